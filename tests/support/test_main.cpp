@@ -1,0 +1,47 @@
+#include "support/test_registry.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace ztest {
+namespace {
+std::map<std::string, Factory>& registry() {
+  static std::map<std::string, Factory> tests;
+  return tests;
+}
+}  // namespace
+
+int registerTest(const char* name, Factory factory) {
+  registry()[name] = std::move(factory);
+  return 0;
+}
+}  // namespace ztest
+
+// Usage: test_<area> [Class [QtTest options...]]; without a class every
+// registered class runs.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QStandardPaths::setTestModeEnabled(true);
+  auto& tests = ztest::registry();
+  if (argc > 1 && argv[1][0] != '-') {
+    auto it = tests.find(argv[1]);
+    if (it == tests.end()) {
+      std::fprintf(stderr, "unknown test class %s\n", argv[1]);
+      return 2;
+    }
+    std::unique_ptr<QObject> obj(it->second());
+    QStringList args{QString::fromLocal8Bit(argv[0])};
+    for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return QTest::qExec(obj.get(), args);
+  }
+  int failures = 0;
+  for (auto& [name, factory] : tests) {
+    std::unique_ptr<QObject> obj(factory());
+    failures += QTest::qExec(obj.get(), argc, argv) != 0;
+  }
+  return failures == 0 ? 0 : 1;
+}
