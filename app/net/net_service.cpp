@@ -1,0 +1,289 @@
+#include "app/net/net_service.h"
+
+#include "app/net/cancel_token.h"
+#include "app/net/default_interceptors_wrapper.h"
+#include "app/net/net_reply_watch.h"
+#include "app/net/net_toast.h"
+#include "app/shell/llog.h"
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <qcoro/qcoronetworkreply.h>
+#include <stdexcept>
+
+namespace {
+NetService*& netServiceSlot() {
+  static NetService* service = nullptr;
+  return service;
+}
+
+// JSON text of bodies sent and handed back.
+QString netServiceJsonText(const nlohmann::ordered_json& value) {
+  return QString::fromStdString(value.dump());
+}
+
+// Like a form-encoded query component: unreserved bytes kept, space as "+".
+QString netServiceQueryComponent(const QString& text) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(text).replace("%20", "+"));
+}
+
+bool netServiceIsTransportError(QNetworkReply::NetworkError error) {
+  const int code = static_cast<int>(error);
+  return (code > 0 && code < 200) || (code >= 301 && code < 400);
+}
+
+NetFailureKind netServiceKindOf(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::TimeoutError: return NetFailureKind::connectionTimeout;
+    case QNetworkReply::OperationCanceledError: return NetFailureKind::cancel;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+      return NetFailureKind::unknown;
+    default: {
+      const int code = static_cast<int>(error);
+      if (code > 0 && code < 200) return NetFailureKind::connectionError;
+      return NetFailureKind::unknown;
+    }
+  }
+}
+
+}  // namespace
+
+namespace netdetail {
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+}  // namespace netdetail
+
+NetService::NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts timeouts, QObject* parent)
+    : QObject(parent),
+      base(std::move(baseUrl)),
+      defaults(std::move(defaultHeaders)),
+      limits(timeouts),
+      manager(new QNetworkAccessManager(this)),
+      codes(new CodeStream(0, this)) {
+  addInterceptor(std::make_shared<DefaultInterceptorsWrapper>(*codes, [this] { return currentToken(); }));
+}
+
+NetService::~NetService() = default;
+
+void NetService::init(const QString& baseUrl, const NetHeaders& defaultHeaders) {
+  if (netServiceSlot()) return;
+  netServiceSlot() = new NetService(baseUrl, defaultHeaders);
+  qAddPostRoutine([] {
+    delete netServiceSlot();
+    netServiceSlot() = nullptr;
+  });
+}
+
+NetService& NetService::instance() {
+  if (!netServiceSlot()) throw std::logic_error("APIService is not initialized, call init() first");
+  return *netServiceSlot();
+}
+
+NetService& netSerice() { return NetService::instance(); }
+
+void NetService::updateHeaders(const QString& accessToken, const QString& language, const QString& model) {
+  NetHeaders copy = defaults;
+  if (!accessToken.isEmpty()) netSetHeader(copy, QStringLiteral("accessToken"), accessToken);
+  if (!model.isEmpty()) netSetHeader(copy, QStringLiteral("model"), model);
+  if (!language.isEmpty()) netSetHeader(copy, QStringLiteral("language"), language);
+  updateAllHeaders(copy);
+}
+
+void NetService::updateAllHeaders(const NetHeaders& map) {
+  for (const auto& [name, value] : map) netSetHeader(defaults, name, value);
+}
+
+void NetService::cleanUserHeadrs() { netSetHeader(defaults, QStringLiteral("accessToken"), QString()); }
+
+QString NetService::headerLang() const { return netHeader(defaults, QStringLiteral("language")).value_or(QString()); }
+
+QString NetService::currentToken() const {
+  return netHeader(defaults, QStringLiteral("accessToken")).value_or(QString());
+}
+
+void NetService::addInterceptor(std::shared_ptr<NetInterceptor> interceptor) {
+  interceptors.push_back(std::move(interceptor));
+}
+
+NetRequest NetService::makeRequest(QByteArray method, const QString& path, const NetQuery& query) const {
+  NetRequest r;
+  r.method = std::move(method);
+  r.path = path;
+  r.headers = defaults;
+  r.timeouts = limits;
+  // Paths are always under the base address: the token header must never go
+  // to another host.
+  QString text = base;
+  if (text.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')))
+    text += path.mid(1);
+  else
+    text += path;
+  if (!query.isEmpty()) {
+    QStringList pairs;
+    for (const auto& [name, value] : query)
+      pairs << netServiceQueryComponent(name) + QLatin1Char('=') + netServiceQueryComponent(value);
+    text += (text.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + pairs.join(QLatin1Char('&'));
+  }
+  r.url = QUrl(text);
+  return r;
+}
+
+QCoro::Task<QString> NetService::get2(QString path, NetQuery queryParameters, std::optional<NetRequestOptions> options) {
+  NetRequest r = makeRequest("GET", path, queryParameters);
+  if (options) {
+    for (const auto& [name, value] : options->headers) netSetHeader(r.headers, name, value);
+    if (options->timeouts) r.timeouts = *options->timeouts;
+  }
+  co_return co_await run(std::move(r), true);
+}
+
+QCoro::Task<QString> NetService::post2(QString path, NetBody data, std::shared_ptr<CancelToken> cancelToken,
+                                       bool checkResponse) {
+  NetRequest r = makeRequest("POST", path, {});
+  r.cancelToken = std::move(cancelToken);
+  try {
+    if (data.multipart()) {
+      r.multipart = data.multipart();
+      netSetHeader(r.headers, QStringLiteral("Content-type"),
+                   QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(r.multipart->boundary()));
+    } else if (data.json()) {
+      r.body = netServiceJsonText(*data.json()).toUtf8();
+    }
+  } catch (const std::exception& e) {
+    // An unwritable body (text that is not UTF-8) fails like any other error.
+    netShowToast(QString::fromUtf8(e.what()));
+    co_return QString();
+  }
+  co_return co_await run(std::move(r), checkResponse);
+}
+
+QCoro::Task<QString> NetService::put(QString path) { co_return co_await run(makeRequest("PUT", path, {}), true); }
+
+QString NetService::goodBodyText(const NetResponse& response) {
+  if (response.statusCode != 200) return {};
+  try {
+    const auto body = nlohmann::ordered_json::parse(response.body.constBegin(), response.body.constEnd());
+    if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer()) return {};
+    const auto ret = body["ret"].get<qint64>();
+    if (ret != 200 && ret != 2018) return {};
+    return netServiceJsonText(body);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
+  try {
+    NetOutcome out = co_await fetch(request);
+    if (out.failure) {
+      reportFailure(request, *out.failure);
+      co_return QString();
+    }
+    if (!checkResponse) {
+      const QByteArray& body = out.response->body;
+      nlohmann::ordered_json value;
+      try {
+        value = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
+      } catch (const nlohmann::json::parse_error&) {
+        // A body that is no JSON comes back as one JSON text value.
+        value = body.toStdString();
+      }
+      co_return netServiceJsonText(value);
+    }
+    co_return goodBodyText(*out.response);
+  } catch (const std::exception& e) {
+    const QString text = QString::fromUtf8(e.what());
+    const bool isConnection = text.contains(QStringLiteral("connection error")) ||
+                              text.contains(QStringLiteral("connectionError"));
+    netShowToast(isConnection ? QStringLiteral("connection error") : netRedactedText(text, currentToken()));
+  } catch (...) {
+    netShowToast(QStringLiteral("net error unknown"));
+  }
+  co_return QString();
+}
+
+void NetService::reportFailure(const NetRequest& request, const NetFailure& failure) const {
+  if (request.method == "GET") llog().d(QStringLiteral("get2 error ") + failure.message);
+  if (failure.kind == NetFailureKind::cancel) {
+    llog().d(QStringLiteral("主动cancel请求 : ") + netRedactedText(request.path, currentToken()));
+    return;
+  }
+  netShowToast(QStringLiteral("net error ") + netFailureKindName(failure.kind));
+}
+
+QCoro::Task<NetOutcome> NetService::fetch(NetRequest request) {
+  QPointer<NetService> self(this);
+  for (auto& hook : interceptors) hook->onRequest(request);
+  NetOutcome out = co_await exchange(request);
+  if (!self) co_return out;
+  if (out.response) {
+    for (auto& hook : interceptors) {
+      if (auto failure = hook->onResponse(request, *out.response)) {
+        out.failure = std::move(failure);
+        out.response.reset();
+        break;
+      }
+    }
+  }
+  if (out.failure)
+    for (auto& hook : interceptors) hook->onError(request, *out.failure);
+  co_return out;
+}
+
+QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
+  const QString token = currentToken();
+  if (base.isEmpty())
+    co_return NetOutcome{std::nullopt, NetFailure{NetFailureKind::connectionError,
+                                                  QStringLiteral("no cloud service address is set")}};
+  if (request.cancelToken && request.cancelToken->isCancelled())
+    co_return NetOutcome{std::nullopt, NetFailure{NetFailureKind::cancel, QStringLiteral("cancelled")}};
+
+  QNetworkRequest qreq(request.url);
+  for (const auto& [name, value] : request.headers) {
+    // A null value would drop the header; an empty one must still be sent.
+    QByteArray bytes = value.toUtf8();
+    if (bytes.isNull()) bytes = QByteArray("");
+    qreq.setRawHeader(name.toUtf8(), bytes);
+  }
+
+  QNetworkReply* raw = nullptr;
+  if (request.method == "GET")
+    raw = manager->get(qreq);
+  else if (request.method == "POST" && request.multipart)
+    raw = manager->post(qreq, request.multipart.get());
+  else if (request.method == "POST")
+    raw = manager->post(qreq, request.body.value_or(QByteArray()));
+  else if (request.method == "PUT")
+    raw = manager->put(qreq, request.body.value_or(QByteArray()));
+  else
+    raw = manager->sendCustomRequest(qreq, request.method, request.body.value_or(QByteArray()));
+  std::unique_ptr<QNetworkReply, netdetail::ReplyDeleter> reply(raw);
+
+  auto watch = std::make_unique<NetReplyWatch>(raw, request.timeouts, request.cancelToken.get());
+  if (!raw->isFinished()) co_await raw;
+  watch->stop();
+
+  if (const auto forced = watch->abortedFor()) {
+    const QString what = *forced == NetFailureKind::cancel
+                             ? QStringLiteral("cancelled")
+                             : netFailureKindName(*forced) + QStringLiteral(" after ") +
+                                   QString::number(watch->lastLimit().count()) + QStringLiteral(" ms");
+    co_return NetOutcome{std::nullopt, NetFailure{*forced, what}};
+  }
+  const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const auto error = raw->error();
+  if (error != QNetworkReply::NoError && (!status.isValid() || netServiceIsTransportError(error))) {
+    co_return NetOutcome{std::nullopt,
+                         NetFailure{netServiceKindOf(error), netRedactedText(raw->errorString(), token)}};
+  }
+  co_return NetOutcome{NetResponse{status.toInt(), raw->readAll()}, std::nullopt};
+}

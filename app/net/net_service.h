@@ -1,0 +1,68 @@
+#pragma once
+// The one client of the cloud service. Every operation goes through get2,
+// post2 or put, which never fail: they give the reply body as JSON text when
+// the reply is good (status 200, "ret" 200 or 2018) and "" otherwise.
+#include "app/net/code_stream.h"
+#include "app/net/net_interceptor.h"
+#include "app/net/net_types.h"
+
+#include <QObject>
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+class NetService : public QObject {
+  Q_OBJECT
+ public:
+  // Tests make their own clients; the application has exactly one, made by init.
+  NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts timeouts = {}, QObject* parent = nullptr);
+  ~NetService() override;
+
+  // Makes the application's client once; later calls change nothing.
+  static void init(const QString& baseUrl, const NetHeaders& defaultHeaders);
+  // Throws std::logic_error before init.
+  static NetService& instance();
+
+  CodeStream& errorCodes() { return *codes; }
+  const QString& baseUrl() const { return base; }
+  const NetHeaders& headers() const { return defaults; }
+  const NetTimeouts& timeouts() const { return limits; }
+
+  // Each non-empty argument replaces its header; empty ones leave it as it is.
+  void updateHeaders(const QString& accessToken = {}, const QString& language = {}, const QString& model = {});
+  void updateAllHeaders(const NetHeaders& map);
+  void cleanUserHeadrs();
+  QString headerLang() const;
+
+  void addInterceptor(std::shared_ptr<NetInterceptor> interceptor);
+
+  QCoro::Task<QString> get2(QString path, NetQuery queryParameters = {}, std::optional<NetRequestOptions> options = {});
+  QCoro::Task<QString> post2(QString path, NetBody data = {}, std::shared_ptr<CancelToken> cancelToken = {},
+                             bool checkResponse = true);
+  QCoro::Task<QString> put(QString path);
+
+  // One exchange through the hooks, without the result rules of the three
+  // operations above.
+  QCoro::Task<NetOutcome> fetch(NetRequest request);
+
+  // The body text when the reply is good, else "".
+  static QString goodBodyText(const NetResponse& response);
+
+ private:
+  NetRequest makeRequest(QByteArray method, const QString& path, const NetQuery& query) const;
+  QCoro::Task<QString> run(NetRequest request, bool checkResponse);
+  QCoro::Task<NetOutcome> exchange(NetRequest request);
+  void reportFailure(const NetRequest& request, const NetFailure& failure) const;
+  QString currentToken() const;
+
+  QString base;
+  NetHeaders defaults;
+  NetTimeouts limits;
+  QNetworkAccessManager* manager;
+  CodeStream* codes;
+  std::vector<std::shared_ptr<NetInterceptor>> interceptors;
+};
+
+// The application's client (NetService::instance()).
+NetService& netSerice();

@@ -1,0 +1,35 @@
+#pragma once
+// What the cloud client shows and logs while a test runs.
+#include "app/net/net_toast.h"
+#include "app/shell/llog.h"
+
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+struct NetWatch {
+  QStringList toasts;
+  QStringList logs;
+
+  NetWatch() {
+    setNetToastHandler([this](const QString& t) { toasts << t; });
+    LLog::setSink([this](LogLevel, const QString& m) { logs << m; });
+  }
+  ~NetWatch() {
+    setNetToastHandler({});
+    LLog::setSink({});
+  }
+  void clear() {
+    toasts.clear();
+    logs.clear();
+  }
+  bool logged(const QString& part) const {
+    for (const auto& l : logs)
+      if (l.contains(part)) return true;
+    return false;
+  }
+};
+
+template <class T>
+T awaitTask(QCoro::Task<T> task) {
+  return QCoro::waitFor(std::move(task));
+}

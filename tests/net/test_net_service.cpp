@@ -1,0 +1,443 @@
+#include "app/net/api.h"
+#include "app/net/cancel_token.h"
+#include "app/net/net_service.h"
+#include "net_test_kit.h"
+#include "support/cloud_double.h"
+#include "support/test_registry.h"
+
+#include <QElapsedTimer>
+#include <QHttpMultiPart>
+#include <QRegularExpression>
+#include <QTest>
+
+using ztest::CloudDouble;
+using ztest::CloudReply;
+
+namespace {
+const QList<QByteArray> kDefaultHeaderOrder{"Accept", "Content-type", "accessToken", "language", "os",
+                                            "osVersion", "deviceModel", "appVersion", "model"};
+
+// The recorded headers of the client's own set, in the order they arrived.
+QList<QByteArray> ownHeaderNames(const ztest::RecordedRequest& r) {
+  QList<QByteArray> names;
+  for (const auto& name : r.headerNames())
+    for (const auto& own : kDefaultHeaderOrder)
+      if (name.compare(own, Qt::CaseInsensitive) == 0) names << name;
+  return names;
+}
+}  // namespace
+
+class NetServiceHeadersTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<CloudDouble> cloud;
+  std::unique_ptr<NetService> net;
+
+ private slots:
+  void init() {
+    cloud = std::make_unique<CloudDouble>();
+    cloud->on("GET", "/api/x", CloudReply::envelope(200));
+    cloud->on("POST", "/api/x", CloudReply::envelope(200));
+    cloud->on("PUT", "/api/x", CloudReply::envelope(200));
+    net = std::make_unique<NetService>(cloud->baseUrl(), API::defHeaders(QStringLiteral("1.2.1+1")));
+  }
+  void cleanup() {
+    net.reset();
+    cloud.reset();
+  }
+
+  void everyRequestCarriesTheDefaultHeadersInOrder() {
+    NetWatch watch;
+    awaitTask(net->get2(QStringLiteral("/api/x")));
+    awaitTask(net->post2(QStringLiteral("/api/x")));
+    awaitTask(net->put(QStringLiteral("/api/x")));
+    QCOMPARE(cloud->requests().size(), 3);
+    for (const auto& r : cloud->requests()) {
+      QCOMPARE(ownHeaderNames(r), kDefaultHeaderOrder);
+      QCOMPARE(r.header("Accept"), QByteArray("application/json,text/json,text/javascript,text/plain,text/html"));
+      QCOMPARE(r.header("Content-type"), QByteArray("application/json"));
+      QVERIFY(r.hasHeader("accessToken"));
+      QCOMPARE(r.header("accessToken"), QByteArray());
+      QVERIFY(r.hasHeader("language"));
+      QCOMPARE(r.header("language"), QByteArray());
+      QCOMPARE(r.header("os"), QByteArray("linux"));
+      QCOMPARE(r.header("deviceModel"), QByteArray("linux"));
+      QVERIFY2(QRegularExpression("^[0-9][0-9.]*$").match(QString::fromLatin1(r.header("osVersion"))).hasMatch(),
+               r.header("osVersion").constData());
+      QCOMPARE(r.header("appVersion"), QByteArray("1.2.1+1"));
+      QVERIFY(r.hasHeader("model"));
+      QCOMPARE(r.header("model"), QByteArray());
+    }
+  }
+
+  void postWithoutBodySendsEmptyObject() {
+    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"))), QStringLiteral(R"({"ret":200,"msg":""})"));
+    const auto r = cloud->requests().first();
+    QCOMPARE(r.body, QByteArray("{}"));
+    QCOMPARE(r.header("content-type"), QByteArray("application/json"));
+    int contentTypes = 0;
+    for (const auto& name : r.headerNames()) contentTypes += name.compare("content-type", Qt::CaseInsensitive) == 0;
+    QCOMPARE(contentTypes, 1);
+    QCOMPARE(ownHeaderNames(r), kDefaultHeaderOrder);
+  }
+
+  void jsonBodyKeepsKeyOrderAndNumberKinds() {
+    nlohmann::ordered_json body{{"pageNo", 1}, {"pageSize", 40}, {"width", 50.0}, {"gap", 0.1}, {"word", "é"}};
+    awaitTask(net->post2(QStringLiteral("/api/x"), body));
+    QCOMPARE(cloud->requests().first().body, QByteArray(R"({"pageNo":1,"pageSize":40,"width":50.0,"gap":0.1,"word":"é"})"));
+  }
+
+  void multipartFormKeepsItsBody() {
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"file\""));
+    part.setBody("PAYLOAD-123");
+    form->append(part);
+    const QByteArray boundary = form->boundary();
+    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"), NetBody::form(form))).isEmpty(), false);
+    const auto r = cloud->requests().first();
+    QVERIFY(r.body.contains("PAYLOAD-123"));
+    QVERIFY(r.body.contains(boundary));
+    QCOMPARE(r.header("content-type"), "multipart/form-data; boundary=" + boundary);
+  }
+
+  void updateHeadersChangesOnlyGivenValues() {
+    net->updateHeaders(QStringLiteral("T-1"), QStringLiteral("zh-Hans"), QStringLiteral("Z-40"));
+    net->updateHeaders();  // empty arguments leave every header alone
+    net->updateHeaders(QString(), QStringLiteral("en"));
+    QCOMPARE(net->headerLang(), QStringLiteral("en"));
+    awaitTask(net->get2(QStringLiteral("/api/x")));
+    auto r = cloud->requests().last();
+    QCOMPARE(r.header("accessToken"), QByteArray("T-1"));
+    QCOMPARE(r.header("language"), QByteArray("en"));
+    QCOMPARE(r.header("model"), QByteArray("Z-40"));
+    QCOMPARE(ownHeaderNames(r), kDefaultHeaderOrder);
+
+    net->cleanUserHeadrs();
+    awaitTask(net->get2(QStringLiteral("/api/x")));
+    r = cloud->requests().last();
+    QVERIFY(r.hasHeader("accessToken"));
+    QCOMPARE(r.header("accessToken"), QByteArray());
+    QCOMPARE(r.header("model"), QByteArray("Z-40"));
+    QCOMPARE(ownHeaderNames(r), kDefaultHeaderOrder);
+  }
+
+  void perRequestOptionsMergeOverDefaults() {
+    NetRequestOptions options;
+    options.headers = {{QStringLiteral("model"), QStringLiteral("only-here")}, {QStringLiteral("X-Extra"), QStringLiteral("1")}};
+    awaitTask(net->get2(QStringLiteral("/api/x"), {}, options));
+    awaitTask(net->get2(QStringLiteral("/api/x")));
+    const auto first = cloud->requests().at(0);
+    QCOMPARE(first.header("model"), QByteArray("only-here"));
+    QCOMPARE(first.header("X-Extra"), QByteArray("1"));
+    QCOMPARE(ownHeaderNames(first), kDefaultHeaderOrder);
+    QCOMPARE(cloud->requests().at(1).header("model"), QByteArray());
+    QVERIFY(!cloud->requests().at(1).hasHeader("X-Extra"));
+  }
+
+  void queryParametersKeepOrderAndEncoding() {
+    awaitTask(net->get2(QStringLiteral("/api/x"), {{QStringLiteral("b"), QStringLiteral("x y")},
+                                                   {QStringLiteral("a"), QStringLiteral("1&2=3")}}));
+    awaitTask(net->get2(QStringLiteral("/api/x?pre=1"), {{QStringLiteral("k"), QStringLiteral("v")}}));
+    const auto r = cloud->requests().at(0);
+    QCOMPARE(r.rawQuery, QStringLiteral("b=x+y&a=1%262%3D3"));
+    const QList<QPair<QString, QString>> expected{{"b", "x y"}, {"a", "1&2=3"}};
+    QCOMPARE(r.query, expected);
+    QCOMPARE(cloud->requests().at(1).rawQuery, QStringLiteral("pre=1&k=v"));
+  }
+
+  void versionNumberRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("kernel") << "6.1.0-13-amd64" << "6.1.0";
+    QTest::newRow("prefixed") << "Linux 5.15.0 #1 SMP" << "5.15.0";
+    QTest::newRow("to the end") << "Windows 10.0.22631" << "10.0.22631";
+    QTest::newRow("trailing dot") << "v2. build" << "2.";
+    QTest::newRow("no digit") << "unknown" << "未找到版本号";
+  }
+  void versionNumberRule() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(API::versionNumberIn(text), expected);
+  }
+};
+
+class NetServiceEnvelopeTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<CloudDouble> cloud;
+  std::unique_ptr<NetService> net;
+
+ private slots:
+  void init() {
+    cloud = std::make_unique<CloudDouble>();
+    net = std::make_unique<NetService>(cloud->baseUrl(), API::defHeaders(QStringLiteral("1")));
+  }
+  void cleanup() {
+    net.reset();
+    cloud.reset();
+  }
+
+  // The same reply through get2, post2 and put.
+  void resultCodeTable_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<int>("published");  // -1: nothing published
+    QTest::addColumn<QString>("toast");  // empty: no toast
+    QTest::addColumn<QString>("logPart");
+
+    const QString noLog;
+    const QByteArray ok = R"({"ret":200,"msg":"成功","data":{"id":7,"w":50.0,"rows":[1,2]}})";
+    QTest::newRow("ret 200") << 200 << ok << true << -1 << QString() << noLog;
+    QTest::newRow("ret 2018 is good") << 200 << QByteArray(R"({"ret":2018,"msg":"x","data":null})") << true << -1 << QString() << noLog;
+    QTest::newRow("http 404 silent") << 404 << ok << false << -1 << QString() << noLog;
+    QTest::newRow("http 500 with a rejected code") << 500 << QByteArray(R"({"ret":4003,"msg":""})") << false << -1 << QString() << noLog;
+    QTest::newRow("http 201") << 201 << ok << false << -1 << QString() << noLog;
+    QTest::newRow("4003 toasts") << 200 << QByteArray(R"({"ret":4003,"msg":"too big"})") << false << 4003 << "NetworkCode4003" << "接口状态码错误";
+    QTest::newRow("2001 toasts") << 200 << QByteArray(R"({"ret":2001,"msg":""})") << false << 2001 << "NetworkCode2001" << "接口状态码错误";
+    QTest::newRow("2012 toasts its key") << 200 << QByteArray(R"({"ret":2012,"msg":""})") << false << 2012 << "NetworkCode2012" << "接口状态码错误";
+    QTest::newRow("0 toasts") << 200 << QByteArray(R"({"ret":0,"msg":""})") << false << 0 << "NetworkCode0" << "接口状态码错误";
+    QTest::newRow("6 toasts") << 200 << QByteArray(R"({"ret":6,"msg":""})") << false << 6 << "NetworkCode6" << "接口状态码错误";
+    QTest::newRow("2009 only logged") << 200 << QByteArray(R"({"ret":2009,"msg":""})") << false << -1 << QString() << "net error 2009 !!!!!";
+    QTest::newRow("2021 published only") << 200 << QByteArray(R"({"ret":2021,"msg":""})") << false << 2021 << QString() << noLog;
+    QTest::newRow("4002 published only") << 200 << QByteArray(R"({"ret":4002,"msg":""})") << false << 4002 << QString() << noLog;
+    QTest::newRow("500 logged") << 200 << QByteArray(R"({"ret":500,"msg":""})") << false << 500 << QString() << "接口状态码错误";
+    QTest::newRow("2002 logged") << 200 << QByteArray(R"({"ret":2002,"msg":""})") << false << 2002 << QString() << "接口状态码错误";
+    QTest::newRow("4001 logged") << 200 << QByteArray(R"({"ret":4001,"msg":""})") << false << 4001 << QString() << "接口状态码错误";
+    QTest::newRow("4004 logged") << 200 << QByteArray(R"({"ret":4004,"msg":""})") << false << 4004 << QString() << "接口状态码错误";
+    QTest::newRow("code nobody knows") << 200 << QByteArray(R"({"ret":1234,"msg":""})") << false << 1234 << "net error unknown" << "接口状态码错误";
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>busy</html>") << false << -1 << "net error unknown" << "net error :";
+    QTest::newRow("empty body") << 200 << QByteArray() << false << -1 << "net error unknown" << "net error :";
+    QTest::newRow("ret as text") << 200 << QByteArray(R"({"ret":"200","msg":""})") << false << -1 << "net error unknown" << noLog;
+    QTest::newRow("ret as real") << 200 << QByteArray(R"({"ret":200.0,"msg":""})") << false << -1 << "net error unknown" << noLog;
+    QTest::newRow("no ret") << 200 << QByteArray(R"({"msg":""})") << false << -1 << "net error unknown" << noLog;
+    QTest::newRow("array body") << 200 << QByteArray("[200]") << false << -1 << "net error unknown" << noLog;
+    QTest::newRow("truncated JSON") << 200 << QByteArray(R"({"ret":200,"msg":)") << false << -1 << "net error unknown" << noLog;
+  }
+  void resultCodeTable() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, good);
+    QFETCH(int, published);
+    QFETCH(QString, toast);
+    QFETCH(QString, logPart);
+
+    for (const QByteArray method : {"GET", "POST", "PUT"}) {
+      cloud->on(method, "/api/t", CloudReply::raw(body, status));
+      QList<int> codes;
+      net->errorCodes().listen(this, [&codes](int c) { codes << c; });
+      NetWatch watch;
+      QString result;
+      if (method == "GET") result = awaitTask(net->get2(QStringLiteral("/api/t")));
+      if (method == "POST") result = awaitTask(net->post2(QStringLiteral("/api/t")));
+      if (method == "PUT") result = awaitTask(net->put(QStringLiteral("/api/t")));
+      QTest::qWait(20);  // the stream delivers on the event loop
+      disconnect(&net->errorCodes(), nullptr, this, nullptr);
+
+      if (good)
+        QVERIFY2(nlohmann::ordered_json::parse(result.toStdString()) == nlohmann::ordered_json::parse(body.toStdString()),
+                 qPrintable(result));
+      else
+        QCOMPARE(result, QString());
+      const int seedOrLast = codes.isEmpty() ? -99 : codes.first();
+      QVERIFY(seedOrLast != -99);
+      codes.removeFirst();  // the value the stream already held
+      QCOMPARE(codes, published < 0 ? QList<int>{} : QList<int>{published});
+      QCOMPARE(watch.toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
+      if (!logPart.isEmpty()) QVERIFY2(watch.logged(logPart), qPrintable(watch.logs.join('\n')));
+      if (logPart.isEmpty() && toast.isEmpty()) QVERIFY2(watch.logs.isEmpty(), qPrintable(watch.logs.join('\n')));
+    }
+  }
+
+  void goodBodyIsWrittenBackCompactInOrder() {
+    cloud->on("GET", "/api/t", CloudReply::raw(R"({ "ret" : 200, "msg" : "", "data" : { "w" : 50.0, "a" : 1, "z" : 0.1 } })"));
+    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/t"))), QStringLiteral(R"({"ret":200,"msg":"","data":{"w":50.0,"a":1,"z":0.1}})"));
+  }
+
+  void rejectedCodeLogLineShape() {
+    cloud->on("GET", "/api/t", CloudReply::raw(R"({"ret":500,"msg":"m"})"));
+    NetWatch watch;
+    awaitTask(net->get2(QStringLiteral("/api/t")));
+    QCOMPARE(watch.logs, QStringList{" " + QStringLiteral("  ") + cloud->baseUrl() +
+                                     QStringLiteral("/api/t 接口状态码错误: {\"ret\":500,\"msg\":\"m\"} ")});
+  }
+
+  void uncheckedPostReturnsAnyBody() {
+    cloud->on("POST", "/api/u", CloudReply::raw(R"({"ret":1,"msg":"no"})", 404));
+    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/u"), {}, {}, false)), QStringLiteral(R"({"ret":1,"msg":"no"})"));
+    cloud->on("POST", "/api/u", CloudReply::raw(R"({"ret":4003,"msg":"no"})"));
+    NetWatch watch;
+    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/u"), {}, {}, false)), QStringLiteral(R"({"ret":4003,"msg":"no"})"));
+    QCOMPARE(watch.toasts, QStringList{"NetworkCode4003"});
+  }
+};
+
+class NetServiceStreamTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void newListenerGetsLatestFirst() {
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    NetWatch watch;
+    QList<int> early;
+    net.errorCodes().listen(this, [&early](int c) { early << c; });
+    QTRY_COMPARE(early, QList<int>{0});
+
+    for (int code : {4003, 2009, 404, 2021}) {
+      if (code == 404)
+        cloud.on("GET", "/api/s", CloudReply::withStatus(404, R"({"ret":4004,"msg":""})"));
+      else
+        cloud.on("GET", "/api/s", CloudReply::envelope(code));
+      awaitTask(net.get2(QStringLiteral("/api/s")));
+    }
+    QTRY_COMPARE(early, (QList<int>{0, 4003, 2021}));
+    QCOMPARE(net.errorCodes().value(), 2021);
+
+    QList<int> late;
+    net.errorCodes().listen(this, [&late](int c) { late << c; });
+    QTRY_COMPARE(late, QList<int>{2021});
+    disconnect(&net.errorCodes(), nullptr, this, nullptr);
+  }
+};
+
+class NetServiceFailureTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<CloudDouble> cloud;
+
+  std::unique_ptr<NetService> client(NetTimeouts timeouts = {}) {
+    return std::make_unique<NetService>(cloud->baseUrl(), API::defHeaders(QStringLiteral("1")), timeouts);
+  }
+
+ private slots:
+  void init() { cloud = std::make_unique<CloudDouble>(); }
+  void cleanup() { cloud.reset(); }
+
+  void defaultTimeoutsAre15Seconds() {
+    NetService net(QStringLiteral("http://127.0.0.1:9"), API::defHeaders(QStringLiteral("1")));
+    QCOMPARE(net.timeouts().connect, std::chrono::milliseconds(15000));
+    QCOMPARE(net.timeouts().receive, std::chrono::milliseconds(15000));
+    QCOMPARE(net.timeouts().send, std::chrono::milliseconds(15000));
+  }
+
+  void refusedConnectionGivesEmptyAndToast() {
+    NetService net(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
+    NetWatch watch;
+    QCOMPARE(awaitTask(net.get2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(awaitTask(net.post2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(awaitTask(net.put(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(watch.toasts, QStringList(3, QStringLiteral("net error connectionError")));
+    QVERIFY(watch.logged(QStringLiteral("net error :")));
+  }
+
+  void droppedConnectionGivesEmptyAndToast() {
+    cloud->on("POST", "/api/x", CloudReply::dropped());
+    auto net = client();
+    NetWatch watch;
+    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(watch.toasts.size(), 1);
+    QVERIFY2(watch.toasts.first().startsWith(QStringLiteral("net error ")), qPrintable(watch.toasts.first()));
+    QVERIFY(watch.toasts.first() != QStringLiteral("net error cancel"));
+  }
+
+  void silentServerTimesOut() {
+    cloud->on("GET", "/api/x", CloudReply::never());
+    auto net = client({std::chrono::milliseconds(300), std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+    NetWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/x"))), QString());
+    QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(watch.toasts, QStringList{"net error receiveTimeout"});
+  }
+
+  void perRequestTimeoutWins() {
+    cloud->on("GET", "/api/x", CloudReply::envelope(200).after(600));
+    auto net = client({std::chrono::milliseconds(100), std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
+    NetRequestOptions options;
+    options.timeouts = NetTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
+    QVERIFY(!awaitTask(net->get2(QStringLiteral("/api/x"), {}, options)).isEmpty());
+    NetWatch watch;
+    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(watch.toasts, QStringList{"net error receiveTimeout"});
+  }
+
+  void cancelledPostOnlyLogs() {
+    cloud->on("POST", "/api/slow", CloudReply::never());
+    auto net = client();
+    auto token = CancelToken::create();
+    NetWatch watch;
+    auto task = net->post2(QStringLiteral("/api/slow"), nlohmann::ordered_json{{"pageNo", 1}}, token);
+    QVERIFY(cloud->waitForRequests(1));
+    QVERIFY(!token->isCancelled());
+    token->cancel();
+    QCOMPARE(awaitTask(std::move(task)), QString());
+    QCOMPARE(watch.toasts, QStringList{});
+    QVERIFY2(watch.logged(QStringLiteral("主动cancel请求 : /api/slow")), qPrintable(watch.logs.join('\n')));
+  }
+
+  void tokenCancelledBeforeStartSendsNothing() {
+    cloud->on("POST", "/api/x", CloudReply::envelope(200));
+    auto net = client();
+    auto token = CancelToken::create();
+    token->cancel();
+    NetWatch watch;
+    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"), {}, token)), QString());
+    QTest::qWait(50);
+    QCOMPARE(cloud->requests().size(), 0);
+    QCOMPARE(watch.toasts, QStringList{});
+  }
+
+  void noBaseAddressWorksOffline() {
+    NetService net(QString(), API::defHeaders(QStringLiteral("1")));
+    NetWatch watch;
+    QCOMPARE(awaitTask(net.get2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(watch.toasts, QStringList{"net error connectionError"});
+  }
+
+  void logsCarryNoTokenAndNoQuery() {
+    cloud->on("GET", "/api/share/getAliSTS", CloudReply::envelope(4003));
+    auto net = client();
+    net->updateHeaders(QStringLiteral("SECRET-TOKEN-42"));
+    NetWatch watch;
+    const QString signedPath = QStringLiteral("/api/share/getAliSTS?appId=a&sign=SIGNED%252Bx&timestamp=1");
+    awaitTask(net->get2(signedPath));
+    NetService refused(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
+    refused.updateHeaders(QStringLiteral("SECRET-TOKEN-42"));
+    awaitTask(refused.get2(signedPath));
+    QVERIFY(watch.logged(QStringLiteral("接口状态码错误")));
+    QVERIFY(watch.logs.size() >= 3);
+    for (const auto& line : watch.logs) {
+      QVERIFY2(!line.contains(QStringLiteral("SECRET-TOKEN-42")), qPrintable(line));
+      QVERIFY2(!line.contains(QStringLiteral("SIGNED")), qPrintable(line));
+    }
+    QCOMPARE(cloud->requests().first().header("accessToken"), QByteArray("SECRET-TOKEN-42"));
+  }
+};
+
+class NetServiceInstanceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void instanceBeforeInitFailsThenInitOnce() {
+    try {
+      NetService::instance();
+      QFAIL("instance() before init() must fail");
+    } catch (const std::logic_error& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("APIService is not initialized, call init() first"));
+    }
+    NetService::init(QStringLiteral("http://127.0.0.1:1"), API::defHeaders(QStringLiteral("1")));
+    NetService* first = &NetService::instance();
+    CodeStream* stream = &first->errorCodes();
+    NetService::init(QStringLiteral("http://127.0.0.1:2"), {});
+    QCOMPARE(&NetService::instance(), first);
+    QCOMPARE(&netSerice(), first);
+    QCOMPARE(&first->errorCodes(), stream);
+    QCOMPARE(first->baseUrl(), QStringLiteral("http://127.0.0.1:1"));
+    QCOMPARE(first->headers().size(), 9);
+  }
+};
+
+ZANTRO_TEST(NetServiceHeadersTest)
+ZANTRO_TEST(NetServiceEnvelopeTest)
+ZANTRO_TEST(NetServiceStreamTest)
+ZANTRO_TEST(NetServiceFailureTest)
+ZANTRO_TEST(NetServiceInstanceTest)
+#include "test_net_service.moc"

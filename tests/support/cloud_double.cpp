@@ -1,0 +1,162 @@
+#include "support/cloud_double.h"
+
+#include <QElapsedTimer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+#include <memory>
+
+namespace ztest {
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers)
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+  for (const auto& h : headers)
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QList<QByteArray> RecordedRequest::headerNames() const {
+  QList<QByteArray> names;
+  for (const auto& h : headers) names << h.first;
+  return names;
+}
+
+nlohmann::ordered_json RecordedRequest::jsonBody() const {
+  return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
+}
+
+CloudReply CloudReply::envelope(qint64 ret, const QString& msg, std::optional<nlohmann::ordered_json> data) {
+  nlohmann::ordered_json body{{"ret", ret}, {"msg", msg.toStdString()}};
+  if (data) body["data"] = *data;
+  return raw(QByteArray::fromStdString(body.dump()));
+}
+
+CloudReply CloudReply::raw(QByteArray body, int status, QByteArray contentType) {
+  CloudReply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.contentType = std::move(contentType);
+  return r;
+}
+
+CloudReply CloudReply::withStatus(int status, QByteArray body) { return raw(std::move(body), status); }
+
+CloudReply CloudReply::never() {
+  CloudReply r;
+  r.mode = Mode::never;
+  return r;
+}
+
+CloudReply CloudReply::dropped() {
+  CloudReply r;
+  r.mode = Mode::drop;
+  return r;
+}
+
+CloudReply CloudReply::after(int ms) const {
+  CloudReply r = *this;
+  r.delayMs = ms;
+  return r;
+}
+
+CloudDouble::CloudDouble(QObject* parent) : QAbstractHttpServer(parent) {
+  listenPort = listen(QHostAddress::LocalHost, 0);
+  if (listenPort == 0) qFatal("the cloud double could not listen on 127.0.0.1");
+}
+
+QString CloudDouble::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(listenPort); }
+
+void CloudDouble::on(const QByteArray& method, const QString& path, CloudReply reply) {
+  on(method, path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void CloudDouble::on(const QByteArray& method, const QString& path, Handler handler) {
+  routes[{method.toUpper(), path}] = std::move(handler);
+}
+
+void CloudDouble::onSequence(const QByteArray& method, const QString& path, QList<CloudReply> replies) {
+  auto left = std::make_shared<QList<CloudReply>>(std::move(replies));
+  on(method, path, [left](const RecordedRequest&) {
+    if (left->isEmpty()) return CloudReply::withStatus(404);
+    return left->size() > 1 ? left->takeFirst() : left->first();
+  });
+}
+
+QList<RecordedRequest> CloudDouble::requestsTo(const QByteArray& method, const QString& path) const {
+  QList<RecordedRequest> out;
+  for (const auto& r : seen)
+    if (r.method == method.toUpper() && r.path == path) out << r;
+  return out;
+}
+
+bool CloudDouble::waitForRequests(qsizetype count, int timeoutMs) {
+  return QTest::qWaitFor([&] { return seen.size() >= count; }, timeoutMs);
+}
+
+quint16 CloudDouble::closedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  RecordedRequest rec;
+  const char* methodName = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
+  rec.method = QByteArray(methodName ? methodName : "UNKNOWN").toUpper();
+  rec.path = request.url().path();
+  rec.rawQuery = request.url().query(QUrl::FullyEncoded);
+  for (const QString& pair : rec.rawQuery.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+    const qsizetype eq = pair.indexOf(QLatin1Char('='));
+    auto decode = [](QString part) {
+      return QUrl::fromPercentEncoding(part.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+    };
+    rec.query.append({decode(pair.left(eq < 0 ? pair.size() : eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
+  }
+  rec.headers = request.headers();
+  rec.body = request.body();
+  seen.append(rec);
+
+  const auto route = routes.find({rec.method, rec.path});
+  const CloudReply reply = route == routes.end() ? CloudReply::withStatus(404) : route->second(rec);
+  Q_EMIT requestReceived(int(seen.size() - 1));
+
+  QPointer<QTcpSocket> alive(socket);
+  switch (reply.mode) {
+    case CloudReply::Mode::never:
+      return true;
+    case CloudReply::Mode::drop:
+      QTimer::singleShot(0, socket, [alive] {
+        if (alive) alive->abort();
+      });
+      return true;
+    case CloudReply::Mode::answer:
+      break;
+  }
+  auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+  auto answer = [responder, alive, reply] {
+    if (!alive) return;
+    responder->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+  };
+  if (reply.delayMs > 0)
+    QTimer::singleShot(reply.delayMs, this, answer);
+  else
+    answer();
+  return true;
+}
+
+void CloudDouble::missingHandler(const QHttpServerRequest&, QTcpSocket*) {}
+
+}  // namespace ztest
