@@ -1,0 +1,185 @@
+#include "app/controls/contained_tab_bar_view.h"
+
+#include "app/controls/arrow_icon.h"
+#include "app/controls/shared_pending.h"
+#include "app/shell/message_lookup.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QWheelEvent>
+
+void TabNextPrivousVM::setState(double v) {
+  if (v == state_) return;
+  state_ = v;
+  Q_EMIT changed();
+}
+
+std::shared_ptr<TabNextPrivousVM> tabNextPrivousVMProvider() {
+  static std::weak_ptr<TabNextPrivousVM> shared;
+  auto vm = shared.lock();
+  if (!vm) {
+    vm = std::make_shared<TabNextPrivousVM>();
+    shared = vm;
+  }
+  return vm;
+}
+
+double tabStripPreviousOffset(double offset) { return std::min(offset + 200, TabNextPrivousVM::kInitialOffset); }
+
+double tabStripNextOffset(double offset, double w, double t) { return std::max(offset - 200, -(t - w) - 20); }
+
+bool tabStripOverflows(const TabBarProperties& p) {
+  return p.tabsWidth && *p.tabsWidth > p.width.value_or(0);
+}
+
+double tabStripLeft(const TabBarProperties& p, double areaWidth, double storedOffset) {
+  if (!p.tabsWidth) return 0;
+  const double t = *p.tabsWidth;
+  switch (p.alignment) {
+    case TabBarAlignment::start: return tabStripOverflows(p) ? storedOffset : 30;
+    case TabBarAlignment::end: return areaWidth - t;
+    case TabBarAlignment::center: return (areaWidth - t) / 2;
+  }
+  return 0;
+}
+
+// The strip: equal slots, the selected one underlined.
+class ContainedTabStrip : public QWidget {
+ public:
+  ContainedTabStrip(QStringList tabs, const TabBarProperties& props, std::function<void(int)> onTap, QWidget* parent)
+      : QWidget(parent), tabs_(std::move(tabs)), props_(props), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+  void setIndex(int i) {
+    index_ = i;
+    update();
+  }
+  QRectF slot(int i) const {
+    const double w = tabs_.isEmpty() ? 0 : double(width()) / tabs_.size();
+    return {i * w, 0, w, double(height())};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setFont(props_.labelFont);
+    for (int i = 0; i < tabs_.size(); ++i) {
+      const QRectF r = slot(i);
+      QColor c = isEnabled() ? props_.labelColor : QColor(Qt::gray);
+      if (i != index_) c.setAlphaF(c.alphaF() * 0.7f);
+      p.setPen(c);
+      p.drawText(r, Qt::AlignCenter, lookupMessageKey(tabs_[i]));
+    }
+    if (index_ >= 0 && index_ < tabs_.size()) {
+      const QMargins m = props_.indicatorPadding;
+      const QRectF r = slot(index_);
+      const double weight = 2;
+      p.fillRect(QRectF(r.left() + m.left(), r.bottom() - weight - m.bottom(), r.width() - m.left() - m.right(), weight),
+                 props_.indicatorColor);
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+    for (int i = 0; i < tabs_.size(); ++i)
+      if (slot(i).contains(e->position())) {
+        if (onTap_) onTap_(i);
+        return;
+      }
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::LanguageChange) update();
+    QWidget::changeEvent(e);
+  }
+
+ private:
+  QStringList tabs_;
+  TabBarProperties props_;
+  std::function<void(int)> onTap_;
+  int index_ = 0;
+};
+
+ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties props, QList<QWidget*> views,
+                                         std::function<void(int)> onChange, QWidget* parent)
+    : QWidget(parent), props_(std::move(props)), onChange_(std::move(onChange)), vm_(tabNextPrivousVMProvider()) {
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  area_ = new QWidget(this);
+  area_->setFixedHeight(int(props_.height));
+  area_->installEventFilter(this);
+  if (props_.width) area_->setFixedWidth(int(*props_.width));
+  const Qt::Alignment align = props_.alignment == TabBarAlignment::start ? Qt::AlignLeft
+                              : props_.alignment == TabBarAlignment::end ? Qt::AlignRight
+                                                                         : Qt::AlignHCenter;
+  col->addWidget(area_, 0, props_.width ? align : Qt::Alignment());
+  if (props_.background) {
+    background_ = props_.background();
+    if (background_) background_->setParent(area_);
+  }
+  strip_ = new ContainedTabStrip(std::move(tabs), props_, [this](int i) { select(i); }, area_);
+  if (tabStripOverflows(props_)) {
+    const QSize size(20, 40);
+    prevBtn_ = new ArrowButton(ArrowDirection::left, size, 4, ctlp::uiRatio(20), [this] {
+      vm_->setState(tabStripPreviousOffset(vm_->state()));
+    }, area_);
+    nextBtn_ = new ArrowButton(ArrowDirection::right, size, 4, ctlp::uiRatio(20), [this] {
+      vm_->setState(tabStripNextOffset(vm_->state(), props_.width.value_or(0), *props_.tabsWidth));
+    }, area_);
+  }
+  pages_ = new QStackedWidget(this);
+  for (QWidget* v : views) pages_->addWidget(v);
+  col->addWidget(pages_, 1);
+  connect(vm_.get(), &TabNextPrivousVM::changed, this, &ContainedTabBarView::placeStrip);
+}
+
+QWidget* ContainedTabBarView::strip() const { return strip_; }
+
+void ContainedTabBarView::select(int index) {
+  if (index == index_ || index < 0 || index >= pages_->count()) return;
+  index_ = index;
+  strip_->setIndex(index);
+  pages_->setCurrentIndex(index);
+  if (onChange_) onChange_(index);
+}
+
+void ContainedTabBarView::placeStrip() {
+  const int w = area_->width(), h = area_->height();
+  if (background_) {
+    const QSize s = background_->sizeHint().boundedTo(area_->size());
+    background_->setGeometry((w - s.width()) / 2, (h - s.height()) / 2, s.width(), s.height());
+  }
+  if (props_.tabsWidth)
+    strip_->setGeometry(int(std::lround(tabStripLeft(props_, w, vm_->state()))), 0, int(*props_.tabsWidth), h);
+  else
+    strip_->setGeometry(0, 0, w, h);
+  if (prevBtn_) {
+    prevBtn_->move(0, (h - prevBtn_->height()) / 2);
+    nextBtn_->move(w - nextBtn_->width(), (h - nextBtn_->height()) / 2);
+    prevBtn_->raise();
+    nextBtn_->raise();
+  }
+}
+
+void ContainedTabBarView::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeStrip();
+}
+
+bool ContainedTabBarView::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == area_ && e->type() == QEvent::Resize) placeStrip();
+  return QWidget::eventFilter(obj, e);
+}
+
+void ContainedTabBarView::wheelEvent(QWheelEvent* e) {
+  // A sideways swipe over the pages turns them one at a time.
+  const int dx = e->angleDelta().x();
+  if (dx == 0 || !pages_->geometry().contains(e->position().toPoint())) return QWidget::wheelEvent(e);
+  wheelAccum_ += dx;
+  if (std::abs(wheelAccum_) >= 120) {
+    select(index_ + (wheelAccum_ < 0 ? 1 : -1));
+    wheelAccum_ = 0;
+  }
+  e->accept();
+}
