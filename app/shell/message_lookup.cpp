@@ -1,5 +1,7 @@
 #include "app/shell/message_lookup.h"
 
-// The catalogs plug in here once the localisation loader is in place; until
-// then every key shows as itself.
-QString lookupMessageKey(const QString& key) { return key; }
+#include "app/shell/lang/global_messages.h"
+
+// A run-time lookup passes no values and falls back to the text itself, so a
+// text that is no key (a file name, a language's own name) shows unchanged.
+QString lookupMessageKey(const QString& key) { return GlobalMessages::instance().lookup(key, {}, key); }

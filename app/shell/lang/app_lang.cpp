@@ -1,0 +1,63 @@
+#include "app/shell/lang/app_lang.h"
+
+#include "app/shell/key_value_store.h"
+#include "app/shell/lang/global_messages.h"
+#include "app/shell/lang/localize.h"
+#include "app/shell/llog.h"
+#include "app/shell/message_lookup.h"
+
+AppLang::AppLang(KeyValueStore* box, LocaleSource windowLocale, QObject* parent)
+    : QObject(parent), box_(box), windowLocale_(std::move(windowLocale)) {
+  if (!windowLocale_) windowLocale_ = [] { return QLocale::system(); };
+  state_ = build();
+}
+
+QString AppLang::windowLanguageCode() const { return toolkitLanguageCode(windowLocale_()); }
+
+LangType AppLang::build() {
+  const QString key = QLatin1String(kSelectLangKey);
+  if (box_ && box_->hasValue(key)) return langTypeFromValue(box_->getValue(key));
+  const QString code = windowLanguageCode();
+  llog().t(QStringLiteral(" 初始化  系统语言 systemLanguage :  ") + code);
+  return langTypeFromValue(code);
+}
+
+void AppLang::changeLang(LangType lang) {
+  LangType next = lang;
+  LocaleId locale;
+  if (lang == LangType::system) {
+    const QString code = windowLanguageCode();
+    next = langTypeFromValue(code);
+    locale = LocaleId::language(langTypeCode(next));
+    llog().t(QStringLiteral(" 使用系统语言 systemLanguage :  ") + code);
+  } else if (lang == LangType::zht) {
+    locale = LocaleId::language(QStringLiteral("zh-Hant"));
+  } else {
+    locale = LocaleId::language(langTypeCode(lang));
+  }
+  state_ = next;
+  Localize::load(locale);
+  llog().t(QStringLiteral("切换语言 当前 :  ") + GlobalMessages::instance().currentLocale() +
+           QStringLiteral(" selectLocale:") + locale.toString());
+  if (box_) box_->addKeyValue(QLatin1String(kSelectLangKey), langTypeCode(next));
+  initLang();
+  Q_EMIT changed(state_);
+}
+
+void AppLang::initLang() { Q_EMIT languageHeader(currentLangCode()); }
+
+QString AppLang::currentLangCode() const {
+  if (state_ == LangType::zh) return QStringLiteral("zh-Hans");
+  if (state_ == LangType::zht) return QStringLiteral("zh-Hant");
+  return langTypeCode(state_);
+}
+
+bool AppLang::isZRH() const {
+  return state_ == LangType::zh || state_ == LangType::zht || state_ == LangType::ja || state_ == LangType::ko;
+}
+
+void TransformLang::useCurrentCatalog() {
+  callback_ = [](const QString& key) { return lookupMessageKey(key); };
+}
+
+QString TransformLang::getWord() const { return callback_ ? callback_(QStringLiteral("column")) : QString(); }
