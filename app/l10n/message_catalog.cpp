@@ -144,6 +144,7 @@ std::unique_ptr<MessageLookup> MessageLookup::fromData(const QString& localeName
       report(lineNo, QStringLiteral("bad key \"%1\"").arg(key));
       continue;
     }
+    if (line.indexOf(u'\t', tab + 1) >= 0) report(lineNo, QStringLiteral("raw tab in %1").arg(key));
     if (!unescapeCatalogText(line.mid(tab + 1), &value)) {
       report(lineNo, QStringLiteral("bad escape in %1").arg(key));
       continue;

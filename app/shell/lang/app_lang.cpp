@@ -16,7 +16,12 @@ QString AppLang::windowLanguageCode() const { return toolkitLanguageCode(windowL
 
 LangType AppLang::build() {
   const QString key = QLatin1String(kSelectLangKey);
-  if (box_ && box_->hasValue(key)) return langTypeFromValue(box_->getValue(key));
+  if (box_ && box_->hasValue(key)) {
+    // Only a concrete language is ever saved; a hand-edited "system" still
+    // has to resolve to one.
+    const LangType saved = langTypeFromValue(box_->getValue(key));
+    if (saved != LangType::system) return saved;
+  }
   const QString code = windowLanguageCode();
   llog().t(QStringLiteral(" 初始化  系统语言 systemLanguage :  ") + code);
   return langTypeFromValue(code);
