@@ -1,6 +1,8 @@
 // The interface language: start-up choice, switching, the saved code and the
 // header value for the cloud service.
 #include "app/l10n/message_catalog.h"
+#include "app/net/api.h"
+#include "app/net/net_service.h"
 #include "app/shell/key_value_store.h"
 #include "app/shell/lang/app_lang.h"
 #include "app/shell/lang/global_messages.h"
@@ -129,6 +131,20 @@ class AppLangTest : public QObject {
     QCOMPARE(headers.size(), 2);
     QCOMPARE(headers[1][0].toString(), QStringLiteral("zh-Hans"));
     QVERIFY(box.writes.isEmpty());
+  }
+
+  // The cloud client takes the header value the way start-up wires it.
+  void headerReachesTheCloudClient() {
+    NetService net(QStringLiteral("http://127.0.0.1:9"), API::defHeaders(QStringLiteral("1")));
+    AppLangTestBox box;
+    AppLang lang(&box, [] { return QLocale("en_US"); });
+    connect(&lang, &AppLang::languageHeader, &net, [&net](const QString& v) { net.updateHeaders({}, v); });
+    lang.initLang();
+    QCOMPARE(net.headerLang(), QStringLiteral("en"));
+    lang.changeLang(LangType::zht);
+    QCOMPARE(net.headerLang(), QStringLiteral("zh-Hant"));
+    lang.changeLang(LangType::zh);
+    QCOMPARE(net.headerLang(), QStringLiteral("zh-Hans"));
   }
 
   void lastSwitchWins() {
