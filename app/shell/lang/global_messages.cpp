@@ -15,11 +15,13 @@ void GlobalMessages::setSystemLocale(const QString& name) {
   if (name.isEmpty()) return;
   QMutexLocker lock(&mutex_);
   systemLocale_ = canonicalizedLocale(name);
+  resolvedValid_ = false;
 }
 
 void GlobalMessages::setDefaultLocale(const QString& name) {
   QMutexLocker lock(&mutex_);
   defaultLocale_ = name;
+  resolvedValid_ = false;
 }
 
 QString GlobalMessages::currentLocale() const {
@@ -37,6 +39,7 @@ bool GlobalMessages::addLocale(const QString& name) {
   if (!catalog) return false;
   QMutexLocker lock(&mutex_);
   registered_.insert(name, catalog);
+  resolvedValid_ = false;
   return true;
 }
 
@@ -60,7 +63,11 @@ const l10n::MessageLookup* GlobalMessages::catalogForLocked(const QString& name)
 
 const l10n::MessageLookup* GlobalMessages::currentCatalog() const {
   QMutexLocker lock(&mutex_);
-  return catalogForLocked(defaultLocale_.isEmpty() ? systemLocale_ : defaultLocale_);
+  if (!resolvedValid_) {
+    resolved_ = catalogForLocked(defaultLocale_.isEmpty() ? systemLocale_ : defaultLocale_);
+    resolvedValid_ = true;
+  }
+  return resolved_;
 }
 
 QString GlobalMessages::lookup(const QString& key, const QStringList& values, const QString& fallback) const {

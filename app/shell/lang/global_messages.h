@@ -44,6 +44,9 @@ class GlobalMessages {
   QString systemLocale_ = QStringLiteral("en_US");
   QString defaultLocale_;
   QHash<QString, const l10n::MessageLookup*> registered_;
+  // The current locale's catalog, resolved once per change of the inputs.
+  mutable const l10n::MessageLookup* resolved_ = nullptr;
+  mutable bool resolvedValid_ = false;
 };
 
 // Finds the catalog for a locale name: the first of the name's forms for which

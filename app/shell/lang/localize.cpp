@@ -16,8 +16,16 @@ const Localize& Localize::load(const LocaleId& locale) {
   return current();
 }
 
+namespace {
+// Built on the first accessor that needs an English default.
+const l10n::MessageLookup* localizeEnglishCatalog() {
+  static const l10n::MessageLookup* en = l10n::findExact(QStringLiteral("en"));
+  return en;
+}
+}  // namespace
+
 QString Localize::englishText(const QString& key) {
-  const l10n::MessageLookup* en = l10n::findExact(QStringLiteral("en"));
+  const l10n::MessageLookup* en = localizeEnglishCatalog();
   const l10n::Message* message = en ? en->find(key) : nullptr;
   return message && !message->isFormatter() ? message->apply() : key;
 }
@@ -50,7 +58,7 @@ QString Localize::printHistoryPage(qint64 first, qint64 last, qint64 total) cons
 
 QString Localize::versionDeffrence(const QString& newVersion, const QString& currentVersion) const {
   const QStringList values{newVersion, currentVersion};
-  const l10n::MessageLookup* en = l10n::findExact(QStringLiteral("en"));
+  const l10n::MessageLookup* en = localizeEnglishCatalog();
   const l10n::Message* english = en ? en->find(QLatin1String(l10n::kVersionDeffrenceKey)) : nullptr;
   const QString fallback = english ? english->apply(values)
                                    : newVersion + QStringLiteral(" is Now Available. Your Current Version is ") +
