@@ -1,17 +1,41 @@
 #include "app/shell/app_entry.h"
+#include "host/engine_window.h"
+#include "host/host_rules.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#ifdef Q_OS_WIN
+#include "host/windows/windows_host.h"
+#endif
 
 int main(int argc, char** argv) {
+  // The command line is taken before QApplication removes the options it
+  // knows; every argument reaches the application.
+#ifdef Q_OS_WIN
+  winhost::attachParentConsole();
+  winhost::initCom();
   QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+  for (const std::string& a : winhost::collectArguments()) arguments << host::argumentFromUtf8(QByteArray::fromStdString(a));
+#else
+  const QStringList arguments = host::collectArguments(argc, argv);
+#endif
+  const QByteArray brand = host::brandName();
+  host::printLine(host::titleTrace(brand));
+
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Zantro"));
-  window.move(10, 10);
-  window.resize(1280, 720);
-  window.setCentralWidget(zantro::appMain(arguments));
-  window.show();
-  return app.exec();
+  host::describeProgram(app);
+  // The compiled-in icon stands in whenever the brand's icon file is missing.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/host/zantro_desktop.ico")));
+  int iconError = 0;
+  const QIcon icon = host::loadIconFile(host::iconFileFor(brand), &iconError);
+  if (icon.isNull()) host::printLine(QByteArrayLiteral("Failed to load icon: ") + QByteArray::number(iconError));
+
+  host::EngineWindow window(&zantro::appMain, arguments);
+  if (!window.openWindow(host::windowTitleFor(brand), QPoint(10, 10), QSize(1280, 720))) return 1;
+  if (!icon.isNull()) window.setWindowIcon(icon);
+  const int code = app.exec();
+#ifdef Q_OS_WIN
+  winhost::uninitCom();
+#endif
+  return code;
 }

@@ -1,0 +1,78 @@
+#pragma once
+// Deployment settings: the cloud service address, the request-signing keys,
+// the sign-in clients and the backup password. Read once at start from
+// <config folder>/settings.json (a flat JSON object of texts) and from
+// ZANTRO_* environment variables; a variable that is set wins over the file.
+// None of these values is ever logged.
+#include <QHash>
+#include <QString>
+
+class QProcessEnvironment;
+
+class AppSettings {
+ public:
+  enum class Key {
+    baseUrl,
+    signAppId,
+    signAppPrivateKey,
+    signServerPublicKey,
+    amazonClientId,
+    amazonClientSecret,
+    amazonAuthorizeUrl,
+    amazonTokenUrl,
+    facebookClientId,
+    facebookClientSecret,
+    facebookAuthorizeUrl,
+    facebookTokenUrl,
+    appleClientId,
+    appleClientSecret,
+    appleAuthorizeUrl,
+    appleTokenUrl,
+    signInRelayUrl,
+    agreementBaseUrl,
+    backupPassword,
+  };
+
+  struct OAuthClient {
+    QString clientId;
+    QString clientSecret;
+    QString authorizeUrl;
+    QString tokenUrl;
+  };
+
+  // Every key at its default.
+  AppSettings();
+
+  // The settings of this run, loaded from the default places at first use.
+  static AppSettings& instance();
+  // Replaces the settings of this run (tests and tools).
+  static void setInstance(const AppSettings& settings);
+
+  // Reads a settings file (a missing file is no error) and then the
+  // environment over it.
+  static AppSettings load(const QString& configFile, const QProcessEnvironment& env);
+  static QString defaultConfigFile();
+
+  // The JSON key and the environment variable of a setting.
+  static QString jsonKey(Key key);
+  static QString envName(Key key);
+
+  QString value(Key key) const;
+  void setValue(Key key, const QString& value);
+
+  QString baseUrl() const { return value(Key::baseUrl); }
+  bool isOffline() const { return baseUrl().isEmpty(); }
+  QString signAppId() const { return value(Key::signAppId); }
+  QString signAppPrivateKey() const { return value(Key::signAppPrivateKey); }
+  QString signServerPublicKey() const { return value(Key::signServerPublicKey); }
+  OAuthClient amazon() const;
+  OAuthClient facebook() const;
+  OAuthClient apple() const;
+  QString signInRelayUrl() const { return value(Key::signInRelayUrl); }
+  // Base address of the agreement pages, ending with "/".
+  QString agreementBaseUrl() const { return value(Key::agreementBaseUrl); }
+  QString backupPassword() const { return value(Key::backupPassword); }
+
+ private:
+  QHash<int, QString> values_;
+};

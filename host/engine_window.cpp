@@ -1,0 +1,86 @@
+#include "host/engine_window.h"
+
+#include "platform/plugins/plugin_registry.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include "host/windows/windows_host.h"
+#endif
+
+namespace host {
+
+EngineWindow::EngineWindow(Entry entry, QStringList arguments)
+    : entry_(std::move(entry)), arguments_(std::move(arguments)) {}
+
+bool EngineWindow::openWindow(const QString& title, const QPoint& origin, const QSize& size) {
+  setWindowTitle(title);
+  move(origin);
+  resize(size);
+  // Create the native window now, still hidden.
+  winId();
+  if (!windowHandle()) return false;
+  applySystemTheme();
+  return onCreated();
+}
+
+bool EngineWindow::onCreated() {
+  QWidget* content = entry_ ? entry_(arguments_) : nullptr;
+  if (!content) return false;
+  view_ = content;
+  registerAllPlugins();
+  attachContent(content);
+  // Shown at the next frame and never before it.
+  nextFrame_ = [this] { makeVisible(); };
+  forceRedraw();
+  // Registered a second time on purpose; the registry sets nothing up twice.
+  registerAllPlugins();
+  attachContent(content);
+  return true;
+}
+
+void EngineWindow::registerAllPlugins() { platform::PluginRegistry::instance().registerAll(this); }
+
+void EngineWindow::attachContent(QWidget* content) {
+  if (centralWidget() != content) setCentralWidget(content);
+  content->setFocus();
+}
+
+void EngineWindow::forceRedraw() {
+  if (redrawPending_) return;
+  redrawPending_ = true;
+  QMetaObject::invokeMethod(this, &EngineWindow::drawFrame, Qt::QueuedConnection);
+}
+
+// Widgets paint only once their window is mapped, so the first frame is
+// rendered offscreen: layout settled, every child painted once.
+void EngineWindow::drawFrame() {
+  redrawPending_ = false;
+  if (!view_) return;
+  if (layout()) layout()->activate();
+  (void)grab();
+  Q_EMIT frameDrawn();
+  if (auto next = std::exchange(nextFrame_, nullptr)) next();
+}
+
+bool EngineWindow::makeVisible() {
+  const bool wasVisible = isVisible();
+  showNormal();
+  return wasVisible;
+}
+
+bool EngineWindow::event(QEvent* e) {
+  if (e->type() == QEvent::ThemeChange) applySystemTheme();
+  return QMainWindow::event(e);
+}
+
+void EngineWindow::applySystemTheme() {
+#ifdef Q_OS_WIN
+  winhost::applySystemTheme(reinterpret_cast<void*>(winId()));
+#endif
+  // Elsewhere the window manager draws the title bar in the desktop's theme.
+}
+
+}  // namespace host

@@ -1,0 +1,50 @@
+#pragma once
+// The main window: starts the application's entry with the command-line
+// arguments, puts the view it returns into the window, registers the
+// platform services, and shows itself only once a first frame of the view
+// has been drawn.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+namespace host {
+
+class EngineWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  using Entry = std::function<QWidget*(const QStringList& arguments)>;
+
+  EngineWindow(Entry entry, QStringList arguments);
+
+  // Creates the (hidden) window with its title at origin and size in
+  // logical pixels, then starts the application. False when the window or
+  // the application's view could not be created.
+  bool openWindow(const QString& title, const QPoint& origin, const QSize& size);
+
+  QWidget* view() const { return view_; }
+
+ signals:
+  // A frame of the view has been drawn.
+  void frameDrawn();
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  bool onCreated();
+  void registerAllPlugins();
+  void attachContent(QWidget* content);
+  void forceRedraw();
+  void drawFrame();
+  bool makeVisible();
+  void applySystemTheme();
+
+  Entry entry_;
+  QStringList arguments_;
+  QPointer<QWidget> view_;
+  std::function<void()> nextFrame_;
+  bool redrawPending_ = false;
+};
+
+}  // namespace host
