@@ -2,14 +2,17 @@
 
 #include <QObject>
 #include <QTimer>
+#include <climits>
 #include <map>
 
 struct AppTimer::State {
   struct VirtualEntry {
     qint64 due;
-    int interval;  // 0 for a one-shot timer
+    qint64 interval;  // 0 for a one-shot timer
     std::function<void()> action;
   };
+  // QTimer waits at most INT_MAX ms; longer one-shot waits run in steps.
+  static constexpr qint64 kStep = 24LL * 3600 * 1000;
 
   QObject owner;
   Id nextId = 1;
@@ -18,22 +21,35 @@ struct AppTimer::State {
   qint64 now = 0;
   std::map<Id, VirtualEntry> pending;
 
-  Id start(int ms, bool repeat, std::function<void()> action) {
+  Id start(qint64 ms, bool repeat, std::function<void()> action) {
     const Id id = nextId++;
-    ms = std::max(ms, 0);
+    ms = std::max<qint64>(ms, 0);
     if (virtualClock) {
-      pending.emplace(id, VirtualEntry{now + ms, repeat ? std::max(ms, 1) : 0, std::move(action)});
+      pending.emplace(id, VirtualEntry{now + ms, repeat ? std::max<qint64>(ms, 1) : 0, std::move(action)});
       return id;
     }
     auto* timer = new QTimer(&owner);
     timer->setSingleShot(!repeat);
-    timer->setInterval(ms);
-    QObject::connect(timer, &QTimer::timeout, &owner, [this, id, timer, repeat, action = std::move(action)] {
+    qint64 remaining = repeat ? 0 : ms;
+    const auto nextWait = [&remaining, repeat, ms] {
+      if (repeat) return static_cast<int>(std::min<qint64>(ms, INT_MAX));
+      const qint64 wait = std::min(remaining, kStep);
+      remaining -= wait;
+      return static_cast<int>(wait);
+    };
+    timer->setInterval(nextWait());
+    QObject::connect(timer, &QTimer::timeout, &owner, [this, id, timer, repeat, remaining, action = std::move(action)]() mutable {
+      if (!repeat && remaining > 0) {
+        const qint64 wait = std::min(remaining, kStep);
+        remaining -= wait;
+        timer->start(static_cast<int>(wait));
+        return;
+      }
       if (!repeat) {
         real.erase(id);
         timer->deleteLater();
       }
-      // Copy first: the action may stop this timer and so free the lambda.
+      // Copy first: the action may stop this timer.
       const auto run = action;
       run();
     });
@@ -51,9 +67,9 @@ AppTimer& AppTimer::instance() {
   return timers;
 }
 
-AppTimer::Id AppTimer::singleShot(int ms, std::function<void()> action) { return state_->start(ms, false, std::move(action)); }
+AppTimer::Id AppTimer::singleShot(qint64 ms, std::function<void()> action) { return state_->start(ms, false, std::move(action)); }
 
-AppTimer::Id AppTimer::periodic(int ms, std::function<void()> action) { return state_->start(ms, true, std::move(action)); }
+AppTimer::Id AppTimer::periodic(qint64 ms, std::function<void()> action) { return state_->start(ms, true, std::move(action)); }
 
 void AppTimer::stop(Id id) {
   if (auto it = state_->real.find(id); it != state_->real.end()) {

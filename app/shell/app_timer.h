@@ -13,10 +13,11 @@ class AppTimer {
 
   static AppTimer& instance();
 
-  // Runs the action once after ms milliseconds.
-  Id singleShot(int ms, std::function<void()> action);
+  // Runs the action once after ms milliseconds (longer than a QTimer can
+  // wait in one go, too: the 30-day sign-in limit).
+  Id singleShot(qint64 ms, std::function<void()> action);
   // Runs the action every ms milliseconds until stopped.
-  Id periodic(int ms, std::function<void()> action);
+  Id periodic(qint64 ms, std::function<void()> action);
   // Unknown or finished timers are ignored.
   void stop(Id id);
   bool isActive(Id id) const;
@@ -40,11 +41,11 @@ class AppTimer {
 
 // co_await appDelay(500): resumes the coroutine after the delay.
 struct AppDelay {
-  int ms;
+  qint64 ms;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> handle) const {
     AppTimer::instance().singleShot(ms, [handle] { handle.resume(); });
   }
   void await_resume() const noexcept {}
 };
-inline AppDelay appDelay(int ms) { return AppDelay{ms}; }
+inline AppDelay appDelay(qint64 ms) { return AppDelay{ms}; }

@@ -17,7 +17,7 @@ void Debouncer::run(std::function<void()> action) {
 
 bool Debouncer::isPending() const { return pending_ != 0 && AppTimer::instance().isActive(pending_); }
 
-LoopTask::LoopTask(int intervalMs, int timeoutMs, std::function<void()> onFinish, QObject* parent)
+LoopTask::LoopTask(qint64 intervalMs, qint64 timeoutMs, std::function<void()> onFinish, QObject* parent)
     : QObject(parent), interval_(intervalMs), timeout_(timeoutMs), onFinish_(std::move(onFinish)) {}
 
 LoopTask::~LoopTask() {

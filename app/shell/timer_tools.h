@@ -30,7 +30,7 @@ class Debouncer {
 class LoopTask : public QObject {
   Q_OBJECT
  public:
-  LoopTask(int intervalMs, int timeoutMs, std::function<void()> onFinish = {}, QObject* parent = nullptr);
+  LoopTask(qint64 intervalMs, qint64 timeoutMs, std::function<void()> onFinish = {}, QObject* parent = nullptr);
   ~LoopTask() override;
 
   // Ignored while running. The first run comes one interval after start.
@@ -43,15 +43,15 @@ class LoopTask : public QObject {
 
   bool isRunning() const { return isRunning_; }
   bool isFinish() const { return isFinish_; }
-  int interval() const { return interval_; }
-  int timeout() const { return timeout_; }
+  qint64 interval() const { return interval_; }
+  qint64 timeout() const { return timeout_; }
 
  signals:
   void finished();
 
  private:
-  int interval_;
-  int timeout_;
+  qint64 interval_;
+  qint64 timeout_;
   std::function<void()> onFinish_;
   std::function<void()> task_;
   bool isRunning_ = false;

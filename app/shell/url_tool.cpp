@@ -14,7 +14,7 @@ QString WebUrl::privacyPolicy(const QString& langCode) {
 }
 
 bool UrlTool::openURL(const QString& address, QString* error) {
-  const QUrl url(address, QUrl::StrictMode);
+  const QUrl url(address);
   const QString scheme = url.scheme();
   // Addresses can come from outside (cloud replies); only web pages open.
   const bool web = url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();

@@ -1,0 +1,57 @@
+#include "support/test_registry.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Starts the real program on the offscreen platform and reads what it prints
+// during start-up.
+class HostProgramTest : public QObject {
+  Q_OBJECT
+
+  static QByteArray startUpOutput(const QString& workingDir, const QByteArray* appName) {
+    QProcess program;
+    program.setProgram(QStringLiteral(ZANTRO_BINARY_DIR "/bin/Zantro_desktop"));
+    program.setArguments({"a", "b c"});
+    program.setWorkingDirectory(workingDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("APP_Name"));
+    if (appName) env.insert(QStringLiteral("APP_Name"), QString::fromUtf8(*appName));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    program.setProcessEnvironment(env);
+    program.start();
+    if (!program.waitForStarted(10000)) return {};
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    // The entry measures the display once the window exists: start-up is done.
+    while (!out.contains("_primaryDisplay") && clock.elapsed() < 30000 && program.state() == QProcess::Running) {
+      program.waitForReadyRead(200);
+      out += program.readAllStandardOutput();
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    return out + program.readAllStandardOutput();
+  }
+
+ private slots:
+  void traceAndIconFromTheRepositoryFolder() {
+    const QByteArray out = startUpOutput(QStringLiteral(ZANTRO_SOURCE_DIR), nullptr);
+    QVERIFY2(out.startsWith("xxxxxtitle: Zantro\n"), out.constData());
+    QVERIFY2(!out.contains("Failed to load icon"), out.constData());
+    QVERIFY(out.contains("_primaryDisplay"));
+  }
+
+  void missingIconIsReported() {
+    QTemporaryDir elsewhere;
+    const QByteArray brand("Vellumo");
+    const QByteArray out = startUpOutput(elsewhere.path(), &brand);
+    QVERIFY2(out.startsWith("xxxxxtitle: Vellumo\nFailed to load icon: 2\n"), out.constData());
+    QVERIFY(out.contains("_primaryDisplay"));
+  }
+};
+
+ZANTRO_TEST(HostProgramTest)
+#include "test_host_program.moc"
