@@ -1,0 +1,69 @@
+#pragma once
+// The in-memory view of one box: its live frames in key order, the writes
+// still waiting for the file, the count of obsolete frames and the change
+// events for watchers.
+#include "app/store/engine/indexable_skip_list.h"
+
+#include <QObject>
+
+#include <deque>
+
+namespace kesto {
+
+// Delivers every event after the current task, in publishing order.
+class ChangeNotifier : public QObject {
+  Q_OBJECT
+ public:
+  explicit ChangeNotifier(QObject* parent = nullptr) : QObject(parent) {}
+  void notify(const Frame& frame, const KestoValue& deletedValue);
+  void close();
+  bool isClosed() const { return m_closed; }
+
+ Q_SIGNALS:
+  void event(const kesto::BoxEvent& event);
+  void done();
+
+ private:
+  bool m_closed = false;
+};
+
+struct KeyTransaction {
+  QList<KestoKey> added;
+  QHash<KestoKey, FramePtr> deleted;  // the frame each key displaced
+};
+
+class Keystore {
+ public:
+  Keystore();
+  ~Keystore();
+
+  // Returns the frame the change displaced, or null.
+  FramePtr insert(const FramePtr& frame, bool notify = true);
+  FramePtr get(const KestoKey& key) const { return m_index.get(key); }
+  bool containsKey(const KestoKey& key) const { return m_index.contains(key); }
+  qint64 length() const { return m_index.length(); }
+  const IndexableSkipList& frames() const { return m_index; }
+
+  qint64 deletedEntries() const { return m_deletedEntries; }
+  void resetDeletedEntries() { m_deletedEntries = 0; }
+  void setDeletedEntries(qint64 count) { m_deletedEntries = count; }
+
+  // False when the frames change nothing (only deletions of absent keys).
+  bool beginTransaction(const QList<FramePtr>& frames);
+  void commitTransaction();
+  void cancelTransaction();
+  const std::deque<KeyTransaction>& pendingTransactions() const { return m_transactions; }
+
+  ChangeNotifier* watch() { return m_notifier.get(); }
+  void close();
+
+ private:
+  std::unique_ptr<ChangeNotifier> m_notifier;
+  IndexableSkipList m_index;
+  std::deque<KeyTransaction> m_transactions;
+  qint64 m_deletedEntries = 0;
+};
+
+}  // namespace kesto
+
+Q_DECLARE_METATYPE(kesto::BoxEvent)
