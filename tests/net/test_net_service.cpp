@@ -1,13 +1,15 @@
 #include "app/net/api.h"
 #include "app/net/cancel_token.h"
 #include "app/net/net_service.h"
+#include "app/shell/env.h"
+#include "app/shell/lang/global_messages.h"
+#include "app/shell/message_lookup.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/test_registry.h"
 
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
-#include <QRegularExpression>
 #include <QTest>
 
 using ztest::CloudDouble;
@@ -61,8 +63,8 @@ class NetServiceHeadersTest : public QObject {
       QCOMPARE(r.header("language"), QByteArray());
       QCOMPARE(r.header("os"), QByteArray("linux"));
       QCOMPARE(r.header("deviceModel"), QByteArray("linux"));
-      QVERIFY2(QRegularExpression("^[0-9][0-9.]*$").match(QString::fromLatin1(r.header("osVersion"))).hasMatch(),
-               r.header("osVersion").constData());
+      QCOMPARE(r.header("osVersion"), systemVersion().toUtf8());
+      QVERIFY(!r.header("osVersion").isEmpty());
       QCOMPARE(r.header("appVersion"), QByteArray("1.2.1+1"));
       QVERIFY(r.hasHeader("model"));
       QCOMPARE(r.header("model"), QByteArray());
@@ -143,21 +145,6 @@ class NetServiceHeadersTest : public QObject {
     const QList<QPair<QString, QString>> expected{{"b", "x y"}, {"a", "1&2=3"}};
     QCOMPARE(r.query, expected);
     QCOMPARE(cloud->requests().at(1).rawQuery, QStringLiteral("pre=1&k=v"));
-  }
-
-  void versionNumberRule_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("kernel") << "6.1.0-13-amd64" << "6.1.0";
-    QTest::newRow("prefixed") << "Linux 5.15.0 #1 SMP" << "5.15.0";
-    QTest::newRow("to the end") << "Windows 10.0.22631" << "10.0.22631";
-    QTest::newRow("trailing dot") << "v2. build" << "2.";
-    QTest::newRow("no digit") << "unknown" << "未找到版本号";
-  }
-  void versionNumberRule() {
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(API::versionNumberIn(text), expected);
   }
 };
 
@@ -246,6 +233,19 @@ class NetServiceEnvelopeTest : public QObject {
       if (!logPart.isEmpty()) QVERIFY2(watch.logged(logPart), qPrintable(watch.logs.join('\n')));
       if (logPart.isEmpty() && toast.isEmpty()) QVERIFY2(watch.logs.isEmpty(), qPrintable(watch.logs.join('\n')));
     }
+  }
+
+  void toastsShowInTheCurrentLanguage() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+    cloud->on("GET", "/api/a", CloudReply::envelope(4003));
+    cloud->on("GET", "/api/b", CloudReply::raw("not json"));
+    NetWatch watch;
+    awaitTask(net->get2(QStringLiteral("/api/a")));
+    awaitTask(net->get2(QStringLiteral("/api/b")));
+    QCOMPARE(watch.toasts.size(), 2);
+    QCOMPARE(lookupMessageKey(watch.toasts[0]), QStringLiteral("Avatar Cannot Exceed 200KB"));
+    QCOMPARE(lookupMessageKey(watch.toasts[1]), QStringLiteral("net error unknown"));
   }
 
   void goodBodyIsWrittenBackCompactInOrder() {
