@@ -1,0 +1,5 @@
+#include "app/model/ribbons/barcode_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(BarcodeRibbonModel, ZANTRO_BARCODE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(BarcodeRibbonModel, ZANTRO_BARCODE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(BarcodeRibbonModel, barcodeRibbonModelToJson, barcodeRibbonModelFromJson)

@@ -1,0 +1,5 @@
+#include "app/model/ribbons/qr_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(QrRibbonModel, ZANTRO_QR_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(QrRibbonModel, ZANTRO_QR_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(QrRibbonModel, qrRibbonModelToJson, qrRibbonModelFromJson)

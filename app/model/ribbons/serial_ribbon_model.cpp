@@ -1,0 +1,5 @@
+#include "app/model/ribbons/serial_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(SerialRibbonModel, ZANTRO_SERIAL_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(SerialRibbonModel, ZANTRO_SERIAL_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(SerialRibbonModel, serialRibbonModelToJson, serialRibbonModelFromJson)

@@ -1,0 +1,5 @@
+#include "app/model/ribbons/text_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(TextRibbonModel, ZANTRO_TEXT_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(TextRibbonModel, ZANTRO_TEXT_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(TextRibbonModel, textRibbonModelToJson, textRibbonModelFromJson)

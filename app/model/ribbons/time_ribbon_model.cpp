@@ -1,0 +1,5 @@
+#include "app/model/ribbons/time_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(TimeRibbonModel, ZANTRO_TIME_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(TimeRibbonModel, ZANTRO_TIME_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(TimeRibbonModel, timeRibbonModelToJson, timeRibbonModelFromJson)
