@@ -120,7 +120,7 @@ QString ribbonEnumFormat(const QDateTime& moment, const char* patternText) {
 qint64 value(RibbonType member) { return ribbonEnumEntry(kRibbonTypeTable, member).code; }
 int index(RibbonType member) { return static_cast<int>(member); }
 QString nameKey(RibbonType member) { return QString::fromUtf8(ribbonEnumEntry(kRibbonTypeTable, member).extra); }
-QString toString(RibbonType member) { return ribbonEnumText("RibbonType", ribbonEnumEntry(kRibbonTypeTable, member).name); }
+QString enumText(RibbonType member) { return ribbonEnumText("RibbonType", ribbonEnumEntry(kRibbonTypeTable, member).name); }
 template <>
 RibbonType fromValue<RibbonType>(qint64 code) {
   const auto* entry = ribbonEnumByCode(kRibbonTypeTable, code);
@@ -130,7 +130,7 @@ RibbonType fromValue<RibbonType>(qint64 code) {
 // ---- DateFormatType -----------------------------------------------------------
 qint64 value(DateFormatType member) { return ribbonEnumEntry(kDateFormatTypeTable, member).code; }
 QString pattern(DateFormatType member) { return QString::fromUtf8(ribbonEnumEntry(kDateFormatTypeTable, member).extra); }
-QString toString(DateFormatType member) {
+QString enumText(DateFormatType member) {
   return ribbonEnumText("DateFormatType", ribbonEnumEntry(kDateFormatTypeTable, member).name);
 }
 QString parseTimeFormat(DateFormatType member, const QDateTime& moment) {
@@ -146,7 +146,7 @@ DateFormatType fromValue<DateFormatType>(qint64 code) {
 // ---- TimeFormatType -----------------------------------------------------------
 qint64 value(TimeFormatType member) { return ribbonEnumEntry(kTimeFormatTypeTable, member).code; }
 QString pattern(TimeFormatType member) { return QString::fromUtf8(ribbonEnumEntry(kTimeFormatTypeTable, member).extra); }
-QString toString(TimeFormatType member) {
+QString enumText(TimeFormatType member) {
   return ribbonEnumText("TimeFormatType", ribbonEnumEntry(kTimeFormatTypeTable, member).name);
 }
 QString parseTimeFormat(TimeFormatType member, const QDateTime& moment) {
@@ -164,7 +164,7 @@ qint64 value(QrcodeEncodingType member) { return ribbonEnumEntry(kQrcodeEncoding
 QString displayName(QrcodeEncodingType member) {
   return QString::fromUtf8(ribbonEnumEntry(kQrcodeEncodingTypeTable, member).extra);
 }
-QString toString(QrcodeEncodingType member) {
+QString enumText(QrcodeEncodingType member) {
   return ribbonEnumText("QrcodeEncodingType", ribbonEnumEntry(kQrcodeEncodingTypeTable, member).name);
 }
 template <>
@@ -185,7 +185,7 @@ qint64 value(BarcodeEncodingType member) { return ribbonEnumEntry(kBarcodeEncodi
 QString displayName(BarcodeEncodingType member) {
   return QString::fromUtf8(ribbonEnumEntry(kBarcodeEncodingTypeTable, member).extra);
 }
-QString toString(BarcodeEncodingType member) {
+QString enumText(BarcodeEncodingType member) {
   return ribbonEnumText("BarcodeEncodingType", ribbonEnumEntry(kBarcodeEncodingTypeTable, member).name);
 }
 template <>
@@ -203,7 +203,7 @@ BarcodeEncodingType fromName<BarcodeEncodingType>(const QString& name) {
 
 // ---- TextAlignmentType ----------------------------------------------------------
 qint64 value(TextAlignmentType member) { return ribbonEnumEntry(kTextAlignmentTypeTable, member).code; }
-QString toString(TextAlignmentType member) {
+QString enumText(TextAlignmentType member) {
   return ribbonEnumText("TextAlignmentType", ribbonEnumEntry(kTextAlignmentTypeTable, member).name);
 }
 template <>

@@ -21,7 +21,7 @@ inline constexpr std::array kRibbonTypeMembers{
 qint64 value(RibbonType member);
 int index(RibbonType member);
 QString nameKey(RibbonType member);
-QString toString(RibbonType member);
+QString enumText(RibbonType member);
 // Never fails: a code that matches no member gives RibbonType::empty.
 template <>
 RibbonType fromValue<RibbonType>(qint64 code);
@@ -34,7 +34,7 @@ inline constexpr std::array kDateFormatTypeMembers{
     DateFormatType::type11, DateFormatType::type12, DateFormatType::typeNone};
 qint64 value(DateFormatType member);
 QString pattern(DateFormatType member);
-QString toString(DateFormatType member);
+QString enumText(DateFormatType member);
 QString parseTimeFormat(DateFormatType member, const QDateTime& moment);
 // Throws std::invalid_argument "Invalid value for DateFormatType: <code>".
 template <>
@@ -45,7 +45,7 @@ inline constexpr std::array kTimeFormatTypeMembers{TimeFormatType::hms, TimeForm
                                                    TimeFormatType::zh_hms, TimeFormatType::none};
 qint64 value(TimeFormatType member);
 QString pattern(TimeFormatType member);
-QString toString(TimeFormatType member);
+QString enumText(TimeFormatType member);
 QString parseTimeFormat(TimeFormatType member, const QDateTime& moment);
 // Throws std::invalid_argument "Invalid value for TimeFormatType: <code>".
 template <>
@@ -57,7 +57,7 @@ inline constexpr std::array kQrcodeEncodingTypeMembers{QrcodeEncodingType::qrcod
                                                        QrcodeEncodingType::matriz, QrcodeEncodingType::aztec};
 qint64 value(QrcodeEncodingType member);
 QString displayName(QrcodeEncodingType member);
-QString toString(QrcodeEncodingType member);
+QString enumText(QrcodeEncodingType member);
 // Both throw std::invalid_argument "Invalid value for QrcodeEncodingType: "
 // followed by the code or the text.
 template <>
@@ -73,7 +73,7 @@ inline constexpr std::array kBarcodeEncodingTypeMembers{
     BarcodeEncodingType::upca,    BarcodeEncodingType::upce,   BarcodeEncodingType::itf25};
 qint64 value(BarcodeEncodingType member);
 QString displayName(BarcodeEncodingType member);
-QString toString(BarcodeEncodingType member);
+QString enumText(BarcodeEncodingType member);
 // Both throw std::invalid_argument "Invalid value for BarcodeEncodingType: "
 // followed by the code or the text.
 template <>
@@ -86,7 +86,7 @@ enum class TextAlignmentType { left, center, right };
 inline constexpr std::array kTextAlignmentTypeMembers{TextAlignmentType::left, TextAlignmentType::center,
                                                       TextAlignmentType::right};
 qint64 value(TextAlignmentType member);
-QString toString(TextAlignmentType member);
+QString enumText(TextAlignmentType member);
 // Throws std::invalid_argument "Invalid value for TextAlignmentType: <code>".
 template <>
 TextAlignmentType fromValue<TextAlignmentType>(qint64 code);

@@ -31,6 +31,7 @@ void jsonWriterAppendEscaped(std::string& out, const std::string& text) {
     }
   }
   out.append(text, plainStart, std::string::npos);
+  out.push_back('"');
 }
 
 void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value) {
