@@ -1,6 +1,7 @@
 #include "app/model/model_make_tool.h"
 
 #include "app/model/ribbon_enum.h"
+#include "app/shell/identifiers.h"
 
 #include <QDateTime>
 
@@ -9,7 +10,7 @@ EditRibbonBaseModel makeToolWrapper(const QString& data, RibbonType type) {
   EditRibbonBaseModel wrapper;
   wrapper.data = data;
   wrapper.type = value(type);
-  wrapper.ribbonUUID = rec::newUuid();
+  wrapper.ribbonUUID = uuidV4();
   return wrapper;
 }
 }  // namespace
@@ -23,7 +24,7 @@ TextRibbonModel makeTextModel() {
   m.fontSize = 3;
   m.content = QStringLiteral("双击输入内容");
   m.textAlignment = 1;
-  m.ribbonUUID = rec::newUuid();
+  m.ribbonUUID = uuidV4();
   return m;
 }
 
@@ -43,7 +44,7 @@ SerialRibbonModel makeSerialModel() {
   m.textAlignment = 1;
   m.timestamp = QDateTime::currentMSecsSinceEpoch() / 1000;
   m.fontSize = 3;
-  m.ribbonUUID = rec::newUuid();
+  m.ribbonUUID = uuidV4();
   return m;
 }
 
@@ -59,7 +60,7 @@ TimeRibbonModel makeTimeModel() {
   m.timeFormatType = value(TimeFormatType::none);
   m.fontSize = 2;
   m.textAlignment = 1;
-  m.ribbonUUID = rec::newUuid();
+  m.ribbonUUID = uuidV4();
   return m;
 }
 
@@ -72,7 +73,7 @@ BarcodeRibbonModel makeBarcodeModel() {
   m.fontSize = 2.4;
   m.style = 2;
   m.wordSpacing = 1;
-  m.ribbonUUID = rec::newUuid();
+  m.ribbonUUID = uuidV4();
   return m;
 }
 
@@ -88,7 +89,7 @@ QrRibbonModel makeQrModel() {
   m.height = 10;
   m.content = QStringLiteral("1234567890");
   m.encodingType = value(QrcodeEncodingType::qrcode);
-  m.ribbonUUID = rec::newUuid();
+  m.ribbonUUID = uuidV4();
   return m;
 }
 

@@ -1,6 +1,7 @@
 #include "app/model/ribbon_enum.h"
 
-#include <QLocale>
+#include "app/shell/common_ext.h"
+
 #include <stdexcept>
 
 namespace {
@@ -109,9 +110,8 @@ QString ribbonEnumText(const char* enumName, const char* memberName) {
   return QLatin1String(enumName) + QLatin1Char('.') + QLatin1String(memberName);
 }
 
-// Pattern letters yyyy, MM, dd, HH, mm, ss; everything else is copied.
 QString ribbonEnumFormat(const QDateTime& moment, const char* patternText) {
-  return QLocale().toString(moment, QString::fromUtf8(patternText));
+  return DateTimeExtension::format(moment, QString::fromUtf8(patternText));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/model/template_model.h"
 
 #include "app/model/edit_ribbon_base_model.h"
+#include "app/shell/identifiers.h"
+#include "app/shell/screen_manage.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -30,6 +32,16 @@ QRectF TemplateModel::getLabelBgRect() const {
   return {(side - label.width()) / 2, (side - label.height()) / 2, label.width(), label.height()};
 }
 
+SizeEX::ZoomResult TemplateModel::getLabelScaleZoomInBoard() const {
+  return getLabelScaleZoomInBoard(kLabelBoardUISize());
+}
+
+SizeEX::ZoomResult TemplateModel::getLabelScaleZoomInBoard(const QSizeF& viewSize) const {
+  const QSizeF label = getLabelSize();
+  if (label.width() <= 0 || label.height() <= 0) return {label, 1.0};
+  return SizeEX::zoomInOtherSize(label, viewSize, kBaseLabelBoardPadding());
+}
+
 ZANTRO_RECORD_DEFINE_TEXT(TemplateModel, templateModelToJson, templateModelFromJson)
 
 TemplateModel makeTemplateModel(const QString& name) {
@@ -43,7 +55,7 @@ TemplateModel makeTemplateModel(const QString& name) {
   t.createTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   t.version = 6;
   t.gap = 5;
-  t.localUUID = rec::newUuid();
+  t.localUUID = uuidV4();
   t.localTemplateID = 0;
   t.localHistoryPrintDevice = std::nullopt;
   return t;

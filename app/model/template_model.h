@@ -2,6 +2,7 @@
 // One label template: the content of template.json, the value of the
 // template box and the template object of the cloud's replies.
 #include "app/model/record/record.h"
+#include "app/shell/common_ext.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -46,12 +47,6 @@
   F(qint64, localHistoryPrintTimeMillis, "localHistoryPrintTimeMillis", 0, rec::kLocal)   \
   F(bool, isPreview, "isPreview", false, rec::kLocal | rec::kKept)
 
-// The zoom that fits a label into a view of the board.
-struct LabelZoom {
-  QSizeF newSize;
-  double scale = 1.0;
-};
-
 struct TemplateModel {
   ZANTRO_RECORD(TemplateModel, ZANTRO_TEMPLATE_MODEL_FIELDS)
 
@@ -62,6 +57,11 @@ struct TemplateModel {
   [[nodiscard]] QSizeF getLabelBoradExpansionUISize() const;
   // The label's rectangle, centred on that canvas.
   [[nodiscard]] QRectF getLabelBgRect() const;
+  // The zoom that fits the label into a view of the board (by default the
+  // board's first area), kBaseLabelBoardPadding taken once from each axis.
+  // A label without area keeps the zoom 1.
+  [[nodiscard]] SizeEX::ZoomResult getLabelScaleZoomInBoard() const;
+  [[nodiscard]] SizeEX::ZoomResult getLabelScaleZoomInBoard(const QSizeF& viewSize) const;
 };
 
 QString templateModelToJson(const TemplateModel& model);

@@ -3,7 +3,6 @@
 #include "app/shell/json_writer.h"
 
 #include <QHash>
-#include <QUuid>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -242,7 +241,5 @@ Json parseObject(const QString& text, const char* record) {
 }
 
 QString compactText(const Json& json) { return writeCompactJsonText(json); }
-
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 }  // namespace rec

@@ -303,8 +303,6 @@ Json parseJson(const std::string& utf8);
 // Decodes and requires a JSON object.
 Json parseObject(const QString& text, const char* record);
 
-QString newUuid();
-
 // Compact JSON text of a record's map.
 QString compactText(const Json& json);
 
