@@ -241,7 +241,9 @@ class InputQtyTest : public QObject {
     QTest::mouseRelease(qty->plusButton(), Qt::LeftButton);
     QVERIFY(!qty->isRepeating());
     QVERIFY(at[0] >= BuildBtn::kLongPressMs - 5);
-    for (int i = 1; i < at.size(); ++i) QVERIFY2(at[i] - at[i - 1] >= 75, qPrintable(QString::number(at[i] - at[i - 1])));
+    // Ticks keep an 80 ms schedule; a late tick may be followed by an early one.
+    const double mean = double(at.last() - at.first()) / double(at.size() - 1);
+    QVERIFY2(mean >= 76 && mean < 160, qPrintable(QString::number(mean)));
     QCOMPARE(rec.changed.mid(0, 5), (QList<QtyNumber>{1, 2, 3, 4, 5}));
     QCOMPARE(rec.changed.last(), QtyNumber(5));
     const int n = rec.changed.size();
