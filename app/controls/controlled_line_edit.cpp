@@ -1,5 +1,8 @@
 #include "app/controls/controlled_line_edit.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 // Runs the formatters inside the line edit's own change handling, so a
@@ -86,4 +89,25 @@ void ControlledLineEdit::onEdited() {
   if (now == lastReported_) return;
   lastReported_ = now;
   Q_EMIT userChanged(now);
+}
+
+void ControlledLineEdit::setHint(const QString& text, const QFont& font, const QColor& color) {
+  hint_ = text;
+  hintFont_ = font;
+  hintColor_ = color;
+  update();
+}
+
+void ControlledLineEdit::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  if (hint_.isEmpty() || !text().isEmpty()) return;
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this);
+  r = r.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
+  QPainter p(this);
+  p.setFont(hintFont_);
+  p.setPen(hintColor_);
+  const QFontMetrics fm(hintFont_);
+  p.drawText(r, int(QStyle::visualAlignment(layoutDirection(), alignment())), fm.elidedText(hint_, Qt::ElideRight, r.width()));
 }

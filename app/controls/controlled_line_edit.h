@@ -17,9 +17,15 @@ class ControlledLineEdit : public QLineEdit {
   void setController(TextEditingController* controller);
   void setFormatters(TextInputFormatters formatters);
   const TextInputFormatters& formatters() const { return formatters_; }
+  // A hint drawn while the text is empty, in a font and colour of its own.
+  void setHint(const QString& text, const QFont& font, const QColor& color);
+  QString hint() const { return hint_; }
 
  signals:
   void userChanged(const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   friend class ControlledLineEditValidator;
@@ -31,5 +37,8 @@ class ControlledLineEdit : public QLineEdit {
   TextEditingController* ownController_ = nullptr;
   TextInputFormatters formatters_;
   QString lastReported_;
+  QString hint_;
+  QFont hintFont_;
+  QColor hintColor_;
   bool syncing_ = false;
 };

@@ -364,9 +364,8 @@ std::optional<QtyNumber> InputQty::finishInput(bool unfocus) {
 }
 
 bool InputQty::eventFilter(QObject* obj, QEvent* event) {
-  if (obj == field_ && event->type() == QEvent::FocusOut) {
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+  if (obj == field_) {
+    if (focus_.feed(event) == EditingFocus::lost) {
       // Reported after the event that moved the focus has been handled.
       QTimer::singleShot(0, this, [this] {
         const auto r = finishInput(false);

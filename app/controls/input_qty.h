@@ -4,6 +4,7 @@
 // the edit rounds and clamps the value. Holding a button repeats its step.
 #include "app/controls/controlled_line_edit.h"
 #include "app/controls/qty_number.h"
+#include "app/controls/tap_outside.h"
 
 #include <QFont>
 #include <QTimer>
@@ -145,4 +146,5 @@ class InputQty : public QWidget {
   QTimer repeatTimer_;
   std::function<void()> repeatAction_;
   bool internalChange_ = false;
+  EditingFocus focus_;
 };

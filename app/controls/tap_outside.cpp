@@ -4,6 +4,21 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
+EditingFocus::Change EditingFocus::feed(const QEvent* e) {
+  if (e->type() == QEvent::FocusIn) {
+    if (editing_) return none;
+    editing_ = true;
+    return gained;
+  }
+  if (e->type() == QEvent::FocusOut && editing_) {
+    const auto reason = static_cast<const QFocusEvent*>(e)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return none;
+    editing_ = false;
+    return lost;
+  }
+  return none;
+}
+
 TapOutsideWatcher::TapOutsideWatcher(QWidget* watched, std::function<void()> onTapOutside)
     : QObject(watched), watched_(watched), onTapOutside_(std::move(onTapOutside)) {
   qApp->installEventFilter(this);
@@ -17,8 +32,13 @@ bool TapOutsideWatcher::eventFilter(QObject* obj, QEvent* event) {
   // The application filter sees the watched widget's own events too.
   // A press on another widget that takes focus moves the focus before the
   // press itself is delivered: that focus change is the tap outside.
-  if (obj == watched_ && type == QEvent::FocusOut) {
-    if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && onTapOutside_) onTapOutside_();
+  if (type == QEvent::FocusOut && obj->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(obj);
+    if (w != watched_ && !watched_->isAncestorOf(w)) return false;
+    QWidget* next = QApplication::focusWidget();
+    const bool leaves = !next || (next != watched_ && !watched_->isAncestorOf(next));
+    if (leaves && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && onTapOutside_)
+      onTapOutside_();
     return false;
   }
   if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) || !obj->isWidgetType())

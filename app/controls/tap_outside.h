@@ -6,6 +6,20 @@
 #include <QWidget>
 #include <functional>
 
+class QEvent;
+
+// Turns focus events into the begin and end of editing: focus that leaves
+// for a context menu or with the whole window, and comes back, is neither.
+class EditingFocus {
+ public:
+  enum Change { none, gained, lost };
+  Change feed(const QEvent* e);
+  bool editing() const { return editing_; }
+
+ private:
+  bool editing_ = false;
+};
+
 class TapOutsideWatcher : public QObject {
   Q_OBJECT
  public:

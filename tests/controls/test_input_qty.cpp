@@ -19,6 +19,7 @@ struct QtyHost {
     other = new QLineEdit(&window);
     lay->addWidget(other);
     window.resize(300, 120);
+    other->setFocus();  // the window's first focus goes here
     window.show();
     window.activateWindow();
   }
