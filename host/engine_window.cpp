@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QLayout>
-#include <QWindow>
 
 #ifdef Q_OS_WIN
 #include "host/windows/windows_host.h"
@@ -17,12 +16,11 @@ EngineWindow::EngineWindow(Entry entry, QStringList arguments)
 
 bool EngineWindow::openWindow(const QString& title, const QPoint& origin, const QSize& size) {
   setWindowTitle(title);
+  // A top-level window's position is that of its frame. The native window is
+  // made when the window is first shown: made earlier, the X11 window manager
+  // would place the client area, not the frame, at the origin.
   move(origin);
   resize(size);
-  // Create the native window now, still hidden.
-  winId();
-  if (!windowHandle()) return false;
-  applySystemTheme();
   return onCreated();
 }
 
@@ -68,6 +66,7 @@ void EngineWindow::drawFrame() {
 bool EngineWindow::makeVisible() {
   const bool wasVisible = isVisible();
   showNormal();
+  applySystemTheme();
   return wasVisible;
 }
 
@@ -78,6 +77,7 @@ bool EngineWindow::event(QEvent* e) {
 
 void EngineWindow::applySystemTheme() {
 #ifdef Q_OS_WIN
+  if (!testAttribute(Qt::WA_WState_Created)) return;
   winhost::applySystemTheme(reinterpret_cast<void*>(winId()));
 #endif
   // Elsewhere the window manager draws the title bar in the desktop's theme.

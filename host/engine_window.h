@@ -17,9 +17,9 @@ class EngineWindow : public QMainWindow {
 
   EngineWindow(Entry entry, QStringList arguments);
 
-  // Creates the (hidden) window with its title at origin and size in
-  // logical pixels, then starts the application. False when the window or
-  // the application's view could not be created.
+  // Sets up the hidden window with its title, origin and size in logical
+  // pixels, then starts the application. False when the application gave no
+  // view; the window then never shows.
   bool openWindow(const QString& title, const QPoint& origin, const QSize& size);
 
   QWidget* view() const { return view_; }

@@ -13,6 +13,7 @@ LLog::Sink& llogSink() {
   return sink;
 }
 
+#if !ZANTRO_RELEASE
 const char* llogLevelName(LogLevel level) {
   switch (level) {
     case LogLevel::debug: return "D";
@@ -22,6 +23,7 @@ const char* llogLevelName(LogLevel level) {
   }
   return "?";
 }
+#endif
 
 void llogWrite(LogLevel level, const QString& message) {
   std::lock_guard lock(llogMutex());
