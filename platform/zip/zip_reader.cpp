@@ -198,8 +198,8 @@ ZipEntryInfo ZipReader::entry(qint64 index) const {
 QByteArray ZipReader::read(qint64 index, qint64 maxBytes) const {
   const ZipEntryInfo info = entry(index);
   if (info.size > quint64(maxBytes)) throw ZipError(ZipError::Kind::tooLarge, "ZIP entry too large");
-  if (size_t(index) < state_->aes.size() && state_->aes[size_t(index)].vendorVersion == 2)
-    return readAe2(index, info);
+  if (size_t(index) < state_->aes.size() && state_->aes[size_t(index)].vendorVersion != 0)
+    return readWinzipAes(index, info);
   std::unique_ptr<zip_file_t, ZipReaderFileClose> file(zip_fopen_index(state_->archive, zip_uint64_t(index), 0));
   if (!file) throw zipReaderError(zip_get_error(state_->archive), "cannot open ZIP entry", info.encrypted);
   QByteArray out;
@@ -227,10 +227,11 @@ QByteArray ZipReader::read(qint64 index, qint64 maxBytes) const {
   return out;
 }
 
-// AE-2 entries carry no CRC; libzip 1.7 still checks one for entries of 20
-// bytes and more and fails them, so these are decrypted here from the raw
-// entry data that the central directory points at.
-QByteArray ZipReader::readAe2(qint64 index, const ZipEntryInfo& info) const {
+// WinZip AES entries are decrypted here from the raw entry data that the
+// central directory points at: libzip 1.7 checks a CRC that AE-2 entries do
+// not carry (entries of 20 bytes and more fail), and it stops reading at the
+// end of the deflate stream without checking the authentication code.
+QByteArray ZipReader::readWinzipAes(qint64 index, const ZipEntryInfo& info) const {
   const ZipReaderAesInfo& aes = state_->aes[size_t(index)];
   const QByteArray& b = state_->image;
   const quint64 local = aes.localOffset;
@@ -260,6 +261,13 @@ QByteArray ZipReader::readAe2(qint64 index, const ZipEntryInfo& info) const {
   else if (aes.method == 8) out = zipReaderInflate(body, info.size);
   else throw ZipError(ZipError::Kind::format, "ZIP entry: unsupported compression method");
   if (quint64(out.size()) != info.size) throw ZipError(ZipError::Kind::damaged, "ZIP entry: size differs from the declared size");
+  if (aes.vendorVersion == 1) {  // AE-1 keeps the CRC of the plain data
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(state_->archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_CRC) ||
+        st.crc != quint32(crc32_z(0, reinterpret_cast<const Bytef*>(out.constData()), size_t(out.size()))))
+      throw ZipError(ZipError::Kind::damaged, "ZIP entry: CRC error");
+  }
   return out;
 }
 

@@ -33,7 +33,7 @@ class ZipReader {
   QByteArray read(qint64 index, qint64 maxBytes) const;
 
  private:
-  QByteArray readAe2(qint64 index, const ZipEntryInfo& info) const;
+  QByteArray readWinzipAes(qint64 index, const ZipEntryInfo& info) const;
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -199,15 +199,35 @@ class AesZipTest : public QObject {
     }
   }
 
-  void readerDetectsTamperedData() {
+  // Our AE-1 entries: ciphertext and code are covered by the
+  // authentication code, the plain data by the CRC as well.
+  void readerDetectsTampering_data() {
+    QTest::addColumn<int>("what");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("ciphertext") << 0 << int(ZipError::Kind::authentication);
+    QTest::newRow("authentication code") << 1 << int(ZipError::Kind::authentication);
+    QTest::newRow("CRC in both headers") << 2 << int(ZipError::Kind::damaged);
+  }
+  void readerDetectsTampering() {
+    QFETCH(int, what);
+    QFETCH(int, kind);
     QByteArray img = aesZipTestImage({{"\\a.txt", QByteArray(300, 'q')}}, kAesZipTestPassword);
-    img[30 + 6 + 11 + 18 + 2] = char(img[30 + 6 + 11 + 18 + 2] ^ 0x40);  // inside the ciphertext
+    const qsizetype data = 30 + 6 + 11;
+    const qsizetype central = img.indexOf(QByteArray("PK\x01\x02", 4));
+    switch (what) {
+      case 0: img[data + 18 + 2] = char(img[data + 18 + 2] ^ 0x40); break;
+      case 1: img[central - 1] = char(img[central - 1] ^ 0x01); break;
+      case 2:
+        img[14] = char(img[14] ^ 0x01);
+        img[central + 16] = char(img[central + 16] ^ 0x01);
+        break;
+    }
     ZipReader reader(img, kAesZipTestPassword);
     try {
       reader.read(0, 1 << 20);
       QFAIL("tampered entry was read");
     } catch (const ZipError& e) {
-      QCOMPARE(e.kind(), ZipError::Kind::damaged);
+      QCOMPARE(int(e.kind()), kind);
     }
   }
 
