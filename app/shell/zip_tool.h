@@ -3,6 +3,8 @@
 // deflated and encrypted (WinZip AES, AE-1, 256-bit keys), names relative to
 // the packed folder with a leading backslash and backslash separators; and
 // unpacking such a file into a folder, checking every entry name first.
+#include "app/shell/app_settings.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,11 +40,14 @@ struct UnzipReport {
 
 class ZipTool {
  public:
+  // The password defaults to the backup password setting.
+  //
   // Packs every file below `folderPath` into a new image and writes it to
   // `zipFilePath` in one go, replacing a file there. Throws ZipToolError for
   // a listing, read or write error; nothing is written before the image is
   // complete.
-  static QCoro::Task<void> zipFiles(QString zipFilePath, QString folderPath, QString password);
+  static QCoro::Task<void> zipFiles(QString zipFilePath, QString folderPath,
+                                    QString password = AppSettings::instance().backupPassword());
 
   // Unpacks into `targetFolderPath`: each entry lands at the target joined
   // with its name less the first character. Entry names and declared sizes
@@ -50,6 +55,7 @@ class ZipTool {
   // reported, the others written (existing files replaced). Throws
   // ZipToolError for an unreadable or damaged file, a wrong password or a
   // write error; files written before such an entry stay.
-  static UnzipReport unZipFile(const QString& targetFolderPath, const QString& zipFilePath, const QString& password,
+  static UnzipReport unZipFile(const QString& targetFolderPath, const QString& zipFilePath,
+                               const QString& password = AppSettings::instance().backupPassword(),
                                const UnzipLimits& limits = {});
 };

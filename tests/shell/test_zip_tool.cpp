@@ -91,6 +91,21 @@ class ZipToolTest : public QObject {
     QVERIFY(!ztest::runTool("7z", {"t", "-p4", at("backup.zip")}).ok());
   }
 
+  void passwordDefaultsToTheSetting() {
+    const AppSettings before = AppSettings::instance();
+    AppSettings changed = before;
+    changed.setValue(AppSettings::Key::backupPassword, "9");
+    AppSettings::setInstance(changed);
+    QVERIFY(zipToolTestWrite(at("Backup/a.txt"), "a"));
+    ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup")));
+    const bool sevenZipAccepts = ztest::runTool("7z", {"t", "-p9", at("backup.zip")}).ok();
+    const UnzipReport report = ZipTool::unZipFile(at("out"), at("backup.zip"));
+    AppSettings::setInstance(before);
+    QVERIFY(sevenZipAccepts);
+    QCOMPARE(report.written.size(), 1);
+    QVERIFY_THROWS_EXCEPTION(ZipToolError, ZipTool::unZipFile(at("out2"), at("backup.zip")));
+  }
+
   void restoresTheSameTree() {
     makeBackupFolder(at("Backup"));
     ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup"), kZipToolTestPassword));
