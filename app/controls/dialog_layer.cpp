@@ -1,0 +1,404 @@
+#include "app/controls/dialog_layer.h"
+
+#include "app/controls/controls_metrics.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+QPointer<DialogLayer>& dialogLayerCurrent() {
+  static QPointer<DialogLayer> layer;
+  return layer;
+}
+
+constexpr double kDialogLayerMaskOpacity = 0.46;
+}  // namespace
+
+// Scales a widget about its centre and fades it, for opening and closing.
+class DialogLayerTransitionEffect : public QGraphicsEffect {
+ public:
+  using QGraphicsEffect::QGraphicsEffect;
+  void setState(qreal scale, qreal opacity) {
+    scale_ = scale;
+    opacity_ = opacity;
+    update();
+  }
+
+ protected:
+  void draw(QPainter* painter) override {
+    if (scale_ >= 1 && opacity_ >= 1) {
+      drawSource(painter);
+      return;
+    }
+    if (scale_ <= 0 || opacity_ <= 0) return;
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QRectF area(offset, pixmap.deviceIndependentSize());
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity_);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(area.center());
+    painter->scale(scale_, scale_);
+    painter->translate(-area.center());
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+  }
+
+ private:
+  qreal scale_ = 1;
+  qreal opacity_ = 1;
+};
+
+namespace {
+QWidget* dialogLayerHolder(QWidget* parent, QWidget* content) {
+  auto* holder = new QWidget(parent);
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(content);
+  return holder;
+}
+}  // namespace
+
+struct DialogLayer::Entry {
+  LayerEntryKind kind = LayerEntryKind::dialog;
+  QString tag;
+  quint64 serial = 0;
+  bool closing = false;
+  bool clickMaskDismiss = true;
+  int animationMs = 0;
+  QPointer<QWidget> widget;   // the mask, or the toast itself
+  QPointer<QWidget> holder;   // what scales and fades
+  QPointer<QWidget> content;
+  QPointer<QWidget> anchor;
+  AttachAlignment alignment = AttachAlignment::belowCenter;
+  QPointF shift;
+  Qt::Alignment toastAlignment = Qt::AlignCenter;
+  int displayMs = 0;
+  DialogLayerTransitionEffect* effect = nullptr;
+  qreal progress = 0;
+  QPointer<QTimer> timer;
+  QPointer<QVariantAnimation> animation;
+  QPointer<QWidget> previousFocus;
+};
+
+// Covers the root for a dialog or a pop-up: dims (dialogs only), swallows
+// the pointer and the keyboard, and reports taps beside the content.
+class DialogLayerMaskWidget : public QWidget {
+ public:
+  DialogLayerMaskWidget(DialogLayer* layer, QWidget* root) : QWidget(root), layer_(layer) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  void setDim(qreal alpha) {
+    dim_ = alpha;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (dim_ <= 0) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * dim_)));
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    pressedOnMask_ = onMask(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    event->accept();
+    DialogLayer::Entry* entry = layer_ ? layer_->findEntry(this) : nullptr;
+    if (!entry || entry->closing) return;
+    const bool released = onMask(event);
+    const bool tapped = pressedOnMask_ && released;
+    pressedOnMask_ = false;
+    if (entry->kind == LayerEntryKind::attach ? released : (tapped && entry->clickMaskDismiss)) layer_->close(entry);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void wheelEvent(QWheelEvent* event) override { event->accept(); }
+  void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+  void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
+
+ private:
+  bool onMask(const QMouseEvent* event) const {
+    DialogLayer::Entry* entry = layer_ ? layer_->findEntry(const_cast<DialogLayerMaskWidget*>(this)) : nullptr;
+    return entry && entry->holder && !entry->holder->geometry().contains(event->position().toPoint());
+  }
+
+  QPointer<DialogLayer> layer_;
+  qreal dim_ = 0;
+  bool pressedOnMask_ = false;
+};
+
+ToastTextBox::ToastTextBox(const QString& text, const ToastTextBoxLook& look, QWidget* parent)
+    : RoundedBox(look.background, look.radius, parent) {
+  using controls_metrics::uiRatio;
+  text_ = new TextLocalize(text, {.color = QColor::fromRgba(controls_metrics::kWhite), .textAlign = Qt::AlignCenter});
+  auto* layout = new QVBoxLayout(this);
+  const int h = qRound(uiRatio(look.paddingH));
+  const int v = qRound(uiRatio(look.paddingV));
+  layout->setContentsMargins(h, v, h, v);
+  layout->addWidget(text_);
+  if (look.width) setFixedWidth(qRound(uiRatio(*look.width)));
+  if (look.height) setFixedHeight(qRound(uiRatio(*look.height)));
+}
+
+DialogLayer::DialogLayer(QWidget* root, ToastLayerSettings settings)
+    : QObject(root), root_(root), settings_(std::move(settings)) {
+  root->installEventFilter(this);
+}
+
+DialogLayer::~DialogLayer() {
+  for (const auto& entry : entries_) delete entry->widget.data();
+}
+
+DialogLayer* DialogLayer::install(QWidget* root, ToastLayerSettings settings) {
+  QPointer<DialogLayer>& current = dialogLayerCurrent();
+  delete current.data();
+  current = new DialogLayer(root, std::move(settings));
+  return current;
+}
+
+DialogLayer* DialogLayer::instance() { return dialogLayerCurrent(); }
+
+QString DialogLayer::showDialog(QWidget* content, const LayerDialogOptions& options) {
+  auto entry = std::make_unique<Entry>();
+  entry->kind = LayerEntryKind::dialog;
+  entry->tag = options.tag;
+  entry->clickMaskDismiss = options.clickMaskDismiss;
+  entry->animationMs = options.animationMs;
+  entry->content = content;
+  auto* mask = new DialogLayerMaskWidget(this, root_);
+  entry->widget = mask;
+  entry->holder = dialogLayerHolder(mask, content);
+  return open(std::move(entry));
+}
+
+QString DialogLayer::showAttach(QWidget* content, QWidget* anchor, const LayerAttachOptions& options) {
+  auto entry = std::make_unique<Entry>();
+  entry->kind = LayerEntryKind::attach;
+  entry->tag = options.tag;
+  entry->animationMs = options.animationMs;
+  entry->content = content;
+  entry->anchor = anchor;
+  entry->alignment = options.alignment;
+  entry->shift = options.shift;
+  auto* mask = new DialogLayerMaskWidget(this, root_);
+  entry->widget = mask;
+  entry->holder = dialogLayerHolder(mask, content);
+  return open(std::move(entry));
+}
+
+QString DialogLayer::showToast(QWidget* box, const LayerToastOptions& options) {
+  auto entry = std::make_unique<Entry>();
+  entry->kind = LayerEntryKind::toast;
+  entry->tag = options.tag;
+  entry->animationMs = options.animationMs.value_or(settings_.animationMs);
+  entry->toastAlignment = options.alignment.value_or(settings_.position);
+  entry->displayMs = options.displayMs;
+  entry->content = box;
+  QWidget* toast = dialogLayerHolder(root_, box);
+  toast->setLayoutDirection(settings_.textDirection);
+  toast->setAttribute(Qt::WA_TransparentForMouseEvents, !settings_.takesPointer);
+  entry->widget = toast;
+  entry->holder = toast;
+  if (settings_.dismissOtherOnShow) {
+    for (const auto& other : entries_)
+      if (other->kind == LayerEntryKind::toast) close(other.get());
+  }
+  return open(std::move(entry));
+}
+
+QString DialogLayer::showTextToast(const QString& text, const LayerToastOptions& options) {
+  return showToast(new ToastTextBox(text, {.background = settings_.background, .radius = settings_.radius}), options);
+}
+
+QString DialogLayer::open(std::unique_ptr<Entry> entry) {
+  if (entry->tag.isEmpty()) entry->tag = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  entry->serial = ++serial_;
+  entry->effect = new DialogLayerTransitionEffect(entry->holder);
+  entry->holder->setGraphicsEffect(entry->effect);
+  Entry* e = entry.get();
+  entries_.push_back(std::move(entry));
+  const QString tag = e->tag;
+  if (e->kind != LayerEntryKind::toast) e->previousFocus = QApplication::focusWidget();
+  placeEntry(e);
+  e->widget->show();
+  restack();
+  if (e->kind != LayerEntryKind::toast) e->widget->setFocus(Qt::OtherFocusReason);
+  e->effect->setState(e->kind == LayerEntryKind::dialog ? 0 : 1, e->kind == LayerEntryKind::dialog ? 1 : 0);
+  animate(e, 1, {});
+  if (e->kind == LayerEntryKind::toast) {
+    const quint64 serial = e->serial;
+    e->timer = new QTimer(this);
+    e->timer->setSingleShot(true);
+    e->timer->setTimerType(Qt::PreciseTimer);
+    connect(e->timer, &QTimer::timeout, this, [this, serial] {
+      for (const auto& candidate : entries_)
+        if (candidate->serial == serial) return close(candidate.get());
+    });
+    e->timer->start(e->displayMs);
+  }
+  Q_EMIT entryOpened(tag);
+  return tag;
+}
+
+void DialogLayer::dismiss(const QString& tag) {
+  if (tag.isEmpty()) {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      Entry* e = it->get();
+      if (!e->closing && e->kind != LayerEntryKind::toast) return close(e);
+    }
+    return;
+  }
+  for (const auto& e : entries_)
+    if (!e->closing && e->kind == LayerEntryKind::toast && e->tag == tag) return close(e.get());
+  for (const auto& e : entries_)
+    if (!e->closing && e->kind != LayerEntryKind::toast && e->tag == tag) return close(e.get());
+}
+
+void DialogLayer::close(Entry* entry) {
+  if (entry->closing) return;
+  entry->closing = true;
+  if (entry->timer) entry->timer->stop();
+  if (entry->widget) entry->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  const quint64 serial = entry->serial;
+  const QString tag = entry->tag;
+  Q_EMIT entryClosing(tag);
+  animate(entry, 0, [this, serial] {
+    for (const auto& candidate : entries_)
+      if (candidate->serial == serial) return remove(candidate.get());
+  });
+}
+
+void DialogLayer::animate(Entry* entry, qreal to, std::function<void()> done) {
+  if (entry->animation) entry->animation->stop();
+  const quint64 serial = entry->serial;
+  auto apply = [this, serial](qreal value) {
+    for (const auto& e : entries_) {
+      if (e->serial != serial) continue;
+      e->progress = value;
+      const bool scales = e->kind == LayerEntryKind::dialog;
+      if (e->effect) e->effect->setState(scales ? value : 1, scales ? 1 : value);
+      if (scales) static_cast<DialogLayerMaskWidget*>(e->widget.data())->setDim(kDialogLayerMaskOpacity * value);
+      return;
+    }
+  };
+  if (entry->animationMs <= 0) {
+    apply(to);
+    if (done) QTimer::singleShot(0, this, std::move(done));
+    return;
+  }
+  auto* animation = new QVariantAnimation(this);
+  animation->setStartValue(entry->progress);
+  animation->setEndValue(to);
+  animation->setDuration(entry->animationMs);
+  animation->setEasingCurve(to > entry->progress ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+  connect(animation, &QVariantAnimation::valueChanged, this, [apply](const QVariant& v) { apply(v.toReal()); });
+  if (done) connect(animation, &QVariantAnimation::finished, this, std::move(done));
+  entry->animation = animation;
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void DialogLayer::remove(Entry* entry) {
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [entry](const auto& e) { return e.get() == entry; });
+  if (it == entries_.end()) return;
+  std::unique_ptr<Entry> owned = std::move(*it);
+  entries_.erase(it);
+  if (owned->timer) owned->timer->deleteLater();
+  if (owned->widget) {
+    const bool hadFocus = owned->widget->isAncestorOf(QApplication::focusWidget()) ||
+                          owned->widget == QApplication::focusWidget();
+    owned->widget->hide();
+    owned->widget->deleteLater();
+    if (hadFocus && owned->previousFocus) owned->previousFocus->setFocus(Qt::OtherFocusReason);
+  }
+  Q_EMIT entryRemoved(owned->tag);
+}
+
+void DialogLayer::placeEntry(Entry* entry) const {
+  if (!root_ || !entry->widget || !entry->holder) return;
+  const QRect area = root_->rect();
+  if (entry->kind == LayerEntryKind::toast) {
+    entry->widget->setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, entry->toastAlignment, entry->widget->sizeHint(), area));
+    return;
+  }
+  entry->widget->setGeometry(area);
+  const QSize size = entry->holder->sizeHint().boundedTo(area.size());
+  QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+  if (entry->kind == LayerEntryKind::attach && entry->anchor) {
+    using controls_metrics::uiRatio;
+    const QRect anchor(root_->mapFromGlobal(entry->anchor->mapToGlobal(QPoint(0, 0))), entry->anchor->size());
+    const QPointF target = QPointF(anchor.topLeft()) + QPointF(uiRatio(entry->shift.x()), uiRatio(entry->shift.y()));
+    const qreal x = target.x() + anchor.width() / 2.0 - size.width() / 2.0;
+    const qreal y = entry->alignment == AttachAlignment::belowCenter ? target.y() + anchor.height()
+                                                                      : target.y() - size.height();
+    at = QPoint(qRound(x), qRound(y));
+  }
+  entry->holder->setGeometry(QRect(at, size));
+}
+
+void DialogLayer::restack() {
+  restackQueued_ = false;
+  for (const auto& e : entries_)
+    if (e->kind != LayerEntryKind::toast && e->widget) e->widget->raise();
+  for (const auto& e : entries_)
+    if (e->kind == LayerEntryKind::toast && e->widget) e->widget->raise();
+}
+
+void DialogLayer::placeUnderEntries(QWidget* w) {
+  for (const auto& e : entries_) {
+    if (e->widget) {
+      w->stackUnder(e->widget);
+      return;
+    }
+  }
+  w->raise();
+}
+
+DialogLayer::Entry* DialogLayer::findEntry(QWidget* entryWidget) const {
+  for (const auto& e : entries_)
+    if (e->widget == entryWidget) return e.get();
+  return nullptr;
+}
+
+QStringList DialogLayer::openTags(LayerEntryKind kind) const {
+  QStringList tags;
+  for (const auto& e : entries_)
+    if (!e->closing && e->kind == kind) tags << e->tag;
+  return tags;
+}
+
+bool DialogLayer::isOpen(const QString& tag) const { return openContent(tag) != nullptr; }
+
+QWidget* DialogLayer::openContent(const QString& tag) const {
+  for (const auto& e : entries_)
+    if (!e->closing && e->tag == tag) return e->content;
+  return nullptr;
+}
+
+int DialogLayer::shownCount() const { return int(entries_.size()); }
+
+bool DialogLayer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == root_) {
+    if (event->type() == QEvent::Resize) {
+      for (const auto& e : entries_)
+        if (e->kind != LayerEntryKind::toast || settings_.followWindowChanges) placeEntry(e.get());
+    } else if (event->type() == QEvent::ChildAdded && !restackQueued_) {
+      // A page widget created later would lie over the entries.
+      restackQueued_ = true;
+      QTimer::singleShot(0, this, [this] { restack(); });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,201 @@
+#include "app/controls/public_dialog.h"
+
+#include "app/controls/controls_metrics.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/rounded_box.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
+#include "app/shell/llog.h"
+
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+// Rounds the frame's corners, children included, with smooth edges.
+class PublicDialogClipEffect : public QGraphicsEffect {
+ public:
+  PublicDialogClipEffect(qreal radius, QObject* parent) : QGraphicsEffect(parent), radius_(radius) {}
+
+ protected:
+  void draw(QPainter* painter) override {
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    QPixmap clipped(source.size());
+    clipped.setDevicePixelRatio(source.devicePixelRatio());
+    clipped.fill(Qt::transparent);
+    {
+      QPainter p(&clipped);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawRoundedRect(QRectF(QPointF(0, 0), source.deviceIndependentSize()), radius_, radius_);
+      p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      p.drawPixmap(0, 0, source);
+    }
+    painter->drawPixmap(offset, clipped);
+  }
+
+ private:
+  qreal radius_;
+};
+
+int publicDialogPx(double units) { return qRound(controls_metrics::uiRatio(units)); }
+
+void publicDialogRun(const char* what, const std::function<void()>& callback) {
+  if (!callback) return;
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    llog().e(QString::fromLatin1(what) + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+  } catch (...) {
+    llog().e(QString::fromLatin1(what) + QStringLiteral(" failed"));
+  }
+}
+}  // namespace
+
+PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args, QWidget* parent)
+    : QWidget(parent), dialogBgColor_(args.dialogBgColor.value_or(QColor::fromRgba(controls_metrics::kClear))) {
+  const int width = publicDialogPx(args.width.value_or(controls_metrics::kPrintDialogW));
+  const int height = publicDialogPx(args.height.value_or(controls_metrics::kPrintDialogH));
+  setFixedSize(width, height);
+  setGraphicsEffect(new PublicDialogClipEffect(controls_metrics::uiRatio(kPublicDialogCornerRadius), this));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (args.showBlueTitleWidget) {
+    const int barHeight = publicDialogPx(controls_metrics::kDialogTitleWidgetHeight);
+    titleBar_ = new RoundedBox(controls_metrics::themeColor(), 0, this);
+    titleBar_->setFixedSize(width, barHeight);
+    titleView_ = new TextLocalize(title,
+                                  {.maxLines = 1,
+                                   .style = appTextStyle({.color = QColor::fromRgba(controls_metrics::kWhite),
+                                                          .fontSize = 20,
+                                                          .fontWeight = QFont::Normal}),
+                                   .textAlign = Qt::AlignLeft | Qt::AlignVCenter},
+                                  titleBar_);
+    titleView_->setGeometry(publicDialogPx(30), 0, width - publicDialogPx(30) - publicDialogPx(60), barHeight);
+    if (args.showCloseBtn) {
+      std::function<void()> onClose = args.onTapClose ? args.onTapClose : std::function<void()>(dismissTopDialog);
+      closeButton_ = appButton({.bgColor = QColor::fromRgba(controls_metrics::kClear),
+                                .fontSize = 20,
+                                .height = controls_metrics::kDialogTitleWidgetHeight,
+                                .onTap = std::move(onClose),
+                                .title = QStringLiteral("✕"),
+                                .titleColor = QColor::fromRgba(controls_metrics::kWhite),
+                                .width = 50},
+                               titleBar_);
+      closeButton_->setObjectName(QString::fromLatin1(kPublicDialogCloseName));
+      closeButton_->move(width - publicDialogPx(10) - closeButton_->width(), 0);
+    }
+    column->addWidget(titleBar_);
+  }
+  bodyBox_ = new RoundedBox(args.bgColor.value_or(QColor::fromRgba(controls_metrics::kClear)), 0, this);
+  auto* bodyLayout = new QVBoxLayout(bodyBox_);
+  bodyLayout->setSpacing(0);
+  const QMarginsF padding = args.padding.value_or(QMarginsF());
+  bodyLayout->setContentsMargins(publicDialogPx(padding.left()), publicDialogPx(padding.top()),
+                                 publicDialogPx(padding.right()), publicDialogPx(padding.bottom()));
+  if (body) bodyLayout->addWidget(body);
+  column->addWidget(bodyBox_, 1);
+}
+
+void PublicDialogWidget::paintEvent(QPaintEvent*) {
+  if (dialogBgColor_.alpha() == 0) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), dialogBgColor_);
+}
+
+PublicDialogWidget* publicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args) {
+  return new PublicDialogWidget(body, title, std::move(args));
+}
+
+void customDialog(CustomDialogArgs args) {
+  DialogLayer* layer = DialogLayer::instance();
+  if (!layer) {
+    llog().e(QStringLiteral("customDialog: no dialog layer"));
+    delete args.contentWidget;
+    delete args.customWidget;
+    return;
+  }
+  using controls_metrics::uiRatio;
+  const double bodyHeight = args.height - (args.showBlueTitleWidget ? controls_metrics::kDialogTitleWidgetHeight : 0);
+  auto* body = new RoundedBox(args.dialogBgColor.value_or(QColor::fromRgba(controls_metrics::kWhite)), 0);
+  body->setFixedSize(publicDialogPx(args.width), publicDialogPx(bodyHeight));
+  auto* column = new QVBoxLayout(body);
+  column->setSpacing(0);
+  column->setContentsMargins(publicDialogPx(args.paddingL), publicDialogPx(args.paddingT),
+                             publicDialogPx(args.paddingR), publicDialogPx(10));
+  if (args.customWidget) {
+    column->addWidget(args.customWidget);
+  } else {
+    auto* panel = new RoundedBox(QColor::fromRgba(controls_metrics::kWhite), 10);
+    panel->setObjectName(QStringLiteral("customDialogPanel"));
+    panel->setFixedHeight(qMax(0, publicDialogPx(bodyHeight - 110)));
+    auto* centre = new QVBoxLayout(panel);
+    centre->setContentsMargins(0, 0, 0, 0);
+    if (args.contentWidget) {
+      centre->addWidget(args.contentWidget, 0, Qt::AlignCenter);
+    } else {
+      centre->addWidget(new TextLocalize(args.content, {.color = args.contentColor.value_or(
+                                                            QColor::fromRgba(controls_metrics::kGrayText)),
+                                                        .fontSize = 20,
+                                                        .textAlign = Qt::AlignCenter}));
+    }
+    auto* inset = new QHBoxLayout;
+    inset->setContentsMargins(publicDialogPx(5), 0, publicDialogPx(5), 0);
+    inset->addWidget(panel);
+    column->addLayout(inset);
+  }
+  column->addStretch(1);
+
+  auto* frame = publicDialogWidget(body, args.title,
+                                   {.bgColor = QColor::fromRgba(controls_metrics::kWhite),
+                                    .dialogBgColor = QColor::fromRgba(controls_metrics::kClear),
+                                    .height = args.height,
+                                    .onTapClose = dismissTopDialog,
+                                    .showBlueTitleWidget = args.showBlueTitleWidget,
+                                    .width = args.width});
+  const QPointer<PublicDialogWidget> handle(frame);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addStretch(1);
+  const double buttonWidth = args.width / 2 - 45;
+  if (!args.cancelTitle.isEmpty()) {
+    auto* cancel = appButton({.bgColor = QColor::fromRgba(controls_metrics::kGreyEBEBEB),
+                              .height = 40,
+                              .onTap =
+                                  [onCancel = args.onCancel] {
+                                    dismissDialog();
+                                    publicDialogRun("cancel", onCancel);
+                                  },
+                              .title = args.cancelTitle,
+                              .titleColor = QColor::fromRgba(controls_metrics::kText282828),
+                              .width = buttonWidth});
+    cancel->setObjectName(QString::fromLatin1(kCustomDialogCancelName));
+    row->addWidget(cancel);
+    row->addStretch(1);
+  }
+  if (!args.oktitle.isEmpty()) {
+    auto* ok = appButton({.bgColor = controls_metrics::themeColor(),
+                          .height = 40,
+                          .onTap =
+                              [onRefOK = args.onRefOK, onOK = args.onOK, handle] {
+                                dismissDialog();
+                                if (onRefOK) publicDialogRun("confirm", [&] { onRefOK(handle.data()); });
+                                publicDialogRun("confirm", onOK);
+                              },
+                          .title = args.oktitle,
+                          .titleColor = QColor::fromRgba(controls_metrics::kWhite),
+                          .width = buttonWidth});
+    ok->setObjectName(QString::fromLatin1(kCustomDialogOkName));
+    row->addWidget(ok);
+    row->addStretch(1);
+  }
+  column->addLayout(row);
+  layer->showDialog(frame, {.tag = args.tag, .clickMaskDismiss = args.clickMaskDismiss, .animationMs = 150});
+}

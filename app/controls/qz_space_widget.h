@@ -1,0 +1,13 @@
+#pragma once
+// Empty boxes that keep a gap in a row or a column; sizes in design units.
+#include <QWidget>
+
+class QZSpaceWidth : public QWidget {
+ public:
+  explicit QZSpaceWidth(double width, QWidget* parent = nullptr);
+};
+
+class QZSpaceHeight : public QWidget {
+ public:
+  explicit QZSpaceHeight(double height, QWidget* parent = nullptr);
+};

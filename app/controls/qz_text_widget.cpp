@@ -1,0 +1,45 @@
+#include "app/controls/qz_text_widget.h"
+
+#include "app/controls/controls_metrics.h"
+#include "app/controls/qz_space_widget.h"
+#include "app/controls/text_localize.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+QString labelWidgetNoticeIconPath() {
+  return ZANTRO_BRAND_VELLUMO ? QStringLiteral(":/assets/icons/notice_blue@2x.png")
+                              : QStringLiteral(":/assets/zantro/icons/notice_blue@2x.png");
+}
+
+LabelWidget::LabelWidget(const QString& text, LabelWidgetArgs args, QWidget* parent) : QWidget(parent) {
+  using controls_metrics::uiRatio;
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, qRound(uiRatio(args.topPadding.value_or(16))), 0,
+                          qRound(uiRatio(args.bottomPadding.value_or(16))));
+  row->setSpacing(0);
+  caption_ = new TextLocalize(text,
+                              {.color = QColor::fromRgba(controls_metrics::kBlack),
+                               .fontSize = args.fontSize.value_or(15),
+                               .maxLines = 1,
+                               .textAlign = Qt::AlignLeft | Qt::AlignVCenter},
+                              this);
+  caption_->setScaleDownToFit(true);
+  row->addWidget(caption_, 0, Qt::AlignVCenter);
+  if (args.showRightIcon) {
+    row->addWidget(new QZSpaceWidth(5, this));
+    icon_ = new QLabel(this);
+    const int side = qRound(uiRatio(24));
+    QPixmap picture(labelWidgetNoticeIconPath());
+    if (!picture.isNull()) icon_->setPixmap(picture.scaledToWidth(side, Qt::SmoothTransformation));
+    icon_->setFixedWidth(side);
+    new TooltipLocalize(icon_, args.tipsMessage);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
+  }
+  row->addStretch(1);
+}
+
+LabelWidget* labelWidget(const QString& text, LabelWidgetArgs args, QWidget* parent) {
+  return new LabelWidget(text, std::move(args), parent);
+}

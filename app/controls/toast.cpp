@@ -1,0 +1,180 @@
+#include "app/controls/toast.h"
+
+#include "app/controls/controls_metrics.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/progress_ring.h"
+#include "app/controls/public_dialog.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/qz_space_widget.h"
+#include "app/controls/rounded_box.h"
+#include "app/controls/text_localize.h"
+#include "app/shell/llog.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+int toastPx(double units) { return qRound(controls_metrics::uiRatio(units)); }
+
+DialogLayer* toastLayer(const char* what) {
+  DialogLayer* layer = DialogLayer::instance();
+  if (!layer) llog().e(QString::fromLatin1(what) + QStringLiteral(": no dialog layer"));
+  return layer;
+}
+
+// The alert lies over the page like a page of its own: a light barrier that
+// blocks the page, and a box in the middle that only its action closes.
+class ToastAlertRoute : public QWidget {
+ public:
+  ToastAlertRoute(QWidget* root, QWidget* box) : QWidget(root), box_(box) {
+    setObjectName(QStringLiteral("iosAlert"));
+    setFocusPolicy(Qt::StrongFocus);
+    box->setParent(this);
+    root->installEventFilter(this);
+    setGeometry(root->rect());
+    placeBox();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+      setGeometry(parentWidget()->rect());
+      placeBox();
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0x33000000)); }
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void wheelEvent(QWheelEvent* event) override { event->accept(); }
+  void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+
+ private:
+  void placeBox() {
+    const int h = box_->hasHeightForWidth() ? box_->heightForWidth(box_->width()) : box_->sizeHint().height();
+    const QSize size(box_->width(), h);
+    box_->setGeometry(QRect(rect().center() - QPoint(size.width() / 2, size.height() / 2), size));
+  }
+  QWidget* box_;
+};
+}  // namespace
+
+void showToastLocalize(const QString& text, std::optional<Qt::Alignment> alignment) {
+  DialogLayer* layer = toastLayer("showToastLocalize");
+  if (!layer) return;
+  auto* box = new ToastTextBox(text, {.background = QColor::fromRgba(0xCF000000),
+                                      .radius = 10,
+                                      .paddingH = 10,
+                                      .paddingV = 0,
+                                      .width = 200,
+                                      .height = 60});
+  layer->showToast(box, {.tag = QString::fromLatin1(kToastTag), .alignment = alignment, .animationMs = 200});
+}
+
+void showLodingLocalize(const QString& msg) {
+  DialogLayer* layer = toastLayer("showLodingLocalize");
+  if (!layer) return;
+  auto* box = new RoundedBox(QColor::fromRgba(controls_metrics::kBlack), 6);
+  box->setObjectName(QStringLiteral("loadingBox"));
+  box->setFixedSize(toastPx(150), toastPx(150));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const QColor white = QColor::fromRgba(controls_metrics::kWhite);
+  column->addStretch(1);
+  column->addWidget(new ProgressRing(white), 0, Qt::AlignHCenter);
+  column->addStretch(1);
+  if (!msg.isEmpty()) {
+    column->addWidget(new TextLocalize(msg, {.color = white, .textAlign = Qt::AlignCenter}));
+    column->addStretch(1);
+  }
+  layer->showDialog(box, {.tag = QString::fromLatin1(kLoadingTag), .clickMaskDismiss = false});
+}
+
+void dismissDialog(const QString& tag) {
+  if (DialogLayer* layer = DialogLayer::instance()) layer->dismiss(tag);
+}
+
+void dismissTopDialog() { dismissDialog(); }
+
+void showIOSDialog(QWidget* context, const QColor& actionColor) {
+  DialogLayer* layer = DialogLayer::instance();
+  QWidget* root = layer && layer->root() && (layer->root() == context || layer->root()->isAncestorOf(context))
+                      ? layer->root()
+                      : (context ? context->window() : nullptr);
+  if (!root) return;
+  auto* box = new RoundedBox(QColor(0xF2, 0xF2, 0xF2, 0xF5), 14);
+  box->setFixedWidth(toastPx(270));
+  auto* column = new QVBoxLayout(box);
+  column->setSpacing(0);
+  column->setContentsMargins(0, toastPx(20), 0, 0);
+  auto* texts = new QVBoxLayout;
+  texts->setContentsMargins(toastPx(16), 0, toastPx(16), toastPx(20));
+  texts->setSpacing(toastPx(4));
+  texts->addWidget(new TextLocalize(
+      QStringLiteral("tips"),
+      {.style = appTextStyle({.color = QColor::fromRgba(controls_metrics::kBlack), .fontSize = 20,
+                              .fontWeight = QFont::DemiBold}),
+       .textAlign = Qt::AlignCenter}));
+  texts->addWidget(new TextLocalize(QStringLiteral("noticeFontSizeContent"),
+                                    {.color = QColor::fromRgba(0xFF707070), .fontSize = 17, .textAlign = Qt::AlignCenter}));
+  column->addLayout(texts);
+  auto* rule = new RoundedBox(QColor(0x3C, 0x3C, 0x43, 0x4D), 0);
+  rule->setFixedHeight(1);
+  column->addWidget(rule);
+  auto* route = new ToastAlertRoute(root, box);
+  const QPointer<ToastAlertRoute> handle(route);
+  auto* action = appButton({.bgColor = QColor::fromRgba(controls_metrics::kClear),
+                            .fontSize = 18,
+                            .height = 45,
+                            .onTap =
+                                [handle] {
+                                  if (handle) handle->deleteLater();
+                                },
+                            .radius = 0,
+                            .title = QStringLiteral("button_ok"),
+                            .titleColor = actionColor,
+                            .width = 270});
+  action->setObjectName(QStringLiteral("iosAlertAction"));
+  column->addWidget(action);
+  route->setGeometry(root->rect());
+  if (layer && layer->root() == root) layer->placeUnderEntries(route);
+  route->show();
+  route->setFocus(Qt::OtherFocusReason);
+}
+
+void showCustomDialog() {
+  DialogLayer* layer = toastLayer("showCustomDialog");
+  if (!layer) return;
+  const QColor grey = QColor::fromRgba(controls_metrics::kGreyEBEBEB);
+  auto* body = new QWidget;
+  auto* outer = new QVBoxLayout(body);
+  outer->setContentsMargins(toastPx(20), toastPx(20), toastPx(20), toastPx(20));
+  auto* panel = new RoundedBox(QColor::fromRgba(controls_metrics::kWhite), 0);
+  panel->setFixedHeight(toastPx(300 - controls_metrics::kDialogTitleWidgetHeight - 40));
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new QZSpaceHeight(20));
+  auto* message = new QVBoxLayout;
+  message->setContentsMargins(toastPx(8), toastPx(8), toastPx(8), toastPx(8));
+  message->addWidget(new TextLocalize(QStringLiteral("excelParseFail")));
+  column->addLayout(message);
+  column->addWidget(new QZSpaceHeight(40));
+  column->addWidget(appButton({.bgColor = grey,
+                               .height = 40,
+                               .onTap = dismissTopDialog,
+                               .title = QStringLiteral("button_ok"),
+                               .titleStyle = appTextStyle({.color = QColor::fromRgba(0xFFF44336),
+                                                           .fontWeight = QFont::ExtraBold}),
+                               .width = 150}),
+                    0, Qt::AlignHCenter);
+  column->addStretch(1);
+  outer->addWidget(panel);
+  outer->addStretch(1);
+  layer->showDialog(publicDialogWidget(body, QStringLiteral("tips"), {.bgColor = grey, .height = 300, .width = 500}));
+}
