@@ -335,7 +335,7 @@ void DialogLayer::placeEntry(Entry* entry) const {
   }
   entry->widget->setGeometry(area);
   const QSize size = entry->holder->sizeHint().boundedTo(area.size());
-  QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+  QPoint at((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
   if (entry->kind == LayerEntryKind::attach && entry->anchor) {
     using controls_metrics::uiRatio;
     const QRect anchor(root_->mapFromGlobal(entry->anchor->mapToGlobal(QPoint(0, 0))), entry->anchor->size());
@@ -377,6 +377,13 @@ QStringList DialogLayer::openTags(LayerEntryKind kind) const {
   for (const auto& e : entries_)
     if (!e->closing && e->kind == kind) tags << e->tag;
   return tags;
+}
+
+QWidgetList DialogLayer::openContents(LayerEntryKind kind) const {
+  QWidgetList contents;
+  for (const auto& e : entries_)
+    if (!e->closing && e->kind == kind) contents << e->content;
+  return contents;
 }
 
 bool DialogLayer::isOpen(const QString& tag) const { return openContent(tag) != nullptr; }

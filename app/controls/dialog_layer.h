@@ -85,6 +85,7 @@ class DialogLayer : public QObject {
 
   // Open entries (not closing) of a kind, oldest first.
   QStringList openTags(LayerEntryKind kind) const;
+  QWidgetList openContents(LayerEntryKind kind) const;
   bool isOpen(const QString& tag) const;
   QWidget* openContent(const QString& tag) const;
   // Entries still on screen, open or fading out.

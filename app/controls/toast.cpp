@@ -57,7 +57,7 @@ class ToastAlertRoute : public QWidget {
   void placeBox() {
     const int h = box_->hasHeightForWidth() ? box_->heightForWidth(box_->width()) : box_->sizeHint().height();
     const QSize size(box_->width(), h);
-    box_->setGeometry(QRect(rect().center() - QPoint(size.width() / 2, size.height() / 2), size));
+    box_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
   }
   QWidget* box_;
 };

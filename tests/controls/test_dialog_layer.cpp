@@ -1,0 +1,291 @@
+#include "app/controls/dialog_layer.h"
+#include "app/controls/toast.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QWidget* dialogLayerBox(int w, int h) {
+  auto* box = new QWidget;
+  box->setFixedSize(w, h);
+  return box;
+}
+
+int dialogLayerStackIndex(QWidget* root, QWidget* w) { return int(root->children().indexOf(w)); }
+}  // namespace
+
+class DialogLayerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void accessorFollowsInstall() {
+    auto window = std::make_unique<ztest::LayerWindow>();
+    QCOMPARE(DialogLayer::instance(), window->layer);
+    window.reset();
+    QVERIFY(!DialogLayer::instance());
+    dismissDialog();  // no layer: nothing happens
+    showToastLocalize("tips");
+  }
+
+  void dialogIsCentred() {
+    ztest::LayerWindow window;
+    QWidget* box = dialogLayerBox(300, 200);
+    window.layer->showDialog(box);
+    QCOMPARE(box->mapTo(window.root.get(), QPoint(0, 0)), QPoint(450, 300));
+    window.root->resize(1000, 600);
+    QCOMPARE(box->mapTo(window.root.get(), QPoint(0, 0)), QPoint(350, 200));
+  }
+
+  // Three toasts within a second are all up, newest on top, and each goes
+  // 2500 ms after it was shown.
+  void toastsStackAndExpireIndependently() {
+    ztest::LayerWindow window;
+    QHash<QString, qint64> shownAt;
+    QHash<QString, qint64> closedAt;
+    QElapsedTimer clock;
+    clock.start();
+    connect(window.layer, &DialogLayer::entryClosing, this, [&](const QString& tag) { closedAt[tag] = clock.elapsed(); });
+    QStringList tags;
+    for (int i = 0; i < 3; ++i) {
+      if (i) QTest::qWait(300);
+      tags << window.layer->showTextToast(QString::number(i));
+      shownAt[tags.last()] = clock.elapsed();
+    }
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast), tags);
+    QList<int> stack;
+    for (const QString& tag : tags) stack << dialogLayerStackIndex(window.root.get(), window.layer->openContent(tag)->parentWidget());
+    QVERIFY(stack[0] < stack[1] && stack[1] < stack[2]);
+    QTRY_COMPARE_WITH_TIMEOUT(closedAt.size(), 3, 6000);
+    for (const QString& tag : tags) {
+      const qint64 lived = closedAt[tag] - shownAt[tag];
+      QVERIFY2(lived >= 2490 && lived < 3200, qPrintable(QString::number(lived)));
+    }
+    QVERIFY(closedAt[tags[0]] < closedAt[tags[1]] && closedAt[tags[1]] < closedAt[tags[2]]);
+    QTRY_COMPARE(window.layer->shownCount(), 0);
+  }
+
+  void toastLetsClicksThrough() {
+    ztest::LayerWindow window;
+    auto* button = new QPushButton("page", window.root.get());
+    button->setGeometry(500, 370, 200, 60);
+    button->show();
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+    showToastLocalize("tips");
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast).size(), 1);
+    window.click(QPoint(600, 400));
+    QCOMPARE(clicks, 1);
+  }
+
+  void toastLookAndPlace_data() {
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("centre") << int(Qt::AlignCenter) << QPoint(500, 370);
+    QTest::newRow("top centre") << int(Qt::AlignTop | Qt::AlignHCenter) << QPoint(500, 0);
+  }
+  void toastLookAndPlace() {
+    QFETCH(int, alignment);
+    QFETCH(QPoint, topLeft);
+    ztest::ScopedCatalog catalog({{"tips", "Prompt"}});
+    ztest::LayerWindow window;
+    if (alignment == Qt::AlignCenter)
+      showToastLocalize("tips");
+    else
+      showToastLocalize("tips", Qt::Alignment(alignment));
+    auto* box = qobject_cast<QWidget*>(window.layer->openContent(kToastTag));
+    QVERIFY(box);
+    QCOMPARE(box->size(), QSize(200, 60));
+    QCOMPARE(box->mapTo(window.root.get(), QPoint(0, 0)), topLeft);
+    QCOMPARE(static_cast<ToastTextBox*>(box)->textView()->shownText(), QStringLiteral("Prompt"));
+    QTest::qWait(300);
+    const QImage shot = window.shot();
+    const int page = qRed(shot.pixel(QPoint(5, 5)));
+    const QRgb ground = shot.pixel(topLeft + QPoint(100, 3));
+    // 0xCF000000 over the page.
+    QVERIFY2(qAbs(qRed(ground) - qRound(page * (255 - 0xCF) / 255.0)) <= 2, qPrintable(QString::number(qRed(ground))));
+    QCOMPARE(shot.pixel(topLeft + QPoint(0, 0)), shot.pixel(QPoint(5, 5)));  // corner rounded off
+  }
+
+  void untaggedDismissalClosesNewestDialogOrPopUp() {
+    ztest::LayerWindow window;
+    auto* anchor = new QPushButton("anchor", window.root.get());
+    anchor->setGeometry(100, 100, 80, 30);
+    anchor->show();
+    const QString dialog = window.layer->showDialog(dialogLayerBox(300, 200));
+    const QString toastBefore = window.layer->showTextToast("a");
+    const QString popUp = window.layer->showAttach(dialogLayerBox(100, 100), anchor);
+    const QString toastAfter = window.layer->showTextToast("b");
+    window.layer->dismiss();
+    QVERIFY(!window.layer->isOpen(popUp));
+    QVERIFY(window.layer->isOpen(dialog));
+    dismissTopDialog();
+    QVERIFY(!window.layer->isOpen(dialog));
+    dismissDialog();
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast), QStringList({toastBefore, toastAfter}));
+  }
+
+  void taggedDismissal_data() {
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("stillOpen");
+    QTest::newRow("first of two with the tag") << "twice" << QStringList({"once", "twice#2", "toast1", "toast2"});
+    QTest::newRow("unknown tag") << "none" << QStringList({"once", "twice#1", "twice#2", "toast1", "toast2"});
+    QTest::newRow("oldest toast") << QString(kToastTag) << QStringList({"once", "twice#1", "twice#2", "toast2"});
+  }
+  void taggedDismissal() {
+    QFETCH(QString, tag);
+    QFETCH(QStringList, stillOpen);
+    ztest::LayerWindow window;
+    QHash<QWidget*, QString> names;
+    auto open = [&](const QString& name, const QString& entryTag) {
+      QWidget* box = dialogLayerBox(50, 50);
+      names[box] = name;
+      window.layer->showDialog(box, {.tag = entryTag});
+    };
+    open("once", "once");
+    open("twice#1", "twice");
+    showToastLocalize("1");
+    open("twice#2", "twice");
+    showToastLocalize("2");
+    dismissDialog(tag);
+    QStringList seen;
+    for (QWidget* box : window.layer->openContents(LayerEntryKind::dialog)) seen << names.value(box);
+    for (QWidget* box : window.layer->openContents(LayerEntryKind::toast))
+      seen << "toast" + static_cast<ToastTextBox*>(box)->textView()->text();
+    seen.sort();
+    stillOpen.sort();
+    QCOMPARE(seen, stillOpen);
+  }
+
+  void maskBlocksThePage_data() {
+    QTest::addColumn<bool>("clickMaskDismiss");
+    QTest::newRow("closes on a tap beside it") << true;
+    QTest::newRow("stays") << false;
+  }
+  void maskBlocksThePage() {
+    QFETCH(bool, clickMaskDismiss);
+    ztest::LayerWindow window;
+    auto* button = new QPushButton("page", window.root.get());
+    button->setGeometry(10, 10, 200, 60);
+    button->show();
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+    const QString tag = window.layer->showDialog(dialogLayerBox(300, 200), {.clickMaskDismiss = clickMaskDismiss});
+    window.click(QPoint(600, 400));  // on the dialog itself
+    QVERIFY(window.layer->isOpen(tag));
+    window.click(QPoint(50, 30));
+    QCOMPARE(clicks, 0);
+    QCOMPARE(window.layer->isOpen(tag), !clickMaskDismiss);
+    QTest::qWait(300);
+    // Dimmed by black at 46 % while it is open.
+    if (!clickMaskDismiss) {
+      const int page = qRed(window.root->palette().color(QPalette::Window).rgb());
+      QVERIFY(qAbs(qRed(window.shot().pixel(1100, 700)) - qRound(page * 0.54)) <= 1);
+    }
+    window.layer->dismiss();
+    QTRY_COMPARE(window.layer->shownCount(), 0);
+    window.click(QPoint(50, 30));
+    QCOMPARE(clicks, 1);
+  }
+
+  void popUpClosesOnReleaseBesideIt() {
+    ztest::LayerWindow window;
+    auto* anchor = new QPushButton("anchor", window.root.get());
+    anchor->setGeometry(100, 100, 80, 30);
+    anchor->show();
+    int clicks = 0;
+    connect(anchor, &QPushButton::clicked, this, [&] { ++clicks; });
+    const QString tag = window.layer->showAttach(dialogLayerBox(100, 100), anchor);
+    window.click(QPoint(140, 180));  // inside the list
+    QVERIFY(window.layer->isOpen(tag));
+    window.click(QPoint(140, 115));  // on the anchor, under the mask
+    QVERIFY(!window.layer->isOpen(tag));
+    QCOMPARE(clicks, 0);
+  }
+
+  void popUpPlacement_data() {
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QPointF>("shift");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("below") << int(AttachAlignment::belowCenter) << QPointF() << QPoint(90, 130);
+    QTest::newRow("above, shifted") << int(AttachAlignment::aboveCenter) << QPointF(-3, -5) << QPoint(87, -5);
+  }
+  void popUpPlacement() {
+    QFETCH(int, alignment);
+    QFETCH(QPointF, shift);
+    QFETCH(QPoint, topLeft);
+    ztest::LayerWindow window;
+    auto* anchor = new QWidget(window.root.get());
+    anchor->setGeometry(100, 100, 80, 30);
+    anchor->show();
+    QWidget* list = dialogLayerBox(100, 100);
+    window.layer->showAttach(list, anchor, {.alignment = AttachAlignment(alignment), .shift = shift});
+    QCOMPARE(list->mapTo(window.root.get(), QPoint(0, 0)), topLeft);
+  }
+
+  void loadingBoxIgnoresMaskAndOutlivesItsToast() {
+    ztest::LayerWindow window;
+    showLodingLocalize("tips_saving");
+    QVERIFY(window.layer->isOpen(kLoadingTag));
+    QCOMPARE(window.layer->openContent(kLoadingTag)->size(), QSize(150, 150));
+    window.click(QPoint(5, 5));
+    QVERIFY(window.layer->isOpen(kLoadingTag));
+    showToastLocalize("net error connectionTimeout");
+    dismissDialog();
+    QVERIFY(!window.layer->isOpen(kLoadingTag));
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast).size(), 1);
+  }
+
+  void entryGoesAfterItsAnimation() {
+    ztest::LayerWindow window;
+    QSignalSpy removed(window.layer, &DialogLayer::entryRemoved);
+    const QString tag = window.layer->showDialog(dialogLayerBox(100, 100), {.animationMs = 150});
+    QElapsedTimer clock;
+    clock.start();
+    window.layer->dismiss();
+    QVERIFY(!window.layer->isOpen(tag));
+    QCOMPARE(window.layer->shownCount(), 1);
+    QVERIFY(removed.wait(2000));
+    QVERIFY(clock.elapsed() >= 140);
+    QCOMPARE(removed.first().first().toString(), tag);
+    QCOMPARE(window.layer->shownCount(), 0);
+  }
+
+  void laterPageWidgetsStayUnder() {
+    ztest::LayerWindow window;
+    const QString tag = window.layer->showDialog(dialogLayerBox(100, 100));
+    auto* late = new QPushButton("late", window.root.get());
+    late->setGeometry(10, 10, 200, 60);
+    late->show();
+    int clicks = 0;
+    connect(late, &QPushButton::clicked, this, [&] { ++clicks; });
+    QCoreApplication::processEvents();
+    window.click(QPoint(50, 30));
+    QCOMPARE(clicks, 0);
+    QVERIFY(!window.layer->isOpen(tag));
+  }
+
+  void fontAlertIgnoresTheLayer() {
+    ztest::LayerWindow window;
+    showIOSDialog(window.root.get(), QColor(Qt::green));
+    auto* alert = window.root->findChild<QWidget*>("iosAlert");
+    QVERIFY(alert);
+    showLodingLocalize();
+    QVERIFY(dialogLayerStackIndex(window.root.get(), alert) <
+            dialogLayerStackIndex(window.root.get(), window.layer->openContent(kLoadingTag)->parentWidget()->parentWidget()));
+    dismissDialog();
+    dismissDialog();
+    QTRY_COMPARE(window.layer->shownCount(), 0);
+    QVERIFY(window.root->findChild<QWidget*>("iosAlert"));
+    auto* action = alert->findChild<QWidget*>("iosAlertAction");
+    QVERIFY(action);
+    window.click(action->mapTo(window.root.get(), action->rect().center()));
+    QTRY_VERIFY(!window.root->findChild<QWidget*>("iosAlert"));
+  }
+};
+
+ZANTRO_TEST(DialogLayerTest)
+#include "test_dialog_layer.moc"

@@ -1,0 +1,199 @@
+#include "app/controls/qz_space_widget.h"
+#include "app/controls/qz_text_style.h"
+#include "app/controls/qz_text_widget.h"
+#include "app/controls/text_localize.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+const QHash<QString, QString> kTextLocalizeEnglish{{"tips", "Prompt"}, {"button_ok", "OK"}};
+const QHash<QString, QString> kTextLocalizeFrench{{"tips", "Astuce"}, {"button_ok", "Valider"}};
+
+// The columns of an image that hold any pixel far from the background.
+QPair<int, int> textLocalizeInkColumns(const QImage& image, QRgb background) {
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb p = image.pixel(x, y);
+      if (qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) +
+              qAbs(qBlue(p) - qBlue(background)) > 90) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+QImage textLocalizeRender(QWidget* w) {
+  QImage image(w->size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  w->render(&image, {}, {}, QWidget::DrawChildren);
+  return image;
+}
+}  // namespace
+
+class TextLocalizeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void styleDefaults() {
+    const AppTextStyle style = appTextStyle();
+    QCOMPARE(style.color.rgba(), 0xFF282828u);
+    QCOMPARE(style.fontSize, 14.0);
+    QCOMPARE(style.fontWeight, QFont::Normal);
+    QVERIFY(!style.height);
+    const QFont font = style.font();
+    QCOMPARE(font.family(), QStringLiteral("PingFang"));
+    QCOMPARE(font.pixelSize(), 14);
+    QCOMPARE(appTextStyle({.fontSize = 20, .fontWeight = QFont::ExtraBold}).font().weight(), QFont::ExtraBold);
+  }
+
+  void assembly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notTranslate");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("key") << "tips" << "" << "" << "Prompt";
+    QTest::newRow("no key") << "My label 1" << "" << "" << "My label 1";
+    QTest::newRow("default button title") << "btn" << "" << "" << "btn";
+    QTest::newRow("indented key") << "   tips" << "" << "   " << "   Prompt";
+    QTest::newRow("blanks inside go too") << "ti   ps" << "" << "   " << "   Prompt";
+    QTest::newRow("suffix") << "tips:" << ":" << "" << "Prompt:";
+    QTest::newRow("suffix then prefix") << "  tips:" << ":" << "  " << "  Prompt:";
+    QTest::newRow("every occurrence") << "t:i:ps" << ":" << "" << "Prompt:";
+  }
+  void assembly() {
+    QFETCH(QString, text);
+    QFETCH(QString, notTranslate);
+    QFETCH(QString, prefix);
+    QFETCH(QString, shown);
+    ztest::ScopedCatalog catalog(kTextLocalizeEnglish);
+    const TextLocalize view(text, {.notTranslate = notTranslate, .notTranslatePrefix = prefix});
+    QCOMPARE(view.shownText(), shown);
+  }
+
+  void styleWinsOverColour() {
+    const TextLocalize view("x", {.color = QColor(Qt::blue),
+                                  .fontSize = 30,
+                                  .style = appTextStyle({.color = QColor(Qt::red)})});
+    QCOMPARE(view.textStyle().color, QColor(Qt::red));
+    QCOMPARE(view.textStyle().fontSize, 14.0);
+    const TextLocalize plain("x", {.color = QColor(Qt::blue), .fontSize = 30});
+    QCOMPARE(plain.textStyle().color, QColor(Qt::blue));
+    QCOMPARE(plain.textStyle().fontSize, 30.0);
+  }
+
+  // The same widget shows the other language at its next paint, and grows to
+  // fit it, without being rebuilt.
+  void looksUpOnEveryPaint() {
+    ztest::ScopedCatalog catalog(kTextLocalizeEnglish);
+    QWidget window;
+    window.resize(600, 100);
+    auto* row = new QHBoxLayout(&window);
+    auto* view = new TextLocalize("tips", {.fontSize = 20});
+    row->addWidget(view);
+    row->addStretch();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int widthEnglish = view->sizeHint().width();
+    const QImage english = textLocalizeRender(view);
+    const int before = catalog.lookups();
+    (void)textLocalizeRender(view);
+    QVERIFY(catalog.lookups() > before);
+
+    catalog.switchTo({{"tips", "Une astuce bien plus longue"}});
+    QCOMPARE(view->shownText(), QStringLiteral("Une astuce bien plus longue"));
+    QVERIFY(view->sizeHint().width() > widthEnglish);
+    QTRY_VERIFY(view->width() >= view->sizeHint().width());
+    QVERIFY(textLocalizeRender(view) != english);
+  }
+
+  void maxLinesCutsLines() {
+    const TextLocalize one("a\nb\nc", {.maxLines = 1});
+    const TextLocalize all("a\nb\nc");
+    QVERIFY(all.sizeHint().height() >= 3 * one.sizeHint().height() - 2);
+    const TextLocalize twice("a b c d e f g h", {.maxLines = 2});
+    QVERIFY(twice.heightForWidth(5) <= 2 * one.sizeHint().height() + 1);
+  }
+
+  void captionShrinksInsteadOfWrapping() {
+    ztest::ScopedCatalog catalog({});
+    const QString longCaption = QStringLiteral("A caption far too long for the narrow panel it is in");
+    auto* shortOne = labelWidget("Size");
+    auto* longOne = labelWidget(longCaption, {.bottomPadding = 0, .topPadding = 0});
+    longOne->resize(120, longOne->sizeHint().height());
+    shortOne->resize(120, shortOne->sizeHint().height());
+    QVERIFY(!longOne->caption()->hasHeightForWidth());
+    QCOMPARE(longOne->caption()->sizeHint().height(), shortOne->caption()->sizeHint().height());
+    // Paddings of 16 units each by default, none when 0 is given.
+    QCOMPARE(shortOne->sizeHint().height() - longOne->sizeHint().height(), 32);
+    const QImage image = textLocalizeRender(longOne);
+    const auto ink = textLocalizeInkColumns(image, qRgb(255, 255, 255));
+    QVERIFY(ink.first >= 0);
+    QVERIFY2(ink.second < 120, "the caption runs past its width");
+    // Shrunk, not clipped: the ink reaches across most of the width.
+    QVERIFY(ink.second > 90);
+    delete shortOne;
+    delete longOne;
+  }
+
+  void captionNoticeIcon() {
+    ztest::ScopedCatalog catalog(kTextLocalizeEnglish);
+    std::unique_ptr<LabelWidget> plain(labelWidget("tips"));
+    QVERIFY(!plain->noticeIcon());
+    std::unique_ptr<LabelWidget> withIcon(labelWidget("tips", {.showRightIcon = true, .tipsMessage = "tips"}));
+    QVERIFY(withIcon->noticeIcon());
+    QVERIFY(!withIcon->noticeIcon()->pixmap().isNull());
+    QCOMPARE(withIcon->noticeIcon()->width(), 24);
+    QVERIFY(QFile::exists(labelWidgetNoticeIconPath()));
+  }
+
+  void tooltipLooksUpWhenShown() {
+    ztest::ScopedCatalog catalog(kTextLocalizeEnglish);
+    QWidget window;
+    window.resize(300, 200);
+    auto* child = new QWidget(&window);
+    child->setGeometry(10, 10, 100, 40);
+    auto* empty = new QWidget(&window);
+    empty->setGeometry(10, 100, 100, 40);
+    new TooltipLocalize(child, "tips");
+    new TooltipLocalize(empty, "");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto hover = [](QWidget* w) {
+      QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(w, &event);
+    };
+    hover(child);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Prompt"));
+    QToolTip::hideText();
+    catalog.switchTo(kTextLocalizeFrench);
+    hover(child);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Astuce"));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    hover(empty);
+    QTest::qWait(50);
+    QVERIFY(!QToolTip::isVisible());
+  }
+
+  void spacersHoldTheirSize() {
+    const QZSpaceWidth w(20);
+    const QZSpaceHeight h(12);
+    QCOMPARE(w.width(), 20);
+    QCOMPARE(h.height(), 12);
+  }
+};
+
+ZANTRO_TEST(TextLocalizeTest)
+#include "test_text_localize.moc"
