@@ -135,6 +135,8 @@ struct ToastTextBoxLook {
 class TextLocalize;
 
 class ToastTextBox : public RoundedBox {
+  Q_OBJECT
+
  public:
   ToastTextBox(const QString& text, const ToastTextBoxLook& look, QWidget* parent = nullptr);
   TextLocalize* textView() const { return text_; }

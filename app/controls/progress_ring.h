@@ -6,6 +6,8 @@
 class QVariantAnimation;
 
 class ProgressRing : public QWidget {
+  Q_OBJECT
+
  public:
   // Sizes in design units.
   explicit ProgressRing(const QColor& color, double diameter = 36, double stroke = 4, QWidget* parent = nullptr);

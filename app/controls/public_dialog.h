@@ -27,6 +27,8 @@ struct PublicDialogArgs {
 };
 
 class PublicDialogWidget : public QWidget {
+  Q_OBJECT
+
  public:
   PublicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args = {}, QWidget* parent = nullptr);
 

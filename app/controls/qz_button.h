@@ -30,6 +30,8 @@ struct AppButtonArgs {
 };
 
 class AppButton : public QWidget {
+  Q_OBJECT
+
  public:
   explicit AppButton(AppButtonArgs args, QWidget* parent = nullptr);
 

@@ -3,11 +3,15 @@
 #include <QWidget>
 
 class QZSpaceWidth : public QWidget {
+  Q_OBJECT
+
  public:
   explicit QZSpaceWidth(double width, QWidget* parent = nullptr);
 };
 
 class QZSpaceHeight : public QWidget {
+  Q_OBJECT
+
  public:
   explicit QZSpaceHeight(double height, QWidget* parent = nullptr);
 };

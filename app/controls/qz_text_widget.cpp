@@ -31,8 +31,14 @@ LabelWidget::LabelWidget(const QString& text, LabelWidgetArgs args, QWidget* par
     row->addWidget(new QZSpaceWidth(5, this));
     icon_ = new QLabel(this);
     const int side = qRound(uiRatio(24));
-    QPixmap picture(labelWidgetNoticeIconPath());
-    if (!picture.isNull()) icon_->setPixmap(picture.scaledToWidth(side, Qt::SmoothTransformation));
+    // The "@2x" file comes with a pixel ratio of its own; size it for this screen.
+    const QPixmap picture(labelWidgetNoticeIconPath());
+    if (!picture.isNull()) {
+      const qreal ratio = icon_->devicePixelRatioF();
+      QPixmap sized = picture.scaledToWidth(qRound(side * ratio), Qt::SmoothTransformation);
+      sized.setDevicePixelRatio(ratio);
+      icon_->setPixmap(sized);
+    }
     icon_->setFixedWidth(side);
     new TooltipLocalize(icon_, args.tipsMessage);
     row->addWidget(icon_, 0, Qt::AlignVCenter);

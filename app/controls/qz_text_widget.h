@@ -21,6 +21,8 @@ struct LabelWidgetArgs {
 QString labelWidgetNoticeIconPath();
 
 class LabelWidget : public QWidget {
+  Q_OBJECT
+
  public:
   LabelWidget(const QString& text, LabelWidgetArgs args = {}, QWidget* parent = nullptr);
   TextLocalize* caption() const { return caption_; }

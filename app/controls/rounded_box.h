@@ -18,6 +18,8 @@ struct CornerRadii {
 QPainterPath roundedRectPath(const QRectF& rect, const CornerRadii& radiiPx);
 
 class RoundedBox : public QWidget {
+  Q_OBJECT
+
  public:
   RoundedBox(const QColor& color, double radius, QWidget* parent = nullptr);
   QColor color() const { return color_; }

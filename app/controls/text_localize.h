@@ -34,6 +34,8 @@ struct TextLocalizeArgs {
 };
 
 class TextLocalize : public QWidget {
+  Q_OBJECT
+
  public:
   explicit TextLocalize(const QString& text, TextLocalizeArgs args = {}, QWidget* parent = nullptr);
 
@@ -69,6 +71,8 @@ class TextLocalize : public QWidget {
 // A tooltip over a child widget whose message is looked up when it shows.
 // It lives as long as the child. An empty message shows no tooltip.
 class TooltipLocalize : public QObject {
+  Q_OBJECT
+
  public:
   TooltipLocalize(QWidget* child, const QString& message, std::optional<double> verticalOffset = {});
 

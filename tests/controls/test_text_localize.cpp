@@ -154,6 +154,7 @@ class TextLocalizeTest : public QObject {
     QVERIFY(withIcon->noticeIcon());
     QVERIFY(!withIcon->noticeIcon()->pixmap().isNull());
     QCOMPARE(withIcon->noticeIcon()->width(), 24);
+    QCOMPARE(withIcon->noticeIcon()->pixmap().deviceIndependentSize().width(), 24.0);
     QVERIFY(QFile::exists(labelWidgetNoticeIconPath()));
   }
 
