@@ -1,8 +1,10 @@
 #include "app/controls/dialog_layer.h"
 
-#include "app/controls/controls_metrics.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
+#include "app/shell/app_timer.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -87,7 +89,7 @@ struct DialogLayer::Entry {
   int displayMs = 0;
   DialogLayerTransitionEffect* effect = nullptr;
   qreal progress = 0;
-  QPointer<QTimer> timer;
+  AppTimer::Id timer = 0;
   QPointer<QVariantAnimation> animation;
   QPointer<QWidget> previousFocus;
 };
@@ -141,8 +143,7 @@ class DialogLayerMaskWidget : public QWidget {
 
 ToastTextBox::ToastTextBox(const QString& text, const ToastTextBoxLook& look, QWidget* parent)
     : RoundedBox(look.background, look.radius, parent) {
-  using controls_metrics::uiRatio;
-  text_ = new TextLocalize(text, {.color = QColor::fromRgba(controls_metrics::kWhite), .textAlign = Qt::AlignCenter});
+  text_ = new TextLocalize(text, {.color = kWhiteColor, .textAlign = Qt::AlignCenter});
   auto* layout = new QVBoxLayout(this);
   const int h = qRound(uiRatio(look.paddingH));
   const int v = qRound(uiRatio(look.paddingV));
@@ -158,7 +159,10 @@ DialogLayer::DialogLayer(QWidget* root, ToastLayerSettings settings)
 }
 
 DialogLayer::~DialogLayer() {
-  for (const auto& entry : entries_) delete entry->widget.data();
+  for (const auto& entry : entries_) {
+    AppTimer::instance().stop(entry->timer);
+    delete entry->widget.data();
+  }
 }
 
 DialogLayer* DialogLayer::install(QWidget* root, ToastLayerSettings settings) {
@@ -239,14 +243,12 @@ QString DialogLayer::open(std::unique_ptr<Entry> entry) {
   animate(e, 1, {});
   if (e->kind == LayerEntryKind::toast) {
     const quint64 serial = e->serial;
-    e->timer = new QTimer(this);
-    e->timer->setSingleShot(true);
-    e->timer->setTimerType(Qt::PreciseTimer);
-    connect(e->timer, &QTimer::timeout, this, [this, serial] {
-      for (const auto& candidate : entries_)
-        if (candidate->serial == serial) return close(candidate.get());
+    const QPointer<DialogLayer> self(this);
+    e->timer = AppTimer::instance().singleShot(e->displayMs, [self, serial] {
+      if (!self) return;
+      for (const auto& candidate : self->entries_)
+        if (candidate->serial == serial) return self->close(candidate.get());
     });
-    e->timer->start(e->displayMs);
   }
   Q_EMIT entryOpened(tag);
   return tag;
@@ -269,7 +271,8 @@ void DialogLayer::dismiss(const QString& tag) {
 void DialogLayer::close(Entry* entry) {
   if (entry->closing) return;
   entry->closing = true;
-  if (entry->timer) entry->timer->stop();
+  AppTimer::instance().stop(entry->timer);
+  entry->timer = 0;
   if (entry->widget) entry->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
   const quint64 serial = entry->serial;
   const QString tag = entry->tag;
@@ -314,7 +317,7 @@ void DialogLayer::remove(Entry* entry) {
   if (it == entries_.end()) return;
   std::unique_ptr<Entry> owned = std::move(*it);
   entries_.erase(it);
-  if (owned->timer) owned->timer->deleteLater();
+  AppTimer::instance().stop(owned->timer);
   if (owned->widget) {
     const bool hadFocus = owned->widget->isAncestorOf(QApplication::focusWidget()) ||
                           owned->widget == QApplication::focusWidget();
@@ -337,8 +340,7 @@ void DialogLayer::placeEntry(Entry* entry) const {
   const QSize size = entry->holder->sizeHint().boundedTo(area.size());
   QPoint at((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
   if (entry->kind == LayerEntryKind::attach && entry->anchor) {
-    using controls_metrics::uiRatio;
-    const QRect anchor(root_->mapFromGlobal(entry->anchor->mapToGlobal(QPoint(0, 0))), entry->anchor->size());
+      const QRect anchor(root_->mapFromGlobal(entry->anchor->mapToGlobal(QPoint(0, 0))), entry->anchor->size());
     const QPointF target = QPointF(anchor.topLeft()) + QPointF(uiRatio(entry->shift.x()), uiRatio(entry->shift.y()));
     const qreal x = target.x() + anchor.width() / 2.0 - size.width() / 2.0;
     const qreal y = entry->alignment == AttachAlignment::belowCenter ? target.y() + anchor.height()

@@ -1,14 +1,15 @@
 #include "app/controls/progress_ring.h"
 
-#include "app/controls/controls_metrics.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QtMath>
 
 ProgressRing::ProgressRing(const QColor& color, double diameter, double stroke, QWidget* parent)
-    : QWidget(parent), color_(color), stroke_(controls_metrics::uiRatio(stroke)), spin_(new QVariantAnimation(this)) {
-  const int side = qRound(controls_metrics::uiRatio(diameter));
+    : QWidget(parent), color_(color), stroke_(uiRatio(stroke)), spin_(new QVariantAnimation(this)) {
+  const int side = qRound(uiRatio(diameter));
   setFixedSize(side, side);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   spin_->setStartValue(0.0);

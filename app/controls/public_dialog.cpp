@@ -1,12 +1,13 @@
 #include "app/controls/public_dialog.h"
 
-#include "app/controls/controls_metrics.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/rounded_box.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/shell/app_colors.h"
 #include "app/shell/llog.h"
+#include "app/shell/screen_manage.h"
 
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ class PublicDialogClipEffect : public QGraphicsEffect {
   qreal radius_;
 };
 
-int publicDialogPx(double units) { return qRound(controls_metrics::uiRatio(units)); }
+int publicDialogPx(double units) { return qRound(uiRatio(units)); }
 
 void publicDialogRun(const char* what, const std::function<void()>& callback) {
   if (!callback) return;
@@ -58,22 +59,22 @@ void publicDialogRun(const char* what, const std::function<void()>& callback) {
 }  // namespace
 
 PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args, QWidget* parent)
-    : QWidget(parent), dialogBgColor_(args.dialogBgColor.value_or(QColor::fromRgba(controls_metrics::kClear))) {
-  const int width = publicDialogPx(args.width.value_or(controls_metrics::kPrintDialogW));
-  const int height = publicDialogPx(args.height.value_or(controls_metrics::kPrintDialogH));
+    : QWidget(parent), dialogBgColor_(args.dialogBgColor.value_or(kClearColor)) {
+  const int width = args.width ? publicDialogPx(*args.width) : qRound(kPrintDialogW());
+  const int height = args.height ? publicDialogPx(*args.height) : qRound(kPrintDialogH());
   setFixedSize(width, height);
-  setGraphicsEffect(new PublicDialogClipEffect(controls_metrics::uiRatio(kPublicDialogCornerRadius), this));
+  setGraphicsEffect(new PublicDialogClipEffect(uiRatio(kPublicDialogCornerRadius), this));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (args.showBlueTitleWidget) {
-    const int barHeight = publicDialogPx(controls_metrics::kDialogTitleWidgetHeight);
-    titleBar_ = new RoundedBox(controls_metrics::themeColor(), 0, this);
+    const int barHeight = qRound(kDialogTitleWidgetHeight());
+    titleBar_ = new RoundedBox(kThemeColor, 0, this);
     titleBar_->setFixedSize(width, barHeight);
     titleView_ = new TextLocalize(title,
                                   {.maxLines = 1,
-                                   .style = appTextStyle({.color = QColor::fromRgba(controls_metrics::kWhite),
+                                   .style = appTextStyle({.color = kWhiteColor,
                                                           .fontSize = 20,
                                                           .fontWeight = QFont::Normal}),
                                    .textAlign = Qt::AlignLeft | Qt::AlignVCenter},
@@ -81,20 +82,20 @@ PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, Publ
     titleView_->setGeometry(publicDialogPx(30), 0, width - publicDialogPx(30) - publicDialogPx(60), barHeight);
     if (args.showCloseBtn) {
       std::function<void()> onClose = args.onTapClose ? args.onTapClose : std::function<void()>(dismissTopDialog);
-      closeButton_ = appButton({.bgColor = QColor::fromRgba(controls_metrics::kClear),
+      closeButton_ = appButton({.bgColor = kClearColor,
                                 .fontSize = 20,
-                                .height = controls_metrics::kDialogTitleWidgetHeight,
                                 .onTap = std::move(onClose),
                                 .title = QStringLiteral("✕"),
-                                .titleColor = QColor::fromRgba(controls_metrics::kWhite),
+                                .titleColor = kWhiteColor,
                                 .width = 50},
                                titleBar_);
+      closeButton_->setFixedHeight(barHeight);
       closeButton_->setObjectName(QString::fromLatin1(kPublicDialogCloseName));
       closeButton_->move(width - publicDialogPx(10) - closeButton_->width(), 0);
     }
     column->addWidget(titleBar_);
   }
-  bodyBox_ = new RoundedBox(args.bgColor.value_or(QColor::fromRgba(controls_metrics::kClear)), 0, this);
+  bodyBox_ = new RoundedBox(args.bgColor.value_or(kClearColor), 0, this);
   auto* bodyLayout = new QVBoxLayout(bodyBox_);
   bodyLayout->setSpacing(0);
   const QMarginsF padding = args.padding.value_or(QMarginsF());
@@ -122,10 +123,9 @@ void customDialog(CustomDialogArgs args) {
     delete args.customWidget;
     return;
   }
-  using controls_metrics::uiRatio;
-  const double bodyHeight = args.height - (args.showBlueTitleWidget ? controls_metrics::kDialogTitleWidgetHeight : 0);
-  auto* body = new RoundedBox(args.dialogBgColor.value_or(QColor::fromRgba(controls_metrics::kWhite)), 0);
-  body->setFixedSize(publicDialogPx(args.width), publicDialogPx(bodyHeight));
+  const int bodyHeight = publicDialogPx(args.height) - (args.showBlueTitleWidget ? qRound(kDialogTitleWidgetHeight()) : 0);
+  auto* body = new RoundedBox(args.dialogBgColor.value_or(kWhiteColor), 0);
+  body->setFixedSize(publicDialogPx(args.width), bodyHeight);
   auto* column = new QVBoxLayout(body);
   column->setSpacing(0);
   column->setContentsMargins(publicDialogPx(args.paddingL), publicDialogPx(args.paddingT),
@@ -133,16 +133,16 @@ void customDialog(CustomDialogArgs args) {
   if (args.customWidget) {
     column->addWidget(args.customWidget);
   } else {
-    auto* panel = new RoundedBox(QColor::fromRgba(controls_metrics::kWhite), 10);
+    auto* panel = new RoundedBox(kWhiteColor, 10);
     panel->setObjectName(QStringLiteral("customDialogPanel"));
-    panel->setFixedHeight(qMax(0, publicDialogPx(bodyHeight - 110)));
+    panel->setFixedHeight(qMax(0, bodyHeight - publicDialogPx(110)));
     auto* centre = new QVBoxLayout(panel);
     centre->setContentsMargins(0, 0, 0, 0);
     if (args.contentWidget) {
       centre->addWidget(args.contentWidget, 0, Qt::AlignCenter);
     } else {
       centre->addWidget(new TextLocalize(args.content, {.color = args.contentColor.value_or(
-                                                            QColor::fromRgba(controls_metrics::kGrayText)),
+                                                            kGrayTextColor),
                                                         .fontSize = 20,
                                                         .textAlign = Qt::AlignCenter}));
     }
@@ -154,8 +154,8 @@ void customDialog(CustomDialogArgs args) {
   column->addStretch(1);
 
   auto* frame = publicDialogWidget(body, args.title,
-                                   {.bgColor = QColor::fromRgba(controls_metrics::kWhite),
-                                    .dialogBgColor = QColor::fromRgba(controls_metrics::kClear),
+                                   {.bgColor = kWhiteColor,
+                                    .dialogBgColor = kClearColor,
                                     .height = args.height,
                                     .onTapClose = dismissTopDialog,
                                     .showBlueTitleWidget = args.showBlueTitleWidget,
@@ -164,38 +164,32 @@ void customDialog(CustomDialogArgs args) {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->addStretch(1);
+  // Each button closes the top dialog first, then runs its callback.
   const double buttonWidth = args.width / 2 - 45;
-  if (!args.cancelTitle.isEmpty()) {
-    auto* cancel = appButton({.bgColor = QColor::fromRgba(controls_metrics::kGreyEBEBEB),
+  auto addButton = [&](const QString& title, const QColor& ground, const QColor& ink, const char* name,
+                       std::function<void()> action) {
+    if (title.isEmpty()) return;
+    auto* button = appButton({.bgColor = ground,
                               .height = 40,
                               .onTap =
-                                  [onCancel = args.onCancel] {
+                                  [action = std::move(action)] {
                                     dismissDialog();
-                                    publicDialogRun("cancel", onCancel);
+                                    action();
                                   },
-                              .title = args.cancelTitle,
-                              .titleColor = QColor::fromRgba(controls_metrics::kText282828),
+                              .title = title,
+                              .titleColor = ink,
                               .width = buttonWidth});
-    cancel->setObjectName(QString::fromLatin1(kCustomDialogCancelName));
-    row->addWidget(cancel);
+    button->setObjectName(QString::fromLatin1(name));
+    row->addWidget(button);
     row->addStretch(1);
-  }
-  if (!args.oktitle.isEmpty()) {
-    auto* ok = appButton({.bgColor = controls_metrics::themeColor(),
-                          .height = 40,
-                          .onTap =
-                              [onRefOK = args.onRefOK, onOK = args.onOK, handle] {
-                                dismissDialog();
-                                if (onRefOK) publicDialogRun("confirm", [&] { onRefOK(handle.data()); });
-                                publicDialogRun("confirm", onOK);
-                              },
-                          .title = args.oktitle,
-                          .titleColor = QColor::fromRgba(controls_metrics::kWhite),
-                          .width = buttonWidth});
-    ok->setObjectName(QString::fromLatin1(kCustomDialogOkName));
-    row->addWidget(ok);
-    row->addStretch(1);
-  }
+  };
+  addButton(args.cancelTitle, kColorGreyEBEBEB, kBlackColor282828, kCustomDialogCancelName,
+            [onCancel = args.onCancel] { publicDialogRun("cancel", onCancel); });
+  addButton(args.oktitle, kThemeColor, kWhiteColor, kCustomDialogOkName,
+            [onRefOK = args.onRefOK, onOK = args.onOK, handle] {
+              if (onRefOK) publicDialogRun("confirm", [&] { onRefOK(handle.data()); });
+              publicDialogRun("confirm", onOK);
+            });
   column->addLayout(row);
   layer->showDialog(frame, {.tag = args.tag, .clickMaskDismiss = args.clickMaskDismiss, .animationMs = 150});
 }

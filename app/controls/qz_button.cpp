@@ -1,8 +1,9 @@
 #include "app/controls/qz_button.h"
 
-#include "app/controls/controls_metrics.h"
 #include "app/controls/text_localize.h"
+#include "app/shell/app_colors.h"
 #include "app/shell/llog.h"
+#include "app/shell/screen_manage.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -10,7 +11,6 @@
 #include <exception>
 
 AppButton::AppButton(AppButtonArgs args, QWidget* parent) : QWidget(parent), args_(std::move(args)) {
-  using controls_metrics::uiRatio;
   setFixedSize(qRound(uiRatio(args_.width.value_or(100))), qRound(uiRatio(args_.height.value_or(50))));
   setCursor(Qt::PointingHandCursor);
   if (args_.customChild) {
@@ -19,7 +19,7 @@ AppButton::AppButton(AppButtonArgs args, QWidget* parent) : QWidget(parent), arg
     layout->addWidget(args_.customChild, 0, 0, Qt::AlignCenter);
   } else {
     titleView_ = new TextLocalize(args_.title,
-                                  {.color = args_.titleColor.value_or(QColor::fromRgba(controls_metrics::kBlack)),
+                                  {.color = args_.titleColor.value_or(kBlackColor),
                                    .fontSize = args_.fontSize,
                                    .style = args_.titleStyle,
                                    .textAlign = Qt::AlignCenter},
@@ -35,17 +35,16 @@ void AppButton::resizeEvent(QResizeEvent*) {
 }
 
 void AppButton::paintEvent(QPaintEvent*) {
-  using controls_metrics::uiRatio;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const CornerRadii units = args_.borderRadius.value_or(CornerRadii::all(args_.radius.value_or(6)));
   const CornerRadii px{uiRatio(units.topLeft), uiRatio(units.topRight), uiRatio(units.bottomRight),
                        uiRatio(units.bottomLeft)};
-  const QColor border = args_.borderColor.value_or(QColor::fromRgba(controls_metrics::kClear));
+  const QColor border = args_.borderColor.value_or(kClearColor);
   const qreal borderWidth = uiRatio(1);
   const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
   const QPainterPath path = roundedRectPath(box, px);
-  painter.fillPath(path, args_.bgColor.value_or(controls_metrics::themeColor()));
+  painter.fillPath(path, args_.bgColor.value_or(kThemeColor));
   if (border.alpha() > 0) painter.strokePath(path, QPen(border, borderWidth));
 }
 

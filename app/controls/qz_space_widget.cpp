@@ -1,15 +1,16 @@
 #include "app/controls/qz_space_widget.h"
 
-#include "app/controls/controls_metrics.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 QZSpaceWidth::QZSpaceWidth(double width, QWidget* parent) : QWidget(parent) {
-  setFixedWidth(qRound(controls_metrics::uiRatio(width)));
+  setFixedWidth(qRound(uiRatio(width)));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 QZSpaceHeight::QZSpaceHeight(double height, QWidget* parent) : QWidget(parent) {
-  setFixedHeight(qRound(controls_metrics::uiRatio(height)));
+  setFixedHeight(qRound(uiRatio(height)));
   setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -1,6 +1,7 @@
 #include "app/controls/qz_text_style.h"
 
-#include "app/controls/controls_metrics.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 #include <QtMath>
 
@@ -18,7 +19,7 @@ void qzTextStyleSubstituteFamily() {
 
 AppTextStyle appTextStyle(const AppTextStyleArgs& args) {
   AppTextStyle style;
-  style.color = args.color.value_or(QColor::fromRgba(controls_metrics::kText282828));
+  style.color = args.color.value_or(kBlackColor282828);
   style.fontSize = args.fontSize.value_or(14);
   style.fontWeight = args.fontWeight.value_or(QFont::Normal);
   style.height = args.height;
@@ -27,7 +28,7 @@ AppTextStyle appTextStyle(const AppTextStyleArgs& args) {
   return style;
 }
 
-double AppTextStyle::fontPixels() const { return controls_metrics::uiRatio(fontSize); }
+double AppTextStyle::fontPixels() const { return uiRatio(fontSize); }
 
 std::optional<double> AppTextStyle::lineHeightPixels() const {
   if (!height) return std::nullopt;

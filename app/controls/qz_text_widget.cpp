@@ -1,26 +1,26 @@
 #include "app/controls/qz_text_widget.h"
 
-#include "app/controls/controls_metrics.h"
 #include "app/controls/qz_space_widget.h"
 #include "app/controls/text_localize.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 
 QString labelWidgetNoticeIconPath() {
-  return ZANTRO_BRAND_VELLUMO ? QStringLiteral(":/assets/icons/notice_blue@2x.png")
+  return kIsVellumo ? QStringLiteral(":/assets/icons/notice_blue@2x.png")
                               : QStringLiteral(":/assets/zantro/icons/notice_blue@2x.png");
 }
 
 LabelWidget::LabelWidget(const QString& text, LabelWidgetArgs args, QWidget* parent) : QWidget(parent) {
-  using controls_metrics::uiRatio;
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, qRound(uiRatio(args.topPadding.value_or(16))), 0,
                           qRound(uiRatio(args.bottomPadding.value_or(16))));
   row->setSpacing(0);
   caption_ = new TextLocalize(text,
-                              {.color = QColor::fromRgba(controls_metrics::kBlack),
+                              {.color = kBlackColor,
                                .fontSize = args.fontSize.value_or(15),
                                .maxLines = 1,
                                .textAlign = Qt::AlignLeft | Qt::AlignVCenter},

@@ -1,6 +1,7 @@
 #include "app/controls/rounded_box.h"
 
-#include "app/controls/controls_metrics.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 #include <QPainter>
 
@@ -31,6 +32,6 @@ void RoundedBox::paintEvent(QPaintEvent*) {
   if (color_.alpha() == 0) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const qreal r = controls_metrics::uiRatio(radius_);
+  const qreal r = uiRatio(radius_);
   painter.fillPath(roundedRectPath(rect(), CornerRadii::all(r)), color_);
 }

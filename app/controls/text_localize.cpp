@@ -1,8 +1,10 @@
 #include "app/controls/text_localize.h"
 
-#include "app/controls/controls_metrics.h"
+#include "app/shell/app_colors.h"
 #include "app/shell/message_lookup.h"
+#include "app/shell/screen_manage.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
@@ -107,10 +109,10 @@ qreal textLocalizeAlignedOffset(Qt::Alignment align, qreal room, qreal used, boo
 
 void textLocalizeStyleTooltips() {
   static const bool done = [] {
-    QToolTip::setFont(appTextStyle({.color = QColor::fromRgba(controls_metrics::kWhite)}).font());
+    QToolTip::setFont(appTextStyle({.color = kWhiteColor}).font());
     QPalette palette = QToolTip::palette();
     palette.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61, 0xE6));
-    palette.setColor(QPalette::ToolTipText, QColor::fromRgba(controls_metrics::kWhite));
+    palette.setColor(QPalette::ToolTipText, kWhiteColor);
     QToolTip::setPalette(palette);
     return true;
   }();
@@ -124,6 +126,11 @@ QString controlsMessage(const QString& key) {
 }
 
 void setControlsMessageLookup(ControlsMessageLookup lookup) { textLocalizeLookupSlot() = std::move(lookup); }
+
+void relocalizeViews() {
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+}
 
 TextLocalize::TextLocalize(const QString& text, TextLocalizeArgs args, QWidget* parent)
     : QWidget(parent), text_(text), args_(std::move(args)) {
@@ -218,7 +225,7 @@ bool TooltipLocalize::eventFilter(QObject* watched, QEvent* event) {
   if (Qt::mightBeRichText(text)) text = text.toHtmlEscaped();
   QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
   if (verticalOffset_) {
-    const int dy = qRound(controls_metrics::uiRatio(*verticalOffset_));
+    const int dy = qRound(uiRatio(*verticalOffset_));
     at = child_->mapToGlobal(QPoint(child_->width() / 2, child_->height() / 2 + dy));
   }
   QToolTip::showText(at, text, child_);

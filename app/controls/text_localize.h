@@ -18,6 +18,10 @@ QString controlsMessage(const QString& key);
 using ControlsMessageLookup = std::function<QString(const QString&)>;
 void setControlsMessageLookup(ControlsMessageLookup lookup);
 
+// Tells every widget that the language has changed, so the localised
+// controls measure and draw themselves again in the new one.
+void relocalizeViews();
+
 enum class TextOverflow { clip, ellipsis, visible };
 
 struct TextLocalizeArgs {

@@ -1,6 +1,5 @@
 #include "app/controls/toast.h"
 
-#include "app/controls/controls_metrics.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_ring.h"
 #include "app/controls/public_dialog.h"
@@ -8,7 +7,9 @@
 #include "app/controls/qz_space_widget.h"
 #include "app/controls/rounded_box.h"
 #include "app/controls/text_localize.h"
+#include "app/shell/app_colors.h"
 #include "app/shell/llog.h"
+#include "app/shell/screen_manage.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-int toastPx(double units) { return qRound(controls_metrics::uiRatio(units)); }
+int toastPx(double units) { return qRound(uiRatio(units)); }
 
 DialogLayer* toastLayer(const char* what) {
   DialogLayer* layer = DialogLayer::instance();
@@ -78,13 +79,13 @@ void showToastLocalize(const QString& text, std::optional<Qt::Alignment> alignme
 void showLodingLocalize(const QString& msg) {
   DialogLayer* layer = toastLayer("showLodingLocalize");
   if (!layer) return;
-  auto* box = new RoundedBox(QColor::fromRgba(controls_metrics::kBlack), 6);
+  auto* box = new RoundedBox(kBlackColor, 6);
   box->setObjectName(QStringLiteral("loadingBox"));
   box->setFixedSize(toastPx(150), toastPx(150));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  const QColor white = QColor::fromRgba(controls_metrics::kWhite);
+  const QColor white = kWhiteColor;
   column->addStretch(1);
   column->addWidget(new ProgressRing(white), 0, Qt::AlignHCenter);
   column->addStretch(1);
@@ -117,7 +118,7 @@ void showIOSDialog(QWidget* context, const QColor& actionColor) {
   texts->setSpacing(toastPx(4));
   texts->addWidget(new TextLocalize(
       QStringLiteral("tips"),
-      {.style = appTextStyle({.color = QColor::fromRgba(controls_metrics::kBlack), .fontSize = 20,
+      {.style = appTextStyle({.color = kBlackColor, .fontSize = 20,
                               .fontWeight = QFont::DemiBold}),
        .textAlign = Qt::AlignCenter}));
   texts->addWidget(new TextLocalize(QStringLiteral("noticeFontSizeContent"),
@@ -128,7 +129,7 @@ void showIOSDialog(QWidget* context, const QColor& actionColor) {
   column->addWidget(rule);
   auto* route = new ToastAlertRoute(root, box);
   const QPointer<ToastAlertRoute> handle(route);
-  auto* action = appButton({.bgColor = QColor::fromRgba(controls_metrics::kClear),
+  auto* action = appButton({.bgColor = kClearColor,
                             .fontSize = 18,
                             .height = 45,
                             .onTap =
@@ -150,12 +151,12 @@ void showIOSDialog(QWidget* context, const QColor& actionColor) {
 void showCustomDialog() {
   DialogLayer* layer = toastLayer("showCustomDialog");
   if (!layer) return;
-  const QColor grey = QColor::fromRgba(controls_metrics::kGreyEBEBEB);
+  const QColor grey = kColorGreyEBEBEB;
   auto* body = new QWidget;
   auto* outer = new QVBoxLayout(body);
   outer->setContentsMargins(toastPx(20), toastPx(20), toastPx(20), toastPx(20));
-  auto* panel = new RoundedBox(QColor::fromRgba(controls_metrics::kWhite), 0);
-  panel->setFixedHeight(toastPx(300 - controls_metrics::kDialogTitleWidgetHeight - 40));
+  auto* panel = new RoundedBox(kWhiteColor, 0);
+  panel->setFixedHeight(toastPx(300) - qRound(kDialogTitleWidgetHeight()) - toastPx(40));
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

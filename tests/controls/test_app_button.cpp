@@ -1,6 +1,7 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "support/controls_fixture.h"
+#include "app/shell/app_colors.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -18,7 +19,7 @@ class AppButtonTest : public QObject {
     QCOMPARE(button->titleView()->textStyle().color.rgba(), 0xFF000000u);
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     const QImage image = button->grab().toImage();
-    QCOMPARE(image.pixel(3, 25), ZANTRO_BRAND_VELLUMO ? 0xFF267ECAu : 0xFF04BF8Au);
+    QCOMPARE(image.pixel(3, 25), kThemeColor.rgba());
   }
 
   void sizeBorderAndCorners() {

@@ -1,5 +1,6 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toast.h"
+#include "app/shell/app_timer.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
@@ -40,32 +41,52 @@ class DialogLayerTest : public QObject {
     QCOMPARE(box->mapTo(window.root.get(), QPoint(0, 0)), QPoint(350, 200));
   }
 
+  void cleanup() { AppTimer::instance().setVirtualClock(false); }
+
   // Three toasts within a second are all up, newest on top, and each goes
   // 2500 ms after it was shown.
   void toastsStackAndExpireIndependently() {
+    AppTimer& clock = AppTimer::instance();
+    clock.setVirtualClock(true);
     ztest::LayerWindow window;
-    QHash<QString, qint64> shownAt;
-    QHash<QString, qint64> closedAt;
-    QElapsedTimer clock;
-    clock.start();
-    connect(window.layer, &DialogLayer::entryClosing, this, [&](const QString& tag) { closedAt[tag] = clock.elapsed(); });
     QStringList tags;
     for (int i = 0; i < 3; ++i) {
-      if (i) QTest::qWait(300);
+      if (i) clock.advance(300);
       tags << window.layer->showTextToast(QString::number(i));
-      shownAt[tags.last()] = clock.elapsed();
     }
     QCOMPARE(window.layer->openTags(LayerEntryKind::toast), tags);
     QList<int> stack;
-    for (const QString& tag : tags) stack << dialogLayerStackIndex(window.root.get(), window.layer->openContent(tag)->parentWidget());
+    for (const QString& tag : tags)
+      stack << dialogLayerStackIndex(window.root.get(), window.layer->openContent(tag)->parentWidget());
     QVERIFY(stack[0] < stack[1] && stack[1] < stack[2]);
-    QTRY_COMPARE_WITH_TIMEOUT(closedAt.size(), 3, 6000);
-    for (const QString& tag : tags) {
-      const qint64 lived = closedAt[tag] - shownAt[tag];
-      QVERIFY2(lived >= 2490 && lived < 3200, qPrintable(QString::number(lived)));
-    }
-    QVERIFY(closedAt[tags[0]] < closedAt[tags[1]] && closedAt[tags[1]] < closedAt[tags[2]]);
+    clock.advance(1899);
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast), tags);
+    clock.advance(1);
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast), tags.mid(1));
+    clock.advance(299);
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast), tags.mid(1));
+    clock.advance(1);
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast), tags.mid(2));
+    clock.advance(300);
+    QVERIFY(window.layer->openTags(LayerEntryKind::toast).isEmpty());
     QTRY_COMPARE(window.layer->shownCount(), 0);
+  }
+
+  // A toast closed by its tag takes its timer along: the next toast keeps
+  // its own full time.
+  void toastClosedByTagCancelsItsTimer() {
+    AppTimer& clock = AppTimer::instance();
+    clock.setVirtualClock(true);
+    ztest::LayerWindow window;
+    showToastLocalize("first");
+    clock.advance(1000);
+    showToastLocalize("second");
+    dismissDialog(kToastTag);
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast).size(), 1);
+    clock.advance(1600);
+    QCOMPARE(window.layer->openTags(LayerEntryKind::toast).size(), 1);
+    clock.advance(900);
+    QVERIFY(window.layer->openTags(LayerEntryKind::toast).isEmpty());
   }
 
   void toastLetsClicksThrough() {

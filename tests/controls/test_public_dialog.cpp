@@ -3,6 +3,7 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/toast.h"
 #include "support/controls_fixture.h"
+#include "app/shell/app_colors.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -181,7 +182,7 @@ class PublicDialogTest : public QObject {
     QTest::qWait(300);
     const QImage shot = window.shot();
     const QPoint origin = frame->mapTo(window.root.get(), QPoint(0, 0));
-    QCOMPARE(shot.pixel(origin + QPoint(250, 5)), ZANTRO_BRAND_VELLUMO ? 0xFF267ECAu : 0xFF04BF8Au);
+    QCOMPARE(shot.pixel(origin + QPoint(250, 5)), kThemeColor.rgba());
     QCOMPARE(shot.pixel(origin + QPoint(0, 0)), shot.pixel(origin - QPoint(3, 3)));
     QCOMPARE(shot.pixel(origin + QPoint(250, 100)), 0xFFFFFFFFu);
   }

@@ -2,6 +2,7 @@
 #include "app/controls/qz_text_style.h"
 #include "app/controls/qz_text_widget.h"
 #include "app/controls/text_localize.h"
+#include "app/shell/lang/localize.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
@@ -79,6 +80,14 @@ class TextLocalizeTest : public QObject {
     ztest::ScopedCatalog catalog(kTextLocalizeEnglish);
     const TextLocalize view(text, {.notTranslate = notTranslate, .notTranslatePrefix = prefix});
     QCOMPARE(view.shownText(), shown);
+  }
+
+  // Without a catalog of the test's own, texts come from the application's.
+  void applicationCatalog() {
+    Localize::load(LocaleId::language("en"));
+    const TextLocalize view("   tips", {.notTranslatePrefix = "   "});
+    QCOMPARE(view.shownText(), QStringLiteral("   Prompt"));
+    QCOMPARE(TextLocalize("Template 7").shownText(), QStringLiteral("Template 7"));
   }
 
   void styleWinsOverColour() {

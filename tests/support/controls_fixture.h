@@ -32,8 +32,7 @@ class ScopedCatalog {
   // Swaps the table and tells every widget, as a language switch does.
   void switchTo(QHash<QString, QString> texts) {
     texts_->texts = std::move(texts);
-    QEvent change(QEvent::LanguageChange);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    relocalizeViews();
     QCoreApplication::processEvents();
   }
   int lookups() const { return texts_->lookups; }
