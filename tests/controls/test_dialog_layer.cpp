@@ -89,6 +89,37 @@ class DialogLayerTest : public QObject {
     QVERIFY(window.layer->openTags(LayerEntryKind::toast).isEmpty());
   }
 
+  void layerToastSettings() {
+    ztest::LayerWindow window(QSize(800, 600));
+    QWidget& root = *window.root;
+    const ToastLayerSettings defaults = window.layer->toastSettings();
+    QCOMPARE(defaults.radius, 10.0);
+    QCOMPARE(defaults.position, Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(defaults.background.rgba(), 0xDD000000u);
+    QCOMPARE(defaults.textDirection, Qt::LeftToRight);
+    QVERIFY(!defaults.dismissOtherOnShow);
+    QVERIFY(defaults.followWindowChanges);
+    QVERIFY(!defaults.takesPointer);
+    QCOMPARE(defaults.animationMs, 250);
+    DialogLayer* layer = DialogLayer::install(&root, {.dismissOtherOnShow = true, .followWindowChanges = false});
+    QCOMPARE(DialogLayer::instance(), layer);
+    layer->showTextToast("a");
+    const QString second = layer->showTextToast("b");
+    QCOMPARE(layer->openTags(LayerEntryKind::toast), QStringList({second}));
+    QWidget* holder = layer->openContent(second)->parentWidget();
+    const QPoint before = holder->pos();
+    root.resize(400, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(holder->pos(), before);
+    // By default a toast keeps to its place in the window.
+    DialogLayer* following = DialogLayer::install(&root);
+    QWidget* box = following->openContent(following->showTextToast("c"))->parentWidget();
+    const QPoint centred = box->pos();
+    root.resize(800, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(box->pos(), centred + QPoint(200, 150));
+  }
+
   void toastLetsClicksThrough() {
     ztest::LayerWindow window;
     auto* button = new QPushButton("page", window.root.get());
