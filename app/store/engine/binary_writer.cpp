@@ -144,10 +144,18 @@ void BinaryWriterImpl::write(const KestoValue& value) {
   resolved->adapter->writeValue(*this, value);
 }
 
-void BinaryWriterImpl::writeKey(const KestoKey& key) {
+void BinaryWriterImpl::checkKey(const KestoKey& key) {
   if (key.isInt()) {
     if (key.toInt() < 0 || key.toInt() > 0xFFFFFFFFLL)
       throw KestoError(QStringLiteral("Integer keys need to be in the range 0 - 0xFFFFFFFF."));
+  } else if (key.text().toUtf8().size() > 255) {
+    throw KestoError(QStringLiteral("Text keys can hold at most 255 UTF-8 bytes."));
+  }
+}
+
+void BinaryWriterImpl::writeKey(const KestoKey& key) {
+  if (key.isInt()) {
+    checkKey(key);
     writeByte(0);
     writeUint32(quint32(key.toInt()));
     return;

@@ -57,6 +57,9 @@ class BinaryWriterImpl : public BinaryWriter {
   void write(const KestoValue& value) override;
 
   void writeKey(const KestoKey& key);
+  // Fails for a key the format cannot hold (an integer outside 0 to
+  // 4,294,967,295, a text of more than 255 UTF-8 bytes).
+  static void checkKey(const KestoKey& key);
   // One whole frame; returns its length.
   qint64 writeFrame(const Frame& frame);
   QByteArray toBytes() const { return m_buffer.left(m_offset); }

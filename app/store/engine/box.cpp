@@ -1,0 +1,156 @@
+#include "app/store/engine/box.h"
+
+#include "app/store/engine/binary_writer.h"
+#include "app/store/engine/kesto.h"
+#include "app/store/engine/kesto_connect.h"
+
+namespace kesto {
+
+nlohmann::ordered_json InspectorFrame::toJson() const {
+  nlohmann::ordered_json j;
+  j["key"] = key.isInt() ? nlohmann::ordered_json(key.toInt()) : nlohmann::ordered_json(key.text().toStdString());
+  auto bytes = nlohmann::ordered_json::array();
+  for (char c : value) bytes.push_back(int(quint8(c)));
+  j["value"] = std::move(bytes);
+  j["lazy"] = lazy;
+  j["deleted"] = deleted;
+  return j;
+}
+
+bool defaultCompactionStrategy(qint64 entries, qint64 deletedEntries) {
+  if (deletedEntries <= 60) return false;
+  return entries == 0 || double(deletedEntries) / double(entries) > 0.15;
+}
+
+BoxBaseImpl::BoxBaseImpl(QString name, std::type_index valueType, QString valueTypeName, KestoImpl* store,
+                         std::shared_ptr<StorageBackendVm> backend)
+    : m_name(std::move(name)),
+      m_valueType(valueType),
+      m_valueTypeName(std::move(valueTypeName)),
+      m_store(store),
+      m_backend(std::move(backend)) {}
+
+BoxBaseImpl::~BoxBaseImpl() = default;
+
+const TypeRegistry& BoxBaseImpl::registry() const { return *m_store; }
+
+void BoxBaseImpl::checkOpen() const {
+  if (!m_open) throw KestoError(kBoxClosed);
+}
+
+KestoValue BoxBaseImpl::get(const KestoKey& key) const {
+  checkOpen();
+  FramePtr f = m_keystore.get(key);
+  return f ? f->value : KestoValue();
+}
+
+bool BoxBaseImpl::containsKey(const KestoKey& key) const {
+  checkOpen();
+  return m_keystore.containsKey(key);
+}
+
+qint64 BoxBaseImpl::length() const {
+  checkOpen();
+  return m_keystore.length();
+}
+
+const IndexableSkipList& BoxBaseImpl::frames() const {
+  checkOpen();
+  return m_keystore.frames();
+}
+
+QCoro::Task<void> BoxBaseImpl::initialize() {
+  auto self = shared_from_this();
+  co_await m_backend->initialize(*m_store, m_keystore);
+}
+
+QCoro::Task<void> BoxBaseImpl::put(KestoKey key, KestoValue value) {
+  return putAll({{std::move(key), std::move(value)}});
+}
+
+QCoro::Task<void> BoxBaseImpl::putAll(QList<QPair<KestoKey, KestoValue>> entries) {
+  auto self = shared_from_this();
+  QList<FramePtr> frames;
+  QHash<KestoKey, qsizetype> position;
+  for (auto& [key, value] : entries) {
+    BinaryWriterImpl::checkKey(key);
+    auto frame = std::make_shared<Frame>(key, std::move(value));
+    // A key given twice keeps its first place and its last value.
+    auto it = position.constFind(key);
+    if (it != position.constEnd()) {
+      frames[*it] = std::move(frame);
+    } else {
+      position.insert(key, frames.size());
+      frames.append(std::move(frame));
+    }
+  }
+  checkOpen();
+  if (!m_keystore.beginTransaction(frames)) co_return;
+  co_await writeAndCommit(std::move(frames));
+}
+
+QCoro::Task<void> BoxBaseImpl::deleteKey(KestoKey key) { return deleteAll({std::move(key)}); }
+
+QCoro::Task<void> BoxBaseImpl::deleteAll(QList<KestoKey> keys) {
+  auto self = shared_from_this();
+  checkOpen();
+  QList<FramePtr> frames;
+  for (const KestoKey& key : keys)
+    if (m_keystore.containsKey(key)) frames.append(std::make_shared<Frame>(Frame::deletion(key)));
+  if (!m_keystore.beginTransaction(frames)) co_return;
+  co_await writeAndCommit(std::move(frames));
+}
+
+QCoro::Task<void> BoxBaseImpl::writeAndCommit(QList<FramePtr> frames) {
+  auto self = shared_from_this();
+  try {
+    co_await m_backend->writeFrames(frames);
+  } catch (...) {
+    m_keystore.cancelTransaction();
+    throw;
+  }
+  m_keystore.commitTransaction();
+  co_await performCompactionIfNeeded();
+}
+
+QCoro::Task<void> BoxBaseImpl::performCompactionIfNeeded() {
+  if (m_strategy(m_keystore.length(), m_keystore.deletedEntries())) co_await compact();
+}
+
+QCoro::Task<void> BoxBaseImpl::compact() {
+  auto self = shared_from_this();
+  checkOpen();
+  if (m_keystore.deletedEntries() == 0) co_return;
+  const CompactionResult result = co_await m_backend->compact(m_keystore);
+  if (!result.queued) {
+    m_keystore.resetDeletedEntries();
+    co_return;
+  }
+  // Frames made obsolete while the compaction ran are still in the new
+  // file, and so are the ones kept for writes that were waiting.
+  m_keystore.setDeletedEntries(std::max<qint64>(0, m_keystore.deletedEntries() - result.obsoleteAtStart) +
+                               result.displacedCopied);
+}
+
+QCoro::Task<void> BoxBaseImpl::close() {
+  auto self = shared_from_this();
+  if (!m_open) co_return;
+  m_open = false;
+  m_keystore.close();
+  if (m_store) m_store->unregisterBox(m_name, this);
+  KestoConnect::unregisterBox(*this);
+  co_await m_backend->close();
+}
+
+QCoro::Task<QList<InspectorFrame>> BoxBaseImpl::getFrames() {
+  auto self = shared_from_this();
+  QList<InspectorFrame> out;
+  for (const FramePtr& f : m_keystore.frames()) {
+    RawObjectWriter writer(*m_store);
+    writer.write(f->value);
+    out.append(InspectorFrame{f->key, writer.toBytes(), false, f->deleted});
+  }
+  co_return out;
+}
+
+}  // namespace kesto

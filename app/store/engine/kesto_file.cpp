@@ -1,0 +1,156 @@
+#include "app/store/engine/kesto_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kesto {
+namespace {
+QMutex& kfMutex() {
+  static QMutex m;
+  return m;
+}
+KestoFileFaults::Hook& kfHook() {
+  static KestoFileFaults::Hook hook;
+  return hook;
+}
+QByteArray kfName(const QString& path) { return QFile::encodeName(path); }
+
+void kfFail(KestoFileOp op, const QString& path, const char* what) {
+  if (int injected = KestoFileFaults::check(op, path)) throw KestoFileError(QString::fromLatin1(what), path, injected);
+}
+}  // namespace
+
+void KestoFileFaults::set(Hook hook) {
+  QMutexLocker lock(&kfMutex());
+  kfHook() = std::move(hook);
+}
+
+int KestoFileFaults::check(KestoFileOp op, const QString& path) {
+  Hook hook;
+  {
+    QMutexLocker lock(&kfMutex());
+    hook = kfHook();
+  }
+  return hook ? hook(op, path) : 0;
+}
+
+std::shared_ptr<KestoFile> KestoFile::open(const QString& path, Mode mode) {
+  kfFail(KestoFileOp::Open, path, "Cannot open file");
+  int flags = O_CLOEXEC | O_CREAT;
+  flags |= mode == WriteOnlyTruncate ? O_WRONLY | O_TRUNC : O_RDWR;
+  if (mode == ReadWriteTruncate) flags |= O_TRUNC;
+  int fd;
+  do fd = ::open(kfName(path).constData(), flags, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw KestoFileError(QStringLiteral("Cannot open file"), path, errno);
+  return std::shared_ptr<KestoFile>(new KestoFile(path, fd));
+}
+
+KestoFile::~KestoFile() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+qint64 KestoFile::size() const {
+  struct stat st;
+  if (::fstat(m_fd, &st) != 0) throw KestoFileError(QStringLiteral("Cannot read file size"), m_path, errno);
+  return st.st_size;
+}
+
+void KestoFile::writeAt(const char* data, qint64 count, qint64 offset) {
+  kfFail(KestoFileOp::Write, m_path, "Cannot write to file");
+  while (count > 0) {
+    const ssize_t n = ::pwrite(m_fd, data, size_t(count), off_t(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw KestoFileError(QStringLiteral("Cannot write to file"), m_path, errno);
+    }
+    data += n;
+    count -= n;
+    offset += n;
+  }
+}
+
+qint64 KestoFile::readAt(char* data, qint64 count, qint64 offset) const {
+  kfFail(KestoFileOp::Read, m_path, "Cannot read file");
+  qint64 total = 0;
+  while (total < count) {
+    const ssize_t n = ::pread(m_fd, data + total, size_t(count - total), off_t(offset + total));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw KestoFileError(QStringLiteral("Cannot read file"), m_path, errno);
+    }
+    if (n == 0) break;
+    total += n;
+  }
+  return total;
+}
+
+QByteArray KestoFile::readAll() const {
+  QByteArray bytes(qsizetype(size()), Qt::Uninitialized);
+  bytes.resize(qsizetype(readAt(bytes.data(), bytes.size(), 0)));
+  return bytes;
+}
+
+void KestoFile::truncate(qint64 length) {
+  kfFail(KestoFileOp::Truncate, m_path, "Cannot truncate file");
+  if (::ftruncate(m_fd, off_t(length)) != 0) throw KestoFileError(QStringLiteral("Cannot truncate file"), m_path, errno);
+}
+
+void KestoFile::sync() {
+  kfFail(KestoFileOp::Sync, m_path, "Cannot flush file");
+  if (::fsync(m_fd) != 0) throw KestoFileError(QStringLiteral("Cannot flush file"), m_path, errno);
+}
+
+bool KestoFile::tryLock() {
+  kfFail(KestoFileOp::Lock, m_path, "Cannot lock file");
+  int r;
+  do r = ::flock(m_fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  if (r == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  throw KestoFileError(QStringLiteral("Cannot lock file"), m_path, errno);
+}
+
+bool KestoFile::isStillAtPath() const {
+  struct stat mine, named;
+  if (::fstat(m_fd, &mine) != 0) return false;
+  if (::stat(kfName(m_path).constData(), &named) != 0) return false;
+  return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
+void KestoFile::close() {
+  if (m_fd < 0) return;
+  const int fd = m_fd;
+  m_fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) throw KestoFileError(QStringLiteral("Cannot close file"), m_path, errno);
+}
+
+bool kestoFileExists(const QString& path) {
+  struct stat st;
+  return ::stat(kfName(path).constData(), &st) == 0;
+}
+
+void kestoRename(const QString& from, const QString& to) {
+  kfFail(KestoFileOp::Rename, from, "Cannot rename file");
+  if (::rename(kfName(from).constData(), kfName(to).constData()) != 0)
+    throw KestoFileError(QStringLiteral("Cannot rename file to '%1'").arg(to), from, errno);
+}
+
+void kestoRemove(const QString& path) {
+  kfFail(KestoFileOp::Remove, path, "Cannot delete file");
+  if (::unlink(kfName(path).constData()) != 0 && errno != ENOENT)
+    throw KestoFileError(QStringLiteral("Cannot delete file"), path, errno);
+}
+
+void kestoMakePath(const QString& folder) {
+  if (!QDir().mkpath(folder)) throw KestoFileError(QStringLiteral("Cannot create directory"), folder, EACCES);
+}
+
+}  // namespace kesto

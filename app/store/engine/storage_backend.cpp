@@ -1,0 +1,382 @@
+#include "app/store/engine/storage_backend.h"
+
+#include "app/store/engine/binary_writer.h"
+#include "app/store/engine/frame_helper.h"
+#include "app/store/engine/kesto_logger.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace kesto {
+
+LockProps LockProps::fromJson(const QByteArray& text) {
+  LockProps props;
+  const auto json = nlohmann::json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+  if (json.is_object()) {
+    auto it = json.find("isolated");
+    if (it != json.end() && it->is_boolean()) props.isolated = it->get<bool>();
+  }
+  return props;
+}
+
+QByteArray LockProps::toJson() const {
+  return isolated ? QByteArrayLiteral("{\"isolated\":true}") : QByteArrayLiteral("{\"isolated\":false}");
+}
+
+BufferedFileReader::BufferedFileReader(const KestoFile& file, qint64 bufferSize) : m_file(file) {
+  m_buffer.resize(qsizetype(bufferSize));
+}
+
+qint64 BufferedFileReader::loadBytes(qint64 n) {
+  qint64 available = m_valid - m_pos;
+  if (available < n) {
+    if (available > 0 && m_pos > 0) std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, size_t(available));
+    m_valid = available;
+    m_pos = 0;
+    if (m_buffer.size() < n) m_buffer.resize(qsizetype(n));
+    const qint64 got = m_file.readAt(m_buffer.data() + m_valid, m_buffer.size() - m_valid, m_total);
+    m_valid += got;
+    m_total += got;
+    available = m_valid;
+  }
+  return std::min(available, n);
+}
+
+bool BufferedFileReader::skip(qint64 n) {
+  const qint64 available = m_valid - m_pos;
+  if (n <= available) {
+    m_pos += n;
+    return true;
+  }
+  // Beyond the buffer: move the file position instead of reading the gap.
+  m_total += n - available;
+  m_valid = m_pos = 0;
+  return true;
+}
+
+const char* BufferedFileReader::take(qint64 n) {
+  if (loadBytes(n) < n) return nullptr;
+  const char* p = m_buffer.constData() + m_pos;
+  m_pos += n;
+  return p;
+}
+
+void BufferedFileWriter::append(const char* data, qint64 count) {
+  m_collected.append(data, qsizetype(count));
+  if (m_collected.size() >= kThreshold) flush();
+}
+
+void BufferedFileWriter::flush() {
+  if (m_collected.isEmpty()) return;
+  m_file.writeAt(m_collected.constData(), m_collected.size(), m_written);
+  m_written += m_collected.size();
+  m_collected.clear();
+}
+
+StorageBackendVm::StorageBackendVm(QString boxPath, QString lockPath, std::shared_ptr<KestoFile> boxFile,
+                                   std::shared_ptr<KestoFile> lockFile)
+    : m_boxPath(std::move(boxPath)),
+      m_lockPath(std::move(lockPath)),
+      m_boxFile(std::move(boxFile)),
+      m_lockFile(std::move(lockFile)) {}
+
+namespace sbdetail {
+struct SbDecoded {
+  std::vector<FramePtr> frames;
+  qint64 stop = -1;
+  qint64 length = 0;
+};
+
+struct SbCompacted {
+  std::shared_ptr<KestoFile> file;
+  qint64 length = 0;
+  bool copied = false;
+  bool renamed = false;
+  std::exception_ptr error;
+};
+
+SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPath, qint64 writeOffset,
+                           const QList<QPair<qint64, qint64>>& ranges) {
+  SbCompacted out;
+  out.file = file;
+  out.length = writeOffset;
+  const QString compactPath = boxPath.chopped(qsizetype(std::strlen(".kesto"))) + QStringLiteral(".kestoc");
+  std::shared_ptr<KestoFile> target;
+  try {
+    target = KestoFile::open(compactPath, KestoFile::WriteOnlyTruncate);
+    BufferedFileReader reader(*file);
+    BufferedFileWriter writer(*target);
+    for (const auto& [offset, length] : ranges) {
+      const char* bytes = nullptr;
+      if (offset >= reader.position() && reader.skip(offset - reader.position())) bytes = reader.take(length);
+      if (!bytes) throw KestoError(QStringLiteral("Could not compact box: Unexpected EOF."));
+      writer.append(bytes, length);
+    }
+    writer.flush();
+    // The new file replaces the old one by rename: it must be on disk first.
+    target->sync();
+    target->close();
+  } catch (...) {
+    if (target) {
+      try {
+        target->close();
+      } catch (...) {
+      }
+    }
+    out.error = std::current_exception();
+    return out;
+  }
+  out.copied = true;
+  try {
+    file->close();
+  } catch (...) {
+  }
+  try {
+    kestoRename(compactPath, boxPath);
+    out.renamed = true;
+  } catch (...) {
+    out.error = std::current_exception();
+    try {
+      kestoRemove(compactPath);
+    } catch (...) {
+      out.error = std::current_exception();
+    }
+  }
+  try {
+    out.file = KestoFile::open(boxPath, KestoFile::ReadWrite);
+    out.length = out.file->size();
+  } catch (...) {
+    out.file = nullptr;
+    if (!out.error) out.error = std::current_exception();
+  }
+  return out;
+}
+}  // namespace sbdetail
+
+using namespace sbdetail;
+
+QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
+  auto self = shared_from_this();
+  if (m_registry) throw KestoError(QStringLiteral("The backend has already been initialized."));
+  m_registry = &registry;
+  std::shared_ptr<KestoFile> file = m_boxFile;
+  const TypeRegistry* reg = m_registry;
+  std::function<SbDecoded()> job = [file, reg] {
+    SbDecoded d;
+    const QByteArray bytes = file->readAll();
+    d.length = bytes.size();
+    d.stop = FrameHelper::decodeFrames(bytes.constData(), bytes.size(), *reg,
+                                       [&d](FramePtr f) { d.frames.push_back(std::move(f)); });
+    if (d.stop != -1) file->truncate(d.stop);
+    return d;
+  };
+  SbDecoded decoded = co_await onKestoWorker(std::move(job));
+  for (const FramePtr& f : decoded.frames) keystore.insert(f, false);
+  if (decoded.stop != -1) {
+    KestoLogger::info(QStringLiteral("Recovering corrupted box."));
+    m_writeOffset = decoded.stop;
+  } else {
+    m_writeOffset = decoded.length;
+  }
+}
+
+QCoro::Task<void> StorageBackendVm::writeFrames(QList<FramePtr> frames) {
+  auto self = shared_from_this();
+  std::function<QCoro::Task<void>()> task = [self, frames] { return self->writeFramesNow(frames); };
+  co_await m_sync.syncWrite<void>(std::move(task));
+}
+
+QCoro::Task<void> StorageBackendVm::writeFramesNow(QList<FramePtr> frames) {
+  if (!m_boxFile) throw KestoError(QStringLiteral("The box file is not open."));
+  if (!m_registry) throw KestoError(QStringLiteral("The backend has not been initialized."));
+  BinaryWriterImpl writer(*m_registry);
+  for (const FramePtr& f : frames) f->length = writer.writeFrame(*f);
+  const QByteArray bytes = writer.toBytes();
+  const qint64 offset = m_writeOffset;
+  std::shared_ptr<KestoFile> file = m_boxFile;
+  std::function<void()> job = [file, bytes, offset] {
+    try {
+      file->writeAt(bytes.constData(), bytes.size(), offset);
+    } catch (...) {
+      // Keep the file ending at the last whole frame, as the index does.
+      try {
+        file->truncate(offset);
+      } catch (...) {
+      }
+      throw;
+    }
+  };
+  co_await onKestoWorker(std::move(job));
+  qint64 position = offset;
+  for (const FramePtr& f : frames) {
+    f->offset = position;
+    position += *f->length;
+  }
+  m_writeOffset = position;
+}
+
+QCoro::Task<CompactionResult> StorageBackendVm::compact(Keystore& keystore) {
+  auto self = shared_from_this();
+  if (m_compacting) co_return CompactionResult{};
+  m_compacting = true;
+  Keystore* ks = &keystore;
+  std::function<QCoro::Task<CompactionResult>()> task = [self, ks] { return self->compactNow(*ks); };
+  co_return co_await m_sync.syncReadWrite<CompactionResult>(std::move(task));
+}
+
+QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
+  // The live frames, and the frames that writes still waiting would bring
+  // back if they failed: those must stay in the new file too.
+  std::vector<FramePtr> frames;
+  QSet<const Frame*> seen;
+  for (const FramePtr& f : keystore.frames()) {
+    frames.push_back(f);
+    seen.insert(f.get());
+  }
+  CompactionResult result;
+  result.queued = true;
+  for (const KeyTransaction& t : keystore.pendingTransactions()) {
+    for (const FramePtr& f : t.deleted) {
+      if (f->offset == -1 || seen.contains(f.get())) continue;
+      frames.push_back(f);
+      seen.insert(f.get());
+      ++result.displacedCopied;
+    }
+  }
+  result.obsoleteAtStart = keystore.deletedEntries();
+  std::stable_sort(frames.begin(), frames.end(),
+                   [](const FramePtr& a, const FramePtr& b) { return a->offset < b->offset; });
+  QList<QPair<qint64, qint64>> ranges;
+  for (const FramePtr& f : frames)
+    if (f->offset != -1) ranges.append({f->offset, *f->length});
+
+  if (!m_boxFile) {
+    m_compacting = false;
+    throw KestoError(QStringLiteral("The box file is not open."));
+  }
+  std::shared_ptr<KestoFile> file = m_boxFile;
+  const QString boxPath = m_boxPath;
+  const qint64 writeOffset = m_writeOffset;
+  std::function<SbCompacted()> job = [file, boxPath, writeOffset, ranges] {
+    return sbCompactFiles(file, boxPath, writeOffset, ranges);
+  };
+  SbCompacted done = co_await onKestoWorker(std::move(job));
+  m_boxFile = done.file;
+  m_writeOffset = done.length;
+  if (done.copied) m_compacting = false;
+  if (done.renamed) {
+    qint64 sum = 0;
+    for (const FramePtr& f : frames) {
+      if (f->offset == -1) continue;
+      f->offset = sum;
+      sum += *f->length;
+    }
+  }
+  if (done.error) std::rethrow_exception(done.error);
+  co_return result;
+}
+
+QCoro::Task<void> StorageBackendVm::close() {
+  auto self = shared_from_this();
+  if (m_closed) co_return;
+  m_closed = true;
+  std::function<QCoro::Task<void>()> task = [self] { return self->closeNow(); };
+  co_await m_sync.syncReadWrite<void>(std::move(task));
+}
+
+QCoro::Task<void> StorageBackendVm::closeNow() {
+  std::shared_ptr<KestoFile> box = m_boxFile;
+  std::shared_ptr<KestoFile> lock = m_lockFile;
+  const QString lockPath = m_lockPath;
+  std::function<void()> job = [box, lock, lockPath] {
+    if (box) box->close();
+    // Removed while still locked, so that nobody locks the old file after we
+    // let go of it.
+    if (lock && lock->isOpen()) {
+      kestoRemove(lockPath);
+      lock->close();
+    }
+  };
+  co_await onKestoWorker(std::move(job));
+}
+
+QString BackendManager::findKestoFileAndCleanUp(const QString& name, const QString& folder, bool* restored) {
+  const QString boxPath = folder + QStringLiteral("/") + name + QStringLiteral(".kesto");
+  const QString compactPath = folder + QStringLiteral("/") + name + QStringLiteral(".kestoc");
+  if (restored) *restored = false;
+  if (kestoFileExists(boxPath)) {
+    if (kestoFileExists(compactPath)) kestoRemove(compactPath);
+  } else if (kestoFileExists(compactPath)) {
+    if (restored) *restored = true;
+    kestoRename(compactPath, boxPath);
+  } else {
+    KestoFile::open(boxPath, KestoFile::ReadWrite);
+  }
+  return boxPath;
+}
+
+namespace sbdetail {
+struct SbOpened {
+  QString boxPath;
+  QString lockPath;
+  std::shared_ptr<KestoFile> box;
+  std::shared_ptr<KestoFile> lock;
+  bool restored = false;
+  bool isolated = false;
+};
+
+std::shared_ptr<KestoFile> sbTakeLock(const QString& lockPath) {
+  // A lock file can be removed by its owner's close between our open and our
+  // lock; then the one now at the path is taken instead.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::shared_ptr<KestoFile> lock = KestoFile::open(lockPath, KestoFile::ReadWrite);
+    if (!lock->tryLock())
+      throw KestoFileError(QStringLiteral("Cannot lock file, the box is open in another process"), lockPath,
+                           EWOULDBLOCK);
+    if (lock->isStillAtPath()) return lock;
+  }
+  throw KestoFileError(QStringLiteral("Cannot lock file"), lockPath, EAGAIN);
+}
+}  // namespace sbdetail
+
+QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name, QString folder) const {
+  if (folder.isEmpty())
+    throw KestoError(QStringLiteral("You need to initialize Kesto or provide a path to store the box."));
+  if (folder.endsWith(m_separator)) folder.chop(m_separator.size());
+  const QString separator = m_separator;
+  std::function<SbOpened()> job = [name, folder, separator] {
+    SbOpened o;
+    kestoMakePath(folder);
+    o.lockPath = folder + separator + name + QStringLiteral(".lock");
+    // The lock comes first: nothing of a box that another process holds is
+    // touched, its leftover compaction file included.
+    o.lock = sbTakeLock(o.lockPath);
+    try {
+      o.isolated = LockProps::fromJson(o.lock->readAll()).isolated;
+      const QByteArray props = LockProps{}.toJson();
+      o.lock->truncate(0);
+      o.lock->writeAt(props.constData(), props.size(), 0);
+      o.lock->sync();
+      o.boxPath = findKestoFileAndCleanUp(name, folder, &o.restored);
+      o.box = KestoFile::open(o.boxPath, KestoFile::ReadWrite);
+    } catch (...) {
+      try {
+        kestoRemove(o.lockPath);
+      } catch (...) {
+      }
+      throw;
+    }
+    return o;
+  };
+  SbOpened opened = co_await onKestoWorker(std::move(job));
+  if (opened.isolated) KestoLogger::info(kMultiIsolateNotice);
+  if (opened.restored) KestoLogger::info(QStringLiteral("Restoring compacted file."));
+  co_return std::make_shared<StorageBackendVm>(opened.boxPath, opened.lockPath, opened.box, opened.lock);
+}
+
+}  // namespace kesto

@@ -1,0 +1,124 @@
+#pragma once
+// Owns the files of one box: the append-only box file and its lock file. It
+// reads the box into the key store, cuts off a damaged tail, appends frames
+// in call order and rewrites the file without obsolete frames.
+#include "app/store/engine/kesto_async.h"
+#include "app/store/engine/kesto_file.h"
+#include "app/store/engine/keystore.h"
+#include "app/store/engine/type_registry.h"
+
+namespace kesto {
+
+// The lock file's content.
+struct LockProps {
+  bool isolated = false;
+  // Anything unreadable counts as "isolated" false.
+  static LockProps fromJson(const QByteArray& text);
+  QByteArray toJson() const;
+};
+
+// Streams a file from its start through a buffer that grows only to what a
+// single take needs.
+class BufferedFileReader {
+ public:
+  static constexpr qint64 kDefaultBufferSize = 64000;
+  explicit BufferedFileReader(const KestoFile& file, qint64 bufferSize = kDefaultBufferSize);
+  // Makes up to n bytes available from the read position; fewer only at the
+  // end of the file.
+  qint64 loadBytes(qint64 n);
+  // Moves the read position forward; false when the file ends first.
+  bool skip(qint64 n);
+  // The next n bytes, or null when the file ends first.
+  const char* take(qint64 n);
+  qint64 position() const { return m_total - (m_valid - m_pos); }
+
+ private:
+  const KestoFile& m_file;
+  QByteArray m_buffer;
+  qint64 m_valid = 0;
+  qint64 m_pos = 0;
+  qint64 m_total = 0;
+};
+
+// Collects appended bytes and writes them in batches of at least 64000.
+class BufferedFileWriter {
+ public:
+  static constexpr qint64 kThreshold = 64000;
+  explicit BufferedFileWriter(KestoFile& file) : m_file(file) {}
+  void append(const char* data, qint64 count);
+  void flush();
+
+ private:
+  KestoFile& m_file;
+  QByteArray m_collected;
+  qint64 m_written = 0;
+};
+
+// What a finished compaction reports to the box.
+struct CompactionResult {
+  bool queued = false;             // false when another one was already queued
+  qint64 obsoleteAtStart = 0;      // the key store's count when it took its copy
+  qint64 displacedCopied = 0;      // frames kept for writes still waiting
+};
+
+class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
+ public:
+  StorageBackendVm(QString boxPath, QString lockPath, std::shared_ptr<KestoFile> boxFile,
+                   std::shared_ptr<KestoFile> lockFile);
+
+  const QString& path() const { return m_boxPath; }
+  const QString& lockPath() const { return m_lockPath; }
+  qint64 writeOffset() const { return m_writeOffset; }
+  bool isCompacting() const { return m_compacting; }
+
+  // Reads every frame into the key store; the registry is kept for writes.
+  QCoro::Task<void> initialize(const TypeRegistry& registry, Keystore& keystore);
+  QCoro::Task<void> writeFrames(QList<FramePtr> frames);
+  // Nothing is queued while another compaction of this backend is.
+  QCoro::Task<CompactionResult> compact(Keystore& keystore);
+  QCoro::Task<void> close();
+
+ private:
+  QCoro::Task<void> writeFramesNow(QList<FramePtr> frames);
+  QCoro::Task<CompactionResult> compactNow(Keystore& keystore);
+  QCoro::Task<void> closeNow();
+
+  QString m_boxPath;
+  QString m_lockPath;
+  std::shared_ptr<KestoFile> m_boxFile;
+  std::shared_ptr<KestoFile> m_lockFile;
+  ReadWriteSync m_sync;
+  qint64 m_writeOffset = 0;
+  const TypeRegistry* m_registry = nullptr;
+  bool m_compacting = false;
+  bool m_closed = false;
+};
+
+class BackendManager {
+ public:
+  static BackendManager select() { return BackendManager(); }
+  const QString& separator() const { return m_separator; }
+
+  // Takes the box's lock, then finds or restores its file and opens it.
+  QCoro::Task<std::shared_ptr<StorageBackendVm>> open(QString name, QString folder) const;
+  // The box file to use; runs on a worker. Sets restored when a leftover
+  // compaction file became the box file.
+  static QString findKestoFileAndCleanUp(const QString& name, const QString& folder, bool* restored);
+
+ private:
+  QString m_separator = QStringLiteral("/");
+};
+
+inline const QString kMultiIsolateNotice = QStringLiteral(
+    "\u26A0\uFE0F WARNING: KESTO MULTI-ISOLATE RISK DETECTED \u26A0\uFE0F\n"
+    "\n"
+    "You are opening this box with Kesto, but this box was previously opened with\n"
+    "IsolatedKesto. This can lead to DATA CORRUPTION as Kesto boxes are not designed\n"
+    "for concurrent access across isolates. Each isolate would maintain its own box\n"
+    "cache, potentially causing data inconsistency and corruption.\n"
+    "\n"
+    "RECOMMENDED ACTIONS:\n"
+    "- ALWAYS use IsolatedKesto to perform box operations when working with multiple\n"
+    "  isolates");
+
+}  // namespace kesto

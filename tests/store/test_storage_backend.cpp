@@ -1,0 +1,424 @@
+#include "app/store/engine/crc32.h"
+#include "app/store/engine/frame_helper.h"
+#include "store_test_util.h"
+#include "support/test_registry.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+
+using namespace storetest;
+using kesto::Box;
+using kesto::Frame;
+using kesto::KestoImpl;
+using kesto::KestoValue;
+
+namespace {
+QByteArray sbFrames(const QList<Frame>& frames) {
+  DefaultRegistry reg;
+  kesto::BinaryWriterImpl w(reg);
+  for (const Frame& f : frames) w.writeFrame(f);
+  return w.toBytes();
+}
+
+// The frames of a box file, in file order.
+QList<kesto::FramePtr> sbDecode(const QByteArray& bytes, qint64* stop = nullptr) {
+  DefaultRegistry reg;
+  QList<kesto::FramePtr> out;
+  const qint64 s = kesto::FrameHelper::decodeFrames(bytes.constData(), bytes.size(), reg,
+                                                    [&out](kesto::FramePtr f) { out.append(f); });
+  if (stop) *stop = s;
+  return out;
+}
+}  // namespace
+
+class StorageBackendTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<KestoImpl> store;
+
+  QString path(const QString& file) const { return dir->filePath(file); }
+  Box<> open(const QString& name = QStringLiteral("box")) { return awaitTask(store->openBox<>(name)); }
+  // Closes every box the test opened and starts a fresh store on the folder.
+  void reopenStore(Box<>& box) {
+    awaitTask(box.close());
+    store = std::make_unique<KestoImpl>();
+    store->init(dir->path());
+  }
+
+ private slots:
+  void init() {
+    dir = std::make_unique<QTemporaryDir>();
+    store = std::make_unique<KestoImpl>();
+    store->init(dir->path());
+  }
+  void cleanup() {
+    store.reset();
+    dir.reset();
+  }
+
+  void findingTheBoxFile_data() {
+    QTest::addColumn<bool>("boxFile");
+    QTest::addColumn<bool>("compactionFile");
+    QTest::addColumn<QString>("expectedKey");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("only compaction file") << false << true << "fromCompaction" << true;
+    QTest::newRow("both") << true << true << "fromBox" << false;
+    QTest::newRow("neither") << false << false << "" << false;
+    QTest::newRow("only box file") << true << false << "fromBox" << false;
+  }
+  void findingTheBoxFile() {
+    QFETCH(bool, boxFile);
+    QFETCH(bool, compactionFile);
+    QFETCH(QString, expectedKey);
+    QFETCH(bool, restored);
+    if (boxFile) writeFile(path("box.kesto"), sbFrames({Frame("fromBox", 1)}));
+    if (compactionFile) writeFile(path("box.kestoc"), sbFrames({Frame("fromCompaction", 2)}));
+    NoticeCatcher notices;
+    Box<> box = open();
+    QCOMPARE(notices.count("Restoring compacted file."), restored ? 1 : 0);
+    QCOMPARE(box.length(), expectedKey.isEmpty() ? qint64(0) : qint64(1));
+    if (!expectedKey.isEmpty()) QVERIFY(box.containsKey(expectedKey));
+    QVERIFY(QFile::exists(path("box.kesto")));
+    QVERIFY(!QFile::exists(path("box.kestoc")));
+  }
+
+  void homeFolderForms() {
+    const QString nested = dir->filePath("a/b/c");
+    store->init(nested + "/");
+    Box<> box = open("Nested");
+    awaitTask(box.put(1, "x"));
+    QVERIFY(QFile::exists(nested + "/nested.kesto"));
+    QVERIFY(QFile::exists(nested + "/nested.lock"));
+    reopenStore(box);
+    store->init(nested);
+    QCOMPARE(open("nested").get(1), KestoValue("x"));
+  }
+
+  void noHomeFolder() {
+    KestoImpl bare;
+    QCOMPARE(taskError(bare.openBox<>("x")),
+             QStringLiteral("KestoError: You need to initialize Kesto or provide a path to store the box."));
+  }
+
+  void lockFileContent_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("none") << QByteArray() << false;
+    QTest::newRow("isolated true") << QByteArray("{\"isolated\":true}") << true;
+    QTest::newRow("isolated false") << QByteArray("{\"isolated\": false}") << false;
+    QTest::newRow("not json") << QByteArray("garbage") << false;
+    QTest::newRow("not a boolean") << QByteArray("{\"isolated\":\"yes\"}") << false;
+    QTest::newRow("not an object") << QByteArray("[true]") << false;
+  }
+  void lockFileContent() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, notice);
+    if (!before.isEmpty()) writeFile(path("box.lock"), before);
+    NoticeCatcher notices;
+    Box<> box = open();
+    QCOMPARE(notices.count(kesto::kMultiIsolateNotice), notice ? 1 : 0);
+    QCOMPARE(readFile(path("box.lock")), QByteArray("{\"isolated\":false}"));
+    QCOMPARE(readFile(path("box.lock")).size(), 18);
+    awaitTask(box.close());
+    QVERIFY(!QFile::exists(path("box.lock")));
+  }
+
+  void recovery_data() {
+    const QByteArray a = sbFrames({Frame(1, "one")});
+    const QByteArray b = sbFrames({Frame("two", QList<qint64>{2, 2})});
+    const QByteArray c = sbFrames({Frame(3, 3.0)});
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("truncatedAt");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("cut in the middle of a frame") << a + b + c.left(c.size() / 2) << qint64(a.size() + b.size()) << 2;
+    QByteArray flipped = a + b + c;
+    flipped[a.size() + 8] = char(flipped[a.size() + 8] ^ 0x10);
+    QTest::newRow("flipped byte, intact frame after it") << flipped << qint64(a.size()) << 1;
+    QTest::newRow("length below 8") << a + b + QByteArray::fromHex("0500000000000000") + c << qint64(a.size() + b.size())
+                                    << 2;
+    QTest::newRow("trailing garbage") << a + b + c + QByteArray("\x01\x02\x03", 3) << qint64(a.size() + b.size() + c.size())
+                                      << 3;
+  }
+  void recovery() {
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, truncatedAt);
+    QFETCH(int, kept);
+    writeFile(path("box.kesto"), content);
+    NoticeCatcher notices;
+    Box<> box = open();
+    QCOMPARE(notices.count("Recovering corrupted box."), 1);
+    QCOMPARE(QFileInfo(path("box.kesto")).size(), truncatedAt);
+    QCOMPARE(box.length(), qint64(kept));
+    QCOMPARE(box.get(1), KestoValue("one"));
+    if (kept >= 2) QCOMPARE(box.get("two"), KestoValue(QList<qint64>{2, 2}));
+    // The next write starts at the cut.
+    awaitTask(box.put("after", true));
+    const QByteArray now = readFile(path("box.kesto"));
+    QCOMPARE(now.left(int(truncatedAt)), content.left(int(truncatedAt)));
+    QCOMPARE(box.impl()->keystore().get("after")->offset, truncatedAt);
+    reopenStore(box);
+    NoticeCatcher again;
+    Box<> reopened = open();
+    QCOMPARE(again.count("Recovering corrupted box."), 0);
+    QCOMPARE(reopened.length(), qint64(kept + 1));
+  }
+
+  void undecodableFrameFailsOpening() {
+    // A frame whose CRC matches but whose type id is unknown is no recovery case.
+    DefaultRegistry reg;
+    QByteArray f(4, '\0');
+    f += QByteArray::fromHex("0001000000 FE");
+    qToLittleEndian<quint32>(quint32(f.size() + 4), f.data());
+    QByteArray crc(4, '\0');
+    qToLittleEndian<quint32>(kesto::Crc32::compute(f.constData(), 0, f.size()), crc.data());
+    writeFile(path("box.kesto"), sbFrames({Frame(1, 1)}) + f + crc);
+    const QString error = taskError(store->openBox<>("box"));
+    QVERIFY2(error.startsWith("KestoError: Cannot read, unknown typeId: 254."), qPrintable(error));
+    QVERIFY(!store->isBoxOpen("box"));
+    QCOMPARE(QFileInfo(path("box.kesto")).size(), qint64(sbFrames({Frame(1, 1)}).size() + f.size() + 4));
+  }
+
+  void compactionThreshold_data() {
+    QTest::addColumn<int>("live");
+    QTest::addColumn<int>("obsolete");
+    QTest::addColumn<bool>("compacts");
+    QTest::newRow("400 live, 61 obsolete") << 400 << 61 << true;
+    QTest::newRow("407 live, 61 obsolete") << 407 << 61 << false;
+    QTest::newRow("10 live, 60 obsolete") << 10 << 60 << false;
+    QTest::newRow("0 live, 60 obsolete") << 0 << 60 << false;
+    QTest::newRow("0 live, 61 obsolete") << 0 << 61 << true;
+  }
+  void compactionThreshold() {
+    QFETCH(int, live);
+    QFETCH(int, obsolete);
+    QFETCH(bool, compacts);
+    // The state is read from a file: opening counts obsolete frames and
+    // never compacts. The next write is a deletion or a new key.
+    QList<Frame> frames;
+    for (int i = 0; i < obsolete; ++i) frames << Frame(QStringLiteral("old"), i);
+    frames << Frame::deletion(QStringLiteral("old"));
+    // The deletion displaced "old": count obsolete - 1 + 1 so far.
+    for (int i = 0; i < live; ++i) frames << Frame(i, i);
+    writeFile(path("box.kesto"), sbFrames(frames));
+    Box<> box = open();
+    QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(obsolete));
+    QCOMPARE(box.length(), qint64(live));
+    const qint64 before = QFileInfo(path("box.kesto")).size();
+    if (live > 0)
+      awaitTask(box.put(QStringLiteral("new"), 1));
+    else
+      awaitTask(box.put(QStringLiteral("new"), 1));
+    const qint64 after = QFileInfo(path("box.kesto")).size();
+    QCOMPARE(after < before, compacts);
+    QCOMPARE(box.impl()->keystore().deletedEntries(), compacts ? qint64(0) : qint64(obsolete));
+    QVERIFY(!QFile::exists(path("box.kestoc")));
+    if (compacts && live == 0) {
+      awaitTask(box.deleteKey(QStringLiteral("new")));
+      QCOMPARE(box.length(), qint64(0));
+    }
+  }
+
+  void allDeletedCompactsToEmptyFile() {
+    Box<> box = open();
+    for (int i = 0; i < 31; ++i) awaitTask(box.put(i, i));
+    QList<kesto::KestoKey> keys;
+    for (int i = 0; i < 30; ++i) keys << i;
+    for (const auto& k : keys) awaitTask(box.deleteKey(k));
+    QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(30));
+    for (int i = 0; i < 30; ++i) awaitTask(box.put(30, i));
+    QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(60));
+    awaitTask(box.deleteKey(30));  // the 61st obsolete frame, no live key left
+    QCOMPARE(box.length(), qint64(0));
+    QCOMPARE(QFileInfo(path("box.kesto")).size(), qint64(0));
+    QCOMPARE(box.impl()->backend().writeOffset(), qint64(0));
+  }
+
+  void compactedFileLayout() {
+    Box<> box = open();
+    box.impl()->setCompactionStrategy([](qint64, qint64) { return false; });
+    for (int round = 0; round < 3; ++round)
+      for (int k = 0; k < 20; ++k) awaitTask(box.put(k, QStringLiteral("r%1k%2").arg(round).arg(k)));
+    awaitTask(box.put("t", QByteArray(70000, 'z')));  // larger than the copy buffer
+    for (int k = 0; k < 20; k += 2) awaitTask(box.put(k, QStringLiteral("last%1").arg(k)));
+    // Live frames in the order they had in the old file.
+    QList<kesto::FramePtr> live;
+    for (const auto& f : box.impl()->keystore().frames()) live << f;
+    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->offset < b->offset; });
+    QByteArray expected;
+    const QByteArray old = readFile(path("box.kesto"));
+    for (const auto& f : live) expected += old.mid(int(f->offset), int(*f->length));
+    awaitTask(box.compact());
+    const QByteArray now = readFile(path("box.kesto"));
+    QCOMPARE(now.size(), expected.size());
+    QVERIFY(now == expected);
+    QVERIFY(!QFile::exists(path("box.kestoc")));
+    QCOMPARE(box.impl()->backend().writeOffset(), qint64(now.size()));
+    qint64 sum = 0;
+    for (const auto& f : live) {
+      QCOMPARE(f->offset, sum);
+      sum += *f->length;
+    }
+    // The offsets are right: a second compaction copies the same bytes.
+    awaitTask(box.put(1, "x"));
+    awaitTask(box.compact());
+    QCOMPARE(sbDecode(readFile(path("box.kesto"))).size(), qsizetype(live.size()));
+    reopenStore(box);
+    Box<> reopened = open();
+    QCOMPARE(reopened.get(0), KestoValue("last0"));
+    QCOMPARE(reopened.get(1), KestoValue("x"));
+    QCOMPARE(reopened.get(19), KestoValue("r2k19"));
+    QCOMPARE(reopened.get("t"), KestoValue(QByteArray(70000, 'z')));
+  }
+
+  void writeQueuedBehindCompaction() {
+    Box<> box = open();
+    for (int i = 0; i < 5; ++i) awaitTask(box.put("k", i));
+    auto compaction = box.compact();
+    auto write = box.put("new", "late");
+    QCOMPARE(box.get("new"), KestoValue("late"));
+    QCOMPARE(box.impl()->keystore().get("new")->offset, qint64(-1));
+    awaitTask(std::move(compaction));
+    awaitTask(std::move(write));
+    const qint64 kLength = *box.impl()->keystore().get("k")->length;
+    QCOMPARE(box.impl()->keystore().get("k")->offset, qint64(0));
+    QCOMPARE(box.impl()->keystore().get("new")->offset, kLength);
+    QCOMPARE(sbDecode(readFile(path("box.kesto"))).size(), qsizetype(2));
+  }
+
+  void failedWriteLeavesFileAndMemoryAgreeing() {
+    Box<> box = open();
+    awaitTask(box.put("k", "v1"));
+    const QByteArray before = readFile(path("box.kesto"));
+    {
+      FaultInjector fault([](kesto::KestoFileOp op, const QString& p) {
+        return op == kesto::KestoFileOp::Write && p.endsWith(".kesto") ? ENOSPC : 0;
+      });
+      auto first = box.put("k", "v2");
+      auto second = box.put("fresh", 1);
+      QCOMPARE(box.get("k"), KestoValue("v2"));
+      QVERIFY(taskError(std::move(first)).contains("No space left on device"));
+      QVERIFY(taskError(std::move(second)).contains("No space left on device"));
+    }
+    QCOMPARE(box.get("k"), KestoValue("v1"));
+    QVERIFY(!box.containsKey("fresh"));
+    QCOMPARE(readFile(path("box.kesto")), before);
+    awaitTask(box.put("k", "v3"));
+    reopenStore(box);
+    QCOMPARE(open().get("k"), KestoValue("v3"));
+  }
+
+  void writeFailingBehindCompactionKeepsItsOldValue() {
+    // The old frame that a waiting write displaced must survive the
+    // compaction: if the write fails, that frame is the key's value again.
+    Box<> box = open();
+    box.impl()->setCompactionStrategy([](qint64, qint64) { return false; });
+    awaitTask(box.put("K", "v1"));
+    for (int i = 0; i < 10; ++i) awaitTask(box.put("other", i));
+    // A write in flight holds the compaction back until after the next put
+    // has begun: that put's transaction is waiting when the compaction
+    // takes its copy of the frames.
+    std::atomic<int> failures{0};
+    FaultInjector fault([&failures](kesto::KestoFileOp op, const QString& p) {
+      if (op != kesto::KestoFileOp::Write || !p.endsWith(".kesto")) return 0;
+      // The first append (the write in flight) goes through.
+      return ++failures == 2 ? EIO : 0;
+    });
+    auto inFlight = box.put("other", 10);
+    auto compaction = box.compact();
+    auto write = box.put("K", "v2");
+    awaitTask(std::move(inFlight));
+    awaitTask(std::move(compaction));
+    QVERIFY(taskError(std::move(write)).contains("Input/output error"));
+    QCOMPARE(failures.load(), 2);
+    kesto::KestoFileFaults::set({});
+    QCOMPARE(box.get("K"), KestoValue("v1"));
+    // The restored frame points at its bytes in the new file.
+    const kesto::FramePtr k = box.impl()->keystore().get("K");
+    const QByteArray file = readFile(path("box.kesto"));
+    QVERIFY(k->offset >= 0 && k->offset + *k->length <= file.size());
+    const QList<kesto::FramePtr> onDisk = sbDecode(file.mid(int(k->offset), int(*k->length)));
+    QCOMPARE(onDisk.size(), qsizetype(1));
+    QCOMPARE(onDisk[0]->value, KestoValue("v1"));
+    // And stays right through later writes and compactions.
+    awaitTask(box.put("other", "x"));
+    awaitTask(box.compact());
+    reopenStore(box);
+    Box<> reopened = open();
+    QCOMPARE(reopened.get("K"), KestoValue("v1"));
+    QCOMPARE(reopened.get("other"), KestoValue("x"));
+  }
+
+  void compactionCopyFailure() {
+    Box<> box = open();
+    box.impl()->setCompactionStrategy([](qint64, qint64) { return false; });
+    for (int i = 0; i < 5; ++i) awaitTask(box.put("k", i));
+    const QByteArray before = readFile(path("box.kesto"));
+    {
+      FaultInjector fault([](kesto::KestoFileOp op, const QString& p) {
+        return op == kesto::KestoFileOp::Write && p.endsWith(".kestoc") ? ENOSPC : 0;
+      });
+      QVERIFY(taskError(box.compact()).contains("No space left on device"));
+    }
+    QCOMPARE(readFile(path("box.kesto")), before);
+    QVERIFY(QFile::exists(path("box.kestoc")));
+    QVERIFY(box.impl()->backend().isCompacting());
+    QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(4));
+    // The box stays usable; it does not compact again while open.
+    awaitTask(box.put("k", 99));
+    awaitTask(box.compact());
+    QCOMPARE(sbDecode(readFile(path("box.kesto"))).size(), qsizetype(6));
+    reopenStore(box);
+    Box<> reopened = open();
+    QVERIFY(!QFile::exists(path("box.kestoc")));
+    QCOMPARE(reopened.get("k"), KestoValue(99));
+  }
+
+  void compactionRenameFailure() {
+    Box<> box = open();
+    for (int i = 0; i < 5; ++i) awaitTask(box.put("k", i));
+    const QByteArray before = readFile(path("box.kesto"));
+    {
+      FaultInjector fault([](kesto::KestoFileOp op, const QString&) {
+        return op == kesto::KestoFileOp::Rename ? EACCES : 0;
+      });
+      QVERIFY(taskError(box.compact()).contains("Permission denied"));
+    }
+    QVERIFY(!QFile::exists(path("box.kestoc")));
+    QVERIFY(!box.impl()->backend().isCompacting());
+    QCOMPARE(readFile(path("box.kesto")), before);
+    awaitTask(box.put("k", "after"));
+    QCOMPARE(box.impl()->backend().writeOffset(), qint64(readFile(path("box.kesto")).size()));
+    awaitTask(box.compact());
+    QCOMPARE(sbDecode(readFile(path("box.kesto"))).size(), qsizetype(1));
+    reopenStore(box);
+    QCOMPARE(open().get("k"), KestoValue("after"));
+  }
+
+  void appendsKeepCallOrder() {
+    Box<> box = open();
+    std::vector<QCoro::Task<void>> writes;
+    for (int i = 0; i < 200; ++i) writes.push_back(box.put(i % 7, i));
+    for (auto& w : writes) awaitTask(std::move(w));
+    const QList<kesto::FramePtr> frames = sbDecode(readFile(path("box.kesto")));
+    QVERIFY(frames.size() >= 7);
+    // Whatever compaction kept, the values are the last ones written.
+    for (int k = 0; k < 7; ++k) {
+      int last = k;
+      while (last + 7 < 200) last += 7;
+      QCOMPARE(box.get(k), KestoValue(last));
+    }
+    QList<KestoValue> values;
+    for (int k = 0; k < 7; ++k) values << box.get(k);
+    reopenStore(box);
+    Box<> reopened = open();
+    for (int k = 0; k < 7; ++k) QCOMPARE(reopened.get(k), values[k]);
+  }
+};
+
+ZANTRO_TEST(StorageBackendTest)
+#include "test_storage_backend.moc"
