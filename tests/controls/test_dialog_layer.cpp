@@ -16,6 +16,15 @@ QWidget* dialogLayerBox(int w, int h) {
   return box;
 }
 
+// A page button that counts its clicks.
+QPushButton* dialogLayerPageButton(QWidget* root, const QRect& geometry, int* clicks) {
+  auto* button = new QPushButton("page", root);
+  button->setGeometry(geometry);
+  button->show();
+  QObject::connect(button, &QPushButton::clicked, root, [clicks] { ++*clicks; });
+  return button;
+}
+
 int dialogLayerStackIndex(QWidget* root, QWidget* w) { return int(root->children().indexOf(w)); }
 }  // namespace
 
@@ -122,11 +131,8 @@ class DialogLayerTest : public QObject {
 
   void toastLetsClicksThrough() {
     ztest::LayerWindow window;
-    auto* button = new QPushButton("page", window.root.get());
-    button->setGeometry(500, 370, 200, 60);
-    button->show();
     int clicks = 0;
-    connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+    dialogLayerPageButton(window.root.get(), QRect(500, 370, 200, 60), &clicks);
     showToastLocalize("tips");
     QCOMPARE(window.layer->openTags(LayerEntryKind::toast).size(), 1);
     window.click(QPoint(600, 400));
@@ -164,9 +170,8 @@ class DialogLayerTest : public QObject {
 
   void untaggedDismissalClosesNewestDialogOrPopUp() {
     ztest::LayerWindow window;
-    auto* anchor = new QPushButton("anchor", window.root.get());
-    anchor->setGeometry(100, 100, 80, 30);
-    anchor->show();
+    int clicks = 0;
+    auto* anchor = dialogLayerPageButton(window.root.get(), QRect(100, 100, 80, 30), &clicks);
     const QString dialog = window.layer->showDialog(dialogLayerBox(300, 200));
     const QString toastBefore = window.layer->showTextToast("a");
     const QString popUp = window.layer->showAttach(dialogLayerBox(100, 100), anchor);
@@ -220,11 +225,8 @@ class DialogLayerTest : public QObject {
   void maskBlocksThePage() {
     QFETCH(bool, clickMaskDismiss);
     ztest::LayerWindow window;
-    auto* button = new QPushButton("page", window.root.get());
-    button->setGeometry(10, 10, 200, 60);
-    button->show();
     int clicks = 0;
-    connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+    dialogLayerPageButton(window.root.get(), QRect(10, 10, 200, 60), &clicks);
     const QString tag = window.layer->showDialog(dialogLayerBox(300, 200), {.clickMaskDismiss = clickMaskDismiss});
     window.click(QPoint(600, 400));  // on the dialog itself
     QVERIFY(window.layer->isOpen(tag));
@@ -245,11 +247,8 @@ class DialogLayerTest : public QObject {
 
   void popUpClosesOnReleaseBesideIt() {
     ztest::LayerWindow window;
-    auto* anchor = new QPushButton("anchor", window.root.get());
-    anchor->setGeometry(100, 100, 80, 30);
-    anchor->show();
     int clicks = 0;
-    connect(anchor, &QPushButton::clicked, this, [&] { ++clicks; });
+    auto* anchor = dialogLayerPageButton(window.root.get(), QRect(100, 100, 80, 30), &clicks);
     const QString tag = window.layer->showAttach(dialogLayerBox(100, 100), anchor);
     window.click(QPoint(140, 180));  // inside the list
     QVERIFY(window.layer->isOpen(tag));
@@ -309,11 +308,8 @@ class DialogLayerTest : public QObject {
   void laterPageWidgetsStayUnder() {
     ztest::LayerWindow window;
     const QString tag = window.layer->showDialog(dialogLayerBox(100, 100));
-    auto* late = new QPushButton("late", window.root.get());
-    late->setGeometry(10, 10, 200, 60);
-    late->show();
     int clicks = 0;
-    connect(late, &QPushButton::clicked, this, [&] { ++clicks; });
+    dialogLayerPageButton(window.root.get(), QRect(10, 10, 200, 60), &clicks);
     QCoreApplication::processEvents();
     window.click(QPoint(50, 30));
     QCOMPARE(clicks, 0);
