@@ -1,5 +1,6 @@
 #include "app/shell/zip_tool.h"
 
+#include "app/shell/file_tool_ex.h"
 #include "app/shell/llog.h"
 #include "platform/zip/aes_zip_writer.h"
 #include "platform/zip/zip_reader.h"
@@ -26,9 +27,8 @@ struct ZipToolPackState {
 // Adds the files of `folder` (relative path `rel` below the root); returns an
 // error text or nothing.
 std::optional<QString> zipToolAddFolder(ZipToolPackState& st, const QString& folder, const QStringList& rel) {
+  if (auto problem = file_tool_detail::listingProblem(folder)) return problem;
   const QFileInfo fi(folder);
-  if (!fi.isDir() || !fi.isReadable())
-    return QStringLiteral("Directory listing failed, path = '%1'").arg(folder);
   // Links are followed; a link back into the descent would never end.
   const QString canonical = fi.canonicalFilePath();
   if (st.openFolders.contains(canonical)) return std::nullopt;
