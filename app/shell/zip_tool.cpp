@@ -120,7 +120,7 @@ std::optional<QString> zipToolMakeFolders(const QString& target, const QString& 
     path += QLatin1Char('/') + p;
     const QFileInfo fi(path);
     if (fi.isSymLink()) return std::nullopt;
-    if (!fi.exists() && !QDir().mkdir(path))
+    if (fi.exists() ? !fi.isDir() : !QDir().mkdir(path))
       throw ZipToolError(QStringLiteral("Cannot create directory, path = '%1'").arg(path).toStdString());
   }
   if (!zipToolInside(canonicalTarget, QFileInfo(path).canonicalFilePath())) return std::nullopt;

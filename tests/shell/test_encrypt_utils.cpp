@@ -1,26 +1,21 @@
 #include "app/shell/encrypt_utils.h"
+#include "support/external_tool.h"
 #include "support/test_registry.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// Runs an openssl command; returns its standard output, fails the test on a
-// non-zero exit.
-QByteArray encryptTestOpenssl(const QStringList& args, const QByteArray& input = {}) {
-  QProcess p;
-  p.start("openssl", args);
-  if (!p.waitForStarted()) return QByteArray("<no openssl>");
-  p.write(input);
-  p.closeWriteChannel();
-  p.waitForFinished(60000);
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    qWarning() << "openssl" << args << p.readAllStandardError();
+// Standard output of an openssl command; a failure gives a marker text that
+// no comparison accepts.
+QByteArray encryptTestOpenssl(const QStringList& args) {
+  const ztest::ToolResult r = ztest::runTool("openssl", args);
+  if (!r.ok()) {
+    qWarning() << "openssl" << args << r.err;
     return QByteArray("<openssl failed>");
   }
-  return p.readAllStandardOutput();
+  return r.out;
 }
 
 bool encryptTestWrite(const QString& path, const QByteArray& bytes) {
@@ -161,10 +156,9 @@ class EncryptUtilsTest : public QObject {
     QCOMPARE(EncryptUtils::sign(text), sig);
     // A changed message does not verify.
     QVERIFY(encryptTestWrite(path("msg.txt"), text.toUtf8() + "!"));
-    QProcess p;
-    p.start("openssl", {"dgst", "-sha256", "-verify", pubPem, "-signature", path("sig.bin"), path("msg.txt")});
-    QVERIFY(p.waitForFinished(60000));
-    QVERIFY(p.exitCode() != 0);
+    const auto changed =
+        ztest::runTool("openssl", {"dgst", "-sha256", "-verify", pubPem, "-signature", path("sig.bin"), path("msg.txt")});
+    QVERIFY(changed.started && changed.exitCode != 0);
   }
 
   void failedPrivateKeyKeepsEarlierOperations() {

@@ -237,6 +237,15 @@ class ZipToolTest : public QObject {
     QCOMPARE(inTarget, QStringList({"dir", "good.txt", "link", "secret-link"}));
   }
 
+  void fileWhereAFolderIsNeeded() {
+    QVERIFY(zipToolTestWrite(at("in.zip"), zipToolTestImage({{"\\a.txt", "a"}, {"\\f\\b.txt", "b"}},
+                                                             kZipToolTestPassword)));
+    QVERIFY(zipToolTestWrite(at("out/f"), "a file"));
+    QVERIFY_THROWS_EXCEPTION(ZipToolError, ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword));
+    QCOMPARE(zipToolTestRead(at("out/a.txt")), QByteArray("a"));
+    QCOMPARE(zipToolTestRead(at("out/f")), QByteArray("a file"));
+  }
+
   void caps_data() {
     QTest::addColumn<qint64>("maxEntries");
     QTest::addColumn<qint64>("maxEntryBytes");
