@@ -1,6 +1,7 @@
 #pragma once
-// The program's own name and version, as the host program declares them
-// (application name, organisation-free package name, version text "x.y.z+n").
+// The program's own name and version as the host program declares them: its
+// product name, its internal name and the version text "x.y.z+n" split into
+// version and build number.
 #include <QString>
 
 struct PackageInfo {

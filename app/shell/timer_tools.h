@@ -38,7 +38,7 @@ class LoopTask : public QObject {
   // Safe to repeat: every call ends the run again and calls onFinish again.
   void cancel();
   // Completes at the next cancel (a waiter arriving after the end waits for
-  // the end of the next run).
+  // the end of the next run); waiters resume from the event loop.
   QCoro::Task<> done();
 
   bool isRunning() const { return isRunning_; }

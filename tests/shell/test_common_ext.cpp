@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTest>
 
-using DashList = QList<QPair<double, double>>;
+using CommonExtDashList = QList<QPair<double, double>>;
 
 class CommonExtTest : public QObject {
   Q_OBJECT
@@ -23,19 +23,19 @@ class CommonExtTest : public QObject {
     QTest::addColumn<double>("length");
     QTest::addColumn<double>("dash");
     QTest::addColumn<double>("gap");
-    QTest::addColumn<DashList>("dashes");
-    QTest::newRow("equal dash and gap") << 10.0 << 3.0 << 3.0 << DashList{{0, 3}, {6, 9}};
-    QTest::newRow("last dash reaches the end") << 10.0 << 4.0 << 2.0 << DashList{{0, 4}, {6, 10}};
-    QTest::newRow("last dash clipped") << 10.0 << 4.0 << 1.0 << DashList{{0, 4}, {5, 9}};
-    QTest::newRow("shorter than a dash") << 2.0 << 4.0 << 1.0 << DashList{{0, 2}};
-    QTest::newRow("no length") << 0.0 << 4.0 << 1.0 << DashList{};
-    QTest::newRow("no dash length") << 10.0 << 0.0 << 1.0 << DashList{};
+    QTest::addColumn<CommonExtDashList>("dashes");
+    QTest::newRow("equal dash and gap") << 10.0 << 3.0 << 3.0 << CommonExtDashList{{0, 3}, {6, 9}};
+    QTest::newRow("last dash reaches the end") << 10.0 << 4.0 << 2.0 << CommonExtDashList{{0, 4}, {6, 10}};
+    QTest::newRow("last dash clipped") << 10.0 << 4.0 << 1.0 << CommonExtDashList{{0, 4}, {5, 9}};
+    QTest::newRow("shorter than a dash") << 2.0 << 4.0 << 1.0 << CommonExtDashList{{0, 2}};
+    QTest::newRow("no length") << 0.0 << 4.0 << 1.0 << CommonExtDashList{};
+    QTest::newRow("no dash length") << 10.0 << 0.0 << 1.0 << CommonExtDashList{};
   }
   void dashSegments() {
     QFETCH(double, length);
     QFETCH(double, dash);
     QFETCH(double, gap);
-    QFETCH(DashList, dashes);
+    QFETCH(CommonExtDashList, dashes);
     QCOMPARE(CanvasExt::dashSegments(length, dash, gap), dashes);
   }
 
