@@ -1,5 +1,7 @@
 #include "app/net/api.h"
 
+#include "app/net/net_service.h"
+#include "app/shell/app_settings.h"
 #include "app/shell/env.h"
 
 namespace API {
@@ -18,3 +20,7 @@ NetHeaders defHeaders(const QString& appVersion) {
   };
 }
 }  // namespace API
+
+QString API::baseUrl() { return AppSettings::instance().baseUrl(); }
+
+void startNetService(const QString& appVersion) { NetService::init(API::baseUrl(), API::defHeaders(appVersion)); }

@@ -1,5 +1,9 @@
 #include "app/shell/app_entry.h"
 
+#include "app/controls/toast.h"
+#include "app/net/api.h"
+#include "app/net/net_toast.h"
+#include "app/shell/package_info.h"
 #include "app/shell/screen_manage.h"
 
 #include <QGuiApplication>
@@ -9,6 +13,9 @@
 namespace zantro {
 QWidget* appMain(const QStringList& arguments) {
   Q_UNUSED(arguments);
+  // The cloud client's notices go through the dialog layer's toast.
+  setNetToastHandler([](const QString& text) { showToastLocalize(text); });
+  startNetService(PackageInfo::current().version);
   // An empty home frame of the minimum window size until the start-up
   // sequence lands.
   screenIns().displaySize();

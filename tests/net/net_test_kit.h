@@ -1,6 +1,7 @@
 #pragma once
 // What the cloud client shows and logs while a test runs.
 #include "app/net/net_toast.h"
+#include "app/shell/lang/global_messages.h"
 #include "app/shell/llog.h"
 
 #include <QStringList>
@@ -32,4 +33,11 @@ struct NetWatch {
 template <class T>
 T awaitTask(QCoro::Task<T> task) {
   return QCoro::waitFor(std::move(task));
+}
+
+// Message keys resolve to their English texts from now on.
+inline bool useEnglishMessages() {
+  if (!initializeMessages(QStringLiteral("en"))) return false;
+  GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  return true;
 }

@@ -2,7 +2,6 @@
 #include "app/net/cancel_token.h"
 #include "app/net/net_service.h"
 #include "app/shell/env.h"
-#include "app/shell/lang/global_messages.h"
 #include "app/shell/message_lookup.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
@@ -236,8 +235,7 @@ class NetServiceEnvelopeTest : public QObject {
   }
 
   void toastsShowInTheCurrentLanguage() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+    QVERIFY(useEnglishMessages());
     cloud->on("GET", "/api/a", CloudReply::envelope(4003));
     cloud->on("GET", "/api/b", CloudReply::raw("not json"));
     NetWatch watch;
