@@ -4,6 +4,7 @@
 #include "app/store/engine/binary_writer.h"
 #include "app/store/engine/type_registry.h"
 
+#include "app/store/engine/crc32.h"
 #include "app/store/engine/kesto.h"
 #include "app/store/engine/kesto_file.h"
 #include "app/store/engine/kesto_logger.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QString>
 #include <QTimer>
+#include <QtEndian>
 
 #include <qcoro/qcorotask.h>
 
@@ -101,6 +103,16 @@ QString taskError(QCoro::Task<T>&& task) {
   } catch (...) {
     return kesto::describeKestoFailure(std::current_exception());
   }
+}
+
+// A frame around the given key and value-area bytes, with a correct CRC.
+inline QByteArray rawFrame(const QByteArray& keyAndValue) {
+  QByteArray f(4, '\0');
+  f += keyAndValue;
+  qToLittleEndian<quint32>(quint32(f.size() + 4), f.data());
+  QByteArray crc(4, '\0');
+  qToLittleEndian<quint32>(kesto::Crc32::compute(f.constData(), 0, f.size()), crc.data());
+  return f + crc;
 }
 
 inline QByteArray readFile(const QString& path) {

@@ -51,15 +51,6 @@ class FmtRegistry : public DefaultRegistry {
   }
 };
 
-// A frame around the given key and value-area bytes, with a correct CRC.
-QByteArray fmtRawFrame(const QByteArray& keyAndValue) {
-  QByteArray f(4, '\0');
-  f += keyAndValue;
-  qToLittleEndian<quint32>(quint32(f.size() + 4), f.data());
-  QByteArray crc(4, '\0');
-  qToLittleEndian<quint32>(kesto::Crc32::compute(f.constData(), 0, f.size()), crc.data());
-  return f + crc;
-}
 }  // namespace boxformattest
 
 using namespace boxformattest;
@@ -336,7 +327,7 @@ class BoxFormatTest : public QObject {
     QTest::newRow("length below 8") << a + hex("07000000 00000000") + c << qint64(a.size()) << 1;
     QTest::newRow("length past the end") << a + hex("FF000000 0000") << qint64(a.size()) << 1;
     // Bytes of a value area that the decoder leaves unread are skipped.
-    QTest::newRow("unread value bytes") << fmtRawFrame(hex("0005000000 0301 DEADBEEF")) + c << qint64(-1) << 2;
+    QTest::newRow("unread value bytes") << rawFrame(hex("0005000000 0301 DEADBEEF")) + c << qint64(-1) << 2;
   }
   void framesFromBytes() {
     QFETCH(QByteArray, bytes);
@@ -357,9 +348,9 @@ class BoxFormatTest : public QObject {
     const QByteArray good = encodeFrame(registry, Frame(1, 1));
     kesto::Keystore ks;
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError,
-                             kesto::FrameHelper::framesFromBytes(good + fmtRawFrame(hex("0001000000 FE")), ks, registry));
+                             kesto::FrameHelper::framesFromBytes(good + rawFrame(hex("0001000000 FE")), ks, registry));
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError,
-                             kesto::FrameHelper::framesFromBytes(fmtRawFrame(hex("07")), ks, registry));
+                             kesto::FrameHelper::framesFromBytes(rawFrame(hex("07")), ks, registry));
   }
 
   void frameTextForms() {

@@ -170,17 +170,12 @@ class StorageBackendTest : public QObject {
 
   void undecodableFrameFailsOpening() {
     // A frame whose CRC matches but whose type id is unknown is no recovery case.
-    DefaultRegistry reg;
-    QByteArray f(4, '\0');
-    f += QByteArray::fromHex("0001000000 FE");
-    qToLittleEndian<quint32>(quint32(f.size() + 4), f.data());
-    QByteArray crc(4, '\0');
-    qToLittleEndian<quint32>(kesto::Crc32::compute(f.constData(), 0, f.size()), crc.data());
-    writeFile(path("box.kesto"), sbFrames({Frame(1, 1)}) + f + crc);
+    const QByteArray bad = rawFrame(QByteArray::fromHex("0001000000 FE"));
+    writeFile(path("box.kesto"), sbFrames({Frame(1, 1)}) + bad);
     const QString error = taskError(store->openBox<>("box"));
     QVERIFY2(error.startsWith("KestoError: Cannot read, unknown typeId: 254."), qPrintable(error));
     QVERIFY(!store->isBoxOpen("box"));
-    QCOMPARE(QFileInfo(path("box.kesto")).size(), qint64(sbFrames({Frame(1, 1)}).size() + f.size() + 4));
+    QCOMPARE(QFileInfo(path("box.kesto")).size(), qint64(sbFrames({Frame(1, 1)}).size() + bad.size()));
   }
 
   void compactionThreshold_data() {
