@@ -4,6 +4,7 @@
 #include "app/net/default_interceptors_wrapper.h"
 #include "app/net/net_reply_watch.h"
 #include "app/net/net_toast.h"
+#include "app/shell/json_writer.h"
 #include "app/shell/llog.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,8 @@ NetService*& netServiceSlot() {
   return service;
 }
 
-// JSON text of bodies sent and handed back.
-QString netServiceJsonText(const nlohmann::ordered_json& value) {
-  return QString::fromStdString(value.dump());
-}
+// JSON text of bodies sent and handed back, in the program's own number form.
+QString netServiceJsonText(const nlohmann::ordered_json& value) { return writeCompactJsonText(value); }
 
 // Like a form-encoded query component: unreserved bytes kept, space as "+".
 QString netServiceQueryComponent(const QString& text) {

@@ -1,5 +1,6 @@
 #include "app/net/response_base.h"
 
+#include "app/shell/json_writer.h"
 #include "app/shell/llog.h"
 
 #include <QHash>
@@ -8,10 +9,10 @@
 namespace netenv {
 QString textOf(const Json& v) {
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  return QString::fromStdString(v.dump());
+  return writeCompactJsonText(v);
 }
 
-QString textOf(double v) { return QString::fromStdString(Json(v).dump()); }
+QString textOf(double v) { return QString::fromStdString(jsonNumberText(v)); }
 
 size_t hashOf(const Json& v) { return std::hash<Json>{}(v); }
 size_t hashOf(const QString& v) { return qHash(v); }
@@ -66,6 +67,6 @@ Json responseBaseMasked(Json v) {
 
 void logMissingBlock(const Json& data) {
   llog().e(QStringLiteral("!! 缺了block.  解析的data 是 map/list 类型 ") +
-           QString::fromStdString(responseBaseMasked(data).dump()));
+           writeCompactJsonText(responseBaseMasked(data)));
 }
 }  // namespace netenv

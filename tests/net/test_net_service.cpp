@@ -247,8 +247,10 @@ class NetServiceEnvelopeTest : public QObject {
   }
 
   void goodBodyIsWrittenBackCompactInOrder() {
-    cloud->on("GET", "/api/t", CloudReply::raw(R"({ "ret" : 200, "msg" : "", "data" : { "w" : 50.0, "a" : 1, "z" : 0.1 } })"));
-    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/t"))), QStringLiteral(R"({"ret":200,"msg":"","data":{"w":50.0,"a":1,"z":0.1}})"));
+    cloud->on("GET", "/api/t",
+              CloudReply::raw(R"({ "ret" : 200, "msg" : "", "data" : { "w" : 50.0, "a" : 1, "z" : 0.1, "t" : 1e-7, "n" : "\u00e9" } })"));
+    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/t"))),
+             QStringLiteral(R"({"ret":200,"msg":"","data":{"w":50.0,"a":1,"z":0.1,"t":1e-7,"n":"é"}})"));
   }
 
   void rejectedCodeLogLineShape() {
