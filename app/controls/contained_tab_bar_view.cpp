@@ -1,7 +1,8 @@
 #include "app/controls/contained_tab_bar_view.h"
 
 #include "app/controls/arrow_icon.h"
-#include "app/controls/shared_pending.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 #include "app/shell/message_lookup.h"
 
 #include <QBoxLayout>
@@ -121,10 +122,10 @@ ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties prop
   strip_ = new ContainedTabStrip(std::move(tabs), props_, [this](int i) { select(i); }, area_);
   if (tabStripOverflows(props_)) {
     const QSize size(20, 40);
-    prevBtn_ = new ArrowButton(ArrowDirection::left, size, 4, ctlp::uiRatio(20), [this] {
+    prevBtn_ = new ArrowButton(ArrowDirection::left, size, 4, uiRatio(20), [this] {
       vm_->setState(tabStripPreviousOffset(vm_->state()));
     }, area_);
-    nextBtn_ = new ArrowButton(ArrowDirection::right, size, 4, ctlp::uiRatio(20), [this] {
+    nextBtn_ = new ArrowButton(ArrowDirection::right, size, 4, uiRatio(20), [this] {
       vm_->setState(tabStripNextOffset(vm_->state(), props_.width.value_or(0), *props_.tabsWidth));
     }, area_);
   }

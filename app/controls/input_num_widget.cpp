@@ -1,6 +1,7 @@
 #include "app/controls/input_num_widget.h"
 
-#include "app/controls/shared_pending.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -10,20 +11,20 @@ namespace {
 class InputNumFace : public QWidget {
  public:
   explicit InputNumFace(bool up) : up_(up) {
-    setFixedSize(int(ctlp::uiRatio(32)), int(ctlp::uiRatio(21)));
+    setFixedSize(int(uiRatio(32)), int(uiRatio(21)));
   }
   QSize sizeHint() const override { return size(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), ctlp::kEditRibbonToolWidgetBg);
-    const double gap = ctlp::uiRatio(1);
-    const QRectF face(ctlp::uiRatio(2), up_ ? 0 : gap, ctlp::uiRatio(30), ctlp::uiRatio(20));
+    p.fillRect(rect(), kEditRibbonToolWidgetBg);
+    const double gap = uiRatio(1);
+    const QRectF face(uiRatio(2), up_ ? 0 : gap, uiRatio(30), uiRatio(20));
     p.fillRect(face, Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = face.center();
-    const double w = ctlp::uiRatio(4), h = ctlp::uiRatio(2.5);
+    const double w = uiRatio(4), h = uiRatio(2.5);
     QPainterPath tri;
     const double dir = up_ ? -1 : 1;
     tri.moveTo(c.x() - w, c.y() - dir * h);
@@ -75,9 +76,9 @@ InputQtySettings inputNumSettings(QtyNumber value, QtyNumber max, QtyNumber min,
   s.qtyDecoration.showBorder = false;
   s.formProps.textAlign = o.textAlign | Qt::AlignVCenter;
   QFont f(QStringLiteral("PingFang"));
-  f.setPixelSize(std::max(1, int(ctlp::uiRatio(14))));
+  f.setPixelSize(std::max(1, int(uiRatio(14))));
   s.formProps.font = f;
-  s.formProps.textColor = ctlp::kBlackColor282828;
+  s.formProps.textColor = kBlackColor282828;
   s.formProps.cursorColor = Qt::black;
   s.formProps.controller = o.controller;
   return s;
@@ -86,7 +87,7 @@ InputQtySettings inputNumSettings(QtyNumber value, QtyNumber max, QtyNumber min,
 InputNumWidget::InputNumWidget(const InputQtySettings& settings, const InputNumOptions& options, double width,
                                QWidget* parent)
     : QWidget(parent), options_(options) {
-  if (options_.borderWidth < 0) options_.borderWidth = ctlp::uiRatio(1);
+  if (options_.borderWidth < 0) options_.borderWidth = uiRatio(1);
   qty_ = new InputQty(settings, this);
   auto* lay = new QHBoxLayout(this);
   const int bw = int(std::ceil(options_.borderWidth));
@@ -102,14 +103,14 @@ void InputNumWidget::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
   p.setPen(bw > 0 ? QPen(options_.borderColor, bw) : Qt::NoPen);
   p.setBrush(Qt::white);
-  p.drawPath(inputNumBox(r, ctlp::uiRatio(8)));
+  p.drawPath(inputNumBox(r, uiRatio(8)));
 }
 
 void InputNumWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   // The input is clipped to the box's rounded corners.
   const QRectF inner(QPointF(0, 0), QSizeF(qty_->size()));
-  qty_->setMask(QRegion(inputNumBox(inner, ctlp::uiRatio(8)).toFillPolygon().toPolygon()));
+  qty_->setMask(QRegion(inputNumBox(inner, uiRatio(8)).toFillPolygon().toPolygon()));
 }
 
 InputNumWidget* inputNumWiget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,

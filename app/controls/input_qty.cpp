@@ -1,6 +1,7 @@
 #include "app/controls/input_qty.h"
 
-#include "app/controls/shared_pending.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 #include "app/controls/tap_outside.h"
 #include "platform/console/console.h"
 
@@ -40,7 +41,7 @@ QString toString(OutputType v) {
 }
 
 QtyCornerRadii setupBorderRadiusDefault(bool isPlus, QtyStyle style) {
-  const double r = ctlp::uiRatio(4);
+  const double r = uiRatio(4);
   QtyCornerRadii out;
   if (style == QtyStyle::btnOnRight) {
     (isPlus ? out.topRight : out.bottomRight) = r;
@@ -105,7 +106,7 @@ void BuildBtn::setAction(std::function<void()> action) {
 
 QSize BuildBtn::sizeHint() const {
   if (child_) return child_->sizeHint();
-  const int icon = int(ctlp::uiRatio(props_.btnShape == BorderShapeBtn::arrow ? 16 : 22));
+  const int icon = int(uiRatio(props_.btnShape == BorderShapeBtn::arrow ? 16 : 22));
   return {icon + 8, icon + 8};
 }
 
@@ -124,7 +125,7 @@ void BuildBtn::paintEvent(QPaintEvent*) {
   }
   if (child_) return;
   const bool arrow = props_.btnShape == BorderShapeBtn::arrow;
-  const double s = ctlp::uiRatio(arrow ? 16 : 22);
+  const double s = uiRatio(arrow ? 16 : 22);
   const QPointF c = QRectF(rect()).center();
   p.setPen(QPen(color, std::max(1.5, s / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   const double h = s * 0.35;

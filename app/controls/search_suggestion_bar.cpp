@@ -1,6 +1,7 @@
 #include "app/controls/search_suggestion_bar.h"
 
-#include "app/controls/shared_pending.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 #include "app/shell/llog.h"
 #include "app/shell/message_lookup.h"
 
@@ -21,7 +22,7 @@ QStringList filterSuggestions(const QStringList& suggestions, const QString& typ
 namespace {
 QFont searchBarFont(double units) {
   QFont f(QStringLiteral("PingFang"));
-  f.setPixelSize(std::max(1, int(std::lround(ctlp::uiRatio(units)))));
+  f.setPixelSize(std::max(1, int(std::lround(uiRatio(units)))));
   return f;
 }
 }  // namespace
@@ -34,15 +35,15 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
       suggestions_(std::move(suggestionList)),
       onSuggestionTap_(std::move(onSuggestionTap)),
       o_(std::move(options)) {
-  width_ = o_.width.value_or(ctlp::uiRatio(300));
-  height_ = o_.height.value_or(ctlp::uiRatio(40));
+  width_ = o_.width.value_or(uiRatio(300));
+  height_ = o_.height.value_or(uiRatio(40));
   setFixedSize(int(std::lround(width_)), int(std::lround(height_)));
 
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(int(ctlp::uiRatio(5)), 0, int(ctlp::uiRatio(5)), 0);
+  row->setContentsMargins(int(uiRatio(5)), 0, int(uiRatio(5)), 0);
   row->setSpacing(0);
   auto* icon = new QLabel(this);
-  const int iconSide = int(ctlp::uiRatio(25));
+  const int iconSide = int(uiRatio(25));
   icon->setFixedSize(iconSide, iconSide);
   icon->setPixmap(QPixmap(QStringLiteral(":/assets/icons/search@3x.png"))
                       .scaled(iconSide, iconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -53,7 +54,7 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   input_->setFocusPolicy(Qt::ClickFocus);
   input_->setFont(searchBarFont(14));
   input_->setFrame(false);
-  input_->setTextMargins(int(ctlp::uiRatio(5)), int(ctlp::uiRatio(5)), int(ctlp::uiRatio(5)), 0);
+  input_->setTextMargins(int(uiRatio(5)), int(uiRatio(5)), int(uiRatio(5)), 0);
   input_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:transparent;color:#282828;}"));
   input_->setPlaceholderText(lookupMessageKey(QStringLiteral("home_search")));
   input_->installEventFilter(this);
@@ -61,7 +62,7 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   row->addStretch(1);
 
   clearBtn_ = new QLabel(this);
-  const int clearSide = int(ctlp::uiRatio(15));
+  const int clearSide = int(uiRatio(15));
   clearBtn_->setFixedSize(clearSide, clearSide);
   clearBtn_->setPixmap(QPixmap(QStringLiteral(":/assets/icons/clean_btn40@2x.png"))
                            .scaled(clearSide, clearSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -84,11 +85,11 @@ QWidget* SearchSuggestionBar::suggestionsBox() const { return box_ && box_->isVi
 bool SearchSuggestionBar::showsNoContent() const { return suggestionsBox() && noContent_ && noContent_->isVisible(); }
 
 QRectF SearchSuggestionBar::suggestionsRect() const {
-  const QPointF off = o_.suggestionsListOffset.value_or(QPointF(-ctlp::uiRatio(30), height_ + ctlp::uiRatio(5)));
-  const double w = o_.suggestionsWidth.value_or(ctlp::uiRatio(200));
-  const double maxH = o_.maxSuggestionBoxHeight.value_or(ctlp::uiRatio(200));
-  const double entryH = ctlp::uiRatio(40);
-  const double h = shown_.isEmpty() ? ctlp::uiRatio(60) : std::min(maxH, entryH * shown_.size());
+  const QPointF off = o_.suggestionsListOffset.value_or(QPointF(-uiRatio(30), height_ + uiRatio(5)));
+  const double w = o_.suggestionsWidth.value_or(uiRatio(200));
+  const double maxH = o_.maxSuggestionBoxHeight.value_or(uiRatio(200));
+  const double entryH = uiRatio(40);
+  const double h = shown_.isEmpty() ? uiRatio(60) : std::min(maxH, entryH * shown_.size());
   return {QPointF(input_->pos()) + off, QSizeF(w, h)};
 }
 
@@ -124,8 +125,8 @@ void SearchSuggestionBar::showList(bool show) {
     list_->setFont(searchBarFont(18));
     list_->setStyleSheet(QStringLiteral("QListWidget::item{height:%1px;padding-left:%2px;padding-right:%2px;"
                                         "border-bottom:1px solid #EEEEEE;color:black;}")
-                             .arg(int(ctlp::uiRatio(40)) - 1)
-                             .arg(int(ctlp::uiRatio(12))));
+                             .arg(int(uiRatio(40)) - 1)
+                             .arg(int(uiRatio(12))));
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { pick(list_->row(it)); });
     lay->addWidget(list_);
     noContent_ = new QLabel(box_);

@@ -1,7 +1,8 @@
 #include "app/controls/slider_drop_widget.h"
 
 #include "app/controls/qty_number.h"
-#include "app/controls/shared_pending.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,7 +20,7 @@ double sliderValueAt(double fraction, double min, double max, double step) {
 }
 
 namespace {
-double sliderHandleSide() { return ctlp::uiRatio(22); }
+double sliderHandleSide() { return uiRatio(22); }
 }  // namespace
 
 SliderDropWidget::SliderDropWidget(SliderDragCallback onDragCompleted, SliderDragCallback onDragging, double value,
@@ -31,11 +32,11 @@ SliderDropWidget::SliderDropWidget(SliderDragCallback onDragCompleted, SliderDra
       max_(max),
       min_(min),
       o_(std::move(options)) {
-  active_ = o_.activeColor.value_or(ctlp::kThemeColor);
-  inactive_ = o_.inactiveColor.value_or(ctlp::kWhiteColor);
-  thumb_ = QPixmap(ctlp::kIsVellumo ? QStringLiteral(":/assets/icons/tool_slider_thumb@2x.png")
+  active_ = o_.activeColor.value_or(kThemeColor);
+  inactive_ = o_.inactiveColor.value_or(kWhiteColor);
+  thumb_ = QPixmap(kIsVellumo ? QStringLiteral(":/assets/icons/tool_slider_thumb@2x.png")
                                     : QStringLiteral(":/assets/zantro/icons/tool_slider_thumb@2x.png"));
-  setFixedSize(int(std::lround(o_.width.value_or(ctlp::uiRatio(300)))), int(std::lround(ctlp::uiRatio(50))));
+  setFixedSize(int(std::lround(o_.width.value_or(uiRatio(300)))), int(std::lround(uiRatio(50))));
   setCursor(Qt::PointingHandCursor);
 }
 
@@ -46,7 +47,7 @@ void SliderDropWidget::setValue(double v) {
 
 QRectF SliderDropWidget::trackRect() const {
   const double side = sliderHandleSide();
-  const double h = ctlp::uiRatio(6);
+  const double h = uiRatio(6);
   return {side / 2, (height() - h) / 2, width() - side, h};
 }
 
@@ -65,7 +66,7 @@ void SliderDropWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF t = trackRect();
-  const double radius = std::min(ctlp::uiRatio(12), t.height() / 2);
+  const double radius = std::min(uiRatio(12), t.height() / 2);
   const QPointF c = handleCentre();
   const QColor act = isEnabled() ? active_ : QColor(Qt::lightGray);
   p.setPen(Qt::NoPen);
@@ -73,7 +74,7 @@ void SliderDropWidget::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(t, radius, radius);
   p.setBrush(act);
   p.drawRoundedRect(QRectF(t.left(), t.top(), c.x() - t.left(), t.height()), radius, radius);
-  const double thumbW = ctlp::uiRatio(15);
+  const double thumbW = uiRatio(15);
   const QRectF thumb(c.x() - thumbW / 2, c.y() - thumbW / 2, thumbW, thumbW);
   if (isEnabled()) {
     p.drawPixmap(thumb, thumb_, thumb_.rect());

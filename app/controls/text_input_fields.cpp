@@ -1,6 +1,7 @@
 #include "app/controls/text_input_fields.h"
 
-#include "app/controls/shared_pending.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 #include "app/controls/tap_outside.h"
 #include "platform/console/console.h"
 
@@ -57,7 +58,7 @@ TextInputBox::TextInputBox(TextInputBoxSettings settings, QWidget* parent) : QWi
   QPalette pal = edit_->palette();
   pal.setColor(QPalette::Base, Qt::transparent);
   pal.setColor(QPalette::Text, s_.textColor);
-  pal.setColor(QPalette::Active, QPalette::Highlight, ctlp::kDezirirThemeColor);
+  pal.setColor(QPalette::Active, QPalette::Highlight, kDezirirThemeColor);
   pal.setColor(QPalette::Active, QPalette::HighlightedText, s_.textColor);
   // Selected text is highlighted only while the box has the focus.
   pal.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
@@ -187,11 +188,11 @@ void TextInputBox::paintEvent(QPaintEvent*) {
 OneLineTextField::OneLineTextField(OneLineTextFieldSettings settings, QWidget* parent)
     : QWidget(parent), s_(std::move(settings)) {
   Q_ASSERT(s_.controller);
-  const double w = s_.width == 0 ? ctlp::uiRatio(200) : s_.width;
-  const double h = s_.height == 0 ? ctlp::uiRatio(50) : s_.height;
-  const double fontSize = s_.fontSize == 0 ? ctlp::uiRatio(16) : s_.fontSize;
-  radius_ = s_.radius.value_or(ctlp::uiRatio(8));
-  rightSize_ = s_.rightWidgetSize.value_or(QSizeF(ctlp::uiRatio(30), ctlp::uiRatio(30)));
+  const double w = s_.width == 0 ? uiRatio(200) : s_.width;
+  const double h = s_.height == 0 ? uiRatio(50) : s_.height;
+  const double fontSize = s_.fontSize == 0 ? uiRatio(16) : s_.fontSize;
+  radius_ = s_.radius.value_or(uiRatio(8));
+  rightSize_ = s_.rightWidgetSize.value_or(QSizeF(uiRatio(30), uiRatio(30)));
   setFixedSize(int(std::lround(w + s_.margin.left() + s_.margin.right())),
                int(std::lround(h + s_.margin.top() + s_.margin.bottom())));
   box_ = QRectF(s_.margin.left(), s_.margin.top(), w, h);
@@ -200,7 +201,7 @@ OneLineTextField::OneLineTextField(OneLineTextFieldSettings settings, QWidget* p
     left_ = s_.leftWidget();
     if (left_) {
       left_->setParent(this);
-      left_->setFixedSize(int(ctlp::uiRatio(30)), int(ctlp::uiRatio(30)));
+      left_->setFixedSize(int(uiRatio(30)), int(uiRatio(30)));
     }
   }
   if (s_.rightWidget) {
@@ -218,8 +219,8 @@ OneLineTextField::OneLineTextField(OneLineTextFieldSettings settings, QWidget* p
     input_->setFormatters(s_.inputFormatters);
     input_->setAlignment(s_.textAlign | Qt::AlignVCenter);
     input_->setFont(textFieldsFont(fontSize));
-    input_->setTextMargins(int(ctlp::uiRatio(10)), 0, int(ctlp::uiRatio(10)), 0);
-    input_->setHint(s_.hintText, textFieldsFont(fontSize - ctlp::uiRatio(2)), QColor(0, 0, 0, 128));
+    input_->setTextMargins(int(uiRatio(10)), 0, int(uiRatio(10)), 0);
+    input_->setHint(s_.hintText, textFieldsFont(fontSize - uiRatio(2)), QColor(0, 0, 0, 128));
     QString css = QStringLiteral("QLineEdit{border:none;background:transparent;color:black;}");
     if (s_.obscureText) {
       input_->setEchoMode(QLineEdit::Password);
@@ -259,7 +260,7 @@ void OneLineTextField::resizeEvent(QResizeEvent*) {
   if (right_)
     right_->move(int(inner.right() - right_->width()), int(inner.top() + (inner.height() - right_->height()) / 2));
   QRectF area = inner;
-  if (left_) area.setLeft(inner.left() + ctlp::uiRatio(30));
+  if (left_) area.setLeft(inner.left() + uiRatio(30));
   if (right_) area.setRight(inner.right() - rightSize_.width());
   if (input_) input_->setGeometry(area.toRect());
   if (readOnly_) readOnly_->setGeometry(area.toRect());
@@ -268,7 +269,7 @@ void OneLineTextField::resizeEvent(QResizeEvent*) {
 void OneLineTextField::paintEvent(QPaintEvent*) {
   QPainter p(this);
   textFieldsFrame(p, box_, radius_, s_.backgroundColor, isEnabled() ? s_.borderColor : QColor(Qt::lightGray),
-                  ctlp::uiRatio(1));
+                  uiRatio(1));
 }
 
 bool OneLineTextField::eventFilter(QObject* obj, QEvent* e) {
@@ -288,8 +289,8 @@ bool OneLineTextField::eventFilter(QObject* obj, QEvent* e) {
 InputTextField::InputTextField(InputTextFieldSettings settings, QWidget* parent)
     : QWidget(parent), s_(std::move(settings)) {
   Q_ASSERT(s_.controller);
-  const double w = s_.width == 0 ? ctlp::uiRatio(200) : s_.width;
-  const double h = s_.height == 0 ? ctlp::uiRatio(30) : s_.height;
+  const double w = s_.width == 0 ? uiRatio(200) : s_.width;
+  const double h = s_.height == 0 ? uiRatio(30) : s_.height;
   setFixedSize(int(std::lround(w)), int(std::lround(h)));
   input_ = new ControlledLineEdit(s_.controller, this);
   input_->setFrame(false);
@@ -322,7 +323,7 @@ void InputTextField::showEvent(QShowEvent* e) {
 
 void InputTextField::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  textFieldsFrame(p, rect(), ctlp::uiRatio(6), Qt::white, isEnabled() ? s_.borderColor : QColor(Qt::lightGray), 1);
+  textFieldsFrame(p, rect(), uiRatio(6), Qt::white, isEnabled() ? s_.borderColor : QColor(Qt::lightGray), 1);
 }
 
 bool InputTextField::eventFilter(QObject* obj, QEvent* e) {
