@@ -1,0 +1,29 @@
+#pragma once
+// Pictures from the network, kept in memory and in the per-user cache folder
+// so a picture that was shown once shows again without a download.
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QNetworkAccessManager;
+
+class NetworkImageCache : public QObject {
+  Q_OBJECT
+ public:
+  static NetworkImageCache& instance();
+
+  // Only http and https addresses are fetched; anything else, a failed
+  // download or data that is no picture reports a null image. The callback
+  // runs later on the UI thread, and not at all once context is gone.
+  void load(const QString& address, QObject* context, std::function<void(const QImage&)> done);
+  // Drops the pictures kept in memory (the disk cache stays).
+  void clearMemory();
+  int downloads() const { return downloads_; }
+
+ private:
+  NetworkImageCache();
+  QNetworkAccessManager* nam_;
+  QHash<QString, QImage> memory_;
+  int downloads_ = 0;
+};

@@ -1,0 +1,237 @@
+#include "app/controls/network_image.h"
+#include "app/controls/public_widget.h"
+#include "app/shell/app_settings.h"
+#include "support/cloud_double.h"
+#include "support/test_registry.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+// Catches the addresses the agreement links open instead of a browser.
+class PublicWidgetUrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+class PublicWidgetTest : public QObject {
+  Q_OBJECT
+
+  static QByteArray pngOf(const QColor& c) {
+    QImage img(40, 40, QImage::Format_ARGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+  }
+
+ private slots:
+  void switchReportsNewValueAndTakesNoFocus() {
+    QList<bool> seen;
+    auto* sw = switchButton([&](bool v) { seen << v; }, false);
+    sw->show();
+    QCOMPARE(sw->size(), QSize(60, 30));
+    QCOMPARE(sw->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QCOMPARE(seen, QList<bool>{true});
+    // The caller owns the value: until it sets it, the switch shows off.
+    QVERIFY(!sw->value());
+    sw->setValue(true);
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QCOMPARE(seen, (QList<bool>{true, false}));
+    delete sw;
+  }
+
+  void checkBoxReportsNewValue() {
+    QList<bool> seen;
+    QzCheckBox box(true, [&](bool v) { seen << v; });
+    box.show();
+    QCOMPARE(box.size(), QSize(20, 20));
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QCOMPARE(seen, QList<bool>{false});
+  }
+
+  void disabledControlsIgnoreTaps_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("switch") << 0;
+    QTest::newRow("check box") << 1;
+    QTest::newRow("circular picture") << 2;
+    QTest::newRow("tag") << 3;
+  }
+  void disabledControlsIgnoreTaps() {
+    QFETCH(int, which);
+    int calls = 0;
+    std::unique_ptr<QWidget> w;
+    QWidget* target = nullptr;
+    switch (which) {
+      case 0: w.reset(switchButton([&](bool) { ++calls; }, false)); break;
+      case 1: w.reset(qzCheckBox(false, [&](bool) { ++calls; })); break;
+      case 2: {
+        CircularImageOptions o;
+        o.onTap = [&] { ++calls; };
+        w.reset(circularImageWidget(QString(), o));
+        break;
+      }
+      case 3: {
+        auto* t = typeTagWidget(3, [&](int) { ++calls; }, [](int i) { return new QLabel(QString::number(i)); }, 300);
+        w.reset(t);
+        target = t->tag(0);
+        break;
+      }
+    }
+    w->setEnabled(false);
+    w->show();
+    QTest::mouseClick(target ? target : w.get(), Qt::LeftButton);
+    QCOMPARE(calls, 0);
+    // Drawn grey: no theme colour anywhere.
+    const QImage img = w->grab().toImage();
+    bool theme = false;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) theme |= QColor(img.pixel(x, y)) == QColor(0xFF04BF8A);
+    QVERIFY(!theme);
+  }
+
+  void tagStripArrowsStopAtTheEnds() {
+    QList<int> taps;
+    auto* strip = typeTagWidget(
+        12, [&](int i) { taps << i; },
+        [](int i) {
+          auto* l = new QLabel(QStringLiteral("tag %1").arg(i));
+          l->setFixedSize(80, 40);
+          return l;
+        },
+        400);
+    strip->show();
+    QScrollBar* bar = strip->scrollArea()->horizontalScrollBar();
+    QCOMPARE(strip->scrollArea()->width(), 360);
+    QCOMPARE(bar->value(), 0);
+    QTest::mouseClick(strip->leftArrow(), Qt::LeftButton);
+    QCOMPARE(strip->scrollTarget(), 0);
+    QTest::mouseClick(strip->rightArrow(), Qt::LeftButton);
+    QCOMPARE(strip->scrollTarget(), 200);
+    QTRY_COMPARE(bar->value(), 200);
+    for (int i = 0; i < 6; ++i) {
+      QTest::mouseClick(strip->rightArrow(), Qt::LeftButton);
+      QTRY_COMPARE(bar->value(), strip->scrollTarget());
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::mouseClick(strip->rightArrow(), Qt::LeftButton);
+    QCOMPARE(strip->scrollTarget(), bar->maximum());
+    QTest::mouseClick(strip->tag(11), Qt::LeftButton);
+    QCOMPARE(taps, QList<int>{11});
+    delete strip;
+  }
+
+  void pictureSourceRules_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<int>("source");
+    using S = CircularImageWidget::Source;
+    QTest::newRow("empty") << "" << false << int(S::defaultPicture);
+    QTest::newRow("web") << "https://x.test/a.png" << false << int(S::network);
+    QTest::newRow("file with http inside") << "/home/u/http_pics/a.png" << true << int(S::network);
+    QTest::newRow("file") << "/home/u/a.png" << true << int(S::file);
+    QTest::newRow("asset") << "assets/images/null_box.png" << false << int(S::asset);
+  }
+  void pictureSourceRules() {
+    QFETCH(QString, path);
+    QFETCH(bool, isFile);
+    QFETCH(int, source);
+    QCOMPARE(int(CircularImageWidget::sourceFor(path, isFile)), source);
+  }
+
+  void networkPictureFromLoopbackAndPlaceholder() {
+    ztest::CloudDouble server;
+    server.on("GET", "/pic.png", ztest::CloudReply::raw(pngOf(Qt::red), 200, "image/png"));
+    server.on("GET", "/not-a-picture", ztest::CloudReply::raw("hello", 200, "text/plain"));
+    NetworkImageCache::instance().clearMemory();
+
+    CircularImageWidget ok(server.baseUrl() + QStringLiteral("/pic.png"));
+    QVERIFY(ok.isLoading());
+    QTRY_VERIFY(!ok.isLoading());
+    QVERIFY(!ok.showsPlaceholder());
+    QCOMPARE(ok.picture().pixelColor(5, 5), QColor(Qt::red));
+    // Drawn clipped to a circle: the corner stays empty, the centre is red.
+    ok.resize(150, 150);
+    const QImage shot = ok.grab().toImage();
+    QCOMPARE(shot.pixelColor(75, 75), QColor(Qt::red));
+    QVERIFY(shot.pixelColor(2, 2) != QColor(Qt::red));
+
+    CircularImageWidget bad(server.baseUrl() + QStringLiteral("/not-a-picture"));
+    QTRY_VERIFY(!bad.isLoading());
+    QVERIFY(bad.showsPlaceholder());
+
+    CircularImageWidget refused(QStringLiteral("http://127.0.0.1:%1/pic.png").arg(ztest::CloudDouble::closedPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(!refused.isLoading(), 10000);
+    QVERIFY(refused.showsPlaceholder());
+
+    // Only http and https are fetched.
+    const qsizetype before = server.requests().size();
+    CircularImageWidget ftp(QStringLiteral("ftp://127.0.0.1:%1/pic.png").arg(server.port()));
+    CircularImageWidget file(QStringLiteral("/tmp/http_pic.png"), CircularImageOptions{{}, true, {}, {}});
+    QTRY_VERIFY(!ftp.isLoading() && !file.isLoading());
+    QVERIFY(ftp.showsPlaceholder() && file.showsPlaceholder());
+    QCOMPARE(server.requests().size(), before);
+
+    // A picture shown once comes from the cache afterwards.
+    const int downloads = NetworkImageCache::instance().downloads();
+    CircularImageWidget again(server.baseUrl() + QStringLiteral("/pic.png"));
+    QTRY_VERIFY(!again.isLoading());
+    QCOMPARE(again.picture().pixelColor(5, 5), QColor(Qt::red));
+    QCOMPARE(NetworkImageCache::instance().downloads(), downloads);
+  }
+
+  void defaultPictureForEmptyPath() {
+    CircularImageWidget w(QString{});
+    QVERIFY(!w.showsPlaceholder());
+    QVERIFY(!w.picture().isNull());
+    QCOMPARE(w.size(), QSize(150, 150));
+  }
+
+  void loadingAndEmptyBoxes() {
+    std::unique_ptr<QWidget> loading(loadingBoxWidget());
+    QCOMPARE(loading->size(), QSize(200, 150));
+    QVERIFY(loading->findChild<QLabel*>());
+    std::unique_ptr<QWidget> empty(nullBoxWidget());
+    QCOMPARE(empty->size(), QSize(200, 200));
+    std::unique_ptr<QWidget> missing(nullImageWidget());
+    QVERIFY(!static_cast<QLabel*>(missing.get())->pixmap().isNull());
+    QVERIFY(testCenterLine().isEmpty());
+  }
+
+  void agreementLinksOpenTheLanguagesPages() {
+    AppSettings saved = AppSettings::instance();
+    AppSettings s = saved;
+    s.setValue(AppSettings::Key::agreementBaseUrl, QStringLiteral("https://pages.test/"));
+    AppSettings::setInstance(s);
+    PublicWidgetUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QString lang = QStringLiteral("en");
+    std::unique_ptr<QWidget> line(userAgreementWidget([&] { return lang; }));
+    line->show();
+    auto* agreement = line->findChild<QLabel*>(QStringLiteral("user_agreement"));
+    auto* privacy = line->findChild<QLabel*>(QStringLiteral("user_privetText"));
+    auto* joint = line->findChild<QLabel*>(QStringLiteral("user_and"));
+    QVERIFY(agreement && privacy && joint);
+    QVERIFY(joint->text().startsWith(QLatin1Char(' ')) && joint->text().endsWith(QLatin1Char(' ')));
+    QTest::mouseClick(agreement, Qt::LeftButton);
+    lang = QStringLiteral("zh-Hant");
+    QTest::mouseClick(privacy, Qt::LeftButton);
+    QCOMPARE(catcher.opened, (QList<QUrl>{QUrl("https://pages.test/UserAgreement_en.html"),
+                                          QUrl("https://pages.test/PrivacyPolicy_zh-Hant.html")}));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    AppSettings::setInstance(saved);
+  }
+};
+
+ZANTRO_TEST(PublicWidgetTest)
+#include "test_public_widget.moc"
