@@ -1,0 +1,315 @@
+#include "app/controls/tool_buttons.h"
+
+#include "app/shell/app_colors.h"
+#include "app/shell/llog.h"
+#include "app/shell/message_lookup.h"
+#include "app/shell/screen_manage.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+QPixmap tintedPicture(const QString& path, QSize size, std::optional<QColor> color) {
+  const qreal dpr = 2;
+  QPixmap src(path.startsWith(QLatin1String(":/")) || path.startsWith(QLatin1Char('/')) ? path : QStringLiteral(":/") + path);
+  QPixmap out(size * dpr);
+  out.setDevicePixelRatio(dpr);
+  out.fill(Qt::transparent);
+  if (src.isNull() || size.isEmpty()) return out;
+  QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(size)), src, src.rect());
+  if (color) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), *color);
+  }
+  return out;
+}
+
+namespace {
+QFont toolButtonsFont(double units) {
+  QFont f(QStringLiteral("PingFang"));
+  f.setPixelSize(std::max(1, int(std::lround(uiRatio(units)))));
+  return f;
+}
+
+// A tooltip shown below the widget, its text looked up when it shows.
+bool toolButtonsTooltip(QWidget* w, QEvent* e, const QString& text, double offset) {
+  if (e->type() != QEvent::ToolTip) return false;
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(w->mapToGlobal(QPoint(w->width() / 2, int(w->height() / 2 + offset))), text, w);
+  }
+  e->accept();
+  return true;
+}
+}  // namespace
+
+// ---------------------------------------------------------- TopMenuToolBtn
+
+TopMenuToolBtn::TopMenuToolBtn(const QString& iconPath, std::function<void()> command, const QString& title,
+                               TopMenuToolBtnOptions options, QWidget* parent)
+    : QWidget(parent), iconPath_(iconPath), command_(std::move(command)), title_(title), o_(std::move(options)) {
+  setFixedSize(int(o_.width.value_or(uiRatio(70))), int(uiRatio(80)));
+  setMouseTracking(true);
+  setCursor(Qt::PointingHandCursor);
+}
+
+QRectF TopMenuToolBtn::iconRect() const {
+  const double w = o_.imageW.value_or(uiRatio(40)), h = o_.imageH.value_or(uiRatio(40));
+  const double captionH = QFontMetricsF(toolButtonsFont(13)).height() * 1.1;
+  const double total = h + o_.textTopSpace + captionH;
+  return {(width() - w) / 2, (height() - total) / 2, w, h};
+}
+
+QString TopMenuToolBtn::tooltipText() const {
+  if (!o_.needTips) return {};
+  QString t = lookupMessageKey(title_);
+  if (!o_.moreTips.isEmpty()) t += QLatin1Char('\n') + o_.moreTips;
+  return t;
+}
+
+void TopMenuToolBtn::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), Qt::white);
+  const bool active = isActive();
+  const QRectF icon = iconRect();
+  if (active && hover_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDezirirThemeColor);
+    p.drawRoundedRect(icon, uiRatio(6), uiRatio(6));
+  }
+  const std::optional<QColor> tint = active ? o_.imageColor : std::optional<QColor>(QColor(Qt::gray));
+  p.drawPixmap(icon.topLeft(), tintedPicture(iconPath_, icon.size().toSize(), tint));
+  const QFont f = toolButtonsFont(13);
+  const QFontMetricsF fm(f);
+  const QRectF caption(0, icon.bottom() + o_.textTopSpace, width(), fm.height() * 1.1);
+  p.setFont(f);
+  p.setPen(active ? QColor(Qt::black) : QColor(Qt::gray));
+  p.drawText(caption, Qt::AlignCenter, fm.elidedText(lookupMessageKey(title_), Qt::ElideRight, width()));
+}
+
+void TopMenuToolBtn::mouseMoveEvent(QMouseEvent* e) {
+  const bool h = isActive() && iconRect().contains(e->position());
+  if (h != hover_) {
+    hover_ = h;
+    update();
+  }
+}
+
+void TopMenuToolBtn::leaveEvent(QEvent*) {
+  hover_ = false;
+  update();
+}
+
+void TopMenuToolBtn::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()) || !isActive()) return;
+  llog().t(QStringLiteral("点击了 ") + title_);
+  if (command_) command_();
+}
+
+bool TopMenuToolBtn::event(QEvent* e) {
+  if (toolButtonsTooltip(this, e, tooltipText(), uiRatio(35))) return true;
+  return QWidget::event(e);
+}
+
+TopMenuToolBtn* topMenuToolBtn(const QString& iconPath, std::function<void()> command, const QString& title,
+                               TopMenuToolBtnOptions options) {
+  return new TopMenuToolBtn(iconPath, std::move(command), title, std::move(options));
+}
+
+// -------------------------------------------------------------- TileWidget
+
+TileLayout tileLayout(QSizeF inner, bool hasLeftIcon, QSizeF leftIconSize, bool hasRightWidget, QSizeF rightWidgetSize,
+                      bool hasRightIcon, QSizeF rightIconSize) {
+  const double h = inner.height(), w = inner.width();
+  const double gap = uiRatio(10);
+  auto centred = [h](double x, QSizeF s) { return QRectF(x, (h - s.height()) / 2, s.width(), s.height()); };
+  TileLayout l;
+  if (hasLeftIcon) l.leftIcon = centred(0, leftIconSize);
+  if (hasRightIcon) l.rightIcon = centred(w - gap - rightIconSize.width(), rightIconSize);
+  if (hasRightWidget) {
+    const double right = w - (hasRightIcon ? rightIconSize.width() + gap : gap);
+    l.rightWidget = centred(right - rightWidgetSize.width(), rightWidgetSize);
+  }
+  const double left = gap + (hasLeftIcon ? leftIconSize.width() : 0);
+  const double rightInset = gap + (hasRightWidget ? rightWidgetSize.width() : 0) + (hasRightIcon ? rightIconSize.width() : 0);
+  l.caption = QRectF(left, 2, std::max(0.0, w - left - rightInset), std::max(0.0, h - 4));
+  l.divider = QRectF(gap, h - 1, std::max(0.0, w - 2 * gap), 1);
+  return l;
+}
+
+TileWidget::TileWidget(double tileHeight, TileWidgetOptions options, QWidget* parent)
+    : QWidget(parent), o_(std::move(options)) {
+  setFixedSize(int(std::lround(o_.width)), int(std::lround(tileHeight)));
+  const QSizeF leftSize = o_.leftIconWidgetSize.value_or(uiRatio(QSizeF(20, 20)));
+  const QSizeF valueSize = o_.rightWidgetSize.value_or(uiRatio(QSizeF(40, 40)));
+  const QSizeF iconSize = o_.rightIconSize.value_or(uiRatio(QSizeF(35, 40)));
+  const QRect inner = rect().marginsRemoved(o_.padding);
+  layout_ = tileLayout(inner.size(), bool(o_.leftIconWidget), leftSize, bool(o_.rightWidget), valueSize,
+                       bool(o_.rightIconWidght), iconSize);
+  const QPointF origin = inner.topLeft();
+  auto place = [&](const std::function<QWidget*()>& make, const QRectF& box, bool clickCursor) {
+    if (!make) return static_cast<QWidget*>(nullptr);
+    QWidget* w = make();
+    if (!w) return w;
+    w->setParent(this);
+    const QRectF at = box.translated(origin);
+    // Centred in its box at its own size, up to the box.
+    const QSize s = w->sizeHint().isValid() ? w->sizeHint().boundedTo(at.size().toSize()) : at.size().toSize();
+    w->setGeometry(QRect(QPoint(int(at.center().x() - s.width() / 2.0), int(at.center().y() - s.height() / 2.0)), s));
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (clickCursor) w->setCursor(Qt::PointingHandCursor);
+    return w;
+  };
+  place(o_.leftIconWidget, layout_.leftIcon, false);
+  place(o_.rightIconWidght, layout_.rightIcon, false);
+  place(o_.rightWidget, layout_.rightWidget, true);
+  const QRect band = layout_.caption.translated(origin).toRect();
+  if (o_.textWidgt) {
+    caption_ = o_.textWidgt();
+    if (caption_) {
+      caption_->setParent(this);
+      caption_->setGeometry(band);
+      caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+  }
+  if (o_.onTap) setCursor(Qt::PointingHandCursor);
+}
+
+void TileWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = rect();
+  const double k = kCornerRadius();
+  const double tl = o_.borderRadiusTop ? k : 0, bl = o_.borderRadiusBottom ? k : 0;
+  QPainterPath clip;
+  clip.moveTo(r.left() + tl, r.top());
+  clip.lineTo(r.right() - tl, r.top());
+  clip.quadTo(r.topRight(), QPointF(r.right(), r.top() + tl));
+  clip.lineTo(r.right(), r.bottom() - bl);
+  clip.quadTo(r.bottomRight(), QPointF(r.right() - bl, r.bottom()));
+  clip.lineTo(r.left() + bl, r.bottom());
+  clip.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - bl));
+  clip.lineTo(r.left(), r.top() + tl);
+  clip.quadTo(r.topLeft(), QPointF(r.left() + tl, r.top()));
+  p.setClipPath(clip);
+  p.fillRect(r, Qt::white);
+  if (hover_ && isEnabled()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kHoverGreyBackgroundColor);
+    p.drawRoundedRect(r, 6, 6);
+  }
+  const QPointF origin = rect().marginsRemoved(o_.padding).topLeft();
+  if (!o_.textWidgt && !o_.text.isEmpty()) {
+    p.setFont(o_.textFont.value_or(toolButtonsFont(14)));
+    p.setPen(isEnabled() ? o_.textColor.value_or(kBlackColor282828) : QColor(Qt::gray));
+    const QRectF band = layout_.caption.translated(origin);
+    p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(lookupMessageKey(o_.text), Qt::ElideRight, band.width()));
+  }
+  if (o_.showCutOffLine) p.fillRect(layout_.divider.translated(origin), QColor(0xFFE7E7E7));
+}
+
+void TileWidget::enterEvent(QEnterEvent*) {
+  hover_ = true;
+  update();
+}
+
+void TileWidget::leaveEvent(QEvent*) {
+  hover_ = false;
+  update();
+}
+
+void TileWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && o_.onTap) o_.onTap();
+}
+
+TileWidget* tileWidget(double tileHeight, TileWidgetOptions options) {
+  return new TileWidget(tileHeight, std::move(options));
+}
+
+// ---------------------------------------------------------------- StyleBtn
+
+StyleBtn::StyleBtn(const QString& image, bool isSelected, std::function<void()> onTap, bool tintImage,
+                   std::optional<double> imageSize, QWidget* parent)
+    : QWidget(parent),
+      image_(image),
+      selected_(isSelected),
+      onTap_(std::move(onTap)),
+      tint_(tintImage),
+      imageSize_(imageSize.value_or(uiRatio(20))) {
+  setFixedSize(int(uiRatio(40)), int(uiRatio(40)));
+  setCursor(Qt::PointingHandCursor);
+}
+
+QRectF StyleBtn::imageRect() const {
+  return {(width() - imageSize_) / 2, (height() - imageSize_) / 2, imageSize_, imageSize_};
+}
+
+void StyleBtn::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  QColor fill = selected_ ? kSegmentColor : QColor(Qt::white);
+  if (!isEnabled() && selected_) fill = QColor(Qt::lightGray);
+  p.setBrush(fill);
+  p.drawRoundedRect(rect(), uiRatio(8), uiRatio(8));
+  std::optional<QColor> tint;
+  if (tint_) tint = selected_ ? QColor(Qt::white) : QColor(Qt::black);
+  if (!isEnabled()) tint = QColor(Qt::gray);
+  const QRectF r = imageRect();
+  p.drawPixmap(r.topLeft(), tintedPicture(image_, r.size().toSize(), tint));
+}
+
+void StyleBtn::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
+
+// ---------------------------------------------------------- LayerBtnWidget
+
+LayerBtnWidget::LayerBtnWidget(const QString& image, const QString& tooltipKey, const QColor& color,
+                               std::function<void()> onTap, bool isEnabled, QWidget* parent)
+    : QWidget(parent), image_(image), tooltipKey_(tooltipKey), color_(color), onTap_(std::move(onTap)),
+      enabled_(isEnabled) {
+  setFixedSize(int(uiRatio(35)), int(uiRatio(35)));
+  setCursor(Qt::PointingHandCursor);
+}
+
+QString LayerBtnWidget::tooltipText() const { return lookupMessageKey(tooltipKey_); }
+
+void LayerBtnWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (showsHighlight() && isEnabled()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDezirirThemeColor);
+    p.drawRoundedRect(rect(), uiRatio(6), uiRatio(6));
+  }
+  const QSize side(int(uiRatio(24)), int(uiRatio(24)));
+  const QPoint at((width() - side.width()) / 2, (height() - side.height()) / 2);
+  p.drawPixmap(at, tintedPicture(image_, side, isEnabled() ? color_ : QColor(Qt::gray)));
+}
+
+void LayerBtnWidget::enterEvent(QEnterEvent*) {
+  hover_ = true;
+  update();
+}
+
+void LayerBtnWidget::leaveEvent(QEvent*) {
+  hover_ = false;
+  update();
+}
+
+void LayerBtnWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
+
+bool LayerBtnWidget::event(QEvent* e) {
+  if (toolButtonsTooltip(this, e, tooltipText(), uiRatio(12))) return true;
+  return QWidget::event(e);
+}
