@@ -1,5 +1,8 @@
 #include "app/controls/arrow_icon.h"
 
+#include "app/controls/qz_button.h"
+#include "app/shell/screen_manage.h"
+
 #include <QPainterPath>
 
 void paintArrowIcon(QPainter& p, const QRectF& box, ArrowDirection dir, const QColor& color) {
@@ -26,26 +29,25 @@ void paintArrowIcon(QPainter& p, const QRectF& box, ArrowDirection dir, const QC
   p.restore();
 }
 
-#include <QMouseEvent>
 
-ArrowButton::ArrowButton(ArrowDirection dir, QSize size, double radius, double iconSize, std::function<void()> onTap,
-                         QWidget* parent)
-    : QWidget(parent), dir_(dir), radius_(radius), iconSize_(iconSize), onTap_(std::move(onTap)) {
-  setFixedSize(size);
-  setCursor(Qt::PointingHandCursor);
+ArrowIcon::ArrowIcon(ArrowDirection dir, double side, QWidget* parent) : QWidget(parent), dir_(dir) {
+  setFixedSize(int(std::lround(side)), int(std::lround(side)));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ArrowButton::paintEvent(QPaintEvent*) {
+void ArrowIcon::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawRoundedRect(rect(), radius_, radius_);
-  const QRectF icon(QPointF(0, 0), QSizeF(iconSize_, iconSize_));
-  paintArrowIcon(p, icon.translated(QRectF(rect()).center() - icon.center()), dir_,
-                 isEnabled() ? QColor(0xFF555555) : QColor(Qt::lightGray));
+  paintArrowIcon(p, rect(), dir_, isEnabled() ? QColor(0xFF555555) : QColor(Qt::lightGray));
 }
 
-void ArrowButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+AppButton* arrowAppButton(ArrowDirection dir, double width, double height, double radius, double iconSize,
+                          std::function<void()> onTap) {
+  AppButtonArgs a;
+  a.width = width;
+  a.height = height;
+  a.radius = radius;
+  a.bgColor = Qt::white;
+  a.customChild = new ArrowIcon(dir, uiRatio(iconSize));
+  a.onTap = std::move(onTap);
+  return appButton(std::move(a));
 }

@@ -2,28 +2,29 @@
 // The drop-down arrow icon, turned to point down, up, left or right.
 #include <QPainter>
 #include <QRectF>
+#include <QWidget>
+#include <functional>
 
 enum class ArrowDirection { down, up, left, right };
 
 void paintArrowIcon(QPainter& p, const QRectF& box, ArrowDirection dir, const QColor& color);
 
-#include <QWidget>
-#include <functional>
+class AppButton;
 
-// A white button showing the arrow icon; used at the ends of scrolling strips.
-class ArrowButton : public QWidget {
+// The arrow icon as a view of its own size (pixels).
+class ArrowIcon : public QWidget {
   Q_OBJECT
  public:
-  ArrowButton(ArrowDirection dir, QSize size, double radius, double iconSize, std::function<void()> onTap,
-              QWidget* parent = nullptr);
+  ArrowIcon(ArrowDirection dir, double side, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   ArrowDirection dir_;
-  double radius_;
-  double iconSize_;
-  std::function<void()> onTap_;
 };
+
+// A white shared button holding the arrow icon, for the ends of scrolling
+// strips. Sizes in design units.
+AppButton* arrowAppButton(ArrowDirection dir, double width, double height, double radius, double iconSize,
+                          std::function<void()> onTap);

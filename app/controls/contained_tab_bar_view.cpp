@@ -1,9 +1,10 @@
 #include "app/controls/contained_tab_bar_view.h"
 
 #include "app/controls/arrow_icon.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
 #include "app/shell/app_colors.h"
 #include "app/shell/screen_manage.h"
-#include "app/shell/message_lookup.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -71,7 +72,7 @@ class ContainedTabStrip : public QWidget {
       QColor c = isEnabled() ? props_.labelColor : QColor(Qt::gray);
       if (i != index_) c.setAlphaF(c.alphaF() * 0.7f);
       p.setPen(c);
-      p.drawText(r, Qt::AlignCenter, lookupMessageKey(tabs_[i]));
+      p.drawText(r, Qt::AlignCenter, controlsMessage(tabs_[i]));
     }
     if (index_ >= 0 && index_ < tabs_.size()) {
       const QMargins m = props_.indicatorPadding;
@@ -121,13 +122,13 @@ ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties prop
   }
   strip_ = new ContainedTabStrip(std::move(tabs), props_, [this](int i) { select(i); }, area_);
   if (tabStripOverflows(props_)) {
-    const QSize size(20, 40);
-    prevBtn_ = new ArrowButton(ArrowDirection::left, size, 4, uiRatio(20), [this] {
-      vm_->setState(tabStripPreviousOffset(vm_->state()));
-    }, area_);
-    nextBtn_ = new ArrowButton(ArrowDirection::right, size, 4, uiRatio(20), [this] {
+    prevBtn_ = arrowAppButton(ArrowDirection::left, 20, 40, 4, 20,
+                              [this] { vm_->setState(tabStripPreviousOffset(vm_->state())); });
+    nextBtn_ = arrowAppButton(ArrowDirection::right, 20, 40, 4, 20, [this] {
       vm_->setState(tabStripNextOffset(vm_->state(), props_.width.value_or(0), *props_.tabsWidth));
-    }, area_);
+    });
+    prevBtn_->setParent(area_);
+    nextBtn_->setParent(area_);
   }
   pages_ = new QStackedWidget(this);
   for (QWidget* v : views) pages_->addWidget(v);

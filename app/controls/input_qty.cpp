@@ -1,6 +1,7 @@
 #include "app/controls/input_qty.h"
 
 #include "app/shell/app_colors.h"
+#include "app/shell/app_timer.h"
 #include "app/shell/screen_manage.h"
 #include "app/controls/tap_outside.h"
 #include "platform/console/console.h"
@@ -88,15 +89,10 @@ BuildBtn::BuildBtn(bool isPlus, const QtyDecorationProps& props,
     }
   }
   setCursor(Qt::PointingHandCursor);
-  longPressTimer_.setSingleShot(true);
-  longPressTimer_.setTimerType(Qt::PreciseTimer);
-  longPressTimer_.setInterval(kLongPressMs);
-  connect(&longPressTimer_, &QTimer::timeout, this, [this] {
-    longPressed_ = true;
-    if (longPressStart_) longPressStart_(action_);
-  });
   setFixedSize(sizeHint());
 }
+
+BuildBtn::~BuildBtn() { AppTimer::instance().stop(longPressTimer_); }
 
 void BuildBtn::setAction(std::function<void()> action) {
   const bool had = bool(action_);
@@ -144,13 +140,19 @@ void BuildBtn::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   pressed_ = true;
   longPressed_ = false;
-  longPressTimer_.start();
+  AppTimer::instance().stop(longPressTimer_);
+  longPressTimer_ = AppTimer::instance().singleShot(kLongPressMs, [this] {
+    longPressTimer_ = 0;
+    longPressed_ = true;
+    if (longPressStart_) longPressStart_(action_);
+  });
 }
 
 void BuildBtn::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !pressed_) return;
   pressed_ = false;
-  longPressTimer_.stop();
+  AppTimer::instance().stop(longPressTimer_);
+  longPressTimer_ = 0;
   if (longPressed_) {
     longPressed_ = false;
     if (longPressEnd_) longPressEnd_();
@@ -217,15 +219,6 @@ InputQty::InputQty(InputQtySettings settings, QWidget* parent) : QWidget(parent)
       break;
   }
 
-  repeatTimer_.setInterval(kRepeatMs);
-  repeatTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&repeatTimer_, &QTimer::timeout, this, [this] {
-    if (repeatAction_) {
-      auto a = repeatAction_;
-      a();
-    }
-  });
-
   connect(field_, &ControlledLineEdit::userChanged, this, &InputQty::onUserChanged);
   connect(field_, &QLineEdit::returnPressed, this, [this] {
     const auto r = finishInput();
@@ -241,7 +234,10 @@ InputQty::InputQty(InputQtySettings settings, QWidget* parent) : QWidget(parent)
   updateButtons();
 }
 
-InputQty::~InputQty() { repeatTimer_.stop(); }
+// A repeat still running when the control goes away ends with it.
+InputQty::~InputQty() { AppTimer::instance().stop(repeatTimer_); }
+
+bool InputQty::isRepeating() const { return AppTimer::instance().isActive(repeatTimer_); }
 
 QtyNumber InputQty::convert(const QtyNumber& n) const {
   switch (s_.outputType) {
@@ -303,11 +299,18 @@ void InputQty::minus() { step(false); }
 void InputQty::startTimer(std::function<void()> action) {
   if (action) action();
   repeatAction_ = std::move(action);
-  repeatTimer_.start();
+  AppTimer::instance().stop(repeatTimer_);
+  repeatTimer_ = AppTimer::instance().periodic(kRepeatMs, [this] {
+    if (repeatAction_) {
+      auto a = repeatAction_;
+      a();
+    }
+  });
 }
 
 void InputQty::endTimer() {
-  repeatTimer_.stop();
+  AppTimer::instance().stop(repeatTimer_);
+  repeatTimer_ = 0;
   repeatAction_ = {};
 }
 
@@ -368,10 +371,10 @@ bool InputQty::eventFilter(QObject* obj, QEvent* event) {
   if (obj == field_) {
     if (focus_.feed(event) == EditingFocus::lost) {
       // Reported after the event that moved the focus has been handled.
-      QTimer::singleShot(0, this, [this] {
+      QMetaObject::invokeMethod(this, [this] {
         const auto r = finishInput(false);
         if (s_.onInputDone) s_.onInputDone(r);
-      });
+      }, Qt::QueuedConnection);
     }
   }
   return QWidget::eventFilter(obj, event);

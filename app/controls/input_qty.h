@@ -7,7 +7,6 @@
 #include "app/controls/tap_outside.h"
 
 #include <QFont>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -76,6 +75,7 @@ class BuildBtn : public QWidget {
   static constexpr int kLongPressMs = 500;
   BuildBtn(bool isPlus, const QtyDecorationProps& props, std::function<void(std::function<void()>)> longPressStart,
            std::function<void()> longPressEnd, QWidget* parent = nullptr);
+  ~BuildBtn() override;
   bool isPlus() const { return isPlus_; }
   // An empty action disables the button (drawn grey, taps do nothing).
   void setAction(std::function<void()> action);
@@ -94,7 +94,7 @@ class BuildBtn : public QWidget {
   std::function<void()> action_;
   std::function<void(std::function<void()>)> longPressStart_;
   std::function<void()> longPressEnd_;
-  QTimer longPressTimer_;
+  quint64 longPressTimer_ = 0;
   bool pressed_ = false;
   bool longPressed_ = false;
 };
@@ -111,7 +111,7 @@ class InputQty : public QWidget {
   // Runs the action (when given) at once, then every 80 ms until endTimer.
   void startTimer(std::function<void()> action);
   void endTimer();
-  bool isRepeating() const { return repeatTimer_.isActive(); }
+  bool isRepeating() const;
   // Settles the typed text; returns the settled value or none.
   std::optional<QtyNumber> finishInput(bool unfocus = true);
 
@@ -143,7 +143,7 @@ class InputQty : public QWidget {
   std::optional<QtyNumber> currentval_;
   std::optional<QtyNumber> lastValue_;
   int stepPlaces_ = 0;
-  QTimer repeatTimer_;
+  quint64 repeatTimer_ = 0;
   std::function<void()> repeatAction_;
   bool internalChange_ = false;
   EditingFocus focus_;

@@ -2,8 +2,10 @@
 
 #include "app/controls/arrow_icon.h"
 #include "app/controls/network_image.h"
+#include "app/controls/progress_ring.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
 #include "app/shell/app_colors.h"
-#include "app/shell/message_lookup.h"
 #include "app/shell/screen_manage.h"
 #include "app/shell/url_tool.h"
 
@@ -25,45 +27,14 @@ QFont publicWidgetFont(double units) {
   return f;
 }
 
-QLabel* publicWidgetText(const QString& key, double units, const QColor& color, QWidget* parent = nullptr) {
-  auto* l = new QLabel(lookupMessageKey(key), parent);
-  l->setFont(publicWidgetFont(units));
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, color);
-  l->setPalette(pal);
-  l->setAlignment(Qt::AlignCenter);
-  return l;
+TextLocalize* publicWidgetText(const QString& key, double units, const QColor& color) {
+  TextLocalizeArgs a;
+  a.color = color;
+  a.fontSize = units;
+  a.textAlign = Qt::AlignCenter;
+  return new TextLocalize(key, a);
 }
 
-// A ring that turns for as long as it is shown.
-class PublicWidgetSpinner : public QWidget {
- public:
-  PublicWidgetSpinner(const QColor& color, double side) : color_(color) {
-    setFixedSize(int(side), int(side));
-    timer_.setInterval(16);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      angle_ = (angle_ + 6) % 360;
-      update();
-    });
-  }
-
- protected:
-  void showEvent(QShowEvent*) override { timer_.start(); }
-  void hideEvent(QHideEvent*) override { timer_.stop(); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double stroke = std::max(2.0, width() / 10.0);
-    p.setPen(QPen(color_, stroke, Qt::SolidLine, Qt::RoundCap));
-    const QRectF r = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    p.drawArc(r, -angle_ * 16, 270 * 16);
-  }
-
- private:
-  QColor color_;
-  QTimer timer_;
-  int angle_ = 0;
-};
 }  // namespace
 
 // ------------------------------------------------------------- SwitchButton
@@ -166,7 +137,7 @@ QWidget* loadingBoxWidget(const QString& title) {
   auto* col = new QVBoxLayout(box);
   col->setSpacing(int(uiRatio(20)));
   col->addStretch(1);
-  col->addWidget(new PublicWidgetSpinner(kThemeColor, uiRatio(36)), 0, Qt::AlignHCenter);
+  col->addWidget(new ProgressRing(kThemeColor), 0, Qt::AlignHCenter);
   col->addWidget(publicWidgetText(title, 16, kGrayTextColor), 0, Qt::AlignHCenter);
   col->addStretch(1);
   return box;
@@ -207,9 +178,10 @@ TypeTagWidget::TypeTagWidget(int count, std::function<void(int)> onTap, std::fun
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  const QSize arrowSize(int(uiRatio(20)), int(h));
-  left_ = new ArrowButton(ArrowDirection::left, arrowSize, 2, uiRatio(20), [this] { scrollBy(-int(uiRatio(200)), false); }, this);
-  right_ = new ArrowButton(ArrowDirection::right, arrowSize, 2, uiRatio(20), [this] { scrollBy(int(uiRatio(200)), true); }, this);
+  // Strip height in design units, as the shared button scales its size.
+  const double hUnits = h / uiRatio(1.0);
+  left_ = arrowAppButton(ArrowDirection::left, 20, hUnits, 2, 20, [this] { scrollBy(-int(uiRatio(200)), false); });
+  right_ = arrowAppButton(ArrowDirection::right, 20, hUnits, 2, 20, [this] { scrollBy(int(uiRatio(200)), true); });
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -376,14 +348,14 @@ QWidget* userAgreementWidget(std::function<QString()> currentLangCode) {
   row->setSpacing(0);
   auto code = [currentLangCode] { return currentLangCode ? currentLangCode() : QStringLiteral("en"); };
   auto link = [&](const QString& key, QString (*address)(const QString&)) {
-    auto* l = new PublicWidgetLink(lookupMessageKey(key), [code, address] { UrlTool::openURL(address(code())); }, line);
+    auto* l = new PublicWidgetLink(controlsMessage(key), [code, address] { UrlTool::openURL(address(code())); }, line);
     l->setObjectName(key);
     l->setFont(publicWidgetFont(14));
     l->setStyleSheet(QStringLiteral("color:%1;").arg(kThemeColor.name()));
     return l;
   };
   row->addWidget(link(QStringLiteral("user_agreement"), &WebUrl::userAgreement));
-  auto* joint = new QLabel(QStringLiteral(" ") + lookupMessageKey(QStringLiteral("user_and")) + QStringLiteral(" "), line);
+  auto* joint = new QLabel(QStringLiteral(" ") + controlsMessage(QStringLiteral("user_and")) + QStringLiteral(" "), line);
   joint->setObjectName(QStringLiteral("user_and"));
   joint->setFont(publicWidgetFont(13));
   joint->setStyleSheet(QStringLiteral("color:black;"));

@@ -3,7 +3,7 @@
 #include "app/shell/app_colors.h"
 #include "app/shell/screen_manage.h"
 #include "app/shell/llog.h"
-#include "app/shell/message_lookup.h"
+#include "app/controls/text_localize.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -56,7 +56,7 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   input_->setFrame(false);
   input_->setTextMargins(int(uiRatio(5)), int(uiRatio(5)), int(uiRatio(5)), 0);
   input_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:transparent;color:#282828;}"));
-  input_->setPlaceholderText(lookupMessageKey(QStringLiteral("home_search")));
+  input_->setPlaceholderText(controlsMessage(QStringLiteral("home_search")));
   input_->installEventFilter(this);
   row->addWidget(input_);
   row->addStretch(1);
@@ -147,7 +147,7 @@ void SearchSuggestionBar::placeList() {
   box_->setGeometry(QRect(topLeft, r.size().toSize()));
   const bool none = shown_.isEmpty();
   list_->setVisible(!none);
-  noContent_->setText(lookupMessageKey(QStringLiteral("tips_nullContent")));
+  noContent_->setText(controlsMessage(QStringLiteral("tips_nullContent")));
   noContent_->setVisible(none);
 }
 
@@ -202,7 +202,7 @@ void SearchSuggestionBar::paintEvent(QPaintEvent*) {
 
 void SearchSuggestionBar::changeEvent(QEvent* e) {
   if (e->type() == QEvent::LanguageChange) {
-    input_->setPlaceholderText(lookupMessageKey(QStringLiteral("home_search")));
+    input_->setPlaceholderText(controlsMessage(QStringLiteral("home_search")));
     if (box_) placeList();
   }
   QWidget::changeEvent(e);

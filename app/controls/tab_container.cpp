@@ -1,6 +1,6 @@
 #include "app/controls/tab_container.h"
 
-#include "app/shell/message_lookup.h"
+#include "app/controls/text_localize.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -88,7 +88,7 @@ void TabContainer::paintEvent(QPaintEvent*) {
     const TabTextStyle ts = labelStyle(i);
     const QFont f = tabContainerFont(ts);
     const QFontMetricsF fm(f);
-    const QString text = lookupMessageKey(tabs_[i]);
+    const QString text = controlsMessage(tabs_[i]);
     const double l = m.length();
     const QSizeF labelSize(std::min(l, fm.horizontalAdvance(text)), std::min(style_.tabExtent, fm.height()));
     const QRectF r(m.labelOffset(i, labelSize), labelSize);

@@ -2,14 +2,12 @@
 
 #include "app/shell/app_colors.h"
 #include "app/shell/llog.h"
-#include "app/shell/message_lookup.h"
+#include "app/controls/text_localize.h"
 #include "app/shell/screen_manage.h"
 
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 QPixmap tintedPicture(const QString& path, QSize size, std::optional<QColor> color) {
   const qreal dpr = 2;
@@ -35,17 +33,6 @@ QFont toolButtonsFont(double units) {
   return f;
 }
 
-// A tooltip shown below the widget, its text looked up when it shows.
-bool toolButtonsTooltip(QWidget* w, QEvent* e, const QString& text, double offset) {
-  if (e->type() != QEvent::ToolTip) return false;
-  if (text.isEmpty()) {
-    QToolTip::hideText();
-  } else {
-    QToolTip::showText(w->mapToGlobal(QPoint(w->width() / 2, int(w->height() / 2 + offset))), text, w);
-  }
-  e->accept();
-  return true;
-}
 }  // namespace
 
 // ---------------------------------------------------------- TopMenuToolBtn
@@ -56,6 +43,7 @@ TopMenuToolBtn::TopMenuToolBtn(const QString& iconPath, std::function<void()> co
   setFixedSize(int(o_.width.value_or(uiRatio(70))), int(uiRatio(80)));
   setMouseTracking(true);
   setCursor(Qt::PointingHandCursor);
+  if (o_.needTips) tooltip_ = new TooltipLocalize(this, tooltipMessage(), uiRatio(35));
 }
 
 QRectF TopMenuToolBtn::iconRect() const {
@@ -65,11 +53,18 @@ QRectF TopMenuToolBtn::iconRect() const {
   return {(width() - w) / 2, (height() - total) / 2, w, h};
 }
 
-QString TopMenuToolBtn::tooltipText() const {
-  if (!o_.needTips) return {};
-  QString t = lookupMessageKey(title_);
+QString TopMenuToolBtn::tooltipMessage() const {
+  QString t = controlsMessage(title_);
   if (!o_.moreTips.isEmpty()) t += QLatin1Char('\n') + o_.moreTips;
   return t;
+}
+
+QString TopMenuToolBtn::tooltipText() const { return tooltip_ ? tooltip_->shownText() : QString(); }
+
+void TopMenuToolBtn::changeEvent(QEvent* e) {
+  // The message is the title's translation, so it is made again.
+  if (e->type() == QEvent::LanguageChange && tooltip_) tooltip_->setMessage(tooltipMessage());
+  QWidget::changeEvent(e);
 }
 
 void TopMenuToolBtn::paintEvent(QPaintEvent*) {
@@ -90,7 +85,7 @@ void TopMenuToolBtn::paintEvent(QPaintEvent*) {
   const QRectF caption(0, icon.bottom() + o_.textTopSpace, width(), fm.height() * 1.1);
   p.setFont(f);
   p.setPen(active ? QColor(Qt::black) : QColor(Qt::gray));
-  p.drawText(caption, Qt::AlignCenter, fm.elidedText(lookupMessageKey(title_), Qt::ElideRight, width()));
+  p.drawText(caption, Qt::AlignCenter, fm.elidedText(controlsMessage(title_), Qt::ElideRight, width()));
 }
 
 void TopMenuToolBtn::mouseMoveEvent(QMouseEvent* e) {
@@ -110,11 +105,6 @@ void TopMenuToolBtn::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()) || !isActive()) return;
   llog().t(QStringLiteral("点击了 ") + title_);
   if (command_) command_();
-}
-
-bool TopMenuToolBtn::event(QEvent* e) {
-  if (toolButtonsTooltip(this, e, tooltipText(), uiRatio(35))) return true;
-  return QWidget::event(e);
 }
 
 TopMenuToolBtn* topMenuToolBtn(const QString& iconPath, std::function<void()> command, const QString& title,
@@ -170,7 +160,16 @@ TileWidget::TileWidget(double tileHeight, TileWidgetOptions options, QWidget* pa
   place(o_.rightIconWidght, layout_.rightIcon, false);
   place(o_.rightWidget, layout_.rightWidget, true);
   const QRect band = layout_.caption.translated(origin).toRect();
-  if (o_.textWidgt) {
+  if (!o_.textWidgt && !o_.text.isEmpty()) {
+    TextLocalizeArgs a;
+    a.style = o_.textStyle;
+    a.maxLines = 1;
+    a.overflow = TextOverflow::ellipsis;
+    a.textAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    caption_ = new TextLocalize(o_.text, a, this);
+    caption_->setGeometry(band);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  } else if (o_.textWidgt) {
     caption_ = o_.textWidgt();
     if (caption_) {
       caption_->setParent(this);
@@ -205,13 +204,6 @@ void TileWidget::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 6, 6);
   }
   const QPointF origin = rect().marginsRemoved(o_.padding).topLeft();
-  if (!o_.textWidgt && !o_.text.isEmpty()) {
-    p.setFont(o_.textFont.value_or(toolButtonsFont(14)));
-    p.setPen(isEnabled() ? o_.textColor.value_or(kBlackColor282828) : QColor(Qt::gray));
-    const QRectF band = layout_.caption.translated(origin);
-    p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(p.font()).elidedText(lookupMessageKey(o_.text), Qt::ElideRight, band.width()));
-  }
   if (o_.showCutOffLine) p.fillRect(layout_.divider.translated(origin), QColor(0xFFE7E7E7));
 }
 
@@ -278,9 +270,10 @@ LayerBtnWidget::LayerBtnWidget(const QString& image, const QString& tooltipKey, 
       enabled_(isEnabled) {
   setFixedSize(int(uiRatio(35)), int(uiRatio(35)));
   setCursor(Qt::PointingHandCursor);
+  tooltip_ = new TooltipLocalize(this, tooltipKey_, uiRatio(12));
 }
 
-QString LayerBtnWidget::tooltipText() const { return lookupMessageKey(tooltipKey_); }
+QString LayerBtnWidget::tooltipText() const { return tooltip_->shownText(); }
 
 void LayerBtnWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -309,7 +302,3 @@ void LayerBtnWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
-bool LayerBtnWidget::event(QEvent* e) {
-  if (toolButtonsTooltip(this, e, tooltipText(), uiRatio(12))) return true;
-  return QWidget::event(e);
-}

@@ -1,5 +1,7 @@
 #pragma once
 // Picture buttons of the tool bars and panels, and the settings-style row.
+#include "app/controls/qz_text_style.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMargins>
@@ -8,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+class TooltipLocalize;
 
 // The picture at path recoloured in one colour, keeping its alpha; with no
 // colour, the picture as it is.
@@ -40,9 +44,12 @@ class TopMenuToolBtn : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
-  bool event(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  QString tooltipMessage() const;
+
+  TooltipLocalize* tooltip_ = nullptr;
   QString iconPath_;
   std::function<void()> command_;
   QString title_;
@@ -58,8 +65,7 @@ struct TileWidgetOptions {
   std::function<QWidget*()> leftIconWidget;
   std::optional<QSizeF> leftIconWidgetSize;  // default 20 x 20 units
   QString text;
-  std::optional<QFont> textFont;
-  std::optional<QColor> textColor;
+  std::optional<AppTextStyle> textStyle;
   std::function<QWidget*()> textWidgt;
   std::function<QWidget*()> rightWidget;
   std::optional<QSizeF> rightWidgetSize;  // default 40 x 40 units
@@ -132,9 +138,9 @@ class LayerBtnWidget : public QWidget {
   void enterEvent(QEnterEvent*) override;
   void leaveEvent(QEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
-  bool event(QEvent* e) override;
 
  private:
+  TooltipLocalize* tooltip_ = nullptr;
   QString image_, tooltipKey_;
   QColor color_;
   std::function<void()> onTap_;

@@ -1,9 +1,9 @@
 #include "app/controls/input_num_widget.h"
 #include "app/controls/input_qty.h"
+#include "app/shell/app_timer.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,7 +28,6 @@ struct QtyHost {
 struct QtyRecord {
   QList<QtyNumber> changed, up, down;
   QList<std::optional<QtyNumber>> done, outside;
-  QList<QElapsedTimer> stamps;
   void attach(InputQtySettings& s) {
     s.onValueChanged = [this](QtyNumber n) { changed << n; };
     s.onQtyUpChanged = [this](QtyNumber n) { up << n; };
@@ -220,37 +219,43 @@ class InputQtyTest : public QObject {
   }
 
   void holdingPlusRepeatsEvery80ms() {
+    AppTimer::instance().setVirtualClock(true);
     QtyRecord rec;
-    QList<qint64> at;
-    QElapsedTimer clock;
     InputQtySettings s;
     s.initialValue = 0;
     s.maxValue = 5;
     s.outputType = OutputType::integer;
     rec.attach(s);
-    s.onValueChanged = [&](QtyNumber n) {
-      rec.changed << n;
-      at << clock.elapsed();
-    };
     auto* qty = new InputQty(s);
     QtyHost host(qty);
-    clock.start();
     QTest::mousePress(qty->plusButton(), Qt::LeftButton);
-    // The first step comes with the long press, then one every 80 ms; past
-    // the maximum it keeps reporting the maximum.
-    QTRY_VERIFY_WITH_TIMEOUT(rec.changed.size() >= 8, 5000);
+    // Nothing before the long press is recognised, then one step at once
+    // and one every 80 ms; past the maximum it keeps reporting the maximum.
+    AppTimer::instance().advance(BuildBtn::kLongPressMs - 1);
+    QVERIFY(rec.changed.isEmpty());
+    AppTimer::instance().advance(1);
+    QCOMPARE(rec.changed, QList<QtyNumber>{1});
+    AppTimer::instance().advance(79);
+    QCOMPARE(rec.changed.size(), 1);
+    AppTimer::instance().advance(1);
+    QCOMPARE(rec.changed.size(), 2);
+    AppTimer::instance().advance(80 * 6);
+    QCOMPARE(rec.changed, (QList<QtyNumber>{1, 2, 3, 4, 5, 5, 5, 5}));
+    QCOMPARE(rec.up, rec.changed);
     QTest::mouseRelease(qty->plusButton(), Qt::LeftButton);
     QVERIFY(!qty->isRepeating());
-    QVERIFY(at[0] >= BuildBtn::kLongPressMs - 5);
-    // Ticks keep an 80 ms schedule; a late tick may be followed by an early one.
-    const double mean = double(at.last() - at.first()) / double(at.size() - 1);
-    QVERIFY2(mean >= 76 && mean < 160, qPrintable(QString::number(mean)));
-    QCOMPARE(rec.changed.mid(0, 5), (QList<QtyNumber>{1, 2, 3, 4, 5}));
-    QCOMPARE(rec.changed.last(), QtyNumber(5));
-    const int n = rec.changed.size();
-    QTest::qWait(200);
-    QCOMPARE(rec.changed.size(), n);
-    QCOMPARE(InputQty::kRepeatMs, 80);
+    AppTimer::instance().advance(400);
+    QCOMPARE(rec.changed.size(), 8);
+    // A long press ends without a tap step.
+    QCOMPARE(qty->text(), QStringLiteral("5"));
+    // A repeat on a disabled button does nothing; removing the control mid-repeat is safe.
+    QTest::mousePress(qty->plusButton(), Qt::LeftButton);
+    AppTimer::instance().advance(BuildBtn::kLongPressMs + 160);
+    QCOMPARE(rec.changed.size(), 8);
+    QVERIFY(qty->isRepeating());
+    delete qty;
+    AppTimer::instance().advance(400);
+    AppTimer::instance().setVirtualClock(false);
   }
 
   void enumerationTexts() {

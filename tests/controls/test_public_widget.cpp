@@ -1,5 +1,8 @@
 #include "app/controls/network_image.h"
+#include "app/controls/progress_ring.h"
 #include "app/controls/public_widget.h"
+#include "app/controls/text_localize.h"
+#include "app/shell/lang/global_messages.h"
 #include "app/shell/app_settings.h"
 #include "support/cloud_double.h"
 #include "support/test_registry.h"
@@ -198,11 +201,15 @@ class PublicWidgetTest : public QObject {
   }
 
   void loadingAndEmptyBoxes() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
     std::unique_ptr<QWidget> loading(loadingBoxWidget());
     QCOMPARE(loading->size(), QSize(200, 150));
-    QVERIFY(loading->findChild<QLabel*>());
+    QCOMPARE(loading->findChild<TextLocalize*>()->shownText(), QStringLiteral("loading..."));
+    QVERIFY(loading->findChild<ProgressRing*>());
     std::unique_ptr<QWidget> empty(nullBoxWidget());
     QCOMPARE(empty->size(), QSize(200, 200));
+    QCOMPARE(empty->findChild<TextLocalize*>()->shownText(), QStringLiteral("No Templates Available"));
     std::unique_ptr<QWidget> missing(nullImageWidget());
     QVERIFY(!static_cast<QLabel*>(missing.get())->pixmap().isNull());
     QVERIFY(testCenterLine().isEmpty());
