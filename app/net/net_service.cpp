@@ -68,6 +68,8 @@ NetService::NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts t
       limits(timeouts),
       manager(new QNetworkAccessManager(this)),
       codes(new CodeStream(0, this)) {
+  // A redirect may not carry the token header to another host.
+  manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
   addInterceptor(std::make_shared<DefaultInterceptorsWrapper>(*codes, [this] { return currentToken(); }));
 }
 

@@ -386,6 +386,27 @@ class NetServiceFailureTest : public QObject {
     QCOMPARE(watch.toasts, QStringList{});
   }
 
+  void redirectsStayOnTheService() {
+    CloudDouble elsewhere;
+    elsewhere.on("GET", "/api/x", CloudReply::envelope(200));
+    CloudReply away = CloudReply::withStatus(302, "");
+    away.headers = {{"Location", (elsewhere.baseUrl() + "/api/x").toUtf8()}};
+    cloud->on("GET", "/api/away", away);
+    CloudReply near = CloudReply::withStatus(302, "");
+    near.headers = {{"Location", "/api/x"}};
+    cloud->on("GET", "/api/near", near);
+    cloud->on("GET", "/api/x", CloudReply::envelope(200));
+    auto net = client();
+    net->updateHeaders(QStringLiteral("TOKEN-R"));
+    NetWatch watch;
+    QVERIFY(!awaitTask(net->get2(QStringLiteral("/api/near"))).isEmpty());
+    QCOMPARE(cloud->requestsTo("GET", "/api/x").size(), 1);
+    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/away"))), QString());
+    QTest::qWait(50);
+    QCOMPARE(elsewhere.requests().size(), 0);
+    QCOMPARE(watch.toasts.size(), 1);
+  }
+
   void noBaseAddressWorksOffline() {
     NetService net(QString(), API::defHeaders(QStringLiteral("1")));
     NetWatch watch;

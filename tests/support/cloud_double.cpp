@@ -148,7 +148,15 @@ bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
   auto answer = [responder, alive, reply] {
     if (!alive) return;
-    responder->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+    if (reply.headers.isEmpty()) {
+      responder->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+      return;
+    }
+    responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    responder->writeHeader("Content-Type", reply.contentType);
+    responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto& [name, value] : reply.headers) responder->writeHeader(name, value);
+    responder->writeBody(reply.body);
   };
   if (reply.delayMs > 0)
     QTimer::singleShot(reply.delayMs, this, answer);

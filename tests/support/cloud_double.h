@@ -40,6 +40,7 @@ struct CloudReply {
   int status = 200;
   QByteArray body;
   QByteArray contentType = "application/json";
+  QList<QPair<QByteArray, QByteArray>> headers;  // extra reply headers
   int delayMs = 0;
   Mode mode = Mode::answer;
 
