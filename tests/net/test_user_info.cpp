@@ -5,7 +5,7 @@
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/shell/app_timer.h"
 #include "app/shell/message_lookup.h"
-#include "file_user_box.h"
+#include "engine_user_box.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/test_registry.h"
@@ -133,7 +133,21 @@ class UserInfoViewModelTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<CloudDouble> cloud;
   std::unique_ptr<NetService> net;
-  std::unique_ptr<FileUserBox> box;
+  std::unique_ptr<kesto::KestoImpl> store;
+  std::unique_ptr<EngineUserBox> box;
+
+  // Opens the store on the test folder, as a start of the program does.
+  void openStore() {
+    store = std::make_unique<kesto::KestoImpl>();
+    store->init(dir->path());
+    box = std::make_unique<EngineUserBox>(awaitTask(store->openBox<>(QStringLiteral("userModelBox"))));
+  }
+  // Ends a run: the box file gets every write, the lock is released.
+  void closeStore() {
+    awaitTask(box->handle().close());
+    box.reset();
+    store.reset();
+  }
 
   void restartClient() {
     net = std::make_unique<NetService>(cloud->baseUrl(), API::defHeaders(QStringLiteral("1")));
@@ -150,14 +164,14 @@ class UserInfoViewModelTest : public QObject {
     dir = std::make_unique<QTemporaryDir>();
     cloud = std::make_unique<CloudDouble>();
     cloud->on("GET", "/api/probe", CloudReply::envelope(200));
-    box = std::make_unique<FileUserBox>(dir->filePath(QStringLiteral("user.json")));
+    openStore();
     restartClient();
   }
   void cleanup() {
     QTest::qWait(20);
     net.reset();
     cloud.reset();
-    box.reset();
+    if (box) closeStore();
     dir.reset();
     AppTimer::instance().setVirtualClock(false);
   }
@@ -171,7 +185,10 @@ class UserInfoViewModelTest : public QObject {
       QCOMPARE(tokenOfNextRequest(), QByteArray("TOKEN-77"));
     }
     QVERIFY(box->holdsRecord());
+    closeStore();
+    QVERIFY(QFile::exists(dir->filePath(QStringLiteral("usermodelbox.kesto"))));
     cloud->on("GET", "/api/user/getUserInfo", CloudReply::envelope(200, {}, serviceUser()));
+    openStore();
     restartClient();
     cloud->clearRequests();
 
