@@ -1,0 +1,5 @@
+#include "app/model/cloud_excel_item.h"
+
+ZANTRO_RECORD_DEFINE(CloudExcelItem, ZANTRO_CLOUD_EXCEL_ITEM_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(CloudExcelItem, ZANTRO_CLOUD_EXCEL_ITEM_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(CloudExcelItem, cloudExcelItemToJson, cloudExcelItemFromJson)

@@ -1,0 +1,16 @@
+#include "app/model/printer_info_model.h"
+
+ZANTRO_RECORD_DEFINE(PrintingHeightList, ZANTRO_PRINTING_HEIGHT_LIST_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(PrintingHeightList, ZANTRO_PRINTING_HEIGHT_LIST_FIELDS)
+
+ZANTRO_RECORD_DEFINE(PrinterInfoModel, ZANTRO_PRINTER_INFO_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(PrinterInfoModel, ZANTRO_PRINTER_INFO_MODEL_FIELDS)
+
+ZANTRO_RECORD_DEFINE(PrinterInfoModelReq, ZANTRO_PRINTER_INFO_MODEL_REQ_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(PrinterInfoModelReq, ZANTRO_PRINTER_INFO_MODEL_REQ_FIELDS)
+
+ZANTRO_RECORD_DEFINE_TEXT(PrinterInfoModel, printerInfoModelToJson, printerInfoModelFromJson)
+
+PrinterInfoModelReq printerInfoModelReqFromJson(const QString& text) {
+  return PrinterInfoModelReq::fromJson(rec::parseObject(text, PrinterInfoModelReq::kRecordName));
+}

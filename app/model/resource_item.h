@@ -1,0 +1,19 @@
+#pragma once
+// One picture of the frame or resource catalog, also the record of the
+// frame and resource history ("frame" or "resource" followed by its id).
+#include "app/model/record/record.h"
+
+#define ZANTRO_RESOURCE_ITEM_FIELDS(F)                                         \
+  F(qint64, id, "id", 0, rec::kRequired)                                       \
+  F(QString, image, "image", {}, rec::kRequired)                               \
+  F(std::optional<QString>, typeIds, "typeIds", std::nullopt, rec::kOptional)  \
+  F(qint64, isVip, "isVip", 0, rec::kOptional)                                 \
+  F(bool, isFrame, "isFrame", false, rec::kOptional)                           \
+  F(qint64, localAddHistotyTime, "localAddHistotyTime", 0, rec::kOptional)
+
+struct ResourceItem {
+  ZANTRO_RECORD(ResourceItem, ZANTRO_RESOURCE_ITEM_FIELDS)
+};
+
+QString resourceItemToJson(const ResourceItem& model);
+ResourceItem resourceItemFromJson(const QString& text);
