@@ -1,7 +1,8 @@
 // Decoding and re-encoding a template's ribbonData of 500 mixed elements.
-// Baseline: the same text only parsed and written again as a JSON tree,
-// without records.
+// Baseline: the same text only parsed and written again as JSON trees (the
+// wrapper array and every element's own text), without records.
 #include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/shell/json_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -11,61 +12,60 @@ namespace {
 constexpr int kBenchElements = 500;
 
 QString benchRibbonData() {
+  const RibbonTransformTool& tool = ribbonTransformTool();
   QList<EditRibbonBaseModel> wrappers;
   for (int i = 0; i < kBenchElements; ++i) {
     const QString n = QString::number(i);
-    switch (i % 5) {
+    switch (i % 12) {
       case 0: wrappers << makeBaseTextModel(QStringLiteral("文本 ") + n); break;
       case 1: wrappers << makeBaseBarcodeModel(); break;
       case 2: wrappers << makeBaseQrModel(); break;
-      case 3: {
-        const auto m = makeSerialModel().copyWith({.prefix = QStringLiteral("N") + n, .fontSize = 2.5});
-        wrappers << EditRibbonBaseModel{.data = serialRibbonModelToJson(m), .type = 11};
+      case 3: wrappers << tool.getRibbonBaseModel(makeSerialModel().copyWith({.prefix = "N" + n})); break;
+      case 4: wrappers << tool.getRibbonBaseModel(makeTimeModel().copyWith({.x = i * 0.1})); break;
+      case 5: wrappers << makeBaseImageModel(0, "/data/img" + n + ".png", 24.5, 11.8); break;
+      case 6: wrappers << tool.getRibbonBaseModel(makeResourceModel("https://cdn.example.com/r/" + n)); break;
+      case 7:
+        wrappers << tool.makeBaseModel(frameRibbonModelToJson(makeLabelFrameModel("https://f/" + n, 50, {400, 100}, 0)),
+                                       4);
         break;
-      }
-      default: {
-        const auto m = makeTimeModel().copyWith({.x = i * 0.1, .timestamp = 1700000000 + i});
-        wrappers << EditRibbonBaseModel{.data = timeRibbonModelToJson(m), .type = 5};
-      }
+      case 8: wrappers << tool.getRibbonBaseModel(makeTabelModel()); break;
+      case 9: wrappers << tool.getRibbonBaseModel(makeShapeModel()); break;
+      case 10: wrappers << tool.getRibbonBaseModel(makeLineModel()); break;
+      default:
+        wrappers << tool.makeBaseModel(excelRibbonModelToJson(ExcelRibbonModel{.fileName = "a.xlsx",
+                                                                                .seletedIndexs = {1, 2, 3}}),
+                                       13);
     }
   }
   return getRibbonData(wrappers);
 }
-
 
 QString benchDecodeEncode(const QString& text) {
-  const rec::Json array = rec::parseJson(text);
   QList<EditRibbonBaseModel> wrappers;
-  wrappers.reserve(qsizetype(array.size()));
-  for (const auto& item : array) {
-    EditRibbonBaseModel w = EditRibbonBaseModel::fromJson(item);
-    QString data;
-    switch (w.type) {
-      case 1: data = textRibbonModelToJson(textRibbonModelFromJson(w.data)); break;
-      case 2: data = barcodeRibbonModelToJson(barcodeRibbonModelFromJson(w.data)); break;
-      case 3: data = qrRibbonModelToJson(qrRibbonModelFromJson(w.data)); break;
-      case 5: data = timeRibbonModelToJson(timeRibbonModelFromJson(w.data)); break;
-      case 11: data = serialRibbonModelToJson(serialRibbonModelFromJson(w.data)); break;
-      default: break;
-    }
-    wrappers.push_back(w.copyWith({.data = data}));
+  for (const EditRibbonBaseModel& w : ribbonTransformTool().getRibbonDataToModel(text)) {
+    const auto model = getRibbonModel(w);
+    wrappers.push_back(model ? w.copyWith({.data = ribbonModelToJson(*model)}) : w);
   }
   return getRibbonData(wrappers);
 }
 
-// The same work on bare JSON trees: parse the array and every element's data
-// text, write them back.
 QString benchJsonOnly(const QString& text) {
   rec::Json array = rec::Json::parse(text.toStdString());
   for (auto& item : array) {
     const rec::Json data = rec::Json::parse(item["data"].get<std::string>());
     item["data"] = writeCompactJson(data);
   }
-  return writeCompactJsonText(array);
+  std::string out = "[";
+  for (size_t i = 0; i < array.size(); ++i) {
+    if (i) out += ", ";
+    appendCompactJson(out, array[i]);
+  }
+  return QString::fromStdString(out + "]");
 }
 
 void BM_RibbonDataJsonOnly(benchmark::State& state) {
   const QString text = benchRibbonData();
+  if (benchJsonOnly(text) != text) state.SkipWithError("re-written text differs");
   for (auto _ : state) benchmark::DoNotOptimize(benchJsonOnly(text));
   state.SetItemsProcessed(state.iterations() * kBenchElements);
 }

@@ -4,6 +4,7 @@
 #include "app/shell/identifiers.h"
 
 #include <QDateTime>
+#include <cmath>
 
 namespace {
 EditRibbonBaseModel makeToolWrapper(const QString& data, RibbonType type) {
@@ -94,3 +95,95 @@ QrRibbonModel makeQrModel() {
 }
 
 EditRibbonBaseModel makeBaseQrModel() { return makeToolWrapper(qrRibbonModelToJson(makeQrModel()), RibbonType::qrcode); }
+
+ImageRibbonModel makeImageModel() {
+  ImageRibbonModel m;
+  m.x = 5;
+  m.y = 5;
+  m.width = 10;
+  m.height = 10;
+  m.imageSrc = QStringLiteral("assets/images/img.jpg");
+  m.brightness = 50;
+  m.contrast = 50;
+  m.ribbonUUID = uuidV4();
+  return m;
+}
+
+EditRibbonBaseModel makeBaseImageModel(qint64 isVip, const QString& imageSrc, double width, double height) {
+  const ImageRibbonModel model = makeImageModel().copyWith({.width = width, .height = height}).copyWith({.imageSrc = imageSrc});
+  EditRibbonBaseModel wrapper = makeToolWrapper(imageRibbonModelToJson(model), RibbonType::image);
+  wrapper.isVip = isVip;
+  return wrapper;
+}
+
+ResourceRibbonModel makeResourceModel(const QString& imageSrc) {
+  ResourceRibbonModel m;
+  m.x = 2;
+  m.y = 2;
+  m.width = 20;
+  m.height = 20;
+  m.imageSrc = imageSrc;
+  m.ribbonUUID = uuidV4();
+  return m;
+}
+
+FrameRibbonModel makeFrameModel(const QString& imageSrc) {
+  FrameRibbonModel m;
+  m.x = 2;
+  m.y = 2;
+  m.width = 20;
+  m.height = 9;
+  m.imageSrc = imageSrc;
+  m.ribbonUUID = uuidV4();
+  return m;
+}
+
+FrameRibbonModel makeLabelFrameModel(const QString& imageSrc, double templateWidthMM, const QSizeF& pictureSize,
+                                     qint64 isVip) {
+  const FrameRibbonModel frame = makeFrameModel(imageSrc);
+  const double width = templateWidthMM / 2;
+  const double pw = pictureSize.width();
+  const double ph = pictureSize.height();
+  const bool usable = std::isfinite(pw) && std::isfinite(ph) && pw > 0 && ph > 0;
+  const double ratio = usable ? pw / ph : frame.width / frame.height;
+  return frame.copyWith({.width = width, .height = width / ratio, .isVip = isVip});
+}
+
+ShapeRibbonModel makeShapeModel() {
+  ShapeRibbonModel m;
+  m.x = 2;
+  m.y = 2;
+  m.width = 10;
+  m.height = 10;
+  m.shape = value(ShapeOption::circle);
+  m.lineThickness = 0.3;
+  m.lineGap = 0.4;
+  m.ribbonUUID = uuidV4();
+  return m;
+}
+
+LineRibbonModel makeLineModel() {
+  LineRibbonModel m;
+  m.y = 5;
+  m.x = 5;
+  m.width = 20;
+  m.height = 1.25;
+  m.lineThickness = 0.4;
+  m.lineGap = 0.4;
+  m.shape = value(ShapeOption::straightLine);
+  m.ribbonUUID = uuidV4();
+  return m;
+}
+
+TableRibbonModel makeTabelModel() {
+  const TableDetailRibbonModel cell;
+  TableRibbonModel m;
+  m.x = 1;
+  m.y = 1;
+  m.width = 20;
+  m.height = 10;
+  m.dataArray = {{cell, cell}, {cell, cell}, {cell, cell}};
+  m.boardW = 0.4;
+  m.ribbonUUID = uuidV4();
+  return m;
+}

@@ -106,6 +106,16 @@ const RibbonEnumEntry<TextAlignmentType> kTextAlignmentTypeTable[] = {
     {TextAlignmentType::right, 2, "right", ""},
 };
 
+const RibbonEnumEntry<ShapeOption> kShapeOptionTable[] = {
+    {ShapeOption::star, 0, "star", ""},
+    {ShapeOption::triangle, 1, "triangle", ""},
+    {ShapeOption::circle, 2, "circle", ""},
+    {ShapeOption::oval, 3, "oval", ""},
+    {ShapeOption::roundedRectangle, 4, "roundedRectangle", ""},
+    {ShapeOption::rectangle, 5, "rectangle", ""},
+    {ShapeOption::straightLine, 6, "straightLine", ""},
+};
+
 QString ribbonEnumText(const char* enumName, const char* memberName) {
   return QLatin1String(enumName) + QLatin1Char('.') + QLatin1String(memberName);
 }
@@ -210,5 +220,15 @@ template <>
 TextAlignmentType fromValue<TextAlignmentType>(qint64 code) {
   const auto* entry = ribbonEnumByCode(kTextAlignmentTypeTable, code);
   if (!entry) ribbonEnumInvalid("TextAlignmentType", QString::number(code));
+  return entry->member;
+}
+
+// ---- ShapeOption -------------------------------------------------------------------
+qint64 value(ShapeOption member) { return ribbonEnumEntry(kShapeOptionTable, member).code; }
+QString enumText(ShapeOption member) { return ribbonEnumText("ShapeOption", ribbonEnumEntry(kShapeOptionTable, member).name); }
+template <>
+ShapeOption fromValue<ShapeOption>(qint64 code) {
+  const auto* entry = ribbonEnumByCode(kShapeOptionTable, code);
+  if (!entry) ribbonEnumInvalid(" ", QString::number(code));
   return entry->member;
 }

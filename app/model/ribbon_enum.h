@@ -90,3 +90,16 @@ QString enumText(TextAlignmentType member);
 // Throws std::invalid_argument "Invalid value for TextAlignmentType: <code>".
 template <>
 TextAlignmentType fromValue<TextAlignmentType>(qint64 code);
+
+// ---- shape figures -------------------------------------------------------------------
+enum class ShapeOption { star, triangle, circle, oval, roundedRectangle, rectangle, straightLine };
+inline constexpr std::array kShapeOptionMembers{ShapeOption::star,      ShapeOption::triangle,
+                                                ShapeOption::circle,    ShapeOption::oval,
+                                                ShapeOption::roundedRectangle, ShapeOption::rectangle,
+                                                ShapeOption::straightLine};
+qint64 value(ShapeOption member);
+QString enumText(ShapeOption member);
+// Throws std::invalid_argument "Invalid value for  : <code>" (the enumeration
+// name is missing from the stored program's text, kept so).
+template <>
+ShapeOption fromValue<ShapeOption>(qint64 code);

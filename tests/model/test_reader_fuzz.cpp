@@ -20,40 +20,37 @@ struct ReaderFuzzStats {
   QStringList faults;
 };
 
-// Reads a ribbonData text: the wrapper array, then each element by its kind.
-QString readerFuzzRibbonData(const QString& text) {
-  const rec::Json array = rec::parseJson(text);
-  if (!array.is_array()) throw rec::ReadError("not an array");
-  QList<EditRibbonBaseModel> wrappers;
-  QStringList datas;
-  for (const auto& item : array) {
-    EditRibbonBaseModel w = EditRibbonBaseModel::fromJson(item);
-    switch (w.type) {
-      case 1: w = w.copyWith({.data = textRibbonModelToJson(textRibbonModelFromJson(w.data))}); break;
-      case 2: w = w.copyWith({.data = barcodeRibbonModelToJson(barcodeRibbonModelFromJson(w.data))}); break;
-      case 3: w = w.copyWith({.data = qrRibbonModelToJson(qrRibbonModelFromJson(w.data))}); break;
-      case 5: w = w.copyWith({.data = timeRibbonModelToJson(timeRibbonModelFromJson(w.data))}); break;
-      case 11: w = w.copyWith({.data = serialRibbonModelToJson(serialRibbonModelFromJson(w.data))}); break;
-      default: break;
-    }
-    wrappers.push_back(w);
-  }
-  return ribbonDataText(wrappers);
-}
-
 std::map<QString, modeltest::Rewriter> readerFuzzReaders() {
   auto readers = modeltest::rewriters();
-  readers["ribbonData"] = readerFuzzRibbonData;
+  readers["ribbonData"] = modeltest::reencodeRibbonData;
+  // Opening never throws for a bad element, only for a bad array.
+  readers["opening"] = [](const QString& t) {
+    QList<EditRibbonBaseModel> kept;
+    for (const DecodedRibbon& e : ribbonTransformTool().decodeRibbonElements(t))
+      kept.push_back(e.wrapper.copyWith({.data = ribbonModelToJson(e.model)}));
+    return ribbonDataText(kept);
+  };
   return readers;
 }
 
-QStringList readerFuzzCorpus() {
-  QStringList corpus;
-  for (const char* kind : {"template", "wrapper", "text", "serial", "time", "barcode", "qr"})
-    corpus << modeltest::baseText(kind);
+// A seed text and the readers it is meant for.
+struct ReaderFuzzSeed {
+  QStringList readers;
+  QString text;
+};
+
+QList<ReaderFuzzSeed> readerFuzzCorpus() {
+  QList<ReaderFuzzSeed> corpus;
+  for (const auto& [kind, rewrite] : modeltest::rewriters()) {
+    Q_UNUSED(rewrite);
+    corpus.push_back({{kind}, modeltest::baseText(kind)});
+  }
+  const QStringList ribbonReaders = {"ribbonData", "opening"};
+  corpus.push_back({ribbonReaders, modeltest::fixtureText("every_kind_ribbon_data.txt")});
   TemplateModel t = makeTemplateModel("T");
   t.ribbonData = getRibbonData({makeBaseTextModel("a\"b"), makeBaseBarcodeModel(), makeBaseQrModel()});
-  corpus << templateModelToJson(t) << t.ribbonData;
+  corpus.push_back({{"template"}, templateModelToJson(t)});
+  corpus.push_back({ribbonReaders, t.ribbonData});
   return corpus;
 }
 
@@ -119,9 +116,10 @@ QString readerFuzzMutate(const QString& seed, std::mt19937_64& rng) {
 }
 
 void readerFuzzFeed(const QString& input, const std::map<QString, modeltest::Rewriter>& readers,
-                    ReaderFuzzStats& stats) {
-  for (const auto& [kind, rewrite] : readers) {
+                    const QStringList& names, ReaderFuzzStats& stats) {
+  for (const QString& kind : names) {
     try {
+      const auto& rewrite = readers.at(kind);
       const QString once = rewrite(input);
       const QString twice = rewrite(once);
       if (once != twice) stats.faults << kind + " unstable: " + input.left(200);
@@ -144,9 +142,11 @@ class ReaderFuzzTest : public QObject {
     const auto readers = readerFuzzReaders();
     ReaderFuzzStats stats;
     // Every cut of the short texts, about a hundred evenly spread cuts of the long ones.
-    for (const QString& seed : readerFuzzCorpus()) {
-      const qsizetype step = std::max<qsizetype>(1, seed.size() / 100);
-      for (qsizetype len = 0; len <= seed.size(); len += step) readerFuzzFeed(seed.left(len), readers, stats);
+    for (const ReaderFuzzSeed& seed : readerFuzzCorpus()) {
+      const qsizetype step = std::max<qsizetype>(1, seed.text.size() / 100);
+      modeltest::StdioRedirect quiet(modeltest::StdioRedirect::kDiscardBoth);
+      for (qsizetype len = 0; len <= seed.text.size(); len += step)
+        readerFuzzFeed(seed.text.left(len), readers, seed.readers, stats);
     }
     QVERIFY2(stats.faults.isEmpty(), qPrintable(stats.faults.mid(0, 5).join('\n')));
     QVERIFY(stats.read > 0);
@@ -154,16 +154,26 @@ class ReaderFuzzTest : public QObject {
 
   void randomMutations() {
     const auto readers = readerFuzzReaders();
-    const QStringList corpus = readerFuzzCorpus();
+    const QList<ReaderFuzzSeed> corpus = readerFuzzCorpus();
+    QStringList names;
+    for (const auto& [name, rewrite] : readers) {
+      Q_UNUSED(rewrite);
+      names << name;
+    }
     std::mt19937_64 rng(kReaderFuzzSeed);
     ReaderFuzzStats stats;
     QElapsedTimer clock;
     clock.start();
     int mutants = 0;
+    modeltest::StdioRedirect quiet(modeltest::StdioRedirect::kDiscardBoth);  // traces and notices
     while (mutants < kReaderFuzzMaxMutants && clock.elapsed() < kReaderFuzzBudgetMs) {
-      readerFuzzFeed(readerFuzzMutate(corpus[qsizetype(rng() % quint64(corpus.size()))], rng), readers, stats);
+      // the seed's own readers and one other, chosen at random
+      const ReaderFuzzSeed& seed = corpus[qsizetype(rng() % quint64(corpus.size()))];
+      const QStringList chosen = seed.readers + QStringList{names[qsizetype(rng() % quint64(names.size()))]};
+      readerFuzzFeed(readerFuzzMutate(seed.text, rng), readers, chosen, stats);
       ++mutants;
     }
+    quiet.restore();
     qInfo("%d mutants: %d reads, %d refusals", mutants, stats.read, stats.refused);
     QVERIFY2(stats.faults.isEmpty(), qPrintable(stats.faults.mid(0, 5).join('\n')));
     QVERIFY(stats.read > 0);
@@ -172,13 +182,20 @@ class ReaderFuzzTest : public QObject {
 
   void randomBytes() {
     const auto readers = readerFuzzReaders();
+    QStringList names;
+    for (const auto& [name, rewrite] : readers) {
+      Q_UNUSED(rewrite);
+      names << name;
+    }
     std::mt19937_64 rng(kReaderFuzzSeed + 1);
     ReaderFuzzStats stats;
+    modeltest::StdioRedirect quiet(modeltest::StdioRedirect::kDiscardBoth);
     for (int i = 0; i < 2000; ++i) {
       QByteArray bytes(qsizetype(rng() % 48), '\0');
       for (auto& b : bytes) b = char(rng() % 256);
-      readerFuzzFeed(QString::fromUtf8(bytes), readers, stats);
+      readerFuzzFeed(QString::fromUtf8(bytes), readers, names, stats);
     }
+    quiet.restore();
     QVERIFY2(stats.faults.isEmpty(), qPrintable(stats.faults.mid(0, 5).join('\n')));
   }
 };

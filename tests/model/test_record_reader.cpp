@@ -75,6 +75,53 @@ class RecordReaderTest : public QObject {
     row("wrapper data as object", "wrapper", "set", "data", "{}", "error:\"data\"");
     row("wrapper without type", "wrapper", "remove", "type", "", "error:\"type\"");
     row("wrapper position as text", "wrapper", "set", "position", "\"0\"", "error:\"position\"");
+    // pictures, shapes, lines, tables, the spreadsheet element
+    row("image without imageDanceNum", "image", "remove", "imageDanceNum", "", "has:\"imageDanceNum\":127,");
+    row("image without imageStyle", "image", "remove", "imageStyle", "", "has:\"imageStyle\":1}");
+    row("image without brightness", "image", "remove", "brightness", "", "error:\"brightness\"");
+    row("image without imageMode", "image", "remove", "imageMode", "", "error:\"imageMode\"");
+    row("resource without brightness", "resource", "remove", "brightness", "", "has:\"brightness\":0,");
+    row("resource without imageSrc", "resource", "remove", "imageSrc", "", "error:\"imageSrc\"");
+    row("frame without isMirror", "frame", "remove", "isMirror", "", "has:\"contrast\":0,\"isMirror\":false,");
+    row("frame without imageBlackNum", "frame", "remove", "imageBlackNum", "", "has:\"imageBlackNum\":0,");
+    row("frame without contrast", "frame", "remove", "contrast", "", "error:\"contrast\"");
+    row("shape given 3.9", "shape", "set", "shape", "3.9", "has:\"shape\":3,");
+    row("shape without lineGap", "shape", "remove", "lineGap", "", "has:\"lineGap\":0.0,");
+    row("shape without shape", "shape", "remove", "shape", "", "error:\"shape\"");
+    row("line without lineGap", "line", "remove", "lineGap", "", "error:\"lineGap\"");
+    row("line without lineThickness", "line", "remove", "lineThickness", "", "error:\"lineThickness\"");
+    row("line without isFilled", "line", "remove", "isFilled", "", "has:\"isFilled\":false,");
+    row("table without dataArray", "table", "remove", "dataArray", "", "error:\"dataArray\"");
+    row("table with no rows", "table", "set", "dataArray", "[]", "has:\"dataArray\":[],");
+    row("table row not an array", "table", "set", "dataArray", "[{}]", "error:\"dataArray\"");
+    row("table cell not an object", "table", "set", "dataArray", "[[1]]", "error:\"dataArray\"");
+    row("table cell of the wrong kind", "table", "set", "dataArray", "[[{\"isBold\":1}]]", "error:\"isBold\"");
+    row("table empty cell", "table", "set", "dataArray", "[[{}]]",
+        "has:\"dataArray\":[[{\"content\":\"\",\"contentW\":15.0,\"contentH\":5.0,\"antiWhite\":false,"
+        "\"textAlignment\":1,\"isBold\":false,\"isUnderline\":false,\"font\":\"\",\"fontSize\":3.0,"
+        "\"isStrikethrough\":false,\"wordSpacing\":0.0,\"lineSpacing\":1.0,\"isObliqueness\":false,"
+        "\"mergeText\":null,\"joinModel_position\":[]}]]");
+    row("table merge text with content only", "table", "set", "dataArray", "[[{\"mergeText\":{\"content\":\"m\"}}]]",
+        "has:\"mergeText\":{\"content\":\"m\",\"contentW\":15.0,");
+    row("table merge text not an object", "table", "set", "dataArray", "[[{\"mergeText\":\"m\"}]]",
+        "error:\"mergeText\"");
+    row("table join positions truncated", "table", "set", "dataArray", "[[{\"joinModel_position\":[[0,1.9]]}]]",
+        "has:\"joinModel_position\":[[0,1]]");
+    row("table join positions not numbers", "table", "set", "dataArray",
+        "[[{\"joinModel_position\":[[\"0\",1]]}]]", "error:\"joinModel_position\"");
+    row("table selectList read, not written", "table", "set", "selectList", "[[0,1]]", "absent:selectList");
+    row("table selectList of the wrong kind", "table", "set", "selectList", "[0]", "error:\"selectList\"");
+    row("table without boardW", "table", "remove", "boardW", "", "has:\"boardW\":0.4}");
+    row("excel without firstRowSelected", "excel", "remove", "firstRowSelected", "",
+        "has:\"firstRowSelected\":true,");
+    row("excel rows truncated", "excel", "set", "seletedIndexs", "[1,2.0,3.7]", "has:\"seletedIndexs\":[1,2,3],");
+    row("excel runtime keys not written", "excel", "set", "filePath", "\"/tmp/a.xlsx\"", "absent:filePath");
+    row("excel fileName as number", "excel", "set", "fileName", "1", "error:\"fileName\"");
+    row("excel flag as text", "excel", "set", "firstRowSelected", "\"true\"", "error:\"firstRowSelected\"");
+    row("excel rows not a list", "excel", "set", "seletedIndexs", "1", "error:\"seletedIndexs\"");
+    row("excel sheet of the wrong kind", "excel", "set", "sheetModelList", "[{\"name\":1}]", "error:\"name\"");
+    row("excel cell of the wrong kind", "excel", "set", "sheetModelList",
+        "[{\"cells\":[{\"rowDataList\":[{\"value\":2}]}]}]", "error:\"value\"");
   }
   void cases() {
     QFETCH(QString, kind);

@@ -1,0 +1,5 @@
+#include "app/model/ribbons/frame_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(FrameRibbonModel, ZANTRO_FRAME_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(FrameRibbonModel, ZANTRO_FRAME_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(FrameRibbonModel, frameRibbonModelToJson, frameRibbonModelFromJson)

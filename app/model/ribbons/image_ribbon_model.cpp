@@ -1,0 +1,5 @@
+#include "app/model/ribbons/image_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(ImageRibbonModel, ZANTRO_IMAGE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(ImageRibbonModel, ZANTRO_IMAGE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(ImageRibbonModel, imageRibbonModelToJson, imageRibbonModelFromJson)

@@ -1,0 +1,5 @@
+#include "app/model/ribbons/line_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(LineRibbonModel, ZANTRO_LINE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(LineRibbonModel, ZANTRO_LINE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(LineRibbonModel, lineRibbonModelToJson, lineRibbonModelFromJson)

@@ -1,0 +1,5 @@
+#include "app/model/ribbons/resource_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(ResourceRibbonModel, ZANTRO_RESOURCE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(ResourceRibbonModel, ZANTRO_RESOURCE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(ResourceRibbonModel, resourceRibbonModelToJson, resourceRibbonModelFromJson)

@@ -1,0 +1,5 @@
+#include "app/model/ribbons/shape_ribbon_model.h"
+
+ZANTRO_RECORD_DEFINE(ShapeRibbonModel, ZANTRO_SHAPE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(ShapeRibbonModel, ZANTRO_SHAPE_RIBBON_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(ShapeRibbonModel, shapeRibbonModelToJson, shapeRibbonModelFromJson)
