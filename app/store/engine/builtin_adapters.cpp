@@ -7,6 +7,7 @@
 #include <QColorTransform>
 #include <QRegularExpression>
 
+#include <limits>
 #include <map>
 
 namespace kesto {
@@ -65,7 +66,10 @@ void BigIntAdapter::write(BinaryWriter& writer, const KestoBigInt& value) const 
 }
 
 KestoDuration DurationAdapter::read(BinaryReader& reader) const {
-  return std::chrono::milliseconds(reader.readInt());
+  const qint64 ms = reader.readInt();
+  constexpr qint64 limit = std::numeric_limits<qint64>::max() / 1000;
+  if (ms > limit || ms < -limit) throw KestoRangeError(QStringLiteral("Duration out of range: %1 ms").arg(ms));
+  return std::chrono::milliseconds(ms);
 }
 
 void DurationAdapter::write(BinaryWriter& writer, const KestoDuration& value) const {
