@@ -1,6 +1,8 @@
 #pragma once
 // The store: starts in a home folder, opens boxes by name (names are
 // case-blind) and is the type registry every box uses.
+#include "app/store/engine/binary_reader.h"
+#include "app/store/engine/binary_writer.h"
 #include "app/store/engine/box.h"
 #include "app/store/engine/builtin_adapters.h"
 
