@@ -8,7 +8,11 @@
 
 #include <atomic>
 
-using namespace storetest;
+using storetest::awaitTask;
+using storetest::taskError;
+using storetest::writeFile;
+using storetest::FaultInjector;
+using storetest::rawFrame;
 using kesto::Box;
 using kesto::KestoImpl;
 using kesto::KestoValue;
@@ -62,7 +66,9 @@ class RecordingService : public kesto::KestoDebugService {
 };
 }  // namespace boxapitest
 
-using namespace boxapitest;
+using boxapitest::Label;
+using boxapitest::labelAdapter;
+using boxapitest::RecordingService;
 
 class BoxApiTest : public QObject {
   Q_OBJECT

@@ -11,7 +11,13 @@
 
 #include <cmath>
 
-using namespace storetest;
+using storetest::hex;
+using storetest::spaced;
+using storetest::DefaultRegistry;
+using storetest::encodeValue;
+using storetest::decodeValue;
+using storetest::encodeFrame;
+using storetest::rawFrame;
 using kesto::Frame;
 using kesto::KestoKey;
 using kesto::KestoValue;
@@ -53,7 +59,9 @@ class FmtRegistry : public DefaultRegistry {
 
 }  // namespace boxformattest
 
-using namespace boxformattest;
+using boxformattest::FmtPoint;
+using boxformattest::FmtPointAdapter;
+using boxformattest::FmtRegistry;
 
 class BoxFormatTest : public QObject {
   Q_OBJECT

@@ -10,7 +10,7 @@
 
 #include <random>
 
-using namespace storetest;
+using storetest::DefaultRegistry;
 using kesto::Frame;
 using kesto::KestoValue;
 
@@ -103,7 +103,10 @@ void fuzzMutate(QByteArray& b, std::mt19937& rng) {
 }
 }  // namespace framefuzztest
 
-using namespace framefuzztest;
+using framefuzztest::FuzzRegistry;
+using framefuzztest::fuzzFixCrcs;
+using framefuzztest::fuzzMutate;
+using framefuzztest::fuzzSeedFile;
 
 class FrameFuzzTest : public QObject {
   Q_OBJECT

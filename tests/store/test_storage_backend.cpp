@@ -11,7 +11,14 @@
 #include <atomic>
 #include <cerrno>
 
-using namespace storetest;
+using storetest::DefaultRegistry;
+using storetest::awaitTask;
+using storetest::taskError;
+using storetest::readFile;
+using storetest::writeFile;
+using storetest::NoticeCatcher;
+using storetest::FaultInjector;
+using storetest::rawFrame;
 using kesto::Box;
 using kesto::Frame;
 using kesto::KestoImpl;
@@ -196,18 +203,15 @@ class StorageBackendTest : public QObject {
     // never compacts. The next write is a deletion or a new key.
     QList<Frame> frames;
     for (int i = 0; i < obsolete; ++i) frames << Frame(QStringLiteral("old"), i);
+    // Each later frame for "old" and its deletion make one obsolete frame.
     frames << Frame::deletion(QStringLiteral("old"));
-    // The deletion displaced "old": count obsolete - 1 + 1 so far.
     for (int i = 0; i < live; ++i) frames << Frame(i, i);
     writeFile(path("box.kesto"), sbFrames(frames));
     Box<> box = open();
     QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(obsolete));
     QCOMPARE(box.length(), qint64(live));
     const qint64 before = QFileInfo(path("box.kesto")).size();
-    if (live > 0)
-      awaitTask(box.put(QStringLiteral("new"), 1));
-    else
-      awaitTask(box.put(QStringLiteral("new"), 1));
+    awaitTask(box.put(QStringLiteral("new"), 1));
     const qint64 after = QFileInfo(path("box.kesto")).size();
     QCOMPARE(after < before, compacts);
     QCOMPARE(box.impl()->keystore().deletedEntries(), compacts ? qint64(0) : qint64(obsolete));
@@ -221,9 +225,7 @@ class StorageBackendTest : public QObject {
   void allDeletedCompactsToEmptyFile() {
     Box<> box = open();
     for (int i = 0; i < 31; ++i) awaitTask(box.put(i, i));
-    QList<kesto::KestoKey> keys;
-    for (int i = 0; i < 30; ++i) keys << i;
-    for (const auto& k : keys) awaitTask(box.deleteKey(k));
+    for (int i = 0; i < 30; ++i) awaitTask(box.deleteKey(i));
     QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(30));
     for (int i = 0; i < 30; ++i) awaitTask(box.put(30, i));
     QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(60));

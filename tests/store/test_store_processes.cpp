@@ -9,7 +9,11 @@
 
 #include <random>
 
-using namespace storetest;
+using storetest::awaitTask;
+using storetest::taskError;
+using storetest::readFile;
+using storetest::writeFile;
+using storetest::NoticeCatcher;
 using kesto::KestoImpl;
 using kesto::KestoValue;
 

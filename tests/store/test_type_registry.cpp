@@ -5,7 +5,11 @@
 
 #include <QTest>
 
-using namespace storetest;
+using storetest::hex;
+using storetest::spaced;
+using storetest::DefaultRegistry;
+using storetest::encodeValue;
+using storetest::decodeValue;
 using kesto::KestoValue;
 using kesto::TypeRegistryImpl;
 

@@ -158,7 +158,9 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
 }
 }  // namespace sbdetail
 
-using namespace sbdetail;
+using sbdetail::SbCompacted;
+using sbdetail::SbDecoded;
+using sbdetail::sbCompactFiles;
 
 QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   auto self = shared_from_this();
@@ -349,13 +351,13 @@ QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name
     throw KestoError(QStringLiteral("You need to initialize Kesto or provide a path to store the box."));
   if (folder.endsWith(m_separator)) folder.chop(m_separator.size());
   const QString separator = m_separator;
-  std::function<SbOpened()> job = [name, folder, separator] {
-    SbOpened o;
+  std::function<sbdetail::SbOpened()> job = [name, folder, separator] {
+    sbdetail::SbOpened o;
     kestoMakePath(folder);
     o.lockPath = folder + separator + name + QStringLiteral(".lock");
     // The lock comes first: nothing of a box that another process holds is
     // touched, its leftover compaction file included.
-    o.lock = sbTakeLock(o.lockPath);
+    o.lock = sbdetail::sbTakeLock(o.lockPath);
     try {
       o.isolated = LockProps::fromJson(o.lock->readAll()).isolated;
       const QByteArray props = LockProps{}.toJson();
@@ -373,7 +375,7 @@ QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name
     }
     return o;
   };
-  SbOpened opened = co_await onKestoWorker(std::move(job));
+  sbdetail::SbOpened opened = co_await onKestoWorker(std::move(job));
   if (opened.isolated) KestoLogger::info(kMultiIsolateNotice);
   if (opened.restored) KestoLogger::info(QStringLiteral("Restoring compacted file."));
   co_return std::make_shared<StorageBackendVm>(opened.boxPath, opened.lockPath, opened.box, opened.lock);
