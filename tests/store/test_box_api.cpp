@@ -1,6 +1,7 @@
 #include "store_test_util.h"
 #include "support/test_registry.h"
 
+#include "app/store/engine/frame_helper.h"
 #include "app/store/engine/kesto_connect.h"
 
 #include <QTemporaryDir>
@@ -226,6 +227,32 @@ class BoxApiTest : public QObject {
     Box<Label> reopened = awaitTask(other.openBox<Label>("labels"));
     QCOMPARE(reopened.get("c"), std::optional<Label>(Label{3, "three"}));
     awaitTask(reopened.close());
+    // A stored value of another type is a type error when read.
+    Box<> untyped = awaitTask(other.openBox<>("labels"));
+    awaitTask(untyped.put("n", 5));
+    awaitTask(untyped.close());
+    Box<Label> mixed = awaitTask(other.openBox<Label>("labels"));
+    QVERIFY_THROWS_EXCEPTION(kesto::KestoTypeError, mixed.get("n"));
+    QCOMPARE(mixed.get("a"), std::optional<Label>(Label{1, "one"}));
+    awaitTask(mixed.close());
+  }
+
+  void handlesOutlivingTheStoreSeeAClosedBox() {
+    auto gone = std::make_unique<KestoImpl>();
+    gone->init(dir->filePath("gone"));
+    Box<> box = awaitTask(gone->openBox<>("kv"));
+    gone.reset();
+    QVERIFY(!box.isOpen());
+    QCOMPARE(taskError(box.put(1, 1)), QStringLiteral("KestoError: Box has already been closed."));
+  }
+
+  void framesFromFile() {
+    Box<> box = awaitTask(store->openBox<>("kv"));
+    awaitTask(box.putAll({{1, "a"}, {2, "b"}}));
+    kesto::Keystore ks;
+    QCOMPARE(awaitTask(kesto::FrameIoHelper::framesFromFile(box.path(), ks, *store)), qint64(-1));
+    QCOMPARE(ks.length(), qint64(2));
+    QCOMPARE(ks.get(2)->value, KestoValue("b"));
   }
 
   void objectLists() {

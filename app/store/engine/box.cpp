@@ -32,7 +32,10 @@ BoxBaseImpl::BoxBaseImpl(QString name, std::type_index valueType, QString valueT
 
 BoxBaseImpl::~BoxBaseImpl() = default;
 
-const TypeRegistry& BoxBaseImpl::registry() const { return *m_store; }
+const TypeRegistry& BoxBaseImpl::registry() const {
+  if (!m_store) throw KestoError(QStringLiteral("The store of this box is gone."));
+  return *m_store;
+}
 
 void BoxBaseImpl::checkOpen() const {
   if (!m_open) throw KestoError(kBoxClosed);
@@ -61,7 +64,7 @@ const IndexableSkipList& BoxBaseImpl::frames() const {
 
 QCoro::Task<void> BoxBaseImpl::initialize() {
   auto self = shared_from_this();
-  co_await m_backend->initialize(*m_store, m_keystore);
+  co_await m_backend->initialize(registry(), m_keystore);
 }
 
 QCoro::Task<void> BoxBaseImpl::put(KestoKey key, KestoValue value) {
@@ -146,7 +149,7 @@ QCoro::Task<QList<InspectorFrame>> BoxBaseImpl::getFrames() {
   auto self = shared_from_this();
   QList<InspectorFrame> out;
   for (const FramePtr& f : m_keystore.frames()) {
-    RawObjectWriter writer(*m_store);
+    RawObjectWriter writer(registry());
     writer.write(f->value);
     out.append(InspectorFrame{f->key, writer.toBytes(), false, f->deleted});
   }

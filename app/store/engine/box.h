@@ -62,6 +62,12 @@ class BoxBaseImpl : public KestoListBox, public std::enable_shared_from_this<Box
   StorageBackendVm& backend() { return *m_backend; }
   const TypeRegistry& registry() const;
   void setCompactionStrategy(CompactionStrategy strategy) { m_strategy = std::move(strategy); }
+  // The store is going away: a handle kept beyond it sees a closed box, and
+  // the files are let go when the last handle goes.
+  void detachStore() {
+    m_store = nullptr;
+    m_open = false;
+  }
 
   QCoro::Task<void> initialize();
 

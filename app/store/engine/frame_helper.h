@@ -2,6 +2,8 @@
 // Turns the bytes of a whole box file into frames.
 #include "app/store/engine/binary_reader.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 namespace kesto {
@@ -17,6 +19,13 @@ struct FrameHelper {
                              const std::function<void(FramePtr)>& sink);
   // The same, inserting each frame into the key store without events.
   static qint64 framesFromBytes(const QByteArray& bytes, Keystore& keystore, const TypeRegistry& registry);
+};
+
+struct FrameIoHelper {
+  // Reads and decodes the whole file on a worker; the frames go into the key
+  // store without events on the calling thread. The result is that of
+  // framesFromBytes.
+  static QCoro::Task<qint64> framesFromFile(QString path, Keystore& keystore, const TypeRegistry& registry);
 };
 
 }  // namespace kesto

@@ -24,7 +24,9 @@ QString ksWorkerName() {
 
 KestoImpl::KestoImpl() { registerDefaultAdapters(); }
 
-KestoImpl::~KestoImpl() = default;
+KestoImpl::~KestoImpl() {
+  for (const auto& box : std::as_const(m_boxes)) box->detachStore();
+}
 
 KestoImpl& Kesto() {
   static KestoImpl* store = new KestoImpl;
