@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
   if (icon.isNull()) host::printLine(QByteArrayLiteral("Failed to load icon: ") + QByteArray::number(iconError));
 
   host::EngineWindow window(&zantro::appMain, arguments);
-  if (!window.openWindow(host::windowTitleFor(brand), QPoint(10, 10), QSize(1280, 720))) return 1;
+  // No view: either another instance took over this start (0) or start-up
+  // failed and said so (1).
+  if (!window.openWindow(host::windowTitleFor(brand), QPoint(10, 10), QSize(1280, 720)))
+    return zantro::appExitCodeWithoutView();
   if (!icon.isNull()) window.setWindowIcon(icon);
   const int code = app.exec();
 #ifdef Q_OS_WIN

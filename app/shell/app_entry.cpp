@@ -1,31 +1,151 @@
 #include "app/shell/app_entry.h"
 
-#include "app/controls/toast.h"
 #include "app/net/api.h"
-#include "app/net/net_toast.h"
+#include "app/net/net_service.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/custom_mouse.h"
+#include "app/shell/env.h"
+#include "app/shell/file_tool.h"
+#include "app/shell/lang/app_lang.h"
+#include "app/shell/lang/global_messages.h"
+#include "app/shell/my_app.h"
 #include "app/shell/package_info.h"
-#include "app/shell/screen_manage.h"
+#include "app/shell/startup_sequence.h"
+#include "app/shell/window_size_config.h"
+#include "platform/console/console.h"
+#include "platform/plugins/plugin_registry.h"
+#include "platform/single_instance/single_instance.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLocale>
 
 namespace zantro {
-QWidget* appMain(const QStringList& arguments) {
-  Q_UNUSED(arguments);
-  // The cloud client's notices go through the dialog layer's toast.
-  setNetToastHandler([](const QString& text) { showToastLocalize(text); });
-  startNetService(PackageInfo::current().version);
-  // An empty home frame of the minimum window size until the start-up
-  // sequence lands.
-  screenIns().displaySize();
-  QSizeF available;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry().size();
-  const QSize size = appMinimumWindowSize(available).toSize();
-  auto* root = new QWidget;
-  root->setObjectName(QStringLiteral("homeFrame"));
-  root->setMinimumSize(size);
-  root->resize(size);
-  return root;
+namespace {
+struct AppEntryRun {
+  QStringList arguments;
+  QString packageVersion;
+  int exitCodeWithoutView = 1;
+};
+
+AppEntryRun& appEntryRun() {
+  static AppEntryRun run;
+  return run;
 }
+
+// A later start's arguments: printed as a list; the guard's owner brings the
+// window to the front.
+void appEntryLaterStart(const QStringList& arguments) {
+  platform::consolePrint(u'[' + arguments.join(QStringLiteral(", ")) + u']');
+  platform::bringWindowToFront(platform::hostWindow());
+}
+
+QCoro::Task<bool> appEntrySingleInstance() {
+  const QString id = kIsVellumo ? QStringLiteral("vellumoOneEXE") : QStringLiteral("zantroOneEXE");
+  // Lives with the application object, listening for the whole run.
+  auto* guard = new platform::SingleInstance(id, {}, QCoreApplication::instance());
+  QString error;
+  switch (guard->claim(appEntryRun().arguments, &error)) {
+    case platform::SingleInstance::Result::primary:
+      QObject::connect(guard, &platform::SingleInstance::argumentsReceived, guard, &appEntryLaterStart);
+      co_return true;
+    case platform::SingleInstance::Result::handedOver:
+      delete guard;
+      appEntryRun().exitCodeWithoutView = 0;
+      co_return false;
+    case platform::SingleInstance::Result::failed:
+      break;
+  }
+  delete guard;
+  throw StartupError(error);
+}
+
+QCoro::Task<bool> appEntryPackageVersion() {
+  appEntryRun().packageVersion = PackageInfo::current().version;
+  co_return true;
+}
+
+QCoro::Task<bool> appEntryCursors() {
+  QString error;
+  if (!intCustomMouse(&error)) throw StartupError(error);
+  co_return true;
+}
+
+QCoro::Task<bool> appEntrySystemLocale() {
+  // An empty name (the platform cannot tell) keeps the previous value.
+  GlobalMessages::instance().setSystemLocale(QLocale::system().name());
+  co_return true;
+}
+
+QCoro::Task<bool> appEntryFolders() {
+  if (!fileTool().configDirectory())
+    throw StartupError(QStringLiteral("the application data or cache folder cannot be found"));
+  co_return true;
+}
+
+QCoro::Task<bool> appEntryWindow() {
+  QString error;
+  if (!windowSizeConfig(&error)) throw StartupError(error);
+  co_return true;
+}
+
+QCoro::Task<bool> appEntryNetService() {
+  startNetService(appEntryRun().packageVersion);
+  co_return true;
+}
+
+std::vector<StartupStep> appEntrySteps() {
+  return {
+      {QStringLiteral("single instance"), &appEntrySingleInstance},
+      {QStringLiteral("package version"), &appEntryPackageVersion},
+      {QStringLiteral("mouse cursors"), &appEntryCursors},
+      {QStringLiteral("system locale"), &appEntrySystemLocale},
+      {QStringLiteral("application folders"), &appEntryFolders},
+      {QStringLiteral("window size"), &appEntryWindow},
+      {QStringLiteral("cloud client"), &appEntryNetService},
+  };
+}
+
+// Awaits the steps; a nested loop runs only while a step is suspended.
+StartupOutcome appEntryRunSteps() {
+  QEventLoop loop;
+  std::optional<StartupOutcome> outcome;
+  auto driver = [&]() -> QCoro::Task<void> {
+    outcome = co_await runStartupSteps(appEntrySteps());
+    loop.quit();
+  };
+  auto running = driver();
+  if (!outcome) loop.exec();
+  return *outcome;
+}
+
+QWidget* appEntryShowView() {
+  // The scope of the run: its view models live as long as the view.
+  auto* scope = new AppScope(nullptr);
+  QObject::connect(&scope->appLang(), &AppLang::languageHeader, scope,
+                   [](const QString& language) { netSerice().updateHeaders({}, language); });
+  auto* view = new MyApp(scope);
+  scope->setParent(view);
+  return view;
+}
+}  // namespace
+
+QWidget* appMain(const QStringList& arguments) {
+  appEntryRun().arguments = arguments;
+  const StartupOutcome outcome = appEntryRunSteps();
+  switch (outcome.kind) {
+    case StartupOutcome::Kind::completed:
+      return appEntryShowView();
+    case StartupOutcome::Kind::ended:
+      return nullptr;
+    case StartupOutcome::Kind::failed:
+      appEntryRun().exitCodeWithoutView = 1;
+      reportStartupFailure(outcome);
+      return nullptr;
+  }
+  return nullptr;
+}
+
+int appExitCodeWithoutView() { return appEntryRun().exitCodeWithoutView; }
+
 }  // namespace zantro

@@ -1,0 +1,41 @@
+#include "app/pages/home/home.h"
+
+#include "app/controls/text_localize.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/env.h"
+#include "app/shell/lang/app_lang.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+Home::Home(AppScope* scope, QWidget* parent) : QWidget(parent), scope_(scope) {
+  setObjectName(QStringLiteral("home"));
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->addStretch(1);
+  // The brand name is no message key and shows as it is.
+  title_ = new TextLocalize(kIsVellumo ? QStringLiteral("Vellumo") : QStringLiteral("Zantro"),
+                            {.color = kThemeColor, .fontSize = 48, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter},
+                            this);
+  description_ = new TextLocalize(QStringLiteral("setting_descr_app"),
+                                  {.color = kTextColorD1D1D, .fontSize = 22, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter},
+                                  this);
+  column->addWidget(title_);
+  column->addWidget(description_);
+  column->addStretch(1);
+  build();
+}
+
+// What every build of the page does: the cloud client hears the language,
+// and code without a view gets its translations from the current catalog.
+void Home::build() {
+  if (!scope_) return;
+  scope_->appLang().initLang();
+  scope_->transformLang().useCurrentCatalog();
+}
+
+void Home::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) build();
+  QWidget::changeEvent(event);
+}

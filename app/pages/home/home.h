@@ -1,0 +1,27 @@
+#pragma once
+// The home page. For now a frame with the application's title and its
+// description, in the current language; the menus, template lists and user
+// panel come with the home page work.
+#include <QWidget>
+
+class AppScope;
+class TextLocalize;
+
+class Home : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Home(AppScope* scope, QWidget* parent = nullptr);
+
+  TextLocalize* title() const { return title_; }
+  TextLocalize* description() const { return description_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void build();
+
+  AppScope* scope_;
+  TextLocalize* title_;
+  TextLocalize* description_;
+};

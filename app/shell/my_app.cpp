@@ -1,0 +1,80 @@
+#include "app/shell/my_app.h"
+
+#include "app/controls/dialog_layer.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
+#include "app/net/net_toast.h"
+#include "app/pages/home/home.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/app_theme.h"
+#include "app/shell/key_value_store.h"
+#include "app/shell/lang/app_lang.h"
+#include "app/shell/lang/localize.h"
+#include "app/shell/llog.h"
+#include "platform/console/console.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace {
+QLocale myAppQLocale(const LocaleId& id) {
+  QString name = id.languageCode;
+  if (!id.scriptCode.isEmpty()) name += u'_' + id.scriptCode;
+  if (id.countryCode && !id.countryCode->isEmpty()) name += u'_' + *id.countryCode;
+  return QLocale(name);
+}
+
+QString myAppSizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+}  // namespace
+
+LangType MyApp::startUpLanguage(const QLocale& windowLocale, const KeyValueStore* keyValues) {
+  const QString code = toolkitLanguageCode(windowLocale);
+  LangType lang = langTypeFromValue(code);
+  llog().t(QStringLiteral(" 读取  系统语言 systemLanguage :  ") + code);
+  const QString key = QLatin1String(AppLang::kSelectLangKey);
+  if (keyValues && keyValues->hasValue(key)) {
+    const LangType saved = langTypeFromValue(keyValues->getValue(key));
+    // Only a concrete language is saved; the language view model reads a
+    // hand-written "system" as the system's language, and so does the view.
+    if (saved != LangType::system) lang = saved;
+  }
+  return lang;
+}
+
+MyApp::MyApp(AppScope* scope, QWidget* parent)
+    : QWidget(parent), scope_(scope), startLanguage_(startUpLanguage(QLocale::system(), scope->keyValues())) {
+  setObjectName(QStringLiteral("myApp"));
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    app->setPalette(appPalette(appColorScheme(), appTextSelectionTheme()));
+  setAutoFillBackground(true);
+
+  // The first frame already shows the start-up language.
+  const LocaleId locale = langTypeLocale(startLanguage_);
+  setLocale(myAppQLocale(locale));
+  AppLocalizationDelegate::load(locale);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  home_ = new Home(scope_, this);
+  column->addWidget(home_);
+
+  layer_ = DialogLayer::install(this);
+  setNetToastHandler([](const QString& textOrKey) { showToastLocalize(textOrKey); });
+  connect(&scope_->appLang(), &AppLang::changed, this, [] { relocalizeViews(); });
+
+  reportFirstFrame_ = qEnvironmentVariableIsSet(kFirstFrameMarkerEnv);
+  if (reportFirstFrame_) home_->installEventFilter(this);
+}
+
+bool MyApp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == home_ && event->type() == QEvent::Paint && reportFirstFrame_) {
+    reportFirstFrame_ = false;
+    home_->removeEventFilter(this);
+    const QWidget* w = window();
+    platform::consolePrint(QLatin1String(kFirstFrameMarker) + QStringLiteral(": window ") + myAppSizeText(w->size()) +
+                           QStringLiteral(" min ") + myAppSizeText(w->minimumSize()) + QStringLiteral(" max ") +
+                           myAppSizeText(w->maximumSize()));
+  }
+  return QWidget::eventFilter(watched, event);
+}

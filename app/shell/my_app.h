@@ -1,0 +1,46 @@
+#pragma once
+// The application view: the root widget the host puts into its window. Its
+// build fixes the start-up language and loads its catalog, applies the
+// colour scheme, lays the dialog and toast layer over itself, sends the cloud
+// client's toasts there, and shows the home page.
+#include "app/controls/dialog_layer.h"
+#include "app/shell/lang/lang_type.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QWidget>
+
+class AppScope;
+class Home;
+class KeyValueStore;
+
+class MyApp : public QWidget {
+  Q_OBJECT
+ public:
+  // The scope must outlive the view; start-up makes the view its parent's
+  // owner so both live for the run.
+  explicit MyApp(AppScope* scope, QWidget* parent = nullptr);
+
+  // The saved choice under "key_select_lang" when there is one, else the
+  // window locale's language when it is an interface language, else English.
+  static LangType startUpLanguage(const QLocale& windowLocale, const KeyValueStore* keyValues);
+
+  LangType startLanguage() const { return startLanguage_; }
+  AppScope* scope() const { return scope_; }
+  Home* home() const { return home_; }
+  DialogLayer* dialogLayer() const { return layer_; }
+
+  // Set to print a line on the home page's first frame (start-up timing).
+  static constexpr const char* kFirstFrameMarkerEnv = "ZANTRO_FIRST_FRAME_MARKER";
+  static constexpr const char* kFirstFrameMarker = "home first frame";
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  AppScope* scope_;
+  LangType startLanguage_;
+  QPointer<DialogLayer> layer_;
+  Home* home_ = nullptr;
+  bool reportFirstFrame_ = false;
+};

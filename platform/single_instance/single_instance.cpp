@@ -1,0 +1,164 @@
+#include "platform/single_instance/single_instance.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QtEndian>
+#include <algorithm>
+#include <memory>
+
+namespace platform {
+namespace {
+constexpr quint32 kSingleInstanceMagic = 0x5A4F4E45;  // "ZONE"
+constexpr int kSingleInstanceHeaderBytes = 8;
+constexpr int kSingleInstanceLockWaitMs = 10000;
+constexpr int kSingleInstanceConnectMs = 3000;
+constexpr int kSingleInstanceWriteMs = 3000;
+
+// Bytes of a message still to come for one connection; -1 once it is known
+// to be no message.
+qint64 singleInstanceMissingBytes(const QByteArray& buffer) {
+  if (buffer.size() < kSingleInstanceHeaderBytes) return kSingleInstanceHeaderBytes - buffer.size();
+  const auto* p = reinterpret_cast<const uchar*>(buffer.constData());
+  if (qFromBigEndian<quint32>(p) != kSingleInstanceMagic) return -1;
+  const qint64 length = qFromBigEndian<quint32>(p + 4);
+  if (length > SingleInstance::kMaxMessageBytes) return -1;
+  return std::max<qint64>(0, kSingleInstanceHeaderBytes + length - buffer.size());
+}
+}  // namespace
+
+SingleInstance::SingleInstance(QString id, QString directory, QObject* parent)
+    : QObject(parent), id_(std::move(id)), directory_(std::move(directory)) {
+  if (directory_.isEmpty()) directory_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketPath() const { return directory_ + u'/' + id_; }
+QString SingleInstance::lockPath() const { return directory_ + u'/' + id_ + QStringLiteral(".lock"); }
+
+QByteArray SingleInstance::encodeArguments(const QStringList& arguments) {
+  QByteArray payload;
+  {
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << arguments;
+  }
+  QByteArray message(kSingleInstanceHeaderBytes, '\0');
+  auto* p = reinterpret_cast<uchar*>(message.data());
+  qToBigEndian<quint32>(kSingleInstanceMagic, p);
+  qToBigEndian<quint32>(static_cast<quint32>(payload.size()), p + 4);
+  return message + payload;
+}
+
+std::optional<QStringList> SingleInstance::decodeArguments(const QByteArray& bytes) {
+  if (singleInstanceMissingBytes(bytes) != 0) return std::nullopt;
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  if (bytes.size() != kSingleInstanceHeaderBytes + qint64(qFromBigEndian<quint32>(p + 4))) return std::nullopt;
+  QDataStream in(bytes.mid(kSingleInstanceHeaderBytes));
+  in.setVersion(QDataStream::Qt_6_0);
+  QStringList arguments;
+  in >> arguments;
+  if (in.status() != QDataStream::Ok || !in.atEnd()) return std::nullopt;
+  return arguments;
+}
+
+SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QString* error) {
+  QString why;
+  if (isPrimary()) return Result::primary;
+  if (!QDir().mkpath(directory_)) {
+    if (error) *error = QStringLiteral("cannot create the folder %1").arg(directory_);
+    return Result::failed;
+  }
+  QLockFile lock(lockPath());
+  if (!lock.tryLock(kSingleInstanceLockWaitMs)) {
+    if (error) *error = QStringLiteral("cannot take the lock %1 (error %2)").arg(lockPath()).arg(int(lock.error()));
+    return Result::failed;
+  }
+  // Connect first: a live instance answers, whatever file sits there.
+  if (handOver(arguments, &why)) return Result::handedOver;
+  if (!why.isEmpty()) {
+    if (error) *error = why;
+    return Result::failed;
+  }
+  if (!listen(&why)) {
+    if (error) *error = why;
+    return Result::failed;
+  }
+  return Result::primary;
+}
+
+// True when a running instance took the arguments. False with an empty
+// error when nobody listens; false with an error when one listens but the
+// hand-over broke.
+bool SingleInstance::handOver(const QStringList& arguments, QString* error) {
+  QLocalSocket socket;
+  socket.connectToServer(socketPath());
+  if (!socket.waitForConnected(kSingleInstanceConnectMs)) {
+    const auto e = socket.error();
+    if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError) return false;
+    *error = QStringLiteral("cannot reach the running instance: %1").arg(socket.errorString());
+    return false;
+  }
+  socket.write(encodeArguments(arguments));
+  while (socket.bytesToWrite() > 0) {
+    if (!socket.waitForBytesWritten(kSingleInstanceWriteMs)) {
+      *error = QStringLiteral("cannot hand the arguments over: %1").arg(socket.errorString());
+      return false;
+    }
+  }
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kSingleInstanceWriteMs);
+  return true;
+}
+
+bool SingleInstance::listen(QString* error) {
+  auto* server = new QLocalServer(this);
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  // Nobody answered on the name: whatever file is left there is stale.
+  QLocalServer::removeServer(socketPath());
+  if (!server->listen(socketPath())) {
+    *error = QStringLiteral("cannot listen on %1: %2").arg(socketPath(), server->errorString());
+    delete server;
+    return false;
+  }
+  server_ = server;
+  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPending);
+  return true;
+}
+
+void SingleInstance::acceptPending() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    auto buffer = std::make_shared<QByteArray>();
+    auto readMore = [this, socket, buffer] {
+      buffer->append(socket->readAll());
+      const qint64 missing = singleInstanceMissingBytes(*buffer);
+      if (missing < 0 || buffer->size() > kSingleInstanceHeaderBytes + kMaxMessageBytes) {
+        socket->abort();
+        return;
+      }
+      if (missing > 0) return;
+      const std::optional<QStringList> arguments = decodeArguments(*buffer);
+      buffer->clear();
+      socket->disconnectFromServer();
+      if (arguments) Q_EMIT argumentsReceived(*arguments);
+    };
+    connect(socket, &QLocalSocket::readyRead, this, readMore);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Everything may have arrived (and the sender gone) before we looked.
+    if (socket->bytesAvailable() > 0) readMore();
+  }
+}
+
+void bringWindowToFront(QWidget* window) {
+  if (!window || !window->isVisible()) return;
+  if (window->isMinimized()) window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// One running instance per user and id. The first start listens on a
+// per-user local socket; a later start connects, hands over its arguments
+// and ends. The decision is taken under a lock file so that starts racing
+// each other cannot both listen: with socket options set, a second listen()
+// would silently take over a live name.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QLocalServer;
+class QWidget;
+
+namespace platform {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  enum class Result { primary, handedOver, failed };
+
+  // The socket and lock file live in `directory`; empty means the user's
+  // runtime folder (XDG_RUNTIME_DIR, private to the user).
+  explicit SingleInstance(QString id, QString directory = {}, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  QString socketPath() const;
+  QString lockPath() const;
+
+  // Hands `arguments` to the instance that holds the id, or becomes that
+  // instance. On `failed`, `error` says why.
+  Result claim(const QStringList& arguments, QString* error = nullptr);
+  bool isPrimary() const { return server_ != nullptr; }
+
+  // The wire form of an argument list: a magic word, the payload length and
+  // the list. Reading gives nullopt for anything but one complete message.
+  static QByteArray encodeArguments(const QStringList& arguments);
+  static std::optional<QStringList> decodeArguments(const QByteArray& bytes);
+
+  // Largest message a later start may send.
+  static constexpr qint64 kMaxMessageBytes = 1 << 20;
+
+ signals:
+  // In the primary: a later start's arguments, on the thread that claimed.
+  void argumentsReceived(const QStringList& arguments);
+
+ private:
+  bool handOver(const QStringList& arguments, QString* error);
+  bool listen(QString* error);
+  void acceptPending();
+
+  QString id_;
+  QString directory_;
+  QLocalServer* server_ = nullptr;
+};
+
+// Shows the window in front of the others: restored when minimised, raised
+// and activated. A window not yet shown is left for its owner to show.
+void bringWindowToFront(QWidget* window);
+
+}  // namespace platform
