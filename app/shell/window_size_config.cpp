@@ -10,7 +10,7 @@ WindowSizeLimits windowSizeLimits(const QSizeF& availableArea) {
   WindowSizeLimits limits;
   limits.minimum = appMinimumWindowSize(availableArea).toSize();
   limits.size = limits.minimum;
-  limits.maximum = appMaximumWindowSize().toSize().expandedTo(limits.minimum);
+  limits.maximum = appMaximumWindowSize().toSize();
   return limits;
 }
 

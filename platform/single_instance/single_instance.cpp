@@ -1,6 +1,5 @@
 #include "platform/single_instance/single_instance.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -41,29 +40,47 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::socketPath() const { return directory_ + u'/' + id_; }
 QString SingleInstance::lockPath() const { return directory_ + u'/' + id_ + QStringLiteral(".lock"); }
 
+// Payload: the number of texts, then each text as its UTF-8 byte count and
+// bytes; all counts 32-bit big-endian. Read by hand so that no count from
+// the socket decides an allocation before it is checked against the bytes.
 QByteArray SingleInstance::encodeArguments(const QStringList& arguments) {
-  QByteArray payload;
-  {
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << arguments;
+  QByteArray message(kSingleInstanceHeaderBytes + 4, '\0');
+  qToBigEndian<quint32>(quint32(arguments.size()), reinterpret_cast<uchar*>(message.data()) + 8);
+  for (const QString& argument : arguments) {
+    const QByteArray utf8 = argument.toUtf8();
+    char count[4];
+    qToBigEndian<quint32>(quint32(utf8.size()), reinterpret_cast<uchar*>(count));
+    message.append(count, 4).append(utf8);
   }
-  QByteArray message(kSingleInstanceHeaderBytes, '\0');
   auto* p = reinterpret_cast<uchar*>(message.data());
   qToBigEndian<quint32>(kSingleInstanceMagic, p);
-  qToBigEndian<quint32>(static_cast<quint32>(payload.size()), p + 4);
-  return message + payload;
+  qToBigEndian<quint32>(quint32(message.size() - kSingleInstanceHeaderBytes), p + 4);
+  return message;
 }
 
 std::optional<QStringList> SingleInstance::decodeArguments(const QByteArray& bytes) {
   if (singleInstanceMissingBytes(bytes) != 0) return std::nullopt;
   const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-  if (bytes.size() != kSingleInstanceHeaderBytes + qint64(qFromBigEndian<quint32>(p + 4))) return std::nullopt;
-  QDataStream in(bytes.mid(kSingleInstanceHeaderBytes));
-  in.setVersion(QDataStream::Qt_6_0);
+  const qint64 end = bytes.size();
+  if (end != kSingleInstanceHeaderBytes + qint64(qFromBigEndian<quint32>(p + 4))) return std::nullopt;
+  qint64 at = kSingleInstanceHeaderBytes;
+  auto readCount = [&](quint32* value) {
+    if (end - at < 4) return false;
+    *value = qFromBigEndian<quint32>(p + at);
+    at += 4;
+    return true;
+  };
+  quint32 count = 0;
+  if (!readCount(&count) || count > quint32((end - at) / 4)) return std::nullopt;
   QStringList arguments;
-  in >> arguments;
-  if (in.status() != QDataStream::Ok || !in.atEnd()) return std::nullopt;
+  arguments.reserve(count);
+  for (quint32 i = 0; i < count; ++i) {
+    quint32 length = 0;
+    if (!readCount(&length) || length > quint64(end - at)) return std::nullopt;
+    arguments << QString::fromUtf8(bytes.constData() + at, qsizetype(length));
+    at += length;
+  }
+  if (at != end) return std::nullopt;
   return arguments;
 }
 

@@ -1,0 +1,179 @@
+#include "platform/single_instance/single_instance.h"
+#include "support/test_registry.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
+// The guard over real local sockets in a private folder.
+class SingleInstanceTest : public QObject {
+  Q_OBJECT
+
+  static void sendRaw(const QString& path, const QByteArray& bytes) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write(bytes);
+    QVERIFY(socket.waitForBytesWritten(3000));
+    socket.disconnectFromServer();
+  }
+
+ private slots:
+  void messageRoundTrip_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("two") << QStringList{"a", "b c"};
+    QTest::newRow("separators and empties") << QStringList{"x, y", "", "line\nbreak", "[z]"};
+    QTest::newRow("non-Latin") << QStringList{QString::fromUtf8("标签 ©"), QString::fromUtf8("\xF0\x9F\x8F\xB7")};
+  }
+  void messageRoundTrip() {
+    QFETCH(QStringList, arguments);
+    const QByteArray bytes = platform::SingleInstance::encodeArguments(arguments);
+    const std::optional<QStringList> back = platform::SingleInstance::decodeArguments(bytes);
+    QVERIFY(back);
+    QCOMPARE(*back, arguments);
+  }
+
+  void brokenMessagesAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = platform::SingleInstance::encodeArguments({"a", "b"});
+    QByteArray wrongMagic = good;
+    wrongMagic[0] = 'X';
+    QByteArray tooLong(8, '\0');
+    qToBigEndian<quint32>(0x5A4F4E45, reinterpret_cast<uchar*>(tooLong.data()));
+    qToBigEndian<quint32>(quint32(platform::SingleInstance::kMaxMessageBytes + 1),
+                          reinterpret_cast<uchar*>(tooLong.data()) + 4);
+    QByteArray badPayload = good.left(8) + QByteArray(good.size() - 8, '\xFF');
+    // Two texts announced, the second's length running past the end.
+    QByteArray lengthPastEnd = good;
+    qToBigEndian<quint32>(2, reinterpret_cast<uchar*>(lengthPastEnd.data()) + good.size() - 5);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header cut") << good.left(5);
+    QTest::newRow("payload cut") << good.left(good.size() - 1);
+    QTest::newRow("trailing byte") << good + 'x';
+    QTest::newRow("wrong magic") << wrongMagic;
+    QTest::newRow("length over the limit") << tooLong;
+    QTest::newRow("huge counts") << badPayload;
+    QTest::newRow("text past the end") << lengthPastEnd;
+  }
+  void brokenMessagesAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!platform::SingleInstance::decodeArguments(bytes));
+  }
+
+  void secondClaimHandsItsArgumentsToTheFirst() {
+    QTemporaryDir dir;
+    platform::SingleInstance first(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(first.claim({"first"}), platform::SingleInstance::Result::primary);
+    QVERIFY(first.isPrimary());
+    QVERIFY(QFileInfo(first.socketPath()).exists());
+    // Only the owner may reach the socket.
+    QCOMPARE(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup |
+                                                             QFile::WriteGroup),
+             QFile::Permissions());
+    QSignalSpy received(&first, &platform::SingleInstance::argumentsReceived);
+
+    platform::SingleInstance second(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(second.claim({"one", "two words"}), platform::SingleInstance::Result::handedOver);
+    QVERIFY(!second.isPrimary());
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"one", "two words"}));
+    // The decision's lock is gone once it is taken.
+    QVERIFY(!QFileInfo::exists(first.lockPath()));
+
+    platform::SingleInstance third(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(third.claim({}), platform::SingleInstance::Result::handedOver);
+    QTRY_COMPARE(received.count(), 2);
+    QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
+  }
+
+  void idsDoNotMeet() {
+    QTemporaryDir dir;
+    platform::SingleInstance zantro(QStringLiteral("zantroOneEXE"), dir.path());
+    platform::SingleInstance vellumo(QStringLiteral("vellumoOneEXE"), dir.path());
+    QCOMPARE(zantro.claim({}), platform::SingleInstance::Result::primary);
+    QCOMPARE(vellumo.claim({}), platform::SingleInstance::Result::primary);
+  }
+
+  // A crashed instance leaves its socket file; nobody answers there.
+  void staleSocketIsTakenOver() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zantroOneEXE"));
+    {
+      QLocalServer dead;
+      QVERIFY(dead.listen(path));
+      // Closing a listening QLocalServer removes its file; keep a plain
+      // file in its place as a crash would leave the socket.
+    }
+    QFile leftover(path);
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
+    platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(later.claim({"x"}), platform::SingleInstance::Result::handedOver);
+    QTRY_COMPARE(received.count(), 1);
+  }
+
+  void garbageIsDroppedAndLaterStartsStillArrive() {
+    QTemporaryDir dir;
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
+    sendRaw(guard.socketPath(), QByteArray("GET / HTTP/1.0\r\n\r\n"));
+    sendRaw(guard.socketPath(), platform::SingleInstance::encodeArguments({"a"}).left(10));
+    platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(later.claim({"good"}), platform::SingleInstance::Result::handedOver);
+    QTRY_COMPARE(received.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"good"}));
+  }
+
+  void unusableFolderFails() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.filePath(QStringLiteral("file/sub")));
+    QString error;
+    QCOMPARE(guard.claim({}, &error), platform::SingleInstance::Result::failed);
+    QVERIFY2(error.contains(QStringLiteral("file/sub")), qPrintable(error));
+    QVERIFY(!guard.isPrimary());
+  }
+
+  void minimisedWindowComesToTheFront() {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+
+    platform::bringWindowToFront(&window);
+    QTRY_VERIFY(!window.isMinimized());
+    QTRY_VERIFY(window.isActiveWindow());
+    QVERIFY(window.isVisible());
+  }
+
+  void hiddenWindowStaysHidden() {
+    QWidget window;
+    platform::bringWindowToFront(&window);
+    platform::bringWindowToFront(nullptr);
+    QVERIFY(!window.isVisible());
+  }
+};
+
+ZANTRO_TEST(SingleInstanceTest)
+#include "test_single_instance.moc"
