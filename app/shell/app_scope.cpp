@@ -9,7 +9,9 @@ QPointer<AppScope>& appScopeSlot() {
 }
 }  // namespace
 
-AppScope::AppScope(KeyValueStore* keyValues, QObject* parent) : QObject(parent), keyValues_(keyValues) {
+AppScope::AppScope(KeyValueStore* keyValues, LocaleSource windowLocale, QObject* parent)
+    : QObject(parent), keyValues_(keyValues), windowLocale_(std::move(windowLocale)) {
+  if (!windowLocale_) windowLocale_ = [] { return QLocale::system(); };
   appScopeSlot() = this;
 }
 
@@ -20,7 +22,7 @@ AppScope::~AppScope() {
 AppScope* AppScope::instance() { return appScopeSlot(); }
 
 AppLang& AppScope::appLang() {
-  if (!appLang_) appLang_ = new AppLang(keyValues_, {}, this);
+  if (!appLang_) appLang_ = new AppLang(keyValues_, windowLocale_, this);
   return *appLang_;
 }
 

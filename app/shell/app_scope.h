@@ -3,8 +3,10 @@
 // interface language, the translation callback, and later the user, printer
 // models and template lists). Start-up makes it around the application view;
 // each view model is made at its first use and lives for the run.
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class AppLang;
 class KeyValueStore;
@@ -13,20 +15,25 @@ class TransformLang;
 class AppScope : public QObject {
   Q_OBJECT
  public:
+  using LocaleSource = std::function<QLocale()>;
+
   // `keyValues` is the key-value box the view models read their saved
-  // choices from; it may be null (nothing saved).
-  explicit AppScope(KeyValueStore* keyValues, QObject* parent = nullptr);
+  // choices from; it may be null (nothing saved). `windowLocale` gives the
+  // window's locale: the system's when not given.
+  explicit AppScope(KeyValueStore* keyValues, LocaleSource windowLocale = {}, QObject* parent = nullptr);
   ~AppScope() override;
 
   // The scope of this run, or null while there is none.
   static AppScope* instance();
 
   KeyValueStore* keyValues() const { return keyValues_; }
+  QLocale windowLocale() const { return windowLocale_(); }
   AppLang& appLang();
   TransformLang& transformLang();
 
  private:
   KeyValueStore* keyValues_;
+  LocaleSource windowLocale_;
   AppLang* appLang_ = nullptr;
   TransformLang* transformLang_ = nullptr;
 };

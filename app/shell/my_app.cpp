@@ -7,7 +7,6 @@
 #include "app/pages/home/home.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/app_theme.h"
-#include "app/shell/key_value_store.h"
 #include "app/shell/lang/app_lang.h"
 #include "app/shell/lang/localize.h"
 #include "app/shell/llog.h"
@@ -28,23 +27,10 @@ QLocale myAppQLocale(const LocaleId& id) {
 QString myAppSizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 }  // namespace
 
-LangType MyApp::startUpLanguage(const QLocale& windowLocale, const KeyValueStore* keyValues) {
-  const QString code = toolkitLanguageCode(windowLocale);
-  LangType lang = langTypeFromValue(code);
-  llog().t(QStringLiteral(" 读取  系统语言 systemLanguage :  ") + code);
-  const QString key = QLatin1String(AppLang::kSelectLangKey);
-  if (keyValues && keyValues->hasValue(key)) {
-    const LangType saved = langTypeFromValue(keyValues->getValue(key));
-    // Only a concrete language is saved; the language view model reads a
-    // hand-written "system" as the system's language, and so does the view.
-    if (saved != LangType::system) lang = saved;
-  }
-  return lang;
-}
-
 MyApp::MyApp(AppScope* scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), startLanguage_(startUpLanguage(QLocale::system(), scope->keyValues())) {
+    : QWidget(parent), scope_(scope), startLanguage_(scope->appLang().state()) {
   setObjectName(QStringLiteral("myApp"));
+  llog().t(QStringLiteral(" 读取  系统语言 systemLanguage :  ") + toolkitLanguageCode(scope->windowLocale()));
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
     app->setPalette(appPalette(appColorScheme(), appTextSelectionTheme()));
   setAutoFillBackground(true);

@@ -6,13 +6,11 @@
 #include "app/controls/dialog_layer.h"
 #include "app/shell/lang/lang_type.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <QWidget>
 
 class AppScope;
 class Home;
-class KeyValueStore;
 
 class MyApp : public QWidget {
   Q_OBJECT
@@ -21,10 +19,8 @@ class MyApp : public QWidget {
   // owner so both live for the run.
   explicit MyApp(AppScope* scope, QWidget* parent = nullptr);
 
-  // The saved choice under "key_select_lang" when there is one, else the
-  // window locale's language when it is an interface language, else English.
-  static LangType startUpLanguage(const QLocale& windowLocale, const KeyValueStore* keyValues);
-
+  // The language view model's choice at start: the saved one, else the
+  // system's when it is an interface language, else English.
   LangType startLanguage() const { return startLanguage_; }
   AppScope* scope() const { return scope_; }
   Home* home() const { return home_; }

@@ -1,3 +1,4 @@
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 
 #include <QElapsedTimer>
@@ -11,15 +12,15 @@ class HostProgramTest : public QObject {
   Q_OBJECT
 
   static QByteArray startUpOutput(const QString& workingDir, const QByteArray* appName) {
+    // A home and runtime folder of its own: no other start is met, and
+    // nothing is written outside the sandbox.
+    const ztest::ProgramSandbox sandbox;
     QProcess program;
     program.setProgram(QStringLiteral(ZANTRO_BINARY_DIR "/bin/Zantro_desktop"));
     program.setArguments({"a", "b c"});
     program.setWorkingDirectory(workingDir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("APP_Name"));
+    QProcessEnvironment env = sandbox.environment();
     if (appName) env.insert(QStringLiteral("APP_Name"), QString::fromUtf8(*appName));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     program.setProcessEnvironment(env);
     program.start();
     if (!program.waitForStarted(10000)) return {};

@@ -5,6 +5,7 @@
 #include "app/shell/app_scope.h"
 #include "app/shell/env.h"
 #include "app/shell/lang/app_lang.h"
+#include "app/shell/lang/localize.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ Home::Home(AppScope* scope, QWidget* parent) : QWidget(parent), scope_(scope) {
   title_ = new TextLocalize(kIsVellumo ? QStringLiteral("Vellumo") : QStringLiteral("Zantro"),
                             {.color = kThemeColor, .fontSize = 48, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter},
                             this);
-  description_ = new TextLocalize(QStringLiteral("setting_descr_app"),
+  description_ = new TextLocalize(QString(),
                                   {.color = kTextColorD1D1D, .fontSize = 22, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter},
                                   this);
   column->addWidget(title_);
@@ -27,9 +28,12 @@ Home::Home(AppScope* scope, QWidget* parent) : QWidget(parent), scope_(scope) {
   build();
 }
 
-// What every build of the page does: the cloud client hears the language,
-// and code without a view gets its translations from the current catalog.
+// What every build of the page does: the texts in the current language (the
+// accessor's English where the catalog has none), the cloud client hears the
+// language, and code without a view gets its translations from the current
+// catalog.
 void Home::build() {
+  description_->setText(Localize::current().setting_descr_app());
   if (!scope_) return;
   scope_->appLang().initLang();
   scope_->transformLang().useCurrentCatalog();

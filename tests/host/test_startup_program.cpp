@@ -1,0 +1,142 @@
+#include "support/program_sandbox.h"
+#include "support/test_registry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTest>
+
+// The real program's start-up, each run in a sandbox of its own.
+class StartupProgramTest : public QObject {
+  Q_OBJECT
+
+  static constexpr char kMarker[] = "home first frame";
+  static constexpr int kStartMs = 60000;
+
+  // Starts a first instance and waits for its home page's first frame.
+  static std::unique_ptr<QProcess> startFirst(ztest::ProgramSandbox& sandbox, QByteArray& out,
+                                               const QStringList& arguments = {}) {
+    sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+    auto first = sandbox.start(arguments);
+    if (!ztest::readUntil(*first, out, kMarker, kStartMs)) qWarning("no first frame: %s", out.constData());
+    return first;
+  }
+
+  static QString frameLine(const QByteArray& out) {
+    for (const QByteArray& line : out.split('\n'))
+      if (line.startsWith(kMarker)) return QString::fromUtf8(line);
+    return {};
+  }
+
+ private slots:
+  void windowSizeFromTheScreen_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("dpr");
+    QTest::addColumn<QString>("sizes");
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1.0
+                                 << "window 1530x920 min 1530x920 max 1920x1080";
+    QTest::newRow("ratio 2: 3840 x 2160") << QSize(3840, 2160) << 1.0
+                                          << "window 3060x1840 min 3060x1840 max 3840x2160";
+    // Twice the device pixels at device ratio 2: the same logical sizes.
+    QTest::newRow("ratio 2: 1920 x 1080 at 2") << QSize(1920, 1080) << 2.0
+                                               << "window 1530x920 min 1530x920 max 1920x1080";
+  }
+  void windowSizeFromTheScreen() {
+    QFETCH(QSize, screen);
+    QFETCH(double, dpr);
+    QFETCH(QString, sizes);
+    ztest::ProgramSandbox sandbox(screen, dpr);
+    QByteArray out;
+    auto first = startFirst(sandbox, out);
+    QVERIFY2(out.contains(kMarker), out.constData());
+    QCOMPARE(frameLine(out), QLatin1String(kMarker) + QStringLiteral(": ") + sizes);
+    ztest::stopProgram(*first, out);
+    // The folders of the run are in the sandbox's home.
+    QVERIFY(QDir(sandbox.homeDir() + QStringLiteral("/.local/share/Zantro/zantro_desktop/TemplateLocal")).exists());
+  }
+
+  void secondStartHandsOverItsArguments() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    QByteArray firstOut;
+    auto first = startFirst(sandbox, firstOut, {"first"});
+    QVERIFY2(firstOut.contains(kMarker), firstOut.constData());
+
+    QElapsedTimer clock;
+    clock.start();
+    auto second = sandbox.start({"one", "two words"});
+    QVERIFY(second->waitForFinished(10000));
+    const qint64 took = clock.elapsed();
+    const QByteArray secondOut = second->readAllStandardOutput();
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    // Nothing after the guard ran: no folders, no display, no window.
+    QVERIFY2(!secondOut.contains("_primaryDisplay"), secondOut.constData());
+    QVERIFY2(!secondOut.contains("DirectoryTool"), secondOut.constData());
+    QVERIFY2(!secondOut.contains(kMarker), secondOut.constData());
+
+    QVERIFY2(ztest::readUntil(*first, firstOut, "[one, two words]\n", 10000), firstOut.constData());
+    QCOMPARE(first->state(), QProcess::Running);
+    ztest::stopProgram(*first, firstOut);
+    QCOMPARE(firstOut.count("[one, two words]"), 1);
+  }
+
+  void fiveStartsAtOnceLeaveOneInstance() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < 5; ++i) starts.push_back(sandbox.start({QStringLiteral("start-%1").arg(i)}));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QByteArray> outs(5);
+    auto finished = [&] {
+      int n = 0;
+      for (auto& p : starts) n += p->state() == QProcess::NotRunning;
+      return n;
+    };
+    while (finished() < 4 && clock.elapsed() < kStartMs) {
+      for (size_t i = 0; i < starts.size(); ++i) {
+        starts[i]->waitForReadyRead(20);
+        outs[i] += starts[i]->readAllStandardOutput();
+      }
+    }
+    QCOMPARE(finished(), 4);
+    int running = -1;
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (starts[i]->state() != QProcess::NotRunning) {
+        running = int(i);
+        continue;
+      }
+      QCOMPARE(starts[i]->exitStatus(), QProcess::NormalExit);
+      QCOMPARE(starts[i]->exitCode(), 0);
+    }
+    QVERIFY(running >= 0);
+    QByteArray& primary = outs[size_t(running)];
+    QVERIFY2(ztest::readUntil(*starts[size_t(running)], primary, kMarker, kStartMs), primary.constData());
+    // Every other start's argument list reached the one that runs.
+    for (int i = 0; i < 5; ++i) {
+      if (i == running) continue;
+      const QByteArray list = QStringLiteral("[start-%1]\n").arg(i).toUtf8();
+      QVERIFY2(ztest::readUntil(*starts[size_t(running)], primary, list, 10000), primary.constData());
+    }
+    ztest::stopProgram(*starts[size_t(running)], primary);
+  }
+
+  void aDeadInstanceIsReplaced() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    QByteArray out;
+    auto first = startFirst(sandbox, out);
+    QVERIFY2(out.contains(kMarker), out.constData());
+    first->kill();
+    first->waitForFinished(5000);
+    // Its socket file stays behind; the next start takes over.
+    QVERIFY(QFileInfo::exists(sandbox.runtimeDir() + QStringLiteral("/zantroOneEXE")));
+    QByteArray nextOut;
+    auto next = startFirst(sandbox, nextOut);
+    QVERIFY2(nextOut.contains(kMarker), nextOut.constData());
+    ztest::stopProgram(*next, nextOut);
+  }
+};
+
+ZANTRO_TEST(StartupProgramTest)
+#include "test_startup_program.moc"

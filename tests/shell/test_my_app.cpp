@@ -1,0 +1,133 @@
+#include "app/controls/dialog_layer.h"
+#include "app/controls/text_localize.h"
+#include "app/net/net_toast.h"
+#include "app/pages/home/home.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/key_value_store.h"
+#include "app/shell/lang/app_lang.h"
+#include "app/shell/lang/global_messages.h"
+#include "app/shell/lang/localize.h"
+#include "app/shell/my_app.h"
+#include "support/test_registry.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+class MyAppTestBox : public KeyValueStore {
+ public:
+  QHash<QString, QString> values;
+  bool hasValue(const QString& key) const override { return values.contains(key); }
+  QString getValue(const QString& key) const override { return values.value(key); }
+  void addKeyValue(const QString& key, const QString& value) override { values[key] = value; }
+};
+}  // namespace
+
+// The application view over its scope: language, layers, toasts, home.
+class MyAppTest : public QObject {
+  Q_OBJECT
+
+  static QLocale fixedLocale(const char* name) { return QLocale(QString::fromLatin1(name)); }
+
+ private slots:
+  void cleanup() { setNetToastHandler({}); }
+
+  void startsInTheChosenLanguage_data() {
+    QTest::addColumn<QString>("saved");  // null: nothing saved
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QLocale::Script>("script");
+    QTest::newRow("system French") << QString() << "fr_FR" << int(LangType::fr) << QLocale::French
+                                   << QLocale::LatinScript;
+    QTest::newRow("system Ukrainian") << QString() << "uk_UA" << int(LangType::en) << QLocale::English
+                                      << QLocale::LatinScript;
+    QTest::newRow("saved zht") << "zht" << "en_US" << int(LangType::zht) << QLocale::Chinese
+                               << QLocale::TraditionalHanScript;
+    QTest::newRow("saved no member") << "xx" << "fr_FR" << int(LangType::en) << QLocale::English
+                                     << QLocale::LatinScript;
+  }
+  void startsInTheChosenLanguage() {
+    QFETCH(QString, saved);
+    QFETCH(QString, system);
+    QFETCH(int, lang);
+    QFETCH(QLocale::Language, language);
+    QFETCH(QLocale::Script, script);
+    MyAppTestBox box;
+    if (!saved.isNull()) box.values.insert(QStringLiteral("key_select_lang"), saved);
+    AppScope scope(&box, [system] { return QLocale(system); });
+    QSignalSpy header(&scope.appLang(), &AppLang::languageHeader);
+    MyApp view(&scope);
+    QCOMPARE(int(view.startLanguage()), lang);
+    QCOMPARE(view.locale().language(), language);
+    QCOMPARE(view.locale().script(), script);
+    QCOMPARE(view.home()->locale(), view.locale());
+    // The home page's build tells the cloud client the language.
+    QCOMPARE(header.count(), 1);
+    QCOMPARE(header.at(0).at(0).toString(), scope.appLang().currentLangCode());
+    QCOMPARE(AppScope::instance(), &scope);
+  }
+
+  // The French catalog holds no text yet: the accessors' English shows.
+  void frenchStartShowsTheEnglishDefaults() {
+    AppScope scope(nullptr, [] { return QLocale(QStringLiteral("fr_FR")); });
+    MyApp view(&scope);
+    QCOMPARE(GlobalMessages::instance().currentLocale(), QStringLiteral("fr"));
+    QCOMPARE(view.home()->description()->shownText(), Localize::englishText(QStringLiteral("setting_descr_app")));
+    QCOMPARE(view.home()->description()->shownText(), QStringLiteral("Label Editing and Printing Software"));
+    QCOMPARE(view.home()->title()->shownText(), QStringLiteral("Zantro"));
+  }
+
+  void homeFillsTheViewAndPaints() {
+    AppScope scope(nullptr, [] { return QLocale(QStringLiteral("en_US")); });
+    MyApp view(&scope);
+    view.resize(900, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.home()->geometry(), view.rect());
+    const QImage frame = view.grab().toImage();
+    // White page, the title in the brand colour somewhere in the middle.
+    QCOMPARE(frame.pixelColor(5, 5), QColor(Qt::white));
+    bool brand = false;
+    for (int y = 0; y < frame.height() && !brand; y += 2)
+      for (int x = 0; x < frame.width() && !brand; x += 2)
+        brand = frame.pixelColor(x, y).green() > 150 && frame.pixelColor(x, y).red() < 80;
+    QVERIFY(brand);
+    QCOMPARE(QApplication::palette().color(QPalette::Highlight), view.palette().color(QPalette::Highlight));
+  }
+
+  void cloudToastsGoThroughTheLayer() {
+    AppScope scope(nullptr, [] { return QLocale(QStringLiteral("en_US")); });
+    MyApp view(&scope);
+    view.resize(900, 600);
+    view.show();
+    QCOMPARE(DialogLayer::instance(), view.dialogLayer());
+    QCOMPARE(view.dialogLayer()->root(), &view);
+    netShowToast(QStringLiteral("NetworkCode0"));
+    netShowToast(QStringLiteral("a plain text"));
+    const QWidgetList toasts = view.dialogLayer()->openContents(LayerEntryKind::toast);
+    QCOMPARE(toasts.size(), 2);
+    auto* first = toasts[0]->findChild<TextLocalize*>();
+    QVERIFY(first);
+    QCOMPARE(first->shownText(), QStringLiteral("Unknown Error"));
+    QCOMPARE(toasts[1]->findChild<TextLocalize*>()->shownText(), QStringLiteral("a plain text"));
+  }
+
+  void languageSwitchReachesTheViews() {
+    MyAppTestBox box;
+    AppScope scope(&box, [] { return QLocale(QStringLiteral("en_US")); });
+    QSignalSpy header(&scope.appLang(), &AppLang::languageHeader);
+    MyApp view(&scope);
+    QCOMPARE(header.count(), 1);
+    scope.appLang().changeLang(LangType::de);
+    // The switch itself, then the home page's rebuild on the language change.
+    QTRY_COMPARE(header.count(), 3);
+    QCOMPARE(header.last().at(0).toString(), QStringLiteral("de"));
+    QCOMPARE(box.values.value(QStringLiteral("key_select_lang")), QStringLiteral("de"));
+    QCOMPARE(scope.transformLang().getWord().isEmpty(), false);
+  }
+};
+
+ZANTRO_TEST(MyAppTest)
+#include "test_my_app.moc"

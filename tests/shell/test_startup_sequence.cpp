@@ -1,0 +1,91 @@
+#include "app/shell/startup_sequence.h"
+#include "support/run_task.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+// The start-up steps: strictly one after another, ending quietly or on the
+// first failure, and the report a failure gives the user.
+class StartupSequenceTest : public QObject {
+  Q_OBJECT
+
+  QStringList log;
+
+  // A step that waits for a timer before it finishes, so a step started too
+  // early would show in the log.
+  StartupStep slowStep(const QString& name, int ms, bool goOn = true) {
+    return {name, [this, name, ms, goOn]() -> QCoro::Task<bool> {
+              log << name + QStringLiteral(" start");
+              QTimer timer;
+              timer.setSingleShot(true);
+              timer.start(ms);
+              co_await timer;
+              log << name + QStringLiteral(" end");
+              co_return goOn;
+            }};
+  }
+  StartupStep throwingStep(const QString& name, bool plainException) {
+    return {name, [this, name, plainException]() -> QCoro::Task<bool> {
+              log << name;
+              if (plainException) throw 42;
+              throw StartupError(QStringLiteral("disk 'x' is full"));
+              co_return true;
+            }};
+  }
+
+ private slots:
+  void init() { log.clear(); }
+  void cleanup() { setStartupFailureReporter({}); }
+
+  void stepsRunOneAfterAnother() {
+    const StartupOutcome outcome =
+        ztest::runTask(runStartupSteps({slowStep("a", 30), slowStep("b", 1), slowStep("c", 10)}));
+    QCOMPARE(outcome.kind, StartupOutcome::Kind::completed);
+    QCOMPARE(log, QStringList({"a start", "a end", "b start", "b end", "c start", "c end"}));
+  }
+
+  void aStepCanEndStartUpQuietly() {
+    const StartupOutcome outcome =
+        ztest::runTask(runStartupSteps({slowStep("guard", 5, false), slowStep("folders", 1)}));
+    QCOMPARE(outcome.kind, StartupOutcome::Kind::ended);
+    QCOMPARE(outcome.step, QStringLiteral("guard"));
+    QVERIFY(outcome.error.isEmpty());
+    QCOMPARE(log, QStringList({"guard start", "guard end"}));
+  }
+
+  void failureStopsAtItsStep_data() {
+    QTest::addColumn<bool>("plainException");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("startup error") << false << QStringLiteral("disk 'x' is full");
+    QTest::newRow("anything else thrown") << true << QStringLiteral("unknown error");
+  }
+  void failureStopsAtItsStep() {
+    QFETCH(bool, plainException);
+    QFETCH(QString, error);
+    const StartupOutcome outcome = ztest::runTask(
+        runStartupSteps({slowStep("cursors", 1), throwingStep("folders", plainException), slowStep("window", 1)}));
+    QCOMPARE(outcome.kind, StartupOutcome::Kind::failed);
+    QCOMPARE(outcome.step, QStringLiteral("folders"));
+    QCOMPARE(outcome.error, error);
+    QCOMPARE(log, QStringList({"cursors start", "cursors end", "folders"}));
+  }
+
+  void theUserIsToldTheStepAndTheError() {
+    const StartupOutcome outcome{StartupOutcome::Kind::failed, QStringLiteral("box store"),
+                                 QStringLiteral("cannot lock Database/user.lock")};
+    const QString text = startupFailureText(outcome);
+    QVERIFY(text.contains(QStringLiteral("box store")));
+    QVERIFY(text.contains(QStringLiteral("cannot lock Database/user.lock")));
+    QList<StartupOutcome> reported;
+    setStartupFailureReporter([&](const StartupOutcome& o) { reported << o; });
+    reportStartupFailure(outcome);
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported[0].step, outcome.step);
+    QCOMPARE(reported[0].error, outcome.error);
+  }
+};
+
+ZANTRO_TEST(StartupSequenceTest)
+#include "test_startup_sequence.moc"
