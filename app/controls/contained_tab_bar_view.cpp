@@ -79,7 +79,7 @@ class ContainedTabStrip : public QWidget {
       const QRectF r = slot(index_);
       const double weight = 2;
       p.fillRect(QRectF(r.left() + m.left(), r.bottom() - weight - m.bottom(), r.width() - m.left() - m.right(), weight),
-                 props_.indicatorColor);
+                 isEnabled() ? props_.indicatorColor : QColor(Qt::lightGray));
     }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {

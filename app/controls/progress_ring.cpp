@@ -31,7 +31,7 @@ void ProgressRing::hideEvent(QHideEvent*) { spin_->stop(); }
 void ProgressRing::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(color_, stroke_);
+  QPen pen(isEnabled() ? color_ : QColor(Qt::lightGray), stroke_);
   pen.setCapStyle(Qt::SquareCap);
   painter.setPen(pen);
   const QRectF box = QRectF(rect()).adjusted(stroke_ / 2, stroke_ / 2, -stroke_ / 2, -stroke_ / 2);

@@ -339,6 +339,15 @@ class PublicWidgetLink : public QLabel {
  private:
   std::function<void()> onTap_;
 };
+
+// The colour while enabled; disabled, the label turns grey.
+void publicWidgetTextColour(QLabel* l, const QColor& c) {
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::Active, QPalette::WindowText, c);
+  pal.setColor(QPalette::Inactive, QPalette::WindowText, c);
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
+  l->setPalette(pal);
+}
 }  // namespace
 
 QWidget* userAgreementWidget(std::function<QString()> currentLangCode) {
@@ -351,14 +360,14 @@ QWidget* userAgreementWidget(std::function<QString()> currentLangCode) {
     auto* l = new PublicWidgetLink(controlsMessage(key), [code, address] { UrlTool::openURL(address(code())); }, line);
     l->setObjectName(key);
     l->setFont(publicWidgetFont(14));
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(kThemeColor.name()));
+    publicWidgetTextColour(l, kThemeColor);
     return l;
   };
   row->addWidget(link(QStringLiteral("user_agreement"), &WebUrl::userAgreement));
   auto* joint = new QLabel(QStringLiteral(" ") + controlsMessage(QStringLiteral("user_and")) + QStringLiteral(" "), line);
   joint->setObjectName(QStringLiteral("user_and"));
   joint->setFont(publicWidgetFont(13));
-  joint->setStyleSheet(QStringLiteral("color:black;"));
+  publicWidgetTextColour(joint, Qt::black);
   row->addWidget(joint);
   row->addWidget(link(QStringLiteral("user_privetText"), &WebUrl::privacyPolicy));
   row->addStretch(1);

@@ -4,6 +4,7 @@
 #include "app/shell/screen_manage.h"
 #include "app/shell/llog.h"
 #include "app/controls/text_localize.h"
+#include "app/controls/tool_buttons.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -45,8 +46,7 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   auto* icon = new QLabel(this);
   const int iconSide = int(uiRatio(25));
   icon->setFixedSize(iconSide, iconSide);
-  icon->setPixmap(QPixmap(QStringLiteral(":/assets/icons/search@3x.png"))
-                      .scaled(iconSide, iconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  icon->setPixmap(tintedPicture(QStringLiteral(":/assets/icons/search@3x.png"), QSize(iconSide, iconSide), {}));
   row->addWidget(icon);
 
   input_ = new ControlledLineEdit(controller_, this);
@@ -64,8 +64,7 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   clearBtn_ = new QLabel(this);
   const int clearSide = int(uiRatio(15));
   clearBtn_->setFixedSize(clearSide, clearSide);
-  clearBtn_->setPixmap(QPixmap(QStringLiteral(":/assets/icons/clean_btn40@2x.png"))
-                           .scaled(clearSide, clearSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  clearBtn_->setPixmap(tintedPicture(QStringLiteral(":/assets/icons/clean_btn40@2x.png"), QSize(clearSide, clearSide), {}));
   clearBtn_->setCursor(Qt::PointingHandCursor);
   clearBtn_->installEventFilter(this);
   row->addWidget(clearBtn_);

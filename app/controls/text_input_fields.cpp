@@ -303,7 +303,7 @@ InputTextField::InputTextField(InputTextFieldSettings settings, QWidget* parent)
                   s_.hintColor.value_or(QColor(0, 0, 0, 128)));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(s_.padding + QMargins(1, 1, 1, 1));
-  lay->addWidget(input_, 0, Qt::AlignTop | Qt::AlignHCenter);
+  lay->addWidget(input_, 0, Qt::AlignTop);
   connect(input_, &ControlledLineEdit::userChanged, this, [this](const QString& t) {
     if (s_.onChanged) s_.onChanged(t);
   });
