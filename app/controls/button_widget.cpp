@@ -1,6 +1,7 @@
 #include "app/controls/button_widget.h"
 
 #include "app/controls/arrow_icon.h"
+#include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
 #include "app/shell/app_colors.h"
 #include "app/shell/llog.h"
@@ -39,7 +40,7 @@ TextLocalize* dropDownTitle(const QString& title, double units, Qt::Alignment al
 }
 
 // One row of the list: white, grey under the pointer.
-class DropDownRow : public QWidget {
+class DropDownRow : public HoverWidget {
  public:
   DropDownRow(const ArrowListModel& m, bool last, bool showLine, double height, std::function<void()> onTap)
       : m_(m), last_(last), showLine_(showLine), onTap_(std::move(onTap)) {
@@ -73,7 +74,7 @@ class DropDownRow : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), hover_ ? QColor(0xFFF0F0F0) : QColor(Qt::white));
+    p.fillRect(rect(), isHovered() ? QColor(0xFFF0F0F0) : QColor(Qt::white));
     if (m_.type != 1) {
       const double side = uiRatio(20), top = uiRatio(5), picH = uiRatio(35);
       if (!picture_.isNull()) {
@@ -85,16 +86,8 @@ class DropDownRow : public QWidget {
     }
     if (showLine_) p.fillRect(QRectF(0, height() - uiRatio(1), width(), uiRatio(1)), QColor(0xFFEBEBEB));
   }
-  void enterEvent(QEnterEvent*) override {
-    hover_ = true;
-    update();
-  }
-  void leaveEvent(QEvent*) override {
-    hover_ = false;
-    update();
-  }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+    if (isTapRelease(this, e) && onTap_) onTap_();
   }
 
  private:
@@ -103,7 +96,6 @@ class DropDownRow : public QWidget {
   std::function<void()> onTap_;
   TextLocalize* title_ = nullptr;
   QPixmap picture_;
-  bool hover_ = false;
 };
 
 // The white rounded panel with a light shadow that holds the rows.
@@ -218,7 +210,7 @@ void ArrowListButton::paintEvent(QPaintEvent*) {
 }
 
 void ArrowListButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+  if (!isTapRelease(this, e)) return;
   if (entries_.isEmpty()) {
     if (onSelect_) onSelect_(-1, QString());
     return;
@@ -261,7 +253,7 @@ void DropDownBtn::paintEvent(QPaintEvent*) {
 }
 
 void DropDownBtn::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  if (isTapRelease(this, e) && onTap_) onTap_();
 }
 
 DropDownBtn* dropDownBtn(const QString& title, QWidget* leftView, std::function<void()> onTap, double height,

@@ -1,5 +1,6 @@
 #include "app/controls/input_num_widget.h"
 
+#include "app/controls/qz_text_style.h"
 #include "app/shell/app_colors.h"
 #include "app/shell/screen_manage.h"
 
@@ -75,10 +76,9 @@ InputQtySettings inputNumSettings(QtyNumber value, QtyNumber max, QtyNumber min,
   s.qtyDecoration.qtyStyle = QtyStyle::btnOnRight;
   s.qtyDecoration.showBorder = false;
   s.formProps.textAlign = o.textAlign | Qt::AlignVCenter;
-  QFont f(QStringLiteral("PingFang"));
-  f.setPixelSize(std::max(1, int(uiRatio(14))));
-  s.formProps.font = f;
-  s.formProps.textColor = kBlackColor282828;
+  const AppTextStyle text = appTextStyle();
+  s.formProps.font = text.font();
+  s.formProps.textColor = text.color;
   s.formProps.cursorColor = Qt::black;
   s.formProps.controller = o.controller;
   return s;

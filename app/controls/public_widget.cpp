@@ -21,12 +21,6 @@
 #include <QVariantAnimation>
 
 namespace {
-QFont publicWidgetFont(double units) {
-  QFont f(QStringLiteral("PingFang"));
-  f.setPixelSize(std::max(1, int(std::lround(uiRatio(units)))));
-  return f;
-}
-
 TextLocalize* publicWidgetText(const QString& key, double units, const QColor& color) {
   TextLocalizeArgs a;
   a.color = color;
@@ -40,16 +34,9 @@ TextLocalize* publicWidgetText(const QString& key, double units, const QColor& c
 // ------------------------------------------------------------- SwitchButton
 
 SwitchButton::SwitchButton(std::function<void(bool)> onChanged, bool value, QWidget* parent)
-    : QWidget(parent), onChanged_(std::move(onChanged)), value_(value) {
+    : ToggleControl(value, std::move(onChanged), parent) {
   setFixedSize(int(uiRatio(60)), int(uiRatio(30)));
   setFocusPolicy(Qt::NoFocus);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void SwitchButton::setValue(bool v) {
-  if (v == value_) return;
-  value_ = v;
-  update();
 }
 
 void SwitchButton::paintEvent(QPaintEvent*) {
@@ -66,16 +53,12 @@ void SwitchButton::paintEvent(QPaintEvent*) {
     off = off.lighter(105);
   }
   p.setPen(Qt::NoPen);
-  p.setBrush(value_ ? on : off);
+  p.setBrush(value() ? on : off);
   p.drawRoundedRect(t, t.height() / 2, t.height() / 2);
   const double d = t.height() - 4 * k;
-  const double x = value_ ? t.right() - 2 * k - d : t.left() + 2 * k;
+  const double x = value() ? t.right() - 2 * k - d : t.left() + 2 * k;
   p.setBrush(Qt::white);
   p.drawEllipse(QRectF(x, t.top() + 2 * k, d, d));
-}
-
-void SwitchButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onChanged_) onChanged_(!value_);
 }
 
 SwitchButton* switchButton(std::function<void(bool)> onChanged, bool value) {
@@ -85,22 +68,15 @@ SwitchButton* switchButton(std::function<void(bool)> onChanged, bool value) {
 // --------------------------------------------------------------- QzCheckBox
 
 QzCheckBox::QzCheckBox(bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : QWidget(parent), value_(value), onChanged_(std::move(onChanged)) {
+    : ToggleControl(value, std::move(onChanged), parent) {
   setFixedSize(int(uiRatio(20)), int(uiRatio(20)));
-  setCursor(Qt::PointingHandCursor);
-}
-
-void QzCheckBox::setValue(bool v) {
-  if (v == value_) return;
-  value_ = v;
-  update();
 }
 
 void QzCheckBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (value_) {
+  if (value()) {
     p.setPen(Qt::NoPen);
     p.setBrush(isEnabled() ? kThemeColor : QColor(Qt::lightGray));
     p.drawEllipse(r);
@@ -119,10 +95,6 @@ void QzCheckBox::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::white);
     p.drawEllipse(r);
   }
-}
-
-void QzCheckBox::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onChanged_) onChanged_(!value_);
 }
 
 QzCheckBox* qzCheckBox(bool value, std::function<void(bool)> onChanged) {
@@ -312,7 +284,7 @@ void CircularImageWidget::paintEvent(QPaintEvent*) {
 }
 
 void CircularImageWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && o_.onTap) o_.onTap();
+  if (isTapRelease(this, e) && o_.onTap) o_.onTap();
 }
 
 CircularImageWidget* circularImageWidget(const QString& path, CircularImageOptions options) {
@@ -333,7 +305,7 @@ class PublicWidgetLink : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+    if (isTapRelease(this, e) && onTap_) onTap_();
   }
 
  private:
@@ -359,14 +331,14 @@ QWidget* userAgreementWidget(std::function<QString()> currentLangCode) {
   auto link = [&](const QString& key, QString (*address)(const QString&)) {
     auto* l = new PublicWidgetLink(controlsMessage(key), [code, address] { UrlTool::openURL(address(code())); }, line);
     l->setObjectName(key);
-    l->setFont(publicWidgetFont(14));
+    l->setFont(appFont(14));
     publicWidgetTextColour(l, kThemeColor);
     return l;
   };
   row->addWidget(link(QStringLiteral("user_agreement"), &WebUrl::userAgreement));
   auto* joint = new QLabel(QStringLiteral(" ") + controlsMessage(QStringLiteral("user_and")) + QStringLiteral(" "), line);
   joint->setObjectName(QStringLiteral("user_and"));
-  joint->setFont(publicWidgetFont(13));
+  joint->setFont(appFont(13));
   publicWidgetTextColour(joint, Qt::black);
   row->addWidget(joint);
   row->addWidget(link(QStringLiteral("user_privetText"), &WebUrl::privacyPolicy));

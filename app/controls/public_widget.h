@@ -3,6 +3,8 @@
 // placeholders, category strip with arrows, circular user picture and the
 // line of agreement links. None keeps the value it shows: each reports a
 // change and its caller sets the new value.
+#include "app/controls/control_bases.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -11,37 +13,23 @@
 class QScrollArea;
 class QVariantAnimation;
 
-class SwitchButton : public QWidget {
+class SwitchButton : public ToggleControl {
   Q_OBJECT
  public:
   SwitchButton(std::function<void(bool)> onChanged, bool value, QWidget* parent = nullptr);
-  bool value() const { return value_; }
-  void setValue(bool v);
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
- private:
-  std::function<void(bool)> onChanged_;
-  bool value_;
 };
 SwitchButton* switchButton(std::function<void(bool)> onChanged, bool value);
 
-class QzCheckBox : public QWidget {
+class QzCheckBox : public ToggleControl {
   Q_OBJECT
  public:
   QzCheckBox(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
-  bool value() const { return value_; }
-  void setValue(bool v);
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
- private:
-  bool value_;
-  std::function<void(bool)> onChanged_;
 };
 QzCheckBox* qzCheckBox(bool value, std::function<void(bool)> onChanged);
 

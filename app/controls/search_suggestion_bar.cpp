@@ -3,6 +3,7 @@
 #include "app/shell/app_colors.h"
 #include "app/shell/screen_manage.h"
 #include "app/shell/llog.h"
+#include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"
 
@@ -19,14 +20,6 @@ QStringList filterSuggestions(const QStringList& suggestions, const QString& typ
     if (s.contains(typed, Qt::CaseInsensitive)) out << s;
   return out;
 }
-
-namespace {
-QFont searchBarFont(double units) {
-  QFont f(QStringLiteral("PingFang"));
-  f.setPixelSize(std::max(1, int(std::lround(uiRatio(units)))));
-  return f;
-}
-}  // namespace
 
 SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStringList suggestionList,
                                          std::function<void(const QString&)> onSuggestionTap,
@@ -52,7 +45,7 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   input_ = new ControlledLineEdit(controller_, this);
   input_->setFixedWidth(int(std::lround(0.81 * width_)));
   input_->setFocusPolicy(Qt::ClickFocus);
-  input_->setFont(searchBarFont(14));
+  input_->setFont(appFont(14));
   input_->setFrame(false);
   input_->setTextMargins(int(uiRatio(5)), int(uiRatio(5)), int(uiRatio(5)), 0);
   input_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:transparent;color:#282828;}"));
@@ -121,7 +114,7 @@ void SearchSuggestionBar::showList(bool show) {
     list_ = new QListWidget(box_);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setFont(searchBarFont(18));
+    list_->setFont(appFont(18));
     list_->setStyleSheet(QStringLiteral("QListWidget::item{height:%1px;padding-left:%2px;padding-right:%2px;"
                                         "border-bottom:1px solid #EEEEEE;color:black;}")
                              .arg(int(uiRatio(40)) - 1)

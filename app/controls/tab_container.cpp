@@ -1,5 +1,6 @@
 #include "app/controls/tab_container.h"
 
+#include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
 
 #include <QEvent>
@@ -8,8 +9,7 @@
 
 namespace {
 QFont tabContainerFont(const TabTextStyle& s) {
-  QFont f(QStringLiteral("PingFang"));
-  f.setPixelSize(std::max(1, int(std::lround(s.fontSize))));
+  QFont f = appFontPixels(s.fontSize);
   f.setWeight(QFont::Weight(s.fontWeight));
   return f;
 }

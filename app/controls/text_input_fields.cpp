@@ -2,6 +2,7 @@
 
 #include "app/shell/app_colors.h"
 #include "app/shell/screen_manage.h"
+#include "app/controls/control_bases.h"
 #include "app/controls/tap_outside.h"
 #include "platform/console/console.h"
 
@@ -17,12 +18,6 @@
 #include <QTextBlock>
 
 namespace {
-QFont textFieldsFont(double px, const QFont& base = QFont(QStringLiteral("PingFang"))) {
-  QFont f = base;
-  f.setPixelSize(std::max(1, int(std::lround(px))));
-  return f;
-}
-
 void textFieldsFrame(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& border,
                      double borderWidth) {
   p.setRenderHint(QPainter::Antialiasing);
@@ -30,6 +25,18 @@ void textFieldsFrame(QPainter& p, const QRectF& r, double radius, const QColor& 
   p.setPen(borderWidth > 0 ? QPen(border, borderWidth) : Qt::NoPen);
   p.setBrush(fill);
   p.drawRoundedRect(in, radius, radius);
+}
+
+// Enter completes the edit: the caller's action, or else the focus leaves.
+void textFieldsOnEnter(ControlledLineEdit* input, const std::function<void()>& onEditingComplete,
+                       std::function<void()> then = {}) {
+  QObject::connect(input, &QLineEdit::returnPressed, input, [input, onEditingComplete, then] {
+    if (onEditingComplete)
+      onEditingComplete();
+    else
+      input->clearFocus();
+    if (then) then();
+  });
 }
 
 QPixmap textFieldsClearIcon(int side, const QColor& color) {
@@ -218,9 +225,9 @@ OneLineTextField::OneLineTextField(OneLineTextFieldSettings settings, QWidget* p
     input_->setFrame(false);
     input_->setFormatters(s_.inputFormatters);
     input_->setAlignment(s_.textAlign | Qt::AlignVCenter);
-    input_->setFont(textFieldsFont(fontSize));
+    input_->setFont(appFontPixels(fontSize));
     input_->setTextMargins(int(uiRatio(10)), 0, int(uiRatio(10)), 0);
-    input_->setHint(s_.hintText, textFieldsFont(fontSize - uiRatio(2)), QColor(0, 0, 0, 128));
+    input_->setHint(s_.hintText, appFontPixels(fontSize - uiRatio(2)), QColor(0, 0, 0, 128));
     QString css = QStringLiteral("QLineEdit{border:none;background:transparent;color:black;}");
     if (s_.obscureText) {
       input_->setEchoMode(QLineEdit::Password);
@@ -235,17 +242,13 @@ OneLineTextField::OneLineTextField(OneLineTextFieldSettings settings, QWidget* p
     connect(input_, &ControlledLineEdit::userChanged, this, [this](const QString& t) {
       if (s_.onChanged) s_.onChanged(t);
     });
-    connect(input_, &QLineEdit::returnPressed, this, [this] {
-      if (s_.onEditingComplete)
-        s_.onEditingComplete();
-      else
-        input_->clearFocus();
+    textFieldsOnEnter(input_, s_.onEditingComplete, [this] {
       if (s_.onSubmitted) s_.onSubmitted(s_.controller->text());
     });
     input_->installEventFilter(this);
   } else {
     readOnly_ = new QLabel(this);
-    readOnly_->setFont(textFieldsFont(fontSize));
+    readOnly_->setFont(appFontPixels(fontSize));
     readOnly_->setStyleSheet(QStringLiteral("color:black;background:transparent;"));
     readOnly_->setAlignment(s_.textAlign | Qt::AlignVCenter);
     readOnly_->setText(QStringLiteral("  ") + s_.controller->text());
@@ -296,10 +299,10 @@ InputTextField::InputTextField(InputTextFieldSettings settings, QWidget* parent)
   input_->setFrame(false);
   input_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   input_->setTextMargins(10, 0, 10, 0);
-  input_->setFont(s_.textFont.value_or(textFieldsFont(s_.fontSize)));
+  input_->setFont(s_.textFont.value_or(appFontPixels(s_.fontSize)));
   input_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:white;color:%1;}")
                             .arg(s_.textColor.value_or(QColor(Qt::black)).name(QColor::HexArgb)));
-  input_->setHint(s_.hintText, s_.hintFont.value_or(textFieldsFont(s_.fontSize)),
+  input_->setHint(s_.hintText, s_.hintFont.value_or(appFontPixels(s_.fontSize)),
                   s_.hintColor.value_or(QColor(0, 0, 0, 128)));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(s_.padding + QMargins(1, 1, 1, 1));
@@ -307,12 +310,7 @@ InputTextField::InputTextField(InputTextFieldSettings settings, QWidget* parent)
   connect(input_, &ControlledLineEdit::userChanged, this, [this](const QString& t) {
     if (s_.onChanged) s_.onChanged(t);
   });
-  connect(input_, &QLineEdit::returnPressed, this, [this] {
-    if (s_.onEditingComplete)
-      s_.onEditingComplete();
-    else
-      input_->clearFocus();
-  });
+  textFieldsOnEnter(input_, s_.onEditingComplete);
   input_->installEventFilter(this);
 }
 

@@ -27,12 +27,6 @@ QPixmap tintedPicture(const QString& path, QSize size, std::optional<QColor> col
 }
 
 namespace {
-QFont toolButtonsFont(double units) {
-  QFont f(QStringLiteral("PingFang"));
-  f.setPixelSize(std::max(1, int(std::lround(uiRatio(units)))));
-  return f;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------- TopMenuToolBtn
@@ -48,7 +42,7 @@ TopMenuToolBtn::TopMenuToolBtn(const QString& iconPath, std::function<void()> co
 
 QRectF TopMenuToolBtn::iconRect() const {
   const double w = o_.imageW.value_or(uiRatio(40)), h = o_.imageH.value_or(uiRatio(40));
-  const double captionH = QFontMetricsF(toolButtonsFont(13)).height() * 1.1;
+  const double captionH = QFontMetricsF(appFont(13)).height() * 1.1;
   const double total = h + o_.textTopSpace + captionH;
   return {(width() - w) / 2, (height() - total) / 2, w, h};
 }
@@ -80,7 +74,7 @@ void TopMenuToolBtn::paintEvent(QPaintEvent*) {
   }
   const std::optional<QColor> tint = active ? o_.imageColor : std::optional<QColor>(QColor(Qt::gray));
   p.drawPixmap(icon.topLeft(), tintedPicture(iconPath_, icon.size().toSize(), tint));
-  const QFont f = toolButtonsFont(13);
+  const QFont f = appFont(13);
   const QFontMetricsF fm(f);
   const QRectF caption(0, icon.bottom() + o_.textTopSpace, width(), fm.height() * 1.1);
   p.setFont(f);
@@ -102,7 +96,7 @@ void TopMenuToolBtn::leaveEvent(QEvent*) {
 }
 
 void TopMenuToolBtn::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()) || !isActive()) return;
+  if (!isTapRelease(this, e) || !isActive()) return;
   llog().t(QStringLiteral("点击了 ") + title_);
   if (command_) command_();
 }
@@ -134,7 +128,7 @@ TileLayout tileLayout(QSizeF inner, bool hasLeftIcon, QSizeF leftIconSize, bool 
 }
 
 TileWidget::TileWidget(double tileHeight, TileWidgetOptions options, QWidget* parent)
-    : QWidget(parent), o_(std::move(options)) {
+    : HoverWidget(parent), o_(std::move(options)) {
   setFixedSize(int(std::lround(o_.width)), int(std::lround(tileHeight)));
   const QSizeF leftSize = o_.leftIconWidgetSize.value_or(uiRatio(QSizeF(20, 20)));
   const QSizeF valueSize = o_.rightWidgetSize.value_or(uiRatio(QSizeF(40, 40)));
@@ -198,7 +192,7 @@ void TileWidget::paintEvent(QPaintEvent*) {
   clip.quadTo(r.topLeft(), QPointF(r.left() + tl, r.top()));
   p.setClipPath(clip);
   p.fillRect(r, Qt::white);
-  if (hover_ && isEnabled()) {
+  if (isHovered() && isEnabled()) {
     p.setPen(Qt::NoPen);
     p.setBrush(kHoverGreyBackgroundColor);
     p.drawRoundedRect(r, 6, 6);
@@ -207,18 +201,8 @@ void TileWidget::paintEvent(QPaintEvent*) {
   if (o_.showCutOffLine) p.fillRect(layout_.divider.translated(origin), QColor(0xFFE7E7E7));
 }
 
-void TileWidget::enterEvent(QEnterEvent*) {
-  hover_ = true;
-  update();
-}
-
-void TileWidget::leaveEvent(QEvent*) {
-  hover_ = false;
-  update();
-}
-
 void TileWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && o_.onTap) o_.onTap();
+  if (isTapRelease(this, e) && o_.onTap) o_.onTap();
 }
 
 TileWidget* tileWidget(double tileHeight, TileWidgetOptions options) {
@@ -259,14 +243,14 @@ void StyleBtn::paintEvent(QPaintEvent*) {
 }
 
 void StyleBtn::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  if (isTapRelease(this, e) && onTap_) onTap_();
 }
 
 // ---------------------------------------------------------- LayerBtnWidget
 
 LayerBtnWidget::LayerBtnWidget(const QString& image, const QString& tooltipKey, const QColor& color,
                                std::function<void()> onTap, bool isEnabled, QWidget* parent)
-    : QWidget(parent), image_(image), tooltipKey_(tooltipKey), color_(color), onTap_(std::move(onTap)),
+    : HoverWidget(parent), image_(image), tooltipKey_(tooltipKey), color_(color), onTap_(std::move(onTap)),
       enabled_(isEnabled) {
   setFixedSize(int(uiRatio(35)), int(uiRatio(35)));
   setCursor(Qt::PointingHandCursor);
@@ -288,17 +272,7 @@ void LayerBtnWidget::paintEvent(QPaintEvent*) {
   p.drawPixmap(at, tintedPicture(image_, side, isEnabled() ? color_ : QColor(Qt::gray)));
 }
 
-void LayerBtnWidget::enterEvent(QEnterEvent*) {
-  hover_ = true;
-  update();
-}
-
-void LayerBtnWidget::leaveEvent(QEvent*) {
-  hover_ = false;
-  update();
-}
-
 void LayerBtnWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  if (isTapRelease(this, e) && onTap_) onTap_();
 }
 

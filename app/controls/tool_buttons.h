@@ -1,5 +1,6 @@
 #pragma once
 // Picture buttons of the tool bars and panels, and the settings-style row.
+#include "app/controls/control_bases.h"
 #include "app/controls/qz_text_style.h"
 
 #include <QColor>
@@ -84,25 +85,21 @@ struct TileLayout {
 TileLayout tileLayout(QSizeF inner, bool hasLeftIcon, QSizeF leftIconSize, bool hasRightWidget, QSizeF rightWidgetSize,
                       bool hasRightIcon, QSizeF rightIconSize);
 
-class TileWidget : public QWidget {
+class TileWidget : public HoverWidget {
   Q_OBJECT
  public:
   TileWidget(double tileHeight, TileWidgetOptions options = {}, QWidget* parent = nullptr);
   const TileLayout& layoutRects() const { return layout_; }
   QWidget* captionView() const { return caption_; }
-  bool isHovered() const { return hover_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override;
-  void leaveEvent(QEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   TileWidgetOptions o_;
   TileLayout layout_;
   QWidget* caption_ = nullptr;
-  bool hover_ = false;
 };
 TileWidget* tileWidget(double tileHeight, TileWidgetOptions options = {});
 
@@ -125,18 +122,16 @@ class StyleBtn : public QWidget {
   double imageSize_;
 };
 
-class LayerBtnWidget : public QWidget {
+class LayerBtnWidget : public HoverWidget {
   Q_OBJECT
  public:
   LayerBtnWidget(const QString& image, const QString& tooltipKey, const QColor& color, std::function<void()> onTap,
                  bool isEnabled, QWidget* parent = nullptr);
-  bool showsHighlight() const { return hover_ && enabled_; }
+  bool showsHighlight() const { return isHovered() && enabled_; }
   QString tooltipText() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override;
-  void leaveEvent(QEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -145,5 +140,4 @@ class LayerBtnWidget : public QWidget {
   QColor color_;
   std::function<void()> onTap_;
   bool enabled_;
-  bool hover_ = false;
 };

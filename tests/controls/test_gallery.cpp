@@ -9,6 +9,7 @@
 #include "app/controls/tool_buttons.h"
 #include "app/shell/app_colors.h"
 #include "app/shell/lang/global_messages.h"
+#include "support/field_host.h"
 #include "support/test_registry.h"
 
 #include <QGridLayout>
@@ -111,12 +112,6 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   return out;
 }
 
-bool galleryHasTheme(const QImage& img) {
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if (QColor(img.pixel(x, y)) == kThemeColor) return true;
-  return false;
-}
 }  // namespace
 
 class ControlsGalleryTest : public QObject {
@@ -156,7 +151,7 @@ class ControlsGalleryTest : public QObject {
 
     // Disabled controls draw no theme colour and ignore taps.
     for (const auto& [name, w] : off) {
-      QVERIFY2(!galleryHasTheme(w->grab().toImage()), qPrintable(name));
+      QVERIFY2(!ztest::imageHasColour(w->grab().toImage(), kThemeColor), qPrintable(name));
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 5, w->height() / 2));
       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));

@@ -1,6 +1,7 @@
 #include "app/controls/input_num_widget.h"
 #include "app/controls/input_qty.h"
 #include "app/shell/app_timer.h"
+#include "support/field_host.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
@@ -9,21 +10,7 @@
 #include <QVBoxLayout>
 
 namespace input_qty_test {
-// A window holding the control under test and another field to click into.
-struct QtyHost {
-  QWidget window;
-  QLineEdit* other = nullptr;
-  explicit QtyHost(QWidget* control) {
-    auto* lay = new QVBoxLayout(&window);
-    lay->addWidget(control);
-    other = new QLineEdit(&window);
-    lay->addWidget(other);
-    window.resize(300, 120);
-    other->setFocus();  // the window's first focus goes here
-    window.show();
-    window.activateWindow();
-  }
-};
+using QtyHost = ztest::FieldHost;
 
 struct QtyRecord {
   QList<QtyNumber> changed, up, down;
@@ -36,6 +23,27 @@ struct QtyRecord {
     s.onTapOutsideDone = [this](std::optional<QtyNumber> n) { outside << n; };
   }
 };
+
+// The control under test in its window, its callbacks recorded.
+struct QtyRig {
+  QtyRecord rec;
+  InputQty* qty;
+  std::unique_ptr<QtyHost> host;
+  explicit QtyRig(InputQtySettings s) {
+    rec.attach(s);
+    qty = new InputQty(s);
+    host = std::make_unique<QtyHost>(qty);
+  }
+};
+
+InputQtySettings qtyWhole(QtyNumber initial, QtyNumber min = 0, QtyNumber max = 100) {
+  InputQtySettings s;
+  s.initialValue = initial;
+  s.minValue = min;
+  s.maxValue = max;
+  s.outputType = OutputType::integer;
+  return s;
+}
 
 InputQtySettings qtyDecimal(QtyNumber initial, QtyNumber step, int fixedPlaces) {
   InputQtySettings s;
@@ -58,6 +66,8 @@ void qtyTypeInto(QLineEdit* field, const QString& text) {
 }  // namespace input_qty_test
 using input_qty_test::QtyHost;
 using input_qty_test::QtyRecord;
+using input_qty_test::QtyRig;
+using input_qty_test::qtyWhole;
 using input_qty_test::qtyDecimal;
 using input_qty_test::qtyTypeInto;
 
@@ -65,11 +75,10 @@ class InputQtyTest : public QObject {
   Q_OBJECT
  private slots:
   void plusStepsExactly() {
-    QtyRecord rec;
     auto s = qtyDecimal(0.2, 0.1, 1);
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
     QCOMPARE(qty->text(), QStringLiteral("0.2"));
     QTest::mouseClick(qty->plusButton(), Qt::LeftButton);
     QCOMPARE(rec.changed.size(), 1);
@@ -82,11 +91,10 @@ class InputQtyTest : public QObject {
   }
 
   void plusShowsFixedPlacesButReportsExact() {
-    QtyRecord rec;
     auto s = qtyDecimal(1, 0.05, 1);
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
     QTest::mouseClick(qty->plusButton(), Qt::LeftButton);
     QCOMPARE(rec.changed.last(), QtyNumber(1.05));
     QCOMPARE(qty->text(), QStringLiteral("1.1"));
@@ -96,11 +104,10 @@ class InputQtyTest : public QObject {
   }
 
   void stepAtLimitKeepsLimitAndReports() {
-    QtyRecord rec;
     auto s = qtyDecimal(99.95, 0.1, 1);
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
     QVERIFY(qty->plusButton()->hasAction());
     QTest::mouseClick(qty->plusButton(), Qt::LeftButton);
     QCOMPARE(rec.changed.last(), QtyNumber(100.0));
@@ -127,13 +134,13 @@ class InputQtyTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(double, reported);
-    QtyRecord rec;
     auto s = qtyDecimal(1.0, 0.1, 1);
     s.textFileCheckDecimalPlaces = true;
     s.inputFormatters = {std::make_shared<DecimalTextInputFormatter>(false)};
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
+    QtyHost& host = *rig.host;
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
     qtyTypeInto(qty->field(), typed);
     QTest::keyClick(qty->field(), Qt::Key_Return);
@@ -147,15 +154,12 @@ class InputQtyTest : public QObject {
   }
 
   void typingAboveMaximumClampsAtTheEnd() {
-    QtyRecord rec;
-    InputQtySettings s;
-    s.initialValue = 10;
-    s.maxValue = 100;
-    s.outputType = OutputType::integer;
+    InputQtySettings s = qtyWhole(10);
     s.inputFormatters = {std::make_shared<DigitsOnlyTextInputFormatter>()};
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
+    QtyHost& host = *rig.host;
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
     qtyTypeInto(qty->field(), QStringLiteral("500"));
     QCOMPARE(rec.changed, (QList<QtyNumber>{5, 50, 500}));
@@ -165,13 +169,11 @@ class InputQtyTest : public QObject {
   }
 
   void integerRefusesPointKeyByKey() {
-    QtyRecord rec;
-    InputQtySettings s;
-    s.initialValue = 1;
-    s.outputType = OutputType::integer;
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    InputQtySettings s = qtyWhole(1);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
+    QtyHost& host = *rig.host;
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
     qtyTypeInto(qty->field(), QStringLiteral("12"));
     QTest::keyClick(qty->field(), Qt::Key_Period);
@@ -181,14 +183,11 @@ class InputQtyTest : public QObject {
   }
 
   void minusOrEmptyCallsNothingThenFallsBack() {
-    QtyRecord rec;
-    InputQtySettings s;
-    s.initialValue = 7;
-    s.minValue = -10;
-    s.outputType = OutputType::integer;
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    InputQtySettings s = qtyWhole(7, -10);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
+    QtyHost& host = *rig.host;
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
     qtyTypeInto(qty->field(), QStringLiteral("-"));
     QVERIFY(rec.changed.isEmpty());
@@ -200,14 +199,11 @@ class InputQtyTest : public QObject {
   }
 
   void tapOutsideSettlesThenFocusLossReports() {
-    QtyRecord rec;
-    InputQtySettings s;
-    s.initialValue = 5;
-    s.maxValue = 20;
-    s.outputType = OutputType::integer;
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    InputQtySettings s = qtyWhole(5, 0, 20);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
+    QtyHost& host = *rig.host;
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
     qtyTypeInto(qty->field(), QStringLiteral("30"));
     QTest::mouseClick(host.other, Qt::LeftButton);
@@ -220,14 +216,10 @@ class InputQtyTest : public QObject {
 
   void holdingPlusRepeatsEvery80ms() {
     AppTimer::instance().setVirtualClock(true);
-    QtyRecord rec;
-    InputQtySettings s;
-    s.initialValue = 0;
-    s.maxValue = 5;
-    s.outputType = OutputType::integer;
-    rec.attach(s);
-    auto* qty = new InputQty(s);
-    QtyHost host(qty);
+    InputQtySettings s = qtyWhole(0, 0, 5);
+    QtyRig rig(s);
+    auto& rec = rig.rec;
+    InputQty* qty = rig.qty;
     QTest::mousePress(qty->plusButton(), Qt::LeftButton);
     // Nothing before the long press is recognised, then one step at once
     // and one every 80 ms; past the maximum it keeps reporting the maximum.

@@ -3,8 +3,10 @@
 #include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/shell/lang/global_messages.h"
+#include "app/shell/app_colors.h"
 #include "app/shell/app_settings.h"
 #include "support/cloud_double.h"
+#include "support/field_host.h"
 #include "support/test_registry.h"
 
 #include <QBuffer>
@@ -96,11 +98,7 @@ class PublicWidgetTest : public QObject {
     QTest::mouseClick(target ? target : w.get(), Qt::LeftButton);
     QCOMPARE(calls, 0);
     // Drawn grey: no theme colour anywhere.
-    const QImage img = w->grab().toImage();
-    bool theme = false;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) theme |= QColor(img.pixel(x, y)) == QColor(0xFF04BF8A);
-    QVERIFY(!theme);
+    QVERIFY(!ztest::imageHasColour(w->grab().toImage(), kThemeColor));
   }
 
   void tagStripArrowsStopAtTheEnds() {

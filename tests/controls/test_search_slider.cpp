@@ -1,5 +1,6 @@
 #include "app/controls/search_suggestion_bar.h"
 #include "app/controls/slider_drop_widget.h"
+#include "support/field_host.h"
 #include "support/test_registry.h"
 
 #include <QListWidget>
@@ -10,20 +11,7 @@ class SearchSuggestionBarTest : public QObject {
   Q_OBJECT
   const QStringList sizes{"40x30", "50x30", "100x150"};
 
-  struct Host {
-    QWidget window;
-    QLineEdit* other;
-    explicit Host(QWidget* bar) {
-      auto* lay = new QVBoxLayout(&window);
-      lay->addWidget(bar);
-      lay->addStretch();
-      other = new QLineEdit(&window);
-      lay->addWidget(other);
-      window.resize(400, 400);
-      window.show();
-      window.activateWindow();
-    }
-  };
+  using Host = ztest::FieldHost;
 
  private slots:
   void filter_data() {

@@ -1,4 +1,5 @@
 #include "app/controls/text_input_fields.h"
+#include "support/field_host.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -8,24 +9,7 @@
 #include <QVBoxLayout>
 
 namespace text_fields_test {
-struct Host {
-  QWidget window;
-  QLineEdit* other;
-  QLabel* plain;
-  explicit Host(QWidget* control) {
-    auto* lay = new QVBoxLayout(&window);
-    lay->addWidget(control);
-    other = new QLineEdit(&window);
-    lay->addWidget(other);
-    plain = new QLabel(QStringLiteral("not focusable"), &window);
-    plain->setMinimumHeight(30);
-    lay->addWidget(plain);
-    window.resize(320, 260);
-    other->setFocus();  // the window's first focus goes here
-    window.show();
-    window.activateWindow();
-  }
-};
+using Host = ztest::FieldHost;
 
 struct BoxCounts {
   int gained = 0, lost = 0;

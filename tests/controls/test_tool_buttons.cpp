@@ -1,6 +1,7 @@
 #include "app/controls/tool_buttons.h"
 #include "app/shell/app_colors.h"
 #include "app/shell/lang/global_messages.h"
+#include "support/field_host.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -9,12 +10,6 @@
 namespace {
 const QString kToolIcon = QStringLiteral(":/assets/icons/search@3x.png");
 
-bool toolButtonsHasColour(const QImage& img, const QColor& c) {
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if (QColor(img.pixel(x, y)) == c) return true;
-  return false;
-}
 }  // namespace
 
 class ToolButtonsTest : public QObject {
@@ -45,7 +40,7 @@ class ToolButtonsTest : public QObject {
     on.show();
     QTest::mouseMove(&on, on.iconRect().center().toPoint());
     QVERIFY(on.hoversIcon());
-    QVERIFY(toolButtonsHasColour(on.grab().toImage(), kDezirirThemeColor));
+    QVERIFY(ztest::imageHasColour(on.grab().toImage(), kDezirirThemeColor));
     QTest::mouseClick(&on, Qt::LeftButton);
     QCOMPARE(runs, 1);
 
@@ -61,7 +56,7 @@ class ToolButtonsTest : public QObject {
     // The tooltip still shows.
     QCOMPARE(off.tooltipText(), QStringLiteral("x"));
     const QImage img = off.grab().toImage();
-    QVERIFY(!toolButtonsHasColour(img, Qt::black));
+    QVERIFY(!ztest::imageHasColour(img, Qt::black));
   }
 
   void tileCaptionBand_data() {
@@ -126,10 +121,10 @@ class ToolButtonsTest : public QObject {
     const QImage img = on.grab().toImage();
     QCOMPARE(img.pixelColor(20, 1), kSegmentColor);
     // Tinted white while selected: no grey of the picture's own left.
-    QVERIFY(!toolButtonsHasColour(img, QColor(0x99, 0x99, 0x99)));
+    QVERIFY(!ztest::imageHasColour(img, QColor(0x99, 0x99, 0x99)));
     StyleBtn own(kToolIcon, true, {}, false);
     own.show();
-    QVERIFY(toolButtonsHasColour(own.grab().toImage(), QColor(0x99, 0x99, 0x99)));
+    QVERIFY(ztest::imageHasColour(own.grab().toImage(), QColor(0x99, 0x99, 0x99)));
   }
 
   void layerButtonHighlightOnlyWhenEnabled() {
