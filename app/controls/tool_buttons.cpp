@@ -57,7 +57,10 @@ QString TopMenuToolBtn::tooltipText() const { return tooltip_ ? tooltip_->shownT
 
 void TopMenuToolBtn::changeEvent(QEvent* e) {
   // The message is the title's translation, so it is made again.
-  if (e->type() == QEvent::LanguageChange && tooltip_) tooltip_->setMessage(tooltipMessage());
+  if (e->type() == QEvent::LanguageChange) {
+    if (tooltip_) tooltip_->setMessage(tooltipMessage());
+    update();
+  }
   QWidget::changeEvent(e);
 }
 

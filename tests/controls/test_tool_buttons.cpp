@@ -1,6 +1,8 @@
 #include "app/controls/tool_buttons.h"
 #include "app/shell/app_colors.h"
 #include "app/shell/lang/global_messages.h"
+#include "app/controls/text_localize.h"
+#include "support/controls_fixture.h"
 #include "support/field_host.h"
 #include "support/test_registry.h"
 
@@ -32,6 +34,20 @@ class ToolButtonsTest : public QObject {
     TopMenuToolBtn noTips(kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), none);
     QCOMPARE(noTips.tooltipText(), QString());
     QCOMPARE(plain.size(), QSize(70, 80));
+  }
+
+  void textsFollowALanguageSwitch() {
+    ztest::ScopedCatalog cat({{"eidtor_toolCopy", "Copy"}, {"setting_language", "Language"}});
+    TopMenuToolBtnOptions o;
+    o.moreTips = QStringLiteral("(Ctrl+C)");
+    TopMenuToolBtn copy(kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), o);
+    TileWidgetOptions t;
+    t.text = QStringLiteral("setting_language");
+    TileWidget row(50, t);
+    QCOMPARE(static_cast<TextLocalize*>(row.captionView())->shownText(), QStringLiteral("Language"));
+    cat.switchTo({{"eidtor_toolCopy", "Kopieren"}, {"setting_language", "Sprache"}});
+    QCOMPARE(copy.tooltipText(), QStringLiteral("Kopieren\n(Ctrl+C)"));
+    QCOMPARE(static_cast<TextLocalize*>(row.captionView())->shownText(), QStringLiteral("Sprache"));
   }
 
   void topMenuEnabledAndDisabled() {
