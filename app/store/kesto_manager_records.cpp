@@ -1,0 +1,244 @@
+// The per-record helpers of KestoManager.
+#include "app/shell/json_writer.h"
+#include "app/shell/llog.h"
+#include "app/store/kesto_manager.h"
+#include "platform/console/console.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+template <class E>
+QList<E> kmrAll(const kesto::Box<E>& box) {
+  return box.values().toList();
+}
+
+template <class E>
+E kmrRequire(const kesto::Box<E>& box, const QString& key) {
+  std::optional<E> record = box.get(key);
+  if (!record) throw kesto::KestoError(QStringLiteral("%1 holds no record under \"%2\"").arg(box.name(), key));
+  return *record;
+}
+
+// The warning line of an add or update: the record as the box now holds it.
+template <class E>
+void kmrLogStored(const QString& prefix, const kesto::Box<E>& box, const QString& key) {
+  const std::optional<E> record = box.get(key);
+  llog().w(prefix + (record ? record->toString() : QStringLiteral("null")));
+}
+
+template <class E>
+KestoWrite kmrPut(kesto::Box<E>& box, const QString& key, const E& record) {
+  return KestoWrite::track(box.put(key, record), box.name() + u'/' + key);
+}
+
+template <class E>
+KestoWrite kmrDelete(kesto::Box<E>& box, const QString& key) {
+  return KestoWrite::track(box.deleteKey(key), box.name() + u'/' + key);
+}
+
+QString kmrResourceKey(qint64 id, bool isFrame) {
+  return (isFrame ? QStringLiteral("frame") : QStringLiteral("resource")) + QString::number(id);
+}
+
+}  // namespace
+
+// ---- local templates ---------------------------------------------------------------------
+
+QList<TemplateModel> KestoManager::getAllTemplateModel() const { return kmrAll(started(_templateBox)); }
+
+TemplateModel KestoManager::getTemplateModel(const QString& key) const {
+  return kmrRequire(started(_templateBox), key);
+}
+
+bool KestoManager::checkHasTemplateModel(const QString& key) const { return started(_templateBox).containsKey(key); }
+
+KestoWrite KestoManager::addTemplateModel(const TemplateModel& model) {
+  auto& box = started(_templateBox);
+  if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
+  KestoWrite write = kmrPut(box, model.localDirectoryName, model);
+  kmrLogStored(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName);
+  return write;
+}
+
+KestoWrite KestoManager::updataTemplateModel(const TemplateModel& model) {
+  auto& box = started(_templateBox);
+  if (!box.containsKey(model.localDirectoryName)) return KestoWrite::nothing(false);
+  KestoWrite write = kmrPut(box, model.localDirectoryName, model);
+  kmrLogStored(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName);
+  return write;
+}
+
+KestoWrite KestoManager::deleteTemplateModel(const TemplateModel& model) {
+  return kmrDelete(started(_templateBox), model.localDirectoryName);
+}
+
+QList<QPair<QString, QString>> KestoManager::convertModelToJsonString() const {
+  QList<QPair<QString, QString>> out;
+  for (const TemplateModel& t : started(_templateBox).values()) out.append({t.localDirectoryName, templateModelToJson(t)});
+  return out;
+}
+
+QList<QPair<QString, TemplateModel>> KestoManager::convertJsonToMapModel(const QString& text) {
+  const rec::Json object = rec::parseObject(text, "backup");
+  QList<QPair<QString, TemplateModel>> out;
+  for (const auto& [name, value] : object.items()) {
+    const QString member = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                             : writeCompactJsonText(value);
+    TemplateModel model = templateModelFromJson(member);
+    platform::consolePrint(model.toString());
+    out.append({QString::fromStdString(name), std::move(model)});
+  }
+  return out;
+}
+
+// ---- print history ----------------------------------------------------------------------
+
+QList<TemplateModel> KestoManager::getAllTemplateHistoryModel() const { return kmrAll(started(_templateHistoryBox)); }
+
+KestoWrite KestoManager::addTemplateHistoryModel(const TemplateModel& model) {
+  auto& box = started(_templateHistoryBox);
+  if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
+  KestoWrite write = kmrPut(box, model.localDirectoryName, model);
+  kmrLogStored(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName);
+  return write;
+}
+
+TemplateModel KestoManager::getTemplateHistoryModel(const QString& key) const {
+  return kmrRequire(started(_templateHistoryBox), key);
+}
+
+bool KestoManager::checkHasTemplateHistoryModel(const QString& key) const {
+  return started(_templateHistoryBox).containsKey(key);
+}
+
+// ---- templates imported by share code ---------------------------------------------------
+
+QList<TemplateModel> KestoManager::getAllTemplateShareModel() const { return kmrAll(started(_templateShareBox)); }
+
+KestoWrite KestoManager::addTemplateShareModel(const TemplateModel& model) {
+  auto& box = started(_templateShareBox);
+  KestoWrite write = kmrPut(box, model.localShareID, model);
+  kmrLogStored(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localShareID);
+  return write;
+}
+
+KestoWrite KestoManager::deleteTemplateShareModel(const TemplateModel& model) {
+  return kmrDelete(started(_templateShareBox), model.localShareID);
+}
+
+// ---- recently opened list -----------------------------------------------------------------
+
+QList<LastOpenModel> KestoManager::getAllLastOpenModel() const { return kmrAll(started(_lastOpenBox)); }
+
+KestoWrite KestoManager::addLastOpenModel(const LastOpenModel& entry) {
+  auto& box = started(_lastOpenBox);
+  KestoWrite write = kmrPut(box, entry.kestoID, entry);
+  kmrLogStored(QStringLiteral("添加模型成功 LastOpenModel = "), box, entry.kestoID);
+  return write;
+}
+
+LastOpenModel KestoManager::getLastOpenModel(const QString& key) const { return kmrRequire(started(_lastOpenBox), key); }
+
+bool KestoManager::checkHasLastOpenModel(const QString& key) const { return started(_lastOpenBox).containsKey(key); }
+
+KestoWrite KestoManager::deletLastModel(const QString& key) { return kmrDelete(started(_lastOpenBox), key); }
+
+// ---- recently used label sizes --------------------------------------------------------------
+
+QList<TemplateModel> KestoManager::getAllLastOpenLabelModel() const { return kmrAll(started(_lastOpenLabelBox)); }
+
+KestoWrite KestoManager::addLastOpenLabelModel(const TemplateModel& model) {
+  return kmrPut(started(_lastOpenLabelBox), saveKey(model), model);
+}
+
+QString KestoManager::saveKey(const TemplateModel& model) {
+  if (!model.paperCode.isEmpty()) return model.paperCode;
+  const QString text = model.device + QString::number(model.paperType) +
+                       QString::fromStdString(jsonNumberText(model.width)) +
+                       QString::fromStdString(jsonNumberText(model.height)) + QString::number(model.rotation);
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// ---- printer models ---------------------------------------------------------------------------
+
+KestoWrite KestoManager::setLastUsePrinter(const PrinterInfoModel& model) {
+  return kmrPut(started(_printerBox), kLastUsePrinterKey, model);
+}
+
+std::optional<PrinterInfoModel> KestoManager::getLastUsePrinter() const {
+  return started(_printerBox).get(kLastUsePrinterKey);
+}
+
+KestoWrite KestoManager::addPrinterInfoModels(const QList<PrinterInfoModel>& models) {
+  auto& box = started(_printerBox);
+  std::vector<QCoro::Task<void>> writes;
+  writes.reserve(size_t(models.size()));
+  for (const PrinterInfoModel& m : models) writes.push_back(box.put(m.deviceName, m));
+  return KestoWrite::track(std::move(writes), box.name());
+}
+
+QList<PrinterInfoModel> KestoManager::getAllPrinterInfoModels() const { return kmrAll(started(_printerBox)); }
+
+// ---- spreadsheet files --------------------------------------------------------------------------
+
+KestoWrite KestoManager::addExcelItem(const CloudExcelItem& item) {
+  auto& box = started(_excelModelBox);
+  KestoWrite write = kmrPut(box, item.kestoId, item);
+  kmrLogStored(QStringLiteral("添加模型成功 CloudExcelItem = "), box, item.kestoId);
+  return write;
+}
+
+CloudExcelItem KestoManager::getCloudExcelItem(const QString& key) const {
+  return kmrRequire(started(_excelModelBox), key);
+}
+
+KestoWrite KestoManager::deletExcelItem(const QString& key) { return kmrDelete(started(_excelModelBox), key); }
+
+QList<CloudExcelItem> KestoManager::getAllExcelItemModel() const { return kmrAll(started(_excelModelBox)); }
+
+// ---- material history ------------------------------------------------------------------------------
+
+QCoro::Task<bool> KestoManager::addMaterial(MateriaDataModel material) {
+  auto& box = started(_materiaDataModelBox);
+  const QString key = material.localHistotyId;
+  if (!co_await kmrPut(box, key, material).written()) co_return false;
+  kmrLogStored(QStringLiteral("添加模型成功 MateriaDataModel = "), box, key);
+  co_return true;
+}
+
+MateriaDataModel KestoManager::getMateriaDataModel(const QString& key) const {
+  return kmrRequire(started(_materiaDataModelBox), key);
+}
+
+QCoro::Task<bool> KestoManager::deletMaterial(QString key) {
+  co_return co_await kmrDelete(started(_materiaDataModelBox), key).written();
+}
+
+QList<MateriaDataModel> KestoManager::getAllMateriaDataModel() const { return kmrAll(started(_materiaDataModelBox)); }
+
+// ---- frame and resource history -----------------------------------------------------------------------
+
+QCoro::Task<bool> KestoManager::addResource(ResourceItem item) {
+  auto& box = started(_resourceModelBox);
+  const QString key = kmrResourceKey(item.id, item.isFrame);
+  if (!co_await kmrPut(box, key, item).written()) co_return false;
+  kmrLogStored(item.isFrame ? QStringLiteral("添加模型成功 addFrame = ") : QStringLiteral("添加模型成功 addResource = "),
+               box, key);
+  co_return true;
+}
+
+ResourceItem KestoManager::getResourceModel(qint64 id, bool isFrame) const {
+  return kmrRequire(started(_resourceModelBox), kmrResourceKey(id, isFrame));
+}
+
+QCoro::Task<bool> KestoManager::deletResource(qint64 id, bool isFrame) {
+  co_return co_await kmrDelete(started(_resourceModelBox), kmrResourceKey(id, isFrame)).written();
+}
+
+QList<ResourceItem> KestoManager::getAllResourceModel(bool isFrame) const {
+  QList<ResourceItem> out;
+  for (const ResourceItem& item : started(_resourceModelBox).values())
+    if (item.isFrame == isFrame) out.append(item);
+  return out;
+}
