@@ -252,7 +252,7 @@ MateriaDataModelAdapter::MateriaDataModelAdapter()
 ResourceItemAdapter::ResourceItemAdapter()
     : RecordLayoutAdapter(kTypeId, QStringLiteral("ResourceItemAdapter"), adaptersResourceLayout()) {}
 
-void KestoRegistrar::registerAdapters(kesto::KestoImpl& store, std::shared_ptr<AccessTokenProtector> tokens) {
+void KestoRegistrar::registerAdapters(kesto::TypeRegistryImpl& store, std::shared_ptr<AccessTokenProtector> tokens) {
   store.registerAdapter<CloudExcelItem>(std::make_shared<const CloudExcelItemAdapter>());
   store.registerAdapter<LastOpenModel>(std::make_shared<const LastOpenModelAdapter>());
   store.registerAdapter<MateriaDataModel>(std::make_shared<const MateriaDataModelAdapter>());

@@ -12,10 +12,6 @@
 #include "app/store/access_token_protector.h"
 #include "app/store/record_layout.h"
 
-namespace kesto {
-class KestoImpl;
-}
-
 class TemplateModelAdapter final : public kesto::RecordLayoutAdapter<TemplateModel> {
  public:
   static constexpr int kTypeId = 0;
@@ -69,5 +65,5 @@ class ResourceItemAdapter final : public kesto::RecordLayoutAdapter<ResourceItem
 struct KestoRegistrar {
   // The eight adapters in the order the store expects them: type ids 5, 2,
   // 6, 3, 4, 7, 0, 1.
-  static void registerAdapters(kesto::KestoImpl& store, std::shared_ptr<AccessTokenProtector> tokens);
+  static void registerAdapters(kesto::TypeRegistryImpl& store, std::shared_ptr<AccessTokenProtector> tokens);
 };
