@@ -33,6 +33,7 @@ QString KestoStartError::toString() const {
   const char* why = kind == Kind::locked    ? "is open in another process"
                     : kind == Kind::damaged ? "holds a record that cannot be read"
                                             : "cannot be read or written";
+  if (boxName.isEmpty()) return QStringLiteral("The box store (%1) %2: %3").arg(path, QLatin1String(why), detail);
   return QStringLiteral("The box \"%1\" (%2) %3: %4").arg(boxName, path, QLatin1String(why), detail);
 }
 
@@ -56,7 +57,17 @@ const QStringList& KestoManager::boxNames() {
 void KestoManager::setTokenKeyFile(const QString& path) { tokenKeyFile_ = path; }
 
 QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB() {
-  co_return co_await initDB(fileTool().appDataSaveDirectoryPath() + u'/' + kDatabaseFolder);
+  const QString data = fileTool().appDataSaveDirectoryPath();
+  if (data.isEmpty()) {
+    // The folders are not set up: a relative "Database" would land anywhere.
+    KestoStartError error;
+    error.kind = KestoStartError::Kind::fileSystem;
+    error.path = kDatabaseFolder;
+    error.detail = QStringLiteral("the application data folder is not set");
+    platform::consolePrint(error.toString());
+    co_return error;
+  }
+  co_return co_await initDB(data + u'/' + kDatabaseFolder);
 }
 
 QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB(QString databaseFolder) {

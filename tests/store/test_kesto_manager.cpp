@@ -1,4 +1,5 @@
 #include "app/shell/json_writer.h"
+#include "app/shell/llog.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "box_records_fixture.h"
@@ -146,6 +147,17 @@ class KestoManagerTest : public QObject {
     QCOMPARE(run->getUserModel().isSubscribe, qint64(0));
   }
 
+  void noDataFolderNoStore() {
+    kesto::KestoImpl store;
+    KestoManager m(store);
+    const std::optional<KestoStartError> error = ztest::runTask(m.initDB());
+    QVERIFY(error.has_value());
+    QCOMPARE(error->kind, KestoStartError::Kind::fileSystem);
+    QCOMPARE(error->toString(), QStringLiteral("The box store (Database) cannot be read or written: "
+                                               "the application data folder is not set"));
+    QVERIFY(!m.isStarted());
+  }
+
   void laterStartsKeepTheEntry() {
     QTemporaryDir root;
     KmRun run(root.path());
@@ -171,11 +183,18 @@ class KestoManagerTest : public QObject {
     QVERIFY(m.getAllTemplateModel().isEmpty());
     QVERIFY(m.getAllTemplateHistoryModel().isEmpty());
 
+    QStringList lines;
+    LLog::setSink([&lines](LogLevel level, const QString& line) {
+      if (level == LogLevel::warning) lines << line;
+    });
     const KestoWrite notThere = m.updataTemplateModel(t);
     QVERIFY(!notThere.accepted());
     QVERIFY(!m.checkHasTemplateModel("f1"));
+    QVERIFY(lines.isEmpty());
 
     const KestoWrite added = m.addTemplateModel(t);
+    LLog::setSink({});
+    QCOMPARE(lines, QStringList{QStringLiteral("【kesto】添加模型成功 addTemplateModel = ") + t.toString()});
     QVERIFY(added.accepted());
     QCOMPARE(m.getTemplateModel("f1"), t);  // memory before the file
     QVERIFY(kmDone(added));
