@@ -87,13 +87,22 @@ std::optional<QStringList> SingleInstance::decodeArguments(const QByteArray& byt
 SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QString* error) {
   QString why;
   if (isPrimary()) return Result::primary;
+  if (directory_.isEmpty()) {
+    if (error) *error = QStringLiteral("the user has no runtime folder");
+    return Result::failed;
+  }
   if (!QDir().mkpath(directory_)) {
     if (error) *error = QStringLiteral("cannot create the folder %1").arg(directory_);
     return Result::failed;
   }
   QLockFile lock(lockPath());
   if (!lock.tryLock(kSingleInstanceLockWaitMs)) {
-    if (error) *error = QStringLiteral("cannot take the lock %1 (error %2)").arg(lockPath()).arg(int(lock.error()));
+    if (error) {
+      const QString why = lock.error() == QLockFile::LockFailedError ? QStringLiteral("another start holds it")
+                          : lock.error() == QLockFile::PermissionError ? QStringLiteral("no permission")
+                                                                       : QStringLiteral("unknown error");
+      *error = QStringLiteral("cannot take the lock %1: %2").arg(lockPath(), why);
+    }
     return Result::failed;
   }
   // Connect first: a live instance answers, whatever file sits there.

@@ -122,6 +122,24 @@ class StartupProgramTest : public QObject {
     ztest::stopProgram(*starts[size_t(running)], primary);
   }
 
+  // Something that is no socket holds the name: the guard cannot listen.
+  // The user is told (a message box this test cannot close) and no view
+  // is built.
+  void failedStepStopsStartUp() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    QVERIFY(QDir(sandbox.runtimeDir()).mkdir(QStringLiteral("zantroOneEXE")));
+    sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+    auto program = sandbox.start({});
+    QByteArray out;
+    QVERIFY2(ztest::readUntil(*program, out, "start-up failed at single instance: cannot listen on ", kStartMs),
+             out.constData());
+    QTest::qWait(300);
+    ztest::stopProgram(*program, out);
+    QVERIFY2(!out.contains("DirectoryTool"), out.constData());
+    QVERIFY2(!out.contains(kMarker), out.constData());
+    QVERIFY(!QDir(sandbox.homeDir() + QStringLiteral("/.local/share/Zantro")).exists());
+  }
+
   void aDeadInstanceIsReplaced() {
     ztest::ProgramSandbox sandbox(QSize(1920, 1080));
     QByteArray out;
