@@ -12,6 +12,8 @@
 #include "app/shell/package_info.h"
 #include "app/shell/startup_sequence.h"
 #include "app/shell/window_size_config.h"
+#include "app/store/kesto_manager.h"
+#include "app/store/kesto_shell_boxes.h"
 #include "platform/console/console.h"
 #include "platform/plugins/plugin_registry.h"
 #include "platform/single_instance/single_instance.h"
@@ -89,6 +91,12 @@ QCoro::Task<bool> appEntryWindow() {
   co_return true;
 }
 
+QCoro::Task<bool> appEntryBoxStore() {
+  const std::optional<KestoStartError> error = co_await kestoDB().initDB();
+  if (error) throw StartupError(error->toString());
+  co_return true;
+}
+
 QCoro::Task<bool> appEntryNetService() {
   startNetService(appEntryRun().packageVersion);
   co_return true;
@@ -102,6 +110,7 @@ std::vector<StartupStep> appEntrySteps() {
       {QStringLiteral("system locale"), &appEntrySystemLocale},
       {QStringLiteral("application folders"), &appEntryFolders},
       {QStringLiteral("window size"), &appEntryWindow},
+      {QStringLiteral("box store"), &appEntryBoxStore},
       {QStringLiteral("cloud client"), &appEntryNetService},
   };
 }
@@ -121,7 +130,8 @@ StartupOutcome appEntryRunSteps() {
 
 QWidget* appEntryShowView() {
   // The scope of the run: its view models live as long as the view.
-  auto* scope = new AppScope(nullptr);
+  static KestoKeyValueStore keyValues(kestoDB());
+  auto* scope = new AppScope(&keyValues);
   QObject::connect(&scope->appLang(), &AppLang::languageHeader, scope,
                    [](const QString& language) { netSerice().updateHeaders({}, language); });
   auto* view = new MyApp(scope);

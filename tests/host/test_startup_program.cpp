@@ -140,6 +140,29 @@ class StartupProgramTest : public QObject {
     QVERIFY(!QDir(sandbox.homeDir() + QStringLiteral("/.local/share/Zantro")).exists());
   }
 
+  // Another session of the same user (its own runtime folder, the same
+  // home) holds the boxes: the box store step fails and says which box.
+  void boxesHeldElsewhereStopStartUp() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    QByteArray firstOut;
+    auto first = startFirst(sandbox, firstOut);
+    QVERIFY2(firstOut.contains(kMarker), firstOut.constData());
+    QVERIFY(QDir(sandbox.homeDir() + QStringLiteral("/.local/share/Zantro/zantro_desktop/Database")).exists());
+
+    ztest::ProgramSandbox other(QSize(1920, 1080));
+    other.setVariable(QStringLiteral("HOME"), sandbox.homeDir());
+    other.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+    auto second = other.start({});
+    QByteArray out;
+    QVERIFY2(ztest::readUntil(*second, out, "start-up failed at box store: ", kStartMs), out.constData());
+    QVERIFY2(ztest::readUntil(*second, out, "is open in another process", 2000), out.constData());
+    QTest::qWait(300);
+    ztest::stopProgram(*second, out);
+    QVERIFY2(!out.contains(kMarker), out.constData());
+    QCOMPARE(first->state(), QProcess::Running);
+    ztest::stopProgram(*first, firstOut);
+  }
+
   void aDeadInstanceIsReplaced() {
     ztest::ProgramSandbox sandbox(QSize(1920, 1080));
     QByteArray out;
