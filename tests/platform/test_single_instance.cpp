@@ -8,8 +8,6 @@
 #include <QTest>
 #include <QtEndian>
 
-Q_DECLARE_METATYPE(std::optional<QStringList>)
-
 // The guard over real local sockets in a private folder.
 class SingleInstanceTest : public QObject {
   Q_OBJECT

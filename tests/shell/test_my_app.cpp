@@ -28,8 +28,6 @@ class MyAppTestBox : public KeyValueStore {
 class MyAppTest : public QObject {
   Q_OBJECT
 
-  static QLocale fixedLocale(const char* name) { return QLocale(QString::fromLatin1(name)); }
-
  private slots:
   void cleanup() { setNetToastHandler({}); }
 
