@@ -2,6 +2,7 @@
 
 #include "app/net/api.h"
 #include "app/net/net_service.h"
+#include "app/pages/auth/user_info_view_model.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/custom_mouse.h"
 #include "app/shell/env.h"
@@ -134,6 +135,8 @@ QWidget* appEntryShowView() {
   auto* scope = new AppScope(&keyValues);
   QObject::connect(&scope->appLang(), &AppLang::languageHeader, scope,
                    [](const QString& language) { netSerice().updateHeaders({}, language); });
+  static KestoUserModelBox userBox(kestoDB());
+  scope->setUserInfo(new UserInfoViewModel(netSerice(), userBox, scope));
   auto* view = new MyApp(scope);
   scope->setParent(view);
   return view;

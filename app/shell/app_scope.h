@@ -11,6 +11,7 @@
 class AppLang;
 class KeyValueStore;
 class TransformLang;
+class UserInfoViewModel;
 
 class AppScope : public QObject {
   Q_OBJECT
@@ -31,9 +32,15 @@ class AppScope : public QObject {
   AppLang& appLang();
   TransformLang& transformLang();
 
+  // The signed-in user, made by start-up (it needs the box store and the
+  // cloud client) so that a sign-out code on any request is acted on.
+  void setUserInfo(UserInfoViewModel* userInfo) { userInfo_ = userInfo; }
+  UserInfoViewModel* userInfo() const { return userInfo_; }
+
  private:
   KeyValueStore* keyValues_;
   LocaleSource windowLocale_;
   AppLang* appLang_ = nullptr;
   TransformLang* transformLang_ = nullptr;
+  UserInfoViewModel* userInfo_ = nullptr;
 };

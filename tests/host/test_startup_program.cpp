@@ -1,4 +1,10 @@
+#include "app/model/user_model.h"
+#include "app/store/engine/kesto.h"
+#include "app/store/engine/kesto_async.h"
+#include "app/store/kesto_manager.h"
+#include "support/cloud_double.h"
 #include "support/program_sandbox.h"
+#include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -161,6 +167,43 @@ class StartupProgramTest : public QObject {
     QVERIFY2(!out.contains(kMarker), out.constData());
     QCOMPARE(first->state(), QProcess::Running);
     ztest::stopProgram(*first, firstOut);
+  }
+
+  // A user signed in on an earlier run: the program restores the sign-in,
+  // refreshes it with the stored token, and a 4002 reply signs it out and
+  // empties the stored token.
+  void storedSignInIsRefreshedAndSignedOut() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    const QString data = sandbox.homeDir() + QStringLiteral("/.local/share/Zantro/zantro_desktop/Database");
+    const QString keyFile = sandbox.homeDir() + QStringLiteral("/.config/Zantro/zantro_desktop/token.key");
+    const auto withStore = [&](const std::function<void(KestoManager&)>& use) {
+      kesto::KestoImpl store;
+      KestoManager manager(store);
+      manager.setTokenKeyFile(keyFile);
+      QVERIFY(!ztest::runTask(manager.initDB(data)).has_value());
+      use(manager);
+      kesto::kestoWorkerPool()->waitForDone();
+      QCoreApplication::processEvents();
+    };
+    withStore([](KestoManager& manager) {
+      UserModel user = UserModel::empty();
+      user.id = 7;
+      user.accessToken = QStringLiteral("stored-token-7");
+      QVERIFY(ztest::runTask(manager.updataUserModel(user).written()));
+    });
+
+    ztest::CloudDouble cloud;
+    cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), ztest::CloudReply::envelope(4002, QStringLiteral("expired")));
+    sandbox.setVariable(QStringLiteral("ZANTRO_BASE_URL"), cloud.baseUrl());
+    QByteArray out;
+    auto first = startFirst(sandbox, out);
+    QVERIFY2(out.contains(kMarker), out.constData());
+    QVERIFY2(cloud.waitForRequests(1, 20000), out.constData());
+    QCOMPARE(cloud.requests().first().header("accessToken"), QByteArray("stored-token-7"));
+    // Give the sign-out's box write time to land before the program stops.
+    QTest::qWait(3000);
+    ztest::stopProgram(*first, out);
+    withStore([](KestoManager& manager) { QCOMPARE(manager.getUserModel().accessToken, QString()); });
   }
 
   void aDeadInstanceIsReplaced() {
