@@ -41,6 +41,28 @@ QList<kesto::FramePtr> sbDecode(const QByteArray& bytes, qint64* stop = nullptr)
   if (stop) *stop = s;
   return out;
 }
+
+// Awaits a write and notes, in completion order, its index and its error.
+struct SbtOutcome {
+  int index;
+  QString error;
+};
+QCoro::Task<void> sbtNoteOutcome(QCoro::Task<void> write, int index, std::shared_ptr<QList<SbtOutcome>> outcomes) {
+  QString error;
+  try {
+    co_await write;
+  } catch (...) {
+    error = kesto::describeKestoFailure(std::current_exception());
+  }
+  outcomes->append({index, error});
+}
+
+// What the box holds in memory, key by key.
+QList<QPair<QString, QString>> sbtContents(Box<>& box) {
+  QList<QPair<QString, QString>> out;
+  for (const kesto::FramePtr& f : box.impl()->keystore().frames()) out.append({f->key.toString(), f->value.toString()});
+  return out;
+}
 }  // namespace
 
 class StorageBackendTest : public QObject {
@@ -414,6 +436,102 @@ class StorageBackendTest : public QObject {
     reopenStore(box);
     Box<> reopened = open();
     for (int k = 0; k < 7; ++k) QCOMPARE(reopened.get(k), values[k]);
+  }
+  // Appends asked for while one is in flight go to the file together, yet
+  // each completes on its own, in call order, with the file in call order.
+  void waitingAppendsShareOneWrite() {
+    Box<> box = open();
+    awaitTask(box.put("old", 0));
+    std::atomic<int> writes{0};
+    FaultInjector count([&writes](kesto::KestoFileOp op, const QString& p) {
+      if (op == kesto::KestoFileOp::Write && p.endsWith(".kesto")) ++writes;
+      return 0;
+    });
+    auto outcomes = std::make_shared<QList<SbtOutcome>>();
+    std::vector<QCoro::Task<void>> notes;
+    notes.push_back(sbtNoteOutcome(box.put("lead", -1), 0, outcomes));
+    for (int i = 0; i < 5; ++i) notes.push_back(sbtNoteOutcome(box.put(i, i), i + 1, outcomes));
+    notes.push_back(sbtNoteOutcome(box.deleteKey("old"), 6, outcomes));
+    notes.push_back(sbtNoteOutcome(box.putAll({{0, 100}, {"pair", 7}}), 7, outcomes));
+    for (auto& n : notes) awaitTask(std::move(n));
+    QCOMPARE(outcomes->size(), qsizetype(8));
+    for (int i = 0; i < 8; ++i) {
+      QCOMPARE(outcomes->at(i).index, i);
+      QCOMPARE(outcomes->at(i).error, QString());
+    }
+    // The lead one alone, then everything that waited for it.
+    QCOMPARE(writes.load(), 2);
+    const QList<kesto::FramePtr> file = sbDecode(readFile(path("box.kesto")));
+    QStringList keys;
+    for (const kesto::FramePtr& f : file) keys << f->key.toString() + (f->deleted ? "-" : "");
+    QCOMPARE(keys, QStringList({"old", "lead", "0", "1", "2", "3", "4", "old-", "0", "pair"}));
+    const kesto::FramePtr zero = box.impl()->keystore().get(0);
+    QCOMPARE(zero->offset + *zero->length, box.impl()->keystore().get("pair")->offset);
+    const auto memory = sbtContents(box);
+    reopenStore(box);
+    Box<> reopened = open();
+    QCOMPARE(sbtContents(reopened), memory);
+    QCOMPARE(reopened.get(0), KestoValue(100));
+    QVERIFY(!reopened.containsKey("old"));
+  }
+
+  void failureInSharedWrite_data() {
+    QTest::addColumn<bool>("writeFails");
+    QTest::newRow("the write fails: every append in it fails") << true;
+    QTest::newRow("one value cannot be encoded: only its append fails") << false;
+  }
+
+  void failureInSharedWrite() {
+    QFETCH(bool, writeFails);
+    struct SbtUnknown {
+      bool operator==(const SbtUnknown&) const = default;
+    };
+    Box<> box = open();
+    awaitTask(box.put("k", "v1"));
+    awaitTask(box.put("old", 0));
+    std::atomic<int> writes{0};
+    FaultInjector fault([&writes, writeFails](kesto::KestoFileOp op, const QString& p) {
+      if (op != kesto::KestoFileOp::Write || !p.endsWith(".kesto")) return 0;
+      return ++writes == 2 && writeFails ? EIO : 0;
+    });
+    auto outcomes = std::make_shared<QList<SbtOutcome>>();
+    std::vector<QCoro::Task<void>> notes;
+    notes.push_back(sbtNoteOutcome(box.put("lead", 1), 0, outcomes));
+    notes.push_back(sbtNoteOutcome(box.put("k", "v2"), 1, outcomes));
+    notes.push_back(sbtNoteOutcome(box.put("u", SbtUnknown{}), 2, outcomes));
+    notes.push_back(sbtNoteOutcome(box.deleteKey("old"), 3, outcomes));
+    notes.push_back(sbtNoteOutcome(box.put("fresh", 2), 4, outcomes));
+    notes.push_back(sbtNoteOutcome(box.put("k", "v3"), 5, outcomes));
+    for (auto& n : notes) awaitTask(std::move(n));
+    QCOMPARE(writes.load(), 2);
+    QCOMPARE(outcomes->size(), qsizetype(6));
+    for (int i = 0; i < 6; ++i) {
+      QCOMPARE(outcomes->at(i).index, i);
+      const QString& error = outcomes->at(i).error;
+      // The value that cannot be encoded fails on its own either way.
+      if (i == 2)
+        QVERIFY2(error.contains("Cannot write, unknown type"), qPrintable(error));
+      else if (i > 0 && writeFails)
+        QVERIFY2(error.contains("Input/output error"), qPrintable(error));
+      else
+        QCOMPARE(error, QString());
+    }
+    QVERIFY(!box.containsKey("u"));
+    QCOMPARE(box.get("k"), writeFails ? KestoValue("v1") : KestoValue("v3"));
+    QCOMPARE(box.containsKey("old"), writeFails);
+    QCOMPARE(box.containsKey("fresh"), !writeFails);
+    // Every frame in memory points at its own bytes in the file.
+    const QByteArray file = readFile(path("box.kesto"));
+    for (const kesto::FramePtr& f : box.impl()->keystore().frames()) {
+      QVERIFY(f->offset >= 0 && f->offset + *f->length <= file.size());
+      const QList<kesto::FramePtr> own = sbDecode(file.mid(qsizetype(f->offset), qsizetype(*f->length)));
+      QCOMPARE(own.size(), qsizetype(1));
+      QCOMPARE(own[0]->value, f->value);
+    }
+    const auto memory = sbtContents(box);
+    reopenStore(box);
+    Box<> reopened = open();
+    QCOMPARE(sbtContents(reopened), memory);
   }
 };
 

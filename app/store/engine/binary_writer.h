@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace kesto {
 
 class KestoListImpl;
@@ -64,6 +66,8 @@ class BinaryWriterImpl : public BinaryWriter {
   qint64 writeFrame(const Frame& frame);
   QByteArray toBytes() const { return m_buffer.left(m_offset); }
   qsizetype size() const { return m_offset; }
+  // Drops what was written after the first size bytes.
+  void truncate(qsizetype size) { m_offset = std::min(m_offset, std::max<qsizetype>(0, size)); }
   qsizetype bufferSize() const { return m_buffer.size(); }
 
  protected:

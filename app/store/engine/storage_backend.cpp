@@ -189,15 +189,44 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
 
 QCoro::Task<void> StorageBackendVm::writeFrames(QList<FramePtr> frames) {
   auto self = shared_from_this();
-  std::function<QCoro::Task<void>()> task = [self, frames] { return self->writeFramesNow(frames); };
+  if (std::shared_ptr<FrameWriteBatch> batch = m_openBatch) {
+    const size_t index = batch->requests.size();
+    batch->requests.push_back(std::move(frames));
+    co_await KestoSignal::wait(batch->done, false);
+    if (batch->errors[index]) std::rethrow_exception(batch->errors[index]);
+    co_return;
+  }
+  auto batch = std::make_shared<FrameWriteBatch>();
+  batch->requests.push_back(std::move(frames));
+  m_openBatch = batch;
+  std::function<QCoro::Task<void>()> task = [self, batch] { return self->writeBatchNow(batch); };
   co_await m_sync.syncWrite<void>(std::move(task));
+  if (batch->errors[0]) std::rethrow_exception(batch->errors[0]);
 }
 
-QCoro::Task<void> StorageBackendVm::writeFramesNow(QList<FramePtr> frames) {
-  if (!m_boxFile) throw KestoError(QStringLiteral("The box file is not open."));
-  if (!m_registry) throw KestoError(QStringLiteral("The backend has not been initialized."));
+QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatch> batch) {
+  // The joined appends resume after the first one, in the order asked for.
+  KestoSignalGuard guard(batch->done);
+  if (m_openBatch == batch) m_openBatch.reset();
+  const size_t count = batch->requests.size();
+  batch->errors.assign(count, nullptr);
+  if (!m_boxFile || !m_registry) {
+    batch->failRest(std::make_exception_ptr(KestoError(!m_boxFile ? QStringLiteral("The box file is not open.")
+                                                          : QStringLiteral("The backend has not been initialized."))));
+    co_return;
+  }
+  // An append whose frames cannot be encoded fails alone; the others go on.
   BinaryWriterImpl writer(*m_registry);
-  for (const FramePtr& f : frames) f->length = writer.writeFrame(*f);
+  for (size_t i = 0; i < count; ++i) {
+    const qsizetype start = writer.size();
+    try {
+      for (const FramePtr& f : batch->requests[i]) f->length = writer.writeFrame(*f);
+    } catch (...) {
+      writer.truncate(start);
+      batch->errors[i] = std::current_exception();
+    }
+  }
+  if (writer.size() == 0) co_return;
   const QByteArray bytes = writer.toBytes();
   const qint64 offset = m_writeOffset;
   std::shared_ptr<KestoFile> file = m_boxFile;
@@ -213,11 +242,19 @@ QCoro::Task<void> StorageBackendVm::writeFramesNow(QList<FramePtr> frames) {
       throw;
     }
   };
-  co_await onKestoWorker(std::move(job));
+  try {
+    co_await onKestoWorker(std::move(job));
+  } catch (...) {
+    batch->failRest(std::current_exception());
+    co_return;
+  }
   qint64 position = offset;
-  for (const FramePtr& f : frames) {
-    f->offset = position;
-    position += *f->length;
+  for (size_t i = 0; i < count; ++i) {
+    if (batch->errors[i]) continue;
+    for (const FramePtr& f : batch->requests[i]) {
+      f->offset = position;
+      position += *f->length;
+    }
   }
   m_writeOffset = position;
 }
@@ -226,6 +263,7 @@ QCoro::Task<CompactionResult> StorageBackendVm::compact(Keystore& keystore) {
   auto self = shared_from_this();
   if (m_compacting) co_return CompactionResult{};
   m_compacting = true;
+  m_openBatch.reset();
   Keystore* ks = &keystore;
   std::function<QCoro::Task<CompactionResult>()> task = [self, ks] { return self->compactNow(*ks); };
   co_return co_await m_sync.syncReadWrite<CompactionResult>(std::move(task));
@@ -287,6 +325,7 @@ QCoro::Task<void> StorageBackendVm::close() {
   auto self = shared_from_this();
   if (m_closed) co_return;
   m_closed = true;
+  m_openBatch.reset();
   std::function<QCoro::Task<void>()> task = [self] { return self->closeNow(); };
   co_await m_sync.syncReadWrite<void>(std::move(task));
 }

@@ -61,6 +61,19 @@ struct CompactionResult {
   qint64 displacedCopied = 0;      // frames kept for writes still waiting
 };
 
+// Appends asked for while an earlier one is still under way, written to the
+// file together once it is their turn. Each keeps its own outcome.
+struct FrameWriteBatch {
+  std::vector<QList<FramePtr>> requests;
+  std::vector<std::exception_ptr> errors;
+  std::shared_ptr<KestoSignal> done = std::make_shared<KestoSignal>();
+  // Every append that has not failed yet fails with this error.
+  void failRest(const std::exception_ptr& error) {
+    for (std::exception_ptr& e : errors)
+      if (!e) e = error;
+  }
+};
+
 class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
  public:
   StorageBackendVm(QString boxPath, QString lockPath, std::shared_ptr<KestoFile> boxFile,
@@ -79,7 +92,7 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   QCoro::Task<void> close();
 
  private:
-  QCoro::Task<void> writeFramesNow(QList<FramePtr> frames);
+  QCoro::Task<void> writeBatchNow(std::shared_ptr<FrameWriteBatch> batch);
   QCoro::Task<CompactionResult> compactNow(Keystore& keystore);
   QCoro::Task<void> closeNow();
 
@@ -88,6 +101,9 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   std::shared_ptr<KestoFile> m_boxFile;
   std::shared_ptr<KestoFile> m_lockFile;
   ReadWriteSync m_sync;
+  // The batch queued last, while later appends may still join it: nothing
+  // else has been queued behind it and it has not begun.
+  std::shared_ptr<FrameWriteBatch> m_openBatch;
   qint64 m_writeOffset = 0;
   const TypeRegistry* m_registry = nullptr;
   bool m_compacting = false;
