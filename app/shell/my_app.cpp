@@ -17,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLocale myAppQLocale(const LocaleId& id) {
-  QString name = id.languageCode;
-  if (!id.scriptCode.isEmpty()) name += u'_' + id.scriptCode;
-  if (id.countryCode && !id.countryCode->isEmpty()) name += u'_' + *id.countryCode;
-  return QLocale(name);
-}
-
 QString myAppSizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 }  // namespace
 
@@ -37,7 +30,7 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
 
   // The first frame already shows the start-up language.
   const LocaleId locale = langTypeLocale(startLanguage_);
-  setLocale(myAppQLocale(locale));
+  setLocale(QLocale(locale.toString()));
   AppLocalizationDelegate::load(locale);
 
   auto* column = new QVBoxLayout(this);
