@@ -29,17 +29,12 @@ LangType AppLang::build() {
 
 void AppLang::changeLang(LangType lang) {
   LangType next = lang;
-  LocaleId locale;
   if (lang == LangType::system) {
     const QString code = windowLanguageCode();
     next = langTypeFromValue(code);
-    locale = LocaleId::language(langTypeCode(next));
     llog().t(QStringLiteral(" 使用系统语言 systemLanguage :  ") + code);
-  } else if (lang == LangType::zht) {
-    locale = LocaleId::language(QStringLiteral("zh-Hant"));
-  } else {
-    locale = LocaleId::language(langTypeCode(lang));
   }
+  const LocaleId locale = langTypeLocale(next);
   state_ = next;
   Localize::load(locale);
   llog().t(QStringLiteral("切换语言 当前 :  ") + GlobalMessages::instance().currentLocale() +
