@@ -55,38 +55,37 @@ struct RsaMdCtxFree {
   void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
 
+// Public keys read as SubjectPublicKeyInfo, private ones as PKCS #8.
+std::shared_ptr<RsaKey::Handle> rsaReadKey(const QString& base64, bool isPrivate) {
+  ERR_clear_error();
+  const QString kind = isPrivate ? QStringLiteral("private") : QStringLiteral("public");
+  const QByteArray pem = rsaPemBlock(isPrivate ? "PRIVATE KEY" : "PUBLIC KEY", base64);
+  std::unique_ptr<BIO, RsaBioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
+  if (!bio) rsaFail(QStringLiteral("cannot read %1 key").arg(kind));
+  EVP_PKEY* pkey = isPrivate ? PEM_read_bio_PrivateKey(bio.get(), nullptr, rsaNoPassphrase, nullptr)
+                             : PEM_read_bio_PUBKEY(bio.get(), nullptr, rsaNoPassphrase, nullptr);
+  if (!pkey) rsaFail(QStringLiteral("invalid %1 key").arg(kind));
+  auto handle = std::make_shared<RsaKey::Handle>();
+  handle->pkey = pkey;
+  if (EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA)
+    throw RsaError(QStringLiteral("%1 key is not an RSA key").arg(kind).toStdString());
+  return handle;
+}
+
 }  // namespace
 
 int RsaKey::modulusBytes() const { return key_ ? EVP_PKEY_get_size(key_->pkey) : 0; }
 
 RsaKey RsaKey::fromPublicKeyBase64(const QString& base64) {
-  ERR_clear_error();
-  const QByteArray pem = rsaPemBlock("PUBLIC KEY", base64);
-  std::unique_ptr<BIO, RsaBioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
-  if (!bio) rsaFail(QStringLiteral("cannot read public key"));
-  EVP_PKEY* pkey = PEM_read_bio_PUBKEY(bio.get(), nullptr, rsaNoPassphrase, nullptr);
-  if (!pkey) rsaFail(QStringLiteral("invalid public key"));
-  auto handle = std::make_shared<Handle>();
-  handle->pkey = pkey;
-  if (EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA) throw RsaError("public key is not an RSA key");
   RsaKey key;
-  key.key_ = std::move(handle);
+  key.key_ = rsaReadKey(base64, false);
   key.private_ = false;
   return key;
 }
 
 RsaKey RsaKey::fromPrivateKeyBase64(const QString& base64) {
-  ERR_clear_error();
-  const QByteArray pem = rsaPemBlock("PRIVATE KEY", base64);
-  std::unique_ptr<BIO, RsaBioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
-  if (!bio) rsaFail(QStringLiteral("cannot read private key"));
-  EVP_PKEY* pkey = PEM_read_bio_PrivateKey(bio.get(), nullptr, rsaNoPassphrase, nullptr);
-  if (!pkey) rsaFail(QStringLiteral("invalid private key"));
-  auto handle = std::make_shared<Handle>();
-  handle->pkey = pkey;
-  if (EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA) throw RsaError("private key is not an RSA key");
   RsaKey key;
-  key.key_ = std::move(handle);
+  key.key_ = rsaReadKey(base64, true);
   key.private_ = true;
   return key;
 }
