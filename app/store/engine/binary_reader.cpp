@@ -114,48 +114,23 @@ QByteArray BinaryReaderImpl::readByteList(std::optional<qint64> length) {
 }
 
 QList<qint64> BinaryReaderImpl::readIntList() {
-  const quint32 n = readUint32();
-  checkCount(n, 8);
-  QList<qint64> list;
-  list.reserve(n);
-  for (quint32 i = 0; i < n; ++i) list.append(readInt());
-  return list;
+  return readCounted<QList<qint64>>(8, [this] { return readInt(); });
 }
 
 QList<double> BinaryReaderImpl::readDoubleList() {
-  const quint32 n = readUint32();
-  checkCount(n, 8);
-  QList<double> list;
-  list.reserve(n);
-  for (quint32 i = 0; i < n; ++i) list.append(readDouble());
-  return list;
+  return readCounted<QList<double>>(8, [this] { return readDouble(); });
 }
 
 QList<bool> BinaryReaderImpl::readBoolList() {
-  const quint32 n = readUint32();
-  checkCount(n, 1);
-  QList<bool> list;
-  list.reserve(n);
-  for (quint32 i = 0; i < n; ++i) list.append(readBool());
-  return list;
+  return readCounted<QList<bool>>(1, [this] { return readBool(); });
 }
 
 QStringList BinaryReaderImpl::readStringList() {
-  const quint32 n = readUint32();
-  checkCount(n, 4);
-  QStringList list;
-  list.reserve(n);
-  for (quint32 i = 0; i < n; ++i) list.append(readString());
-  return list;
+  return readCounted<QStringList>(4, [this] { return readString(); });
 }
 
 KestoValueList BinaryReaderImpl::readList() {
-  const quint32 n = readUint32();
-  checkCount(n, 1);
-  KestoValueList list;
-  list.reserve(n);
-  for (quint32 i = 0; i < n; ++i) list.append(read());
-  return list;
+  return readCounted<KestoValueList>(1, [this] { return read(); });
 }
 
 KestoMap BinaryReaderImpl::readMap() {

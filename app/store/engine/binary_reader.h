@@ -85,6 +85,17 @@ class BinaryReaderImpl : public BinaryReader {
   [[noreturn]] static void throwRange();
   QString decodeUtf8(const char* p, qint64 size) const;
   void checkCount(quint32 count, qint64 bytesEach) const;
+  // A count, then that many items; each item takes at least bytesEach bytes,
+  // so a damaged count fails before anything is reserved.
+  template <class L, class ReadOne>
+  L readCounted(qint64 bytesEach, ReadOne readOne) {
+    const quint32 n = readUint32();
+    checkCount(n, bytesEach);
+    L list;
+    list.reserve(n);
+    for (quint32 i = 0; i < n; ++i) list.append(readOne());
+    return list;
+  }
 
   QByteArray m_keep;
   const char* m_data;
