@@ -32,6 +32,14 @@ KestoWrite kmrPut(kesto::Box<E>& box, const QString& key, const E& record) {
   return KestoWrite::track(box.put(key, record), box.name() + u'/' + key);
 }
 
+// A put whose warning line shows the record as stored.
+template <class E>
+KestoWrite kmrPutLogged(const QString& prefix, kesto::Box<E>& box, const QString& key, const E& record) {
+  KestoWrite write = kmrPut(box, key, record);
+  kmrLogStored(prefix, box, key);
+  return write;
+}
+
 template <class E>
 KestoWrite kmrDelete(kesto::Box<E>& box, const QString& key) {
   return KestoWrite::track(box.deleteKey(key), box.name() + u'/' + key);
@@ -56,17 +64,13 @@ bool KestoManager::checkHasTemplateModel(const QString& key) const { return star
 KestoWrite KestoManager::addTemplateModel(const TemplateModel& model) {
   auto& box = started(_templateBox);
   if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
-  KestoWrite write = kmrPut(box, model.localDirectoryName, model);
-  kmrLogStored(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName);
-  return write;
+  return kmrPutLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
 }
 
 KestoWrite KestoManager::updataTemplateModel(const TemplateModel& model) {
   auto& box = started(_templateBox);
   if (!box.containsKey(model.localDirectoryName)) return KestoWrite::nothing(false);
-  KestoWrite write = kmrPut(box, model.localDirectoryName, model);
-  kmrLogStored(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName);
-  return write;
+  return kmrPutLogged(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName, model);
 }
 
 KestoWrite KestoManager::deleteTemplateModel(const TemplateModel& model) {
@@ -99,9 +103,7 @@ QList<TemplateModel> KestoManager::getAllTemplateHistoryModel() const { return k
 KestoWrite KestoManager::addTemplateHistoryModel(const TemplateModel& model) {
   auto& box = started(_templateHistoryBox);
   if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
-  KestoWrite write = kmrPut(box, model.localDirectoryName, model);
-  kmrLogStored(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName);
-  return write;
+  return kmrPutLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
 }
 
 TemplateModel KestoManager::getTemplateHistoryModel(const QString& key) const {
@@ -118,9 +120,7 @@ QList<TemplateModel> KestoManager::getAllTemplateShareModel() const { return kmr
 
 KestoWrite KestoManager::addTemplateShareModel(const TemplateModel& model) {
   auto& box = started(_templateShareBox);
-  KestoWrite write = kmrPut(box, model.localShareID, model);
-  kmrLogStored(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localShareID);
-  return write;
+  return kmrPutLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localShareID, model);
 }
 
 KestoWrite KestoManager::deleteTemplateShareModel(const TemplateModel& model) {
@@ -133,9 +133,7 @@ QList<LastOpenModel> KestoManager::getAllLastOpenModel() const { return kmrAll(s
 
 KestoWrite KestoManager::addLastOpenModel(const LastOpenModel& entry) {
   auto& box = started(_lastOpenBox);
-  KestoWrite write = kmrPut(box, entry.kestoID, entry);
-  kmrLogStored(QStringLiteral("添加模型成功 LastOpenModel = "), box, entry.kestoID);
-  return write;
+  return kmrPutLogged(QStringLiteral("添加模型成功 LastOpenModel = "), box, entry.kestoID, entry);
 }
 
 LastOpenModel KestoManager::getLastOpenModel(const QString& key) const { return kmrRequire(started(_lastOpenBox), key); }
@@ -184,9 +182,7 @@ QList<PrinterInfoModel> KestoManager::getAllPrinterInfoModels() const { return k
 
 KestoWrite KestoManager::addExcelItem(const CloudExcelItem& item) {
   auto& box = started(_excelModelBox);
-  KestoWrite write = kmrPut(box, item.kestoId, item);
-  kmrLogStored(QStringLiteral("添加模型成功 CloudExcelItem = "), box, item.kestoId);
-  return write;
+  return kmrPutLogged(QStringLiteral("添加模型成功 CloudExcelItem = "), box, item.kestoId, item);
 }
 
 CloudExcelItem KestoManager::getCloudExcelItem(const QString& key) const {
