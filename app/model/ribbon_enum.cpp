@@ -1,47 +1,11 @@
 #include "app/model/ribbon_enum.h"
 
+#include "app/model/enum_table.h"
 #include "app/shell/common_ext.h"
-
-#include <stdexcept>
 
 namespace {
 
-// One member: its stored code, its name in the text form and one more text
-// (message key, pattern or display name), in declaration order.
-template <class E>
-struct RibbonEnumEntry {
-  E member;
-  qint64 code;
-  const char* name;
-  const char* extra;
-};
-
-template <class E, size_t N>
-const RibbonEnumEntry<E>& ribbonEnumEntry(const RibbonEnumEntry<E> (&table)[N], E member) {
-  for (const auto& entry : table)
-    if (entry.member == member) return entry;
-  return table[0];
-}
-
-template <class E, size_t N>
-const RibbonEnumEntry<E>* ribbonEnumByCode(const RibbonEnumEntry<E> (&table)[N], qint64 code) {
-  for (const auto& entry : table)
-    if (entry.code == code) return &entry;
-  return nullptr;
-}
-
-template <class E, size_t N>
-const RibbonEnumEntry<E>* ribbonEnumByExtra(const RibbonEnumEntry<E> (&table)[N], const QString& text) {
-  for (const auto& entry : table)
-    if (QString::fromUtf8(entry.extra) == text) return &entry;
-  return nullptr;
-}
-
-[[noreturn]] void ribbonEnumInvalid(const char* enumName, const QString& what) {
-  throw std::invalid_argument(std::string("Invalid value for ") + enumName + ": " + what.toStdString());
-}
-
-const RibbonEnumEntry<RibbonType> kRibbonTypeTable[] = {
+const enum_table::Entry<RibbonType> kRibbonTypeTable[] = {
     {RibbonType::empty, -1, "empty", "null ribbon"},
     {RibbonType::text, 1, "text", "eidtor_ribbonText"},
     {RibbonType::barcode, 2, "barcode", "eidtor_ribbonBarcode"},
@@ -57,7 +21,7 @@ const RibbonEnumEntry<RibbonType> kRibbonTypeTable[] = {
     {RibbonType::excel, 13, "excel", "eidtor_ribbonExcel"},
 };
 
-const RibbonEnumEntry<DateFormatType> kDateFormatTypeTable[] = {
+const enum_table::Entry<DateFormatType> kDateFormatTypeTable[] = {
     {DateFormatType::type1, 1, "type1", "dd-MM-yyyy"},
     {DateFormatType::type2, 2, "type2", "dd/MM/yyyy"},
     {DateFormatType::type3, 3, "type3", "MM-dd-yyyy"},
@@ -73,7 +37,7 @@ const RibbonEnumEntry<DateFormatType> kDateFormatTypeTable[] = {
     {DateFormatType::typeNone, 0, "typeNone", "无"},
 };
 
-const RibbonEnumEntry<TimeFormatType> kTimeFormatTypeTable[] = {
+const enum_table::Entry<TimeFormatType> kTimeFormatTypeTable[] = {
     {TimeFormatType::hms, 1, "hms", "HH:mm:ss"},
     {TimeFormatType::hm, 2, "hm", "HH:mm"},
     {TimeFormatType::ms, 3, "ms", "mm:ss"},
@@ -81,14 +45,14 @@ const RibbonEnumEntry<TimeFormatType> kTimeFormatTypeTable[] = {
     {TimeFormatType::none, 0, "none", "无"},
 };
 
-const RibbonEnumEntry<QrcodeEncodingType> kQrcodeEncodingTypeTable[] = {
+const enum_table::Entry<QrcodeEncodingType> kQrcodeEncodingTypeTable[] = {
     {QrcodeEncodingType::qrcode, 1, "qrcode", "QR"},
     {QrcodeEncodingType::pdf417, 2, "pdf417", "PDF_417"},
     {QrcodeEncodingType::matriz, 3, "matriz", "DATA_Matriz"},
     {QrcodeEncodingType::aztec, 4, "aztec", "AZTEC"},
 };
 
-const RibbonEnumEntry<BarcodeEncodingType> kBarcodeEncodingTypeTable[] = {
+const enum_table::Entry<BarcodeEncodingType> kBarcodeEncodingTypeTable[] = {
     {BarcodeEncodingType::code128, 1, "code128", "Code128"},
     {BarcodeEncodingType::code39, 2, "code39", "Code39"},
     {BarcodeEncodingType::code93, 3, "code93", "Code93"},
@@ -100,13 +64,13 @@ const RibbonEnumEntry<BarcodeEncodingType> kBarcodeEncodingTypeTable[] = {
     {BarcodeEncodingType::itf25, 9, "itf25", "ITF25"},
 };
 
-const RibbonEnumEntry<TextAlignmentType> kTextAlignmentTypeTable[] = {
+const enum_table::Entry<TextAlignmentType> kTextAlignmentTypeTable[] = {
     {TextAlignmentType::left, 0, "left", ""},
     {TextAlignmentType::center, 1, "center", ""},
     {TextAlignmentType::right, 2, "right", ""},
 };
 
-const RibbonEnumEntry<ShapeOption> kShapeOptionTable[] = {
+const enum_table::Entry<ShapeOption> kShapeOptionTable[] = {
     {ShapeOption::star, 0, "star", ""},
     {ShapeOption::triangle, 1, "triangle", ""},
     {ShapeOption::circle, 2, "circle", ""},
@@ -116,10 +80,6 @@ const RibbonEnumEntry<ShapeOption> kShapeOptionTable[] = {
     {ShapeOption::straightLine, 6, "straightLine", ""},
 };
 
-QString ribbonEnumText(const char* enumName, const char* memberName) {
-  return QLatin1String(enumName) + QLatin1Char('.') + QLatin1String(memberName);
-}
-
 QString ribbonEnumFormat(const QDateTime& moment, const char* patternText) {
   return DateTimeExtension::format(moment, QString::fromUtf8(patternText));
 }
@@ -127,108 +87,96 @@ QString ribbonEnumFormat(const QDateTime& moment, const char* patternText) {
 }  // namespace
 
 // ---- RibbonType ----------------------------------------------------------------
-qint64 value(RibbonType member) { return ribbonEnumEntry(kRibbonTypeTable, member).code; }
+qint64 value(RibbonType member) { return enum_table::byMember(kRibbonTypeTable, member).code; }
 int index(RibbonType member) { return static_cast<int>(member); }
-QString nameKey(RibbonType member) { return QString::fromUtf8(ribbonEnumEntry(kRibbonTypeTable, member).extra); }
-QString enumText(RibbonType member) { return ribbonEnumText("RibbonType", ribbonEnumEntry(kRibbonTypeTable, member).name); }
+QString nameKey(RibbonType member) { return QString::fromUtf8(enum_table::byMember(kRibbonTypeTable, member).extra); }
+QString enumText(RibbonType member) { return enum_table::text("RibbonType", enum_table::byMember(kRibbonTypeTable, member).name); }
 template <>
 RibbonType fromValue<RibbonType>(qint64 code) {
-  const auto* entry = ribbonEnumByCode(kRibbonTypeTable, code);
+  const auto* entry = enum_table::byCode(kRibbonTypeTable, code);
   return entry ? entry->member : RibbonType::empty;
 }
 
 // ---- DateFormatType -----------------------------------------------------------
-qint64 value(DateFormatType member) { return ribbonEnumEntry(kDateFormatTypeTable, member).code; }
-QString pattern(DateFormatType member) { return QString::fromUtf8(ribbonEnumEntry(kDateFormatTypeTable, member).extra); }
+qint64 value(DateFormatType member) { return enum_table::byMember(kDateFormatTypeTable, member).code; }
+QString pattern(DateFormatType member) { return QString::fromUtf8(enum_table::byMember(kDateFormatTypeTable, member).extra); }
 QString enumText(DateFormatType member) {
-  return ribbonEnumText("DateFormatType", ribbonEnumEntry(kDateFormatTypeTable, member).name);
+  return enum_table::text("DateFormatType", enum_table::byMember(kDateFormatTypeTable, member).name);
 }
 QString parseTimeFormat(DateFormatType member, const QDateTime& moment) {
-  return ribbonEnumFormat(moment, ribbonEnumEntry(kDateFormatTypeTable, member).extra);
+  return ribbonEnumFormat(moment, enum_table::byMember(kDateFormatTypeTable, member).extra);
 }
 template <>
 DateFormatType fromValue<DateFormatType>(qint64 code) {
-  const auto* entry = ribbonEnumByCode(kDateFormatTypeTable, code);
-  if (!entry) ribbonEnumInvalid("DateFormatType", QString::number(code));
-  return entry->member;
+  return enum_table::memberOf(kDateFormatTypeTable, code, "DateFormatType");
 }
 
 // ---- TimeFormatType -----------------------------------------------------------
-qint64 value(TimeFormatType member) { return ribbonEnumEntry(kTimeFormatTypeTable, member).code; }
-QString pattern(TimeFormatType member) { return QString::fromUtf8(ribbonEnumEntry(kTimeFormatTypeTable, member).extra); }
+qint64 value(TimeFormatType member) { return enum_table::byMember(kTimeFormatTypeTable, member).code; }
+QString pattern(TimeFormatType member) { return QString::fromUtf8(enum_table::byMember(kTimeFormatTypeTable, member).extra); }
 QString enumText(TimeFormatType member) {
-  return ribbonEnumText("TimeFormatType", ribbonEnumEntry(kTimeFormatTypeTable, member).name);
+  return enum_table::text("TimeFormatType", enum_table::byMember(kTimeFormatTypeTable, member).name);
 }
 QString parseTimeFormat(TimeFormatType member, const QDateTime& moment) {
-  return ribbonEnumFormat(moment, ribbonEnumEntry(kTimeFormatTypeTable, member).extra);
+  return ribbonEnumFormat(moment, enum_table::byMember(kTimeFormatTypeTable, member).extra);
 }
 template <>
 TimeFormatType fromValue<TimeFormatType>(qint64 code) {
-  const auto* entry = ribbonEnumByCode(kTimeFormatTypeTable, code);
-  if (!entry) ribbonEnumInvalid("TimeFormatType", QString::number(code));
-  return entry->member;
+  return enum_table::memberOf(kTimeFormatTypeTable, code, "TimeFormatType");
 }
 
 // ---- QrcodeEncodingType ---------------------------------------------------------
-qint64 value(QrcodeEncodingType member) { return ribbonEnumEntry(kQrcodeEncodingTypeTable, member).code; }
+qint64 value(QrcodeEncodingType member) { return enum_table::byMember(kQrcodeEncodingTypeTable, member).code; }
 QString displayName(QrcodeEncodingType member) {
-  return QString::fromUtf8(ribbonEnumEntry(kQrcodeEncodingTypeTable, member).extra);
+  return QString::fromUtf8(enum_table::byMember(kQrcodeEncodingTypeTable, member).extra);
 }
 QString enumText(QrcodeEncodingType member) {
-  return ribbonEnumText("QrcodeEncodingType", ribbonEnumEntry(kQrcodeEncodingTypeTable, member).name);
+  return enum_table::text("QrcodeEncodingType", enum_table::byMember(kQrcodeEncodingTypeTable, member).name);
 }
 template <>
 QrcodeEncodingType fromValue<QrcodeEncodingType>(qint64 code) {
-  const auto* entry = ribbonEnumByCode(kQrcodeEncodingTypeTable, code);
-  if (!entry) ribbonEnumInvalid("QrcodeEncodingType", QString::number(code));
-  return entry->member;
+  return enum_table::memberOf(kQrcodeEncodingTypeTable, code, "QrcodeEncodingType");
 }
 template <>
 QrcodeEncodingType fromName<QrcodeEncodingType>(const QString& name) {
-  const auto* entry = ribbonEnumByExtra(kQrcodeEncodingTypeTable, name);
-  if (!entry) ribbonEnumInvalid("QrcodeEncodingType", name);
+  const auto* entry = enum_table::byExtra(kQrcodeEncodingTypeTable, name);
+  if (!entry) enum_table::invalid("QrcodeEncodingType", name);
   return entry->member;
 }
 
 // ---- BarcodeEncodingType --------------------------------------------------------
-qint64 value(BarcodeEncodingType member) { return ribbonEnumEntry(kBarcodeEncodingTypeTable, member).code; }
+qint64 value(BarcodeEncodingType member) { return enum_table::byMember(kBarcodeEncodingTypeTable, member).code; }
 QString displayName(BarcodeEncodingType member) {
-  return QString::fromUtf8(ribbonEnumEntry(kBarcodeEncodingTypeTable, member).extra);
+  return QString::fromUtf8(enum_table::byMember(kBarcodeEncodingTypeTable, member).extra);
 }
 QString enumText(BarcodeEncodingType member) {
-  return ribbonEnumText("BarcodeEncodingType", ribbonEnumEntry(kBarcodeEncodingTypeTable, member).name);
+  return enum_table::text("BarcodeEncodingType", enum_table::byMember(kBarcodeEncodingTypeTable, member).name);
 }
 template <>
 BarcodeEncodingType fromValue<BarcodeEncodingType>(qint64 code) {
-  const auto* entry = ribbonEnumByCode(kBarcodeEncodingTypeTable, code);
-  if (!entry) ribbonEnumInvalid("BarcodeEncodingType", QString::number(code));
-  return entry->member;
+  return enum_table::memberOf(kBarcodeEncodingTypeTable, code, "BarcodeEncodingType");
 }
 template <>
 BarcodeEncodingType fromName<BarcodeEncodingType>(const QString& name) {
-  const auto* entry = ribbonEnumByExtra(kBarcodeEncodingTypeTable, name);
-  if (!entry) ribbonEnumInvalid("BarcodeEncodingType", name);
+  const auto* entry = enum_table::byExtra(kBarcodeEncodingTypeTable, name);
+  if (!entry) enum_table::invalid("BarcodeEncodingType", name);
   return entry->member;
 }
 
 // ---- TextAlignmentType ----------------------------------------------------------
-qint64 value(TextAlignmentType member) { return ribbonEnumEntry(kTextAlignmentTypeTable, member).code; }
+qint64 value(TextAlignmentType member) { return enum_table::byMember(kTextAlignmentTypeTable, member).code; }
 QString enumText(TextAlignmentType member) {
-  return ribbonEnumText("TextAlignmentType", ribbonEnumEntry(kTextAlignmentTypeTable, member).name);
+  return enum_table::text("TextAlignmentType", enum_table::byMember(kTextAlignmentTypeTable, member).name);
 }
 template <>
 TextAlignmentType fromValue<TextAlignmentType>(qint64 code) {
-  const auto* entry = ribbonEnumByCode(kTextAlignmentTypeTable, code);
-  if (!entry) ribbonEnumInvalid("TextAlignmentType", QString::number(code));
-  return entry->member;
+  return enum_table::memberOf(kTextAlignmentTypeTable, code, "TextAlignmentType");
 }
 
 // ---- ShapeOption -------------------------------------------------------------------
-qint64 value(ShapeOption member) { return ribbonEnumEntry(kShapeOptionTable, member).code; }
-QString enumText(ShapeOption member) { return ribbonEnumText("ShapeOption", ribbonEnumEntry(kShapeOptionTable, member).name); }
+qint64 value(ShapeOption member) { return enum_table::byMember(kShapeOptionTable, member).code; }
+QString enumText(ShapeOption member) { return enum_table::text("ShapeOption", enum_table::byMember(kShapeOptionTable, member).name); }
 template <>
 ShapeOption fromValue<ShapeOption>(qint64 code) {
-  const auto* entry = ribbonEnumByCode(kShapeOptionTable, code);
-  if (!entry) ribbonEnumInvalid(" ", QString::number(code));
-  return entry->member;
+  return enum_table::memberOf(kShapeOptionTable, code, " ");
 }
