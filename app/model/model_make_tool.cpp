@@ -1,20 +1,11 @@
 #include "app/model/model_make_tool.h"
 
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/shell/identifiers.h"
 
 #include <QDateTime>
 #include <cmath>
-
-namespace {
-EditRibbonBaseModel makeToolWrapper(const QString& data, RibbonType type) {
-  EditRibbonBaseModel wrapper;
-  wrapper.data = data;
-  wrapper.type = value(type);
-  wrapper.ribbonUUID = uuidV4();
-  return wrapper;
-}
-}  // namespace
 
 TextRibbonModel makeTextModel() {
   TextRibbonModel m;
@@ -31,7 +22,7 @@ TextRibbonModel makeTextModel() {
 
 EditRibbonBaseModel makeBaseTextModel(const QString& content) {
   const TextRibbonModel model = makeTextModel().copyWith({.content = content});
-  return makeToolWrapper(textRibbonModelToJson(model), RibbonType::text);
+  return ribbonTransformTool().getRibbonBaseModel(model);
 }
 
 SerialRibbonModel makeSerialModel() {
@@ -79,7 +70,7 @@ BarcodeRibbonModel makeBarcodeModel() {
 }
 
 EditRibbonBaseModel makeBaseBarcodeModel() {
-  return makeToolWrapper(barcodeRibbonModelToJson(makeBarcodeModel()), RibbonType::barcode);
+  return ribbonTransformTool().getRibbonBaseModel(makeBarcodeModel());
 }
 
 QrRibbonModel makeQrModel() {
@@ -94,7 +85,7 @@ QrRibbonModel makeQrModel() {
   return m;
 }
 
-EditRibbonBaseModel makeBaseQrModel() { return makeToolWrapper(qrRibbonModelToJson(makeQrModel()), RibbonType::qrcode); }
+EditRibbonBaseModel makeBaseQrModel() { return ribbonTransformTool().getRibbonBaseModel(makeQrModel()); }
 
 ImageRibbonModel makeImageModel() {
   ImageRibbonModel m;
@@ -111,7 +102,8 @@ ImageRibbonModel makeImageModel() {
 
 EditRibbonBaseModel makeBaseImageModel(qint64 isVip, const QString& imageSrc, double width, double height) {
   const ImageRibbonModel model = makeImageModel().copyWith({.width = width, .height = height}).copyWith({.imageSrc = imageSrc});
-  EditRibbonBaseModel wrapper = makeToolWrapper(imageRibbonModelToJson(model), RibbonType::image);
+  EditRibbonBaseModel wrapper =
+      ribbonTransformTool().makeBaseModel(imageRibbonModelToJson(model), value(RibbonType::image));
   wrapper.isVip = isVip;
   return wrapper;
 }
