@@ -34,6 +34,8 @@ struct QtyRig {
     qty = new InputQty(s);
     host = std::make_unique<QtyHost>(qty);
   }
+  // Waits for the window to take the keyboard.
+  bool shown() { return QTest::qWaitForWindowActive(&host->window); }
 };
 
 InputQtySettings qtyWhole(QtyNumber initial, QtyNumber min = 0, QtyNumber max = 100) {
@@ -140,8 +142,7 @@ class InputQtyTest : public QObject {
     QtyRig rig(s);
     auto& rec = rig.rec;
     InputQty* qty = rig.qty;
-    QtyHost& host = *rig.host;
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(rig.shown());
     qtyTypeInto(qty->field(), typed);
     QTest::keyClick(qty->field(), Qt::Key_Return);
     QCOMPARE(qty->text(), shown);
@@ -159,8 +160,7 @@ class InputQtyTest : public QObject {
     QtyRig rig(s);
     auto& rec = rig.rec;
     InputQty* qty = rig.qty;
-    QtyHost& host = *rig.host;
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(rig.shown());
     qtyTypeInto(qty->field(), QStringLiteral("500"));
     QCOMPARE(rec.changed, (QList<QtyNumber>{5, 50, 500}));
     QTest::keyClick(qty->field(), Qt::Key_Return);
@@ -173,8 +173,7 @@ class InputQtyTest : public QObject {
     QtyRig rig(s);
     auto& rec = rig.rec;
     InputQty* qty = rig.qty;
-    QtyHost& host = *rig.host;
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(rig.shown());
     qtyTypeInto(qty->field(), QStringLiteral("12"));
     QTest::keyClick(qty->field(), Qt::Key_Period);
     QCOMPARE(qty->text(), QStringLiteral("12"));
@@ -187,8 +186,7 @@ class InputQtyTest : public QObject {
     QtyRig rig(s);
     auto& rec = rig.rec;
     InputQty* qty = rig.qty;
-    QtyHost& host = *rig.host;
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(rig.shown());
     qtyTypeInto(qty->field(), QStringLiteral("-"));
     QVERIFY(rec.changed.isEmpty());
     QTest::keyClick(qty->field(), Qt::Key_Backspace);
@@ -203,10 +201,9 @@ class InputQtyTest : public QObject {
     QtyRig rig(s);
     auto& rec = rig.rec;
     InputQty* qty = rig.qty;
-    QtyHost& host = *rig.host;
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(rig.shown());
     qtyTypeInto(qty->field(), QStringLiteral("30"));
-    QTest::mouseClick(host.other, Qt::LeftButton);
+    QTest::mouseClick(rig.host->other, Qt::LeftButton);
     QCOMPARE(rec.outside.size(), 1);
     QCOMPARE(rec.outside[0], std::optional<QtyNumber>(20));
     QVERIFY(rec.done.isEmpty());
