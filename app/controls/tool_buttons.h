@@ -89,7 +89,6 @@ class TileWidget : public HoverWidget {
   Q_OBJECT
  public:
   TileWidget(double tileHeight, TileWidgetOptions options = {}, QWidget* parent = nullptr);
-  const TileLayout& layoutRects() const { return layout_; }
   QWidget* captionView() const { return caption_; }
 
  protected:
