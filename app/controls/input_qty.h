@@ -115,8 +115,6 @@ class InputQty : public QWidget {
   // Settles the typed text; returns the settled value or none.
   std::optional<QtyNumber> finishInput(bool unfocus = true);
 
-  std::optional<QtyNumber> currentValue() const { return currentval_; }
-  std::optional<QtyNumber> lastValue() const { return lastValue_; }
   QString text() const { return valCtrl_->text(); }
   ControlledLineEdit* field() const { return field_; }
   BuildBtn* plusButton() const { return plusBtn_; }

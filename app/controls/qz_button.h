@@ -36,8 +36,6 @@ class AppButton : public QWidget {
   explicit AppButton(AppButtonArgs args, QWidget* parent = nullptr);
 
   bool isEnable() const { return args_.isEnable; }
-  void setEnable(bool on) { args_.isEnable = on; }
-  void setOnTap(std::function<void()> onTap) { args_.onTap = std::move(onTap); }
   TextLocalize* titleView() const { return titleView_; }
   TooltipLocalize* tooltip() const { return tooltip_; }
   const AppButtonArgs& args() const { return args_; }
