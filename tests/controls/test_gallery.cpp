@@ -14,6 +14,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -123,7 +124,7 @@ class ControlsGalleryTest : public QObject {
   }
 
   // Renders every control, enabled on the left and disabled on the right,
-  // into one picture under the build folder for a reviewer to look at.
+  // into one picture for a reviewer to look at.
   void gallery() {
     TextEditingController text(QStringLiteral("abc"), nullptr);
     TextEditingController empty;
@@ -145,7 +146,12 @@ class ControlsGalleryTest : public QObject {
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     const QImage shot = sheet.grab().toImage();
-    const QString path = QStringLiteral(ZANTRO_BINARY_DIR) + QStringLiteral("/controls_gallery.png");
+    // Kept only where ZANTRO_GALLERY_DIR asks for it; tests write to temp dirs.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString dir = qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR")
+                                                                        : scratch.path();
+    const QString path = dir + QStringLiteral("/controls_gallery.png");
     QVERIFY(shot.save(path));
     qInfo("gallery written to %s", qPrintable(path));
 
