@@ -3,19 +3,13 @@
 #include "app/shell/json_writer.h"
 #include "app/shell/llog.h"
 
-#include <QHash>
 #include <cmath>
 
 namespace netenv {
-QString textOf(const Json& v) {
+QString jsonText(const Json& v) {
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
   return writeCompactJsonText(v);
 }
-
-QString textOf(double v) { return QString::fromStdString(jsonNumberText(v)); }
-
-size_t hashOf(const Json& v) { return std::hash<Json>{}(v); }
-size_t hashOf(const QString& v) { return qHash(v); }
 
 Json parseObject(const QString& text) {
   Json body;

@@ -2,6 +2,8 @@
 // The cloud service's reply envelope {"ret", "msg", "data"}, the paged payload
 // {"total", "pageCount", "rows"} and the three decoders. The decoders throw on
 // a reply of the wrong shape; the operation that calls them catches.
+#include "app/model/record/record.h"
+
 #include <QList>
 #include <QString>
 #include <concepts>
@@ -51,54 +53,15 @@ struct TypeName<QList<T>> {
   static QString get() { return QStringLiteral("List<") + TypeName<T>::get() + QStringLiteral(">"); }
 };
 
-QString textOf(const Json& v);
-inline QString textOf(const QString& v) { return v; }
-inline QString textOf(qint64 v) { return QString::number(v); }
-QString textOf(double v);
-inline QString textOf(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+// The shape of "data" in a text form. An untyped value shows as compact JSON
+// (unlike a record's field); everything else as the record layer shows it.
+QString jsonText(const Json& v);
 template <class T>
-  requires requires(const T& t) {
-    { t.toString() } -> std::convertible_to<QString>;
-  }
-QString textOf(const T& v) {
-  return v.toString();
-}
-template <class T>
-QString textOf(const QList<T>& list) {
-  QString out = QStringLiteral("[");
-  for (qsizetype i = 0; i < list.size(); ++i) {
-    if (i) out += QStringLiteral(", ");
-    out += textOf(list[i]);
-  }
-  return out + QStringLiteral("]");
-}
-template <class T>
-QString textOf(const std::optional<T>& v) {
-  return v ? textOf(*v) : QStringLiteral("null");
-}
-
-inline void hashMix(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); }
-size_t hashOf(const Json& v);
-size_t hashOf(const QString& v);
-inline size_t hashOf(qint64 v) { return std::hash<qint64>{}(v); }
-inline size_t hashOf(double v) { return std::hash<double>{}(v); }
-inline size_t hashOf(bool v) { return v ? 1231 : 1237; }
-template <class T>
-  requires requires(const T& t) {
-    { t.hashCode() } -> std::convertible_to<size_t>;
-  }
-size_t hashOf(const T& v) {
-  return v.hashCode();
-}
-template <class T>
-size_t hashOf(const QList<T>& list) {
-  size_t h = 0x4c157;
-  for (const auto& item : list) hashMix(h, hashOf(item));
-  return h;
-}
-template <class T>
-size_t hashOf(const std::optional<T>& v) {
-  return v ? hashOf(*v) : 0x0b1e;
+QString dataText(const T& v) {
+  if constexpr (std::same_as<T, Json>)
+    return jsonText(v);
+  else
+    return rec::textOf(v);
 }
 
 // "ret" truncated to an integer, "msg" as text; both must be there.
@@ -131,22 +94,23 @@ void logMissingBlock(const Json& data);
 
 template <class T>
 struct RowDataModel {
+  static constexpr const char* kRecordName = "RowDataModel";
   qint64 total = 0;
   qint64 pageCount = 0;
   T rows{};
 
   bool operator==(const RowDataModel& o) const { return total == o.total && pageCount == o.pageCount && rows == o.rows; }
   size_t hashCode() const {
-    size_t h = std::hash<std::string>{}("RowDataModel");
-    netenv::hashMix(h, netenv::hashOf(total));
-    netenv::hashMix(h, netenv::hashOf(pageCount));
-    netenv::hashMix(h, netenv::hashOf(rows));
+    size_t h = rec::hashName(kRecordName);
+    rec::hashCombine(h, rec::hashValue(total));
+    rec::hashCombine(h, rec::hashValue(pageCount));
+    rec::hashCombine(h, rec::hashValue(rows));
     return h;
   }
   QString toString() const {
     return QStringLiteral("RowDataModel<") + netenv::TypeName<T>::get() + QStringLiteral(">(total: ") +
            QString::number(total) + QStringLiteral(", pageCount: ") + QString::number(pageCount) +
-           QStringLiteral(", rows: ") + netenv::textOf(rows) + QStringLiteral(")");
+           QStringLiteral(", rows: ") + netenv::dataText(rows) + QStringLiteral(")");
   }
 };
 
@@ -158,22 +122,24 @@ struct TypeName<RowDataModel<T>> {
 
 template <class T, bool Nullable>
 struct Envelope {
+  static constexpr const char* kRecordName = Nullable ? "ResponseBaseNull" : "ResponseBase";
   qint64 ret = 0;
   QString msg;
   std::optional<T> data;
 
   bool operator==(const Envelope& o) const { return ret == o.ret && msg == o.msg && data == o.data; }
   size_t hashCode() const {
-    size_t h = std::hash<std::string>{}(Nullable ? "ResponseBaseNull" : "ResponseBase");
-    hashMix(h, hashOf(ret));
-    hashMix(h, hashOf(msg));
-    hashMix(h, hashOf(data));
+    size_t h = rec::hashName(kRecordName);
+    rec::hashCombine(h, rec::hashValue(ret));
+    rec::hashCombine(h, rec::hashValue(msg));
+    rec::hashCombine(h, rec::hashValue(data));
     return h;
   }
   QString toString() const {
-    return QString::fromLatin1(Nullable ? "ResponseBaseNull<" : "ResponseBase<") + TypeName<T>::get() +
+    return QLatin1String(kRecordName) + QStringLiteral("<") + TypeName<T>::get() +
            QStringLiteral(">(ret: ") + QString::number(ret) + QStringLiteral(", msg: ") + msg +
-           QStringLiteral(", data: ") + textOf(data) + QStringLiteral(")");
+           QStringLiteral(", data: ") + (data ? dataText(*data) : QStringLiteral("null")) +
+           QStringLiteral(")");
   }
 };
 }  // namespace netenv

@@ -109,6 +109,8 @@ class ResponseDecodeTest : public QObject {
     auto b = responseDecode(text, NetConverter<Json>([](const Json& j) { return j; }));
     QVERIFY(a == b);
     QCOMPARE(a.hashCode(), b.hashCode());
+    // An untyped data value shows as compact JSON.
+    QCOMPARE(a.toString(), QStringLiteral(R"(ResponseBase<dynamic>(ret: 200, msg: , data: {"a":[1,{"b":2}]}))"));
     auto c = responseDecode(R"({"ret":200,"msg":"","data":{"a":[1,{"b":3}]}})", NetConverter<Json>([](const Json& j) { return j; }));
     QVERIFY(!(a == c));
   }
