@@ -8,14 +8,6 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
-QString interceptorsBodyForLog(const QByteArray& body, const QString& token) {
-  QString text = QString::fromUtf8(body);
-  if (!token.isEmpty()) text.replace(token, QStringLiteral("***"));
-  return text;
-}
-}  // namespace
-
 DefaultInterceptorsWrapper::DefaultInterceptorsWrapper(CodeStream& codes, std::function<QString()> tokens)
     : errorCodes(codes), tokenSource(std::move(tokens)) {}
 
@@ -52,7 +44,7 @@ std::optional<NetFailure> DefaultInterceptorsWrapper::onResponse(const NetReques
 
   const QString token = tokenSource ? tokenSource() : QString();
   llog().e(QStringLiteral("  ") + netRedactedUrl(request.url, token) + QStringLiteral(" 接口状态码错误: ") +
-           interceptorsBodyForLog(response.body, token) + QStringLiteral(" "));
+           netMaskedToken(QString::fromUtf8(response.body), token) + QStringLiteral(" "));
   if (ret == 500 || ret == 2002 || ret == 4001 || ret == 4004) return std::nullopt;
 
   try {

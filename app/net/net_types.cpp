@@ -41,13 +41,16 @@ QString netFailureKindName(NetFailureKind kind) {
 QString netRedactedText(QString text, const QString& token) {
   static const QRegularExpression kNetTypesQueryRun(QStringLiteral("\\?[^\\s\"']*"));
   text.replace(kNetTypesQueryRun, QStringLiteral("?…"));
-  if (!token.isEmpty()) text.replace(token, QStringLiteral("***"));
-  return text;
+  return netMaskedToken(std::move(text), token);
 }
 
 QString netRedactedUrl(const QUrl& url, const QString& token) {
   QString text = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
   if (url.hasQuery()) text += QStringLiteral("?…");
+  return netMaskedToken(std::move(text), token);
+}
+
+QString netMaskedToken(QString text, const QString& token) {
   if (!token.isEmpty()) text.replace(token, QStringLiteral("***"));
   return text;
 }

@@ -90,3 +90,5 @@ struct NetOutcome {
 // and no token.
 QString netRedactedUrl(const QUrl& url, const QString& token = {});
 QString netRedactedText(QString text, const QString& token = {});
+// Only the token hidden; for texts where a '?' is not an address query.
+QString netMaskedToken(QString text, const QString& token);

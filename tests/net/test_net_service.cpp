@@ -415,7 +415,8 @@ class NetServiceFailureTest : public QObject {
   }
 
   void logsCarryNoTokenAndNoQuery() {
-    cloud->on("GET", "/api/share/getAliSTS", CloudReply::envelope(4003));
+    // The reply body, which is logged, echoes the token.
+    cloud->on("GET", "/api/share/getAliSTS", CloudReply::envelope(4003, QStringLiteral("for SECRET-TOKEN-42")));
     auto net = client();
     net->updateHeaders(QStringLiteral("SECRET-TOKEN-42"));
     NetWatch watch;
