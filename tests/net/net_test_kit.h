@@ -5,7 +5,6 @@
 #include "app/shell/llog.h"
 
 #include <QStringList>
-#include <qcoro/qcorotask.h>
 
 struct NetWatch {
   QStringList toasts;
@@ -29,11 +28,6 @@ struct NetWatch {
     return false;
   }
 };
-
-template <class T>
-T awaitTask(QCoro::Task<T> task) {
-  return QCoro::waitFor(std::move(task));
-}
 
 // Message keys resolve to their English texts from now on.
 inline bool useEnglishMessages() {

@@ -5,6 +5,7 @@
 #include "app/shell/message_lookup.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
+#include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QElapsedTimer>
@@ -48,9 +49,9 @@ class NetServiceHeadersTest : public QObject {
 
   void everyRequestCarriesTheDefaultHeadersInOrder() {
     NetWatch watch;
-    awaitTask(net->get2(QStringLiteral("/api/x")));
-    awaitTask(net->post2(QStringLiteral("/api/x")));
-    awaitTask(net->put(QStringLiteral("/api/x")));
+    ztest::runTask(net->get2(QStringLiteral("/api/x")));
+    ztest::runTask(net->post2(QStringLiteral("/api/x")));
+    ztest::runTask(net->put(QStringLiteral("/api/x")));
     QCOMPARE(cloud->requests().size(), 3);
     for (const auto& r : cloud->requests()) {
       QCOMPARE(ownHeaderNames(r), kDefaultHeaderOrder);
@@ -71,7 +72,7 @@ class NetServiceHeadersTest : public QObject {
   }
 
   void postWithoutBodySendsEmptyObject() {
-    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"))), QStringLiteral(R"({"ret":200,"msg":""})"));
+    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/x"))), QStringLiteral(R"({"ret":200,"msg":""})"));
     const auto r = cloud->requests().first();
     QCOMPARE(r.body, QByteArray("{}"));
     QCOMPARE(r.header("content-type"), QByteArray("application/json"));
@@ -83,7 +84,7 @@ class NetServiceHeadersTest : public QObject {
 
   void jsonBodyKeepsKeyOrderAndNumberKinds() {
     nlohmann::ordered_json body{{"pageNo", 1}, {"pageSize", 40}, {"width", 50.0}, {"gap", 0.1}, {"word", "é"}};
-    awaitTask(net->post2(QStringLiteral("/api/x"), body));
+    ztest::runTask(net->post2(QStringLiteral("/api/x"), body));
     QCOMPARE(cloud->requests().first().body, QByteArray(R"({"pageNo":1,"pageSize":40,"width":50.0,"gap":0.1,"word":"é"})"));
   }
 
@@ -94,7 +95,7 @@ class NetServiceHeadersTest : public QObject {
     part.setBody("PAYLOAD-123");
     form->append(part);
     const QByteArray boundary = form->boundary();
-    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"), NetBody::form(form))).isEmpty(), false);
+    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/x"), NetBody::form(form))).isEmpty(), false);
     const auto r = cloud->requests().first();
     QVERIFY(r.body.contains("PAYLOAD-123"));
     QVERIFY(r.body.contains(boundary));
@@ -106,7 +107,7 @@ class NetServiceHeadersTest : public QObject {
     net->updateHeaders();  // empty arguments leave every header alone
     net->updateHeaders(QString(), QStringLiteral("en"));
     QCOMPARE(net->headerLang(), QStringLiteral("en"));
-    awaitTask(net->get2(QStringLiteral("/api/x")));
+    ztest::runTask(net->get2(QStringLiteral("/api/x")));
     auto r = cloud->requests().last();
     QCOMPARE(r.header("accessToken"), QByteArray("T-1"));
     QCOMPARE(r.header("language"), QByteArray("en"));
@@ -114,7 +115,7 @@ class NetServiceHeadersTest : public QObject {
     QCOMPARE(ownHeaderNames(r), kDefaultHeaderOrder);
 
     net->cleanUserHeadrs();
-    awaitTask(net->get2(QStringLiteral("/api/x")));
+    ztest::runTask(net->get2(QStringLiteral("/api/x")));
     r = cloud->requests().last();
     QVERIFY(r.hasHeader("accessToken"));
     QCOMPARE(r.header("accessToken"), QByteArray());
@@ -125,8 +126,8 @@ class NetServiceHeadersTest : public QObject {
   void perRequestOptionsMergeOverDefaults() {
     NetRequestOptions options;
     options.headers = {{QStringLiteral("model"), QStringLiteral("only-here")}, {QStringLiteral("X-Extra"), QStringLiteral("1")}};
-    awaitTask(net->get2(QStringLiteral("/api/x"), {}, options));
-    awaitTask(net->get2(QStringLiteral("/api/x")));
+    ztest::runTask(net->get2(QStringLiteral("/api/x"), {}, options));
+    ztest::runTask(net->get2(QStringLiteral("/api/x")));
     const auto first = cloud->requests().at(0);
     QCOMPARE(first.header("model"), QByteArray("only-here"));
     QCOMPARE(first.header("X-Extra"), QByteArray("1"));
@@ -136,9 +137,9 @@ class NetServiceHeadersTest : public QObject {
   }
 
   void queryParametersKeepOrderAndEncoding() {
-    awaitTask(net->get2(QStringLiteral("/api/x"), {{QStringLiteral("b"), QStringLiteral("x y")},
+    ztest::runTask(net->get2(QStringLiteral("/api/x"), {{QStringLiteral("b"), QStringLiteral("x y")},
                                                    {QStringLiteral("a"), QStringLiteral("1&2=3")}}));
-    awaitTask(net->get2(QStringLiteral("/api/x?pre=1"), {{QStringLiteral("k"), QStringLiteral("v")}}));
+    ztest::runTask(net->get2(QStringLiteral("/api/x?pre=1"), {{QStringLiteral("k"), QStringLiteral("v")}}));
     const auto r = cloud->requests().at(0);
     QCOMPARE(r.rawQuery, QStringLiteral("b=x+y&a=1%262%3D3"));
     const QList<QPair<QString, QString>> expected{{"b", "x y"}, {"a", "1&2=3"}};
@@ -213,9 +214,9 @@ class NetServiceEnvelopeTest : public QObject {
       net->errorCodes().listen(this, [&codes](int c) { codes << c; });
       NetWatch watch;
       QString result;
-      if (method == "GET") result = awaitTask(net->get2(QStringLiteral("/api/t")));
-      if (method == "POST") result = awaitTask(net->post2(QStringLiteral("/api/t")));
-      if (method == "PUT") result = awaitTask(net->put(QStringLiteral("/api/t")));
+      if (method == "GET") result = ztest::runTask(net->get2(QStringLiteral("/api/t")));
+      if (method == "POST") result = ztest::runTask(net->post2(QStringLiteral("/api/t")));
+      if (method == "PUT") result = ztest::runTask(net->put(QStringLiteral("/api/t")));
       QTest::qWait(20);  // the stream delivers on the event loop
       disconnect(&net->errorCodes(), nullptr, this, nullptr);
 
@@ -239,8 +240,8 @@ class NetServiceEnvelopeTest : public QObject {
     cloud->on("GET", "/api/a", CloudReply::envelope(4003));
     cloud->on("GET", "/api/b", CloudReply::raw("not json"));
     NetWatch watch;
-    awaitTask(net->get2(QStringLiteral("/api/a")));
-    awaitTask(net->get2(QStringLiteral("/api/b")));
+    ztest::runTask(net->get2(QStringLiteral("/api/a")));
+    ztest::runTask(net->get2(QStringLiteral("/api/b")));
     QCOMPARE(watch.toasts.size(), 2);
     QCOMPARE(lookupMessageKey(watch.toasts[0]), QStringLiteral("Avatar Cannot Exceed 200KB"));
     QCOMPARE(lookupMessageKey(watch.toasts[1]), QStringLiteral("net error unknown"));
@@ -249,24 +250,24 @@ class NetServiceEnvelopeTest : public QObject {
   void goodBodyIsWrittenBackCompactInOrder() {
     cloud->on("GET", "/api/t",
               CloudReply::raw(R"({ "ret" : 200, "msg" : "", "data" : { "w" : 50.0, "a" : 1, "z" : 0.1, "t" : 1e-7, "n" : "\u00e9" } })"));
-    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/t"))),
+    QCOMPARE(ztest::runTask(net->get2(QStringLiteral("/api/t"))),
              QStringLiteral(R"({"ret":200,"msg":"","data":{"w":50.0,"a":1,"z":0.1,"t":1e-7,"n":"é"}})"));
   }
 
   void rejectedCodeLogLineShape() {
     cloud->on("GET", "/api/t", CloudReply::raw(R"({"ret":500,"msg":"m"})"));
     NetWatch watch;
-    awaitTask(net->get2(QStringLiteral("/api/t")));
+    ztest::runTask(net->get2(QStringLiteral("/api/t")));
     QCOMPARE(watch.logs, QStringList{" " + QStringLiteral("  ") + cloud->baseUrl() +
                                      QStringLiteral("/api/t 接口状态码错误: {\"ret\":500,\"msg\":\"m\"} ")});
   }
 
   void uncheckedPostReturnsAnyBody() {
     cloud->on("POST", "/api/u", CloudReply::raw(R"({"ret":1,"msg":"no"})", 404));
-    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/u"), {}, {}, false)), QStringLiteral(R"({"ret":1,"msg":"no"})"));
+    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/u"), {}, {}, false)), QStringLiteral(R"({"ret":1,"msg":"no"})"));
     cloud->on("POST", "/api/u", CloudReply::raw(R"({"ret":4003,"msg":"no"})"));
     NetWatch watch;
-    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/u"), {}, {}, false)), QStringLiteral(R"({"ret":4003,"msg":"no"})"));
+    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/u"), {}, {}, false)), QStringLiteral(R"({"ret":4003,"msg":"no"})"));
     QCOMPARE(watch.toasts, QStringList{"NetworkCode4003"});
   }
 };
@@ -287,7 +288,7 @@ class NetServiceStreamTest : public QObject {
         cloud.on("GET", "/api/s", CloudReply::withStatus(404, R"({"ret":4004,"msg":""})"));
       else
         cloud.on("GET", "/api/s", CloudReply::envelope(code));
-      awaitTask(net.get2(QStringLiteral("/api/s")));
+      ztest::runTask(net.get2(QStringLiteral("/api/s")));
     }
     QTRY_COMPARE(early, (QList<int>{0, 4003, 2021}));
     QCOMPARE(net.errorCodes().value(), 2021);
@@ -321,9 +322,9 @@ class NetServiceFailureTest : public QObject {
   void refusedConnectionGivesEmptyAndToast() {
     NetService net(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
     NetWatch watch;
-    QCOMPARE(awaitTask(net.get2(QStringLiteral("/api/x"))), QString());
-    QCOMPARE(awaitTask(net.post2(QStringLiteral("/api/x"))), QString());
-    QCOMPARE(awaitTask(net.put(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(ztest::runTask(net.get2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(ztest::runTask(net.post2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(ztest::runTask(net.put(QStringLiteral("/api/x"))), QString());
     QCOMPARE(watch.toasts, QStringList(3, QStringLiteral("net error connectionError")));
     QVERIFY(watch.logged(QStringLiteral("net error :")));
   }
@@ -332,7 +333,7 @@ class NetServiceFailureTest : public QObject {
     cloud->on("POST", "/api/x", CloudReply::dropped());
     auto net = client();
     NetWatch watch;
-    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/x"))), QString());
     QCOMPARE(watch.toasts.size(), 1);
     QVERIFY2(watch.toasts.first().startsWith(QStringLiteral("net error ")), qPrintable(watch.toasts.first()));
     QVERIFY(watch.toasts.first() != QStringLiteral("net error cancel"));
@@ -344,7 +345,7 @@ class NetServiceFailureTest : public QObject {
     NetWatch watch;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(ztest::runTask(net->get2(QStringLiteral("/api/x"))), QString());
     QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(watch.toasts, QStringList{"net error receiveTimeout"});
   }
@@ -354,9 +355,9 @@ class NetServiceFailureTest : public QObject {
     auto net = client({std::chrono::milliseconds(100), std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
     NetRequestOptions options;
     options.timeouts = NetTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
-    QVERIFY(!awaitTask(net->get2(QStringLiteral("/api/x"), {}, options)).isEmpty());
+    QVERIFY(!ztest::runTask(net->get2(QStringLiteral("/api/x"), {}, options)).isEmpty());
     NetWatch watch;
-    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(ztest::runTask(net->get2(QStringLiteral("/api/x"))), QString());
     QCOMPARE(watch.toasts, QStringList{"net error receiveTimeout"});
   }
 
@@ -369,7 +370,7 @@ class NetServiceFailureTest : public QObject {
     QVERIFY(cloud->waitForRequests(1));
     QVERIFY(!token->isCancelled());
     token->cancel();
-    QCOMPARE(awaitTask(std::move(task)), QString());
+    QCOMPARE(ztest::runTask(std::move(task)), QString());
     QCOMPARE(watch.toasts, QStringList{});
     QVERIFY2(watch.logged(QStringLiteral("主动cancel请求 : /api/slow")), qPrintable(watch.logs.join('\n')));
   }
@@ -380,7 +381,7 @@ class NetServiceFailureTest : public QObject {
     auto token = CancelToken::create();
     token->cancel();
     NetWatch watch;
-    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/x"), {}, token)), QString());
+    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/x"), {}, token)), QString());
     QTest::qWait(50);
     QCOMPARE(cloud->requests().size(), 0);
     QCOMPARE(watch.toasts, QStringList{});
@@ -399,9 +400,9 @@ class NetServiceFailureTest : public QObject {
     auto net = client();
     net->updateHeaders(QStringLiteral("TOKEN-R"));
     NetWatch watch;
-    QVERIFY(!awaitTask(net->get2(QStringLiteral("/api/near"))).isEmpty());
+    QVERIFY(!ztest::runTask(net->get2(QStringLiteral("/api/near"))).isEmpty());
     QCOMPARE(cloud->requestsTo("GET", "/api/x").size(), 1);
-    QCOMPARE(awaitTask(net->get2(QStringLiteral("/api/away"))), QString());
+    QCOMPARE(ztest::runTask(net->get2(QStringLiteral("/api/away"))), QString());
     QTest::qWait(50);
     QCOMPARE(elsewhere.requests().size(), 0);
     QCOMPARE(watch.toasts.size(), 1);
@@ -410,7 +411,7 @@ class NetServiceFailureTest : public QObject {
   void noBaseAddressWorksOffline() {
     NetService net(QString(), API::defHeaders(QStringLiteral("1")));
     NetWatch watch;
-    QCOMPARE(awaitTask(net.get2(QStringLiteral("/api/x"))), QString());
+    QCOMPARE(ztest::runTask(net.get2(QStringLiteral("/api/x"))), QString());
     QCOMPARE(watch.toasts, QStringList{"net error connectionError"});
   }
 
@@ -421,10 +422,10 @@ class NetServiceFailureTest : public QObject {
     net->updateHeaders(QStringLiteral("SECRET-TOKEN-42"));
     NetWatch watch;
     const QString signedPath = QStringLiteral("/api/share/getAliSTS?appId=a&sign=SIGNED%252Bx&timestamp=1");
-    awaitTask(net->get2(signedPath));
+    ztest::runTask(net->get2(signedPath));
     NetService refused(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
     refused.updateHeaders(QStringLiteral("SECRET-TOKEN-42"));
-    awaitTask(refused.get2(signedPath));
+    ztest::runTask(refused.get2(signedPath));
     QVERIFY(watch.logged(QStringLiteral("接口状态码错误")));
     QVERIFY(watch.logs.size() >= 3);
     for (const auto& line : watch.logs) {

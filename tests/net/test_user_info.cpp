@@ -8,6 +8,7 @@
 #include "engine_user_box.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
+#include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -140,11 +141,11 @@ class UserInfoViewModelTest : public QObject {
   void openStore() {
     store = std::make_unique<kesto::KestoImpl>();
     store->init(dir->path());
-    box = std::make_unique<EngineUserBox>(awaitTask(store->openBox<>(QStringLiteral("userModelBox"))));
+    box = std::make_unique<EngineUserBox>(ztest::runTask(store->openBox<>(QStringLiteral("userModelBox"))));
   }
   // Ends a run: the box file gets every write, the lock is released.
   void closeStore() {
-    awaitTask(box->handle().close());
+    ztest::runTask(box->handle().close());
     box.reset();
     store.reset();
   }
@@ -154,7 +155,7 @@ class UserInfoViewModelTest : public QObject {
   }
   QByteArray tokenOfNextRequest() {
     const qsizetype before = cloud->requests().size();
-    awaitTask(net->get2(QStringLiteral("/api/probe")));
+    ztest::runTask(net->get2(QStringLiteral("/api/probe")));
     return cloud->requests().at(before).header("accessToken");
   }
 
@@ -295,7 +296,7 @@ class UserInfoViewModelTest : public QObject {
     UserInfoViewModel vm(*net, *box);
     int changes = 0;
     connect(&vm, &UserInfoViewModel::changed, this, [&changes] { ++changes; });
-    QCOMPARE(awaitTask(net->post2(QStringLiteral("/api/templateVip/list"))), QString());
+    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/templateVip/list"))), QString());
     QTRY_VERIFY(!vm.hasLogin());
     QVERIFY(vm.model() == UserModel::empty());
     QCOMPARE(changes, 1);
@@ -310,7 +311,7 @@ class UserInfoViewModelTest : public QObject {
 
     // Signed out already: the notice shows again, the empty record stays.
     watch.clear();
-    awaitTask(net->post2(QStringLiteral("/api/templateVip/list")));
+    ztest::runTask(net->post2(QStringLiteral("/api/templateVip/list")));
     QTRY_COMPARE(watch.toasts, QStringList{"NetworkCode4002"});
     QVERIFY(vm.model() == UserModel::empty());
   }
