@@ -21,9 +21,6 @@ NetService*& netServiceSlot() {
   return service;
 }
 
-// JSON text of bodies sent and handed back, in the program's own number form.
-QString netServiceJsonText(const nlohmann::ordered_json& value) { return writeCompactJsonText(value); }
-
 // Like a form-encoded query component: unreserved bytes kept, space as "+".
 QString netServiceQueryComponent(const QString& text) {
   return QString::fromLatin1(QUrl::toPercentEncoding(text).replace("%20", "+"));
@@ -157,7 +154,7 @@ QCoro::Task<QString> NetService::post2(QString path, NetBody data, std::shared_p
       netSetHeader(r.headers, QStringLiteral("Content-type"),
                    QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(r.multipart->boundary()));
     } else if (data.json()) {
-      r.body = netServiceJsonText(*data.json()).toUtf8();
+      r.body = writeCompactJsonText(*data.json()).toUtf8();
     }
   } catch (const std::exception& e) {
     // An unwritable body (text that is not UTF-8) fails like any other error.
@@ -176,7 +173,7 @@ QString NetService::goodBodyText(const NetResponse& response) {
     if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer()) return {};
     const auto ret = body["ret"].get<qint64>();
     if (ret != 200 && ret != 2018) return {};
-    return netServiceJsonText(body);
+    return writeCompactJsonText(body);
   } catch (const std::exception&) {
     return {};
   }
@@ -198,7 +195,7 @@ QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
         // A body that is no JSON comes back as one JSON text value.
         value = body.toStdString();
       }
-      co_return netServiceJsonText(value);
+      co_return writeCompactJsonText(value);
     }
     co_return goodBodyText(*out.response);
   } catch (const std::exception& e) {
