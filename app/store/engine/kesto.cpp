@@ -95,20 +95,17 @@ QCoro::Task<std::shared_ptr<BoxBaseImpl>> KestoImpl::openBoxInternal(QString nam
   } catch (...) {
     failure = std::current_exception();
   }
+  if (failure && box) {
+    // The half-opened box lets go of its files (and its lock) before anyone
+    // hears of the failure, so an opening retried at once is not refused.
+    try {
+      co_await box->close();
+    } catch (...) {
+    }
+  }
   m_opening.remove(name);
   opening->complete(failure);
-  if (failure) {
-    // The half-opened box lets go of its files in the background.
-    if (box) {
-      [](std::shared_ptr<BoxBaseImpl> b) -> QCoro::Task<void> {
-        try {
-          co_await b->close();
-        } catch (...) {
-        }
-      }(box);
-    }
-    std::rethrow_exception(failure);
-  }
+  if (failure) std::rethrow_exception(failure);
   KestoConnect::registerBox(box);
   co_return box;
 }
