@@ -1,0 +1,182 @@
+// The catalogs of Arabic, Czech, Danish, German, Greek and Spanish as the
+// program reads them: the texts that take values, the texts each language
+// singles out, the language list, and whether the fonts draw every text.
+#include "app/l10n/catalog_registry.h"
+#include "app/l10n/message_catalog.h"
+#include "app/shell/lang/global_messages.h"
+#include "app/shell/lang/lang_type.h"
+#include "app/shell/lang/localize.h"
+#include "app/shell/message_lookup.h"
+#include "support/test_registry.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGlyphRun>
+#include <QTest>
+#include <QTextLayout>
+
+namespace {
+
+using Accessor = QString (Localize::*)() const;
+
+const QHash<QString, Accessor>& familyAAccessors() {
+  static const QHash<QString, Accessor> table = {
+#define ZANTRO_L10N_KEY(k) {QStringLiteral(#k), &Localize::k},
+#include "app/shell/lang/localize_keys.inc"
+#undef ZANTRO_L10N_KEY
+  };
+  return table;
+}
+
+// The catalogs this test covers once they hold their texts.
+const QStringList& familyALanguages() {
+  static const QStringList names = {QStringLiteral("de")};
+  return names;
+}
+
+void loadFamilyALanguage(const QString& lang) {
+  Localize::load(LocaleId::language(lang));
+  const l10n::MessageLookup* current = GlobalMessages::instance().currentCatalog();
+  QVERIFY(current);
+  QCOMPARE(current->localeName(), lang);
+}
+
+bool hasMissingGlyph(const QString& text) {
+  QTextLayout layout(text, QApplication::font());
+  layout.beginLayout();
+  while (layout.createLine().isValid()) {
+  }
+  layout.endLayout();
+  for (const QGlyphRun& run : layout.glyphRuns())
+    if (run.glyphIndexes().contains(0)) return true;
+  return false;
+}
+
+}  // namespace
+
+class CatalogFamilyATest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanupTestCase() { Localize::load(LocaleId::language("en")); }
+
+  // The values go in as plain text: no grouping of 1000, no blank added or
+  // dropped around them, the offered version first.
+  void textsWithValues_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("de Printed") << "de" << "Printed" << QStringList{"3"} << QString::fromUtf8("Gedruckt: 3");
+    QTest::newRow("de limit 5") << "de" << "addTemplateLimit" << QStringList{"5"}
+                                << QString::fromUtf8("Sie können höchstens 5 Vorlagen hinzufügen");
+    QTest::newRow("de limit 1000") << "de" << "addTemplateLimit" << QStringList{"1000"}
+                                   << QString::fromUtf8("Sie können höchstens 1000 Vorlagen hinzufügen");
+    QTest::newRow("de page") << "de" << "printHistoryPage" << QStringList{"11", "20", "37"} << "11 - 20(37)";
+    QTest::newRow("de version") << "de" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
+                                << QString::fromUtf8("1.2.2 ist jetzt verfügbar, die aktuelle Version ist 1.2.1. "
+                                                     "Möchten Sie jetzt herunterladen?");
+  }
+  void textsWithValues() {
+    QFETCH(QString, lang);
+    QFETCH(QString, key);
+    QFETCH(QStringList, values);
+    QFETCH(QString, expected);
+    loadFamilyALanguage(lang);
+    QCOMPARE(GlobalMessages::instance().lookup(key, values, QStringLiteral("<default>")), expected);
+    const Localize& l = Localize::current();
+    if (key == QLatin1String("printHistoryPage"))
+      QCOMPARE(l.printHistoryPage(values[0].toLongLong(), values[1].toLongLong(), values[2].toLongLong()), expected);
+    if (key == QLatin1String("versionDeffrence")) QCOMPARE(l.versionDeffrence(values[0], values[1]), expected);
+  }
+
+  // Texts as stored, through the typed accessor and the lookup of a shown
+  // text: inner double blanks, marks and small first letters kept.
+  void singledOutTexts_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("de appName") << "de" << "appName" << "vellumo";
+    QTest::newRow("de restore prefix") << "de" << "recove" << "genesen";
+    QTest::newRow("de two blanks") << "de" << "user_deletedAccountDescribe"
+                                   << QString::fromUtf8(
+                                          "Nach Bestätigung der Kontoauflösung werden alle Ihre Daten aus dem System "
+                                          "gelöscht. Wenn Sie die Dienste von  nach der Abmeldung weiterhin nutzen "
+                                          "möchten, müssen Sie ein neues Konto registrieren.");
+    QTest::newRow("de ellipsis character") << "de" << "downLoadInstall"
+                                           << QString::fromUtf8("Updates werden heruntergeladen \u2026");
+    QTest::newRow("de three stops") << "de" << "loding" << QString::fromUtf8("lädt...");
+    QTest::newRow("de quotation marks")
+        << "de" << "noticeFontSizeContent"
+        << QString::fromUtf8("Die \u201eSchriftgröße\u201c dieser Vorlage ist nicht mit der Anzeige auf PC-Plattformen "
+                             "kompatibel. Verwenden Sie zum Bearbeiten bitte ein Mobiltelefon.");
+    QTest::newRow("de key names") << "de" << "editor_helpTips9"
+                                  << QString::fromUtf8("[Strg + Entf] kann alle ausgewählten Steuerelemente schnell löschen");
+    QTest::newRow("de small letter") << "de" << "setting_title" << "aufstellen";
+    QTest::newRow("de no dots") << "de" << "setting_deleteing" << QString::fromUtf8("Löschen");
+    for (const char* key : {"button_import", "editor_SerialSuffix", "eidtor_ribbonExcel", "eidtor_ribbonText",
+                            "saveAsPDF", "user_name", "user_userNickname", "Thai"})
+      QTest::newRow(qPrintable(QStringLiteral("de as English: %1").arg(key)))
+          << "de" << key << Localize::englishText(QString::fromLatin1(key));
+  }
+  void singledOutTexts() {
+    QFETCH(QString, lang);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    loadFamilyALanguage(lang);
+    QCOMPARE(lookupMessageKey(key), expected);
+    const auto accessor = familyAAccessors().constFind(key);
+    if (accessor != familyAAccessors().cend()) QCOMPARE((Localize::current().*accessor.value())(), expected);
+  }
+
+  // The settings dialog's language list looks every entry up: the first entry
+  // and English are translated, the other languages keep their own names.
+  void languageList_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("de system") << "de" << int(LangType::system) << "Systemsprache folgen";
+    QTest::newRow("de English") << "de" << int(LangType::en) << "Englisch";
+    QTest::newRow("de German") << "de" << int(LangType::de) << "Deutsch";
+    QTest::newRow("de Danish") << "de" << int(LangType::da) << "Dansk";
+  }
+  void languageList() {
+    QFETCH(QString, lang);
+    QFETCH(int, entry);
+    QFETCH(QString, expected);
+    loadFamilyALanguage(lang);
+    QCOMPARE(lookupMessageKey(langTypeDisplayName(LangType(entry))), expected);
+  }
+
+  // A key the catalog does not hold gives the caller's default, here too.
+  void unknownKeysFallBack_data() {
+    QTest::addColumn<QString>("lang");
+    for (const QString& lang : familyALanguages()) QTest::newRow(qPrintable(lang)) << lang;
+  }
+  void unknownKeysFallBack() {
+    QFETCH(QString, lang);
+    loadFamilyALanguage(lang);
+    QCOMPARE(lookupMessageKey(QStringLiteral("homeMenuType_contactMe")), QStringLiteral("homeMenuType_contactMe"));
+    QCOMPARE(lookupMessageKey(QStringLiteral("NetworkCode2012")), QStringLiteral("NetworkCode2012"));
+    QCOMPARE(GlobalMessages::instance().lookup(QStringLiteral("Printed"), {}, QStringLiteral("<default>")),
+             QStringLiteral("<default>"));
+  }
+
+  // Every text shapes to real glyphs with the application's font and its
+  // fallbacks: no missing-glyph box on any screen.
+  void everyGlyphDrawn_data() { unknownKeysFallBack_data(); }
+  void everyGlyphDrawn() {
+    QFETCH(QString, lang);
+    // The check itself sees a box: an unassigned code point has no glyph.
+    QVERIFY(hasMissingGlyph(QString::fromUcs4(U"a\U0010FFFD")));
+    const l10n::MessageLookup* catalog = l10n::findExact(lang);
+    QVERIFY(catalog);
+    QStringList missing;
+    for (const QString& key : catalog->keys())
+      if (hasMissingGlyph(catalog->find(key)->templateText())) missing << key;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+  }
+};
+
+ZANTRO_TEST(CatalogFamilyATest)
+#include "test_catalog_family_a.moc"
