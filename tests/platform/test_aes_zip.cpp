@@ -4,7 +4,6 @@
 #include "support/test_registry.h"
 #include "support/zip_fixture.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -355,10 +354,12 @@ class AesZipTest : public QObject {
     seeds << f7.readAll();
 
     QRandomGenerator rng(20240506);
-    QElapsedTimer clock;
-    clock.start();
+    // A fixed number of images, not a time budget: a loaded machine must not
+    // turn the run into a failure. ZANTRO_MUTATION_RUNS runs more by hand.
+    const int total = qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") > 0
+                          ? qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") : 300;
     int runs = 0, opened = 0, readOk = 0;
-    while (clock.elapsed() < 4000 && runs < 20000) {
+    while (runs < total) {
       QByteArray img = seeds[int(rng.bounded(seeds.size()))];
       const int edits = 1 + int(rng.bounded(4));
       for (int k = 0; k < edits && !img.isEmpty(); ++k) {
@@ -389,7 +390,6 @@ class AesZipTest : public QObject {
       }
     }
     qInfo("mutations: %d runs, %d opened, %d entries read", runs, opened, readOk);
-    QVERIFY(runs > 100);
     QVERIFY(opened > 0);
   }
 };

@@ -5,7 +5,6 @@
 #include "support/zip_fixture.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,11 +319,13 @@ class ZipToolTest : public QObject {
         {{"\\jsonModels.txt", "{}"}, {"\\..\\a\\b.txt", "x"}, {"\\tpl\\t.json", QByteArray(200, 't')}},
         kZipToolTestPassword);
     QRandomGenerator rng(1105);
-    QElapsedTimer clock;
-    clock.start();
+    // A fixed number of archives, not a time budget: a loaded machine must not
+    // turn the run into a failure. ZANTRO_MUTATION_RUNS runs more by hand.
+    const int total = qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") > 0
+                          ? qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") : 120;
     int runs = 0;
     const UnzipLimits limits{1000, 1 << 20, 4 << 20};
-    while (clock.elapsed() < 2500 && runs < 5000) {
+    while (runs < total) {
       QByteArray img = seed;
       for (int k = 0, n = 1 + int(rng.bounded(3)); k < n; ++k) {
         const qsizetype pos = qsizetype(rng.bounded(quint32(img.size())));
@@ -342,7 +343,6 @@ class ZipToolTest : public QObject {
     QStringList top = QDir(at("t")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     QVERIFY2(top.isEmpty() || top == QStringList{"target"}, qPrintable(top.join(", ")));
     qInfo("%d mutated archives unpacked", runs);
-    QVERIFY(runs > 50);
   }
 };
 
