@@ -30,7 +30,7 @@ const QHash<QString, Accessor>& familyAAccessors() {
 
 // The catalogs this test covers once they hold their texts.
 const QStringList& familyALanguages() {
-  static const QStringList names = {QStringLiteral("de")};
+  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es")};
   return names;
 }
 
@@ -76,6 +76,15 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("de version") << "de" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
                                 << QString::fromUtf8("1.2.2 ist jetzt verfügbar, die aktuelle Version ist 1.2.1. "
                                                      "Möchten Sie jetzt herunterladen?");
+    QTest::newRow("es Printed") << "es" << "Printed" << QStringList{"3"} << "Impreso: 3";
+    QTest::newRow("es limit 5") << "es" << "addTemplateLimit" << QStringList{"5"}
+                                << QString::fromUtf8("Solo puedes agregar 5 plantillas como máximo");
+    QTest::newRow("es limit 1000") << "es" << "addTemplateLimit" << QStringList{"1000"}
+                                   << QString::fromUtf8("Solo puedes agregar 1000 plantillas como máximo");
+    QTest::newRow("es page") << "es" << "printHistoryPage" << QStringList{"11", "20", "37"} << "11 - 20(37)";
+    QTest::newRow("es version") << "es" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
+                                << QString::fromUtf8("1.2.2 ya está disponible, la versión actual es 1.2.1. "
+                                                     "¿Quieres descargarlo ahora?");
   }
   void textsWithValues() {
     QFETCH(QString, lang);
@@ -118,6 +127,27 @@ class CatalogFamilyATest : public QObject {
                             "saveAsPDF", "user_name", "user_userNickname", "Thai"})
       QTest::newRow(qPrintable(QStringLiteral("de as English: %1").arg(key)))
           << "de" << key << Localize::englishText(QString::fromLatin1(key));
+    QTest::newRow("es appName") << "es" << "appName" << "vellumo";
+    QTest::newRow("es Excel") << "es" << "eidtor_ribbonExcel" << "Excel";
+    QTest::newRow("es PDF") << "es" << "saveAsPDF" << "PDF";
+    QTest::newRow("es two blanks in tip") << "es" << "editor_helpTips19"
+                                          << QString::fromUtf8(
+                                                 "Comparta la contraseña para compartir la plantilla con sus amigos e "
+                                                 "introdúzcala usando el editor de escritorio de  para obtener "
+                                                 "rápidamente la plantilla compartida.");
+    QTest::newRow("es two blanks in account") << "es" << "user_deletedAccountDescribe"
+                                              << QString::fromUtf8(
+                                                     "Después de confirmar la cancelación de su cuenta, todos sus datos "
+                                                     "serán eliminados del sistema. Si desea continuar utilizando los "
+                                                     "servicios de  después de cerrar la sesión, deberá registrar una "
+                                                     "nueva cuenta.");
+    QTest::newRow("es Delete key") << "es" << "editor_helpTips9"
+                                   << QString::fromUtf8(
+                                          "[Ctrl + Supr] puede eliminar rápidamente todos los controles seleccionados");
+    QTest::newRow("es opening question mark") << "es" << "needSaveTemplate"
+                                              << QString::fromUtf8("¿La plantilla está guardada?");
+    QTest::newRow("es small letter") << "es" << "setting_about" << "acerca de";
+    QTest::newRow("es no dots") << "es" << "tips_saving" << "Ahorro";
   }
   void singledOutTexts() {
     QFETCH(QString, lang);
@@ -139,6 +169,9 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("de English") << "de" << int(LangType::en) << "Englisch";
     QTest::newRow("de German") << "de" << int(LangType::de) << "Deutsch";
     QTest::newRow("de Danish") << "de" << int(LangType::da) << "Dansk";
+    QTest::newRow("es system") << "es" << int(LangType::system) << "Seguir el idioma del sistema";
+    QTest::newRow("es English") << "es" << int(LangType::en) << QString::fromUtf8("inglés");
+    QTest::newRow("es Spanish") << "es" << int(LangType::es) << QString::fromUtf8("Español");
   }
   void languageList() {
     QFETCH(QString, lang);
@@ -160,6 +193,19 @@ class CatalogFamilyATest : public QObject {
     QCOMPARE(lookupMessageKey(QStringLiteral("NetworkCode2012")), QStringLiteral("NetworkCode2012"));
     QCOMPARE(GlobalMessages::instance().lookup(QStringLiteral("Printed"), {}, QStringLiteral("<default>")),
              QStringLiteral("<default>"));
+  }
+
+  // No screen of these languages falls back to English: the catalog answers
+  // every typed accessor itself.
+  void everyAccessorAnswered_data() { unknownKeysFallBack_data(); }
+  void everyAccessorAnswered() {
+    QFETCH(QString, lang);
+    const l10n::MessageLookup* catalog = l10n::findExact(lang);
+    QVERIFY(catalog);
+    QStringList lacking;
+    for (const QString& key : Localize::accessorKeys())
+      if (!catalog->find(key)) lacking << key;
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking.join(u' ')));
   }
 
   // Every text shapes to real glyphs with the application's font and its
