@@ -14,8 +14,7 @@
 
 namespace {
 
-// The family's catalogs filled so far.
-const QStringList kFamilyC{"ko", "nb", "nl", "pl", "pt", "ru"};
+const QStringList kFamilyC{"ko", "my", "nb", "nl", "pl", "pt", "ru"};
 
 using FamilyCAccessor = QString (Localize::*)() const;
 
@@ -110,6 +109,34 @@ class CatalogFamilyCTest : public QObject {
         QString::fromUtf8("이 바코드 유형은 숫자, 대문자/소문자 및 다음과 같은 일부 특수 문자만 지원합니다."));
     row("ko: straight double quotes", "ko", "noticeFontSizeContent", {},
         QString::fromUtf8("이 템플릿의 \"글꼴 크기\"는 PC 플랫폼 디스플레이와 호환되지 않습니다. 모바일을 사용하여 편집하세요."));
+
+    // Burmese: the expected texts spell out their code points, marks in stored order.
+    row("my: Printed, empty value", "my", "Printed", {""},
+        QString::fromUtf8("\u1015\u101B\u1004\u1037\u103A\u1011\u102F\u1010\u103A\u1015\u103C\u102E\u1038\u1015\u103C\u102E: "));
+    row("my: limit, empty count leaves two blanks", "my", "addTemplateLimit", {""},
+        QString::fromUtf8("\u1010\u1019\u103A\u1038\u1015\u101C\u102D\u1010\u103A  \u1001\u102F\u1011\u1000\u103A\u1015\u102D\u102F\u104D \u1019\u1011\u100A\u1037\u103A\u1014\u102D\u102F\u1004\u103A\u1015\u102B\u104B"));
+    row("my: limit of three", "my", "addTemplateLimit", {"3"},
+        QString::fromUtf8("\u1010\u1019\u103A\u1038\u1015\u101C\u102D\u1010\u103A 3 \u1001\u102F\u1011\u1000\u103A\u1015\u102D\u102F\u104D \u1019\u1011\u100A\u1037\u103A\u1014\u102D\u102F\u1004\u103A\u1015\u102B\u104B"));
+    row("my: empty new version, leading blank", "my", "versionDeffrence", {"", "1.0.4"},
+        QString::fromUtf8(" \u1000\u102D\u102F \u101A\u1001\u102F\u101B\u101B\u103E\u102D\u1014\u102D\u102F\u1004\u103A\u1015\u102B\u1015\u103C\u102E\u104A \u101C\u1000\u103A\u101B\u103E\u102D\u1017\u102C\u1038\u101B\u103E\u1004\u103A\u1038\u1019\u103E\u102C 1.0.4 \u1016\u103C\u1005\u103A\u101E\u100A\u103A\u104B \u1001\u103B\u1000\u103A\u1001\u103B\u1004\u103A\u1038\u1012\u1031\u102B\u1004\u103A\u1038\u101C\u102F\u1015\u103A\u1006\u103D\u1032\u101C\u102D\u102F\u1015\u102B\u101E\u101C\u102C\u1038\u104B"));
+    row("my: asat before dot below", "my", "homeMenuType_lastOpen", {},
+        QString::fromUtf8("\u101C\u1010\u103A\u1010\u101C\u1031\u102C\u1016\u103D\u1004\u103A\u1037\u1011\u102C\u1038"));
+    row("my: asat before dot below, Myanmar digits", "my", "rotate90", {},
+        QString::fromUtf8("\u1049\u1040 \u1012\u102E\u1002\u101B\u102E\u101C\u103E\u100A\u103A\u1037"));
+    row("my: dot below before asat", "my", "homeMenuType_printHistory", {},
+        QString::fromUtf8("\u1015\u101B\u1004\u1037\u103A\u1011\u102F\u1010\u103A\u1019\u103E\u1010\u103A\u1010\u1019\u103A\u1038"));
+    row("my: kinzi", "my", "English", {},
+        QString::fromUtf8("\u1021\u1004\u103A\u1039\u1002\u101C\u102D\u1015\u103A"));
+    row("my: product name", "my", "eidtor_ribbonExcel", {},
+        QString::fromUtf8("Excel"));
+    row("my: format name", "my", "saveAsPDF", {},
+        QString::fromUtf8("PDF"));
+    row("my: ASCII question mark", "my", "forgotPassword", {},
+        QString::fromUtf8("\u1005\u1000\u102C\u1038\u101D\u103E\u1000\u103A \u1019\u1031\u1037\u101E\u103D\u102C\u1038\u1015\u102B\u101E\u101C\u102C\u1038?"));
+    row("my: section mark", "my", "user_forgetPassword", {},
+        QString::fromUtf8("\u1005\u1000\u102C\u1038\u101D\u103E\u1000\u103A \u1019\u1031\u1037\u101E\u103D\u102C\u1038\u1015\u102B\u101E\u101C\u102C\u1038\u104B"));
+    row("my: curly single quotes", "my", "noticeFontSizeContent", {},
+        QString::fromUtf8("\u1024\u1010\u1019\u103A\u1038\u1015\u101C\u102D\u1010\u103A\u104F \u2018\u1005\u102C\u101C\u102F\u1036\u1038\u1021\u101B\u103D\u101A\u103A\u2019 \u101E\u100A\u103A PC \u1015\u101C\u1015\u103A\u1016\u1031\u102C\u1004\u103A\u1038\u1015\u103C\u101E\u1001\u103C\u1004\u103A\u1038\u1014\u103E\u1004\u1037\u103A \u1019\u1000\u102D\u102F\u1000\u103A\u100A\u102E\u1015\u102B\u104B \u1000\u103B\u1031\u1038\u1007\u1030\u1038\u1015\u103C\u102F\u104D \u1016\u102F\u1014\u103A\u1038\u1000\u102D\u102F\u1021\u101E\u102F\u1036\u1038\u1015\u103C\u102F\u104D \u1010\u100A\u103A\u1038\u1016\u103C\u1010\u103A\u1015\u102B\u104B"));
 
     // Norwegian Bokmål
     row("nb: Printed, empty value", "nb", "Printed", {""}, "Utskrevet: ");
@@ -239,6 +266,7 @@ class CatalogFamilyCTest : public QObject {
     QTest::newRow("nl-BE") << "nl_BE" << "nl";
     QTest::newRow("pl-PL") << "pl_PL" << "pl";
     QTest::newRow("ko-KR") << "ko_KR" << "ko";
+    QTest::newRow("my-MM") << "my_MM" << "my";
     QTest::newRow("no member: Swahili") << "sw_KE" << "en";
   }
   void systemLocalePicksCatalog() {
@@ -258,6 +286,7 @@ class CatalogFamilyCTest : public QObject {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("english");
     QTest::newRow("ko") << "ko" << QString::fromUtf8("영어");
+    QTest::newRow("my") << "my" << QString::fromUtf8("\u1021\u1004\u103A\u1039\u1002\u101C\u102D\u1015\u103A");
     QTest::newRow("nb") << "nb" << "Engelsk";
     QTest::newRow("nl") << "nl" << "Engels";
     QTest::newRow("pl") << "pl" << "angielski";
