@@ -1,0 +1,151 @@
+#pragma once
+// The editing canvas of one board: paints the label through the renderer
+// under one transform (offset + 0.01, zoom about the canvas centre), maps
+// mouse events to the document's commands in board dots, and carries the
+// rulers and scrollbars as small painted overlays.
+#include "app/controls/adaptive_scrollbar.h"
+#include "app/pages/edit/board/board_document.h"
+#include "app/pages/edit/board/board_placement.h"
+#include "app/pages/edit/board/ruler.h"
+#include "app/render/align_snap.h"
+#include "app/render/label_renderer.h"
+#include "app/shell/app_timer.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+
+namespace board {
+
+class RulerOverlay;
+
+// A picture address or path of the template: web addresses load through
+// the network cache; anything else only when it resolves inside the
+// template's own folder. The resolved local file, or none.
+std::optional<QString> resolveLocalPicture(const QString& reference, const QString& templateFolder);
+
+class BoardCanvas : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kPressDecisionMs = 200;
+
+  BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* parent = nullptr);
+  ~BoardCanvas() override;
+
+  [[nodiscard]] BoardPlacement& placement() { return placement_; }
+  [[nodiscard]] render::AlignSnap& snap() { return snap_; }
+  [[nodiscard]] BoardDocument* document() const { return doc_; }
+  void setGrid(bool on);
+  [[nodiscard]] bool grid() const { return grid_; }
+  void setSaving(bool on);
+  [[nodiscard]] double zoom() const { return placement_.zoom().zoom; }
+
+  // The zoom commands of the keyboard, wheel and pinch.
+  void zoomCommand(bool zoomIn, std::optional<double> scale = std::nullopt);
+  void zoomTemplate(double z);
+  void autoFitSize();
+  // A touchpad pinch: phase 0 start, 1 update, 2 end.
+  void pinch(double scale, int phase);
+
+  // The scene as drawn now, overlays included.
+  [[nodiscard]] render::LabelScene scene() const;
+  [[nodiscard]] QPointF toCanvas(const QPointF& widgetPos) const;
+  [[nodiscard]] QPointF toWidget(const QPointF& canvasPos) const;
+  [[nodiscard]] QRectF toWidget(const QRectF& canvasRect) const;
+
+  // The board capture: after 500 ms, the canvas in canvas units at the
+  // given ratio (cut to cropRect with rounded corners); PNG bytes, empty
+  // when there is no picture.
+  QCoro::Task<QByteArray> widgetToImg(render::CaptureOptions options = {});
+  // The context menu of a selected element (nothing for others).
+  [[nodiscard]] QMenu* buildContextMenu(qint64 tag, QWidget* parent);
+
+  [[nodiscard]] std::optional<QRectF> band() const { return bandArea(); }
+  [[nodiscard]] QList<QRect> lastDirtyRects() const { return lastDirty_; }
+  [[nodiscard]] int pressCount() const { return tapCount_; }
+  [[nodiscard]] const AdaptiveScrollbar* verticalBar() const { return vBar_; }
+  [[nodiscard]] const AdaptiveScrollbar* horizontalBar() const { return hBar_; }
+  [[nodiscard]] QRectF topRulerBox() const;
+  [[nodiscard]] QRectF leftRulerBox() const;
+
+ signals:
+  void zoomChanged(double zoom);
+  void tapSelected(qint64 tag, const QPointF& localPos);
+  void lockedDragRefused();
+  // Ctrl+S: the page saves the template.
+  void saveRequested();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  enum class Gesture { none, pendingElement, pendingHandle, pendingBoard, dragElement, dragHandle, band };
+
+  void onDocumentChanged();
+  void pressAt(const QPointF& canvasPos, bool ctrl);
+  void pressRule(qint64 tag, bool selected, std::optional<QPointF> localPos, bool ctrl);
+  void onPressDecision();
+  void cancelTap();
+  void dragStep(const QPointF& canvasPos, bool ctrl);
+  void handleStep(const QPointF& canvasPos);
+  [[nodiscard]] std::optional<QRectF> bandArea() const;
+  [[nodiscard]] QList<render::HitItem> hitItems() const;
+  void updateCursor(const QPointF& canvasPos);
+  void placementChanged();
+  void layoutOverlays();
+  void loadPictures();
+  void refreshAll();
+  QRectF alignLinesDirty(const QList<render::AlignLine>& lines) const;
+
+  QPointer<BoardDocument> doc_;
+  BoardPlacement placement_;
+  render::AlignSnap snap_;
+  bool grid_ = false;
+  bool saving_ = false;
+  QImage paper_;
+  QImage background_;
+  QString paperRef_, backgroundRef_;
+
+  // Press and drag state.
+  Gesture gesture_ = Gesture::none;
+  QPointF pressWidget_;
+  QPointF pressCanvas_;
+  QPointF lastCanvas_;
+  qint64 pressTag_ = -1;
+  render::Handle handle_ = render::Handle::topLeft;
+  bool firstDragStep_ = true;
+  AppTimer::Id tapTimer_ = 0;
+  int tapCount_ = 0;
+  qint64 tapTag_ = -1;
+  QPointF tapLocal_;
+  bool tapCtrl_ = false;
+  QPointF bandStart_, bandCurrent_;
+  bool isPanZoom_ = false;
+  double lastPinchScale_ = 1;
+
+  // What was drawn last, to repaint only what changed.
+  QHash<qint64, render::SceneElement> drawn_;
+  QList<qint64> drawnSelection_;
+  QList<render::AlignLine> drawnLines_;
+  QList<QRect> lastDirty_;
+
+  RulerOverlay* topRuler_ = nullptr;
+  RulerOverlay* leftRuler_ = nullptr;
+  AdaptiveScrollbar* vBar_ = nullptr;
+  AdaptiveScrollbar* hBar_ = nullptr;
+  RluerModel rulerDefaults_;
+};
+
+}  // namespace board

@@ -1,0 +1,62 @@
+#pragma once
+// The board's millimetre rulers: their settings, their placement from the
+// board's offset and zoom, and the painter. Lengths are logical pixels.
+#include <QColor>
+#include <QList>
+#include <QPainter>
+#include <QRectF>
+#include <optional>
+
+namespace board {
+
+struct RluerModel {
+  double topMargin = 5;
+  double longStroke = 2;
+  double shortStroke = 1;
+  double shortLength = 10;
+  double mediumLength = 15;
+  double longLength = 15;
+  double fontSize = 8;
+  double maxValue = 100;   // the label side in millimetres
+  double unitRatio = 1;    // screen length of a fifth of a millimetre
+  double painterHeight = 60;
+  double textGap = 2;
+  bool textDrawDown = true;
+  std::optional<QRectF> ribbonPositionRect;  // left and width are used
+  double ui = 1;  // uiRatio(1)
+
+  // The defaults of the editing page, every length through uiRatio.
+  static RluerModel defaults(double uiUnit);
+  bool operator==(const RluerModel&) const = default;
+};
+
+struct RulerTick {
+  double x = 0;
+  double y0 = 0, y1 = 0;
+  double stroke = 0;
+  std::optional<int> number;  // drawn at every 10 mm
+};
+
+// Ticks in painter coordinates, after the painter's origin shift.
+QList<RulerTick> rulerTicks(const RluerModel& m);
+// Where the number of tick i starts (its top-left corner).
+QPointF rulerNumberAt(const RluerModel& m, int i);
+
+struct RulerPlacement {
+  RluerModel model;
+  QRectF box;  // in the board area, before the left ruler's quarter turn
+  double length = 0;
+};
+// The top ruler over the label (w dots, wmm millimetres) for a canvas of
+// side S at offset ox and zoom z; bandLeft/bandWidth in dots from the
+// label's left edge when one element is selected.
+RulerPlacement topRuler(const RluerModel& defaults, double w, double wmm, double S, double ox, double z,
+                        std::optional<QPair<double, double>> band);
+RulerPlacement leftRuler(const RluerModel& defaults, double h, double hmm, double S, double oy, double z,
+                         std::optional<QPair<double, double>> band);
+
+// Paints one ruler into a size (length x 44 design units); the left ruler's
+// caller turns the painter a quarter clockwise first.
+void paintRuler(QPainter& p, const QSizeF& size, const RluerModel& m, const QColor& bandColor);
+
+}  // namespace board

@@ -1,0 +1,79 @@
+#pragma once
+// Element kinds as seen by the renderer and the board: one entry per
+// RibbonType holding its painter, its handle policy and its geometry rules.
+// Every kind starts with a placeholder painter (its box and kind name);
+// the kinds' own folders replace the painter through setPainter and the
+// canvas and the print path pick it up without change.
+#include "app/render/label_scene.h"
+
+#include <QPainter>
+#include <functional>
+#include <memory>
+
+namespace render {
+
+struct PaintContext {
+  RenderMode mode = RenderMode::edit;
+  double zoom = 1;      // screen zoom of the editing board; 1 elsewhere
+  QRectF contentRect;   // the element's unturned box, centred on the origin
+};
+
+class KindPainter {
+ public:
+  virtual ~KindPainter() = default;
+  // Paints the element's content into ctx.contentRect; the painter is
+  // already turned by the element's rotation about the box centre.
+  virtual void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const = 0;
+  // The box the element's content takes when it differs from its stored
+  // geometry (a laid-out table, an arc text); none keeps the geometry.
+  [[nodiscard]] virtual std::optional<QSizeF> contentSize(const SceneElement&) const { return std::nullopt; }
+  // The smallest size a handle drag may leave; none falls back to the
+  // board's gesture minimum.
+  [[nodiscard]] virtual std::optional<QSizeF> minDragSize(const SceneElement&) const { return std::nullopt; }
+};
+
+// Draws a kind that has no painter of its own yet: its box and kind name.
+class PlaceholderPainter : public KindPainter {
+ public:
+  void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
+};
+
+using HandlePolicy = HandleSet (*)(const HandleFacts& facts, double rotation, bool isFreeDarg);
+// Fills the kind's own handle facts from its element JSON.
+using FactsReader = void (*)(HandleFacts& facts, const QString& data);
+
+struct KindEntry {
+  RibbonType type = RibbonType::empty;
+  std::shared_ptr<const KindPainter> painter;
+  HandlePolicy handles = nullptr;
+  bool takesMouse = true;  // false: no frame, gestures, handles or menu
+  FactsReader readFacts = nullptr;
+};
+
+class KindRegistry {
+ public:
+  static KindRegistry& instance();
+  // The entry of a kind; a kind without one (RibbonType::empty) gets a
+  // neutral entry with the placeholder painter and no handles.
+  [[nodiscard]] const KindEntry& entry(RibbonType type) const;
+  [[nodiscard]] bool has(RibbonType type) const;
+  [[nodiscard]] QList<RibbonType> kinds() const;
+  void setPainter(RibbonType type, std::shared_ptr<const KindPainter> painter);
+
+ private:
+  KindRegistry();
+  QList<KindEntry> entries_;
+  KindEntry fallback_;
+};
+
+inline const KindEntry& kindEntry(RibbonType type) { return KindRegistry::instance().entry(type); }
+
+// The handles an element offers at its rotation.
+[[nodiscard]] HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDarg);
+// The derived handle facts of a stored element (its kind and the fields
+// its handles depend on); an unreadable data text leaves them unset.
+[[nodiscard]] HandleFacts handleFactsOf(RibbonType type, const QString& data);
+// Whether the element's corner handles resize freely.
+[[nodiscard]] bool cornersFree(bool isFreeDarg);
+
+}  // namespace render

@@ -1,0 +1,320 @@
+#include "app/render/label_renderer.h"
+
+#include "app/shell/app_colors.h"
+
+#include <QBuffer>
+#include <QPainterPath>
+#include <QPen>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+bool hasAlignLine(const LabelScene& scene, qint64 tag) {
+  for (const AlignLine& l : scene.overlay.alignLines)
+    if (l.tag == tag) return true;
+  return false;
+}
+
+QRectF printableOnCanvas(const LabelScene& scene) {
+  QRectF p = scene.printableRect;
+  // The printable area is centred in the label.
+  QRectF r(QPointF(), p.size());
+  r.moveCenter(scene.labelRect.center());
+  return r;
+}
+
+void strokeInside(QPainter& p, const QRectF& r, const QColor& color, double width, double radius = 0) {
+  if (width <= 0 || r.isEmpty()) return;
+  QPen pen(color);
+  pen.setWidthF(width);
+  pen.setJoinStyle(Qt::MiterJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  const QRectF inner = r.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+  if (radius > 0)
+    p.drawRoundedRect(inner, radius, radius);
+  else
+    p.drawRect(inner);
+}
+
+// The paper's own picture fills the label, turned by the template's rotation.
+void paintPaper(QPainter& p, const LabelScene& scene) {
+  const QRectF label = scene.labelRect;
+  const qint64 r = scene.rotation;
+  const int quarters = r == 90 ? 1 : r == 180 ? 2 : r == 270 ? 3 : 0;
+  p.save();
+  p.translate(label.center());
+  p.rotate(90.0 * quarters);
+  const QSizeF s = quarters % 2 ? label.size().transposed() : label.size();
+  p.drawImage(QRectF(QPointF(-s.width() / 2, -s.height() / 2), s), scene.paperPicture);
+  p.restore();
+}
+
+void paintLabelBackground(QPainter& p, const LabelScene& scene, RenderMode mode) {
+  const QRectF label = scene.labelRect;
+  const double radius = scene.labelRadius;
+  if (!scene.hasBackgroundText) {
+    if (!scene.paperPicture.isNull()) {
+      paintPaper(p, scene);
+    } else {
+      p.setPen(Qt::NoPen);
+      p.setBrush(kWhiteColor);
+      p.drawRoundedRect(label, radius, radius);
+    }
+  }
+  if (mode != RenderMode::edit) return;
+  const EditOverlay& o = scene.overlay;
+  if (hasAlignLine(scene, o.labelTag)) strokeInside(p, label, kSnapOutlineColor, o.uiUnit * 3 / o.zoom);
+  if (!o.saving && !scene.printableRect.isEmpty())
+    strokeInside(p, printableOnCanvas(scene), kPrintableOutlineColor, o.uiUnit * 1 / o.zoom, radius);
+}
+
+void paintBackgroundPicture(QPainter& p, const LabelScene& scene) {
+  if (!scene.hasBackgroundText || scene.backgroundPicture.isNull()) return;
+  const QRectF box = scene.labelRect;
+  p.save();
+  p.setClipRect(box, Qt::IntersectClip);
+  if (scene.backgroundStretched) {
+    p.drawImage(box, scene.backgroundPicture);
+  } else {
+    QSizeF s = QSizeF(scene.backgroundPicture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    QRectF r(QPointF(), s);
+    r.moveCenter(box.center());
+    p.drawImage(r, scene.backgroundPicture);
+  }
+  p.restore();
+}
+
+void paintGrid(QPainter& p, const LabelScene& scene) {
+  const QRectF area = scene.labelRect.adjusted(-5, -5, 5, 5);
+  p.save();
+  p.setClipRect(area, Qt::IntersectClip);
+  QPen pen(kGridDotColor);
+  pen.setWidthF(0.4);
+  pen.setCapStyle(Qt::RoundCap);
+  p.setPen(pen);
+  const QList<QPointF> dots = LabelRenderer::gridDots(scene.labelRect);
+  p.drawPoints(dots.constData(), static_cast<int>(dots.size()));
+  p.restore();
+}
+
+void paintBand(QPainter& p, const LabelScene& scene) {
+  if (!scene.overlay.band) return;
+  QPen pen(kThemeColor);
+  pen.setWidthF(1 / scene.overlay.zoom);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(*scene.overlay.band);
+}
+
+// Dashes of an align line, only those crossing the clip; their phase is
+// that of a line dashed from its far start.
+void paintDashed(QPainter& p, const QLineF& line, double dash, const QRectF& clip) {
+  const bool vertical = line.x1() == line.x2();
+  const double from = vertical ? std::min(line.y1(), line.y2()) : std::min(line.x1(), line.x2());
+  const double to = vertical ? std::max(line.y1(), line.y2()) : std::max(line.x1(), line.x2());
+  const double lo = std::max(from, vertical ? clip.top() : clip.left());
+  const double hi = std::min(to, vertical ? clip.bottom() : clip.right());
+  if (lo >= hi || dash <= 0) return;
+  const double step = 2 * dash;
+  double s = from + std::floor((lo - from) / step) * step;
+  QVector<QLineF> dashes;
+  for (; s < hi; s += step) {
+    const double e = std::min(s + dash, to);
+    dashes << (vertical ? QLineF(line.x1(), s, line.x1(), e) : QLineF(s, line.y1(), e, line.y1()));
+  }
+  p.drawLines(dashes);
+}
+
+void paintAlignLines(QPainter& p, const LabelScene& scene, const QRectF& region) {
+  const EditOverlay& o = scene.overlay;
+  if (o.alignLines.isEmpty()) return;
+  const QRectF canvas(0, 0, scene.canvasSide, scene.canvasSide);
+  const QRectF clip = canvas.intersected(region);
+  p.save();
+  p.setClipRect(canvas, Qt::IntersectClip);
+  QPen pen(kAlignLineColor);
+  pen.setWidthF(o.uiUnit * 1.5 / o.zoom);
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  const double dash = o.uiUnit * 5 / o.zoom;
+  for (const AlignLine& l : o.alignLines) {
+    if (l.vLine) paintDashed(p, *l.vLine, dash, clip);
+    if (l.hLine) paintDashed(p, *l.hLine, dash, clip);
+  }
+  p.restore();
+}
+
+void paintLockBadge(QPainter& p, const QRectF& badge) {
+  p.fillRect(badge, kBoardLockColor);
+  const double s = badge.width();
+  QPen pen(Qt::white);
+  pen.setWidthF(s * 0.08);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  const QRectF body(badge.left() + s * 0.25, badge.top() + s * 0.45, s * 0.5, s * 0.35);
+  p.drawRoundedRect(body, s * 0.05, s * 0.05);
+  QPainterPath shackle;
+  shackle.moveTo(badge.left() + s * 0.35, body.top());
+  shackle.lineTo(badge.left() + s * 0.35, badge.top() + s * 0.32);
+  shackle.arcTo(QRectF(badge.left() + s * 0.35, badge.top() + s * 0.2, s * 0.3, s * 0.24), 180, -180);
+  shackle.lineTo(badge.left() + s * 0.65, body.top());
+  p.drawPath(shackle);
+}
+
+void paintEditOverlays(QPainter& p, const LabelScene& scene, const SceneElement& el, const KindEntry& entry) {
+  const EditOverlay& o = scene.overlay;
+  const QRectF box = el.geometry.getRect();
+  const bool isArc = el.facts.textTextDir == 2;
+  const QRectF frame = frameBox(box, o.zoom, o.pointSize, isArc, el.circularRect, el.geometry.rotation);
+  if (hasAlignLine(scene, el.tag)) {
+    QRectF outline(0, 0, el.geometry.width * 1.01, el.geometry.height * 1.01);
+    outline.moveCenter(frame.center());
+    strokeInside(p, outline, kSnapOutlineColor, 3 / o.zoom);
+  }
+  if (!scene.isSelected(el.tag)) return;
+  const double border = o.uiUnit * 3 / o.zoom;
+  const QRectF sel = selectionFrameRect(box, frame, border, isArc, el.circularRect, el.geometry.rotation);
+  if (!el.facts.doubleInput)
+    strokeInside(p, sel, el.geometry.isLock ? kBoardLockColor : kBoardNormalColor, border);
+  if (el.geometry.isLock) {
+    paintLockBadge(p, lockBadgeRect(frame, o.zoom, o.pointSize));
+    return;
+  }
+  const HandleSet set = entry.handles(el.facts, el.geometry.rotation, el.geometry.isFreeDarg);
+  QPen pen(kBoardNormalColor);
+  pen.setWidthF(1 / o.zoom);
+  p.setPen(pen);
+  p.setBrush(Qt::white);
+  for (Handle h : set.handles()) p.drawEllipse(handleDotRect(h, frame, o.zoom, o.pointSize));
+}
+
+}  // namespace
+
+QList<QPointF> LabelRenderer::gridDots(const QRectF& labelRect) {
+  QList<QPointF> dots;
+  const double w = labelRect.width() + 10, h = labelRect.height() + 10;
+  for (double y = 5; y <= h; y += 8)
+    for (double x = 5; x <= w; x += 8) dots << QPointF(labelRect.left() - 5 + x, labelRect.top() - 5 + y);
+  return dots;
+}
+
+QSizeF LabelRenderer::outputSize(const LabelScene& scene, RenderMode mode) {
+  if (mode == RenderMode::edit) return {scene.canvasSide, scene.canvasSide};
+  return scene.labelRect.size();
+}
+
+QRectF LabelRenderer::elementPaintBounds(const LabelScene& scene, const SceneElement& element) {
+  const EditOverlay& o = scene.overlay;
+  const QRectF box = element.geometry.getRect();
+  QRectF frame = frameBox(box, o.zoom, o.pointSize, element.facts.textTextDir == 2, element.circularRect,
+                          element.geometry.rotation);
+  // A turned element's content may reach past its box's corners.
+  const double d = std::hypot(box.width(), box.height());
+  QRectF content(0, 0, d, d);
+  content.moveCenter(box.center());
+  const double margin = o.pointSize / o.zoom + o.uiUnit * 3 / o.zoom + 2;
+  return frame.united(content).united(lockBadgeRect(frame, o.zoom, o.pointSize)).adjusted(-margin, -margin, margin,
+                                                                                          margin);
+}
+
+void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const SceneElement& el, RenderMode mode) {
+  const KindEntry& entry = kindEntry(el.type);
+  const QRectF box = el.geometry.getRect();
+  const QSizeF unturned = isQuarterTurned(el.geometry.rotation) ? box.size().transposed() : box.size();
+  PaintContext ctx;
+  ctx.mode = mode;
+  ctx.zoom = mode == RenderMode::edit ? scene.overlay.zoom : 1;
+  ctx.contentRect = QRectF(QPointF(-unturned.width() / 2, -unturned.height() / 2), unturned);
+  p.save();
+  p.translate(box.center());
+  p.rotate(el.geometry.rotation);
+  entry.painter->paint(p, el, ctx);
+  p.restore();
+  if (mode == RenderMode::edit && entry.takesMouse) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    paintEditOverlays(p, scene, el, entry);
+    p.restore();
+  }
+}
+
+void LabelRenderer::paintRegion(QPainter& p, const LabelScene& scene, RenderMode mode, const QRectF& source) {
+  p.save();
+  p.setClipRect(source, Qt::IntersectClip);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const bool edit = mode == RenderMode::edit;
+
+  if (mode != RenderMode::print) paintLabelBackground(p, scene, mode);
+
+  p.save();
+  if (!edit) {
+    // Previews and print pages are cut to the printable area; a label whose
+    // printer is unknown prints whole rather than blank.
+    const QRectF area = scene.printableRect.isEmpty() ? scene.labelRect : printableOnCanvas(scene);
+    QPainterPath clip;
+    clip.addRoundedRect(area, scene.labelRadius, scene.labelRadius);
+    p.setClipPath(clip, Qt::IntersectClip);
+  }
+  paintBackgroundPicture(p, scene);
+  for (const SceneElement& el : scene.elements) {
+    if (edit && !elementPaintBounds(scene, el).intersects(source)) continue;
+    paintElement(p, scene, el, mode);
+  }
+  p.restore();
+
+  if (edit) {
+    if (scene.overlay.grid) paintGrid(p, scene);
+    paintBand(p, scene);
+    paintAlignLines(p, scene, source);
+  }
+  p.restore();
+}
+
+void LabelRenderer::paint(QPainter& p, const LabelScene& scene, RenderMode mode) {
+  paintRegion(p, scene, mode, QRectF(QPointF(), outputSize(scene, mode)));
+}
+
+QImage LabelRenderer::capture(const LabelScene& scene, RenderMode mode, const CaptureOptions& options) {
+  const double ratio = options.pixelRatio;
+  const QRectF source = options.cropRect.value_or(QRectF(QPointF(), outputSize(scene, mode)));
+  const QSize px(static_cast<int>(std::ceil(source.width() * ratio - 1e-9)),
+                 static_cast<int>(std::ceil(source.height() * ratio - 1e-9)));
+  if (px.isEmpty() || ratio <= 0) return {};
+  QImage image(px, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.scale(ratio, ratio);
+    p.translate(-source.topLeft());
+    paintRegion(p, scene, mode, source);
+  }
+  if (!options.cropRect) return image;
+  // The cut: rounded corners of labelRadius pixels over the background.
+  QImage cut(px, QImage::Format_ARGB32_Premultiplied);
+  cut.fill(Qt::transparent);
+  QPainter p(&cut);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath round;
+  round.addRoundedRect(QRectF(QPointF(), QSizeF(px)), scene.labelRadius, scene.labelRadius);
+  p.setClipPath(round);
+  if (options.bgColor) p.fillRect(QRectF(QPointF(), QSizeF(px)), *options.bgColor);
+  p.drawImage(0, 0, image);
+  return cut;
+}
+
+QByteArray LabelRenderer::toPng(const QImage& image) {
+  QByteArray bytes;
+  if (image.isNull()) return bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+}  // namespace render

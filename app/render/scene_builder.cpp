@@ -1,0 +1,41 @@
+#include "app/render/scene_builder.h"
+
+#include "app/model/ribbon_transform_tool.h"
+#include "app/render/kind_painters.h"
+
+namespace render {
+
+SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& labelRect) {
+  SceneElement el;
+  el.type = fromValue<RibbonType>(wrapper.type);
+  el.tag = wrapper.tag;
+  el.wrapper = wrapper;
+  el.geometry = getLocationModel(wrapper).updateWithLabelFrameAndRotate(labelRect);
+  el.geometry.tag = wrapper.tag;
+  el.facts = handleFactsOf(el.type, wrapper.data);
+  return el;
+}
+
+LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode) {
+  const TemplateModel& t = source.templateModel;
+  LabelScene scene;
+  scene.canvasSide = t.getLabelBoradExpansionUISize().width();
+  scene.labelRect = mode == RenderMode::edit ? t.getLabelBgRect() : QRectF(QPointF(), t.getLabelSize());
+  scene.printableRect = source.printableRect;
+  scene.rotation = t.rotation;
+  scene.paperPicture = source.paperPicture;
+  scene.hasBackgroundText = !t.bgColorImgStr.isEmpty();
+  scene.backgroundPicture = source.backgroundPicture;
+  scene.backgroundStretched = t.bgColorImgStr.startsWith(QLatin1String("http"));
+  for (const EditRibbonBaseModel& w : source.wrappers) {
+    // An element whose data cannot be read is left out, never the label.
+    try {
+      scene.elements << sceneElementOf(w, scene.labelRect);
+    } catch (const std::exception& e) {
+      qWarning("element %lld left out of the picture: %s", static_cast<long long>(w.tag), e.what());
+    }
+  }
+  return scene;
+}
+
+}  // namespace render

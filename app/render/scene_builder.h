@@ -1,0 +1,25 @@
+#pragma once
+// Builds the renderer's scene of a stored template: the print path, export
+// and previews draw from the record alone; the editing board adds its live
+// geometry and overlays on top.
+#include "app/model/template_model.h"
+#include "app/render/label_scene.h"
+
+namespace render {
+
+struct SceneSource {
+  TemplateModel templateModel;
+  QList<EditRibbonBaseModel> wrappers;  // drawing order, bottom first
+  QRectF printableRect;                 // relative to the label's corner; empty: unknown printer
+  QImage paperPicture;
+  QImage backgroundPicture;
+};
+
+// mode edit: the label centred on the square canvas; preview and print:
+// the label at the origin.
+LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode);
+
+// One element on the board from its wrapper, against a label rectangle.
+SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& labelRect);
+
+}  // namespace render

@@ -1,0 +1,288 @@
+#include "app/pages/edit/board/board_canvas.h"
+#include "board_fixture.h"
+#include "support/test_registry.h"
+
+#include <QMenu>
+#include <QTest>
+
+using board::BoardCanvas;
+
+namespace {
+// The 50 x 30 mm label lies at (760, 840)-(1160, 1080) of its 1920 canvas.
+// At zoom 1 in a 1920 x 1920 area the canvas maps onto the widget 1:1
+// (plus the 0.01 placement offset).
+struct Rig {
+  FixtureDocument doc;
+  std::unique_ptr<BoardCanvas> canvas;
+  Rig() {
+    canvas = std::make_unique<BoardCanvas>(&doc, QSizeF(1920, 1920));
+    canvas->resize(1920, 1920);
+    canvas->zoomTemplate(1);
+  }
+  QPoint at(double cx, double cy) const { return canvas->toWidget(QPointF(cx, cy)).toPoint(); }
+  void press(QPoint p, Qt::KeyboardModifiers m = {}) { QTest::mousePress(canvas.get(), Qt::LeftButton, m, p); }
+  void release(QPoint p, Qt::KeyboardModifiers m = {}) { QTest::mouseRelease(canvas.get(), Qt::LeftButton, m, p); }
+  void move(QPoint p, Qt::KeyboardModifiers m = {}) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), canvas->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, m);
+    QApplication::sendEvent(canvas.get(), &e);
+  }
+  void tap(QPoint p, Qt::KeyboardModifiers m = {}) {
+    press(p, m);
+    release(p, m);
+    AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
+  }
+};
+}  // namespace
+
+class BoardCanvasTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { AppTimer::instance().setVirtualClock(true); }
+  void cleanup() { AppTimer::instance().setVirtualClock(false); }
+
+  void pressesSelect() {
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::text, QRectF(800, 900, 100, 30));
+    const qint64 b = r.doc.add(RibbonType::barcode, QRectF(950, 900, 100, 60));
+    r.tap(r.at(850, 915));
+    QCOMPARE(r.doc.selection, QList<qint64>{a});
+    r.tap(r.at(1000, 930), Qt::ControlModifier);
+    QCOMPARE(r.doc.selection, (QList<qint64>{a, b}));
+    r.tap(r.at(850, 915), Qt::ControlModifier);  // a selected one leaves
+    QCOMPARE(r.doc.selection, QList<qint64>{b});
+    r.tap(r.at(850, 915));
+    QCOMPARE(r.doc.selection, QList<qint64>{a});
+    r.tap(r.at(300, 300));  // the empty board clears
+    QVERIFY(r.doc.selection.isEmpty());
+  }
+
+  void doublePressEditsInPlace() {
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::text, QRectF(800, 900, 100, 30));
+    const QPoint p = r.at(850, 915);
+    r.press(p);
+    r.release(p);
+    AppTimer::instance().advance(100);
+    r.press(p);
+    r.release(p);
+    QVERIFY(!r.doc.isEditingInPlace(a));  // decided when the 200 ms are over
+    AppTimer::instance().advance(100);
+    QVERIFY(r.doc.isEditingInPlace(a));
+    QVERIFY(!r.doc.shortcutsOn);
+    QCOMPARE(r.canvas->pressCount(), 0);
+    // A press elsewhere on the board ends it and gives the shortcuts back.
+    r.tap(r.at(300, 300));
+    QVERIFY(!r.doc.isEditingInPlace(a));
+    QVERIFY(r.doc.shortcutsOn);
+  }
+
+  void dragMovesTheSelectionAsOneStep() {
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::shape, QRectF(800, 900, 60, 60));
+    const qint64 b = r.doc.add(RibbonType::shape, QRectF(1000, 900, 60, 60));
+    r.doc.selection = {b};
+    r.canvas->snap().openAlign(false);
+    const QPoint p = r.at(830, 930);
+    r.press(p);
+    r.move(p + QPoint(0, 20));  // past the drag distance: the drag starts
+    QCOMPARE(r.doc.item(a).geometry.y, 900.0);
+    for (int i = 1; i <= 5; ++i) r.move(p + QPoint(3 * i, 20));
+    r.release(p + QPoint(15, 20));
+    // Pressing the unselected a made it the selection; only a moved.
+    QCOMPARE(r.doc.selection, QList<qint64>{a});
+    QCOMPARE(r.doc.item(a).geometry.x, 815.0);
+    QCOMPARE(r.doc.item(b).geometry.x, 1000.0);
+    QCOMPARE(r.doc.records, 1);
+  }
+
+  void dragOfASelectedGroupMovesAll() {
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::shape, QRectF(800, 900, 60, 60));
+    const qint64 b = r.doc.add(RibbonType::shape, QRectF(1000, 900, 60, 60));
+    r.doc.selection = {a, b};
+    r.canvas->snap().openAlign(false);
+    const QPoint p = r.at(830, 930);
+    r.press(p);
+    r.move(p + QPoint(20, 0));
+    // Every step moves the group: it is not reselected on every other one.
+    for (int i = 1; i <= 4; ++i) r.move(p + QPoint(20 + 2 * i, 0));
+    r.release(p + QPoint(28, 0));
+    QCOMPARE(r.doc.selection, (QList<qint64>{a, b}));
+    QCOMPARE(r.doc.item(a).geometry.x, 808.0);
+    QCOMPARE(r.doc.item(b).geometry.x, 1008.0);
+    QCOMPARE(r.doc.records, 1);
+  }
+
+  void lockedDragIsRefusedButStillRecorded() {
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::shape, QRectF(800, 900, 60, 60), true);
+    QSignalSpy refused(r.canvas.get(), &BoardCanvas::lockedDragRefused);
+    const QPoint p = r.at(830, 930);
+    r.press(p);
+    r.move(p + QPoint(20, 0));
+    r.move(p + QPoint(25, 0));
+    r.move(p + QPoint(30, 0));
+    r.release(p + QPoint(30, 0));
+    QCOMPARE(r.doc.item(a).geometry.x, 800.0);
+    QCOMPARE(refused.count(), 2);  // once per refused step
+    QCOMPARE(r.doc.records, 1);
+  }
+
+  void snapRun() {
+    Rig r;
+    r.doc.add(RibbonType::shape, QRectF(800, 900, 80, 40));
+    const qint64 d = r.doc.add(RibbonType::shape, QRectF(884, 1000, 40, 20));
+    const QPoint p = r.at(904, 1010);
+    r.press(p);
+    r.move(p + QPoint(0, -QApplication::startDragDistance()));  // the drag starts, nothing moves
+    const QList<double> xs{883, 879, 879, 879, 874, 873};
+    const QList<bool> line{false, true, true, true, true, false};
+    for (int i = 0; i < 6; ++i) {
+      r.move(p + QPoint(-(i + 1), -QApplication::startDragDistance()));
+      QCOMPARE(r.doc.item(d).geometry.x, xs[i]);
+      bool hasLine = false;
+      for (const render::AlignLine& l : r.canvas->snap().lines())
+        if (l.vLine && l.vLine->x1() == 880) hasLine = true;
+      QCOMPARE(hasLine, line[i]);
+      QCOMPARE(r.canvas->scene().overlay.alignLines, r.canvas->snap().lines());
+    }
+    r.release(p + QPoint(-6, -QApplication::startDragDistance()));
+    QVERIFY(r.canvas->snap().lines().isEmpty());  // the drag's end clears the lines
+  }
+
+  void handleDragResizes() {
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::barcode, QRectF(800, 900, 100, 50));
+    r.doc.selection = {a};
+    const QRectF frame = render::frameBox(QRectF(800, 900, 100, 50), 1, kBoardPointsize());
+    const QPoint h = r.canvas->toWidget(render::handleRect(render::Handle::right, frame, 1, kBoardPointsize()).center())
+                         .toPoint();
+    r.press(h);
+    r.move(h + QPoint(20, 0));
+    r.move(h + QPoint(30, 0));
+    r.move(h + QPoint(30, 8));  // the right handle ignores dy
+    r.release(h + QPoint(30, 8));
+    QCOMPARE(r.doc.item(a).geometry.getRect(), QRectF(800, 900, 110, 50));
+    QCOMPARE(r.doc.records, 1);
+  }
+
+  void bandPicksByTheEdgeRule() {
+    Rig r;
+    const qint64 inside = r.doc.add(RibbonType::shape, QRectF(50, 60, 20, 20));
+    const qint64 onLeftTop = r.doc.add(RibbonType::shape, QRectF(41, 51, 10, 10));
+    r.doc.add(RibbonType::shape, QRectF(80, 60, 20, 20));   // right edge on the band's right edge
+    r.doc.add(RibbonType::shape, QRectF(50, 100, 20, 20));  // bottom edge on the band's bottom edge
+    r.doc.selection = {3};
+    r.press(QPoint(100, 50));
+    r.move(QPoint(90, 60));
+    QVERIFY(r.doc.selection.isEmpty());  // the band's start clears the selection
+    r.move(QPoint(40, 120));
+    QVERIFY(r.canvas->band().has_value());
+    QVERIFY(qAbs(r.canvas->band()->left() - 40) < 0.02 && qAbs(r.canvas->band()->bottom() - 120) < 0.02);
+    r.release(QPoint(40, 120));
+    QCOMPARE(r.doc.selection, (QList<qint64>{inside, onLeftTop}));
+    QVERIFY(!r.canvas->band().has_value());
+  }
+
+  void zoomKeysAndWheel() {
+    FixtureDocument doc;
+    BoardCanvas canvas(&doc, QSizeF(1100, 789));
+    canvas.resize(1100, 789);
+    QCOMPARE(canvas.zoom(), 2.25);
+    for (int i = 0; i < 3; ++i) {
+      QWheelEvent w(QPointF(500, 400), canvas.mapToGlobal(QPointF(500, 400)), {}, QPoint(0, 120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(&canvas, &w);
+    }
+    QVERIFY(qAbs(canvas.zoom() - 2.85) < 1e-9);
+    canvas.zoomTemplate(6.7);
+    QTest::keyClick(&canvas, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(canvas.zoom(), 6.75);
+    QTest::keyClick(&canvas, Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(qAbs(canvas.zoom() - 6.55) < 1e-9);
+    const double y = canvas.placement().position().pos.y();
+    QWheelEvent away(QPointF(500, 400), canvas.mapToGlobal(QPointF(500, 400)), {}, QPoint(0, -120), Qt::NoButton,
+                     Qt::AltModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &away);
+    QCOMPARE(canvas.placement().position().pos.y(), y + 20);
+  }
+
+  void pinchMultipliesTheZoom() {
+    FixtureDocument doc;
+    BoardCanvas canvas(&doc, QSizeF(1100, 789));
+    canvas.pinch(1.0, 0);
+    canvas.pinch(1.05, 1);
+    QVERIFY(qAbs(canvas.zoom() - 2.25 * 1.05) < 1e-9);
+    canvas.pinch(1.12, 1);
+    QVERIFY(qAbs(canvas.zoom() - 2.25 * 1.05 * 1.07) < 1e-9);
+    canvas.pinch(1.0, 2);
+  }
+
+  void rulersAndScrollbars() {
+    FixtureDocument doc;
+    BoardCanvas canvas(&doc, QSizeF(1100, 789));
+    canvas.resize(1100, 789);
+    QCOMPARE(canvas.topRulerBox().width(), 900.0 + uiRatio(40));
+    QVERIFY(canvas.verticalBar()->isHidden());
+    QVERIFY(canvas.horizontalBar()->isHidden());
+    canvas.zoomTemplate(5);
+    QVERIFY(!canvas.verticalBar()->isHidden());
+    QVERIFY(!canvas.horizontalBar()->isHidden());
+    QCOMPARE(canvas.horizontalBar()->controller().maxExtent, 2 * 400 * 5 / 2.0);
+    canvas.zoomTemplate(2.25);
+    QVERIFY(canvas.verticalBar()->isHidden());
+  }
+
+  void contextMenuRotatesAndDeletes() {
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::shape, QRectF(800, 900, 60, 60));
+    QVERIFY(!r.canvas->buildContextMenu(a, r.canvas.get()));  // only on selected elements
+    r.doc.selection = {a};
+    std::unique_ptr<QMenu> menu(r.canvas->buildContextMenu(a, r.canvas.get()));
+    QStringList top;
+    for (QAction* act : menu->actions()) top << act->text();
+    // Lock, copy and layer entries stay out until their commands exist.
+    QCOMPARE(top, (QStringList{"Rotation", "Delete"}));
+    QMenu* rotate = menu->actions()[0]->menu();
+    QCOMPARE(rotate->actions().size(), qsizetype(3));
+    rotate->actions()[1]->trigger();
+    QCOMPARE(r.doc.rotations.last(), qMakePair(QList<qint64>{a}, 180));
+    menu->actions()[1]->trigger();
+    QCOMPARE(r.doc.deletions.last(), QList<qint64>{a});
+  }
+
+  void dragRepaintsOnlyWhatChanged() {
+    Rig r;
+    r.canvas->snap().openAlign(false);
+    for (int i = 0; i < 50; ++i) r.doc.add(RibbonType::shape, QRectF(770 + (i % 10) * 38, 850 + (i / 10) * 40, 30, 30));
+    const QPoint p = r.at(785, 865);
+    r.press(p);
+    r.move(p + QPoint(20, 0));
+    r.move(p + QPoint(24, 0));
+    QCOMPARE(r.canvas->lastDirtyRects().size(), qsizetype(1));
+    const QRect dirty = r.canvas->lastDirtyRects().first();
+    QVERIFY2(dirty.width() < 120 && dirty.height() < 120, qPrintable(QString("%1x%2").arg(dirty.width()).arg(dirty.height())));
+    r.release(p + QPoint(24, 0));
+  }
+
+  void localPicturesStayInTheTemplateFolder() {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("tpl");
+    const QString folder = dir.path() + "/tpl";
+    QFile inside(folder + "/bg.png");
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    QFile outside(dir.path() + "/secret.png");
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    QCOMPARE(board::resolveLocalPicture("bg.png", folder), QFileInfo(folder + "/bg.png").canonicalFilePath());
+    QCOMPARE(board::resolveLocalPicture(folder + "/bg.png", folder), QFileInfo(folder + "/bg.png").canonicalFilePath());
+    QVERIFY(!board::resolveLocalPicture("../secret.png", folder));
+    QVERIFY(!board::resolveLocalPicture(dir.path() + "/secret.png", folder));
+    QVERIFY(!board::resolveLocalPicture("/etc/passwd", folder));
+    QVERIFY(!board::resolveLocalPicture("missing.png", folder));
+  }
+};
+
+ZANTRO_TEST(BoardCanvasTest)
+#include "test_board_canvas.moc"

@@ -1,0 +1,235 @@
+#include "app/model/model_make_tool.h"
+#include "app/render/dashed_line_painter.h"
+#include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace render;
+
+namespace {
+// A 50 x 30 mm label (400 x 240 dots) on its 1920 canvas.
+LabelScene emptyLabel() {
+  LabelScene s;
+  s.canvasSide = 1920;
+  s.labelRect = QRectF(760, 840, 400, 240);
+  return s;
+}
+SceneElement box(RibbonType type, qint64 tag, const QRectF& r) {
+  SceneElement e;
+  e.type = type;
+  e.tag = tag;
+  e.geometry.x = r.x();
+  e.geometry.y = r.y();
+  e.geometry.width = r.width();
+  e.geometry.height = r.height();
+  e.geometry.tag = tag;
+  e.facts.type = type;
+  return e;
+}
+bool reddish(QRgb c) { return qAlpha(c) > 0 && qRed(c) > qGreen(c) + 30; }
+bool sameImage(const QImage& a, const QImage& b, int tolerance) {
+  if (a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+          std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+        return false;
+    }
+  return true;
+}
+}  // namespace
+
+class LabelRendererTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void gridDotsFromTheLabelCorner() {
+    const QRectF label(760, 840, 400, 240);
+    const QList<QPointF> dots = LabelRenderer::gridDots(label);
+    QCOMPARE(dots.size(), qsizetype(51 * 31));
+    QCOMPARE(dots.first(), label.topLeft());
+    QCOMPARE(dots.last(), label.bottomRight());
+
+    // Drawn: a red dot on every 8th dot and white between them.
+    LabelScene s = emptyLabel();
+    s.overlay.grid = true;
+    const double ratio = 4;
+    const QImage img = LabelRenderer::capture(s, RenderMode::edit, {std::nullopt, label, ratio});
+    int red = 0;
+    for (int j = 0; j <= 30; ++j)
+      for (int i = 0; i <= 50; ++i) {
+        const int px = std::min(img.width() - 1, int(i * 8 * ratio));
+        const int py = std::min(img.height() - 1, int(j * 8 * ratio));
+        red += reddish(img.pixel(px, py)) ? 1 : 0;
+      }
+    QCOMPARE(red, 51 * 31);
+    QCOMPARE(img.pixel(int(4 * ratio), int(4 * ratio)), qRgb(255, 255, 255));
+  }
+
+  void cropAtRatioTwo() {
+    LabelScene s = emptyLabel();
+    s.elements << box(RibbonType::text, 1, QRectF(800, 880, 120, 40));
+    const QImage img = LabelRenderer::capture(s, RenderMode::edit, {std::nullopt, s.labelRect, 2});
+    QCOMPARE(img.size(), QSize(800, 480));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(799, 0), QPoint(0, 479), QPoint(799, 479)})
+      QCOMPARE(qAlpha(img.pixel(corner)), 0);
+    QCOMPARE(qAlpha(img.pixel(400, 400)), 255);
+    // Over a white background the corners are white, not clear.
+    const QImage jpgLike = LabelRenderer::capture(s, RenderMode::edit, {QColor(Qt::white), s.labelRect, 2});
+    QCOMPARE(jpgLike.pixel(0, 0), qRgb(255, 255, 255));
+  }
+
+  void saveCaptureHasNoOutlineNorSelection() {
+    LabelScene s = emptyLabel();
+    s.printableRect = QRectF(20, 0, 360, 240);
+    s.elements << box(RibbonType::barcode, 1, QRectF(900, 900, 100, 60));
+    s.overlay.zoom = 1;
+    const QPointF outline(760 + 20 + 0.5, 960);  // on the printable outline
+    const QPointF frameEdge(900 - 1, 930);       // on the selection frame
+    s.overlay.selected = {1};
+    const QImage editing = LabelRenderer::capture(s, RenderMode::edit);
+    QVERIFY(editing.pixel(outline.toPoint()) != qRgb(255, 255, 255));
+    QVERIFY(editing.pixel(frameEdge.toPoint()) != qRgb(255, 255, 255));
+    // What save does: clear the selection and raise the saving flag.
+    s.overlay.selected.clear();
+    s.overlay.saving = true;
+    const QImage saved = LabelRenderer::capture(s, RenderMode::edit);
+    QCOMPARE(saved.pixel(outline.toPoint()), qRgb(255, 255, 255));
+    QCOMPARE(saved.pixel(frameEdge.toPoint()), qRgb(255, 255, 255));
+  }
+
+  void previewCapturesDifferByThePaperOnly() {
+    QImage paper(40, 24, QImage::Format_ARGB32_Premultiplied);
+    paper.fill(QColor(30, 120, 200));
+    LabelScene s;
+    s.labelRect = QRectF(0, 0, 400, 240);
+    s.printableRect = QRectF(40, 0, 320, 240);
+    s.paperPicture = paper;
+    s.elements << box(RibbonType::text, 1, QRectF(10, 20, 200, 60));  // cut at the printable edge
+    s.elements << box(RibbonType::shape, 2, QRectF(150, 120, 80, 80));
+    const QImage full = LabelRenderer::capture(s, RenderMode::preview);
+    const QImage printable = LabelRenderer::capture(s, RenderMode::print);
+    QCOMPARE(full.size(), QSize(400, 240));
+    QCOMPARE(printable.size(), QSize(400, 240));
+    LabelScene paperOnly = s;
+    paperOnly.elements.clear();
+    QImage composed = LabelRenderer::capture(paperOnly, RenderMode::preview);
+    {
+      QPainter p(&composed);
+      p.drawImage(0, 0, printable);
+    }
+    QVERIFY(sameImage(composed, full, 1));
+    // The printable capture holds no paper and is cut to the printable area.
+    QCOMPARE(qAlpha(printable.pixel(20, 50)), 0);
+    QVERIFY(qAlpha(printable.pixel(60, 50)) > 0);
+    QCOMPARE(full.pixel(20, 200), qRgb(30, 120, 200));
+  }
+
+  void paperTurnsWithTheTemplate() {
+    // A picture whose top half is red: turned a quarter clockwise the red
+    // half lands on the label's right side.
+    QImage paper(20, 40, QImage::Format_ARGB32_Premultiplied);
+    paper.fill(Qt::blue);
+    QPainter(&paper).fillRect(0, 0, 20, 20, Qt::red);
+    LabelScene s;
+    s.labelRect = QRectF(0, 0, 400, 240);
+    s.paperPicture = paper;
+    s.rotation = 90;
+    const QImage img = LabelRenderer::capture(s, RenderMode::preview);
+    QCOMPARE(img.pixel(350, 120), qRgb(255, 0, 0));
+    QCOMPARE(img.pixel(50, 120), qRgb(0, 0, 255));
+  }
+
+  void backgroundPictureHidesPaper() {
+    QImage paper(4, 4, QImage::Format_ARGB32_Premultiplied);
+    paper.fill(Qt::blue);
+    QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::green);
+    LabelScene s;
+    s.labelRect = QRectF(0, 0, 400, 240);
+    s.paperPicture = paper;
+    s.hasBackgroundText = true;
+    s.backgroundPicture = picture;
+    const QImage img = LabelRenderer::capture(s, RenderMode::preview);
+    QCOMPARE(img.pixel(200, 120), qRgb(0, 255, 0));  // a file keeps its aspect: centred square
+    QCOMPARE(qAlpha(img.pixel(20, 120)), 0);         // beside it nothing, no paper
+    s.backgroundStretched = true;                    // a web picture fills the label
+    QCOMPARE(LabelRenderer::capture(s, RenderMode::preview).pixel(20, 120), qRgb(0, 255, 0));
+  }
+
+  void placeholderTurnsWithItsElement() {
+    LabelScene s;
+    s.labelRect = QRectF(0, 0, 400, 240);
+    SceneElement e = box(RibbonType::qrcode, 1, QRectF(100, 20, 40, 200));  // a 200 x 40 box turned by 90
+    e.geometry.rotation = 90;
+    s.elements << e;
+    const QImage img = LabelRenderer::capture(s, RenderMode::print);
+    QVERIFY(qAlpha(img.pixel(120, 30)) > 0);
+    QVERIFY(qAlpha(img.pixel(120, 210)) > 0);
+    QCOMPARE(qAlpha(img.pixel(90, 120)), 0);
+  }
+
+  void sceneFromStoredTemplate() {
+    TemplateModel t = makeTemplateModel("t");
+    t.width = 40;
+    t.height = 30;
+    EditRibbonBaseModel w = makeBaseTextModel("hello");
+    w.tag = 3;
+    SceneSource src{t, {w}, {}, {}, {}};
+    const LabelScene edit = sceneFromTemplate(src, RenderMode::edit);
+    QCOMPARE(edit.labelRect, t.getLabelBgRect());
+    QCOMPARE(edit.elements.size(), qsizetype(1));
+    QCOMPARE(edit.elements[0].type, RibbonType::text);
+    QVERIFY(edit.labelRect.contains(edit.elements[0].geometry.getRect().topLeft()));
+    const LabelScene print = sceneFromTemplate(src, RenderMode::print);
+    QCOMPARE(print.labelRect.topLeft(), QPointF(0, 0));
+    // An element whose data cannot be read is left out, the label still draws.
+    EditRibbonBaseModel broken = w;
+    broken.data = "{";
+    src.wrappers = {broken, w};
+    QCOMPARE(sceneFromTemplate(src, RenderMode::print).elements.size(), qsizetype(1));
+  }
+
+  void dashedLine_data() {
+    QTest::addColumn<double>("length");
+    QTest::addColumn<double>("dash");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<QString>("dashes");
+    QTest::newRow("30/30") << 100.0 << 30.0 << 30.0 << "0-30 60-90";
+    QTest::newRow("40/20") << 100.0 << 40.0 << 20.0 << "0-40 60-100";
+    QTest::newRow("30/20") << 100.0 << 30.0 << 20.0 << "0-30 50-80";
+    QTest::newRow("30/10 passes the end") << 100.0 << 30.0 << 10.0 << "0-30 40-70 80-110";
+    QTest::newRow("no length") << 0.0 << 30.0 << 10.0 << "";
+    QTest::newRow("negative length") << -5.0 << 30.0 << 10.0 << "";
+  }
+  void dashedLine() {
+    QFETCH(double, length);
+    QFETCH(double, dash);
+    QFETCH(double, gap);
+    QFETCH(QString, dashes);
+    QStringList got;
+    for (const auto& [from, to] : DashedLinePainter(length, 2, true, dash, gap).dashes())
+      got << QStringLiteral("%1-%2").arg(from).arg(to);
+    QCOMPARE(got.join(' '), dashes);
+  }
+
+  void dashedLinePaintsAlongTheMiddle() {
+    QImage img(120, 20, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      DashedLinePainter(100, 4, true, 30, 10).paint(p, img.size());
+    }
+    QCOMPARE(qAlpha(img.pixel(15, 10)), 255);
+    QCOMPARE(qAlpha(img.pixel(35, 10)), 0);   // a gap
+    QCOMPARE(qAlpha(img.pixel(105, 10)), 255);  // the last dash passes the end
+    QCOMPARE(qAlpha(img.pixel(15, 2)), 0);
+    QVERIFY(DashedLinePainter(100, 4, true, 30, 10).shouldRepaint(DashedLinePainter(100, 4, false, 30, 10)));
+    QVERIFY(!DashedLinePainter(100, 4, true, 30, 10).shouldRepaint(DashedLinePainter(100, 4, true, 30, 10)));
+  }
+};
+
+ZANTRO_TEST(LabelRendererTest)
+#include "test_label_renderer.moc"
