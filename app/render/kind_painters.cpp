@@ -3,6 +3,7 @@
 #include <QFont>
 #include <nlohmann/json.hpp>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace render {
@@ -61,6 +62,7 @@ void PlaceholderPainter::paint(QPainter& painter, const SceneElement& element, c
   pen.setWidthF(1.0);
   pen.setCosmetic(ctx.mode == RenderMode::edit);
   painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
   painter.drawRect(r);
   // Pixel sizes keep the text the same on screen, images and paper.
   QFont font;

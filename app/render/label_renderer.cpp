@@ -217,7 +217,7 @@ QRectF LabelRenderer::elementPaintBounds(const LabelScene& scene, const SceneEle
   const double d = std::hypot(box.width(), box.height());
   QRectF content(0, 0, d, d);
   content.moveCenter(box.center());
-  const double margin = o.pointSize / o.zoom + o.uiUnit * 3 / o.zoom + 2;
+  const double margin = (o.uiUnit * 3 + 2) / o.zoom + 1;  // borders and antialiasing
   return frame.united(content).united(lockBadgeRect(frame, o.zoom, o.pointSize)).adjusted(-margin, -margin, margin,
                                                                                           margin);
 }
@@ -250,7 +250,11 @@ void LabelRenderer::paintRegion(QPainter& p, const LabelScene& scene, RenderMode
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const bool edit = mode == RenderMode::edit;
 
-  if (mode != RenderMode::print) paintLabelBackground(p, scene, mode);
+  if (mode != RenderMode::print) {
+    p.save();
+    paintLabelBackground(p, scene, mode);
+    p.restore();
+  }
 
   p.save();
   if (!edit) {

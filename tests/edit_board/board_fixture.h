@@ -4,7 +4,9 @@
 // commands the board sent.
 #include "app/pages/edit/board/board_document.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+#include <cmath>
 
 class FixtureDocument : public board::BoardDocument {
  public:

@@ -1,8 +1,13 @@
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/shell/message_lookup.h"
+#include "app/shell/screen_manage.h"
 #include "board_fixture.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 using board::BoardCanvas;
@@ -170,7 +175,7 @@ class BoardCanvasTest : public QObject {
     Rig r;
     const qint64 inside = r.doc.add(RibbonType::shape, QRectF(50, 60, 20, 20));
     const qint64 onLeftTop = r.doc.add(RibbonType::shape, QRectF(41, 51, 10, 10));
-    r.doc.add(RibbonType::shape, QRectF(80, 60, 20, 20));   // right edge on the band's right edge
+    r.doc.add(RibbonType::shape, QRectF(80, 70, 20, 20));   // right edge on the band's right edge
     r.doc.add(RibbonType::shape, QRectF(50, 100, 20, 20));  // bottom edge on the band's bottom edge
     r.doc.selection = {3};
     r.press(QPoint(100, 50));
@@ -242,11 +247,12 @@ class BoardCanvasTest : public QObject {
     QStringList top;
     for (QAction* act : menu->actions()) top << act->text();
     // Lock, copy and layer entries stay out until their commands exist.
-    QCOMPARE(top, (QStringList{"Rotation", "Delete"}));
+    QCOMPARE(top, (QStringList{lookupMessageKey("ribbonMenuRotate"), lookupMessageKey("eidtor_toolDelete")}));
     QMenu* rotate = menu->actions()[0]->menu();
     QCOMPARE(rotate->actions().size(), qsizetype(3));
     rotate->actions()[1]->trigger();
-    QCOMPARE(r.doc.rotations.last(), qMakePair(QList<qint64>{a}, 180));
+    QCOMPARE(r.doc.rotations.last().first, QList<qint64>{a});
+    QCOMPARE(r.doc.rotations.last().second, 180);
     menu->actions()[1]->trigger();
     QCOMPARE(r.doc.deletions.last(), QList<qint64>{a});
   }

@@ -96,7 +96,7 @@ class BoardPlacementTest : public QObject {
     b.zoomTemplate(5);
     b.setArea(QSizeF(1300, 789));
     b.autoFitSize();
-    QCOMPARE(b.zoom().zoom, 2.25);  // min(1100 / 400, 589 / 240 = 2.454..) at the new width: 589/240
+    QCOMPARE(b.zoom().zoom, 589 / 240.0);  // the height decides in the wider area
     QVERIFY(!b.position().canDragX);
     QCOMPARE(b.zoom().baseZoom, 2.25);
   }

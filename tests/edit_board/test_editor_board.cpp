@@ -1,5 +1,6 @@
 #include "app/model/model_make_tool.h"
 #include "app/pages/edit/board/editor_board.h"
+#include "app/shell/screen_manage.h"
 #include "board_fixture.h"
 #include "support/test_registry.h"
 
@@ -65,7 +66,7 @@ class EditorBoardTest : public QObject {
     QCOMPARE(m.wrappers.last().tag, 1);
     QVERIFY(m.excelRibbonModel);
     QCOMPARE(m.excelRibbonModel->fileName, QStringLiteral("first.xlsx"));  // the template's own
-    QCOMPARE(m.excelRibbonModel->filePath, std::optional<QString>("/tmp/prepared.xlsx"));
+    QCOMPARE(m.excelRibbonModel->filePath.value_or(QString()), QStringLiteral("/tmp/prepared.xlsx"));
     QCOMPARE(m.excelRibbonModel->sheetModelList.size(), qsizetype(1));
     QCOMPARE(m.excelRibbonModel->seletedIndexs, (QList<qint64>{1, 2}));
     QCOMPARE(m.excelRibbonModel->md5, QStringLiteral("abc"));
@@ -74,7 +75,8 @@ class EditorBoardTest : public QObject {
   }
 
   void fontSizeNoticeOncePerBoard() {
-    for (const auto& [version, shows] : {std::pair{3, true}, {4, false}}) {
+    const std::pair<int, bool> cases[] = {{3, true}, {4, false}};
+    for (const auto& [version, shows] : cases) {
       FixtureDocument doc;
       doc.t_.version = version;
       EditorBoard page(&doc, QSizeF(1600, 1000));
@@ -109,7 +111,7 @@ class EditorBoardTest : public QObject {
     s.overlay.saving = true;
     const QImage expected = render::LabelRenderer::capture(s, render::RenderMode::edit, {std::nullopt, l, 1.0});
     QCOMPARE(preview.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
-    QVERIFY(preview.pixel(100, 80) != qRgb(255, 255, 255));
+    QCOMPARE(QColor(preview.pixel(60, 60)).name(), QColor(0xF2, 0xF4, 0xF7).name());  // the element's fill
   }
 
   void screenshots() {

@@ -78,10 +78,10 @@ class BoardGeometryTest : public QObject {
   }
 
   void factsFromStoredData() {
-    QCOMPARE(handleFactsOf(RibbonType::text, R"({"textDir":2,"angel":90})").textTextDir, 2);
-    QCOMPARE(handleFactsOf(RibbonType::text, R"({"content":"a"})").textTextDir, 0);
-    QCOMPARE(handleFactsOf(RibbonType::qrcode, R"({"encodingType":2})").qrType, 2);
-    QCOMPARE(handleFactsOf(RibbonType::shape, R"({"shape":2})").shapeType, 2);
+    QCOMPARE(handleFactsOf(RibbonType::text, R"({"textDir":2,"angel":90})").textTextDir.value_or(-1), 2);
+    QCOMPARE(handleFactsOf(RibbonType::text, R"({"content":"a"})").textTextDir.value_or(-1), 0);
+    QCOMPARE(handleFactsOf(RibbonType::qrcode, R"({"encodingType":2})").qrType.value_or(-1), 2);
+    QCOMPARE(handleFactsOf(RibbonType::shape, R"({"shape":2})").shapeType.value_or(-1), 2);
     QVERIFY(!handleFactsOf(RibbonType::shape, "not json").shapeType);
     QVERIFY(!handleFactsOf(RibbonType::barcode, R"({"textDir":1})").textTextDir);
   }

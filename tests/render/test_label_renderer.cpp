@@ -56,16 +56,13 @@ class LabelRendererTest : public QObject {
     LabelScene s = emptyLabel();
     s.overlay.grid = true;
     const double ratio = 4;
-    const QImage img = LabelRenderer::capture(s, RenderMode::edit, {std::nullopt, label, ratio});
+    const QImage img =
+        LabelRenderer::capture(s, RenderMode::edit, {std::nullopt, label.adjusted(-5, -5, 5, 5), ratio});
     int red = 0;
     for (int j = 0; j <= 30; ++j)
-      for (int i = 0; i <= 50; ++i) {
-        const int px = std::min(img.width() - 1, int(i * 8 * ratio));
-        const int py = std::min(img.height() - 1, int(j * 8 * ratio));
-        red += reddish(img.pixel(px, py)) ? 1 : 0;
-      }
+      for (int i = 0; i <= 50; ++i) red += reddish(img.pixel(int((5 + i * 8) * ratio), int((5 + j * 8) * ratio))) ? 1 : 0;
     QCOMPARE(red, 51 * 31);
-    QCOMPARE(img.pixel(int(4 * ratio), int(4 * ratio)), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(int(9 * ratio), int(9 * ratio)), qRgb(255, 255, 255));
   }
 
   void cropAtRatioTwo() {
@@ -76,9 +73,13 @@ class LabelRendererTest : public QObject {
     for (const QPoint corner : {QPoint(0, 0), QPoint(799, 0), QPoint(0, 479), QPoint(799, 479)})
       QCOMPARE(qAlpha(img.pixel(corner)), 0);
     QCOMPARE(qAlpha(img.pixel(400, 400)), 255);
-    // Over a white background the corners are white, not clear.
-    const QImage jpgLike = LabelRenderer::capture(s, RenderMode::edit, {QColor(Qt::white), s.labelRect, 2});
-    QCOMPARE(jpgLike.pixel(0, 0), qRgb(255, 255, 255));
+    // Inside the cut's corner but outside the label's own rounded corner:
+    // clear, or the background colour when one is given.
+    const QImage clear = LabelRenderer::capture(s, RenderMode::edit, {std::nullopt, s.labelRect, 4});
+    QCOMPARE(qAlpha(clear.pixel(3, 3)), 0);
+    const QImage jpgLike = LabelRenderer::capture(s, RenderMode::edit, {QColor(Qt::black), s.labelRect, 4});
+    QCOMPARE(jpgLike.pixel(3, 3), qRgb(0, 0, 0));
+    QCOMPARE(qAlpha(jpgLike.pixel(0, 0)), 0);
   }
 
   void saveCaptureHasNoOutlineNorSelection() {
@@ -86,8 +87,8 @@ class LabelRendererTest : public QObject {
     s.printableRect = QRectF(20, 0, 360, 240);
     s.elements << box(RibbonType::barcode, 1, QRectF(900, 900, 100, 60));
     s.overlay.zoom = 1;
-    const QPointF outline(760 + 20 + 0.5, 960);  // on the printable outline
-    const QPointF frameEdge(900 - 1, 930);       // on the selection frame
+    const QPointF outline(760 + 20, 960);  // on the printable outline
+    const QPointF frameEdge(900 - 2, 912);       // on the selection frame, beside the handles
     s.overlay.selected = {1};
     const QImage editing = LabelRenderer::capture(s, RenderMode::edit);
     QVERIFY(editing.pixel(outline.toPoint()) != qRgb(255, 255, 255));

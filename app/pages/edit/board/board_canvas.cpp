@@ -9,6 +9,8 @@
 #include "app/shell/screen_manage.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QSet>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +93,7 @@ BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* p
       barWidth);
   connect(doc, &BoardDocument::changed, this, &BoardCanvas::onDocumentChanged);
   loadPictures();
+  rememberDrawn(scene());
   layoutOverlays();
 }
 
@@ -161,6 +164,10 @@ void BoardCanvas::paintEvent(QPaintEvent* e) {
                             .intersected(QRectF(0, 0, S, S));
   const render::LabelScene s = scene();
   if (!source.isEmpty()) render::LabelRenderer::paintRegion(p, s, render::RenderMode::edit, source);
+}
+
+void BoardCanvas::rememberDrawn(const render::LabelScene& s) {
+  // What the pending repaint will show; the next change is measured from it.
   drawn_.clear();
   for (const render::SceneElement& el : s.elements) drawn_.insert(el.tag, el);
   drawnSelection_ = s.overlay.selected;
@@ -208,11 +215,13 @@ void BoardCanvas::onDocumentChanged() {
     lastDirty_ << r;
     update(r);
   }
+  rememberDrawn(s);
   layoutOverlays();
 }
 
 void BoardCanvas::refreshAll() {
   lastDirty_ = {rect()};
+  rememberDrawn(scene());
   update();
   layoutOverlays();
 }
@@ -604,7 +613,8 @@ QMenu* BoardCanvas::buildContextMenu(qint64 tag, QWidget* parent) {
     menu->addAction(text("eidtor_toolCopy"), [doc, tags] { if (doc) doc->copyRibbon(tags()); });
   }
   QMenu* rotate = menu->addMenu(text("ribbonMenuRotate"));
-  for (const auto& [key, deg] : {std::pair{"rotate90", 90}, {"rotate180", 180}, {"rotate270", 270}})
+  const std::pair<const char*, int> turns[] = {{"rotate90", 90}, {"rotate180", 180}, {"rotate270", 270}};
+  for (const auto& [key, deg] : turns)
     rotate->addAction(text(key), [doc, tags, deg = deg] { if (doc) doc->rotateRibbon(tags(), deg); });
   menu->addAction(text("eidtor_toolDelete"), [doc, tags] { if (doc) doc->deleteRibbon(tags()); });
   if (doc_->hasElementCommands()) {

@@ -107,6 +107,7 @@ class BoardCanvas : public QWidget {
   void layoutOverlays();
   void loadPictures();
   void refreshAll();
+  void rememberDrawn(const render::LabelScene& s);
   QRectF alignLinesDirty(const QList<render::AlignLine>& lines) const;
 
   QPointer<BoardDocument> doc_;

@@ -1,5 +1,7 @@
 #include "app/pages/edit/board/board_document.h"
 
+#include <QHash>
+
 namespace board {
 
 bool mulitSelectMove(BoardDocument& doc, render::AlignSnap& snap, const QRectF& labelRect, double dx, double dy) {

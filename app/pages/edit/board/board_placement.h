@@ -4,6 +4,7 @@
 // Logical pixels for positions and areas, dots for label sizes.
 #include <QPointF>
 #include <QSizeF>
+#include <optional>
 
 namespace board {
 

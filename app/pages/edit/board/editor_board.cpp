@@ -4,7 +4,9 @@
 #include "app/shell/app_colors.h"
 #include "app/shell/screen_manage.h"
 
+#include <QDebug>
 #include <QDir>
+#include <algorithm>
 #include <QSaveFile>
 #include <QHBoxLayout>
 #include <QTimer>

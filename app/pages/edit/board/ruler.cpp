@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPen>
+#include <algorithm>
 
 namespace board {
 

@@ -1,0 +1,63 @@
+#include "app/pages/edit/board/in_place_field.h"
+
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/shell/app_colors.h"
+
+#include <QDebug>
+#include <QPlainTextEdit>
+
+namespace board {
+
+double tableCellFontSize(double cellFontSizeDots) { return std::min(cellFontSizeDots, 14.0); }
+
+ElementInputField::ElementInputField(BoardCanvas* canvas, qint64 tag, TextEditingController* controller,
+                                     TextCallback onChanged, TextCallback onDone, std::optional<double> fontSize)
+    : QObject(canvas), canvas_(canvas), tag_(tag), fontSize_(fontSize) {
+  TextInputBoxSettings s;
+  s.controller = controller;
+  s.autofocus = true;
+  s.borderColor = kBoardColor;
+  s.cursorWidth = 1;
+  s.onChanged = [this, onChanged](const QString& text) {
+    finished_ = false;
+    qDebug().noquote() << "in-place text:" << text;
+    if (onChanged) onChanged(text);
+  };
+  s.onEditingComplete = [controller, onDone] {
+    if (onDone) onDone(controller->text());
+  };
+  s.onTapOutside = [this, controller, onDone](const QString&) {
+    qDebug() << "press outside the in-place field";
+    if (finished_) return;
+    finished_ = true;
+    if (onDone) onDone(controller->text());
+  };
+  box_ = new TextInputBox(s, canvas);
+  box_->setObjectName(QStringLiteral("inPlaceField"));
+  connect(canvas, &BoardCanvas::zoomChanged, this, &ElementInputField::place);
+  connect(canvas->document(), &BoardDocument::changed, this, &ElementInputField::place);
+  place();
+  box_->show();
+}
+
+ElementInputField::~ElementInputField() { delete box_.data(); }
+
+double ElementInputField::fontSizeDots() const {
+  const double zoom = canvas_ ? canvas_->zoom() : 1;
+  return fontSize_.value_or(16 / zoom);
+}
+
+void ElementInputField::place() {
+  if (!canvas_ || !box_ || !canvas_->document()) return;
+  for (const render::SceneElement& e : canvas_->document()->elements()) {
+    if (e.tag != tag_) continue;
+    const double z = canvas_->zoom();
+    box_->setGeometry(canvas_->toWidget(e.geometry.getRect()).toAlignedRect());
+    QFont f = box_->editor()->font();
+    f.setPixelSize(std::max(1, qRound(fontSizeDots() * z)));
+    box_->editor()->setFont(f);
+    return;
+  }
+}
+
+}  // namespace board

@@ -1,0 +1,43 @@
+#pragma once
+// The text fields an element places over itself while it is typed in on
+// the board: one the size of the element (text and codes) and one for a
+// table cell. Both are child widgets of the canvas at the element's mapped
+// rectangle; sizes are board dots, turned into pixels by the zoom.
+#include "app/controls/text_editing_controller.h"
+#include "app/controls/text_input_fields.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <functional>
+#include <optional>
+
+namespace board {
+
+class BoardCanvas;
+
+// The element-sized field. onDone runs when the field reports that editing
+// is complete, and at the first press outside after each change.
+class ElementInputField : public QObject {
+  Q_OBJECT
+ public:
+  ElementInputField(BoardCanvas* canvas, qint64 tag, TextEditingController* controller, TextCallback onChanged,
+                    TextCallback onDone, std::optional<double> fontSize = std::nullopt);
+  ~ElementInputField() override;
+  [[nodiscard]] TextInputBox* box() const { return box_.data(); }
+  // The text size in board dots: the caller's, else 16 / zoom.
+  [[nodiscard]] double fontSizeDots() const;
+  // Follows the element's box and the zoom.
+  void place();
+
+ private:
+  QPointer<BoardCanvas> canvas_;
+  qint64 tag_;
+  std::optional<double> fontSize_;
+  bool finished_ = false;
+  QPointer<TextInputBox> box_;
+};
+
+// A table cell's font in board dots: never above 14.
+[[nodiscard]] double tableCellFontSize(double cellFontSizeDots);
+
+}  // namespace board
