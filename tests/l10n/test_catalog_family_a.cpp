@@ -30,7 +30,7 @@ const QHash<QString, Accessor>& familyAAccessors() {
 
 // The catalogs this test covers once they hold their texts.
 const QStringList& familyALanguages() {
-  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es")};
+  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs")};
   return names;
 }
 
@@ -85,6 +85,13 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("es version") << "es" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
                                 << QString::fromUtf8("1.2.2 ya está disponible, la versión actual es 1.2.1. "
                                                      "¿Quieres descargarlo ahora?");
+    QTest::newRow("cs Printed") << "cs" << "Printed" << QStringList{"3"} << QString::fromUtf8("Tištěno: 3");
+    QTest::newRow("cs limit 5") << "cs" << "addTemplateLimit" << QStringList{"5"}
+                                << QString::fromUtf8("Můžete přidat maximálně 5 šablon");
+    QTest::newRow("cs page") << "cs" << "printHistoryPage" << QStringList{"1", "10", "25"} << "1 - 10(25)";
+    QTest::newRow("cs version") << "cs" << "versionDeffrence" << QStringList{"1.2.1", "1.2.0"}
+                                << QString::fromUtf8("1.2.1 je nyní k dispozici, aktuální verze je 1.2.0. "
+                                                     "Chcete nyní stáhnout?");
   }
   void textsWithValues() {
     QFETCH(QString, lang);
@@ -148,6 +155,20 @@ class CatalogFamilyATest : public QObject {
                                               << QString::fromUtf8("¿La plantilla está guardada?");
     QTest::newRow("es small letter") << "es" << "setting_about" << "acerca de";
     QTest::newRow("es no dots") << "es" << "tips_saving" << "Ahorro";
+    QTest::newRow("cs restore prefix") << "cs" << "recove" << "zotavit se";
+    QTest::newRow("cs one letter") << "cs" << "setting_about" << "o";
+    QTest::newRow("cs blank before comma")
+        << "cs" << "editor_helpTips19"
+        << QString::fromUtf8("Sdílejte heslo pro sdílení šablony se svými přáteli a zadejte heslo pro sdílení pomocí "
+                             "desktopového editoru , abyste sdílenou šablonu rychle získali.");
+    QTest::newRow("cs no stop between sentences")
+        << "cs" << "recover_text"
+        << QString::fromUtf8("Obnovení zálohovaných souborů šablon do počítače Funkce obnovení podporuje obnovu napříč "
+                             "platformami mezi Windows, Mac a Linux.");
+    QTest::newRow("cs en dash") << "cs" << "user_hintPleasePassword"
+                                << QString::fromUtf8("Zadejte heslo o délce 6\u201320 číslic");
+    QTest::newRow("cs three stops") << "cs" << "downLoadInstall" << QString::fromUtf8("Stahování aktualizací...");
+    QTest::newRow("cs no dots") << "cs" << "tips_saving" << QString::fromUtf8("Ukládání");
   }
   void singledOutTexts() {
     QFETCH(QString, lang);
@@ -172,6 +193,8 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("es system") << "es" << int(LangType::system) << "Seguir el idioma del sistema";
     QTest::newRow("es English") << "es" << int(LangType::en) << QString::fromUtf8("inglés");
     QTest::newRow("es Spanish") << "es" << int(LangType::es) << QString::fromUtf8("Español");
+    QTest::newRow("cs system") << "cs" << int(LangType::system) << QString::fromUtf8("Řiďte se jazykem systému");
+    QTest::newRow("cs Czech") << "cs" << int(LangType::cs) << QString::fromUtf8("Čeština");
   }
   void languageList() {
     QFETCH(QString, lang);
