@@ -152,13 +152,14 @@ class LocalizeTest : public QObject {
     QCOMPARE(lookupMessageKey("bind"), QStringLiteral("bind"));
   }
 
-  // A catalog not translated yet: the accessors give English, a run-time
-  // lookup gives the key.
-  void untranslatedCatalogFallsBackPerKey() {
-    Localize::load(LocaleId::language("fr"));
-    QCOMPARE(currentCatalogName(), QStringLiteral("fr"));
-    QCOMPARE(Localize::current().bind(), QStringLiteral("Bind"));
-    QCOMPARE(lookupMessageKey("bind"), QStringLiteral("bind"));
+  // A key the current catalog lacks (the Turkish one has no "loding"): the
+  // accessor gives English, a run-time lookup gives the key.
+  void catalogLackingAKeyFallsBackPerKey() {
+    Localize::load(LocaleId::language("tr"));
+    QCOMPARE(currentCatalogName(), QStringLiteral("tr"));
+    QVERIFY(!l10n::findExact("tr")->find("loding"));
+    QCOMPARE(Localize::current().loding(), QStringLiteral("loading..."));
+    QCOMPARE(lookupMessageKey("loding"), QStringLiteral("loding"));
     QCOMPARE(Localize::current().printHistoryPage(21, 40, 45), QStringLiteral("21 - 40(45)"));
   }
 

@@ -67,13 +67,13 @@ class MyAppTest : public QObject {
     QCOMPARE(AppScope::instance(), &scope);
   }
 
-  // The French catalog holds no text yet: the accessors' English shows.
-  void frenchStartShowsTheEnglishDefaults() {
+  // A French system starts in French.
+  void frenchStartShowsTheFrenchTexts() {
     AppScope scope(nullptr, [] { return QLocale(QStringLiteral("fr_FR")); });
     MyApp view(&scope);
     QCOMPARE(GlobalMessages::instance().currentLocale(), QStringLiteral("fr"));
-    QCOMPARE(view.home()->description()->shownText(), Localize::englishText(QStringLiteral("setting_descr_app")));
-    QCOMPARE(view.home()->description()->shownText(), QStringLiteral("Label Editing and Printing Software"));
+    QCOMPARE(view.home()->description()->shownText(),
+             QString::fromUtf8("Logiciel de création et d'impression d'étiquettes"));
     QCOMPARE(view.home()->title()->shownText(), QStringLiteral("Zantro"));
   }
 

@@ -1,0 +1,203 @@
+// The Finnish, French, Hebrew, Croatian, Hungarian, Italian and Japanese
+// catalogs read through the lookups the views use: the typed accessors, the
+// run-time lookup by key and the process-wide lookup for the two formatters
+// that have no accessor.
+#include "app/l10n/catalog_registry.h"
+#include "app/l10n/message_catalog.h"
+#include "app/shell/lang/global_messages.h"
+#include "app/shell/lang/localize.h"
+#include "app/shell/message_lookup.h"
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// The catalogs of the family translated so far.
+const QStringList kFamily{"fr"};
+
+using Accessor = QString (Localize::*)() const;
+
+const QHash<QString, Accessor>& accessors() {
+  static const QHash<QString, Accessor> table{
+#define ZANTRO_L10N_KEY(k) {QStringLiteral(#k), &Localize::k},
+#include "app/shell/lang/localize_keys.inc"
+#undef ZANTRO_L10N_KEY
+  };
+  return table;
+}
+
+const Localize& use(const QString& lang) { return Localize::load(LocaleId::language(lang)); }
+
+// The family's keys in key-list order.
+QStringList familyKeys() {
+  QStringList keys;
+  QFile f(QStringLiteral(ZANTRO_SOURCE_DIR "/app/l10n/keys.tsv"));
+  if (!f.open(QIODevice::ReadOnly)) return keys;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+    if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'@')) continue;
+    const QStringList cols = line.split(u'\t');
+    if (cols.value(1).contains(u'B')) keys << cols[0];
+  }
+  return keys;
+}
+
+QString nbsp() { return QString(QChar(0x00A0)); }
+
+}  // namespace
+
+class CatalogFamilyBTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Runs first, while no catalog of the family has been built in this process.
+  void catalogIsBuiltOnceAndKept() {
+    QVERIFY(!l10n::isCatalogBuilt("fi"));
+    use("fi");
+    QVERIFY(l10n::isCatalogBuilt("fi"));
+    const l10n::MessageLookup* first = GlobalMessages::instance().currentCatalog();
+    QVERIFY(first);
+    use("fi");
+    QCOMPARE(GlobalMessages::instance().currentCatalog(), first);
+    use("ja");
+    QVERIFY(GlobalMessages::instance().currentCatalog() != first);
+    use("fi");
+    QCOMPARE(GlobalMessages::instance().currentCatalog(), first);
+    QCOMPARE(l10n::findExact("fi"), first);
+  }
+
+  void structure_data() {
+    QTest::addColumn<QString>("lang");
+    for (const QString& lang : kFamily) QTest::newRow(qPrintable(lang)) << lang;
+  }
+  void structure() {
+    QFETCH(QString, lang);
+    const l10n::MessageLookup* catalog = l10n::findExact(lang);
+    QVERIFY(catalog);
+    QCOMPARE(catalog->localeName(), lang);
+    const QStringList keys = familyKeys();
+    QCOMPARE(keys.size(), 469);
+    QCOMPARE(catalog->keys(), keys);
+    for (const QString& key : keys)
+      QVERIFY2(catalog->find(key)->isFormatter() == l10n::isParameterisedKey(key), qPrintable(key));
+    QVERIFY(catalog->find("printHistoryPage")->sharesFormatterWith(l10n::MessageLookup::m5()));
+  }
+
+  // What every catalog of the family does alike.
+  void sharedBehaviour_data() { structure_data(); }
+  void sharedBehaviour() {
+    QFETCH(QString, lang);
+    const Localize& l = use(lang);
+    QCOMPARE(l.printHistoryPage(11, 20, 35), QStringLiteral("11 - 20(35)"));
+    QCOMPARE(l.appName(), QStringLiteral("vellumo"));
+    QCOMPARE(lookupMessageKey("printed"), QStringLiteral("printed"));
+    QCOMPARE(lookupMessageKey("labels 2024.xlsx"), QStringLiteral("labels 2024.xlsx"));
+    // The values land where the template puts them, in the template's order.
+    const l10n::Message* version = l10n::findExact(lang)->find("versionDeffrence");
+    const QString templ = version->templateText();
+    QString expected = templ;
+    expected.replace(QStringLiteral("{1}"), QStringLiteral("2.0.0")).replace(QStringLiteral("{2}"), QStringLiteral("1.9.5"));
+    QCOMPARE(l.versionDeffrence("2.0.0", "1.9.5"), expected);
+    QCOMPARE(templ.indexOf(QStringLiteral("{1}")) < templ.indexOf(QStringLiteral("{2}")),
+             expected.indexOf(QStringLiteral("2.0.0")) < expected.indexOf(QStringLiteral("1.9.5")));
+    // A value that looks like a placeholder goes in as it is.
+    const QString withBraces = l.versionDeffrence("{2}", "x");
+    QVERIFY2(withBraces.contains(QStringLiteral("{2}")), qPrintable(withBraces));
+    QCOMPARE(withBraces.count(QStringLiteral("{2}")), 1);
+    QCOMPARE(GlobalMessages::instance().lookup("Printed", {"{2}"}, QString()).count(QStringLiteral("{2}")), 1);
+  }
+
+  // Fixed texts the languages single out, through the typed accessor and the
+  // run-time lookup by key.
+  void fixedTexts_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* lang, const char* key, const QString& text) {
+      QTest::addRow("%s %s", lang, key) << QString::fromLatin1(lang) << QString::fromLatin1(key) << text;
+    };
+    // French: marks keep the spaces stored before them, plain or no-break.
+    row("fr", "editor_position", QStringLiteral("Emplacement:"));
+    row("fr", "editor_templateSize", QString::fromUtf8("Taille du modèle :"));
+    row("fr", "barcodeTips",
+        QString::fromUtf8("Ce type de code-barres ne prend en charge que les chiffres, les lettres majuscules/minuscules "
+                          "et certains caractères spéciaux tels que") + nbsp() + u':');
+    row("fr", "deleteInvalidContent",
+        QString::fromUtf8("Le fichier a été supprimé. Voulez-vous supprimer l'enregistrement invalide") + nbsp() + u'?');
+    row("fr", "isLastVersion", QString::fromUtf8("Vous êtes déjà sur la dernière version !"));
+    row("fr", "max2000Rows", QString::fromUtf8("Afficher au maximum les 2 000 premières lignes de données"));
+    row("fr", "maxOpen5Template", QString::fromUtf8("Vous ne pouvez ajouter que jusqu'à 5 modèles"));
+    row("fr", "noticeFontSizeContent",
+        QString::fromUtf8("La « taille de police » de ce modèle n'est pas compatible avec l'affichage sur PC, "
+                          "veuillez utiliser un téléphone mobile pour le modifier."));
+    row("fr", "editor_helpTips9",
+        QString::fromUtf8("[Ctrl + Suppr] peut supprimer rapidement tous les contrôles sélectionnés"));
+    row("fr", "type", QStringLiteral("Type"));
+    row("fr", "English", QStringLiteral("Anglais"));
+    row("fr", "Czech", QString::fromUtf8("tchèque"));
+  }
+  void fixedTexts() {
+    QFETCH(QString, lang);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const Localize& l = use(lang);
+    QVERIFY2(accessors().contains(key), qPrintable(key));
+    QCOMPARE((l.*accessors().value(key))(), expected);
+    QCOMPARE(lookupMessageKey(key), expected);
+  }
+
+  // Texts whose doubled blanks must survive the whole way to the view.
+  void doubledBlanksKept_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("around");
+    QTest::newRow("fr tips") << "fr" << "editor_helpTips19" << QStringLiteral("bureau  pour");
+    QTest::newRow("fr account") << "fr" << "user_deletedAccountDescribe" << QStringLiteral("de  après");
+  }
+  void doubledBlanksKept() {
+    QFETCH(QString, lang);
+    QFETCH(QString, key);
+    QFETCH(QString, around);
+    use(lang);
+    const QString shown = lookupMessageKey(key);
+    QVERIFY2(shown.contains(around), qPrintable(shown));
+    QCOMPARE(shown.count(QStringLiteral("  ")), 1);
+  }
+
+  // The formatters with their literal pieces, spaces and marks.
+  void formatters_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* lang, const char* key, const QStringList& values, const QString& text) {
+      QTest::addRow("%s %s %s", lang, key, qPrintable(values.join(u','))) << QString::fromLatin1(lang)
+                                                                        << QString::fromLatin1(key) << values << text;
+    };
+    row("fr", "Printed", {"3"}, QString::fromUtf8("Imprimé") + nbsp() + QStringLiteral(": 3"));
+    row("fr", "addTemplateLimit", {"5"}, QString::fromUtf8("Vous ne pouvez ajouter que 5 modèles au maximum"));
+    row("fr", "versionDeffrence", {"2.0.0", "1.9.5"},
+        QString::fromUtf8("2.0.0 est maintenant disponible, la version actuelle est 1.9.5. "
+                          "Voulez-vous télécharger maintenant ?"));
+  }
+  void formatters() {
+    QFETCH(QString, lang);
+    QFETCH(QString, key);
+    QFETCH(QStringList, values);
+    QFETCH(QString, expected);
+    const Localize& l = use(lang);
+    QCOMPARE(GlobalMessages::instance().lookup(key, values, QString()), expected);
+    if (key == QLatin1String("versionDeffrence")) QCOMPARE(l.versionDeffrence(values[0], values[1]), expected);
+  }
+
+  // The limit formatter is not the fixed five-template text, even where English
+  // words them alike.
+  void limitFormatterDiffersFromFixedText() {
+    const Localize& l = use("fr");
+    QVERIFY(GlobalMessages::instance().lookup("addTemplateLimit", {"5"}, QString()) != l.maxOpen5Template());
+  }
+};
+
+ZANTRO_TEST(CatalogFamilyBTest)
+#include "test_catalog_family_b.moc"
