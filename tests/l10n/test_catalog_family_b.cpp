@@ -2,6 +2,7 @@
 // catalogs read through the lookups the views use: the typed accessors, the
 // run-time lookup by key and the process-wide lookup for the two formatters
 // that have no accessor.
+#include "app/controls/qz_text_style.h"
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
 #include "app/shell/lang/global_messages.h"
@@ -10,12 +11,14 @@
 #include "support/test_registry.h"
 
 #include <QFile>
+#include <QGlyphRun>
 #include <QTest>
+#include <QTextLayout>
 
 namespace {
 
 // The catalogs of the family translated so far.
-const QStringList kFamily{"fr"};
+const QStringList kFamily{"fr", "it"};
 
 using Accessor = QString (Localize::*)() const;
 
@@ -44,6 +47,20 @@ QStringList familyKeys() {
 }
 
 QString nbsp() { return QString(QChar(0x00A0)); }
+
+// The characters of `text` that no installed font draws, laid out as the views
+// lay out their texts.
+int missingGlyphs(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  while (layout.createLine().isValid()) {
+  }
+  layout.endLayout();
+  int missing = 0;
+  for (const QGlyphRun& run : layout.glyphRuns())
+    for (quint32 glyph : run.glyphIndexes()) missing += glyph == 0;
+  return missing;
+}
 
 }  // namespace
 
@@ -108,6 +125,19 @@ class CatalogFamilyBTest : public QObject {
     QCOMPARE(GlobalMessages::instance().lookup("Printed", {"{2}"}, QString()).count(QStringLiteral("{2}")), 1);
   }
 
+  // Every text of the catalog can be drawn in the interface's font, with the
+  // fonts the system falls back on.
+  void everyGlyphDrawn_data() { structure_data(); }
+  void everyGlyphDrawn() {
+    QFETCH(QString, lang);
+    const l10n::MessageLookup* catalog = l10n::findExact(lang);
+    const QFont font = AppTextStyle{}.font();
+    QStringList undrawn;
+    for (const QString& key : catalog->keys())
+      if (missingGlyphs(catalog->find(key)->templateText(), font) > 0) undrawn << key;
+    QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(u' ')));
+  }
+
   // Fixed texts the languages single out, through the typed accessor and the
   // run-time lookup by key.
   void fixedTexts_data() {
@@ -136,6 +166,15 @@ class CatalogFamilyBTest : public QObject {
     row("fr", "type", QStringLiteral("Type"));
     row("fr", "English", QStringLiteral("Anglais"));
     row("fr", "Czech", QString::fromUtf8("tchèque"));
+    // Italian: the three system errors alike, the capital conjunction, the
+    // extension first.
+    row("it", "NetworkCode2002", QStringLiteral("Errore di sistema"));
+    row("it", "NetworkCode4004", QStringLiteral("Errore di sistema"));
+    row("it", "NetworkCode500", QStringLiteral("Errore di sistema"));
+    row("it", "user_and", QStringLiteral("E"));
+    row("it", "xlsTips", QStringLiteral(".xls richiede la rete"));
+    row("it", "fileLimit300KB", QStringLiteral("limite di file 300KB"));
+    row("it", "editor_helpTips9", QStringLiteral("[Ctrl + Canc] può eliminare rapidamente tutti i controlli selezionati"));
   }
   void fixedTexts() {
     QFETCH(QString, lang);
@@ -154,6 +193,8 @@ class CatalogFamilyBTest : public QObject {
     QTest::addColumn<QString>("around");
     QTest::newRow("fr tips") << "fr" << "editor_helpTips19" << QStringLiteral("bureau  pour");
     QTest::newRow("fr account") << "fr" << "user_deletedAccountDescribe" << QStringLiteral("de  après");
+    QTest::newRow("it tips") << "it" << "editor_helpTips19" << QStringLiteral("desktop  per");
+    QTest::newRow("it account") << "it" << "user_deletedAccountDescribe" << QStringLiteral("servizi di  dopo");
   }
   void doubledBlanksKept() {
     QFETCH(QString, lang);
@@ -180,6 +221,10 @@ class CatalogFamilyBTest : public QObject {
     row("fr", "versionDeffrence", {"2.0.0", "1.9.5"},
         QString::fromUtf8("2.0.0 est maintenant disponible, la version actuelle est 1.9.5. "
                           "Voulez-vous télécharger maintenant ?"));
+    row("it", "Printed", {"3"}, QStringLiteral("Stampato: 3"));
+    row("it", "addTemplateLimit", {"5"}, QStringLiteral("Puoi aggiungere al massimo 5 modelli"));
+    row("it", "versionDeffrence", {"", "1.9.5"},
+        QString::fromUtf8(" è ora disponibile, la versione corrente è 1.9.5. Vuoi scaricarlo ora?"));
   }
   void formatters() {
     QFETCH(QString, lang);
