@@ -18,7 +18,7 @@
 namespace {
 
 // The catalogs of the family translated so far.
-const QStringList kFamily{"fr", "it"};
+const QStringList kFamily{"fi", "fr", "hr", "hu", "it"};
 
 using Accessor = QString (Localize::*)() const;
 
@@ -175,6 +175,33 @@ class CatalogFamilyBTest : public QObject {
     row("it", "xlsTips", QStringLiteral(".xls richiede la rete"));
     row("it", "fileLimit300KB", QStringLiteral("limite di file 300KB"));
     row("it", "editor_helpTips9", QStringLiteral("[Ctrl + Canc] può eliminare rapidamente tutti i controlli selezionati"));
+    // Finnish: the fragment that follows a version number, the shared error.
+    row("fi", "isNewstVersion", QString::fromUtf8("on käytettävissä oleva uusin versio"));
+    row("fi", "NetworkCode2002", QString::fromUtf8("Järjestelmävirhe"));
+    row("fi", "NetworkCode4004", QString::fromUtf8("Järjestelmävirhe"));
+    row("fi", "NetworkCode500", QString::fromUtf8("Järjestelmävirhe"));
+    row("fi", "xlsTips", QStringLiteral(".xls vaatii verkon"));
+    row("fi", "Czech", QString::fromUtf8("Tšekki"));
+    row("fi", "imageExceedsSize", QStringLiteral("Valitse alle 10 MB:n kuvatiedosto"));
+    // Hungarian: Hungarian quotation marks, the long vowels outside Latin-1.
+    row("hu", "NetworkCode2002", QStringLiteral("Rendszerhib"));
+    row("hu", "NetworkCode4004", QStringLiteral("Rendszerhib"));
+    row("hu", "NetworkCode500", QStringLiteral("Rendszerhib"));
+    row("hu", "noticeFontSizeContent",
+        QString::fromUtf8("Ennek a sablonnak a \u201ebetűmérete\u201d nem kompatibilis a PC platform megjelenítésével, "
+                          "kérjük, használja a mobiltelefont a szerkesztéshez."));
+    row("hu", "eidtor_distributeVertically", QString::fromUtf8("Függőleges egyenlő elosztás"));
+    row("hu", "fileLimit300KB", QStringLiteral("fájllimit 300KB"));
+    // Croatian: fragments in small letters, the degree sign, the last letter Ž.
+    row("hr", "isNewstVersion", QStringLiteral("je najnovija dostupna verzija"));
+    row("hr", "rotate90", QString::fromUtf8("Rotiraj za 90°"));
+    row("hr", "sort_nameAtoz", QString::fromUtf8("Naziv predloška od A do Ž"));
+    row("hr", "editor_textFamily", QStringLiteral("Font"));
+    row("hr", "NetworkCode2002", QString::fromUtf8("Sustavska pogreška"));
+    row("hr", "NetworkCode4004", QString::fromUtf8("Sustavska pogreška"));
+    row("hr", "NetworkCode500", QString::fromUtf8("Sustavska pogreška"));
+    row("hr", "Czech", QString::fromUtf8("Češki"));
+    // end of fixed rows
   }
   void fixedTexts() {
     QFETCH(QString, lang);
@@ -195,6 +222,9 @@ class CatalogFamilyBTest : public QObject {
     QTest::newRow("fr account") << "fr" << "user_deletedAccountDescribe" << QStringLiteral("de  après");
     QTest::newRow("it tips") << "it" << "editor_helpTips19" << QStringLiteral("desktop  per");
     QTest::newRow("it account") << "it" << "user_deletedAccountDescribe" << QStringLiteral("servizi di  dopo");
+    QTest::newRow("hu tips") << "hu" << "editor_helpTips19" << QStringLiteral("a  asztali");
+    QTest::newRow("hu account") << "hu" << "user_deletedAccountDescribe" << QString::fromUtf8("a  szolgáltatásait");
+    // end of doubled-blank rows
   }
   void doubledBlanksKept() {
     QFETCH(QString, lang);
@@ -225,6 +255,20 @@ class CatalogFamilyBTest : public QObject {
     row("it", "addTemplateLimit", {"5"}, QStringLiteral("Puoi aggiungere al massimo 5 modelli"));
     row("it", "versionDeffrence", {"", "1.9.5"},
         QString::fromUtf8(" è ora disponibile, la versione corrente è 1.9.5. Vuoi scaricarlo ora?"));
+    row("fi", "Printed", {"3"}, QStringLiteral("Tulostettu: 3"));
+    row("fi", "addTemplateLimit", {"5"}, QString::fromUtf8("Voi lisätä enintään 5 mallia"));
+    row("fi", "versionDeffrence", {"1.1.0", "1.0.0"},
+        QStringLiteral("Uusi versio 1.1.0 on saatavilla, nykyinen versio on 1.0.0. Haluatko ladata sen nyt?"));
+    row("hu", "Printed", {"3"}, QStringLiteral("Nyomtatva: 3"));
+    row("hu", "addTemplateLimit", {"5"}, QString::fromUtf8("Legfeljebb 5 sablon adható hozzá"));
+    row("hu", "versionDeffrence", {"2.1.0", "2.0.9"},
+        QString::fromUtf8("A 2.1.0 most elérhető, a jelenlegi verzió 2.0.9. Szeretné most letölteni?"));
+    row("hr", "Printed", {"3"}, QStringLiteral("Otisnuto: 3"));
+    row("hr", "addTemplateLimit", {"3"}, QString::fromUtf8("Možete dodati najviše 3 predložaka"));
+    row("hr", "versionDeffrence", {"2.1.0", "2.0.3"},
+        QString::fromUtf8("2.1.0 je sada dostupna, trenutna verzija je 2.0.3. Želite li odmah preuzeti?"));
+    row("hr", "printHistoryPage", {"1", "2", "3"}, QStringLiteral("1 - 2(3)"));
+    // end of formatter rows
   }
   void formatters() {
     QFETCH(QString, lang);
@@ -236,11 +280,23 @@ class CatalogFamilyBTest : public QObject {
     if (key == QLatin1String("versionDeffrence")) QCOMPARE(l.versionDeffrence(values[0], values[1]), expected);
   }
 
-  // The limit formatter is not the fixed five-template text, even where English
-  // words them alike.
-  void limitFormatterDiffersFromFixedText() {
-    const Localize& l = use("fr");
-    QVERIFY(GlobalMessages::instance().lookup("addTemplateLimit", {"5"}, QString()) != l.maxOpen5Template());
+  // Whether the limit formatter for five reads as the fixed five-template text:
+  // some languages word the two alike, as English does, others do not.
+  void limitFormatterAgainstFixedText_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("fr") << "fr" << false;
+    QTest::newRow("it") << "it" << false;
+    QTest::newRow("fi") << "fi" << false;
+    QTest::newRow("hu") << "hu" << true;
+    QTest::newRow("hr") << "hr" << false;
+    // end of limit rows
+  }
+  void limitFormatterAgainstFixedText() {
+    QFETCH(QString, lang);
+    QFETCH(bool, same);
+    const Localize& l = use(lang);
+    QCOMPARE(GlobalMessages::instance().lookup("addTemplateLimit", {"5"}, QString()) == l.maxOpen5Template(), same);
   }
 };
 
