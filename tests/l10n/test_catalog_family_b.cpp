@@ -18,7 +18,7 @@
 namespace {
 
 // The catalogs of the family translated so far.
-const QStringList kFamily{"fi", "fr", "hr", "hu", "it"};
+const QStringList kFamily{"fi", "fr", "he", "hr", "hu", "it", "ja"};
 
 using Accessor = QString (Localize::*)() const;
 
@@ -201,6 +201,26 @@ class CatalogFamilyBTest : public QObject {
     row("hr", "NetworkCode4004", QString::fromUtf8("Sustavska pogreška"));
     row("hr", "NetworkCode500", QString::fromUtf8("Sustavska pogreška"));
     row("hr", "Czech", QString::fromUtf8("Češki"));
+    // Japanese: both widths of question mark and colon, the full stop that
+    // ends the barcode hint.
+    row("ja", "confirmUnbind", QString::fromUtf8("バインドを解除してもよろしいですか?"));
+    row("ja", "user_forgetPassword", QString::fromUtf8("パスワードをお忘れですか\uff1f"));
+    row("ja", "editor_position", QString::fromUtf8("位置\uff1a"));
+    row("ja", "editor_templateSize", QString::fromUtf8("テンプレートサイズ:"));
+    row("ja", "barcodeTips",
+        QString::fromUtf8("このバーコード タイプは、数字、大文字/小文字、および一部の特殊文字のみをサポートしています。"));
+    row("ja", "NetworkCode2002", QString::fromUtf8("システムエラー"));
+    row("ja", "NetworkCode4004", QString::fromUtf8("システムエラー"));
+    row("ja", "NetworkCode500", QString::fromUtf8("システムエラー"));
+    row("ja", "eidtor_ribbonExcel", QStringLiteral("Excel"));
+    row("ja", "saveAsPDF", QStringLiteral("PDF"));
+    // Hebrew: logical order, no directional marks; the gershayim of e-mail is
+    // the ASCII quotation mark; the alphabet's ends stand for A to Z.
+    row("he", "xlsTips", QString::fromUtf8(".xls דורש רשת"));
+    row("he", "email", QString::fromUtf8("דוא\"ל"));
+    row("he", "sort_nameAtoz", QString::fromUtf8("שם תבנית מאלף עד תו"));
+    row("he", "sort_nameZtoa", QString::fromUtf8("שם תבנית מתו עד לאלף"));
+    row("he", "Czech", QString::fromUtf8("צ'כית"));
     // end of fixed rows
   }
   void fixedTexts() {
@@ -224,6 +244,7 @@ class CatalogFamilyBTest : public QObject {
     QTest::newRow("it account") << "it" << "user_deletedAccountDescribe" << QStringLiteral("servizi di  dopo");
     QTest::newRow("hu tips") << "hu" << "editor_helpTips19" << QStringLiteral("a  asztali");
     QTest::newRow("hu account") << "hu" << "user_deletedAccountDescribe" << QString::fromUtf8("a  szolgáltatásait");
+    QTest::newRow("he tips") << "he" << "editor_helpTips19" << QString::fromUtf8("של  כדי");
     // end of doubled-blank rows
   }
   void doubledBlanksKept() {
@@ -268,6 +289,16 @@ class CatalogFamilyBTest : public QObject {
     row("hr", "versionDeffrence", {"2.1.0", "2.0.3"},
         QString::fromUtf8("2.1.0 je sada dostupna, trenutna verzija je 2.0.3. Želite li odmah preuzeti?"));
     row("hr", "printHistoryPage", {"1", "2", "3"}, QStringLiteral("1 - 2(3)"));
+    row("ja", "Printed", {"3"}, QString::fromUtf8("印刷済み: 3"));
+    row("ja", "addTemplateLimit", {"5"}, QString::fromUtf8("追加できるテンプレートは最大で 5 個です"));
+    row("ja", "versionDeffrence", {"", "1.0.0"},
+        QString::fromUtf8(" が利用可能になりました。現在のバージョンは 1.0.0 です。今すぐダウンロードしますか?"));
+    row("ja", "printHistoryPage", {"1", "10", "25"}, QStringLiteral("1 - 10(25)"));
+    row("he", "Printed", {"3"}, QString::fromUtf8("הודפס: 3"));
+    row("he", "addTemplateLimit", {"5"}, QString::fromUtf8("ניתן להוסיף עד 5 תבניות"));
+    row("he", "versionDeffrence", {"2.0.1", "1.9.0"},
+        QString::fromUtf8(" 2.0.1 זמינה כעת, הגרסה הנוכחית היא 1.9.0. האם ברצונך להוריד עכשיו?"));
+    row("he", "printHistoryPage", {"1", "10", "25"}, QStringLiteral("1 - 10(25)"));
     // end of formatter rows
   }
   void formatters() {
@@ -290,6 +321,8 @@ class CatalogFamilyBTest : public QObject {
     QTest::newRow("fi") << "fi" << false;
     QTest::newRow("hu") << "hu" << true;
     QTest::newRow("hr") << "hr" << false;
+    QTest::newRow("ja") << "ja" << false;
+    QTest::newRow("he") << "he" << true;
     // end of limit rows
   }
   void limitFormatterAgainstFixedText() {
