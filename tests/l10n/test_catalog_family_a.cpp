@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 using Accessor = QString (Localize::*)() const;
@@ -30,7 +32,7 @@ const QHash<QString, Accessor>& familyAAccessors() {
 
 // The catalogs this test covers once they hold their texts.
 const QStringList& familyALanguages() {
-  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs")};
+  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs"), QStringLiteral("da")};
   return names;
 }
 
@@ -92,6 +94,15 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("cs version") << "cs" << "versionDeffrence" << QStringList{"1.2.1", "1.2.0"}
                                 << QString::fromUtf8("1.2.1 je nyní k dispozici, aktuální verze je 1.2.0. "
                                                      "Chcete nyní stáhnout?");
+    QTest::newRow("da Printed") << "da" << "Printed" << QStringList{"3"} << "Allerede printet:3";
+    QTest::newRow("da limit 5") << "da" << "addTemplateLimit" << QStringList{"5"}
+                                << QString::fromUtf8("Maksimalt 5 skabeloner kan tilføjes");
+    QTest::newRow("da limit 1000") << "da" << "addTemplateLimit" << QStringList{"1000"}
+                                   << QString::fromUtf8("Maksimalt 1000 skabeloner kan tilføjes");
+    QTest::newRow("da page") << "da" << "printHistoryPage" << QStringList{"11", "20", "37"} << "11 - 20(37)";
+    QTest::newRow("da version") << "da" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
+                                << QString::fromUtf8("1.2.2 er nu tilgængelig, nuværende version er 1.2.1. "
+                                                     "Vil du downloade nu?");
   }
   void textsWithValues() {
     QFETCH(QString, lang);
@@ -169,6 +180,20 @@ class CatalogFamilyATest : public QObject {
                                 << QString::fromUtf8("Zadejte heslo o délce 6\u201320 číslic");
     QTest::newRow("cs three stops") << "cs" << "downLoadInstall" << QString::fromUtf8("Stahování aktualizací...");
     QTest::newRow("cs no dots") << "cs" << "tips_saving" << QString::fromUtf8("Ukládání");
+    QTest::newRow("da restore prefix") << "da" << "recove" << "Gendan";
+    QTest::newRow("da redo shares it") << "da" << "eidtor_toolRedo" << "Gendan";
+    QTest::newRow("da after the version") << "da" << "isNewstVersion"
+                                          << QString::fromUtf8("er den nyeste tilgængelige version");
+    QTest::newRow("da quotation marks")
+        << "da" << "noticeFontSizeContent"
+        << QString::fromUtf8("Denne skabelons \u00bbskriftstørrelse\u00ab er ikke kompatibel med PC-visning, brug "
+                             "mobilen til redigering.");
+    QTest::newRow("da no dots") << "da" << "setting_deleteing" << "Sletter";
+    for (const char* key : {"Thai", "bind", "bindData", "button_ok", "editor_position", "editor_type",
+                            "eidtor_printerName", "eidtor_ribbonExcel", "saveAsPDF", "templateCellMenuType_down",
+                            "templateCellMenuType_upload", "type", "uploadExcel"})
+      QTest::newRow(qPrintable(QStringLiteral("da as English: %1").arg(key)))
+          << "da" << key << Localize::englishText(QString::fromLatin1(key));
   }
   void singledOutTexts() {
     QFETCH(QString, lang);
@@ -195,6 +220,9 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("es Spanish") << "es" << int(LangType::es) << QString::fromUtf8("Español");
     QTest::newRow("cs system") << "cs" << int(LangType::system) << QString::fromUtf8("Řiďte se jazykem systému");
     QTest::newRow("cs Czech") << "cs" << int(LangType::cs) << QString::fromUtf8("Čeština");
+    QTest::newRow("da system") << "da" << int(LangType::system) << QString::fromUtf8("Følg systemets sprog");
+    QTest::newRow("da English") << "da" << int(LangType::en) << "Engelsk";
+    QTest::newRow("da Danish") << "da" << int(LangType::da) << "Dansk";
   }
   void languageList() {
     QFETCH(QString, lang);
@@ -216,6 +244,39 @@ class CatalogFamilyATest : public QObject {
     QCOMPARE(lookupMessageKey(QStringLiteral("NetworkCode2012")), QStringLiteral("NetworkCode2012"));
     QCOMPARE(GlobalMessages::instance().lookup(QStringLiteral("Printed"), {}, QStringLiteral("<default>")),
              QStringLiteral("<default>"));
+  }
+
+  // Counts the languages state for their texts as a whole.
+  void textCounts_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("da texts serving several keys") << "da" << "shared" << 29;
+  }
+  void textCounts() {
+    QFETCH(QString, lang);
+    QFETCH(QString, property);
+    QFETCH(int, expected);
+    const l10n::MessageLookup* catalog = l10n::findExact(lang);
+    QVERIFY(catalog);
+    const l10n::MessageLookup* en = l10n::findExact(QStringLiteral("en"));
+    QHash<QString, int> keysOfText;
+    int latin = 0;
+    for (const QString& key : catalog->keys()) {
+      const l10n::Message* m = catalog->find(key);
+      if (m->isFormatter()) continue;
+      const QString t = m->templateText();
+      ++keysOfText[t];
+      const bool asEnglish = en->find(key) && en->find(key)->templateText() == t;
+      if (!asEnglish && std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 128 && c.isLetter(); }))
+        ++latin;
+    }
+    int shared = 0;
+    for (int n : std::as_const(keysOfText)) {
+      QVERIFY(n <= 3);
+      if (n > 1) ++shared;
+    }
+    QCOMPARE(property == QLatin1String("shared") ? shared : latin, expected);
   }
 
   // No screen of these languages falls back to English: the catalog answers
