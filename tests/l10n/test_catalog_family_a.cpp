@@ -32,7 +32,7 @@ const QHash<QString, Accessor>& familyAAccessors() {
 
 // The catalogs this test covers once they hold their texts.
 const QStringList& familyALanguages() {
-  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs"), QStringLiteral("da")};
+  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("el")};
   return names;
 }
 
@@ -103,6 +103,13 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("da version") << "da" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
                                 << QString::fromUtf8("1.2.2 er nu tilgængelig, nuværende version er 1.2.1. "
                                                      "Vil du downloade nu?");
+    QTest::newRow("el Printed") << "el" << "Printed" << QStringList{"12"} << QString::fromUtf8("Εκτυπώθηκε: 12");
+    QTest::newRow("el limit 5") << "el" << "addTemplateLimit" << QStringList{"5"}
+                                << QString::fromUtf8("Μπορείτε να προσθέσετε μόνο 5 πρότυπα το πολύ");
+    QTest::newRow("el page") << "el" << "printHistoryPage" << QStringList{"1", "20", "57"} << "1 - 20(57)";
+    QTest::newRow("el version") << "el" << "versionDeffrence" << QStringList{"1.3.0", "1.2.1"}
+                                << QString::fromUtf8("Το 1.3.0 είναι πλέον διαθέσιμο, η τρέχουσα έκδοση είναι "
+                                                     "1.2.1. Θέλετε να κάνετε λήψη τώρα;");
   }
   void textsWithValues() {
     QFETCH(QString, lang);
@@ -194,6 +201,15 @@ class CatalogFamilyATest : public QObject {
                             "templateCellMenuType_upload", "type", "uploadExcel"})
       QTest::newRow(qPrintable(QStringLiteral("da as English: %1").arg(key)))
           << "da" << key << Localize::englishText(QString::fromLatin1(key));
+    QTest::newRow("el final blank") << "el" << "hasNewVersion" << QString::fromUtf8("Διατίθεται νέα έκδοση ");
+    QTest::newRow("el semicolon question") << "el" << "needSaveTemplate"
+                                           << QString::fromUtf8("Αποθηκεύεται το πρότυπο;");
+    QTest::newRow("el four blanks") << "el" << "dataCodeMismatch"
+                                    << QString::fromUtf8("Τα δεδομένα αυτής της στήλης δεν συμφωνούν με την "
+                                                         "προδιαγραφή αυτού του    συστήματος κωδικοποίησης");
+    QTest::newRow("el small letter") << "el" << "setting_title" << QString::fromUtf8("στήνω");
+    QTest::newRow("el key names") << "el" << "editor_helpTips18"
+                                  << QString::fromUtf8("[Ctrl + P] μπορεί να εκτυπώσει γρήγορα το τρέχον πρότυπο");
   }
   void singledOutTexts() {
     QFETCH(QString, lang);
@@ -223,6 +239,9 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("da system") << "da" << int(LangType::system) << QString::fromUtf8("Følg systemets sprog");
     QTest::newRow("da English") << "da" << int(LangType::en) << "Engelsk";
     QTest::newRow("da Danish") << "da" << int(LangType::da) << "Dansk";
+    QTest::newRow("el system") << "el" << int(LangType::system)
+                               << QString::fromUtf8("Ακολουθήστε τη γλώσσα του συστήματος");
+    QTest::newRow("el Greek") << "el" << int(LangType::el) << QString::fromUtf8("Ελληνικά");
   }
   void languageList() {
     QFETCH(QString, lang);
