@@ -8,6 +8,7 @@
 #include "app/shell/app_scope.h"
 #include "app/shell/app_theme.h"
 #include "app/shell/lang/app_lang.h"
+#include "app/shell/lang/global_messages.h"
 #include "app/shell/lang/localize.h"
 #include "app/shell/llog.h"
 #include "platform/console/console.h"
@@ -32,6 +33,7 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
   const LocaleId locale = langTypeLocale(startLanguage_);
   setLocale(QLocale(locale.toString()));
   AppLocalizationDelegate::load(locale);
+  followLanguageDirection();
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -40,10 +42,19 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
 
   layer_ = DialogLayer::install(this);
   setNetToastHandler([](const QString& textOrKey) { showToastLocalize(textOrKey); });
-  connect(&scope_->appLang(), &AppLang::changed, this, [] { relocalizeViews(); });
+  connect(&scope_->appLang(), &AppLang::changed, this, [this] {
+    followLanguageDirection();
+    relocalizeViews();
+  });
 
   reportFirstFrame_ = qEnvironmentVariableIsSet(kFirstFrameMarkerEnv);
   if (reportFirstFrame_) home_->installEventFilter(this);
+}
+
+// Right-to-left languages lay every view out from the right; the children
+// inherit the direction unless they set their own (toasts stay left to right).
+void MyApp::followLanguageDirection() {
+  setLayoutDirection(QLocale(GlobalMessages::instance().currentLocale()).textDirection());
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event) {

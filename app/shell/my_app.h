@@ -34,6 +34,8 @@ class MyApp : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void followLanguageDirection();
+
   AppScope* scope_;
   LangType startLanguage_;
   QPointer<DialogLayer> layer_;

@@ -32,7 +32,7 @@ const QHash<QString, Accessor>& familyAAccessors() {
 
 // The catalogs this test covers once they hold their texts.
 const QStringList& familyALanguages() {
-  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("el")};
+  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("el"), QStringLiteral("ar")};
   return names;
 }
 
@@ -110,6 +110,13 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("el version") << "el" << "versionDeffrence" << QStringList{"1.3.0", "1.2.1"}
                                 << QString::fromUtf8("Το 1.3.0 είναι πλέον διαθέσιμο, η τρέχουσα έκδοση είναι "
                                                      "1.2.1. Θέλετε να κάνετε λήψη τώρα;");
+    QTest::newRow("ar Printed") << "ar" << "Printed" << QStringList{"3"} << QString::fromUtf8("تمت الطباعة: 3");
+    QTest::newRow("ar limit 10") << "ar" << "addTemplateLimit" << QStringList{"10"}
+                                 << QString::fromUtf8("يمكنك إضافة 10 قالبًا كحد أقصى");
+    QTest::newRow("ar page") << "ar" << "printHistoryPage" << QStringList{"11", "20", "35"} << "11 - 20(35)";
+    QTest::newRow("ar version") << "ar" << "versionDeffrence" << QStringList{"1.3.0", "1.2.1"}
+                                << QString::fromUtf8("أصبح الآن 1.3.0 متاحًا، الإصدار الحالي هو 1.2.1. "
+                                                     "هل تريد التحميل الآن؟");
   }
   void textsWithValues() {
     QFETCH(QString, lang);
@@ -210,6 +217,13 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("el small letter") << "el" << "setting_title" << QString::fromUtf8("στήνω");
     QTest::newRow("el key names") << "el" << "editor_helpTips18"
                                   << QString::fromUtf8("[Ctrl + P] μπορεί να εκτυπώσει γρήγορα το τρέχον πρότυπο");
+    QTest::newRow("ar two inner blanks") << "ar" << "hasNewVersion" << QString::fromUtf8("إصدار جديد من  متاح الآن");
+    QTest::newRow("ar key name first") << "ar" << "editor_helpTips2"
+                                       << QString::fromUtf8("[Ctrl + A] يمكنه تحديد جميع العناصر بسرعة");
+    QTest::newRow("ar extension first") << "ar" << "xlsTips" << QString::fromUtf8(".xls يحتاج إلى شبكة");
+    QTest::newRow("ar Western digits") << "ar" << "max2000Rows"
+                                       << QString::fromUtf8("يعرض فقط أول 2000 سطر من البيانات");
+    QTest::newRow("ar appName") << "ar" << "appName" << "vellumo";
   }
   void singledOutTexts() {
     QFETCH(QString, lang);
@@ -242,6 +256,7 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("el system") << "el" << int(LangType::system)
                                << QString::fromUtf8("Ακολουθήστε τη γλώσσα του συστήματος");
     QTest::newRow("el Greek") << "el" << int(LangType::el) << QString::fromUtf8("Ελληνικά");
+    QTest::newRow("ar system") << "ar" << int(LangType::system) << QString::fromUtf8("اتبع لغة النظام");
   }
   void languageList() {
     QFETCH(QString, lang);
@@ -271,6 +286,7 @@ class CatalogFamilyATest : public QObject {
     QTest::addColumn<QString>("property");
     QTest::addColumn<int>("expected");
     QTest::newRow("da texts serving several keys") << "da" << "shared" << 29;
+    QTest::newRow("ar texts with Latin parts") << "ar" << "latin" << 29;
   }
   void textCounts() {
     QFETCH(QString, lang);

@@ -112,6 +112,34 @@ class MyAppTest : public QObject {
     QCOMPARE(toasts[1]->findChild<TextLocalize*>()->shownText(), QStringLiteral("a plain text"));
   }
 
+  // Arabic and Hebrew lay the views out right to left, at start and after a
+  // switch; every other language left to right.
+  void layoutFollowsTheLanguage_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<int>("switchTo");
+    QTest::addColumn<bool>("rtlAtStart");
+    QTest::addColumn<bool>("rtlAfter");
+    QTest::newRow("Arabic, then German") << "ar_EG" << int(LangType::de) << true << false;
+    QTest::newRow("German, then Arabic") << "de_DE" << int(LangType::ar) << false << true;
+    QTest::newRow("English, then Hebrew") << "en_US" << int(LangType::he) << false << true;
+    QTest::newRow("Arabic, then Greek") << "ar_SA" << int(LangType::el) << true << false;
+  }
+  void layoutFollowsTheLanguage() {
+    QFETCH(QString, system);
+    QFETCH(int, switchTo);
+    QFETCH(bool, rtlAtStart);
+    QFETCH(bool, rtlAfter);
+    MyAppTestBox box;
+    AppScope scope(&box, [system] { return QLocale(system); });
+    MyApp view(&scope);
+    auto direction = [](bool rtl) { return rtl ? Qt::RightToLeft : Qt::LeftToRight; };
+    QCOMPARE(view.layoutDirection(), direction(rtlAtStart));
+    QCOMPARE(view.home()->layoutDirection(), direction(rtlAtStart));
+    scope.appLang().changeLang(LangType(switchTo));
+    QTRY_COMPARE(view.layoutDirection(), direction(rtlAfter));
+    QCOMPARE(view.home()->layoutDirection(), direction(rtlAfter));
+  }
+
   void languageSwitchReachesTheViews() {
     MyAppTestBox box;
     AppScope scope(&box, [] { return QLocale(QStringLiteral("en_US")); });
