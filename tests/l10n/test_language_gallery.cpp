@@ -13,6 +13,7 @@
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -46,6 +47,8 @@ class LanguageGalleryTest : public QObject {
     QFETCH(QString, lang);
     Localize::load(LocaleId::language(lang));
     QWidget root;
+    // As the application's root view does: the language's own text direction.
+    root.setLayoutDirection(QLocale(lang).textDirection());
     root.resize(1000, 640);
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
