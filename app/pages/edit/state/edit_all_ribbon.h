@@ -1,0 +1,108 @@
+#pragma once
+// The element list of one open document: its element objects in drawing
+// order (first at the bottom), the touched-element list that undo
+// snapshots read, and the commands that add, delete, rotate, select,
+// distribute, snapshot and restore elements. changed() follows every new
+// list; the board draws state() (skipping inert elements).
+//
+// Board entry points: state()/getLastState(), getTapRibbon(),
+// updateTapRibbonUI() (taps, Ctrl+taps, drag start, rubber band),
+// doubleTapState2() (double press / leaving in-place editing), record()
+// (end of a drag or handle move), addNewRibbon(), deleteRibbon(),
+// rotateRrbbon(), and templateViewModelGetter / bgColorImgStrSetter, which
+// the board installs when it builds.
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/pages/edit/state/edit_ribbon_element.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DocumentScope;
+class EditRecord;
+class EditTemplateViewModel;
+
+using RibbonList = QList<RibbonElementPtr>;
+
+class EditAllRibbon : public QObject {
+  Q_OBJECT
+ public:
+  EditAllRibbon(QString localUUID, QList<EditRibbonBaseModel> models, QRectF labelBgRectOnlyInit,
+                std::optional<QString> bgColorImgStr, DocumentScope& scope);
+  ~EditAllRibbon() override;
+
+  const RibbonList& state() const { return state_; }
+  const QString& localUUID() const { return localUUID_; }
+  const QList<EditRibbonBaseModel>& models() const { return models_; }
+  QRectF labelBgRectOnlyInit() const { return labelBgRectOnlyInit_; }
+  EditRecord& recordProvider() const { return *record_; }
+  DocumentScope& scope() const { return scope_; }
+
+  std::function<EditTemplateViewModel*()> templateViewModelGetter;
+  std::function<void(const QString&)> bgColorImgStrSetter;
+
+  // ---- building and reading
+  RibbonList makeRibbonWidget(const QList<EditRibbonBaseModel>& models);
+  RibbonElementPtr _createRibbonWidget(const QRectF& rect, const EditRibbonBaseModel& wrapper, bool isCopy = false);
+  RibbonList getLastState() const { return state_; }
+  void reload();
+  RibbonList getAllRibbonWidget(const QList<qint64>& tags = {}) const;
+  RibbonElementPtr getTapRibbon(qint64 tag) const;
+  QList<EditRibbonBaseModel> getAllRibbonModel(const QList<qint64>& tags = {}) const;
+  std::optional<EditRibbonBaseModel> getTapRibbonModel(qint64 tag) const;
+  qint64 getMaxTag() const;
+  QRectF getLabelBgRect() const;
+  QString getRibbonData() const;
+  bool isHalfInch() const;
+  bool hasExcel() const;
+  bool hasSerialOrExcel() const;
+
+  // ---- changing
+  struct AddOptions {
+    bool isCopy = false;
+    bool recordAction = true;
+    std::optional<QRectF> targetLabelBgRect{};
+  };
+  void addNewRibbon(const QList<EditRibbonBaseModel>& models, AddOptions options);
+  void addNewRibbon(const QList<EditRibbonBaseModel>& models) { addNewRibbon(models, AddOptions{}); }
+  void deleteRibbon(const QList<qint64>& tags, bool recordAction = true);
+  void deleteAll();
+  void rotateRrbbon(const QList<qint64>& tags, double rotate = 90.0);
+  void doubleTapState2(const QList<qint64>& first, const QList<qint64>& second);
+  void updateTapRibbonUI(const RibbonList& views, bool addMore = false, bool deleteSelect = false);
+  const RibbonList& selectRibbonData() const { return selectRibbonData_; }
+  void addSelectRibbonToData(const RibbonList& views);
+  void cleanSelectRibbonData() { selectRibbonData_.clear(); }
+  void deleteSelectRibbonToData(const RibbonList& views);
+  void indexSerial(qint64 index);
+  void verticalDivideLayer(const QList<qint64>& tags, bool needRecord = true, bool needZeroSpaceVertical = false);
+
+  // ---- undo history
+  // Takes a snapshot after the wait, always in a later turn of the loop.
+  void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt);
+  void updataRecordRibbons(std::optional<QString> bgColorImgStr, const QList<EditRibbonBaseModel>& leftSelect,
+                           bool isUndo, const QList<EditRibbonBaseModel>& targetAll,
+                           const QList<EditRibbonBaseModel>& targetSelect);
+  void _updatePositionWithModel(const QList<EditRibbonBaseModel>& wrappers);
+  // The undo and redo commands; false when there was nothing to do.
+  bool applyUndo();
+  bool applyRedo();
+
+ signals:
+  void changed();
+
+ private:
+  void publish(RibbonList next);
+
+  QString localUUID_;
+  QList<EditRibbonBaseModel> models_;
+  QRectF labelBgRectOnlyInit_;
+  DocumentScope& scope_;
+  std::shared_ptr<EditRecord> record_;
+  RibbonList state_;
+  RibbonList selectRibbonData_;
+};

@@ -1,0 +1,65 @@
+#include "app/pages/edit/state/edit_ribbon_element.h"
+
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/element_state.h"
+#include "app/shell/llog.h"
+
+EditRibbonElement::EditRibbonElement(Args args, DocumentScope& scope)
+    : localUUID_(std::move(args.localUUID)),
+      baseModel_(std::move(args.wrapper)),
+      isCopy_(args.isCopy),
+      isHalfInch_(args.isHalfInch),
+      labelBgRect_(args.labelBgRect),
+      content_(RibbonKindRegistry::instance().decodeOrInert(baseModel_)) {
+  EditGlobalScope& global = scope.global();
+  doubleTap_ = scope.doubleTap(ribbonUUID());
+  combined_ = global.combined.watch({ribbonUUID(), baseModel_.type});
+  llog().d(QStringLiteral("创建元素 %1 %2").arg(enumText(typeEnum()), ribbonUUID()));
+
+  // Placing the stored geometry: dots, moved by the label, turned for 90
+  // and 270; a copy stands 30 dots right of and below its source.
+  EditRibbonLocationModel placed =
+      content_->storedLocation(baseModel_.position, baseModel_.tag).updateToLocalData();
+  if (typeEnum() == RibbonType::frame) placed.isFreeDarg = !isHalfInch_;
+  if (isCopy_) placed = placed.copyWith({.x = placed.x + 30, .y = placed.y + 30});
+  labelFrame_ = labelBgRect_;
+  location_ = global.locations.watch(placed.updateWithLabelFrameAndRotate(labelFrame_));
+  if (baseModel_.isPreview) {
+    const QRectF own = labelBgRect_;
+    location_->labelBgRectGetter = [own] { return own; };
+  }
+}
+
+EditRibbonElement::~EditRibbonElement() = default;
+
+RibbonType EditRibbonElement::typeEnum() const { return fromValue<RibbonType>(baseModel_.type); }
+
+EditRibbonBaseModel EditRibbonElement::getRibbonModel() const {
+  const EditRibbonLocationModel& now = location_->state();
+  EditRibbonBaseModel wrapper = baseModel_.copyWith({.position = now.position, .tag = now.tag});
+  const EditRibbonLocationModel stored = location_->oringalLocationModel();
+  if (!cache_ || cache_->content != content_ || !(cache_->stored == stored))
+    cache_ = DataCache{content_, stored, content_->toJson(stored)};
+  wrapper.data = cache_->data;
+  return wrapper;
+}
+
+void EditRibbonElement::updateLocation(const EditRibbonLocationModel& storedDots) {
+  const EditRibbonLocationModel placed = storedDots.updateWithLabelFrameAndRotate(labelFrame_);
+  location_->updateRect(placed.getRect());
+  location_->updateRotation(placed.rotation, false);
+}
+
+void EditRibbonElement::updateContent(RibbonContentPtr content) {
+  if (!content) return;
+  content_ = std::move(content);
+  emit contentChanged();
+  combined_->updateRibbonModel(*content_);
+}
+
+void EditRibbonElement::tapSelf() { combined_->updateRibbonModel(*content_); }
+
+void EditRibbonElement::onDoubloTap(bool value) {
+  doubleTap_->updateDoubleInput(value);
+  combined_->updateDoubleInput(value);
+}

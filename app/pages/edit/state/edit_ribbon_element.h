@@ -1,0 +1,87 @@
+#pragma once
+// One element of an open document, without a widget: its wrapper as made,
+// its decoded content, and its view models (geometry, frame facts, in-place
+// editing flag). Only the element list (EditAllRibbon) makes them; the
+// board's element frames watch location(), combined(), doubleTap() and
+// contentChanged(), and skip inert elements (isInert()).
+//
+// Board entry points: getRibbonModel() (what the element is now),
+// updateLocation() (stored geometry in dots back onto the board),
+// updateContent() (new content from a panel or an undo step), tapSelf().
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/pages/edit/state/ribbon_kinds.h"
+
+#include <QObject>
+#include <QRectF>
+#include <memory>
+
+class DocumentScope;
+class EditDoubleTapRibbonViewModel;
+class RibbonCombinedWatch;
+class RibbonLocaltionViewModel;
+
+class EditRibbonElement : public QObject {
+  Q_OBJECT
+ public:
+  struct Args {
+    EditRibbonBaseModel wrapper;  // already carrying the element's fresh ribbonUUID
+    bool isCopy = false;
+    QRectF labelBgRect;
+    QString localUUID;
+    bool isHalfInch = false;
+  };
+  EditRibbonElement(Args args, DocumentScope& scope);
+  ~EditRibbonElement() override;
+
+  const QString& localUUID() const { return localUUID_; }
+  const QString& ribbonUUID() const { return baseModel_.ribbonUUID; }
+  // The wrapper as the element was made from it; never replaced.
+  const EditRibbonBaseModel& baseModel() const { return baseModel_; }
+  qint64 tag() const { return baseModel_.tag; }
+  RibbonType typeEnum() const;
+  bool isCopy() const { return isCopy_; }
+  bool isHalfInch() const { return isHalfInch_; }
+  QRectF labelFrame() const { return labelFrame_; }
+  // Not drawn, not selectable, written back as it came.
+  bool isInert() const { return !content_->isShown(); }
+
+  RibbonLocaltionViewModel& location() const { return *location_; }
+  RibbonCombinedWatch& combined() const { return *combined_; }
+  EditDoubleTapRibbonViewModel& doubleTap() const { return *doubleTap_; }
+  const RibbonContentPtr& content() const { return content_; }
+
+  // A fresh wrapper of the element as it is now: the content's JSON with
+  // the stored geometry, position and tag from the geometry state.
+  EditRibbonBaseModel getRibbonModel() const;
+  // Stored geometry in dots (relative to the label, unturned).
+  void updateLocation(const EditRibbonLocationModel& storedDots);
+  void updateContent(RibbonContentPtr content);
+  void tapSelf();
+  // In-place editing on or off (flag and frame facts together).
+  void onDoubloTap(bool value);
+
+ signals:
+  void contentChanged();
+
+ private:
+  QString localUUID_;
+  EditRibbonBaseModel baseModel_;
+  bool isCopy_;
+  bool isHalfInch_;
+  QRectF labelBgRect_;
+  QRectF labelFrame_;
+  RibbonContentPtr content_;
+  std::shared_ptr<RibbonLocaltionViewModel> location_;
+  std::shared_ptr<RibbonCombinedWatch> combined_;
+  std::shared_ptr<EditDoubleTapRibbonViewModel> doubleTap_;
+  // The last data text, reused while content and geometry are unchanged:
+  // a snapshot of many elements then writes only the changed ones.
+  struct DataCache {
+    RibbonContentPtr content;
+    EditRibbonLocationModel stored;
+    QString data;
+  };
+  mutable std::optional<DataCache> cache_;
+};
+
+using RibbonElementPtr = std::shared_ptr<EditRibbonElement>;

@@ -1,0 +1,236 @@
+#include "app/pages/edit/state/edit_template_view_model.h"
+
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/render/image_tool.h"
+#include "app/shell/app_timer.h"
+#include "app/shell/file_tool.h"
+#include "app/shell/file_tool_ex.h"
+#include "app/shell/identifiers.h"
+#include "app/shell/llog.h"
+#include "app/shell/screen_manage.h"
+#include "app/store/kesto_manager.h"
+#include "platform/console/console.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <qcoro/qcoronetworkreply.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kTemplateDotsPerMM = 203 / 25.4;
+
+QString templateBaseDir(const TemplateStorage& storage, bool history) {
+  if (history) return storage.historyDir.isEmpty() ? FileTool::instance().templateHistoryDirPath() : storage.historyDir;
+  return storage.templateDir.isEmpty() ? FileTool::instance().templateDirPath() : storage.templateDir;
+}
+
+void templateWriteFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+QString templateUpdateTime(const QDateTime& now) {
+  return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString templateFolderOrNew(const QString& name) { return isTemplateFolderName(name) ? name : randomSHA1(); }
+
+}  // namespace
+
+bool isTemplateFolderName(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{40}$"));
+  return pattern.match(name).hasMatch();
+}
+
+EditTemplateViewModel::EditTemplateViewModel(const TemplateModel& model, QObject* parent)
+    : QObject(parent), state_(model) {}
+
+void EditTemplateViewModel::updateModel(const TemplateModel& model) {
+  state_ = model;
+  emit changed();
+}
+
+QRectF EditTemplateViewModel::getLabelBgRect() const {
+  QRectF rect = state_.getLabelBgRect();
+  if (appointedLeft_ != -1) rect.moveLeft(appointedLeft_);
+  if (appointedTop_ != -1) rect.moveTop(appointedTop_);
+  return rect;
+}
+
+double EditTemplateViewModel::getLabelScaleZoomInBoard(std::optional<QSizeF> editorSize) const {
+  return (editorSize ? state_.getLabelScaleZoomInBoard(*editorSize) : state_.getLabelScaleZoomInBoard()).scale;
+}
+
+void EditTemplateViewModel::updateAppointedLT(std::optional<double> left, std::optional<double> top) {
+  appointedLeft_ = left.value_or(-1);
+  appointedTop_ = top.value_or(-1);
+}
+
+QRectF EditTemplateViewModel::getEffectivePrintingRect() const {
+  if (!effective_ || !(effective_->first == state_))
+    effective_ = std::pair{state_, getEffectiveRect(state_, EditGlobalScope::instance().printerModels())};
+  return effective_->second;
+}
+
+QRectF EditTemplateViewModel::getEffectiveRect(const TemplateModel& model, const PrinterModelLookup* printers) {
+  const std::optional<PrinterInfoModel> printer =
+      printers ? printers->getPrinterInfoModel(model.device) : std::nullopt;
+  if (!printer) return {};
+  const QSizeF dots = model.getLabelSize();
+  const QSizeF mm = model.getLabelSizeMM();
+  const bool upright = model.rotation == 0 || model.rotation == 180;
+  const double a = upright ? dots.height() : dots.width();
+  const double b = upright ? dots.width() : dots.height();
+  const double aMM = upright ? mm.height() : mm.width();
+  const double bMM = upright ? mm.width() : mm.height();
+
+  const double pw = std::min(printer->maxWidth, aMM) * kTemplateDotsPerMM;
+  const double left = (a - pw) / 2;
+  const double right = left + pw;
+  const double c = printer->effectivePrintingHeightUnit == QStringLiteral("mm")
+                       ? printer->effectivePrintingHeightValue * kTemplateDotsPerMM
+                       : b * printer->effectivePrintingHeightValue / 100;
+  double top = c / 2;
+  double bottom = b - c / 2;
+  for (const PrintingHeightList& row : printer->printingHeightList) {
+    if (row.labelHeight != bMM) continue;
+    const double h = row.printHeight * kTemplateDotsPerMM;
+    top = (b - h) / 2;
+    bottom = top + h;
+    break;
+  }
+  if (upright) return QRectF(QPointF(top, left), QPointF(bottom, right));
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+TemplateModel EditTemplateViewModel::getTemplateModel(const EditAllRibbon* allRibbonProvider) const {
+  TemplateModel copy = state_.copyWith({.localUUID = uuidV4()});
+  if (allRibbonProvider) copy.ribbonData = allRibbonProvider->getRibbonData();
+  return copy;
+}
+
+QString EditTemplateViewModel::getDirPath(const QString& directoryName, bool isHistory) {
+  QString name = directoryName;
+  if (name.isEmpty()) {
+    name = templateFolderOrNew(state_.localDirectoryName);
+    if (name != state_.localDirectoryName) updateModel(state_.copyWith({.localDirectoryName = name}));
+  } else if (!isTemplateFolderName(name)) {
+    throw std::invalid_argument("not a template folder name");
+  }
+  const QString base = templateBaseDir(EditGlobalScope::instance().storage(), isHistory);
+  const QString path = QDir(base).filePath(name);
+  if (!QDir().mkpath(path)) throw std::runtime_error(("cannot create the folder " + path).toStdString());
+  llog().d(QStringLiteral("保存的模板文件夹 :") + name);
+  return path;
+}
+
+QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args) {
+  const QPointer<EditTemplateViewModel> self(this);
+  const TemplateStorage storage = EditGlobalScope::instance().storage();
+  const TemplateModel s = state_;
+  const QString d = isTemplateFolderName(s.localDirectoryName) ? s.localDirectoryName : QString();
+  const qint64 t = s.localStorageType;
+  const QString p = s.preview;
+  QString f = d.isEmpty() ? randomSHA1() : d;
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString e = args.allRibbonProvider ? args.allRibbonProvider->getRibbonData() : args.ribbonData.value_or(QString());
+
+  TemplateModel r = s.copyWith({.preview = QString(),
+                                .ribbonData = e,
+                                .updateTime = templateUpdateTime(now),
+                                .updateTimeStamp = now.toMSecsSinceEpoch(),
+                                .version = 6,
+                                .localShareID = QString(),
+                                .localDirectoryName = f,
+                                .localStorageType = 0});
+  r.localTemplateID = std::nullopt;
+  QString c;
+  if (t == 1) {
+    f = randomSHA1();
+    r = r.copyWith({.localUUID = uuidV4(), .localDirectoryName = f, .localHistoryPrintNum = 0});
+    r.localHistoryPrintDevice = std::nullopt;
+    c = d;
+  }
+  if (args.newName) {
+    f = randomSHA1();
+    r = r.copyWith({.id = 0, .name = *args.newName, .localUUID = uuidV4(), .localDirectoryName = f});
+    c = d;
+    llog().d(QStringLiteral("新模板 localUUID :") + r.localUUID);
+  }
+  llog().d(QStringLiteral("directoryName :") + f);
+
+  KestoManager& kesto = *storage.kesto;
+  const bool had = kesto.checkHasTemplateModel(f);
+  const KestoWrite write = had ? kesto.updataTemplateModel(r) : kesto.addTemplateModel(r);
+  if (!had && write.accepted()) updateModel(r);
+
+  const QString g = getDirPath();
+  if (!c.isEmpty()) co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
+  co_await appDelay(1000);
+  if (!self) throw std::runtime_error("the document was closed during the save");
+  if (!co_await write.written()) throw std::runtime_error("the template box write failed");
+
+  templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
+  if (args.imageData) {
+    const std::optional<QByteArray> preview =
+        ImageTool::cropImage(*args.imageData, getLabelBgRect(), std::nullopt, kLabelRadius());
+    if (preview) templateWriteFile(QDir(g).filePath(QStringLiteral("preview.png")), *preview);
+  } else if (p.startsWith(QStringLiteral("http"))) {
+    co_await _downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
+  }
+  emit EditGlobalScope::instance().templateBoxChanged();
+  co_return r;
+}
+
+QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoyToDB(std::optional<QByteArray> preview, qint64 printNum,
+                                                                std::optional<QString> printerName) {
+  const TemplateStorage storage = EditGlobalScope::instance().storage();
+  const TemplateModel s = state_;
+  const QString d = isTemplateFolderName(s.localDirectoryName) ? s.localDirectoryName : QString();
+  const QString h = randomSHA1();
+  llog().d(QStringLiteral("保存打印历史 directoryName :") + h);
+  const QDateTime now = QDateTime::currentDateTime();
+  TemplateModel q = s.copyWith({.id = 0,
+                                .updateTime = templateUpdateTime(now),
+                                .updateTimeStamp = now.toMSecsSinceEpoch(),
+                                .version = 6,
+                                .localUUID = uuidV4(),
+                                .localDirectoryName = h,
+                                .localStorageType = 1,
+                                .localHistoryPrintNum = printNum,
+                                .localHistoryPrintTimeMillis = QDateTime::currentMSecsSinceEpoch()});
+  q.localHistoryPrintDevice = printerName;
+  q.localTemplateID = std::nullopt;
+  const KestoWrite write = storage.kesto->addTemplateHistoryModel(q);
+  const QString path = getDirPath(h, true);
+  if (!d.isEmpty() && s.localStorageType != 1)
+    co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
+  templateWriteFile(QDir(path).filePath(QStringLiteral("template.json")), templateModelToJson(q).toUtf8());
+  if (preview) templateWriteFile(QDir(path).filePath(QStringLiteral("preview.png")), *preview);
+  if (!co_await write.written()) throw std::runtime_error("the history box write failed");
+  llog().d(QStringLiteral("模板打印历史 DB 保存成功"));
+  emit EditGlobalScope::instance().historyBoxChanged();
+}
+
+QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs) {
+  const QUrl address(url);
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+    throw std::invalid_argument("only http and https addresses are fetched");
+  QNetworkAccessManager manager;
+  QNetworkRequest request(address);
+  request.setTransferTimeout(timeoutMs);
+  std::unique_ptr<QNetworkReply> reply(manager.get(request));
+  co_await qCoro(reply.get()).waitForFinished();
+  if (reply->error() != QNetworkReply::NoError)
+    throw std::runtime_error(("download failed: " + reply->errorString()).toStdString());
+  templateWriteFile(path, reply->readAll());
+  platform::consolePrint(QStringLiteral("图片下载完成！"));
+}

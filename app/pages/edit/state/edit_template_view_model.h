@@ -1,0 +1,84 @@
+#pragma once
+// The template state of one open document: its TemplateModel (everything
+// but the elements, which live in the element list until a save or a
+// print), the label geometry on the board derived from it, the printable
+// area of its printer model, and saving (EditTemplateViewModelSaveEX).
+//
+// Board entry points: getLabelBgRect(), getLabelBoradExpansionUISize(),
+// getLabelScaleZoomInBoard(), getEffectivePrintingRect(), changed().
+#include "app/model/template_model.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QRectF>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class EditAllRibbon;
+class PrinterModelLookup;
+struct TemplateStorage;
+
+class EditTemplateViewModel : public QObject {
+  Q_OBJECT
+ public:
+  explicit EditTemplateViewModel(const TemplateModel& model, QObject* parent = nullptr);
+
+  const TemplateModel& state() const { return state_; }
+  TemplateModel getLastState() const { return state_; }
+  void updateModel(const TemplateModel& model);
+
+  QSizeF getLabelSize() const { return state_.getLabelSize(); }
+  QSizeF getLabelSizeMM() const { return state_.getLabelSizeMM(); }
+  QSizeF getLabelBoradExpansionUISize() const { return state_.getLabelBoradExpansionUISize(); }
+  QRectF getLabelBgRect() const;
+  double getLabelScaleZoomInBoard(std::optional<QSizeF> editorSize = std::nullopt) const;
+
+  // Not given: back to -1 (the centred label). Nothing is published.
+  void updateAppointedLT(std::optional<double> left = std::nullopt, std::optional<double> top = std::nullopt);
+  double appointedLeft() const { return appointedLeft_; }
+  double appointedTop() const { return appointedTop_; }
+
+  // The printable area of the current template, relative to the label's
+  // corner, in dots; computed once per template value.
+  QRectF getEffectivePrintingRect() const;
+  // The printable area of any template; zero without a printer model.
+  static QRectF getEffectiveRect(const TemplateModel& model, const PrinterModelLookup* printers);
+
+  // A copy with a fresh localUUID; with a list, its current ribbonData.
+  TemplateModel getTemplateModel(const EditAllRibbon* allRibbonProvider = nullptr) const;
+
+  // ---- saving (EditTemplateViewModelSaveEX)
+  // The template's folder, made when missing. Without directoryName the
+  // state's folder name is used (a new one is made and stored when it is
+  // empty or not a 40-digit lower-case hex name). Throws when the folder
+  // cannot be made.
+  QString getDirPath(const QString& directoryName = {}, bool isHistory = false);
+
+  struct SaveArgs {
+    const EditAllRibbon* allRibbonProvider = nullptr;
+    std::optional<QString> ribbonData{};
+    std::optional<QByteArray> imageData{};
+    std::optional<QString> newName{};
+  };
+  // Save or save-as into the template box and the template's folder. Throws
+  // (after logging) when the box write or a file step failed.
+  QCoro::Task<TemplateModel> saveTemplateToDB(SaveArgs args);
+  QCoro::Task<void> saveTemplateHistoyToDB(std::optional<QByteArray> preview, qint64 printNum,
+                                           std::optional<QString> printerName);
+
+ signals:
+  void changed();
+
+ private:
+  TemplateModel state_;
+  double appointedLeft_ = -1;
+  double appointedTop_ = -1;
+  mutable std::optional<std::pair<TemplateModel, QRectF>> effective_;
+};
+
+// Fetches an http or https address (nothing else) into a file, with a
+// time-out; throws on refusal or failure.
+QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs = 30000);
+
+// A folder name the program made: 40 lower-case hex digits.
+bool isTemplateFolderName(const QString& name);

@@ -1,0 +1,146 @@
+#pragma once
+// The open boards: one EditorBoard per open template (its DocumentScope and
+// the save command), the list of them with the current one
+// (EditAllEditorBoardViewModel, one for the run), closing with the save
+// question, and the keyboard actions that work on the current board.
+//
+// The board's canvas implements EditorBoardView and attaches it with
+// EditorBoard::setView(); the editing state calls it for the capture, the
+// zoom, the Alt-wheel move, printing and the new-label dialog. The board
+// stack watches EditAllEditorBoardViewModel::changed() and openBoards().
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/model/template_model.h"
+#include "app/pages/edit/state/document_scope.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class EditAllRibbon;
+class EditRecord;
+class EditTapRibbonViewModel;
+class EditTemplateViewModel;
+class QWidget;
+
+// What the board's canvas does for the editing state.
+class EditorBoardView {
+ public:
+  virtual ~EditorBoardView() = default;
+  // The whole editing canvas as PNG bytes at pixel ratio 1, after the
+  // board's settling wait; empty when it cannot be rendered.
+  virtual QCoro::Task<QByteArray> _widgetToImg() = 0;
+  virtual double zoom() const = 0;
+  virtual double maxZoom() const = 0;
+  virtual double minZoom() const = 0;
+  // Applies a zoom already clamped to the limits.
+  virtual void zoomTemplate(double zoom) = 0;
+  // Alt+wheel: true moves the board's vertical position by +20, false by -20.
+  virtual void dragLabelY(bool up) = 0;
+  virtual void printTemplate() = 0;
+  virtual void showAddNewLabel() = 0;
+};
+
+class EditorBoard : public QObject {
+  Q_OBJECT
+ public:
+  EditorBoard(const TemplateModel& model, EditGlobalScope& global, QObject* parent = nullptr);
+  ~EditorBoard() override;
+
+  DocumentScope& scope() { return scope_; }
+  // The template it was opened with.
+  const TemplateModel& templateModel() const { return scope_.openedWith(); }
+  // Null once the board was closed.
+  EditTemplateViewModel* templateViewModel() const { return scope_.templateViewModel(); }
+  EditAllRibbon* allRibbon() const { return scope_.allRibbon(); }
+  EditTapRibbonViewModel* selection() const { return scope_.selection(); }
+  EditRecord* record() const;
+
+  // The template state's localUUID (the board's id) and cloud id (-1 none).
+  QString id() const;
+  qint64 cloudTemplateId() const;
+  TemplateModel getLastState() const;
+  bool isClosed() const { return scope_.isReleased(); }
+
+  void setView(EditorBoardView* view) { view_ = view; }
+  EditorBoardView* view() const { return view_; }
+
+  // True when it showed the save question (the caller stops).
+  bool checkNeedSave();
+  // The save command: capture, then saveTemplateToDB. True when the record
+  // and its files were written. A second call while one runs does nothing
+  // (returns false).
+  QCoro::Task<bool> saveTemplate(std::function<void()> onCaptureDone, std::function<void()> onCaptureStart);
+  bool isSaving() const { return saving_; }
+
+ signals:
+  void saveFinished(bool ok);
+
+ private:
+  EditGlobalScope& global_;
+  DocumentScope scope_;
+  EditorBoardView* view_ = nullptr;
+  bool saving_ = false;
+};
+
+class EditAllEditorBoardViewModel : public QObject {
+  Q_OBJECT
+ public:
+  explicit EditAllEditorBoardViewModel(EditGlobalScope& global);
+  ~EditAllEditorBoardViewModel() override;
+
+  // The current board's id, "-1" when none.
+  const QString& state() const { return state_; }
+  const QString& currentId() const { return currentId_; }
+  QList<EditorBoard*> openBoards() const;
+  QList<EditRibbonBaseModel>& clipboard() { return clipboard_; }
+
+  void addEditorModel(const TemplateModel& model);
+  void refreshUI();
+  QList<TemplateModel> getAllEditorModel() const;
+  EditorBoard* getLabelEditBoard(const QString& id, qint64 templateId = 0) const;
+  void tapShowEditor(const QString& id, qint64 templateId = 0);
+  void _showLabelEditBoard(const QString& id);
+  void closeEditoBoard(const QString& id, std::optional<int> index = std::nullopt, bool skipTipsSave = true);
+  // Null until a board was shown, or after the current one was closed.
+  EditorBoard* currentEditorBoard() const { return current_.board; }
+  bool isBoardOfCurrentUUID(const EditorBoard* board) const;
+
+  // ---- keyboard actions on the current board
+  void keyboardSelectAllRibbon();
+  void selectRibbonMoveLRTD(double dx = 0, double dy = 0);
+  void cancelSelectRibbon();
+  void deleteSelectRibbon();
+  void redoAndUndo(bool undo);
+  void rotationSelectRibbon();
+  void keyboardTextStyleRibbon(bool bold = false, bool italic = false, bool underline = false);
+  void saveTemplate();
+  void printTemplate();
+  void zoomTemplate(bool zoomIn, std::optional<double> scale = std::nullopt);
+
+ signals:
+  void changed(const QString& state);
+
+ private:
+  void publish(const QString& id);
+  void removeBoard(EditorBoard* board);
+
+  struct EditCurrentLabelProviderModel {
+    QString localUUID;
+    QPointer<EditorBoard> board;
+  };
+  EditGlobalScope& global_;
+  QString state_ = QStringLiteral("-1");
+  QString currentId_ = QStringLiteral("-1");
+  EditCurrentLabelProviderModel current_;
+  QList<EditRibbonBaseModel> clipboard_;
+  QList<EditorBoard*> boards_;
+};
+
+// The frame of a property panel: light grey, 20 design units of padding
+// (or the given one), named by `key` so a panel for another element is
+// built afresh.
+QWidget* toolWidget(QWidget* child, const QString& key, std::optional<double> padding = std::nullopt);

@@ -1,0 +1,223 @@
+#include "app/pages/edit/state/ribbon_kinds.h"
+
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/state/element_state.h"
+#include "app/shell/llog.h"
+
+#include <stdexcept>
+#include <type_traits>
+
+namespace {
+
+template <class M>
+using KindsCombineFn = std::optional<CombinedModel> (*)(const M&, const CombinedModel&);
+
+// A kind whose own editing code has not registered yet: the decoded model
+// is kept as it is and written back with the board's geometry.
+template <class M>
+class KindsGenericContent final : public RibbonContent {
+ public:
+  KindsGenericContent(RibbonType type, M model, KindsCombineFn<M> combine)
+      : type_(type), model_(std::move(model)), combine_(combine) {}
+
+  RibbonType ribbonType() const override { return type_; }
+
+  EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override {
+    return ribbonTransformTool().loadLocationDataFrom(RibbonModel{model_}, position, tag);
+  }
+
+  QString toJson(const EditRibbonLocationModel& g) const override {
+    M m = model_;
+    if constexpr (requires {
+                    m.x;
+                    m.y;
+                    m.width;
+                    m.height;
+                    m.rotation;
+                  }) {
+      m.x = g.x;
+      m.y = g.y;
+      m.width = g.width;
+      m.height = g.height;
+      m.rotation = g.rotation;
+    }
+    return ribbonModelToJson(RibbonModel{m});
+  }
+
+  std::optional<CombinedModel> combined(const CombinedModel& current) const override {
+    return combine_ ? combine_(model_, current) : std::nullopt;
+  }
+
+  bool hasBindExcel() const override {
+    if constexpr (requires { model_.excelFileName; }) return !model_.excelFileName.isEmpty();
+    return false;
+  }
+
+  std::optional<bool> textStyle(RibbonTextStyle style) const override {
+    if constexpr (requires {
+                    model_.isBold;
+                    model_.isObliqueness;
+                    model_.isUnderline;
+                  }) {
+      switch (style) {
+        case RibbonTextStyle::bold: return model_.isBold;
+        case RibbonTextStyle::italic: return model_.isObliqueness;
+        case RibbonTextStyle::underline: return model_.isUnderline;
+      }
+    }
+    return std::nullopt;
+  }
+
+  RibbonContentPtr withTextStyle(RibbonTextStyle style, bool on) const override {
+    if constexpr (requires {
+                    model_.isBold;
+                    model_.isObliqueness;
+                    model_.isUnderline;
+                  }) {
+      M m = model_;
+      switch (style) {
+        case RibbonTextStyle::bold: m.isBold = on; break;
+        case RibbonTextStyle::italic: m.isObliqueness = on; break;
+        case RibbonTextStyle::underline: m.isUnderline = on; break;
+      }
+      return std::make_shared<KindsGenericContent>(type_, std::move(m), combine_);
+    }
+    return nullptr;
+  }
+
+  RibbonContentPtr withCopyIndex(qint64 index) const override {
+    if constexpr (std::is_same_v<M, SerialRibbonModel>) {
+      M m = model_;
+      m.index = index;
+      return std::make_shared<KindsGenericContent>(type_, std::move(m), combine_);
+    }
+    return nullptr;
+  }
+
+ private:
+  RibbonType type_;
+  M model_;
+  KindsCombineFn<M> combine_;
+};
+
+template <class M>
+class KindsGenericKind final : public RibbonKindEdit {
+ public:
+  KindsGenericKind(RibbonType type, KindsCombineFn<M> combine) : type_(type), combine_(combine) {}
+  RibbonType ribbonType() const override { return type_; }
+  RibbonContentPtr decode(const EditRibbonBaseModel& wrapper) const override {
+    std::optional<RibbonModel> model = getRibbonModel(wrapper);
+    const M* own = model ? std::get_if<M>(&*model) : nullptr;
+    if (!own) throw std::invalid_argument("the wrapper holds no element of this kind");
+    checkStoredCodes(*model);
+    return std::make_shared<KindsGenericContent<M>>(type_, *own, combine_);
+  }
+
+ private:
+  RibbonType type_;
+  KindsCombineFn<M> combine_;
+};
+
+template <class M>
+std::optional<CombinedModel> kindsTextLike(const M& m, const CombinedModel& c) {
+  CombinedModel next = c;
+  next.ribbonType = std::is_same_v<M, TextRibbonModel>   ? RibbonType::text
+                    : std::is_same_v<M, TimeRibbonModel> ? RibbonType::time
+                                                         : RibbonType::serial;
+  next.text_angel = m.angel;
+  next.text_textDir = m.textDir;
+  next.text_wordSpacing = m.wordSpacing;
+  return next;
+}
+
+template <RibbonType T, class M>
+std::optional<CombinedModel> kindsTypeOnly(const M&, const CombinedModel& c) {
+  CombinedModel next = c;
+  next.ribbonType = T;
+  return next;
+}
+
+std::optional<CombinedModel> kindsQr(const QrRibbonModel& m, const CombinedModel& c) {
+  CombinedModel next = c;
+  next.ribbonType = RibbonType::qrcode;
+  next.qr_type = m.encodingType;
+  return next;
+}
+
+std::optional<CombinedModel> kindsShape(const ShapeRibbonModel& m, const CombinedModel& c) {
+  CombinedModel next = c;
+  next.ribbonType = RibbonType::shape;
+  next.shape_type = m.shape;
+  return next;
+}
+
+class KindsInertContent final : public RibbonContent {
+ public:
+  explicit KindsInertContent(const EditRibbonBaseModel& wrapper)
+      : type_(fromValue<RibbonType>(wrapper.type)), data_(wrapper.data) {}
+  RibbonType ribbonType() const override { return type_; }
+  bool isShown() const override { return false; }
+  EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override {
+    return {.position = position, .tag = tag};
+  }
+  QString toJson(const EditRibbonLocationModel&) const override { return data_; }
+  std::optional<CombinedModel> combined(const CombinedModel&) const override { return std::nullopt; }
+
+ private:
+  RibbonType type_;
+  QString data_;
+};
+
+template <class M>
+std::shared_ptr<const RibbonKindEdit> kindsGeneric(RibbonType type, KindsCombineFn<M> combine) {
+  return std::make_shared<KindsGenericKind<M>>(type, combine);
+}
+
+}  // namespace
+
+RibbonKindRegistry& RibbonKindRegistry::instance() {
+  static RibbonKindRegistry registry;
+  return registry;
+}
+
+RibbonKindRegistry::RibbonKindRegistry() {
+  using T = RibbonType;
+  registerKind(kindsGeneric<TextRibbonModel>(T::text, &kindsTextLike<TextRibbonModel>));
+  registerKind(kindsGeneric<BarcodeRibbonModel>(T::barcode, nullptr));
+  registerKind(kindsGeneric<QrRibbonModel>(T::qrcode, &kindsQr));
+  registerKind(kindsGeneric<FrameRibbonModel>(T::frame, &kindsTypeOnly<T::frame, FrameRibbonModel>));
+  registerKind(kindsGeneric<TimeRibbonModel>(T::time, &kindsTextLike<TimeRibbonModel>));
+  registerKind(kindsGeneric<ResourceRibbonModel>(T::resource, &kindsTypeOnly<T::resource, ResourceRibbonModel>));
+  registerKind(kindsGeneric<ImageRibbonModel>(T::image, &kindsTypeOnly<T::image, ImageRibbonModel>));
+  registerKind(kindsGeneric<TableRibbonModel>(T::table, &kindsTypeOnly<T::table, TableRibbonModel>));
+  registerKind(kindsGeneric<ShapeRibbonModel>(T::shape, &kindsShape));
+  registerKind(kindsGeneric<LineRibbonModel>(T::line, nullptr));
+  registerKind(kindsGeneric<SerialRibbonModel>(T::serial, &kindsTextLike<SerialRibbonModel>));
+  registerKind(kindsGeneric<ExcelRibbonModel>(T::excel, nullptr));
+}
+
+void RibbonKindRegistry::registerKind(std::shared_ptr<const RibbonKindEdit> kind) {
+  if (!kind || kind->ribbonType() == RibbonType::empty) return;
+  kinds_[index(kind->ribbonType())] = std::move(kind);
+}
+
+const RibbonKindEdit* RibbonKindRegistry::find(RibbonType type) const { return kinds_[index(type)].get(); }
+
+RibbonContentPtr RibbonKindRegistry::decodeOrInert(const EditRibbonBaseModel& wrapper) const {
+  const RibbonType type = fromValue<RibbonType>(wrapper.type);
+  const RibbonKindEdit* kind = (value(type) == wrapper.type) ? find(type) : nullptr;
+  if (kind) {
+    try {
+      return kind->decode(wrapper);
+    } catch (const std::exception& e) {
+      llog().e(QStringLiteral("未支持类型 %1 (%2)").arg(wrapper.type).arg(QString::fromUtf8(e.what())));
+      return makeInertContent(wrapper);
+    }
+  }
+  llog().e(QStringLiteral("未支持类型 ") + QString::number(wrapper.type));
+  return makeInertContent(wrapper);
+}
+
+RibbonContentPtr makeInertContent(const EditRibbonBaseModel& wrapper) {
+  return std::make_shared<KindsInertContent>(wrapper);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// How the editing state reaches the content of an element, one entry per
+// element kind (RibbonType). An entry decodes a wrapper into the element's
+// content object and writes it back; the element list, the undo history and
+// the keyboard actions only talk to these two interfaces, never to a kind.
+//
+// Until a kind's own editing code registers its entry (registerKind), the
+// generic entry of that kind holds the decoded model as it is. A wrapper no
+// entry can decode (unknown kind, refused data, unknown stored code) becomes
+// an inert element: never drawn or selected, written back unchanged.
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/model/edit_ribbon_location_model.h"
+#include "app/model/ribbon_enum.h"
+
+#include <memory>
+#include <optional>
+
+struct CombinedModel;
+
+enum class RibbonTextStyle { bold, italic, underline };
+
+// The decoded content of one element. Immutable: changes make a new one.
+class RibbonContent {
+ public:
+  virtual ~RibbonContent() = default;
+  virtual RibbonType ribbonType() const = 0;
+  // False for an element the editor cannot show.
+  virtual bool isShown() const { return true; }
+  // The stored geometry (millimetres, relative to the label, unturned) with
+  // the given position and tag; zero for kinds without geometry.
+  virtual EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const = 0;
+  // The element's JSON text with the given stored geometry.
+  virtual QString toJson(const EditRibbonLocationModel& stored) const = 0;
+  // The frame facts after a refresh from this content, or nothing when the
+  // kind publishes none.
+  virtual std::optional<CombinedModel> combined(const CombinedModel& current) const = 0;
+
+  // Kind-specific abilities the shared commands use; nothing when the kind
+  // lacks them.
+  virtual bool hasBindExcel() const { return false; }
+  virtual std::optional<bool> textStyle(RibbonTextStyle) const { return std::nullopt; }
+  virtual std::shared_ptr<const RibbonContent> withTextStyle(RibbonTextStyle, bool) const { return nullptr; }
+  virtual std::shared_ptr<const RibbonContent> withCopyIndex(qint64) const { return nullptr; }
+};
+using RibbonContentPtr = std::shared_ptr<const RibbonContent>;
+
+class RibbonKindEdit {
+ public:
+  virtual ~RibbonKindEdit() = default;
+  virtual RibbonType ribbonType() const = 0;
+  // Throws when the wrapper's data cannot be shown (refused data, unknown
+  // stored codes).
+  virtual RibbonContentPtr decode(const EditRibbonBaseModel& wrapper) const = 0;
+};
+
+class RibbonKindRegistry {
+ public:
+  static RibbonKindRegistry& instance();
+
+  // Replaces the entry of its kind; later element issues call this once.
+  void registerKind(std::shared_ptr<const RibbonKindEdit> kind);
+  const RibbonKindEdit* find(RibbonType type) const;
+
+  // The content of a wrapper: its kind's decode, or, when there is no kind
+  // or decoding fails, an inert content that keeps the wrapper's data
+  // (logging "未支持类型 " + code).
+  RibbonContentPtr decodeOrInert(const EditRibbonBaseModel& wrapper) const;
+
+ private:
+  RibbonKindRegistry();
+  std::shared_ptr<const RibbonKindEdit> kinds_[kRibbonTypeMembers.size()];
+};
+
+// Content that keeps a wrapper's data unchanged (inert elements).
+RibbonContentPtr makeInertContent(const EditRibbonBaseModel& wrapper);

@@ -1,0 +1,67 @@
+// Undo history of a document of 500 elements: recording a one-element move
+// and undoing it (the snapshot, the comparison by tag and the deferred
+// apply), against the baseline of writing the same document's ribbonData
+// once. Reported beside the times: the bytes one snapshot holds.
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_record.h"
+#include "app/pages/edit/state/element_state.h"
+#include "app/shell/app_timer.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kEditBenchElements = 500;
+
+TemplateModel editBenchTemplate() {
+  QList<EditRibbonBaseModel> wrappers;
+  for (int i = 0; i < kEditBenchElements; ++i) {
+    TextRibbonModel m = makeTextModel();
+    m.x = (i % 20) * 2;
+    m.y = (i / 20) * 1.0;
+    m.content = QStringLiteral("元素 %1").arg(i);
+    EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+    w.position = i;
+    wrappers << w;
+  }
+  TemplateModel t = makeTemplateModel(QStringLiteral("bench"));
+  t.width = 40;
+  t.height = 30;
+  t.ribbonData = ribbonDataText(wrappers);
+  return t;
+}
+
+void BM_EditRibbonData(benchmark::State& state) {
+  AppTimer::instance().setVirtualClock(true);
+  DocumentScope doc(editBenchTemplate());
+  for (auto _ : state) benchmark::DoNotOptimize(doc.allRibbon()->getRibbonData());
+  AppTimer::instance().setVirtualClock(false);
+}
+BENCHMARK(BM_EditRibbonData)->Unit(benchmark::kMicrosecond);
+
+void BM_EditRecordAndUndoMove(benchmark::State& state) {
+  AppTimer::instance().setVirtualClock(true);
+  DocumentScope doc(editBenchTemplate());
+  EditAllRibbon& list = *doc.allRibbon();
+  RibbonElementPtr moved = list.state()[250];
+  list.updateTapRibbonUI({moved});
+  for (auto _ : state) {
+    moved->location().updateDX(8);
+    list.record();
+    AppTimer::instance().advance(0);
+    list.applyUndo();
+    AppTimer::instance().advance(50);
+  }
+  const EditRecordNode& node = *list.recordProvider().state().last();
+  qint64 bytes = 0;
+  for (const auto& w : node.allModels) bytes += w.data.size() * 2 + w.ribbonUUID.size() * 2;
+  for (const auto& w : node.selectModels) bytes += w.data.size() * 2 + w.ribbonUUID.size() * 2;
+  state.counters["bytes_per_node"] = double(bytes);
+  AppTimer::instance().setVirtualClock(false);
+}
+BENCHMARK(BM_EditRecordAndUndoMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "app/controls/qz_button.h"
+#include "app/shell/lang/global_messages.h"
+#include "edit_state_fixture.h"
+#include "support/controls_fixture.h"
+#include "support/field_host.h"
+#include "support/test_registry.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace estest;
+
+namespace {
+
+QWidget* boardsButton(DialogLayer* layer, const QString& name) {
+  QWidget* dialog = layer->openContent(QStringLiteral("checkNeedSave"));
+  return dialog ? dialog->findChild<QWidget*>(name) : nullptr;
+}
+
+void boardsClick(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+
+}  // namespace
+
+class EditBoardsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+  void init() {
+    EditGlobalScope::resetForTests();
+    clock_ = std::make_unique<VirtualClock>();
+  }
+  void cleanup() {
+    clock_.reset();
+    EditGlobalScope::resetForTests();
+  }
+
+  void closeRules_data() {
+    QTest::addColumn<int>("open");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("closed");  // -1: an id no board has
+    QTest::addColumn<QList<int>>("left");
+    QTest::addColumn<int>("nextCurrent");  // -1: the home page
+    QTest::newRow("the only board") << 1 << 0 << 0 << QList<int>{} << -1;
+    QTest::newRow("current, in the middle") << 3 << 1 << 1 << QList<int>{0, 2} << 2;
+    QTest::newRow("current, last") << 3 << 2 << 2 << QList<int>{0, 1} << 1;
+    QTest::newRow("not current, last") << 3 << 0 << 2 << QList<int>{0, 1} << 1;
+    QTest::newRow("not current, not last") << 3 << 2 << 0 << QList<int>{1, 2} << 2;
+    QTest::newRow("unknown id closes the current") << 3 << 1 << -1 << QList<int>{0, 2} << 2;
+  }
+  void closeRules() {
+    QFETCH(int, open);
+    QFETCH(int, current);
+    QFETCH(int, closed);
+    QFETCH(QList<int>, left);
+    QFETCH(int, nextCurrent);
+    EditGlobalScope& global = EditGlobalScope::instance();
+    EditAllEditorBoardViewModel& boards = global.boards();
+    QStringList ids;
+    QList<TemplateModel> templates;
+    for (int i = 0; i < open; ++i) {
+      templates << labelTemplate({textAt(1, 1, 10, 3, 0)});
+      ids << templates.last().localUUID;
+      boards.addEditorModel(templates.last());
+    }
+    global.homeSwitch().showHome(false);
+    boards.tapShowEditor(ids[current]);
+    QSignalSpy published(&boards, &EditAllEditorBoardViewModel::changed);
+    const QString closedId = closed >= 0 ? ids[closed] : QStringLiteral("zzz");
+    const int closedIndex = closed >= 0 ? closed : current;
+    boards.closeEditoBoard(closedId);
+    QStringList remaining;
+    for (EditorBoard* b : boards.openBoards()) remaining << b->id();
+    QStringList expected;
+    for (int i : left) expected << ids[i];
+    QCOMPARE(remaining, expected);
+    QVERIFY(!global.templates.find(templates[closedIndex]));
+    if (nextCurrent < 0) {
+      QCOMPARE(published.count(), 1);
+      QCOMPARE(boards.state(), QStringLiteral("-1"));
+      QVERIFY(global.homeSwitch().state());
+      return;
+    }
+    QCOMPARE(published.count(), 2);
+    QCOMPARE(published[0][0].toString(), QStringLiteral("-1"));
+    QCOMPARE(boards.state(), ids[nextCurrent]);
+    clock_->advance(300);
+    QCOMPARE(boards.currentEditorBoard()->id(), ids[nextCurrent]);
+    QVERIFY(!global.homeSwitch().state());
+  }
+
+  void findsBoardsByCloudId() {
+    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    TemplateModel cloud = labelTemplate({});
+    cloud.localTemplateID = 77;
+    boards.addEditorModel(cloud);
+    QCOMPARE(boards.getLabelEditBoard("other", 77)->id(), cloud.localUUID);
+    QVERIFY(!boards.getLabelEditBoard("other", 0));
+    QVERIFY(!boards.getLabelEditBoard("other", -1));
+    QCOMPARE(boards.getAllEditorModel().size(), 1);
+  }
+
+  void saveQuestion() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    EditGlobalScope& global = EditGlobalScope::instance();
+    EditAllEditorBoardViewModel& boards = global.boards();
+    const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
+    boards.addEditorModel(t);
+    EditorBoard* board = boards.currentEditorBoard();
+    const QByteArray boxBefore = readAll(boxes.boxFile("templatebox"));
+    QVERIFY(!boxBefore.isEmpty());
+
+    // Unchanged: closes at once.
+    boards.addEditorModel(labelTemplate({}));
+    boards.closeEditoBoard(boards.currentEditorBoard()->id(), std::nullopt, false);
+    QCOMPARE(boards.openBoards().size(), 1);
+    clock_->advance(300);
+
+    board->allRibbon()->state().front()->location().updateDX(8);
+    board->allRibbon()->record();
+    clock_->advance(0);
+    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    QVERIFY(window.layer->isOpen("checkNeedSave"));
+    QCOMPARE(boards.openBoards().size(), 1);
+    QCOMPARE(window.layer->openContent("checkNeedSave")->size(), QSize(qRound(uiRatio(550)), qRound(uiRatio(200))));
+
+    boardsClick(boardsButton(window.layer, "button_cancel"));
+    QVERIFY(!window.layer->isOpen("checkNeedSave"));
+    QCOMPARE(boards.openBoards().size(), 1);
+
+    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    boardsClick(boardsButton(window.layer, "button_noSave"));
+    QVERIFY(boards.openBoards().isEmpty());
+    TempBoxes::settle();
+    QCOMPARE(readAll(boxes.boxFile("templatebox")), boxBefore);
+    QVERIFY(QDir(boxes.templateDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  }
+
+  void saveQuestionSavesThenCloses() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
+    boards.addEditorModel(t);
+    EditorBoard* board = boards.currentEditorBoard();
+    RecordingBoardView view;
+    board->setView(&view);
+    QSignalSpy saved(board, &EditorBoard::saveFinished);
+    QList<bool> captureFlags;
+    connect(&EditGlobalScope::instance().editTemplateSave(), &BoolViewModel::changed,
+            [&](bool v) { captureFlags << v; });
+    board->allRibbon()->state().front()->location().updateDX(8);
+    board->allRibbon()->record();
+    clock_->advance(0);
+    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    boardsClick(boardsButton(window.layer, "button_save"));
+    QVERIFY(advanceUntil([&] { return saved.count() == 1; }));
+    QCOMPARE(captureFlags, (QList<bool>{true, false}));
+    QCOMPARE(boards.openBoards().size(), 1);
+    clock_->advance(290);
+    QCOMPARE(boards.openBoards().size(), 1);
+    clock_->advance(10);
+    QVERIFY(boards.openBoards().isEmpty());
+    QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
+  }
+
+  // The question as the user sees it; the picture is kept where
+  // ZANTRO_SCREENSHOT_DIR names a folder.
+  void saveQuestionScreenshot() {
+    ztest::LayerWindow window(QSize(1000, 600));
+    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
+    boards.addEditorModel(t);
+    boards.currentEditorBoard()->record()->setDirty(true);
+    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    QWidget* dialog = window.layer->openContent("checkNeedSave");
+    QVERIFY(dialog);
+    QStringList texts;
+    for (auto* text : dialog->findChildren<TextLocalize*>()) texts << text->shownText();
+    for (const char* expected : {"Prompt", "Is the template saved?", "Cancel", "Not saved", "Save"})
+      QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(texts.join('|')));
+    clock_->advance(400);  // the layer's fade-in
+    QCoreApplication::processEvents();
+    QTemporaryDir scratch;
+    const QString dir = qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR") ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
+                                                                           : scratch.path();
+    const QImage shot = window.shot();
+    QVERIFY(shot.save(dir + "/save_question.png"));
+    QVERIFY(ztest::imageHasColour(dialog->grab().toImage(), kThemeColor));
+  }
+
+ private:
+  std::unique_ptr<VirtualClock> clock_;
+};
+
+ZANTRO_TEST(EditBoardsTest)
+#include "test_boards.moc"

@@ -1,0 +1,227 @@
+#include "edit_state_fixture.h"
+#include "support/cloud_double.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace estest;
+
+namespace {
+
+QStringList saveToastTexts(DialogLayer* layer) {
+  QStringList texts;
+  for (QWidget* w : layer->openContents(LayerEntryKind::toast))
+    for (auto* t : w->findChildren<TextLocalize*>()) texts << t->text();
+  return texts;
+}
+
+// Moves an element and lets the step be recorded.
+void saveChange(EditAllRibbon& list) {
+  list.state().front()->location().updateDX(8);
+  list.record();
+  AppTimer::instance().advance(0);
+}
+
+}  // namespace
+
+class EditSaveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    EditGlobalScope::resetForTests();
+    clock_ = std::make_unique<VirtualClock>();
+  }
+  void cleanup() {
+    clock_.reset();
+    EditGlobalScope::resetForTests();
+  }
+
+  void savesANewTemplate() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    QVERIFY(boxes.started);
+    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    RecordingBoardView view;
+    board.setView(&view);
+    saveChange(*board.allRibbon());
+    QVERIFY(board.record()->isDirty());
+
+    const qint64 start = AppTimer::instance().virtualNow();
+    bool ok = false, done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+      ok = co_await board.saveTemplate({}, {});
+      done = true;
+    };
+    auto task = run();
+    QVERIFY(window.layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QString folder;
+    QVERIFY(advanceUntil([&] {
+      folder = board.getLastState().localDirectoryName;
+      return !folder.isEmpty() && QFile::exists(QDir(boxes.templateDir()).filePath(folder + "/template.json"));
+    }));
+    const qint64 writtenAt = AppTimer::instance().virtualNow() - start;
+    QVERIFY2(writtenAt >= 1500 && writtenAt < 1600, qPrintable(QString::number(writtenAt)));  // capture, then 1 s
+    QVERIFY(advanceUntil([&] { return done; }));
+    QVERIFY(ok);
+
+    QVERIFY(QRegularExpression("^[0-9a-f]{40}$").match(folder).hasMatch());
+    QVERIFY(boxes.kesto().checkHasTemplateModel(folder));
+    const QDir dir(QDir(boxes.templateDir()).filePath(folder));
+    const rec::Json json = rec::parseJson(QString::fromUtf8(readAll(dir.filePath("template.json"))));
+    QCOMPARE(int(json.size()), 27);
+    QCOMPARE(json["version"].get<int>(), 6);
+    QCOMPARE(json["preview"].get<std::string>(), std::string());
+    QVERIFY(QString::fromUtf8(readAll(dir.filePath("template.json"))).contains("\"version\":6"));
+    const QImage preview(dir.filePath("preview.png"));
+    QCOMPARE(preview.size(), QSize(320, 240));
+    QCOMPARE(qAlpha(preview.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(preview.pixel(319, 239)), 0);
+    QCOMPARE(qAlpha(preview.pixel(160, 120)), 255);
+    QCOMPARE(view.captures, 1);
+    QVERIFY(!board.record()->isDirty());
+    QVERIFY(!window.layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QVERIFY(saveToastTexts(window.layer).contains("tips_saveSuccess"));
+
+    // A second save replaces the record under the same name.
+    saveChange(*board.allRibbon());
+    QVERIFY(driveTask(board.saveTemplate({}, {})));
+    QCOMPARE(board.getLastState().localDirectoryName, folder);
+    QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
+  }
+
+  void saveAsCopiesTheOldFolderFirst() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    QVERIFY(driveTask(board.saveTemplate({}, {})));
+    const TemplateModel first = board.getLastState();
+    const QString oldDir = QDir(boxes.templateDir()).filePath(first.localDirectoryName);
+    QFile pic(oldDir + "/pic.png");
+    QVERIFY(pic.open(QIODevice::WriteOnly));
+    pic.write("picture");
+    pic.close();
+
+    const TemplateModel copy = driveTask(
+        board.templateViewModel()->saveTemplateToDB({.allRibbonProvider = board.allRibbon(), .newName = "copy"}));
+    QCOMPARE(copy.name, QStringLiteral("copy"));
+    QCOMPARE(copy.id, 0);
+    QVERIFY(copy.localUUID != first.localUUID);
+    QVERIFY(copy.localDirectoryName != first.localDirectoryName);
+    const QString newDir = QDir(boxes.templateDir()).filePath(copy.localDirectoryName);
+    QCOMPARE(readAll(newDir + "/pic.png"), QByteArray("picture"));
+    QVERIFY(QFile::exists(newDir + "/template.json"));
+    QCOMPARE(boxes.kesto().getTemplateModel(first.localDirectoryName).name, first.name);
+    QCOMPARE(board.getLastState().localUUID, copy.localUUID);
+  }
+
+  void failedSaveIsReportedAndKeepsTheChanges() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    // The template folder cannot be made: a file stands in its way.
+    QFile blocker(boxes.templateDir());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    saveChange(*board.allRibbon());
+    QVERIFY(!driveTask(board.saveTemplate({}, {})));
+    QVERIFY(board.record()->isDirty());
+    QVERIFY(!window.layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    const QStringList toasts = saveToastTexts(window.layer);
+    QVERIFY(!toasts.contains("tips_saveSuccess"));
+    QVERIFY(toasts.contains("tips_changeFailed"));
+    QVERIFY(!board.isSaving());
+  }
+
+  void changeDuringTheSaveStaysUnsaved() {
+    TempBoxes boxes;
+    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    saveChange(*board.allRibbon());
+    bool done = false, second = true;
+    auto run = [&]() -> QCoro::Task<void> {
+      co_await board.saveTemplate({}, {});
+      done = true;
+    };
+    auto task = run();
+    // A held Ctrl+S: the second save does nothing while the first runs.
+    second = driveTask(board.saveTemplate({}, {}));
+    saveChange(*board.allRibbon());
+    QVERIFY(advanceUntil([&] { return done; }));
+    QVERIFY(!second);
+    QVERIFY(board.record()->isDirty());
+    QCOMPARE(QDir(boxes.templateDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+  }
+
+  void foreignFolderNamesAreReplaced_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("climbs out") << "../../outside";
+    QTest::newRow("upper case") << "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+    QTest::newRow("absolute") << "/tmp/x";
+  }
+  void foreignFolderNamesAreReplaced() {
+    QFETCH(QString, name);
+    TempBoxes boxes;
+    TemplateModel t = labelTemplate({});
+    t.localDirectoryName = name;
+    EditorBoard board(t, EditGlobalScope::instance());
+    const TemplateModel saved = driveTask(board.templateViewModel()->saveTemplateToDB({}));
+    QVERIFY(saved.localDirectoryName != name);
+    QVERIFY(isTemplateFolderName(saved.localDirectoryName));
+    QCOMPARE(QDir(boxes.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);  // Database, TemplateLocal
+  }
+
+  void writesPrintHistoryCopies() {
+    TempBoxes boxes;
+    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    QVERIFY(driveTask(board.saveTemplate({}, {})));
+    const TemplateModel local = board.getLastState();
+    QFile pic(QDir(boxes.templateDir()).filePath(local.localDirectoryName + "/pic.png"));
+    QVERIFY(pic.open(QIODevice::WriteOnly));
+    pic.close();
+    driveTask(board.templateViewModel()->saveTemplateHistoyToDB(QByteArray("png"), 3, QStringLiteral("P1")));
+    const QList<TemplateModel> history = boxes.kesto().getAllTemplateHistoryModel();
+    QCOMPARE(history.size(), 1);
+    QCOMPARE(history[0].localStorageType, 1);
+    QCOMPARE(history[0].localHistoryPrintNum, 3);
+    QCOMPARE(history[0].localHistoryPrintDevice, std::optional<QString>("P1"));
+    QVERIFY(history[0].localUUID != local.localUUID);
+    const QString dir = QDir(boxes.historyDir()).filePath(history[0].localDirectoryName);
+    QVERIFY(QFile::exists(dir + "/pic.png"));
+    QCOMPARE(readAll(dir + "/preview.png"), QByteArray("png"));
+    QCOMPARE(board.getLastState(), local);
+  }
+
+  void downloadsOnlyWebAddresses_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/p.png";
+    QTest::newRow("no scheme") << "p.png";
+  }
+  void downloadsOnlyWebAddresses() {
+    QFETCH(QString, url);
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, driveTask(_downloadImage(dir.filePath("p.png"), url)));
+    QVERIFY(!QFile::exists(dir.filePath("p.png")));
+  }
+
+  void downloadsAPreviewWithATimeOut() {
+    ztest::CloudDouble cloud;
+    cloud.on("GET", "/p.png", ztest::CloudReply::raw("PNGDATA", 200, "image/png"));
+    cloud.on("GET", "/slow.png", ztest::CloudReply::never());
+    QTemporaryDir dir;
+    driveTask(_downloadImage(dir.filePath("p.png"), cloud.baseUrl() + "/p.png"));
+    QCOMPARE(readAll(dir.filePath("p.png")), QByteArray("PNGDATA"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             driveTask(_downloadImage(dir.filePath("s.png"), cloud.baseUrl() + "/slow.png", 200)));
+    QVERIFY(!QFile::exists(dir.filePath("s.png")));
+  }
+
+ private:
+  std::unique_ptr<VirtualClock> clock_;
+};
+
+ZANTRO_TEST(EditSaveTest)
+#include "test_save.moc"
