@@ -2,6 +2,7 @@
 // Shared pieces of the editing-state tests: element wrappers, a 40 x 30 mm
 // template, a document scope over it, and a virtual clock that drives the
 // editing state's delays and coroutines.
+#include "app/controls/toast.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/document_scope.h"
@@ -10,6 +11,8 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/shell/app_colors.h"
+#include "app/shell/screen_manage.h"
 #include "app/shell/app_timer.h"
 #include "app/shell/llog.h"
 #include "app/store/engine/kesto_async.h"

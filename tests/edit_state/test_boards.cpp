@@ -111,6 +111,10 @@ class EditBoardsTest : public QObject {
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
     boards.addEditorModel(t);
     EditorBoard* board = boards.currentEditorBoard();
+    TemplateModel stored = labelTemplate({});
+    stored.localDirectoryName = QString(40, QLatin1Char('a'));
+    QVERIFY(ztest::runTask(boxes.kesto().addTemplateModel(stored).written()));
+    TempBoxes::settle();
     const QByteArray boxBefore = readAll(boxes.boxFile("templatebox"));
     QVERIFY(!boxBefore.isEmpty());
 

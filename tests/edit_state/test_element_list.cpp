@@ -54,8 +54,6 @@ class EditElementListTest : public QObject {
     QVERIFY(doc.selection()->state().isEmpty());
     clock_->advance(1);
     QCOMPARE(doc.selection()->getTapRibbosTags(), (QList<qint64>{5, 6, 7, 40}));
-    QCOMPARE(steps.count(), 0);  // the snapshot comes a turn later
-    clock_->advance(0);
     QCOMPARE(steps.count(), 1);
     QCOMPARE(list.recordProvider().state().last()->selectModels.size(), 4);
 
@@ -102,6 +100,7 @@ class EditElementListTest : public QObject {
     list.updateTapRibbonUI(list.state());
     QSignalSpy selection(doc.selection(), &EditTapRibbonViewModel::changed);
     list.deleteRibbon({-1});
+    QCOMPARE(list.recordProvider().state().size(), 1);  // never within the call
     clock_->advance(0);
     QCOMPARE(list.state().size(), 2);
     QCOMPARE(selection.count(), 0);

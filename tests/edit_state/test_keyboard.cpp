@@ -43,6 +43,7 @@ class EditKeyboardTest : public QObject {
     global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1)}));
     global.homeSwitch().showHome(false);
     board_ = global.boards().currentEditorBoard();
+    view_ = RecordingBoardView();
     board_->setView(&view_);
     stack_ = new QWidget;
     area_.reset(editorConsumerWidget(stack_));
