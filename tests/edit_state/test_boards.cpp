@@ -187,14 +187,13 @@ class EditBoardsTest : public QObject {
     for (auto* text : dialog->findChildren<TextLocalize*>()) texts << text->shownText();
     for (const char* expected : {"Prompt", "Is the template saved?", "Cancel", "Not saved", "Save"})
       QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(texts.join('|')));
-    clock_->advance(400);  // the layer's fade-in
-    QCoreApplication::processEvents();
+    // The layer fades the dialog in; the picture is taken once it shows.
+    QTRY_VERIFY_WITH_TIMEOUT(ztest::imageHasColour(window.shot(), kThemeColor), 5000);
     QTemporaryDir scratch;
     const QString dir = qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR") ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
                                                                            : scratch.path();
     const QImage shot = window.shot();
     QVERIFY(shot.save(dir + "/save_question.png"));
-    QVERIFY(ztest::imageHasColour(dialog->grab().toImage(), kThemeColor));
   }
 
  private:

@@ -5,7 +5,6 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/shell/app_scope.h"
 #include "app/shell/llog.h"
 #include "app/store/kesto_manager.h"
 
@@ -52,10 +51,7 @@ EditGlobalScope::~EditGlobalScope() {
 
 EditGlobalScope& EditGlobalScope::instance() {
   QPointer<EditGlobalScope>& slot = scopeGlobalSlot();
-  if (!slot) {
-    slot = new EditGlobalScope;
-    if (AppScope* app = AppScope::instance()) slot->setParent(app);
-  }
+  if (!slot) slot = new EditGlobalScope;
   return *slot;
 }
 

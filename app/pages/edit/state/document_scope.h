@@ -1,8 +1,8 @@
 #pragma once
 // Where the editing state's view models live.
 //
-// EditGlobalScope: one for the run, a child of the application scope when
-// there is one. It holds the open-board list, the shortcut switches, the
+// EditGlobalScope: one for the run (start-up makes it a child of the
+// application scope with setParent, so it ends with the run). It holds the open-board list, the shortcut switches, the
 // save-capture flag, the home page's editor switch and size, the printer
 // model lookup, and the families shared by all documents (element geometry
 // and frame facts are dropped when no one holds them; template states and
@@ -140,7 +140,7 @@ struct EditStringHash {
 class EditGlobalScope : public QObject {
   Q_OBJECT
  public:
-  // The run's scope: a child of AppScope::instance() when there is one.
+  // The run's scope, made on first use.
   static EditGlobalScope& instance();
   // Tests: a fresh scope (the old one and its boards are dropped).
   static void resetForTests();
