@@ -1,7 +1,7 @@
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
-#include "app/shell/lang/localize.h"
-#include "app/shell/message_lookup.h"
+#include "app/l10n/localize.h"
+#include "app/l10n/message_lookup.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 #include <benchmark/benchmark.h>
 

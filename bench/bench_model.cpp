@@ -3,7 +3,7 @@
 // wrapper array and every element's own text), without records.
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/shell/json_writer.h"
+#include "app/core/json_writer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell/common_ext.h"
+#include "app/core/common_ext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -37,3 +37,33 @@ function(zantro_add_test_area area)
     endforeach()
   endforeach()
 endfunction()
+
+# One layer of the program: the sources of the current folder as an OBJECT
+# library (linked into libapp.so), or an INTERFACE library while the folder
+# has none yet. A layer sees only its own headers and those of the layers it
+# links: each layer's folder is published under a private include root of its
+# own (a link to the folder at its path in the tree), so an include that runs
+# upwards is not found and fails to compile.
+#   zantro_add_layer(<name> [DEPS <layer>...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+function(zantro_add_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/layer_include/${name})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${rel})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${rel} SYMBOLIC)
+  endif()
+
+  zantro_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  if(sources)
+    add_library(${name} OBJECT ${sources})
+    target_include_directories(${name} PUBLIC ${root})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${root})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZANTRO_LAYERS ${name})
+endfunction()

@@ -1,6 +1,6 @@
 #include "host/host_rules.h"
 
-#include "app/shell/package_info.h"
+#include "app/core/package_info.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/controls/arrow_icon.h"
 
 #include "app/controls/qz_button.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/screen_manage.h"
 
 #include <QPainterPath>
 

@@ -3,8 +3,8 @@
 #include "app/controls/arrow_icon.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "app/controls/control_bases.h"
 
 #include "app/controls/qz_text_style.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/screen_manage.h"
 
 #include <QMouseEvent>
 

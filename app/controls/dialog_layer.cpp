@@ -2,9 +2,9 @@
 
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
-#include "app/shell/app_timer.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_timer.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QApplication>
 #include <QEvent>

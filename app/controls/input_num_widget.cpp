@@ -1,8 +1,8 @@
 #include "app/controls/input_num_widget.h"
 
 #include "app/controls/qz_text_style.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QBoxLayout>
 #include <QPainter>

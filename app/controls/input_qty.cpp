@@ -1,8 +1,8 @@
 #include "app/controls/input_qty.h"
 
-#include "app/shell/app_colors.h"
-#include "app/shell/app_timer.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/screen_manage.h"
 #include "app/controls/tap_outside.h"
 #include "platform/console/console.h"
 

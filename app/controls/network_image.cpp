@@ -1,6 +1,6 @@
 #include "app/controls/network_image.h"
 
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>

@@ -5,9 +5,9 @@
 #include "app/controls/rounded_box.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/llog.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 
 #include <QGraphicsEffect>
 #include <QHBoxLayout>

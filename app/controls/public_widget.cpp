@@ -5,9 +5,9 @@
 #include "app/controls/progress_ring.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
-#include "app/shell/url_tool.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
+#include "app/core/url_tool.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>

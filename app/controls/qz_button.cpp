@@ -1,9 +1,9 @@
 #include "app/controls/qz_button.h"
 
 #include "app/controls/text_localize.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/llog.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>

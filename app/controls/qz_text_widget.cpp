@@ -2,8 +2,8 @@
 
 #include "app/controls/qz_space_widget.h"
 #include "app/controls/text_localize.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/controls/rounded_box.h"
 
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QPainter>
 

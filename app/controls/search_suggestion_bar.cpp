@@ -1,8 +1,8 @@
 #include "app/controls/search_suggestion_bar.h"
 
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
-#include "app/shell/llog.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
+#include "app/core/llog.h"
 #include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"

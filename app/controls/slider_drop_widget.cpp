@@ -1,8 +1,8 @@
 #include "app/controls/slider_drop_widget.h"
 
 #include "app/controls/qty_number.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

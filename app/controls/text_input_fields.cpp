@@ -1,7 +1,7 @@
 #include "app/controls/text_input_fields.h"
 
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 #include "app/controls/control_bases.h"
 #include "app/controls/tap_outside.h"
 #include "platform/console/console.h"

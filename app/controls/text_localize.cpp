@@ -1,8 +1,8 @@
 #include "app/controls/text_localize.h"
 
-#include "app/shell/app_colors.h"
-#include "app/shell/message_lookup.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/l10n/message_lookup.h"
+#include "app/core/screen_manage.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "app/l10n/catalog_registry.h"
 
 #include "app/l10n/message_catalog.h"
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 #include <QFile>
 #include <array>

@@ -1,6 +1,6 @@
 #include "app/model/edit_ribbon_base_model.h"
 
-#include "app/shell/json_writer.h"
+#include "app/core/json_writer.h"
 
 ZANTRO_RECORD_DEFINE(EditRibbonBaseModel, ZANTRO_EDIT_RIBBON_BASE_MODEL_FIELDS)
 ZANTRO_RECORD_DEFINE_READER(EditRibbonBaseModel, ZANTRO_EDIT_RIBBON_BASE_MODEL_FIELDS)

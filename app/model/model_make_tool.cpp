@@ -2,7 +2,7 @@
 
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/shell/identifiers.h"
+#include "app/core/identifiers.h"
 
 #include <QDateTime>
 #include <cmath>

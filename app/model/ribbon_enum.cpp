@@ -1,7 +1,7 @@
 #include "app/model/ribbon_enum.h"
 
 #include "app/model/enum_table.h"
-#include "app/shell/common_ext.h"
+#include "app/core/common_ext.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/model/ribbon_transform_tool.h"
 
 #include "app/model/ribbon_enum.h"
-#include "app/shell/identifiers.h"
-#include "app/shell/llog.h"
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
 #include "platform/console/console.h"
 
 #include <stdexcept>

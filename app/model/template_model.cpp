@@ -1,8 +1,7 @@
 #include "app/model/template_model.h"
 
 #include "app/model/edit_ribbon_base_model.h"
-#include "app/shell/identifiers.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/identifiers.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -30,16 +29,6 @@ QRectF TemplateModel::getLabelBgRect() const {
   const QSizeF label = getLabelSize();
   const double side = getLabelBoradExpansionUISize().width();
   return {(side - label.width()) / 2, (side - label.height()) / 2, label.width(), label.height()};
-}
-
-SizeEX::ZoomResult TemplateModel::getLabelScaleZoomInBoard() const {
-  return getLabelScaleZoomInBoard(kLabelBoardUISize());
-}
-
-SizeEX::ZoomResult TemplateModel::getLabelScaleZoomInBoard(const QSizeF& viewSize) const {
-  const QSizeF label = getLabelSize();
-  if (label.width() <= 0 || label.height() <= 0) return {label, 1.0};
-  return SizeEX::zoomInOtherSize(label, viewSize, kBaseLabelBoardPadding());
 }
 
 ZANTRO_RECORD_DEFINE_TEXT(TemplateModel, templateModelToJson, templateModelFromJson)

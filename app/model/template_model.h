@@ -2,7 +2,7 @@
 // One label template: the content of template.json, the value of the
 // template box and the template object of the cloud's replies.
 #include "app/model/record/record.h"
-#include "app/shell/common_ext.h"
+#include "app/core/common_ext.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -57,11 +57,6 @@ struct TemplateModel {
   [[nodiscard]] QSizeF getLabelBoradExpansionUISize() const;
   // The label's rectangle, centred on that canvas.
   [[nodiscard]] QRectF getLabelBgRect() const;
-  // The zoom that fits the label into a view of the board (by default the
-  // board's first area), kBaseLabelBoardPadding taken once from each axis.
-  // A label without area keeps the zoom 1.
-  [[nodiscard]] SizeEX::ZoomResult getLabelScaleZoomInBoard() const;
-  [[nodiscard]] SizeEX::ZoomResult getLabelScaleZoomInBoard(const QSizeF& viewSize) const;
 };
 
 QString templateModelToJson(const TemplateModel& model);

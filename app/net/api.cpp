@@ -1,8 +1,8 @@
 #include "app/net/api.h"
 
 #include "app/net/net_service.h"
-#include "app/shell/app_settings.h"
-#include "app/shell/env.h"
+#include "app/core/app_settings.h"
+#include "app/core/env.h"
 
 namespace API {
 NetHeaders defHeaders(const QString& appVersion) {

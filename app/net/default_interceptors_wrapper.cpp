@@ -3,7 +3,7 @@
 #include "app/net/code_stream.h"
 #include "app/net/net_toast.h"
 #include "app/net/network_code.h"
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 #include <limits>
 #include <stdexcept>

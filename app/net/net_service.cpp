@@ -4,8 +4,8 @@
 #include "app/net/default_interceptors_wrapper.h"
 #include "app/net/net_reply_watch.h"
 #include "app/net/net_toast.h"
-#include "app/shell/json_writer.h"
-#include "app/shell/llog.h"
+#include "app/core/json_writer.h"
+#include "app/core/llog.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>

@@ -2,7 +2,7 @@
 
 #include "app/net/net_service.h"
 #include "app/net/user_model_req.h"
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 namespace NetServiceUser {
 QCoro::Task<std::optional<UserModel>> getUserInfo(NetService& net) {

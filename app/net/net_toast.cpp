@@ -1,6 +1,6 @@
 #include "app/net/net_toast.h"
 
-#include "app/shell/message_lookup.h"
+#include "app/l10n/message_lookup.h"
 #include "platform/console/console.h"
 
 namespace {

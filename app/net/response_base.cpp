@@ -1,7 +1,7 @@
 #include "app/net/response_base.h"
 
-#include "app/shell/json_writer.h"
-#include "app/shell/llog.h"
+#include "app/core/json_writer.h"
+#include "app/core/llog.h"
 
 #include <cmath>
 

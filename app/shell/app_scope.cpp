@@ -1,6 +1,6 @@
 #include "app/shell/app_scope.h"
 
-#include "app/shell/lang/app_lang.h"
+#include "app/l10n/app_lang.h"
 
 namespace {
 QPointer<AppScope>& appScopeSlot() {

@@ -6,11 +6,11 @@
 #include "app/net/net_toast.h"
 #include "app/pages/home/home.h"
 #include "app/shell/app_scope.h"
-#include "app/shell/app_theme.h"
-#include "app/shell/lang/app_lang.h"
-#include "app/shell/lang/global_messages.h"
-#include "app/shell/lang/localize.h"
-#include "app/shell/llog.h"
+#include "app/core/app_theme.h"
+#include "app/l10n/app_lang.h"
+#include "app/l10n/global_messages.h"
+#include "app/l10n/localize.h"
+#include "app/core/llog.h"
 #include "platform/console/console.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  home_ = new Home(scope_, this);
+  home_ = new Home(&scope_->appLang(), &scope_->transformLang(), this);
   column->addWidget(home_);
 
   layer_ = DialogLayer::install(this);

@@ -4,7 +4,7 @@
 // colour scheme, lays the dialog and toast layer over itself, sends the cloud
 // client's toasts there, and shows the home page.
 #include "app/controls/dialog_layer.h"
-#include "app/shell/lang/lang_type.h"
+#include "app/l10n/lang_type.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/shell/startup_sequence.h"
 
-#include "app/shell/env.h"
+#include "app/core/env.h"
 #include "platform/console/console.h"
 
 #include <QApplication>

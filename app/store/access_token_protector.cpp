@@ -1,6 +1,6 @@
 #include "app/store/access_token_protector.h"
 
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 #include "platform/crypto/aes_gcm.h"
 
 #include <QDir>

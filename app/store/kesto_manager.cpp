@@ -1,7 +1,7 @@
 #include "app/store/kesto_manager.h"
 
-#include "app/shell/file_tool.h"
-#include "app/shell/llog.h"
+#include "app/core/file_tool.h"
+#include "app/core/llog.h"
 #include "app/store/record_adapters.h"
 #include "platform/console/console.h"
 

@@ -1,6 +1,6 @@
 // The per-record helpers of KestoManager.
-#include "app/shell/json_writer.h"
-#include "app/shell/llog.h"
+#include "app/core/json_writer.h"
+#include "app/core/llog.h"
 #include "app/store/kesto_manager.h"
 #include "platform/console/console.h"
 

@@ -1,6 +1,6 @@
 #include "app/store/kesto_write.h"
 
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 #include "app/store/engine/kesto_error.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "support/controls_fixture.h"
-#include "app/shell/app_colors.h"
+#include "app/core/app_colors.h"
 #include "support/test_registry.h"
 
 #include <QLabel>

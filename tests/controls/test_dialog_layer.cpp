@@ -1,6 +1,6 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toast.h"
-#include "app/shell/app_timer.h"
+#include "app/core/app_timer.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 

@@ -7,8 +7,8 @@
 #include "app/controls/tab_container.h"
 #include "app/controls/text_input_fields.h"
 #include "app/controls/tool_buttons.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/lang/global_messages.h"
+#include "app/core/app_colors.h"
+#include "app/l10n/global_messages.h"
 #include "support/field_host.h"
 #include "support/test_registry.h"
 

@@ -1,6 +1,6 @@
 #include "app/controls/input_num_widget.h"
 #include "app/controls/input_qty.h"
-#include "app/shell/app_timer.h"
+#include "app/core/app_timer.h"
 #include "support/field_host.h"
 #include "support/test_registry.h"
 

@@ -3,7 +3,7 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/toast.h"
 #include "support/controls_fixture.h"
-#include "app/shell/app_colors.h"
+#include "app/core/app_colors.h"
 #include "support/test_registry.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "app/controls/qz_text_style.h"
 #include "app/controls/qz_text_widget.h"
 #include "app/controls/text_localize.h"
-#include "app/shell/lang/localize.h"
+#include "app/l10n/localize.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 

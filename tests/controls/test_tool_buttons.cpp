@@ -1,6 +1,6 @@
 #include "app/controls/tool_buttons.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/lang/global_messages.h"
+#include "app/core/app_colors.h"
+#include "app/l10n/global_messages.h"
 #include "app/controls/text_localize.h"
 #include "support/controls_fixture.h"
 #include "support/field_host.h"

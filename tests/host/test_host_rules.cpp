@@ -1,4 +1,4 @@
-#include "app/shell/package_info.h"
+#include "app/core/package_info.h"
 #include "host/host_rules.h"
 #include "support/test_registry.h"
 

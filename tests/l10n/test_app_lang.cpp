@@ -3,11 +3,11 @@
 #include "app/l10n/message_catalog.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
-#include "app/shell/key_value_store.h"
-#include "app/shell/lang/app_lang.h"
-#include "app/shell/lang/global_messages.h"
-#include "app/shell/lang/localize.h"
-#include "app/shell/llog.h"
+#include "app/core/key_value_store.h"
+#include "app/l10n/app_lang.h"
+#include "app/l10n/global_messages.h"
+#include "app/l10n/localize.h"
+#include "app/core/llog.h"
 #include "support/test_registry.h"
 
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // parameterised messages and the file format rules.
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
-#include "app/shell/lang/localize.h"
+#include "app/l10n/localize.h"
 #include "support/test_registry.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/template_model.h"
-#include "app/shell/json_writer.h"
+#include "app/core/json_writer.h"
 
 #include <QFile>
 #include <QTemporaryFile>

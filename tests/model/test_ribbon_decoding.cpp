@@ -1,6 +1,6 @@
 // Decoding a template's ribbonData into wrappers, models and geometry, and
 // wrapping models again.
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 #include "model_test_util.h"
 #include "support/test_registry.h"
 

@@ -1,4 +1,3 @@
-#include "app/shell/screen_manage.h"
 #include "model_test_util.h"
 #include "support/test_registry.h"
 
@@ -108,44 +107,6 @@ class TemplateModelTest : public QObject {
     QCOMPARE(t.getLabelBgRect(), rect);
   }
 
-  // The label fills the view up to one padding on its limiting axis.
-  void zoomFit_data() {
-    QTest::addColumn<double>("w");
-    QTest::addColumn<double>("h");
-    QTest::addColumn<QSizeF>("view");
-    QTest::addColumn<bool>("widthLimits");
-    QTest::newRow("wide label") << 100.0 << 10.0 << QSizeF(1030, 709) << true;
-    QTest::newRow("tall label") << 30.0 << 200.0 << QSizeF(1030, 709) << false;
-    QTest::newRow("50 x 30") << 50.0 << 30.0 << QSizeF(1000, 1000) << true;
-  }
-  void zoomFit() {
-    QFETCH(double, w);
-    QFETCH(double, h);
-    QFETCH(QSizeF, view);
-    QFETCH(bool, widthLimits);
-    TemplateModel t = makeTemplateModel();
-    t.width = w;
-    t.height = h;
-    const double pad = kBaseLabelBoardPadding();
-    const auto zoom = t.getLabelScaleZoomInBoard(view);
-    QCOMPARE(zoom.newSize, t.getLabelSize() * zoom.scale);
-    if (widthLimits) {
-      QCOMPARE(zoom.newSize.width() + pad, view.width());
-      QVERIFY(zoom.newSize.height() + pad <= view.height());
-    } else {
-      QCOMPARE(zoom.newSize.height() + pad, view.height());
-      QVERIFY(zoom.newSize.width() + pad <= view.width());
-    }
-    QCOMPARE(t.getLabelScaleZoomInBoard().scale, t.getLabelScaleZoomInBoard(kLabelBoardUISize()).scale);
-  }
-
-  void zoomOfAnEmptyLabel() {
-    TemplateModel t = makeTemplateModel();
-    t.width = 0;
-    const auto zoom = t.getLabelScaleZoomInBoard(QSizeF(1030, 709));
-    QCOMPARE(zoom.scale, 1.0);
-    QCOMPARE(zoom.newSize, QSizeF(0, 240));
-  }
 };
 
 ZANTRO_TEST(TemplateModelTest)

@@ -3,7 +3,7 @@
 // the record under "UserModel". The record goes in as its compact JSON text;
 // the application's own record layout belongs to the store side.
 #include "app/model/user_model_box.h"
-#include "app/shell/json_writer.h"
+#include "app/core/json_writer.h"
 #include "app/store/engine/kesto.h"
 
 class EngineUserBox : public UserModelBox {

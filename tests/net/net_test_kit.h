@@ -1,8 +1,8 @@
 #pragma once
 // What the cloud client shows and logs while a test runs.
 #include "app/net/net_toast.h"
-#include "app/shell/lang/global_messages.h"
-#include "app/shell/llog.h"
+#include "app/l10n/global_messages.h"
+#include "app/core/llog.h"
 
 #include <QStringList>
 

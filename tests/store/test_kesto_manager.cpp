@@ -1,5 +1,5 @@
-#include "app/shell/json_writer.h"
-#include "app/shell/llog.h"
+#include "app/core/json_writer.h"
+#include "app/core/llog.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "box_records_fixture.h"

@@ -1,6 +1,6 @@
 #include "app/model/record/record.h"
 
-#include "app/shell/json_writer.h"
+#include "app/core/json_writer.h"
 
 #include <QHash>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "app/net/net_service.h"
 #include "app/net/net_service_user.h"
 #include "app/net/net_toast.h"
-#include "app/shell/app_timer.h"
-#include "app/shell/llog.h"
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
 
 #include <QPointer>
 

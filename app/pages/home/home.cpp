@@ -1,16 +1,16 @@
 #include "app/pages/home/home.h"
 
 #include "app/controls/text_localize.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/app_scope.h"
-#include "app/shell/env.h"
-#include "app/shell/lang/app_lang.h"
-#include "app/shell/lang/localize.h"
+#include "app/core/app_colors.h"
+#include "app/core/env.h"
+#include "app/l10n/app_lang.h"
+#include "app/l10n/localize.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
 
-Home::Home(AppScope* scope, QWidget* parent) : QWidget(parent), scope_(scope) {
+Home::Home(AppLang* appLang, TransformLang* transformLang, QWidget* parent)
+    : QWidget(parent), appLang_(appLang), transformLang_(transformLang) {
   setObjectName(QStringLiteral("home"));
   setAutoFillBackground(true);
   auto* column = new QVBoxLayout(this);
@@ -34,9 +34,8 @@ Home::Home(AppScope* scope, QWidget* parent) : QWidget(parent), scope_(scope) {
 // catalog.
 void Home::build() {
   description_->setText(Localize::current().setting_descr_app());
-  if (!scope_) return;
-  scope_->appLang().initLang();
-  scope_->transformLang().useCurrentCatalog();
+  if (appLang_) appLang_->initLang();
+  if (transformLang_) transformLang_->useCurrentCatalog();
 }
 
 void Home::changeEvent(QEvent* event) {

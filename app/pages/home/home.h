@@ -4,13 +4,15 @@
 // panel come with the home page work.
 #include <QWidget>
 
-class AppScope;
+class AppLang;
+class TransformLang;
 class TextLocalize;
 
 class Home : public QWidget {
   Q_OBJECT
  public:
-  explicit Home(AppScope* scope, QWidget* parent = nullptr);
+  // Either language object may be null (a page without saved choices).
+  Home(AppLang* appLang, TransformLang* transformLang, QWidget* parent = nullptr);
 
   TextLocalize* title() const { return title_; }
   TextLocalize* description() const { return description_; }
@@ -21,7 +23,8 @@ class Home : public QWidget {
  private:
   void build();
 
-  AppScope* scope_;
+  AppLang* appLang_;
+  TransformLang* transformLang_;
   TextLocalize* title_;
   TextLocalize* description_;
 };

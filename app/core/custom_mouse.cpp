@@ -1,0 +1,53 @@
+#include "app/core/custom_mouse.h"
+
+#include "platform/cursor/image_cursor.h"
+
+#include <QGuiApplication>
+#include <optional>
+
+namespace {
+std::array<std::optional<QCursor>, 6>& customMouseSlots() {
+  static std::array<std::optional<QCursor>, 6> cursors;
+  return cursors;
+}
+
+const QCursor& customMouseAt(size_t i) {
+  static const QCursor arrow(Qt::ArrowCursor);
+  const auto& slot = customMouseSlots()[i];
+  return slot ? *slot : arrow;
+}
+}  // namespace
+
+const std::array<CustomCursorSpec, 6>& customCursorSpecs() {
+  static const std::array<CustomCursorSpec, 6> specs{{
+      {"iconCursorLT", QStringLiteral(":/assets/icons/mouse_cursor-left@2x.png"), {22, 17}},
+      {"iconCursorLB", QStringLiteral(":/assets/icons/mouse_cursor-right@2x.png"), {22, 17}},
+      {"iconCursorRT", QStringLiteral(":/assets/icons/mouse_cursor-right@2x.png"), {22, 17}},
+      {"iconCursorRB", QStringLiteral(":/assets/icons/mouse_cursor-left@2x.png"), {22, 17}},
+      {"iconCursorVertical", QStringLiteral(":/assets/icons/mouse_cursor-vertical@2x.png"), {25, 20}},
+      {"iconCursorHorizontal", QStringLiteral(":/assets/icons/mouse_cursor-horizontal@2x.png"), {25, 20}},
+  }};
+  return specs;
+}
+
+bool intCustomMouse(QString* error) {
+  const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  return intCustomMouse(app ? app->devicePixelRatio() : 1.0, error);
+}
+
+bool intCustomMouse(double devicePixelRatio, QString* error) {
+  const auto& specs = customCursorSpecs();
+  for (size_t i = 0; i < specs.size(); ++i) {
+    std::optional<QCursor> cursor = platform::imageCursor(specs[i].image, specs[i].hotSpot, devicePixelRatio, error);
+    if (!cursor) return false;
+    customMouseSlots()[i] = std::move(cursor);
+  }
+  return true;
+}
+
+const QCursor& iconCursorLT() { return customMouseAt(0); }
+const QCursor& iconCursorLB() { return customMouseAt(1); }
+const QCursor& iconCursorRT() { return customMouseAt(2); }
+const QCursor& iconCursorRB() { return customMouseAt(3); }
+const QCursor& iconCursorVertical() { return customMouseAt(4); }
+const QCursor& iconCursorHorizontal() { return customMouseAt(5); }

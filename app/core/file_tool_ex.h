@@ -1,0 +1,76 @@
+#pragma once
+// File operations shared by the pages: copying without overwriting, copying
+// and deleting folder trees, listing with digests, folder sizes, digests.
+// Operations with a result pass file-system errors on as FileToolError,
+// except the digests and sizes, which print a line and give "" or the sum
+// reached. Deletes can be awaited so that nothing re-creates or writes a
+// path before its delete has finished; callers that only start one may drop
+// the task.
+#include "app/core/file_tool.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+
+class FileToolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One file of a listed folder; md5 is "" when no digest was computed.
+struct FileInfoModel {
+  QString path;
+  QString md5;
+  bool operator==(const FileInfoModel&) const = default;
+};
+
+namespace FileToolEX {
+
+// Copies into the folder under the source's name, or under base(n).ext with
+// the first free n = 1, 2, ...; never overwrites. Returns the new path as
+// folder + "/" + name.
+QCoro::Task<QString> copyFile(QString sourceFilePath, QString targetFolderPath);
+
+// Mirrors the source tree into the target (created with its parents);
+// existing files of the same names are replaced.
+QCoro::Task<void> copyDirectory(QString sourceFolder, QString targetFolder);
+
+// One level; the parent must exist. Failures are not reported.
+void createDirectory(const QString& folderPath);
+
+// The folder (or file) with everything below it; links are removed, not
+// followed. Failures are not reported.
+QCoro::Task<void> deleteDirectory(QString path);
+
+// Everything inside the folder; the folder stays.
+QCoro::Task<void> deleteAllFileInDirectory(QString folderPath);
+
+// Empties the backup folder: deletes it, waits for that, creates it again.
+QCoro::Task<void> deleteBackup(const FileTool& tool = fileTool());
+
+// The folder's files (one level, links followed) with their MD5 digests.
+QCoro::Task<QList<FileInfoModel>> getAllFilePath(QString folderPath);
+
+// Bytes of every file below the folder (links followed).
+QCoro::Task<qint64> getDirectorySize(QString folderPath);
+QCoro::Task<qint64> getCacheDirectorySize(const FileTool& tool = fileTool());
+
+// Lowercase hex digests of the file's content; "" after printing a line
+// when the file is missing or unreadable.
+QCoro::Task<QString> fileMD5(QString filePath);
+QCoro::Task<QString> fileSHA256(QString filePath);
+
+}  // namespace FileToolEX
+
+namespace file_tool_detail {
+// Why a folder cannot be listed ("Directory listing failed, path = ..."), or
+// nothing when it can.
+std::optional<QString> listingProblem(const QString& folderPath);
+}  // namespace file_tool_detail
+
+namespace FileToolExcel {
+QCoro::Task<QList<FileInfoModel>> getExcelLocalFiles(const FileTool& tool = fileTool());
+QCoro::Task<QList<FileInfoModel>> getExcelNetFiles(const FileTool& tool = fileTool());
+}  // namespace FileToolExcel

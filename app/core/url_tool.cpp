@@ -1,0 +1,29 @@
+#include "app/core/url_tool.h"
+
+#include "app/core/app_settings.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+QString WebUrl::userAgreement(const QString& langCode) {
+  return AppSettings::instance().agreementBaseUrl() + QStringLiteral("UserAgreement_") + langCode + QStringLiteral(".html");
+}
+
+QString WebUrl::privacyPolicy(const QString& langCode) {
+  return AppSettings::instance().agreementBaseUrl() + QStringLiteral("PrivacyPolicy_") + langCode + QStringLiteral(".html");
+}
+
+bool UrlTool::openURL(const QString& address, QString* error) {
+  const QUrl url(address);
+  const QString scheme = url.scheme();
+  // Addresses can come from outside (cloud replies); only web pages open.
+  const bool web = url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+  if (web && QDesktopServices::openUrl(url)) return true;
+  if (error) *error = QStringLiteral("Could not launch ") + address;
+  return false;
+}
+
+void UrlTool::openExplorer(const QString& path) {
+  if (path.isEmpty()) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Password-protected ZIP files of the backup: every file of a folder tree
+// deflated and encrypted (WinZip AES, AE-1, 256-bit keys), names relative to
+// the packed folder with a leading backslash and backslash separators; and
+// unpacking such a file into a folder, checking every entry name first.
+#include "app/core/app_settings.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+
+class ZipToolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Caps of one unpack; an archive over `maxEntries` is refused whole, entries
+// over the byte caps are skipped and reported.
+struct UnzipLimits {
+  qint64 maxEntries = 100000;
+  qint64 maxEntryBytes = qint64(1) << 30;
+  qint64 maxTotalBytes = qint64(4) << 30;
+};
+
+struct UnzipRejectedEntry {
+  enum class Reason {
+    unsafeName,   // absolute, drive, "..", or a path that leaves the target
+    tooLarge,     // over a byte cap
+  };
+  QString name;
+  Reason reason;
+};
+
+struct UnzipReport {
+  QStringList written;  // target paths of the files written, in entry order
+  QList<UnzipRejectedEntry> rejected;
+};
+
+class ZipTool {
+ public:
+  // The password defaults to the backup password setting.
+  //
+  // Packs every file below `folderPath` into a new image and writes it to
+  // `zipFilePath` in one go, replacing a file there. Throws ZipToolError for
+  // a listing, read or write error; nothing is written before the image is
+  // complete.
+  static QCoro::Task<void> zipFiles(QString zipFilePath, QString folderPath,
+                                    QString password = AppSettings::instance().backupPassword());
+
+  // Unpacks into `targetFolderPath`: each entry lands at the target joined
+  // with its name less the first character. Entry names and declared sizes
+  // are checked before anything is written; rejected entries are skipped and
+  // reported, the others written (existing files replaced). Throws
+  // ZipToolError for an unreadable or damaged file, a wrong password or a
+  // write error; files written before such an entry stay.
+  static UnzipReport unZipFile(const QString& targetFolderPath, const QString& zipFilePath,
+                               const QString& password = AppSettings::instance().backupPassword(),
+                               const UnzipLimits& limits = {});
+};
