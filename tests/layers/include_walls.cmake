@@ -27,7 +27,7 @@ foreach(case IN LISTS cases)
     string(MAKE_C_IDENTIFIER "${layer}_${header}" probe)
     file(WRITE ${WORK}/${probe}.cpp "#include \"${header}\"\n")
     execute_process(
-      COMMAND ${CXX} @${FLAGS_DIR}/${layer}.flags -fsyntax-only ${WORK}/${probe}.cpp
+      COMMAND ${CXX} @${FLAGS_DIR}/${layer}.flags -E -o ${WORK}/${probe}.i ${WORK}/${probe}.cpp
       RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
     if(header STREQUAL hidden)
       if(rc EQUAL 0)
