@@ -3,11 +3,11 @@
 // by key and the library lookup with values.
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
-#include "app/shell/key_value_store.h"
-#include "app/shell/lang/app_lang.h"
-#include "app/shell/lang/global_messages.h"
-#include "app/shell/lang/localize.h"
-#include "app/shell/message_lookup.h"
+#include "app/core/key_value_store.h"
+#include "app/l10n/app_lang.h"
+#include "app/l10n/global_messages.h"
+#include "app/l10n/localize.h"
+#include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -21,7 +21,7 @@ using FamilyCAccessor = QString (Localize::*)() const;
 const QHash<QString, FamilyCAccessor>& familyCAccessors() {
   static const QHash<QString, FamilyCAccessor> all{
 #define ZANTRO_L10N_KEY(k) {QStringLiteral(#k), &Localize::k},
-#include "app/shell/lang/localize_keys.inc"
+#include "app/l10n/localize_keys.inc"
 #undef ZANTRO_L10N_KEY
   };
   return all;
