@@ -3,9 +3,9 @@
 // through the same lookups the views use.
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
-#include "app/shell/lang/global_messages.h"
-#include "app/shell/lang/localize.h"
-#include "app/shell/message_lookup.h"
+#include "app/l10n/global_messages.h"
+#include "app/l10n/localize.h"
+#include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 
 #include <QTest>

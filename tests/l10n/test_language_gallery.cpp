@@ -8,8 +8,8 @@
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
 #include "app/pages/home/home.h"
-#include "app/shell/lang/localize.h"
-#include "app/shell/message_lookup.h"
+#include "app/l10n/localize.h"
+#include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -52,7 +52,7 @@ class LanguageGalleryTest : public QObject {
     root.resize(1000, 640);
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* home = new Home(nullptr, &root);
+    auto* home = new Home(nullptr, nullptr, &root);
     column->addWidget(home);
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
