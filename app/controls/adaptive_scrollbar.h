@@ -3,7 +3,7 @@
 // a largest offset, it reports the offsets the user picks (track presses
 // step 75 and repeat while held, a dragged slider follows the pointer). It
 // never moves the content itself.
-#include "app/shell/app_timer.h"
+#include "app/core/app_timer.h"
 
 #include <QWidget>
 #include <functional>

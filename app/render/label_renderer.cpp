@@ -1,6 +1,6 @@
 #include "app/render/label_renderer.h"
 
-#include "app/shell/app_colors.h"
+#include "app/core/app_colors.h"
 
 #include <QBuffer>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/shell/message_lookup.h"
-#include "app/shell/screen_manage.h"
+#include "app/l10n/message_lookup.h"
+#include "app/core/screen_manage.h"
 #include "board_fixture.h"
 #include "support/test_registry.h"
 

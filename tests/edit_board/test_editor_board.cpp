@@ -1,6 +1,6 @@
 #include "app/model/model_make_tool.h"
 #include "app/pages/edit/board/editor_board.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/screen_manage.h"
 #include "board_fixture.h"
 #include "support/test_registry.h"
 

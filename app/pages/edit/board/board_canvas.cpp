@@ -2,11 +2,11 @@
 
 #include "app/controls/network_image.h"
 #include "app/controls/toast.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/custom_mouse.h"
-#include "app/shell/identifiers.h"
-#include "app/shell/message_lookup.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/custom_mouse.h"
+#include "app/core/identifiers.h"
+#include "app/l10n/message_lookup.h"
+#include "app/core/screen_manage.h"
 
 #include <QApplication>
 #include <QDebug>

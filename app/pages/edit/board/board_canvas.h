@@ -9,7 +9,7 @@
 #include "app/pages/edit/board/ruler.h"
 #include "app/render/align_snap.h"
 #include "app/render/label_renderer.h"
-#include "app/shell/app_timer.h"
+#include "app/core/app_timer.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

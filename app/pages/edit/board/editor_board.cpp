@@ -1,8 +1,8 @@
 #include "app/pages/edit/board/editor_board.h"
 
 #include "app/controls/toast.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QDebug>
 #include <QDir>

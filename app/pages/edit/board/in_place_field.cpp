@@ -1,7 +1,7 @@
 #include "app/pages/edit/board/in_place_field.h"
 
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/shell/app_colors.h"
+#include "app/core/app_colors.h"
 
 #include <QDebug>
 #include <QPlainTextEdit>
