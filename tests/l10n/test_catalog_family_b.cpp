@@ -5,9 +5,9 @@
 #include "app/controls/qz_text_style.h"
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
-#include "app/shell/lang/global_messages.h"
-#include "app/shell/lang/localize.h"
-#include "app/shell/message_lookup.h"
+#include "app/l10n/global_messages.h"
+#include "app/l10n/localize.h"
+#include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -25,7 +25,7 @@ using Accessor = QString (Localize::*)() const;
 const QHash<QString, Accessor>& accessors() {
   static const QHash<QString, Accessor> table{
 #define ZANTRO_L10N_KEY(k) {QStringLiteral(#k), &Localize::k},
-#include "app/shell/lang/localize_keys.inc"
+#include "app/l10n/localize_keys.inc"
 #undef ZANTRO_L10N_KEY
   };
   return table;
