@@ -8,7 +8,7 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/shell/app_timer.h"
+#include "app/core/app_timer.h"
 
 #include <benchmark/benchmark.h>
 

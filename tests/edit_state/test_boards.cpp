@@ -1,5 +1,5 @@
 #include "app/controls/qz_button.h"
-#include "app/shell/lang/global_messages.h"
+#include "app/l10n/global_messages.h"
 #include "edit_state_fixture.h"
 #include "support/controls_fixture.h"
 #include "support/field_host.h"

@@ -5,7 +5,7 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 #include "app/store/kesto_manager.h"
 
 namespace {

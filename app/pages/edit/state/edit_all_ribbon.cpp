@@ -4,9 +4,9 @@
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/shell/app_timer.h"
-#include "app/shell/identifiers.h"
-#include "app/shell/llog.h"
+#include "app/core/app_timer.h"
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
 
 #include <QSet>
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 EditRibbonElement::EditRibbonElement(Args args, DocumentScope& scope)
     : localUUID_(std::move(args.localUUID)),

@@ -2,13 +2,14 @@
 
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/render/board_zoom.h"
 #include "app/render/image_tool.h"
-#include "app/shell/app_timer.h"
-#include "app/shell/file_tool.h"
-#include "app/shell/file_tool_ex.h"
-#include "app/shell/identifiers.h"
-#include "app/shell/llog.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_timer.h"
+#include "app/core/file_tool.h"
+#include "app/core/file_tool_ex.h"
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 #include "app/store/kesto_manager.h"
 #include "platform/console/console.h"
 
@@ -65,7 +66,7 @@ QRectF EditTemplateViewModel::getLabelBgRect() const {
 }
 
 double EditTemplateViewModel::getLabelScaleZoomInBoard(std::optional<QSizeF> editorSize) const {
-  return (editorSize ? state_.getLabelScaleZoomInBoard(*editorSize) : state_.getLabelScaleZoomInBoard()).scale;
+  return (editorSize ? ::getLabelScaleZoomInBoard(state_, *editorSize) : ::getLabelScaleZoomInBoard(state_)).scale;
 }
 
 void EditTemplateViewModel::updateAppointedLT(std::optional<double> left, std::optional<double> top) {

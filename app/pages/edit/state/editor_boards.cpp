@@ -10,10 +10,10 @@
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/shell/app_colors.h"
-#include "app/shell/app_timer.h"
-#include "app/shell/llog.h"
-#include "app/shell/screen_manage.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_boards.h"
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 #include <QApplication>
 #include <QKeyEvent>

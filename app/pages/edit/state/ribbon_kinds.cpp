@@ -2,7 +2,7 @@
 
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/shell/llog.h"
+#include "app/core/llog.h"
 
 #include <stdexcept>
 #include <type_traits>
