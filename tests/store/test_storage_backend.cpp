@@ -1,14 +1,17 @@
 #include "app/store/engine/crc32.h"
 #include "app/store/engine/frame_helper.h"
+#include "helpers/box_churn.h"
 #include "store_test_util.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
 
 #include <atomic>
+#include <random>
 #include <cerrno>
 
 using storetest::DefaultRegistry;
@@ -61,6 +64,66 @@ QCoro::Task<void> sbtNoteOutcome(QCoro::Task<void> write, int index, std::shared
 QList<QPair<QString, QString>> sbtContents(Box<>& box) {
   QList<QPair<QString, QString>> out;
   for (const kesto::FramePtr& f : box.impl()->keystore().frames()) out.append({f->key.toString(), f->value.toString()});
+  return out;
+}
+
+// The soak's shared record of what was asked: the value every key should
+// hold, in call order, and the acknowledged operations.
+struct SbtChurn {
+  QHash<int, qint64> model;
+  qint64 sequence = 0;
+  qint64 ackedPuts = 0;
+  qint64 ackedDeletes = 0;
+  QStringList errors;
+};
+
+// One caller: puts, batches of puts and batches of deletes, one at a time.
+QCoro::Task<void> sbtChurnCaller(Box<> box, std::shared_ptr<SbtChurn> churnState, unsigned seed, int operations,
+                                 int keys) {
+  std::mt19937 rng(seed);
+  for (int op = 0; op < operations; ++op) {
+    const unsigned pick = rng() % 10;
+    const int count = pick < 4 ? 1 : int(rng() % 4) + 1;
+    QList<int> chosen;
+    while (chosen.size() < count) {
+      const int key = int(rng() % unsigned(keys));
+      if (!chosen.contains(key)) chosen.append(key);
+    }
+    const qint64 seq = ++churnState->sequence;
+    const bool del = pick >= 7;
+    QCoro::Task<void> write = [&]() -> QCoro::Task<void> {
+      if (del) {
+        QList<kesto::KestoKey> gone;
+        for (int key : chosen) gone.append(key);
+        return box.impl()->deleteAll(gone);
+      }
+      QList<QPair<kesto::KestoKey, KestoValue>> entries;
+      for (int key : chosen) entries.append({key, churn::value(seq, key)});
+      return box.impl()->putAll(entries);
+    }();
+    for (int key : chosen) del ? void(churnState->model.remove(key)) : void(churnState->model.insert(key, seq));
+    try {
+      co_await write;
+      (del ? churnState->ackedDeletes : churnState->ackedPuts) += chosen.size();
+    } catch (...) {
+      churnState->errors << kesto::describeKestoFailure(std::current_exception());
+    }
+  }
+}
+
+// Compares a box with the model; counts keys missing or stale and keys that
+// should be gone.
+QStringList sbtCompareChurn(Box<>& box, const QHash<int, qint64>& model, int keys, qint64* lost, qint64* resurrected) {
+  QStringList out;
+  for (int k = 0; k < keys; ++k) {
+    const KestoValue v = box.get(k);
+    const qint64 now = v.isNull() ? -1 : churn::sequenceOf(v.text(), k);
+    const qint64 want = model.value(k, -1);
+    if (now == want) continue;
+    if (want < 0) ++*resurrected;
+    else ++*lost;
+    out << QStringLiteral("key %1 holds %2, should hold %3").arg(k).arg(now).arg(want);
+  }
   return out;
 }
 }  // namespace
@@ -183,6 +246,14 @@ class StorageBackendTest : public QObject {
     QCOMPARE(notices.count("Recovering corrupted box."), 1);
     QCOMPARE(QFileInfo(path("box.kesto")).size(), truncatedAt);
     QCOMPARE(box.length(), qint64(kept));
+    // What was cut off is kept beside the box, and the notice says where:
+    // the repaired box and the kept part make up the file as it was.
+    const QStringList cut = QDir(dir->path()).entryList({"box.kesto.cut-*"}, QDir::Files);
+    QCOMPARE(cut.size(), qsizetype(1));
+    QCOMPARE(readFile(path("box.kesto")) + readFile(path(cut[0])), content);
+    QCOMPARE(notices.lines.value(1), QStringLiteral("The cut-off part of the box (%1 bytes) was kept in %2")
+                                         .arg(content.size() - truncatedAt)
+                                         .arg(QDir::toNativeSeparators(path(cut[0]))));
     QCOMPARE(box.get(1), KestoValue("one"));
     if (kept >= 2) QCOMPARE(box.get("two"), KestoValue(QList<qint64>{2, 2}));
     // The next write starts at the cut.
@@ -195,6 +266,46 @@ class StorageBackendTest : public QObject {
     Box<> reopened = open();
     QCOMPARE(again.count("Recovering corrupted box."), 0);
     QCOMPARE(reopened.length(), qint64(kept + 1));
+  }
+
+  // Each recovery keeps its own cut-off part; only the latest few stay, and
+  // none of them is ever taken for a box.
+  void onlyTheLatestCutTailsAreKept() {
+    const QByteArray good = sbFrames({Frame(1, "one")});
+    QStringList tails;
+    for (int i = 0; i < kesto::kKeptCutTails + 2; ++i) {
+      writeFile(path("box.kesto"), good + QByteArray(3 + i, char('a' + i)));
+      Box<> box = open();
+      QCOMPARE(box.length(), qint64(1));
+      reopenStore(box);
+    }
+    const QStringList cut = QDir(dir->path()).entryList({"box.kesto.cut-*"}, QDir::Files, QDir::Name);
+    QCOMPARE(cut.size(), qsizetype(kesto::kKeptCutTails));
+    // The latest ones, oldest first.
+    for (int i = 0; i < cut.size(); ++i) {
+      const int round = kesto::kKeptCutTails + 2 - cut.size() + i;
+      QCOMPARE(readFile(path(cut[i])), QByteArray(3 + round, char('a' + round)));
+    }
+    NoticeCatcher notices;
+    Box<> box = open();
+    QCOMPARE(notices.lines, QStringList());
+    QCOMPARE(box.length(), qint64(1));
+  }
+
+  // A cut-off part that cannot be kept is not cut: the opening fails and
+  // the box file stays as it was.
+  void cutTailThatCannotBeKeptFailsOpening() {
+    const QByteArray content = sbFrames({Frame(1, "one")}) + QByteArray("\x05\x00", 2);
+    writeFile(path("box.kesto"), content);
+    {
+      FaultInjector fault([](kesto::KestoFileOp op, const QString& p) {
+        return op == kesto::KestoFileOp::Write && p.contains(".kesto.cut-") ? ENOSPC : 0;
+      });
+      QVERIFY(taskError(store->openBox<>("box")).contains("No space left on device"));
+    }
+    QCOMPARE(readFile(path("box.kesto")), content);
+    Box<> box = open();
+    QCOMPARE(box.length(), qint64(1));
   }
 
   void undecodableFrameFailsOpening() {
@@ -384,17 +495,47 @@ class StorageBackendTest : public QObject {
       QVERIFY(taskError(box.compact()).contains("No space left on device"));
     }
     QCOMPARE(readFile(path("box.kesto")), before);
-    QVERIFY(QFile::exists(path("box.kestoc")));
-    QVERIFY(box.impl()->backend().isCompacting());
+    // The partial copy is gone at once, and the next try waits until the box
+    // has grown: a full disk is not filled again after every write.
+    QVERIFY(!QFile::exists(path("box.kestoc")));
+    QVERIFY(!box.impl()->backend().isCompacting());
     QCOMPARE(box.impl()->keystore().deletedEntries(), qint64(4));
-    // The box stays usable; it does not compact again while open.
     awaitTask(box.put("k", 99));
     awaitTask(box.compact());
     QCOMPARE(sbDecode(readFile(path("box.kesto"))).size(), qsizetype(6));
+    awaitTask(box.put("big", QString(int(kesto::StorageBackendVm::kCompactRetryGrowth), u'x')));
+    awaitTask(box.compact());
+    QCOMPARE(sbDecode(readFile(path("box.kesto"))).size(), qsizetype(2));
     reopenStore(box);
     Box<> reopened = open();
     QVERIFY(!QFile::exists(path("box.kestoc")));
     QCOMPARE(reopened.get("k"), KestoValue(99));
+  }
+
+  // A write whose frames reached the file has succeeded, even when the
+  // compaction it starts fails; the failure is told in the log.
+  void writeSucceedsWhenItsCompactionFails() {
+    Box<> box = open();
+    box.impl()->setCompactionStrategy([](qint64, qint64) { return false; });
+    for (int i = 0; i < 70; ++i) awaitTask(box.put("k", i));
+    box.impl()->setCompactionStrategy(kesto::defaultCompactionStrategy);
+    NoticeCatcher notices;
+    {
+      FaultInjector fault([](kesto::KestoFileOp op, const QString& p) {
+        return op == kesto::KestoFileOp::Write && p.endsWith(".kestoc") ? ENOSPC : 0;
+      });
+      QCOMPARE(taskError(box.put("k", "last")), QString());
+    }
+    QCOMPARE(notices.lines.size(), qsizetype(1));
+    QVERIFY2(notices.lines[0].startsWith("Could not compact box box: ") &&
+                 notices.lines[0].contains("No space left on device"),
+             qPrintable(notices.lines[0]));
+    QVERIFY(!QFile::exists(path("box.kestoc")));
+    // Deferred: the next writes neither compact nor fail.
+    QCOMPARE(taskError(box.put("k", "later")), QString());
+    QCOMPARE(notices.lines.size(), qsizetype(1));
+    reopenStore(box);
+    QCOMPARE(open().get("k"), KestoValue("later"));
   }
 
   void compactionRenameFailure() {
@@ -475,6 +616,40 @@ class StorageBackendTest : public QObject {
     QVERIFY(!reopened.containsKey("old"));
   }
 
+  // The appends that share one write finish together but hear of it one by
+  // one; a compaction started by the first must not take the later ones for
+  // writes still waiting and keep what they replaced or deleted.
+  void compactionAfterSharedWriteKeepsItsDeletes_data() {
+    QTest::addColumn<bool>("deleteIt");
+    QTest::newRow("a joined delete") << true;
+    QTest::newRow("a joined put") << false;
+  }
+
+  void compactionAfterSharedWriteKeepsItsDeletes() {
+    QFETCH(bool, deleteIt);
+    Box<> box = open();
+    box.impl()->setCompactionStrategy([](qint64, qint64) { return false; });
+    awaitTask(box.put("K", "old"));
+    for (int i = 0; i < 10; ++i) awaitTask(box.put("filler", i));
+    // Only the second write's end compacts: the shared write's lead.
+    int calls = 0;
+    box.impl()->setCompactionStrategy([&calls](qint64, qint64) { return ++calls == 2; });
+    std::vector<QCoro::Task<void>> writes;
+    writes.push_back(box.put("filler", "in flight"));
+    writes.push_back(box.put("lead", 1));
+    writes.push_back(deleteIt ? box.deleteKey("K") : box.put("K", "new"));
+    for (auto& w : writes) awaitTask(std::move(w));
+    QVERIFY(calls >= 2);
+    QCOMPARE(box.impl()->backend().writeOffset(), qint64(readFile(path("box.kesto")).size()));
+    const auto memory = sbtContents(box);
+    QCOMPARE(box.containsKey("K"), !deleteIt);
+    // Nothing obsolete was kept: the file holds the live frames only.
+    QCOMPARE(qint64(sbDecode(readFile(path("box.kesto"))).size()), box.length());
+    reopenStore(box);
+    Box<> reopened = open();
+    QCOMPARE(sbtContents(reopened), memory);
+  }
+
   void failureInSharedWrite_data() {
     QTest::addColumn<bool>("writeFails");
     QTest::newRow("the write fails: every append in it fails") << true;
@@ -532,6 +707,43 @@ class StorageBackendTest : public QObject {
     reopenStore(box);
     Box<> reopened = open();
     QCOMPARE(sbtContents(reopened), memory);
+  }
+
+  // Several callers churn one box with large values, so that compactions run
+  // between, behind and amid their writes; after every close and reopen the
+  // box holds exactly what the writes, in call order, leave.
+  void reopenAndCompareSoak() {
+    const int rounds = 4 * churn::scale();
+    const int keys = 40;
+    auto churnState = std::make_shared<SbtChurn>();
+    qint64 lost = 0;
+    qint64 resurrected = 0;
+    int compactions = 0;
+    QStringList faults;
+    for (int round = 0; round < rounds && faults.isEmpty(); ++round) {
+      Box<> box = open(QStringLiteral("soak"));
+      box.impl()->setCompactionStrategy([&compactions](qint64 entries, qint64 obsolete) {
+        const bool yes = kesto::defaultCompactionStrategy(entries, obsolete);
+        compactions += yes;
+        return yes;
+      });
+      std::vector<QCoro::Task<void>> callers;
+      for (int c = 0; c < 3; ++c)
+        callers.push_back(sbtChurnCaller(box, churnState, unsigned(round * 10 + c), 60, keys));
+      for (auto& c : callers) awaitTask(std::move(c), 120000);
+      faults << churnState->errors;
+      faults << sbtCompareChurn(box, churnState->model, keys, &lost, &resurrected);
+      QCOMPARE(box.impl()->backend().writeOffset(), qint64(QFileInfo(path("soak.kesto")).size()));
+      reopenStore(box);
+      Box<> reopened = open(QStringLiteral("soak"));
+      for (const QString& f : sbtCompareChurn(reopened, churnState->model, keys, &lost, &resurrected))
+        faults << QStringLiteral("round %1 after reopening: ").arg(round) + f;
+      reopenStore(reopened);
+    }
+    qInfo("soak rounds %d: acknowledged puts %lld, deletes %lld, compactions %d; lost %lld, resurrected %lld",
+          rounds, churnState->ackedPuts, churnState->ackedDeletes, compactions, lost, resurrected);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+    QVERIFY(compactions > rounds);
   }
 };
 

@@ -1,3 +1,4 @@
+#include "helpers/box_churn.h"
 #include "store_test_util.h"
 #include "support/test_registry.h"
 
@@ -51,6 +52,56 @@ bool spWaitForLine(QProcess& p, QByteArray& buffer, const QByteArray& line, int 
 QString spValue(qint64 sequence, int key) {
   const int length = int((sequence * 7919) % 2900) + 20;
   return QStringLiteral("%1|%2|").arg(key).arg(sequence) + QString(length, QChar(u'a' + int(sequence % 26)));
+}
+
+// What one key went through in a round of the churn checks: the state it
+// had before, the operations asked for and which of them completed.
+struct SpKeyRound {
+  qint64 before = -1;  // sequence of the value it held, -1 when absent
+  QList<QPair<qint64, bool>> asked;  // sequence, true for a delete
+  qint64 lastAcked = -1;
+  bool lastAckedDelete = false;
+};
+
+// Tallies of a churn check.
+struct SpTally {
+  qint64 ackedPuts = 0;
+  qint64 ackedDeletes = 0;
+  qint64 lost = 0;
+  qint64 resurrected = 0;
+  qint64 other = 0;
+};
+
+// Checks the state a key has after reopening against what was asked and
+// acknowledged; an empty text when it is one that could have come about.
+QString spCheckKey(int key, const SpKeyRound& r, bool present, qint64 now, SpTally& tally) {
+  auto askedPut = [&r](qint64 seq) {
+    for (const auto& [s, del] : r.asked)
+      if (s == seq && !del) return true;
+    return false;
+  };
+  auto deleteFrom = [&r](qint64 from) {
+    for (const auto& [s, del] : r.asked)
+      if (del && s >= from) return true;
+    return false;
+  };
+  if (r.lastAcked < 0) {
+    if (present ? (now == r.before || askedPut(now)) : (r.before < 0 || deleteFrom(0))) return {};
+    ++tally.other;
+    return QStringLiteral("key %1 changed without being asked (%2)").arg(key).arg(now);
+  }
+  if (present && now >= r.lastAcked && askedPut(now)) return {};
+  if (!present && deleteFrom(r.lastAcked)) return {};
+  if (r.lastAckedDelete && present && now < r.lastAcked) {
+    ++tally.resurrected;
+    return QStringLiteral("key %1 deleted at %2 came back with %3").arg(key).arg(r.lastAcked).arg(now);
+  }
+  if (!r.lastAckedDelete) {
+    ++tally.lost;
+    return QStringLiteral("key %1 put at %2 lost (%3)").arg(key).arg(r.lastAcked).arg(present ? now : -1);
+  }
+  ++tally.other;
+  return QStringLiteral("key %1: %2 after %3").arg(key).arg(now).arg(r.lastAcked);
 }
 }  // namespace
 
@@ -178,6 +229,92 @@ class StoreProcessTest : public QObject {
     qInfo("kills %d, puts reported complete %d, recoveries of a cut tail %d, leftover compaction files %d, "
           "largest box file %lld bytes, %lld ms",
           kills, confirmations, recoveries, leftoverCompactions, largestFile, qint64(clock.elapsed()));
+  }
+
+  void killedChurnLosesNothing() {
+    // Several callers in a writer process put, put batches and delete
+    // batches, with large values, until the process is killed. After each
+    // kill every acknowledged put must be there (or replaced by a later
+    // one), every acknowledged delete must hold (or be followed by a later
+    // put), and every value must be whole.
+    const int kills = 25 * churn::scale();
+    const int keys = 40;
+    QTemporaryDir dir;
+    std::mt19937 rng(20261216);
+    QVector<qint64> state(keys, -1);
+    SpTally tally;
+    int recoveries = 0;
+    QStringList faults;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < kills && faults.isEmpty(); ++round) {
+      const qint64 base = qint64(round) * 10000000;
+      QProcess writer;
+      writer.start(kSpTool, {"churn", dir.path(), "churn", QString::number(base), QString::number(keys),
+                             QString::number(rng()), "3"});
+      QByteArray out;
+      QVERIFY2(spWaitForLine(writer, out, "ready", 30000), qPrintable(QString::number(round)));
+      QElapsedTimer t;
+      t.start();
+      const int delay = 20 + int(rng() % 200);
+      while (t.elapsed() < delay) {
+        writer.waitForReadyRead(2);
+        out += writer.readAllStandardOutput();
+      }
+      writer.kill();
+      writer.waitForFinished(30000);
+      out += writer.readAllStandardOutput();
+      QVector<SpKeyRound> rounds(keys);
+      for (int k = 0; k < keys; ++k) rounds[k].before = state[k];
+      QHash<qint64, QList<QPair<int, bool>>> bySequence;
+      for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 4 && parts[0] == "ask") {
+          const bool del = parts[1] == "del";
+          const qint64 seq = parts[2].toLongLong();
+          const int key = parts[3].toInt();
+          rounds[key].asked.append({seq, del});
+          bySequence[seq].append({key, del});
+        } else if (parts.size() == 2 && parts[0] == "ok") {
+          const qint64 seq = parts[1].toLongLong();
+          for (const auto& [key, del] : bySequence.value(seq)) {
+            del ? ++tally.ackedDeletes : ++tally.ackedPuts;
+            if (seq > rounds[key].lastAcked) {
+              rounds[key].lastAcked = seq;
+              rounds[key].lastAckedDelete = del;
+            }
+          }
+        } else if (parts.value(0) == "fail") {
+          faults << QString::fromUtf8(line);
+        }
+      }
+
+      NoticeCatcher notices;
+      KestoImpl store;
+      store.init(dir.path());
+      kesto::Box<> box = awaitTask(store.openBox<>("churn"));
+      recoveries += notices.count("Recovering corrupted box.");
+      for (int k = 0; k < keys; ++k) {
+        const KestoValue v = box.get(k);
+        const bool present = !v.isNull();
+        const qint64 now = present ? churn::sequenceOf(v.text(), k) : -1;
+        if (present && now < 0) {
+          faults << QStringLiteral("round %1 key %2 holds a torn value").arg(round).arg(k);
+          continue;
+        }
+        const QString fault = spCheckKey(k, rounds[k], present, now, tally);
+        if (!fault.isEmpty()) faults << QStringLiteral("round %1: ").arg(round) + fault;
+        state[k] = now;
+      }
+      QCOMPARE(box.length(), qint64(std::count_if(state.begin(), state.end(), [](qint64 s) { return s >= 0; })));
+      awaitTask(box.close());
+    }
+    qInfo("churn kills %d: acknowledged puts %lld, deletes %lld; lost %lld, resurrected %lld, other %lld; "
+          "recoveries of a cut tail %d, %lld ms",
+          kills, tally.ackedPuts, tally.ackedDeletes, tally.lost, tally.resurrected, tally.other, recoveries,
+          qint64(clock.elapsed()));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+    QVERIFY(tally.ackedPuts > kills && tally.ackedDeletes > 0);
   }
 };
 

@@ -3,6 +3,7 @@
 #include "app/store/engine/binary_writer.h"
 #include "app/store/engine/kesto.h"
 #include "app/store/engine/kesto_connect.h"
+#include "app/store/engine/kesto_logger.h"
 
 namespace kesto {
 
@@ -113,7 +114,15 @@ QCoro::Task<void> BoxBaseImpl::writeAndCommit(QList<FramePtr> frames) {
     throw;
   }
   m_keystore.commitTransaction();
-  co_await performCompactionIfNeeded();
+  // The write is in the file: it has succeeded, whatever the compaction that
+  // follows it does. A failed compaction is reported, retried later, and
+  // leaves the box as it was.
+  try {
+    co_await performCompactionIfNeeded();
+  } catch (...) {
+    KestoLogger::info(QStringLiteral("Could not compact box ") + m_name + QStringLiteral(": ") +
+                      describeKestoFailure(std::current_exception()));
+  }
 }
 
 QCoro::Task<void> BoxBaseImpl::performCompactionIfNeeded() {
@@ -125,6 +134,7 @@ QCoro::Task<void> BoxBaseImpl::compact() {
   checkOpen();
   if (m_keystore.deletedEntries() == 0) co_return;
   const CompactionResult result = co_await m_backend->compact(m_keystore);
+  if (result.deferred) co_return;
   if (!result.queued) {
     m_keystore.resetDeletedEntries();
     co_return;

@@ -30,6 +30,7 @@ FramePtr Keystore::insert(const FramePtr& frame, bool notify) {
 
 bool Keystore::beginTransaction(const QList<FramePtr>& frames) {
   KeyTransaction t;
+  if (!frames.isEmpty()) t.first = frames.first();
   for (const FramePtr& frame : frames) {
     if (!frame->deleted) t.added.append(frame->key);
     FramePtr displaced = insert(frame, true);

@@ -30,6 +30,10 @@ class ChangeNotifier : public QObject {
 struct KeyTransaction {
   QList<KestoKey> added;
   QHash<KestoKey, FramePtr> deleted;  // the frame each key displaced
+  // The write's first frame: its offset is set once the write's frames are
+  // in the file, which may be a while before the write's owner commits.
+  FramePtr first;
+  bool reachedFile() const { return first && first->offset != -1; }
 };
 
 class Keystore {

@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -90,7 +93,34 @@ struct SbDecoded {
   std::vector<FramePtr> frames;
   qint64 stop = -1;
   qint64 length = 0;
+  QString keptTail;  // where the cut-off part went
 };
+
+// The part of a box cut off at its first bad frame is not thrown away: it
+// goes into a file beside the box, under a name that no box opening looks
+// for ("<box>.kesto.cut-<UTC time>"), and only the latest few are kept.
+QString sbKeepCutTail(const QString& boxPath, const char* data, qint64 size) {
+  const QFileInfo box(boxPath);
+  const QString prefix = box.fileName() + QStringLiteral(".cut-");
+  const QString base = box.absolutePath() + u'/' + prefix +
+                       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz"));
+  QString path = base;
+  for (int n = 2; kestoFileExists(path); ++n) path = base + u'~' + QString::number(n);
+  {
+    std::shared_ptr<KestoFile> out = KestoFile::open(path, KestoFile::WriteOnlyTruncate);
+    out->writeAt(data, size, 0);
+    out->sync();
+    out->close();
+  }
+  QStringList kept = QDir(box.absolutePath()).entryList({prefix + u'*'}, QDir::Files, QDir::Name);
+  while (kept.size() > kKeptCutTails) {
+    try {
+      kestoRemove(box.absolutePath() + u'/' + kept.takeFirst());
+    } catch (...) {
+    }
+  }
+  return path;
+}
 
 struct SbCompacted {
   std::shared_ptr<KestoFile> file;
@@ -127,6 +157,12 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
         target->close();
       } catch (...) {
       }
+    }
+    // A partial copy is of no use to anyone and takes the space that its
+    // failure (a full disk, most often) was short of.
+    try {
+      if (kestoFileExists(compactPath)) kestoRemove(compactPath);
+    } catch (...) {
     }
     out.error = std::current_exception();
     return out;
@@ -168,19 +204,28 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
   m_registry = &registry;
   std::shared_ptr<KestoFile> file = m_boxFile;
   const TypeRegistry* reg = m_registry;
-  std::function<SbDecoded()> job = [file, reg] {
+  const QString boxPath = m_boxPath;
+  std::function<SbDecoded()> job = [file, reg, boxPath] {
     SbDecoded d;
     const QByteArray bytes = file->readAll();
     d.length = bytes.size();
     d.stop = FrameHelper::decodeFrames(bytes.constData(), bytes.size(), *reg,
                                        [&d](FramePtr f) { d.frames.push_back(std::move(f)); });
-    if (d.stop != -1) file->truncate(d.stop);
+    if (d.stop != -1) {
+      // Kept before it is cut: when it cannot be kept, the box is not cut
+      // and the opening fails instead.
+      d.keptTail = sbKeepCutTail(boxPath, bytes.constData() + d.stop, d.length - d.stop);
+      file->truncate(d.stop);
+    }
     return d;
   };
   SbDecoded decoded = co_await onKestoWorker(std::move(job));
   for (const FramePtr& f : decoded.frames) keystore.insert(f, false);
   if (decoded.stop != -1) {
     KestoLogger::info(QStringLiteral("Recovering corrupted box."));
+    KestoLogger::info(QStringLiteral("The cut-off part of the box (%1 bytes) was kept in %2")
+                          .arg(decoded.length - decoded.stop)
+                          .arg(QDir::toNativeSeparators(decoded.keptTail)));
     m_writeOffset = decoded.stop;
   } else {
     m_writeOffset = decoded.length;
@@ -262,6 +307,11 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
 QCoro::Task<CompactionResult> StorageBackendVm::compact(Keystore& keystore) {
   auto self = shared_from_this();
   if (m_compacting) co_return CompactionResult{};
+  if (m_writeOffset < m_compactRetryFrom) {
+    CompactionResult later;
+    later.deferred = true;
+    co_return later;
+  }
   m_compacting = true;
   m_openBatch.reset();
   Keystore* ks = &keystore;
@@ -271,7 +321,11 @@ QCoro::Task<CompactionResult> StorageBackendVm::compact(Keystore& keystore) {
 
 QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
   // The live frames, and the frames that writes still waiting would bring
-  // back if they failed: those must stay in the new file too.
+  // back if they failed: those must stay in the new file too. A write whose
+  // frames are in the file already cannot fail any more, though its owner
+  // may not have heard yet (the appends that share one file write resume
+  // one after another): what it replaced or deleted is gone for good, and
+  // keeping it would bring it back, its deletion frame being dropped here.
   std::vector<FramePtr> frames;
   QSet<const Frame*> seen;
   for (const FramePtr& f : keystore.frames()) {
@@ -281,6 +335,7 @@ QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
   CompactionResult result;
   result.queued = true;
   for (const KeyTransaction& t : keystore.pendingTransactions()) {
+    if (t.reachedFile()) continue;
     for (const FramePtr& f : t.deleted) {
       if (f->offset == -1 || seen.contains(f.get())) continue;
       frames.push_back(f);
@@ -308,7 +363,11 @@ QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
   SbCompacted done = co_await onKestoWorker(std::move(job));
   m_boxFile = done.file;
   m_writeOffset = done.length;
-  if (done.copied) m_compacting = false;
+  m_compacting = false;
+  // After a failed copy the next try waits until the box has grown by a
+  // quarter (64 KB at least): trying after every write would fill a full
+  // disk again and again.
+  m_compactRetryFrom = done.copied ? 0 : m_writeOffset + std::max<qint64>(kCompactRetryGrowth, m_writeOffset / 4);
   if (done.renamed) {
     qint64 sum = 0;
     for (const FramePtr& f : frames) {

@@ -57,6 +57,7 @@ class BufferedFileWriter {
 // What a finished compaction reports to the box.
 struct CompactionResult {
   bool queued = false;             // false when another one was already queued
+  bool deferred = false;           // not tried: an earlier one failed too recently
   qint64 obsoleteAtStart = 0;      // the key store's count when it took its copy
   qint64 displacedCopied = 0;      // frames kept for writes still waiting
 };
@@ -74,6 +75,11 @@ struct FrameWriteBatch {
   }
 };
 
+// How many cut-off tails of one box are kept beside it: enough to look into
+// a few recoveries in a row, not so many that a box damaged again and again
+// fills the disk.
+inline constexpr int kKeptCutTails = 3;
+
 class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
  public:
   StorageBackendVm(QString boxPath, QString lockPath, std::shared_ptr<KestoFile> boxFile,
@@ -83,6 +89,8 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   const QString& lockPath() const { return m_lockPath; }
   qint64 writeOffset() const { return m_writeOffset; }
   bool isCompacting() const { return m_compacting; }
+  qint64 compactionRetryFrom() const { return m_compactRetryFrom; }
+  static constexpr qint64 kCompactRetryGrowth = 64 * 1024;
 
   // Reads every frame into the key store; the registry is kept for writes.
   QCoro::Task<void> initialize(const TypeRegistry& registry, Keystore& keystore);
@@ -107,6 +115,8 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   qint64 m_writeOffset = 0;
   const TypeRegistry* m_registry = nullptr;
   bool m_compacting = false;
+  // Compaction is not tried again before the box file reaches this length.
+  qint64 m_compactRetryFrom = 0;
   bool m_closed = false;
 };
 
