@@ -1,5 +1,7 @@
 #include "app/core/json_writer.h"
 
+#include "app/shell/json_reader.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,7 +36,9 @@ void jsonWriterAppendEscaped(std::string& out, const std::string& text) {
   out.push_back('"');
 }
 
-void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value) {
+// Recursive, so bounded: a value nested deeper than any text the reader
+// accepts is refused instead of running off the stack.
+void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value, int depth = 0) {
   using T = nlohmann::ordered_json::value_t;
   switch (value.type()) {
     case T::null:
@@ -50,17 +54,19 @@ void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value
     case T::string: jsonWriterAppendEscaped(out, value.get_ref<const std::string&>()); return;
     case T::binary: out += "[]"; return;
     case T::array: {
+      if (depth >= kJsonMaxDepth) throw JsonTooDeepError(kJsonMaxDepth);
       out.push_back('[');
       bool first = true;
       for (const auto& item : value) {
         if (!first) out.push_back(',');
         first = false;
-        jsonWriterAppendValue(out, item);
+        jsonWriterAppendValue(out, item, depth + 1);
       }
       out.push_back(']');
       return;
     }
     case T::object: {
+      if (depth >= kJsonMaxDepth) throw JsonTooDeepError(kJsonMaxDepth);
       out.push_back('{');
       bool first = true;
       for (const auto& [key, item] : value.items()) {
@@ -68,7 +74,7 @@ void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value
         first = false;
         jsonWriterAppendEscaped(out, key);
         out.push_back(':');
-        jsonWriterAppendValue(out, item);
+        jsonWriterAppendValue(out, item, depth + 1);
       }
       out.push_back('}');
       return;

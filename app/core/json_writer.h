@@ -16,7 +16,8 @@
 // infinities, which JSON cannot hold, give "NaN", "Infinity", "-Infinity".
 std::string jsonNumberText(double value);
 
-// Compact text of a JSON value. Non-finite doubles are written as null.
+// Compact text of a JSON value. Non-finite doubles are written as null; a
+// value nested deeper than kJsonMaxDepth throws JsonTooDeepError.
 std::string writeCompactJson(const nlohmann::ordered_json& value);
 QString writeCompactJsonText(const nlohmann::ordered_json& value);
 
