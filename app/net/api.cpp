@@ -23,4 +23,8 @@ NetHeaders defHeaders(const QString& appVersion) {
 
 QString API::baseUrl() { return AppSettings::instance().baseUrl(); }
 
-void startNetService(const QString& appVersion) { NetService::init(API::baseUrl(), API::defHeaders(appVersion)); }
+void startNetService(const QString& appVersion) {
+  NetTimeouts limits;
+  limits.maxReplyBytes = AppSettings::instance().netMaxReplyBytes(kNetDefaultMaxReplyBytes);
+  NetService::init(API::baseUrl(), API::defHeaders(appVersion), limits);
+}

@@ -3,6 +3,7 @@
 #include "app/net/code_stream.h"
 #include "app/net/net_toast.h"
 #include "app/net/network_code.h"
+#include "app/core/json_reader.h"
 #include "app/core/llog.h"
 
 #include <limits>
@@ -23,7 +24,8 @@ std::optional<NetFailure> DefaultInterceptorsWrapper::onResponse(const NetReques
 
   int ret = 0;
   try {
-    const auto body = nlohmann::ordered_json::parse(response.body.constBegin(), response.body.constEnd());
+    const auto& body = response.json().value;
+    if (body.is_discarded()) return NetFailure{NetFailureKind::unknown, QStringLiteral("reply is not JSON")};
     if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer())
       return NetFailure{NetFailureKind::unknown, QStringLiteral("reply has no integer \"ret\"")};
     const auto wide = body["ret"].get<qint64>();

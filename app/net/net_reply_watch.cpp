@@ -15,10 +15,42 @@ NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, Canc
   });
   auto receiving = [this] { arm(NetFailureKind::receiveTimeout, limits.receive); };
   connect(reply, &QNetworkReply::requestSent, this, receiving);
-  connect(reply, &QNetworkReply::metaDataChanged, this, receiving);
-  connect(reply, &QNetworkReply::downloadProgress, this, receiving);
+  connect(reply, &QNetworkReply::metaDataChanged, this, [this, receiving] {
+    receiving();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid()) checkSize(announced.toLongLong());
+  });
+  connect(reply, &QNetworkReply::downloadProgress, this, [this, receiving](qint64 received, qint64) {
+    receiving();
+    checkSize(received);
+  });
   if (cancelToken) connect(cancelToken, &CancelToken::cancelled, this, [this] { abortFor(NetFailureKind::cancel); });
+  deadline.setSingleShot(true);
+  connect(&deadline, &QTimer::timeout, this, [this] {
+    pastDeadline = true;
+    abortFor(NetFailureKind::receiveTimeout);
+  });
+  deadline.start(limits.total);
   arm(NetFailureKind::connectionTimeout, limits.connect);
+}
+
+void NetReplyWatch::checkSize(qint64 bytes) {
+  if (limits.maxReplyBytes <= 0 || bytes <= limits.maxReplyBytes || reason) return;
+  tooLarge = true;
+  abortFor(NetFailureKind::badResponse);
+}
+
+QString NetReplyWatch::abortText() const {
+  if (!reason) return {};
+  if (*reason == NetFailureKind::cancel) return QStringLiteral("cancelled");
+  if (tooLarge)
+    return netFailureKindName(*reason) + QStringLiteral(": reply larger than ") +
+           QString::number(limits.maxReplyBytes) + QStringLiteral(" bytes");
+  if (pastDeadline)
+    return netFailureKindName(*reason) + QStringLiteral(" after ") + QString::number(limits.total.count()) +
+           QStringLiteral(" ms in all");
+  return netFailureKindName(*reason) + QStringLiteral(" after ") + QString::number(limit.count()) +
+         QStringLiteral(" ms");
 }
 
 void NetReplyWatch::arm(NetFailureKind kind, std::chrono::milliseconds ms) {
@@ -32,5 +64,6 @@ void NetReplyWatch::abortFor(NetFailureKind kind) {
   if (reason || reply->isFinished()) return;
   reason = kind;
   timer.stop();
+  deadline.stop();
   reply->abort();
 }

@@ -4,6 +4,7 @@
 #include "app/net/default_interceptors_wrapper.h"
 #include "app/net/net_reply_watch.h"
 #include "app/net/net_toast.h"
+#include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
 
@@ -12,6 +13,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 
@@ -72,9 +75,9 @@ NetService::NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts t
 
 NetService::~NetService() = default;
 
-void NetService::init(const QString& baseUrl, const NetHeaders& defaultHeaders) {
+void NetService::init(const QString& baseUrl, const NetHeaders& defaultHeaders, NetTimeouts timeouts) {
   if (netServiceSlot()) return;
-  netServiceSlot() = new NetService(baseUrl, defaultHeaders);
+  netServiceSlot() = new NetService(baseUrl, defaultHeaders, timeouts);
   qAddPostRoutine([] {
     delete netServiceSlot();
     netServiceSlot() = nullptr;
@@ -169,11 +172,12 @@ QCoro::Task<QString> NetService::put(QString path) { co_return co_await run(make
 QString NetService::goodBodyText(const NetResponse& response) {
   if (response.statusCode != 200) return {};
   try {
-    const auto body = nlohmann::ordered_json::parse(response.body.constBegin(), response.body.constEnd());
+    const NetDecodedBody& decoded = response.json();
+    const auto& body = decoded.value;
     if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer()) return {};
     const auto ret = body["ret"].get<qint64>();
     if (ret != 200 && ret != 2018) return {};
-    return writeCompactJsonText(body);
+    return QString::fromStdString(decoded.compactText);
   } catch (const std::exception&) {
     return {};
   }
@@ -188,14 +192,14 @@ QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
     }
     if (!checkResponse) {
       const QByteArray& body = out.response->body;
-      nlohmann::ordered_json value;
-      try {
-        value = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
-      } catch (const nlohmann::json::parse_error&) {
-        // A body that is no JSON comes back as one JSON text value.
-        value = body.toStdString();
-      }
-      co_return writeCompactJsonText(value);
+      const NetDecodedBody& decoded = out.response->json();
+      if (decoded.value.is_object()) co_return QString::fromStdString(decoded.compactText);
+      // A body that is no JSON comes back as one JSON text value; one nested
+      // too deeply to be read is refused.
+      if (decoded.tooDeep)
+        throw std::runtime_error(decoded.error.toStdString());
+      co_return writeCompactJsonText(decoded.value.is_discarded() ? nlohmann::ordered_json(body.toStdString())
+                                                                 : decoded.value);
     }
     co_return goodBodyText(*out.response);
   } catch (const std::exception& e) {
@@ -270,18 +274,20 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
   if (!raw->isFinished()) co_await raw;
   watch->stop();
 
-  if (const auto forced = watch->abortedFor()) {
-    const QString what = *forced == NetFailureKind::cancel
-                             ? QStringLiteral("cancelled")
-                             : netFailureKindName(*forced) + QStringLiteral(" after ") +
-                                   QString::number(watch->lastLimit().count()) + QStringLiteral(" ms");
-    co_return NetOutcome{std::nullopt, NetFailure{*forced, what}};
-  }
+  if (const auto forced = watch->abortedFor()) co_return NetOutcome{std::nullopt, NetFailure{*forced, watch->abortText()}};
   const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const auto error = raw->error();
   if (error != QNetworkReply::NoError && (!status.isValid() || netServiceIsTransportError(error))) {
     co_return NetOutcome{std::nullopt,
                          NetFailure{netServiceKindOf(error), netRedactedText(raw->errorString(), token)}};
   }
-  co_return NetOutcome{NetResponse{status.toInt(), raw->readAll()}, std::nullopt};
+  NetResponse response{status.toInt(), raw->readAll(), nullptr};
+  reply.reset();
+  if (response.body.size() >= kNetDecodeOnWorkerBytes) {
+    // Large replies are read on a worker so that the window keeps working.
+    const QByteArray body = response.body;
+    response.decoded = std::make_shared<const NetDecodedBody>(
+        co_await QtConcurrent::run([body] { return netDecodeBody(body); }));
+  }
+  co_return NetOutcome{std::move(response), std::nullopt};
 }

@@ -21,7 +21,7 @@ class NetService : public QObject {
   ~NetService() override;
 
   // Makes the application's client once; later calls change nothing.
-  static void init(const QString& baseUrl, const NetHeaders& defaultHeaders);
+  static void init(const QString& baseUrl, const NetHeaders& defaultHeaders, NetTimeouts timeouts = {});
   // Throws std::logic_error before init.
   static NetService& instance();
 

@@ -1,7 +1,12 @@
 #include "app/net/net_types.h"
 
+#include "app/shell/json_reader.h"
+#include "app/shell/json_writer.h"
+
 #include <QHttpMultiPart>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 void netSetHeader(NetHeaders& headers, const QString& name, const QString& value) {
   for (auto& h : headers) {
@@ -51,6 +56,49 @@ QString netRedactedUrl(const QUrl& url, const QString& token) {
 }
 
 QString netMaskedToken(QString text, const QString& token) {
-  if (!token.isEmpty()) text.replace(token, QStringLiteral("***"));
+  if (token.isEmpty()) return text;
+  // A server or a library may echo the token in another encoding: each of
+  // the usual ones is masked as well. Base64 of the token is matched on its
+  // part that does not depend on what came before it in the encoded text.
+  const QByteArray utf8 = token.toUtf8();
+  QStringList forms{token,
+                    QString::fromLatin1(QUrl::toPercentEncoding(token)),
+                    QString::fromLatin1(QUrl::toPercentEncoding(token)).toLower(),
+                    QString::fromLatin1(utf8.toBase64()),
+                    QString::fromLatin1(utf8.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))};
+  for (int shift = 1; shift < 3; ++shift) {
+    // The token at another offset in an encoded run: its stable middle part.
+    const QByteArray b64 = (QByteArray(shift, '\0') + utf8).toBase64(QByteArray::OmitTrailingEquals);
+    if (b64.size() > 8) forms << QString::fromLatin1(b64.mid(4, b64.size() - 8));
+  }
+  {
+    const QByteArray b64 = utf8.toBase64(QByteArray::OmitTrailingEquals);
+    if (b64.size() > 8) forms << QString::fromLatin1(b64.left(b64.size() - 4));
+  }
+  forms.removeDuplicates();
+  std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  for (const QString& form : forms)
+    if (form == token || form.size() >= 8) text.replace(form, QStringLiteral("***"));
   return text;
+}
+
+NetDecodedBody netDecodeBody(const QByteArray& body) {
+  NetDecodedBody out;
+  try {
+    out.value = readJson(std::string_view(body.constData(), size_t(body.size())));
+    if (out.value.is_object()) out.compactText = writeCompactJson(out.value);
+  } catch (const JsonTooDeepError& e) {
+    out.tooDeep = true;
+    out.error = QString::fromUtf8(e.what());
+  } catch (const std::exception& e) {
+    out.value = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+    out.compactText.clear();
+    out.error = QString::fromUtf8(e.what());
+  }
+  return out;
+}
+
+const NetDecodedBody& NetResponse::json() const {
+  if (!decoded) const_cast<NetResponse*>(this)->decoded = std::make_shared<const NetDecodedBody>(netDecodeBody(body));
+  return *decoded;
 }

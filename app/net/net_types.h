@@ -23,11 +23,22 @@ void netSetHeader(NetHeaders& headers, const QString& name, const QString& value
 std::optional<QString> netHeader(const NetHeaders& headers, const QString& name);
 
 inline constexpr std::chrono::milliseconds kNetDefaultTimeout{15000};
+// The phase limits restart with every piece that moves, so a server that
+// drips its reply would hold a request for ever: the whole exchange has its
+// own deadline too, long enough for a large upload on a slow line.
+inline constexpr std::chrono::milliseconds kNetDefaultDeadline{120000};
+// Far above the largest reply of the service (template lists of a few MB),
+// far below what the program can hold in memory alongside everything else.
+inline constexpr qint64 kNetDefaultMaxReplyBytes = 32 * 1024 * 1024;
 
+// The limits of one request: the phase time-outs, the overall deadline and
+// the largest reply body taken in.
 struct NetTimeouts {
   std::chrono::milliseconds connect = kNetDefaultTimeout;
   std::chrono::milliseconds receive = kNetDefaultTimeout;
   std::chrono::milliseconds send = kNetDefaultTimeout;
+  std::chrono::milliseconds total = kNetDefaultDeadline;
+  qint64 maxReplyBytes = kNetDefaultMaxReplyBytes;
   bool operator==(const NetTimeouts&) const = default;
 };
 
@@ -67,9 +78,26 @@ struct NetRequest {
   bool hasBody() const { return body.has_value() || multipart != nullptr; }
 };
 
+// A reply body read as JSON, once per reply.
+struct NetDecodedBody {
+  nlohmann::ordered_json value{nlohmann::ordered_json::value_t::discarded};  // discarded: no usable JSON
+  QString error;             // why, when there is no value
+  bool tooDeep = false;      // JSON, but nested too deeply to be read
+  std::string compactText;   // the value written back compact, for an object
+};
+
+// Bodies at least this large are decoded on a worker, not the UI thread.
+inline constexpr qsizetype kNetDecodeOnWorkerBytes = 128 * 1024;
+
+NetDecodedBody netDecodeBody(const QByteArray& body);
+
 struct NetResponse {
   int statusCode = 0;
   QByteArray body;
+  // Filled by the client as the reply arrives; empty for replies made
+  // elsewhere, which are then decoded where they are read.
+  std::shared_ptr<const NetDecodedBody> decoded;
+  const NetDecodedBody& json() const;
 };
 
 enum class NetFailureKind { connectionTimeout, sendTimeout, receiveTimeout, badResponse, cancel, connectionError, unknown };

@@ -1,5 +1,6 @@
 #include "app/net/response_base.h"
 
+#include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
 
@@ -14,9 +15,11 @@ QString jsonText(const Json& v) {
 Json parseObject(const QString& text) {
   Json body;
   try {
-    body = Json::parse(text.toStdString());
+    body = readJson(text.toStdString());
   } catch (const nlohmann::json::parse_error& e) {
     throw DecodeError(std::string("reply is not JSON: ") + e.what());
+  } catch (const JsonTooDeepError& e) {
+    throw DecodeError(std::string("reply is not usable: ") + e.what());
   }
   if (!body.is_object()) throw DecodeError("reply is not a JSON object");
   return body;

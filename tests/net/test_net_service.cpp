@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QTest>
+#include <QTimer>
 
 using ztest::CloudDouble;
 using ztest::CloudReply;
@@ -27,7 +28,16 @@ QList<QByteArray> ownHeaderNames(const ztest::RecordedRequest& r) {
       if (name.compare(own, Qt::CaseInsensitive) == 0) names << name;
   return names;
 }
+
+// {"ret":200,"data":{"k0":0,"k1":1,...}} with the given number of keys.
+QByteArray hrManyKeys(int count) {
+  QByteArray text = "{\"ret\":200,\"data\":{";
+  for (int i = 0; i < count; ++i) text += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+  return text + "}}";
+}
 }  // namespace
+
+Q_DECLARE_METATYPE(ztest::CloudReply)
 
 class NetServiceHeadersTest : public QObject {
   Q_OBJECT
@@ -350,6 +360,60 @@ class NetServiceFailureTest : public QObject {
     QCOMPARE(watch.toasts, QStringList{"net error receiveTimeout"});
   }
 
+  // Replies a hostile or broken server can send, through the real client:
+  // none crashes it or holds it, each ends in a clear failure (or, for the
+  // large object, in its text), and the event loop keeps running throughout.
+  void hostileReplies_data() {
+    QTest::addColumn<CloudReply>("reply");
+    QTest::addColumn<QString>("toast");
+    const QByteArray deep = "{\"ret\":200,\"data\":{\"x\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}}";
+    QTest::newRow("nested 10000 levels") << CloudReply::raw(deep) << "net error unknown";
+    QTest::newRow("40000 keys") << CloudReply::raw(hrManyKeys(40000)) << "";
+    const QByteArray announced = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2147483648\r\n\r\n";
+    QTest::newRow("announced 2 GiB") << CloudReply::stream(announced, QByteArray(1 << 20, ' '), 4096, 5)
+                                     << "net error badResponse";
+    QByteArray chunked;
+    for (int i = 0; i < 48; ++i) chunked += "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
+    const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("3 MB without a length") << CloudReply::stream(chunkedHead, chunked, 0x10000 + 8, 1)
+                                           << "net error badResponse";
+    const QByteArray good = "{\"ret\":200,\"data\":{}}";
+    const QByteArray dripHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                QByteArray::number(good.size()) + "\r\n\r\n";
+    QTest::newRow("one byte every 100 ms") << CloudReply::stream(dripHead, good, 1, 100) << "net error receiveTimeout";
+  }
+  void hostileReplies() {
+    QFETCH(CloudReply, reply);
+    QFETCH(QString, toast);
+    cloud->on("GET", "/api/x", reply);
+    NetTimeouts limits{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
+    limits.total = std::chrono::milliseconds(1500);
+    limits.maxReplyBytes = 1 << 20;
+    auto net = client(limits);
+    NetWatch watch;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+      longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    ticker.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    const QString result = ztest::runTask(net->get2(QStringLiteral("/api/x")));
+    ticker.stop();
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    if (toast.isEmpty()) {
+      QCOMPARE(result, QString::fromUtf8(reply.body));
+      QCOMPARE(watch.toasts, QStringList());
+    } else {
+      QCOMPARE(result, QString());
+      QCOMPARE(watch.toasts, QStringList{toast});
+    }
+    QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(longestGap)));
+  }
+
   void perRequestTimeoutWins() {
     cloud->on("GET", "/api/x", CloudReply::envelope(200).after(600));
     auto net = client({std::chrono::milliseconds(100), std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
@@ -433,6 +497,32 @@ class NetServiceFailureTest : public QObject {
       QVERIFY2(!line.contains(QStringLiteral("SIGNED")), qPrintable(line));
     }
     QCOMPARE(cloud->requests().first().header("accessToken"), QByteArray("SECRET-TOKEN-42"));
+  }
+
+  // Echoes of the token in the encodings a server or library may use are
+  // masked too, wherever they stand in an encoded run.
+  void tokenEchoesInOtherEncodingsAreMasked_data() {
+    const QString token = QStringLiteral("tok/en+Secret=value-0123456789");
+    QTest::addColumn<QString>("echo");
+    QTest::newRow("plain") << token;
+    QTest::newRow("percent-encoded") << QString::fromLatin1(QUrl::toPercentEncoding(token));
+    QTest::newRow("percent-encoded, lower case") << QString::fromLatin1(QUrl::toPercentEncoding(token)).toLower();
+    QTest::newRow("base64") << QString::fromLatin1(token.toUtf8().toBase64());
+    QTest::newRow("base64url") << QString::fromLatin1(token.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+    for (const char* before : {"a", "ab", "abc"})
+      QTest::newRow(qPrintable(QStringLiteral("base64 after %1 byte(s)").arg(strlen(before))))
+          << QString::fromLatin1((QByteArray("Bearer:") + before + token.toUtf8() + "!").toBase64());
+  }
+  void tokenEchoesInOtherEncodingsAreMasked() {
+    QFETCH(QString, echo);
+    const QString token = QStringLiteral("tok/en+Secret=value-0123456789");
+    const QString masked = netMaskedToken(QStringLiteral("reply: ") + echo + QStringLiteral(" end"), token);
+    QVERIFY2(masked.contains(QStringLiteral("***")), qPrintable(masked));
+    // What is left around the mask is the text before and after the token.
+    QString rest = masked;
+    rest.remove(QStringLiteral("reply: ")).remove(QStringLiteral(" end"));
+    for (const QString& piece : rest.split(QStringLiteral("***"))) QVERIFY2(piece.size() < 16, qPrintable(masked));
+    QCOMPARE(netMaskedToken(QStringLiteral("nothing to hide here"), token), QStringLiteral("nothing to hide here"));
   }
 };
 

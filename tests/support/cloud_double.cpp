@@ -58,6 +58,16 @@ CloudReply CloudReply::never() {
   return r;
 }
 
+CloudReply CloudReply::stream(QByteArray head, QByteArray body, int pieceBytes, int everyMs) {
+  CloudReply r;
+  r.mode = Mode::stream;
+  r.head = std::move(head);
+  r.body = std::move(body);
+  r.pieceBytes = pieceBytes;
+  r.delayMs = everyMs;
+  return r;
+}
+
 CloudReply CloudReply::dropped() {
   CloudReply r;
   r.mode = Mode::drop;
@@ -142,6 +152,22 @@ bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         if (alive) alive->abort();
       });
       return true;
+    case CloudReply::Mode::stream: {
+      socket->write(reply.head);
+      auto sent = std::make_shared<qsizetype>(0);
+      auto* timer = new QTimer(socket);
+      QObject::connect(timer, &QTimer::timeout, socket, [alive, reply, sent, timer] {
+        if (!alive || *sent >= reply.body.size()) {
+          timer->stop();
+          return;
+        }
+        const QByteArray piece = reply.body.mid(*sent, reply.pieceBytes);
+        *sent += piece.size();
+        alive->write(piece);
+      });
+      timer->start(reply.delayMs);
+      return true;
+    }
     case CloudReply::Mode::answer:
       break;
   }

@@ -35,7 +35,7 @@ struct RecordedRequest {
 };
 
 struct CloudReply {
-  enum class Mode { answer, never, drop };
+  enum class Mode { answer, never, drop, stream };
 
   int status = 200;
   QByteArray body;
@@ -53,6 +53,11 @@ struct CloudReply {
   static CloudReply never();
   // Closes the connection without an answer.
   static CloudReply dropped();
+  // Writes head (status line and headers, up to the blank line) and then the
+  // body in pieces of pieceBytes, one piece every everyMs, as raw bytes.
+  static CloudReply stream(QByteArray head, QByteArray body, int pieceBytes, int everyMs);
+  QByteArray head;
+  int pieceBytes = 0;
 
   CloudReply after(int ms) const;
 };
