@@ -36,10 +36,11 @@ AppEntryRun& appEntryRun() {
   return run;
 }
 
-// A later start's arguments: printed as a list; the guard's owner brings the
-// window to the front.
+// A later start's arguments: printed as a list, control characters escaped
+// (they come from whoever started us); the guard's owner brings the window to
+// the front.
 void appEntryLaterStart(const QStringList& arguments) {
-  platform::consolePrint(u'[' + arguments.join(QStringLiteral(", ")) + u']');
+  platform::consolePrint(u'[' + platform::SingleInstance::printable(arguments) + u']');
   platform::bringWindowToFront(platform::hostWindow());
 }
 

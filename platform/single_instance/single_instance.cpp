@@ -1,14 +1,18 @@
 #include "platform/single_instance/single_instance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 #include <QtEndian>
 #include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -32,7 +36,33 @@ qint64 singleInstanceMissingBytes(const QByteArray& buffer) {
 
 SingleInstance::SingleInstance(QString id, QString directory, QObject* parent)
     : QObject(parent), id_(std::move(id)), directory_(std::move(directory)) {
-  if (directory_.isEmpty()) directory_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (directory_.isEmpty()) directory_ = defaultDirectory(id_);
+}
+
+QString SingleInstance::defaultDirectory(const QString& id) {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty()) return runtime;
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty()) return {};
+  return cache + u'/' + id + QStringLiteral("-run");
+}
+
+QString SingleInstance::printable(const QStringList& arguments) {
+  QString out;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    if (i > 0) out += QStringLiteral(", ");
+    for (const QChar c : arguments[i]) {
+      const char16_t u = c.unicode();
+      if (u == u'\\') out += QStringLiteral("\\\\");
+      else if (u == u'\n') out += QStringLiteral("\\n");
+      else if (u == u'\r') out += QStringLiteral("\\r");
+      else if (u == u'\t') out += QStringLiteral("\\t");
+      else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.category() == QChar::Other_Format)
+        out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QChar(u'0'));
+      else out += c;
+    }
+  }
+  return out;
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -94,6 +124,22 @@ SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QStri
   if (!QDir().mkpath(directory_)) {
     if (error) *error = QStringLiteral("cannot create the folder %1").arg(directory_);
     return Result::failed;
+  }
+  // The socket and the lock decide who runs: only a folder that this user
+  // owns and nobody else can write will do.
+  const QFileInfo folder(directory_);
+  if (folder.ownerId() != ::geteuid()) {
+    if (error) *error = QStringLiteral("the folder %1 belongs to another user").arg(directory_);
+    return Result::failed;
+  }
+  if (folder.permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
+    if (directory_ == defaultDirectory(id_) && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+      QFile::setPermissions(directory_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (QFileInfo(directory_).permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
+      if (error) *error = QStringLiteral("the folder %1 can be changed by other users").arg(directory_);
+      return Result::failed;
+    }
   }
   QLockFile lock(lockPath());
   if (!lock.tryLock(kSingleInstanceLockWaitMs)) {
@@ -159,6 +205,17 @@ bool SingleInstance::listen(QString* error) {
 
 void SingleInstance::acceptPending() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    if (connections_ >= kMaxConnections) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    ++connections_;
+    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    idle->start(idleMs_);
     auto buffer = std::make_shared<QByteArray>();
     auto readMore = [this, socket, buffer] {
       buffer->append(socket->readAll());

@@ -20,7 +20,9 @@ class SingleInstance : public QObject {
   enum class Result { primary, handedOver, failed };
 
   // The socket and lock file live in `directory`; empty means the user's
-  // runtime folder (XDG_RUNTIME_DIR, private to the user).
+  // runtime folder (XDG_RUNTIME_DIR, private to the user) or, without one, a
+  // folder under the user's own cache folder: never a shared folder such as
+  // /tmp, where another user could have made the folder first.
   explicit SingleInstance(QString id, QString directory = {}, QObject* parent = nullptr);
   ~SingleInstance() override;
 
@@ -39,6 +41,19 @@ class SingleInstance : public QObject {
 
   // Largest message a later start may send.
   static constexpr qint64 kMaxMessageBytes = 1 << 20;
+  // A later start sends its message at once; a connection that has not
+  // finished it by then is dropped.
+  static constexpr int kIdleMs = 5000;
+  // Connections served at once; more are dropped as they come. Real later
+  // starts come one at a time, each with a few hundred bytes.
+  static constexpr int kMaxConnections = 8;
+  // The folder used when the caller names none (see the constructor).
+  static QString defaultDirectory(const QString& id);
+  // Connections open now, and a shorter idle limit (for tests).
+  int openConnections() const { return connections_; }
+  void setIdleMs(int ms) { idleMs_ = ms; }
+  // Arguments as one printable line: control characters shown as escapes.
+  static QString printable(const QStringList& arguments);
 
  signals:
   // In the primary: a later start's arguments, on the thread that claimed.
@@ -52,6 +67,8 @@ class SingleInstance : public QObject {
   QString id_;
   QString directory_;
   QLocalServer* server_ = nullptr;
+  int connections_ = 0;
+  int idleMs_ = kIdleMs;
 };
 
 // Shows the window in front of the others: restored when minimised, raised

@@ -1,6 +1,7 @@
 #include "platform/single_instance/single_instance.h"
 #include "support/test_registry.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -132,6 +133,79 @@ class SingleInstanceTest : public QObject {
     QTest::qWait(100);
     QCOMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"good"}));
+  }
+
+  // A connection that does not finish its message in time is dropped, and
+  // no more than a few are served at once, so that nobody can pile up
+  // half-sent messages in the running instance.
+  void idleAndSurplusConnectionsAreDropped() {
+    QTemporaryDir dir;
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
+    guard.setIdleMs(300);
+    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    const QByteArray partial = platform::SingleInstance::encodeArguments({QString(1000, u'x')}).left(100);
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < 3 * platform::SingleInstance::kMaxConnections; ++i) {
+      auto socket = std::make_unique<QLocalSocket>();
+      socket->connectToServer(guard.socketPath());
+      QVERIFY(socket->waitForConnected(3000));
+      socket->write(partial);
+      QVERIFY(socket->waitForBytesWritten(3000));
+      held.push_back(std::move(socket));
+    }
+    QTRY_VERIFY(guard.openConnections() > 0);
+    QVERIFY(guard.openConnections() <= platform::SingleInstance::kMaxConnections);
+    // Every held connection is closed by the instance, none by us.
+    for (auto& socket : held) QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
+    QTRY_COMPARE(guard.openConnections(), 0);
+    QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
+    platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(later.claim({"after"}), platform::SingleInstance::Result::handedOver);
+    QTRY_COMPARE(received.count(), 1);
+  }
+
+  void printableArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("plain") << QStringList{"a b", "/x/y.zlbl", "ü"} << "a b, /x/y.zlbl, ü";
+    QTest::newRow("line breaks") << QStringList{"one\ntwo\r"} << "one\\ntwo\\r";
+    QTest::newRow("terminal escape") << QStringList{QStringLiteral("\x1b[2J\x07")} << "\\u001b[2J\\u0007";
+    QTest::newRow("backslash stays readable") << QStringList{"a\\n"} << "a\\\\n";
+    QTest::newRow("direction override") << QStringList{QString(QChar(0x202E)) + "txt.exe"} << "\\u202etxt.exe";
+  }
+  void printableArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+    QCOMPARE(platform::SingleInstance::printable(arguments), printed);
+  }
+
+  void folderOthersCanWriteIsRefused() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::WriteOther | QFile::ExeOther | QFile::ReadOther));
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
+    QString error;
+    QCOMPARE(guard.claim({}, &error), platform::SingleInstance::Result::failed);
+    QVERIFY2(error.contains(QStringLiteral("can be changed by other users")), qPrintable(error));
+    QVERIFY(!QFile::exists(guard.socketPath()));
+  }
+
+  void withoutRuntimeFolderTheUsersOwnCacheIsUsed() {
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir home;
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    const QString folder = platform::SingleInstance::defaultDirectory(QStringLiteral("zantroOneEXE"));
+    {
+      platform::SingleInstance guard(QStringLiteral("zantroOneEXE"));
+      QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+      QVERIFY(guard.socketPath().startsWith(home.path() + u'/'));
+    }
+    qputenv("XDG_RUNTIME_DIR", saved);
+    savedCache.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", savedCache);
+    QVERIFY2(folder.startsWith(home.path() + u'/'), qPrintable(folder));
+    QVERIFY(!(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::WriteOther)));
   }
 
   void unusableFolderFails() {
