@@ -46,6 +46,7 @@ constexpr std::array kAppSettingsFields{
     AppSettingsField{AppSettings::Key::signInRelayUrl, "signInRelayUrl", "ZANTRO_SIGNIN_RELAY_URL", ""},
     AppSettingsField{AppSettings::Key::agreementBaseUrl, "agreementBaseUrl", "ZANTRO_AGREEMENT_BASE_URL", ""},
     AppSettingsField{AppSettings::Key::backupPassword, "backupPassword", "ZANTRO_BACKUP_PASSWORD", "1"},
+    AppSettingsField{AppSettings::Key::netMaxReplyBytes, "netMaxReplyBytes", "ZANTRO_NET_MAX_REPLY_BYTES", ""},
 };
 
 const AppSettingsField& appSettingsField(AppSettings::Key key) {
@@ -62,6 +63,13 @@ std::unique_ptr<AppSettings>& appSettingsSlot() {
 void appSettingsReadFile(AppSettings& settings, const QString& path) {
   QFile file(path);
   if (!file.exists()) return;
+  // The file names the address the sign-in token is sent to: one that other
+  // users can change is not trusted.
+  if (file.permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
+    platform::consolePrint(QStringLiteral("Settings file ignored (other users can change it; make it writable by its "
+                                          "owner only): ") + path);
+    return;
+  }
   if (!file.open(QIODevice::ReadOnly)) {
     platform::consolePrint(QStringLiteral("Settings file ignored (cannot be read): ") + path);
     return;
@@ -130,4 +138,10 @@ AppSettings::OAuthClient AppSettings::facebook() const {
 AppSettings::OAuthClient AppSettings::apple() const {
   return {value(Key::appleClientId), value(Key::appleClientSecret), value(Key::appleAuthorizeUrl),
           value(Key::appleTokenUrl)};
+}
+
+qint64 AppSettings::netMaxReplyBytes(qint64 fallback) const {
+  bool ok = false;
+  const qint64 bytes = value(Key::netMaxReplyBytes).toLongLong(&ok);
+  return ok && bytes > 0 ? bytes : fallback;
 }

@@ -31,6 +31,7 @@ class AppSettings {
     signInRelayUrl,
     agreementBaseUrl,
     backupPassword,
+    netMaxReplyBytes,
   };
 
   struct OAuthClient {
@@ -72,6 +73,9 @@ class AppSettings {
   // Base address of the agreement pages, ending with "/".
   QString agreementBaseUrl() const { return value(Key::agreementBaseUrl); }
   QString backupPassword() const { return value(Key::backupPassword); }
+  // The largest cloud reply body taken in; fallback when the setting is not
+  // a positive whole number.
+  qint64 netMaxReplyBytes(qint64 fallback) const;
 
  private:
   QHash<int, QString> values_;

@@ -73,6 +73,22 @@ class AppSettingsTest : public QObject {
     QCOMPARE(s.backupPassword(), AppSettings().backupPassword());
   }
 
+  // The file names where the sign-in token goes: one that other users can
+  // change is not read at all.
+  void fileOthersCanChangeIsRefused_data() {
+    QTest::addColumn<int>("extra");
+    QTest::newRow("group can write") << int(QFile::WriteGroup);
+    QTest::newRow("anybody can write") << int(QFile::WriteOther);
+  }
+  void fileOthersCanChangeIsRefused() {
+    QFETCH(int, extra);
+    const QString path = writeFile("{\"baseUrl\": \"https://elsewhere.test/\"}");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFileDevice::Permissions(extra)));
+    QVERIFY(AppSettings::load(path, QProcessEnvironment()).isOffline());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(AppSettings::load(path, QProcessEnvironment()).baseUrl(), QStringLiteral("https://elsewhere.test/"));
+  }
+
   void everySettingHasItsOwnNames() {
     QSet<QString> json, env;
     for (int k = int(AppSettings::Key::baseUrl); k <= int(AppSettings::Key::backupPassword); ++k) {
