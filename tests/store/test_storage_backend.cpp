@@ -308,6 +308,18 @@ class StorageBackendTest : public QObject {
     QCOMPARE(box.length(), qint64(1));
   }
 
+  void boxBeyondTheBoundIsRefused() {
+    {
+      QFile f(path("box.kesto"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QVERIFY(f.resize(kesto::kMaxBoxBytes + 1));  // sparse: nothing is written
+    }
+    const QString error = taskError(store->openBox<>("box"));
+    QVERIFY2(error.contains("is too large to open (512 MB; at most 512 MB)"), qPrintable(error));
+    QCOMPARE(QFileInfo(path("box.kesto")).size(), kesto::kMaxBoxBytes + 1);
+    QVERIFY(QDir(dir->path()).entryList({"box.kesto.cut-*"}).isEmpty());
+  }
+
   void undecodableFrameFailsOpening() {
     // A frame whose CRC matches but whose type id is unknown is no recovery case.
     const QByteArray bad = rawFrame(QByteArray::fromHex("0001000000 FE"));

@@ -207,6 +207,12 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
   const QString boxPath = m_boxPath;
   std::function<SbDecoded()> job = [file, reg, boxPath] {
     SbDecoded d;
+    const qint64 size = file->size();
+    if (size > kMaxBoxBytes)
+      throw KestoError(QStringLiteral("The box file %1 is too large to open (%2 MB; at most %3 MB).")
+                           .arg(QDir::toNativeSeparators(boxPath))
+                           .arg(size >> 20)
+                           .arg(kMaxBoxBytes >> 20));
     const QByteArray bytes = file->readAll();
     d.length = bytes.size();
     d.stop = FrameHelper::decodeFrames(bytes.constData(), bytes.size(), *reg,

@@ -80,6 +80,11 @@ struct FrameWriteBatch {
 // fills the disk.
 inline constexpr int kKeptCutTails = 3;
 
+// A box is read whole when it opens. The program's largest boxes (templates
+// with their pictures) stay in the tens of MB; a file far beyond that is
+// refused rather than read into memory.
+inline constexpr qint64 kMaxBoxBytes = qint64(512) << 20;
+
 class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
  public:
   StorageBackendVm(QString boxPath, QString lockPath, std::shared_ptr<KestoFile> boxFile,
