@@ -1,5 +1,7 @@
 #include "app/core/zip_tool.h"
 
+#include <algorithm>
+
 #include "app/core/file_tool_ex.h"
 #include "app/core/llog.h"
 #include "platform/zip/aes_zip_writer.h"
@@ -152,6 +154,7 @@ UnzipReport ZipTool::unZipFile(const QString& targetFolderPath, const QString& z
   file.close();
 
   UnzipReport report;
+  const qint64 archiveBytes = image.size();
   try {
     const platform::zip::ZipReader reader(std::move(image), password.toUtf8());
     const qint64 count = reader.count();
@@ -167,6 +170,12 @@ UnzipReport ZipTool::unZipFile(const QString& targetFolderPath, const QString& z
                    .arg(name, why == UnzipRejectedEntry::Reason::tooLarge ? QStringLiteral("too large")
                                                                           : QStringLiteral("unsafe name")));
     };
+    // Small entries may expand a lot (a run of blanks); they are covered by
+    // the total, which the archive's own size bounds too.
+    constexpr qint64 kRatioFreeBytes = 1 << 20;
+    const qint64 totalCap =
+        limits.maxRatio > 0 ? std::min(limits.maxTotalBytes, kRatioFreeBytes + archiveBytes * limits.maxRatio)
+                            : limits.maxTotalBytes;
     for (qint64 i = 0; i < count; ++i) {
       const platform::zip::ZipEntryInfo info = reader.entry(i);
       const bool isFolder = info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'));
@@ -176,7 +185,9 @@ UnzipReport ZipTool::unZipFile(const QString& targetFolderPath, const QString& z
         continue;
       }
       if (!isFolder) {
-        if (info.size > quint64(limits.maxEntryBytes) || qint64(info.size) > limits.maxTotalBytes - total) {
+        const bool bomb = limits.maxRatio > 0 && info.size > quint64(kRatioFreeBytes) &&
+                          info.size / std::max<quint64>(1, info.compressedSize) >= quint64(limits.maxRatio);
+        if (bomb || info.size > quint64(limits.maxEntryBytes) || qint64(info.size) > totalCap - total) {
           reject(info.name, UnzipRejectedEntry::Reason::tooLarge);
           continue;
         }

@@ -17,11 +17,15 @@ class ZipToolError : public std::runtime_error {
 };
 
 // Caps of one unpack; an archive over `maxEntries` is refused whole, entries
-// over the byte caps are skipped and reported.
+// over the byte caps are skipped and reported. A backup holds the program's
+// own files (boxes of JSON text, pictures), which deflate by well under
+// 200:1: an entry above 1 MB that expands more, or entries that together
+// expand the archive more, are a bomb, not a backup.
 struct UnzipLimits {
   qint64 maxEntries = 100000;
   qint64 maxEntryBytes = qint64(1) << 30;
-  qint64 maxTotalBytes = qint64(4) << 30;
+  qint64 maxTotalBytes = qint64(2) << 30;
+  qint64 maxRatio = 200;
 };
 
 struct UnzipRejectedEntry {

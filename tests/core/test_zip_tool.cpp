@@ -278,6 +278,33 @@ class ZipToolTest : public QObject {
     QCOMPARE(report.rejected.size(), 3 - written.size());
   }
 
+  // A small archive that expands far more than any backup is refused entry
+  // by entry and in total, before anything is written.
+  void expansionIsCapped_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("entryBytes");
+    QTest::addColumn<int>("written");
+    QTest::newRow("one 40 MB entry of one byte repeated") << 1 << (40 << 20) << 0;
+    QTest::newRow("many small entries, far more than the archive") << 200 << (256 << 10) << -1;
+    QTest::newRow("ordinary content") << 3 << (200 << 10) << 3;
+  }
+  void expansionIsCapped() {
+    QFETCH(int, entries);
+    QFETCH(int, entryBytes);
+    QFETCH(int, written);
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (int i = 0; i < entries; ++i) files.append({"\\f" + QByteArray::number(i), QByteArray(entryBytes, 'z')});
+    QVERIFY(zipToolTestWrite(at("bomb.zip"), zipToolTestImage(files, kZipToolTestPassword)));
+    const qint64 archive = QFileInfo(at("bomb.zip")).size();
+    const UnzipReport report = ZipTool::unZipFile(at("out"), at("bomb.zip"), kZipToolTestPassword);
+    qint64 total = 0;
+    for (const QString& path : report.written) total += QFileInfo(path).size();
+    QVERIFY2(total <= (1 << 20) + archive * UnzipLimits{}.maxRatio, qPrintable(QString::number(total)));
+    if (written >= 0) QCOMPARE(report.written.size(), qsizetype(written));
+    else QVERIFY(report.written.size() < entries && !report.rejected.isEmpty());
+    QCOMPARE(report.written.size() + report.rejected.size(), qsizetype(entries));
+  }
+
   void restoresLibzipArchive() {
     QVERIFY(ztest::writeLibzipAesArchive(at("libzip.zip"),
                                          {{"\\jsonModels.txt", "{}"},
