@@ -1,3 +1,5 @@
+#include "app/model/ribbons/line_ribbon_model.h"
+#include "app/core/screen_manage.h"
 #include "model_test_util.h"
 #include "support/test_registry.h"
 
@@ -59,6 +61,36 @@ class TemplateModelTest : public QObject {
     const TemplateModel t = templateModelFromJson(text);
     QCOMPARE(t.width, 0.0);
     QCOMPARE(t.gap, -2.5);
+  }
+
+  // A size no label can have is refused by the reader with a clear error,
+  // for templates and for the elements on them.
+  void impossibleSizesAreRefused_data() {
+    QTest::addColumn<bool>("element");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("raw");
+    QTest::newRow("template width 1e308") << false << "width" << "1e308";
+    QTest::newRow("template height negative") << false << "height" << "-1";
+    QTest::newRow("template width ten kilometres") << false << "width" << "1e7";
+    QTest::newRow("element width 1e308") << true << "width" << "1e308";
+    QTest::newRow("element height negative") << true << "height" << "-0.5";
+  }
+  void impossibleSizesAreRefused() {
+    QFETCH(bool, element);
+    QFETCH(QString, key);
+    QFETCH(QString, raw);
+    const QString good = element ? lineRibbonModelToJson(LineRibbonModel{}) : templateModelToJson(makeTemplateModel("T"));
+    const QString bad = modeltest::editJson(good, "set", key, raw);
+    try {
+      element ? void(lineRibbonModelFromJson(bad)) : void(templateModelFromJson(bad));
+      QFAIL("read");
+    } catch (const std::exception& e) {
+      const QString text = QString::fromUtf8(e.what());
+      QVERIFY2(text.contains('"' + key + '"') && text.contains("expected a size from 0 to 1000000"), qPrintable(text));
+    }
+    // The largest real labels still read.
+    const QString large = modeltest::editJson(good, "set", key, "1000");
+    element ? void(lineRibbonModelFromJson(large)) : void(templateModelFromJson(large));
   }
 
   void labelDots_data() {

@@ -205,6 +205,14 @@ void readValue(const Json& v, bool& out, const ReadPlace& at) {
 void readValue(const Json& v, double& out, const ReadPlace& at) {
   if (!v.is_number()) failKind(at, "a number", v);
   out = v.get<double>();
+  // A width or a height (of a template, in millimetres, or of an element, in
+  // millimetres or board dots) outside this range can only be damage or
+  // malice, and would make a label without end.
+  constexpr double kMaxSize = 1e6;
+  if ((std::strcmp(at.key, "width") == 0 || std::strcmp(at.key, "height") == 0) &&
+      !(std::isfinite(out) && out >= 0 && out <= kMaxSize))
+    throw ReadError(std::string(at.record) + ": \"" + at.key + "\" is " + textOf(out).toStdString() +
+                    ", expected a size from 0 to 1000000");
 }
 
 void readValue(const Json& v, QString& out, const ReadPlace& at) {
