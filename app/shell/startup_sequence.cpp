@@ -4,6 +4,7 @@
 #include "platform/console/console.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <exception>
 
@@ -44,6 +45,10 @@ void reportStartupFailure(const StartupOutcome& outcome) {
     return;
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // Without a screen (tests, headless runs) nobody would see the box or
+  // close it: the console line above is the whole report.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == u"offscreen" || platform == u"minimal") return;
   QMessageBox box(QMessageBox::Critical, kIsVellumo ? QStringLiteral("Vellumo") : QStringLiteral("Zantro"),
                   startupFailureText(outcome), QMessageBox::Ok);
   box.exec();

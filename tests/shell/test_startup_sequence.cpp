@@ -2,7 +2,11 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWidget>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
@@ -84,6 +88,27 @@ class StartupSequenceTest : public QObject {
     QCOMPARE(reported.size(), 1);
     QCOMPARE(reported[0].step, outcome.step);
     QCOMPARE(reported[0].error, outcome.error);
+  }
+
+  // Headless, the failure is printed and the call returns at once instead of
+  // waiting for a click on a box nobody sees.
+  void headlessFailureDoesNotWaitForAClick() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    setStartupFailureReporter({});
+    bool boxShown = false;
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, this, [&boxShown] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        boxShown = true;
+        modal->close();
+      }
+    });
+    watchdog.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    reportStartupFailure({StartupOutcome::Kind::failed, QStringLiteral("window"), QStringLiteral("no display")});
+    QVERIFY(!boxShown);
+    QVERIFY(clock.elapsed() < 2000);
   }
 };
 
