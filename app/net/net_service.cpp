@@ -285,9 +285,10 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
   reply.reset();
   if (response.body.size() >= kNetDecodeOnWorkerBytes) {
     // Large replies are read on a worker so that the window keeps working.
-    const QByteArray body = response.body;
-    response.decoded = std::make_shared<const NetDecodedBody>(
-        co_await QtConcurrent::run([body] { return netDecodeBody(body); }));
+    // Named, not temporaries of the co_await: GCC 12 may destroy those twice.
+    QFuture<NetDecodedBody> decoding = QtConcurrent::run(&netDecodeBody, response.body);
+    NetDecodedBody decoded = co_await decoding;
+    response.decoded = std::make_shared<const NetDecodedBody>(std::move(decoded));
   }
   co_return NetOutcome{std::move(response), std::nullopt};
 }

@@ -6,7 +6,10 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 #include <QtEndian>
 
 // The guard over real local sockets in a private folder.
@@ -192,19 +195,22 @@ class SingleInstanceTest : public QObject {
 
   void withoutRuntimeFolderTheUsersOwnCacheIsUsed() {
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    QTemporaryDir home;
-    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
     qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString folder = platform::SingleInstance::defaultDirectory(QStringLiteral("zantroOneEXE"));
+    QString socket;
+    platform::SingleInstance::Result result;
     {
       platform::SingleInstance guard(QStringLiteral("zantroOneEXE"));
-      QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
-      QVERIFY(guard.socketPath().startsWith(home.path() + u'/'));
+      result = guard.claim({});
+      socket = guard.socketPath();
     }
     qputenv("XDG_RUNTIME_DIR", saved);
-    savedCache.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", savedCache);
-    QVERIFY2(folder.startsWith(home.path() + u'/'), qPrintable(folder));
+    QVERIFY(!cache.isEmpty());
+    QVERIFY2(folder.startsWith(cache + u'/') && !folder.startsWith(QStringLiteral("/tmp/")), qPrintable(folder));
+    QCOMPARE(result, platform::SingleInstance::Result::primary);
+    QVERIFY(socket.startsWith(folder + u'/'));
+    QCOMPARE(QFileInfo(folder).ownerId(), uint(::geteuid()));
     QVERIFY(!(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::WriteOther)));
   }
 

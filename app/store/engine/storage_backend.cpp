@@ -197,6 +197,7 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
 using sbdetail::SbCompacted;
 using sbdetail::SbDecoded;
 using sbdetail::sbCompactFiles;
+using sbdetail::sbKeepCutTail;
 
 QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   auto self = shared_from_this();
