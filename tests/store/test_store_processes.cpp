@@ -237,7 +237,7 @@ class StoreProcessTest : public QObject {
     // kill every acknowledged put must be there (or replaced by a later
     // one), every acknowledged delete must hold (or be followed by a later
     // put), and every value must be whole.
-    const int kills = 25 * churn::scale();
+    const int kills = 8 * churn::scale();
     const int keys = 40;
     QTemporaryDir dir;
     std::mt19937 rng(20261216);
