@@ -39,15 +39,6 @@ render::LabelScene boardScene() {
   return s;
 }
 
-struct Init {
-  Init() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
-};
-
 QImage target() {
   QImage img(1100, 789, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
@@ -96,7 +87,6 @@ void bareShapes(QPainter& p, const render::LabelScene& s, const QRectF& region) 
 }
 
 void BM_BoardFullRepaint_Renderer(benchmark::State& state) {
-  Init init;
   const render::LabelScene s = boardScene();
   QImage img = target();
   for (auto _ : state) {
@@ -108,7 +98,6 @@ void BM_BoardFullRepaint_Renderer(benchmark::State& state) {
 BENCHMARK(BM_BoardFullRepaint_Renderer)->Unit(benchmark::kMillisecond);
 
 void BM_BoardFullRepaint_BareQPainter(benchmark::State& state) {
-  Init init;
   const render::LabelScene s = boardScene();
   QImage img = target();
   for (auto _ : state) {
@@ -128,7 +117,6 @@ QRectF dragRegion(const render::LabelScene& s) {
 }
 
 void BM_BoardDragStep_Renderer(benchmark::State& state) {
-  Init init;
   const render::LabelScene s = boardScene();
   const QRectF region = dragRegion(s);
   QImage img = target();
@@ -141,7 +129,6 @@ void BM_BoardDragStep_Renderer(benchmark::State& state) {
 BENCHMARK(BM_BoardDragStep_Renderer)->Unit(benchmark::kMicrosecond);
 
 void BM_BoardDragStep_BareQPainter(benchmark::State& state) {
-  Init init;
   const render::LabelScene s = boardScene();
   const QRectF region = dragRegion(s);
   QImage img = target();

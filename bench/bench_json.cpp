@@ -2,7 +2,7 @@
 // cloud replies against an unordered parse of the same text (the baseline)
 // and against the ordered map's own parse, whose key look-ups make it
 // quadratic. Growth from 1k to 100k keys should follow the baseline's.
-#include "app/shell/json_reader.h"
+#include "app/core/json_reader.h"
 
 #include <benchmark/benchmark.h>
 

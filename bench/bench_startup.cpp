@@ -13,14 +13,6 @@
 #include <memory>
 
 namespace {
-void startupBenchEnsureApp() {
-  static int argc = 1;
-  static char name[] = "zantro_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  (void)app;
-}
-
 struct StartupBenchSandbox {
   QTemporaryDir runtime;
   QTemporaryDir home;
@@ -69,7 +61,6 @@ double startupBenchRun(const StartupBenchSandbox& sandbox, const QStringList& ar
 }  // namespace
 
 static void BM_StartupTrivialProgramBaseline(benchmark::State& state) {
-  startupBenchEnsureApp();
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
@@ -82,7 +73,6 @@ static void BM_StartupTrivialProgramBaseline(benchmark::State& state) {
 BENCHMARK(BM_StartupTrivialProgramBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_StartupToHomeFirstFrame(benchmark::State& state) {
-  startupBenchEnsureApp();
   StartupBenchSandbox sandbox;
   // The first start makes the data folders; the timed ones find them.
   if (startupBenchRun(sandbox, {}) < 0) {

@@ -29,14 +29,6 @@ BenchRecord bsRecord(int i) {
   return r;
 }
 
-void bsEnsureApp() {
-  static int argc = 1;
-  static char name[] = "zantro_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  (void)app;
-}
-
 template <class T>
 QCoro::Task<void> bsRun(QCoro::Task<T> task, bool* done, QEventLoop* loop) {
   co_await task;
@@ -61,7 +53,6 @@ T bsGet(QCoro::Task<T>&& task) {
 }
 
 std::unique_ptr<kesto::KestoImpl> bsStore(const QString& home) {
-  bsEnsureApp();
   auto store = std::make_unique<kesto::KestoImpl>();
   store->init(home);
   store->registerAdapter<BenchRecord>(kesto::makeTypeAdapter<BenchRecord>(

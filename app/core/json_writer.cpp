@@ -1,6 +1,6 @@
 #include "app/core/json_writer.h"
 
-#include "app/shell/json_reader.h"
+#include "app/core/json_reader.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/net/net_types.h"
 
-#include "app/shell/json_reader.h"
-#include "app/shell/json_writer.h"
+#include "app/core/json_reader.h"
+#include "app/core/json_writer.h"
 
 #include <QHttpMultiPart>
 #include <QRegularExpression>

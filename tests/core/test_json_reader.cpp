@@ -1,5 +1,5 @@
-#include "app/shell/json_reader.h"
-#include "app/shell/json_writer.h"
+#include "app/core/json_reader.h"
+#include "app/core/json_writer.h"
 #include "support/test_registry.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/shell/json_reader.h"
+#include "app/core/json_reader.h"
 
 #include <memory>
 #include <string>
