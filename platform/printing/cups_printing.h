@@ -1,0 +1,86 @@
+#pragma once
+// A small layer over libcups: the system's print queues, their saved
+// options, one PDF document per job, and the state of a job. Every call
+// blocks on the print server; callers off the UI thread run them on a
+// worker (each thread keeps its own server connection inside libcups).
+// The server is the one libcups finds (CUPS_SERVER, client.conf, the
+// local default).
+#include <QList>
+#include <QMap>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// A print queue as the printer list hands it on.
+struct PrinterEntry {
+  QString url;  // device URI, empty for the placeholder
+  QString name;
+  QString model;
+  QString location;
+  QString comment;
+  bool isDefault = false;
+  bool isAvailable = true;
+  bool operator==(const PrinterEntry&) const = default;
+};
+
+struct PrintJobResult {
+  bool ok = false;
+  int jobId = 0;
+  int ippStatus = 0;
+  QString error;
+  // The server holds as many active jobs as it allows ("Too many active
+  // jobs."): not a failure of the job, a signal to wait and send it again.
+  bool serverBusy = false;
+};
+
+enum class PrintJobState { pending, held, processing, stopped, canceled, aborted, completed, unknown };
+QString printJobStateName(PrintJobState state);
+
+// One choice of the queue's settings dialog: an option, the values the
+// queue supports and the one in force.
+struct PrinterOptionChoice {
+  QString name;          // IPP attribute name, also the lpoptions key
+  QStringList values;    // in the server's order
+  QString current;       // the saved option, else the queue's default, else ""
+  bool operator==(const PrinterOptionChoice&) const = default;
+};
+
+class CupsPrinting {
+ public:
+  // The queues in the server's order; nullopt and `error` when the server
+  // cannot be asked (a server without queues gives an empty list).
+  static std::optional<QList<PrinterEntry>> listPrinters(QString* error = nullptr);
+
+  // The options saved for the queue (lpoptions of the user, then of the
+  // system), without the queue's own read-only attributes.
+  static QMap<QString, QString> savedOptions(const QString& printer);
+
+  // Sends `pdf` as one job named `title` with one copy. The queue's saved
+  // options apply; the page size of `pageMm` is added only when they name
+  // no media of their own.
+  static PrintJobResult submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
+                                  const QSizeF& pageMm);
+
+  // The job's state on the server; unknown when the server has no such job
+  // (a finished job whose history is not kept).
+  static PrintJobState jobState(const QString& printer, int jobId);
+
+  // The options the settings dialog offers for the queue: those of
+  // `kDialogOptions` for which the server lists supported values.
+  static std::optional<QList<PrinterOptionChoice>> optionChoices(const QString& printer,
+                                                                  QString* error = nullptr);
+  // Stores `options` as the queue's saved defaults for the user (other
+  // saved options of the queue stay). The user's folder for them is made
+  // first. False and `error` when nothing could be written.
+  static bool saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error = nullptr);
+
+  // "PageSize=Custom.WxHmm" text for a page size (two decimals at most).
+  static QString customPageSize(const QSizeF& pageMm);
+
+  static const QStringList kDialogOptions;
+};
+
+}  // namespace platform

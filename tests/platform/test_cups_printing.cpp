@@ -1,0 +1,166 @@
+#include "platform/pdf/image_pdf.h"
+#include "platform/printing/cups_printing.h"
+#include "support/pdf_oracle.h"
+#include "support/private_cupsd.h"
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray onePagePdf(QSizeF mm) {
+  QImage image(QSize(80, 60), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return *platform::imagesToPdf(platform::PdfPageFormat::fromMm(mm.width(), mm.height()), {image}, 203);
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The print layer against a private cupsd whose backend keeps every job.
+class CupsPrintingTest : public QObject {
+  Q_OBJECT
+  ztest::PrivateCupsd cupsd_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(cupsd_.start(), qPrintable(cupsd_.error()));
+    QVERIFY2(cupsd_.addQueue("zlab"), qPrintable(cupsd_.error()));
+    QVERIFY(cupsd_.addQueue("zclosed", {.accepting = false}));
+    QVERIFY(cupsd_.addQueue("zoptions"));
+  }
+
+  void listsTheQueues() {
+    QString error;
+    const auto printers = platform::CupsPrinting::listPrinters(&error);
+    QVERIFY2(printers, qPrintable(error));
+    QStringList names;
+    for (const auto& p : *printers) names << p.name;
+    QCOMPARE(names, (QStringList{"zclosed", "zlab", "zoptions"}));
+    QVERIFY(printers->at(1).url.startsWith("zcapture:"));
+    QCOMPARE(printers->at(1).model, QStringLiteral("Local Raw Printer"));
+    QVERIFY(printers->at(1).isAvailable);
+    QVERIFY(!printers->at(0).isAvailable);  // rejecting jobs
+  }
+
+  // One job per document: its title, one copy, the page size of the label
+  // and the document's bytes as sent; the server reports it completed.
+  void submitsOneJob() {
+    const QByteArray pdf = onePagePdf({30, 40});
+    const auto result = platform::CupsPrinting::submitPdf("zlab", "Document", pdf, {30, 40});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(result.jobId > 0);
+    QVERIFY(cupsd_.waitForJobs("zlab", 1));
+    const ztest::CapturedJob job = cupsd_.jobs("zlab").constLast();
+    QCOMPARE(job.id, result.jobId);
+    QCOMPARE(job.title, QStringLiteral("Document"));
+    QCOMPARE(job.copies, 1);
+    QVERIFY2(job.options.contains("PageSize=Custom.30x40mm"), qPrintable(job.options));
+    QCOMPARE(job.document, pdf);
+    QVERIFY(QTest::qWaitFor([&] {
+      return platform::CupsPrinting::jobState("zlab", result.jobId) == platform::PrintJobState::completed;
+    }, 10000));
+    QCOMPARE(platform::CupsPrinting::jobState("zlab", 999999), platform::PrintJobState::unknown);
+  }
+
+  void refusedJobs_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::newRow("queue rejecting jobs") << "zclosed";
+    QTest::newRow("no such queue") << "nowhere";
+  }
+  void refusedJobs() {
+    QFETCH(QString, queue);
+    const auto result = platform::CupsPrinting::submitPdf(queue, "Document", onePagePdf({40, 30}), {40, 30});
+    QVERIFY(!result.ok);
+    QVERIFY(!result.serverBusy);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(cupsd_.jobs(queue).isEmpty());
+  }
+
+  // The queue's saved options ride on every job; a saved medium replaces
+  // the label's page size. Saving leaves the other queues' entries alone.
+  void savedOptionsApply() {
+    const QString optionsFile = cupsd_.userOptionsFile();
+    QVERIFY(!QFile::exists(optionsFile));
+    QString error;
+    QVERIFY2(platform::CupsPrinting::saveOptions("zoptions", {{"media", "na_index-4x6_4x6in"},
+                                                              {"orientation-requested", "landscape"}},
+                                                 &error),
+             qPrintable(error));
+    const QByteArray saved = fileBytes(optionsFile);
+    QVERIFY2(saved.contains("Dest zoptions") && saved.contains("media=na_index-4x6_4x6in"), saved.constData());
+    QCOMPARE(platform::CupsPrinting::savedOptions("zoptions").value("media"), QStringLiteral("na_index-4x6_4x6in"));
+
+    const auto result = platform::CupsPrinting::submitPdf("zoptions", "Document", onePagePdf({40, 30}), {40, 30});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(cupsd_.waitForJobs("zoptions", 1));
+    const QString options = cupsd_.jobs("zoptions").constLast().options;
+    QVERIFY2(options.contains("media=na_index-4x6_4x6in"), qPrintable(options));
+    QVERIFY2(!options.contains("PageSize="), qPrintable(options));
+    QVERIFY2(options.contains("orientation-requested=4") || options.contains("landscape"), qPrintable(options));
+
+    // Another queue still gets the label's size.
+    const auto plain = platform::CupsPrinting::submitPdf("zlab", "Document", onePagePdf({62.5, 40}), {62.5, 40});
+    QVERIFY(plain.ok);
+    QVERIFY(QTest::qWaitFor([&] { return cupsd_.jobs("zlab").constLast().id == plain.jobId; }, 10000));
+    QVERIFY(cupsd_.jobs("zlab").constLast().options.contains("PageSize=Custom.62.5x40mm"));
+  }
+
+  void optionChoicesOfARawQueue() {
+    QString error;
+    const auto choices = platform::CupsPrinting::optionChoices("zlab", &error);
+    QVERIFY2(choices, qPrintable(error));
+    const auto orientation = std::find_if(choices->begin(), choices->end(),
+                                          [](const auto& c) { return c.name == "orientation-requested"; });
+    QVERIFY(orientation != choices->end());
+    QCOMPARE(orientation->values,
+             (QStringList{"portrait", "landscape", "reverse-landscape", "reverse-portrait"}));
+    for (const auto& c : *choices) QVERIFY(platform::CupsPrinting::kDialogOptions.contains(c.name));
+    QVERIFY(!platform::CupsPrinting::optionChoices("nowhere"));
+  }
+
+  void customPageSizeText_data() {
+    QTest::addColumn<QSizeF>("mm");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << QSizeF(40, 30) << "Custom.40x30mm";
+    QTest::newRow("half") << QSizeF(62.5, 40) << "Custom.62.5x40mm";
+    QTest::newRow("two decimals") << QSizeF(50.125, 30.1) << "Custom.50.13x30.1mm";
+  }
+  void customPageSizeText() {
+    QFETCH(QSizeF, mm);
+    QFETCH(QString, text);
+    QCOMPARE(platform::CupsPrinting::customPageSize(mm), text);
+  }
+};
+
+// A server that allows few active jobs answers the next one as busy.
+class CupsBusyTest : public QObject {
+  Q_OBJECT
+  ztest::PrivateCupsd cupsd_{ztest::PrivateCupsd::Settings{.maxJobs = 2}};
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(cupsd_.start(), qPrintable(cupsd_.error()));
+    QVERIFY(cupsd_.addQueue("zslow", {.backendSleepSeconds = 1.0}));
+  }
+  void busyServerIsBackPressure() {
+    const QByteArray pdf = onePagePdf({40, 30});
+    QList<platform::PrintJobResult> results;
+    for (int i = 0; i < 4; ++i) results << platform::CupsPrinting::submitPdf("zslow", "Document", pdf, {40, 30});
+    QVERIFY(results[0].ok);
+    QVERIFY(results[1].ok);
+    const auto busy = std::find_if(results.begin(), results.end(), [](const auto& r) { return r.serverBusy; });
+    QVERIFY(busy != results.end());
+    QCOMPARE(busy->ippStatus, 0x0404);
+    QVERIFY(!busy->ok);
+  }
+};
+
+ZANTRO_TEST(CupsPrintingTest)
+ZANTRO_TEST(CupsBusyTest)
+#include "test_cups_printing.moc"

@@ -1,0 +1,133 @@
+#include "platform/pdf/image_pdf.h"
+#include "support/pdf_oracle.h"
+#include "support/test_registry.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+// One-picture pages written with cairo, read back with poppler's tools.
+class ImagePdfTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+  static QImage picture(QSize size, QColor fill, bool blackCorner = false) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(fill);
+    if (blackCorner) {
+      QPainter p(&image);
+      p.fillRect(0, 0, size.width() / 4, size.width() / 4, Qt::black);
+    }
+    return image;
+  }
+
+ private slots:
+  // Page sizes in real points and the picture resampled to the printed
+  // size at the resolution, as pdfinfo and pdfimages see them.
+  void pageAndPictureSizes_data() {
+    QTest::addColumn<QSizeF>("pageMm");
+    QTest::addColumn<QSizeF>("pagePt");  // when not from millimetres
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSizeF>("expectPt");
+    QTest::addColumn<QSize>("expectPx");
+    QTest::newRow("30x40 mm at 203") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 203.0
+                                     << QSizeF(85.04, 113.39) << QSize(239, 319);
+    QTest::newRow("30x40 mm at 300") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 300.0
+                                     << QSizeF(85.04, 113.39) << QSize(354, 472);
+    QTest::newRow("144x72 pt at 300") << QSizeF() << QSizeF(144, 72) << QSize(406, 203) << 300.0
+                                      << QSizeF(144, 72) << QSize(600, 300);
+    QTest::newRow("export 62x40 mm at 720, wide picture") << QSizeF(62, 40) << QSizeF() << QSize(1000, 640) << 720.0
+                                                           << QSizeF(175.75, 113.39) << QSize(1757, 1124);
+  }
+  void pageAndPictureSizes() {
+    QFETCH(QSizeF, pageMm);
+    QFETCH(QSizeF, pagePt);
+    QFETCH(QSize, image);
+    QFETCH(double, dpi);
+    QFETCH(QSizeF, expectPt);
+    QFETCH(QSize, expectPx);
+    const platform::PdfPageFormat format = pageMm.isValid()
+                                               ? platform::PdfPageFormat::fromMm(pageMm.width(), pageMm.height())
+                                               : platform::PdfPageFormat{pagePt.width(), pagePt.height()};
+    QString error;
+    const auto pdf = platform::imagesToPdf(format, {picture(image, Qt::white, true)}, dpi, &error);
+    QVERIFY2(pdf, qPrintable(error));
+    const QString file = ztest::writeBytes(dir_.path(), QString::fromLatin1(QTest::currentDataTag()) + ".pdf", *pdf);
+    const ztest::PdfFacts facts = ztest::pdfFacts(file);
+    QVERIFY(facts.ok);
+    QCOMPARE(facts.pages, 1);
+    QCOMPARE(facts.pageSizes.value(0), expectPt);
+    const auto images = ztest::pdfImages(file);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].size, expectPx);
+    QCOMPARE(images[0].encoding, QStringLiteral("image"));  // Flate, not JPEG
+    QCOMPARE(platform::resampledSize(image, format, dpi), expectPx);
+  }
+
+  // Pages keep the list's order, and the picture keeps its orientation: the
+  // black corner is top-left on the rasterised page.
+  void pagesInOrderAndUpright() {
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    QList<QImage> images;
+    for (const QColor& c : colours) images << picture({240, 320}, c, true);
+    const auto pdf = platform::imagesToPdf(platform::PdfPageFormat::fromMm(30, 40), images, 203);
+    QVERIFY(pdf);
+    const QString file = ztest::writeBytes(dir_.path(), "three.pdf", *pdf);
+    QCOMPARE(ztest::pdfFacts(file).pages, 3);
+    for (int i = 0; i < 3; ++i) {
+      const QImage page = ztest::pdfPage(file, i + 1, 72);
+      QVERIFY(!page.isNull());
+      QCOMPARE(QColor(page.pixel(page.width() / 2, page.height() / 2)), colours[i]);
+      QCOMPARE(QColor(page.pixel(3, 3)), QColor(Qt::black));
+      QCOMPARE(QColor(page.pixel(page.width() - 3, page.height() - 3)), colours[i]);
+    }
+  }
+
+  // A picture narrower than the page sits centred, white around it.
+  void centredWithAspectKept() {
+    const auto pdf = platform::imagesToPdf(platform::PdfPageFormat{144, 72}, {picture({100, 100}, Qt::black)}, 72);
+    QVERIFY(pdf);
+    const QString file = ztest::writeBytes(dir_.path(), "centred.pdf", *pdf);
+    const QImage page = ztest::pdfPage(file, 1, 72);
+    QCOMPARE(page.size(), QSize(144, 72));
+    QCOMPARE(QColor(page.pixel(72, 36)), QColor(Qt::black));
+    QCOMPARE(QColor(page.pixel(20, 36)), QColor(Qt::white));
+    QCOMPARE(QColor(page.pixel(124, 36)), QColor(Qt::white));
+    QCOMPARE(ztest::pdfImages(file).value(0).size, QSize(72, 72));
+  }
+
+  void failures_data() {
+    QTest::addColumn<double>("widthPt");
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("empty picture") << 100.0 << QSize() << 203.0;
+    QTest::newRow("page without area") << 0.0 << QSize(10, 10) << 203.0;
+    QTest::newRow("no resolution") << 100.0 << QSize(10, 10) << 0.0;
+  }
+  void failures() {
+    QFETCH(double, widthPt);
+    QFETCH(QSize, image);
+    QFETCH(double, dpi);
+    QString error;
+    QImage img;
+    if (image.isValid()) img = picture(image, Qt::white);
+    QVERIFY(!platform::imagesToPdf(platform::PdfPageFormat{widthPt, 100}, {img}, dpi, &error));
+    QVERIFY(!error.isEmpty());
+  }
+
+  // The file writer streams pages into a file of many pages.
+  void streamsIntoAFile() {
+    const QString file = dir_.filePath("stream.pdf");
+    platform::ImagePdfWriter writer;
+    QVERIFY(writer.openFile(file, platform::PdfPageFormat::fromMm(50, 30)));
+    for (int i = 0; i < 20; ++i) QVERIFY(writer.addPage(picture({400, 240}, i % 2 ? Qt::white : Qt::black), 203));
+    QVERIFY(writer.finish());
+    const ztest::PdfFacts facts = ztest::pdfFacts(file);
+    QCOMPARE(facts.pages, 20);
+    QCOMPARE(facts.pageSizes.value(19), QSizeF(141.73, 85.04));
+  }
+};
+
+ZANTRO_TEST(ImagePdfTest)
+#include "test_image_pdf.moc"
