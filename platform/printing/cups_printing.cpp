@@ -4,7 +4,7 @@
 #include <QFile>
 #include <cups/cups.h>
 #include <QRegularExpression>
-#include <unistd.h>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -49,6 +49,11 @@ bool isQueueAttribute(const QString& name) {
          name == QLatin1String("device-uri") || name == QLatin1String("job-cancel-after") ||
          name == QLatin1String("job-hold-until") || name == QLatin1String("job-priority") ||
          name == QLatin1String("job-sheets");
+}
+
+bool isEnumOption(const QString& name) {
+  return name == QLatin1String("orientation-requested") || name == QLatin1String("print-quality") ||
+         name == QLatin1String("finishings");
 }
 
 bool namesMedia(const QMap<QString, QString>& options) {
@@ -251,16 +256,16 @@ std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QStr
 }
 
 bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error) {
-  // libcups writes the user's choices into ~/.cups/lpoptions (root's into
-  // the server folder); the user folder may not exist yet.
-  if (getuid() != 0) {
-    const QString home = QDir::homePath();
-    if (!QDir(home).mkpath(QStringLiteral(".cups"))) {
+  // libcups writes the user's choices into ~/.cups/lpoptions; the folder
+  // may not exist yet.
+  const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+  if (!home.isEmpty() && !QFileInfo::exists(home + QStringLiteral("/.cups"))) {
+    if (!QDir(home).mkdir(QStringLiteral(".cups")) ||
+        !QFile::setPermissions(home + QStringLiteral("/.cups"),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
       if (error) *error = QStringLiteral("Cannot create %1/.cups").arg(home);
       return false;
     }
-    QFile::setPermissions(home + QStringLiteral("/.cups"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner);
   }
   DestList list;
   list.count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list.dests);
@@ -270,9 +275,18 @@ bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QStri
     if (error) *error = QStringLiteral("No print queue named \"%1\"").arg(printer);
     return false;
   }
-  for (auto it = options.cbegin(); it != options.cend(); ++it)
-    dest->num_options =
-        cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), dest->num_options, &dest->options);
+  for (auto it = options.cbegin(); it != options.cend(); ++it) {
+    const QByteArray key = it.key().toUtf8();
+    QByteArray value = it.value().toUtf8();
+    // Enumerations are stored by number: libcups would read a name as 0.
+    if (isEnumOption(it.key())) {
+      bool numeric = false;
+      it.value().toInt(&numeric);
+      const int code = numeric ? -1 : ippEnumValue(key.constData(), value.constData());
+      if (code >= 0) value = QByteArray::number(code);
+    }
+    dest->num_options = cupsAddOption(key.constData(), value.constData(), dest->num_options, &dest->options);
+  }
   if (cupsSetDests2(CUPS_HTTP_DEFAULT, list.count, list.dests) != 0) {
     if (error) *error = text(cupsLastErrorString());
     return false;

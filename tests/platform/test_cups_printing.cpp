@@ -102,7 +102,7 @@ class CupsPrintingTest : public QObject {
     const QString options = cupsd_.jobs("zoptions").constLast().options;
     QVERIFY2(options.contains("media=na_index-4x6_4x6in"), qPrintable(options));
     QVERIFY2(!options.contains("PageSize="), qPrintable(options));
-    QVERIFY2(options.contains("orientation-requested=4") || options.contains("landscape"), qPrintable(options));
+    QVERIFY2(options.contains("orientation-requested=4"), qPrintable(options));
 
     // Another queue still gets the label's size.
     const auto plain = platform::CupsPrinting::submitPdf("zlab", "Document", onePagePdf({62.5, 40}), {62.5, 40});

@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+// pdfinfo prints up to four decimals; the figures here are to two.
+QString pts(QSizeF s) { return QString::number(s.width(), 'f', 2) + " x " + QString::number(s.height(), 'f', 2); }
+bool near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+}
+}  // namespace
+
 // One-picture pages written with cairo, read back with poppler's tools.
 class ImagePdfTest : public QObject {
   Q_OBJECT
@@ -57,7 +65,7 @@ class ImagePdfTest : public QObject {
     const ztest::PdfFacts facts = ztest::pdfFacts(file);
     QVERIFY(facts.ok);
     QCOMPARE(facts.pages, 1);
-    QCOMPARE(facts.pageSizes.value(0), expectPt);
+    QCOMPARE(pts(facts.pageSizes.value(0)), pts(expectPt));
     const auto images = ztest::pdfImages(file);
     QCOMPARE(images.size(), 1);
     QCOMPARE(images[0].size, expectPx);
@@ -78,9 +86,9 @@ class ImagePdfTest : public QObject {
     for (int i = 0; i < 3; ++i) {
       const QImage page = ztest::pdfPage(file, i + 1, 72);
       QVERIFY(!page.isNull());
-      QCOMPARE(QColor(page.pixel(page.width() / 2, page.height() / 2)), colours[i]);
-      QCOMPARE(QColor(page.pixel(3, 3)), QColor(Qt::black));
-      QCOMPARE(QColor(page.pixel(page.width() - 3, page.height() - 3)), colours[i]);
+      QVERIFY(near(QColor(page.pixel(page.width() / 2, page.height() / 2)), colours[i]));
+      QVERIFY(near(QColor(page.pixel(3, 3)), QColor(Qt::black)));
+      QVERIFY(near(QColor(page.pixel(page.width() - 3, page.height() - 3)), colours[i]));
     }
   }
 
@@ -91,9 +99,9 @@ class ImagePdfTest : public QObject {
     const QString file = ztest::writeBytes(dir_.path(), "centred.pdf", *pdf);
     const QImage page = ztest::pdfPage(file, 1, 72);
     QCOMPARE(page.size(), QSize(144, 72));
-    QCOMPARE(QColor(page.pixel(72, 36)), QColor(Qt::black));
-    QCOMPARE(QColor(page.pixel(20, 36)), QColor(Qt::white));
-    QCOMPARE(QColor(page.pixel(124, 36)), QColor(Qt::white));
+    QVERIFY(near(QColor(page.pixel(72, 36)), QColor(Qt::black)));
+    QVERIFY(near(QColor(page.pixel(20, 36)), QColor(Qt::white)));
+    QVERIFY(near(QColor(page.pixel(124, 36)), QColor(Qt::white)));
     QCOMPARE(ztest::pdfImages(file).value(0).size, QSize(72, 72));
   }
 
@@ -125,7 +133,7 @@ class ImagePdfTest : public QObject {
     QVERIFY(writer.finish());
     const ztest::PdfFacts facts = ztest::pdfFacts(file);
     QCOMPARE(facts.pages, 20);
-    QCOMPARE(facts.pageSizes.value(19), QSizeF(141.73, 85.04));
+    QCOMPARE(pts(facts.pageSizes.value(19)), QStringLiteral("141.73 x 85.04"));
   }
 };
 

@@ -65,7 +65,7 @@ QString PrivateCupsd::socketPath() const { return path(QStringLiteral("run/cups.
 QString PrivateCupsd::clientRoot() const { return path(QStringLiteral("client")); }
 QString PrivateCupsd::homeDir() const { return path(QStringLiteral("home")); }
 QString PrivateCupsd::userOptionsFile() const {
-  return getuid() == 0 ? clientRoot() + QStringLiteral("/lpoptions") : homeDir() + QStringLiteral("/.cups/lpoptions");
+  return homeDir() + QStringLiteral("/.cups/lpoptions");
 }
 
 bool PrivateCupsd::writeConfig() {
