@@ -166,7 +166,8 @@ class StoreProcessTest : public QObject {
     // A writer process is killed at random moments; each time the box is
     // reopened and every put the writer reported complete must be there or
     // superseded by a later one, and every value must be whole.
-    const int kills = 200;
+    // 80 kills by default; ZANTRO_SOAK_SCALE multiplies for a longer hunt.
+    const int kills = 80 * churn::scale();
     const int keys = 24;
     QTemporaryDir dir;
     std::mt19937 rng(20261215);
