@@ -4,6 +4,9 @@
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/net/net_toast.h"
+#include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/home/home.h"
 #include "app/shell/app_scope.h"
 #include "app/core/app_theme.h"
@@ -15,6 +18,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QResizeEvent>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,8 +42,18 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  home_ = new Home(&scope_->appLang(), &scope_->transformLang(), this);
-  column->addWidget(home_);
+  content_ = new QStackedWidget(this);
+  home_ = new Home(&scope_->appLang(), &scope_->transformLang(), content_);
+  content_->addWidget(home_);
+  EditGlobalScope& edit = EditGlobalScope::instance();
+  editorArea_ = buildEditorArea(edit);
+  content_->addWidget(editorArea_);
+  column->addWidget(content_);
+  // The editor area stays built while the home page shows, and the other
+  // way round.
+  connect(&edit.homeSwitch(), &HomeEditorBoardSwitchViewModel::changed, this,
+          [this](bool home) { content_->setCurrentWidget(home ? static_cast<QWidget*>(home_) : editorArea_); });
+  content_->setCurrentWidget(edit.homeSwitch().state() ? static_cast<QWidget*>(home_) : editorArea_);
 
   layer_ = DialogLayer::install(this);
   setNetToastHandler([](const QString& textOrKey) { showToastLocalize(textOrKey); });
@@ -49,6 +64,14 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
 
   reportFirstFrame_ = qEnvironmentVariableIsSet(kFirstFrameMarkerEnv);
   if (reportFirstFrame_) home_->installEventFilter(this);
+}
+
+bool MyApp::showsEditor() const { return content_->currentWidget() == editorArea_; }
+
+void MyApp::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // New boards are laid out for the page's size.
+  EditGlobalScope::instance().homeSize().update(QSizeF(event->size()));
 }
 
 // Right-to-left languages lay every view out from the right; the children

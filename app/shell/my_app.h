@@ -2,7 +2,8 @@
 // The application view: the root widget the host puts into its window. Its
 // build fixes the start-up language and loads its catalog, applies the
 // colour scheme, lays the dialog and toast layer over itself, sends the cloud
-// client's toasts there, and shows the home page.
+// client's toasts there, and shows the home page, or the editor area with
+// the open boards while the home/editor switch asks for it.
 #include "app/controls/dialog_layer.h"
 #include "app/l10n/lang_type.h"
 
@@ -11,6 +12,8 @@
 
 class AppScope;
 class Home;
+class KeyboardListenerWidget;
+class QStackedWidget;
 
 class MyApp : public QWidget {
   Q_OBJECT
@@ -24,6 +27,10 @@ class MyApp : public QWidget {
   LangType startLanguage() const { return startLanguage_; }
   AppScope* scope() const { return scope_; }
   Home* home() const { return home_; }
+  // The open boards inside the editor's shortcut listener; shown instead of
+  // the home page while the home/editor switch says so.
+  KeyboardListenerWidget* editorArea() const { return editorArea_; }
+  bool showsEditor() const;
   DialogLayer* dialogLayer() const { return layer_; }
 
   // Set to print a line on the home page's first frame (start-up timing).
@@ -32,6 +39,7 @@ class MyApp : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void followLanguageDirection();
@@ -40,5 +48,7 @@ class MyApp : public QWidget {
   LangType startLanguage_;
   QPointer<DialogLayer> layer_;
   Home* home_ = nullptr;
+  QStackedWidget* content_ = nullptr;
+  KeyboardListenerWidget* editorArea_ = nullptr;
   bool reportFirstFrame_ = false;
 };

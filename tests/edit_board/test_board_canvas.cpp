@@ -206,10 +206,16 @@ class BoardCanvasTest : public QObject {
     QTest::keyClick(&canvas, Qt::Key_Minus, Qt::ControlModifier);
     QVERIFY(qAbs(canvas.zoom() - 6.55) < 1e-9);
     const double y = canvas.placement().position().pos.y();
-    QWheelEvent away(QPointF(500, 400), canvas.mapToGlobal(QPointF(500, 400)), {}, QPoint(0, -120), Qt::NoButton,
+    // A positive delta is the wheel turned away from the user; with Alt the
+    // toolkit reports it as horizontal.
+    QWheelEvent away(QPointF(500, 400), canvas.mapToGlobal(QPointF(500, 400)), {}, QPoint(120, 0), Qt::NoButton,
                      Qt::AltModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&canvas, &away);
     QCOMPARE(canvas.placement().position().pos.y(), y + 20);
+    QWheelEvent towards(QPointF(500, 400), canvas.mapToGlobal(QPointF(500, 400)), {}, QPoint(0, -120), Qt::NoButton,
+                        Qt::AltModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &towards);
+    QCOMPARE(canvas.placement().position().pos.y(), y);
   }
 
   void pinchMultipliesTheZoom() {

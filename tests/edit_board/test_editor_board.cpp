@@ -1,12 +1,11 @@
 #include "app/model/model_make_tool.h"
 #include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/state/excel_binding.h"
 #include "app/core/screen_manage.h"
 #include "board_fixture.h"
 #include "support/test_registry.h"
 
 #include <QTest>
-
-using board::EditorBoard;
 
 namespace {
 EditRibbonBaseModel sheetWrapper(const QString& fileName, qint64 tag) {
@@ -59,7 +58,7 @@ class EditorBoardTest : public QObject {
     prepared.fileName = "other.xlsx";
     prepared.filePath = "/tmp/prepared.xlsx";
     prepared.sheetModelList = {ExcelSheetModel{}};
-    const board::ExcelMerge m = board::mergeExcelBinding(wrappers, prepared);
+    const ExcelMerge m = mergeExcelBinding(wrappers, prepared);
     QCOMPARE(m.wrappers.size(), qsizetype(2));
     QCOMPARE(m.wrappers.first().type, text.type);
     QCOMPARE(m.wrappers.last().type, value(RibbonType::excel));
@@ -71,7 +70,7 @@ class EditorBoardTest : public QObject {
     QCOMPARE(m.excelRibbonModel->seletedIndexs, (QList<qint64>{1, 2}));
     QCOMPARE(m.excelRibbonModel->md5, QStringLiteral("abc"));
     // No spreadsheet element: the list stays as decoded.
-    QCOMPARE(board::mergeExcelBinding({text}, prepared).wrappers.size(), qsizetype(1));
+    QCOMPARE(mergeExcelBinding({text}, prepared).wrappers.size(), qsizetype(1));
   }
 
   void fontSizeNoticeOncePerBoard() {
@@ -79,7 +78,7 @@ class EditorBoardTest : public QObject {
     for (const auto& [version, shows] : cases) {
       FixtureDocument doc;
       doc.t_.version = version;
-      EditorBoard page(&doc, QSizeF(1600, 1000));
+      board::EditorBoard page(&doc, QSizeF(1600, 1000));
       page.resize(1600, 1000);
       page.show();
       QCOMPARE(page.noticeShown(), shows);
@@ -95,7 +94,7 @@ class EditorBoardTest : public QObject {
     const QRectF l = doc.t_.getLabelBgRect();
     const qint64 a = doc.add(RibbonType::shape, QRectF(l.left() + 40, l.top() + 40, 120, 80));
     doc.selection = {a};
-    EditorBoard page(&doc, QSizeF(1600, 1000));
+    board::EditorBoard page(&doc, QSizeF(1600, 1000));
     page.resize(1600, 1000);
     page.show();
     QTest::keyClick(page.canvas(), Qt::Key_S, Qt::ControlModifier);
@@ -121,7 +120,7 @@ class EditorBoardTest : public QObject {
     doc.t_.version = 6;
     populate(doc);
     doc.selection = {2};
-    EditorBoard page(&doc, QSizeF(1600, 1000));
+    board::EditorBoard page(&doc, QSizeF(1600, 1000));
     page.canvas()->setGrid(true);
     page.resize(1600, 1000);
     page.show();

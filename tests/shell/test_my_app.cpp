@@ -1,6 +1,12 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"
 #include "app/net/net_toast.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/home/home.h"
 #include "app/shell/app_scope.h"
 #include "app/core/key_value_store.h"
@@ -93,6 +99,38 @@ class MyAppTest : public QObject {
         brand = frame.pixelColor(x, y).green() > 150 && frame.pixelColor(x, y).red() < 80;
     QVERIFY(brand);
     QCOMPARE(QApplication::palette().color(QPalette::Highlight), view.palette().color(QPalette::Highlight));
+  }
+
+  // An opened template shows its board in place of the home page; the
+  // home page comes back when asked for or when the last board closes.
+  void openBoardsShowInPlaceOfTheHomePage() {
+    EditGlobalScope::resetForTests();
+    AppScope scope(nullptr, [] { return QLocale(QStringLiteral("en_US")); });
+    {
+      MyApp view(&scope);
+      view.resize(1600, 1000);
+      view.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&view));
+      QVERIFY(!view.showsEditor());
+      EditGlobalScope& edit = EditGlobalScope::instance();
+      QCOMPARE(edit.homeSize().state(), QSizeF(1600, 1000));
+      TemplateModel t = makeTemplateModel(QStringLiteral("label"));
+      t.ribbonData = ribbonDataText({makeBaseTextModel(QStringLiteral("a")), makeBaseTextModel(QStringLiteral("b"))});
+      edit.boards().addEditorModel(t);
+      edit.homeSwitch().showHome(false);
+      QVERIFY(view.showsEditor());
+      auto* canvas = view.editorArea()->findChild<board::BoardCanvas*>();
+      QVERIFY(canvas);
+      QVERIFY(canvas->isVisible());
+      QCOMPARE(canvas->scene().elements.size(), qsizetype(2));
+      edit.homeSwitch().showHome(true);
+      QVERIFY(!view.showsEditor());
+      edit.homeSwitch().showHome(false);
+      edit.boards().closeEditoBoard(t.localUUID);
+      QVERIFY(!view.showsEditor());
+      QVERIFY(!view.editorArea()->findChild<board::BoardCanvas*>());
+    }
+    EditGlobalScope::resetForTests();
   }
 
   void cloudToastsGoThroughTheLayer() {

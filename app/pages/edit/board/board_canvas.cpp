@@ -2,6 +2,7 @@
 
 #include "app/controls/network_image.h"
 #include "app/controls/toast.h"
+#include "app/pages/edit/board/element_hooks.h"
 #include "app/core/app_colors.h"
 #include "app/core/custom_mouse.h"
 #include "app/core/identifiers.h"
@@ -188,6 +189,17 @@ QRectF BoardCanvas::alignLinesDirty(const QList<render::AlignLine>& lines) const
 
 void BoardCanvas::onDocumentChanged() {
   if (!doc_) return;
+  {
+    // A new paper or background picture (an undo step, the label settings)
+    // changes the whole label.
+    const TemplateModel t = doc_->templateModel();
+    const QString paperRef = t.bg.isEmpty() ? QString() : t.bg.first();
+    if (paperRef != paperRef_ || t.bgColorImgStr != backgroundRef_) {
+      loadPictures();
+      refreshAll();
+      return;
+    }
+  }
   const render::LabelScene s = scene();
   QRectF dirty;
   QSet<qint64> seen;
@@ -217,6 +229,7 @@ void BoardCanvas::onDocumentChanged() {
   }
   rememberDrawn(s);
   layoutOverlays();
+  syncInPlaceEditors();
 }
 
 void BoardCanvas::refreshAll() {
@@ -224,6 +237,46 @@ void BoardCanvas::refreshAll() {
   rememberDrawn(scene());
   update();
   layoutOverlays();
+  syncInPlaceEditors();
+}
+
+void BoardCanvas::syncInPlaceEditors() {
+  if (!doc_) return;
+  QSet<qint64> editing;
+  QList<std::pair<qint64, RibbonType>> wanted;
+  for (const render::SceneElement& e : doc_->elements()) {
+    if (!doc_->isEditingInPlace(e.tag)) continue;
+    editing.insert(e.tag);
+    if (!inPlace_.value(e.tag)) wanted.push_back({e.tag, e.type});
+  }
+  // An editor may end its own editing from one of its callbacks: it goes
+  // once that callback has returned.
+  for (auto it = inPlace_.begin(); it != inPlace_.end();) {
+    if (editing.contains(it.key()) && it.value()) {
+      ++it;
+      continue;
+    }
+    if (it.value()) it.value()->deleteLater();
+    it = inPlace_.erase(it);
+  }
+  for (const auto& [tag, type] : wanted) {
+    const ElementHooks& hooks = elementHooks(type);
+    if (!hooks.inPlaceEditor) continue;
+    if (QObject* editor = hooks.inPlaceEditor(*this, tag)) inPlace_.insert(tag, editor);
+  }
+}
+
+void BoardCanvas::dragEnded(qint64 tag) {
+  // One undo step per drag, also when every step was refused; then the
+  // kind's own end-of-drag work.
+  doc_->record();
+  if (tag < 0) return;
+  for (const render::SceneElement& e : doc_->elements())
+    if (e.tag == tag) {
+      const ElementHooks& hooks = elementHooks(e.type);
+      if (hooks.onPanEnd) hooks.onPanEnd(*this, tag);
+      return;
+    }
 }
 
 void BoardCanvas::loadPictures() {
@@ -295,7 +348,15 @@ void BoardCanvas::pressRule(qint64 tag, bool selected, std::optional<QPointF> lo
     doc_->select({tag}, ctrl);
     return;
   }
-  if (localPos) emit tapSelected(tag, *localPos);
+  if (localPos) {
+    emit tapSelected(tag, *localPos);
+    for (const render::SceneElement& e : doc_->elements())
+      if (e.tag == tag) {
+        const ElementHooks& hooks = elementHooks(e.type);
+        if (hooks.onTapSelf) hooks.onTapSelf(*this, tag, *localPos);
+        break;
+      }
+  }
   if (ctrl) doc_->deselect({tag});
 }
 
@@ -448,7 +509,7 @@ void BoardCanvas::mouseReleaseEvent(QMouseEvent* e) {
   switch (g) {
     case Gesture::dragElement:
     case Gesture::dragHandle:
-      doc_->record();
+      dragEnded(pressTag_);
       if (g == Gesture::dragElement) {
         snap_.clean();
         onDocumentChanged();
@@ -471,12 +532,19 @@ void BoardCanvas::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void BoardCanvas::wheelEvent(QWheelEvent* e) {
-  const int dy = e->angleDelta().y();
+  if (shortcutsElsewhere_) {
+    e->ignore();
+    return;
+  }
+  // With Alt held the toolkit reports a vertical wheel as a horizontal one;
+  // a positive delta is the wheel turned away from the user.
+  const bool alt = e->modifiers() & Qt::AltModifier;
+  const int dy = e->angleDelta().y() != 0 ? e->angleDelta().y() : (alt ? e->angleDelta().x() : 0);
   if (dy == 0) return;
   if (e->modifiers() & Qt::ControlModifier) {
     zoomCommand(dy > 0);
-  } else if (e->modifiers() & Qt::AltModifier) {
-    placement_.dragLabelY(dy < 0);
+  } else if (alt) {
+    placement_.dragLabelY(dy > 0);
     placementChanged();
   }
   e->accept();
@@ -510,6 +578,10 @@ void BoardCanvas::pinch(double scale, int phase) {
 }
 
 void BoardCanvas::keyPressEvent(QKeyEvent* e) {
+  if (shortcutsElsewhere_) {
+    e->ignore();
+    return;
+  }
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   if (ctrl && (e->key() == Qt::Key_Equal || e->key() == Qt::Key_Plus)) {
     zoomCommand(true);
@@ -525,6 +597,11 @@ void BoardCanvas::keyPressEvent(QKeyEvent* e) {
 
 void BoardCanvas::zoomCommand(bool zoomIn, std::optional<double> scale) {
   placement_.zoomCommand(zoomIn, scale);
+  placementChanged();
+}
+
+void BoardCanvas::dragLabelY(bool up) {
+  placement_.dragLabelY(up);
   placementChanged();
 }
 

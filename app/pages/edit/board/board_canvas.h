@@ -43,6 +43,14 @@ class BoardCanvas : public QWidget {
   void setSaving(bool on);
   [[nodiscard]] double zoom() const { return placement_.zoom().zoom; }
 
+  // Under the editor area's shortcut listener the listener owns the keys
+  // and the Ctrl and Alt wheel; the canvas then passes them on.
+  void setShortcutsElsewhere(bool on) { shortcutsElsewhere_ = on; }
+  // The wheel with Alt: the board moves 20 pixels (true: down the label).
+  void dragLabelY(bool up);
+  // The field a kind placed over an element while it is typed in, if any.
+  [[nodiscard]] QObject* inPlaceEditor(qint64 tag) const { return inPlace_.value(tag).data(); }
+
   // The zoom commands of the keyboard, wheel and pinch.
   void zoomCommand(bool zoomIn, std::optional<double> scale = std::nullopt);
   void zoomTemplate(double z);
@@ -107,6 +115,8 @@ class BoardCanvas : public QWidget {
   void layoutOverlays();
   void loadPictures();
   void refreshAll();
+  void syncInPlaceEditors();
+  void dragEnded(qint64 tag);
   void rememberDrawn(const render::LabelScene& s);
   QRectF alignLinesDirty(const QList<render::AlignLine>& lines) const;
 
@@ -115,6 +125,8 @@ class BoardCanvas : public QWidget {
   render::AlignSnap snap_;
   bool grid_ = false;
   bool saving_ = false;
+  bool shortcutsElsewhere_ = false;
+  QHash<qint64, QPointer<QObject>> inPlace_;
   QImage paper_;
   QImage background_;
   QString paperRef_, backgroundRef_;

@@ -11,31 +11,12 @@
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace board {
 
 QSizeF boardConstraintsFor(const QSizeF& w) {
   return {w.width() - (kNewRibbonToolWidth() + kRibbonToolWidth() + kRibbonLayerToolWidth()),
           w.height() - (kTopToolHeight() + kBottomToolHeight() + kLabelListWidgetHeight())};
-}
-
-ExcelMerge mergeExcelBinding(const QList<EditRibbonBaseModel>& wrappers, const std::optional<ExcelRibbonModel>& given) {
-  const qint64 excelCode = value(RibbonType::excel);
-  ExcelMerge out{wrappers, given};
-  if (!given) return out;
-  const auto first = std::find_if(wrappers.begin(), wrappers.end(),
-                                  [&](const EditRibbonBaseModel& w) { return w.type == excelCode; });
-  if (first == wrappers.end()) return out;
-  ExcelRibbonModel merged = excelRibbonModelFromJson(first->data);
-  merged.sheetModelList = given->sheetModelList;
-  merged.filePath = given->filePath;
-  EditRibbonBaseModel sheet = *first;
-  sheet.ribbonModelx = nlohmann::ordered_json::parse(excelRibbonModelToJson(merged).toStdString());
-  out.wrappers.removeIf([&](const EditRibbonBaseModel& w) { return w.type == excelCode; });
-  out.wrappers << sheet;
-  out.excelRibbonModel = merged;
-  return out;
 }
 
 QList<int> openBoardStackOrder(const QStringList& uuids, const QString& current) {

@@ -2,7 +2,6 @@
 // The editing page of one open template: the toolbar, panel and bar areas
 // at their sizes around the board area with its canvas, the font-size
 // notice, the board capture and the stack of open boards.
-#include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/edit/board/board_canvas.h"
 
 #include <QCoro/QCoroTask>
@@ -13,15 +12,6 @@ namespace board {
 // The board area's size before its first layout: the window less the
 // toolbars, panels, bars and the strip of open-board tabs.
 QSizeF boardConstraintsFor(const QSizeF& windowSize);
-
-// A prepared spreadsheet binding merged into a template's elements: the
-// first spreadsheet element's model with the binding's sheets and file,
-// every spreadsheet element replaced by one copy of the first, last.
-struct ExcelMerge {
-  QList<EditRibbonBaseModel> wrappers;
-  std::optional<ExcelRibbonModel> excelRibbonModel;
-};
-ExcelMerge mergeExcelBinding(const QList<EditRibbonBaseModel>& wrappers, const std::optional<ExcelRibbonModel>& given);
 
 // The order the open boards are stacked in: the others in open order, then
 // the current one(s), painted last, on top.

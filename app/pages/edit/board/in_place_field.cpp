@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QPlainTextEdit>
+#include "app/controls/controlled_line_edit.h"
 
 namespace board {
 
@@ -58,6 +59,47 @@ void ElementInputField::place() {
     box_->editor()->setFont(f);
     return;
   }
+}
+
+TableCellInputField::TableCellInputField(BoardCanvas* canvas, TextEditingController* controller,
+                                         TextCallback onChanged, TextCallback onDone, TextCallback onFocusLost,
+                                         double cellFontSizeDots)
+    : QObject(canvas), canvas_(canvas), fontSize_(tableCellFontSize(cellFontSizeDots)) {
+  InputTextFieldSettings s;
+  s.borderColor = kBoardColor;
+  s.controller = controller;
+  s.padding = QMargins(5, 5, 5, 5);
+  s.autofocus = true;
+  s.onChanged = [onChanged](const QString& text) {
+    qDebug().noquote() << "table cell text:" << text;
+    if (onChanged) onChanged(text);
+  };
+  s.onEditingComplete = [controller, onDone] {
+    if (onDone) onDone(controller->text());
+  };
+  s.onFocusLost = [controller, onFocusLost] {
+    if (onFocusLost) onFocusLost(controller->text());
+  };
+  field_ = new InputTextField(s, canvas);
+  field_->setObjectName(QStringLiteral("tableCellField"));
+  connect(canvas, &BoardCanvas::zoomChanged, this, &TableCellInputField::place);
+  place();
+  field_->show();
+}
+
+TableCellInputField::~TableCellInputField() { delete field_.data(); }
+
+void TableCellInputField::placeAt(const QRectF& cellDots) {
+  cell_ = cellDots;
+  place();
+}
+
+void TableCellInputField::place() {
+  if (!canvas_ || !field_) return;
+  QFont f = field_->input()->font();
+  f.setPixelSize(std::max(1, qRound(fontSize_ * canvas_->zoom())));
+  field_->input()->setFont(f);
+  field_->move(canvas_->toWidget(cell_.topLeft()).toPoint());
 }
 
 }  // namespace board

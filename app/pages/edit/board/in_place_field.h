@@ -40,4 +40,25 @@ class ElementInputField : public QObject {
 // A table cell's font in board dots: never above 14.
 [[nodiscard]] double tableCellFontSize(double cellFontSizeDots);
 
+// The field of one table cell. It keeps the input field's own size; the
+// table places it at the cell (board dots) and it follows the zoom.
+class TableCellInputField : public QObject {
+  Q_OBJECT
+ public:
+  TableCellInputField(BoardCanvas* canvas, TextEditingController* controller, TextCallback onChanged,
+                      TextCallback onDone, TextCallback onFocusLost, double cellFontSizeDots);
+  ~TableCellInputField() override;
+  [[nodiscard]] InputTextField* field() const { return field_.data(); }
+  [[nodiscard]] double fontSizeDots() const { return fontSize_; }
+  void placeAt(const QRectF& cellDots);
+
+ private:
+  void place();
+
+  QPointer<BoardCanvas> canvas_;
+  double fontSize_;
+  QRectF cell_;
+  QPointer<InputTextField> field_;
+};
+
 }  // namespace board

@@ -5,6 +5,7 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/excel_binding.h"
 #include "app/core/llog.h"
 #include "app/store/kesto_manager.h"
 
@@ -72,7 +73,8 @@ TemplateStorage EditGlobalScope::storage() const {
   return s;
 }
 
-DocumentScope::DocumentScope(const TemplateModel& model, EditGlobalScope& global)
+DocumentScope::DocumentScope(const TemplateModel& model, EditGlobalScope& global,
+                             std::optional<ExcelRibbonModel> excelRibbonModel)
     : global_(global), openedWith_(model) {
   template_ = global_.templates.get(model);
   selection_ = global_.selections.get(model.localUUID);
@@ -83,6 +85,9 @@ DocumentScope::DocumentScope(const TemplateModel& model, EditGlobalScope& global
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("ribbonData 解析失败: ") + QString::fromUtf8(e.what()));
   }
+  ExcelMerge merged = mergeExcelBinding(wrappers, excelRibbonModel);
+  wrappers = std::move(merged.wrappers);
+  excelRibbonModel_ = std::move(merged.excelRibbonModel);
   const std::optional<QString> bg =
       model.bgColorImgStr.isEmpty() ? std::nullopt : std::optional<QString>(model.bgColorImgStr);
   allRibbon_ = std::make_shared<EditAllRibbon>(model.localUUID, wrappers, model.getLabelBgRect(), bg, *this);

@@ -13,6 +13,7 @@
 // board keeps per document (keep<T>); release() lets go of all of it.
 #include "app/model/edit_ribbon_location_model.h"
 #include "app/model/printer_info_model.h"
+#include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
 #include "app/pages/edit/state/scope_family.h"
 
@@ -184,9 +185,10 @@ class EditGlobalScope : public QObject {
 class DocumentScope {
  public:
   // Opens the document's view models for `model`: the template state, the
-  // element list (decoded from its ribbonData, and its undo history) and the
-  // selection.
-  explicit DocumentScope(const TemplateModel& model, EditGlobalScope& global = EditGlobalScope::instance());
+  // element list (decoded from its ribbonData, a prepared spreadsheet
+  // binding merged in, and its undo history) and the selection.
+  explicit DocumentScope(const TemplateModel& model, EditGlobalScope& global = EditGlobalScope::instance(),
+                         std::optional<ExcelRibbonModel> excelRibbonModel = std::nullopt);
   ~DocumentScope();
   DocumentScope(const DocumentScope&) = delete;
   DocumentScope& operator=(const DocumentScope&) = delete;
@@ -194,6 +196,8 @@ class DocumentScope {
   EditGlobalScope& global() const { return global_; }
   const TemplateModel& openedWith() const { return openedWith_; }
   const QString& localUUID() const { return openedWith_.localUUID; }
+  // The prepared spreadsheet binding after the merge; none without one.
+  const std::optional<ExcelRibbonModel>& excelRibbonModel() const { return excelRibbonModel_; }
 
   // Null after release().
   EditTemplateViewModel* templateViewModel() const { return template_.get(); }
@@ -221,6 +225,7 @@ class DocumentScope {
  private:
   EditGlobalScope& global_;
   TemplateModel openedWith_;
+  std::optional<ExcelRibbonModel> excelRibbonModel_;
   std::shared_ptr<EditTemplateViewModel> template_;
   std::shared_ptr<EditAllRibbon> allRibbon_;
   std::shared_ptr<EditTapRibbonViewModel> selection_;

@@ -132,6 +132,11 @@ QString EditTemplateViewModel::getDirPath(const QString& directoryName, bool isH
   return path;
 }
 
+QString EditTemplateViewModel::existingDirPath() const {
+  if (!isTemplateFolderName(state_.localDirectoryName)) return {};
+  return QDir(templateBaseDir(EditGlobalScope::instance().storage(), false)).filePath(state_.localDirectoryName);
+}
+
 QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args) {
   const QPointer<EditTemplateViewModel> self(this);
   const TemplateStorage storage = EditGlobalScope::instance().storage();

@@ -53,6 +53,9 @@ class EditTemplateViewModel : public QObject {
   // empty or not a 40-digit lower-case hex name). Throws when the folder
   // cannot be made.
   QString getDirPath(const QString& directoryName = {}, bool isHistory = false);
+  // The template's folder when it has one of the program's names; empty
+  // otherwise. Makes nothing.
+  QString existingDirPath() const;
 
   struct SaveArgs {
     const EditAllRibbon* allRibbonProvider = nullptr;

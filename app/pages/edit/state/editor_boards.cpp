@@ -31,8 +31,9 @@ int boardsPx(double units) { return qRound(uiRatio(units)); }
 
 // ---- EditorBoard -------------------------------------------------------------------------
 
-EditorBoard::EditorBoard(const TemplateModel& model, EditGlobalScope& global, QObject* parent)
-    : QObject(parent), global_(global), scope_(model, global) {}
+EditorBoard::EditorBoard(const TemplateModel& model, EditGlobalScope& global,
+                         std::optional<ExcelRibbonModel> excelRibbonModel, QObject* parent)
+    : QObject(parent), global_(global), scope_(model, global, std::move(excelRibbonModel)) {}
 
 EditorBoard::~EditorBoard() = default;
 
@@ -173,8 +174,9 @@ void EditAllEditorBoardViewModel::publish(const QString& id) {
   emit changed(id);
 }
 
-void EditAllEditorBoardViewModel::addEditorModel(const TemplateModel& model) {
-  auto* board = new EditorBoard(model, global_);
+void EditAllEditorBoardViewModel::addEditorModel(const TemplateModel& model,
+                                                 std::optional<ExcelRibbonModel> excelRibbonModel) {
+  auto* board = new EditorBoard(model, global_, std::move(excelRibbonModel));
   currentId_ = model.localUUID;
   boards_.push_back(board);
   _showLabelEditBoard(model.localUUID);

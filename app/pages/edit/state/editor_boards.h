@@ -47,7 +47,8 @@ class EditorBoardView {
 class EditorBoard : public QObject {
   Q_OBJECT
  public:
-  EditorBoard(const TemplateModel& model, EditGlobalScope& global, QObject* parent = nullptr);
+  EditorBoard(const TemplateModel& model, EditGlobalScope& global,
+              std::optional<ExcelRibbonModel> excelRibbonModel = std::nullopt, QObject* parent = nullptr);
   ~EditorBoard() override;
 
   DocumentScope& scope() { return scope_; }
@@ -98,7 +99,7 @@ class EditAllEditorBoardViewModel : public QObject {
   QList<EditorBoard*> openBoards() const;
   QList<EditRibbonBaseModel>& clipboard() { return clipboard_; }
 
-  void addEditorModel(const TemplateModel& model);
+  void addEditorModel(const TemplateModel& model, std::optional<ExcelRibbonModel> excelRibbonModel = std::nullopt);
   void refreshUI();
   QList<TemplateModel> getAllEditorModel() const;
   EditorBoard* getLabelEditBoard(const QString& id, qint64 templateId = 0) const;

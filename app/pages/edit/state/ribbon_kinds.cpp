@@ -2,6 +2,7 @@
 
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/excel_binding.h"
 #include "app/core/llog.h"
 
 #include <stdexcept>
@@ -90,6 +91,12 @@ class KindsGenericContent final : public RibbonContent {
       M m = model_;
       m.index = index;
       return std::make_shared<KindsGenericContent>(type_, std::move(m), combine_);
+    }
+    return nullptr;
+  }
+  RibbonContentPtr withExcelBinding(const ExcelRibbonModel& binding) const override {
+    if constexpr (std::is_same_v<M, ExcelRibbonModel>) {
+      return std::make_shared<KindsGenericContent>(type_, refreshExcelRibbonModel(model_, binding), combine_);
     }
     return nullptr;
   }

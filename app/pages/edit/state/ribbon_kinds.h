@@ -11,6 +11,7 @@
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/edit_ribbon_location_model.h"
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbons/excel_ribbon_model.h"
 
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ class RibbonContent {
   virtual std::optional<bool> textStyle(RibbonTextStyle) const { return std::nullopt; }
   virtual std::shared_ptr<const RibbonContent> withTextStyle(RibbonTextStyle, bool) const { return nullptr; }
   virtual std::shared_ptr<const RibbonContent> withCopyIndex(qint64) const { return nullptr; }
+  // A spreadsheet element with a prepared binding refreshed into it.
+  virtual std::shared_ptr<const RibbonContent> withExcelBinding(const ExcelRibbonModel&) const { return nullptr; }
 };
 using RibbonContentPtr = std::shared_ptr<const RibbonContent>;
 

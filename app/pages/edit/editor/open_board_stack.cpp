@@ -1,0 +1,121 @@
+#include "app/pages/edit/editor/open_board_stack.h"
+
+#include "app/core/llog.h"
+#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/editor/state_board_document.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/editor_keyboard.h"
+
+#include <QResizeEvent>
+
+// The canvas as the editing state asks for it.
+class OpenBoardCanvasView final : public EditorBoardView {
+ public:
+  explicit OpenBoardCanvasView(board::EditorBoard* page) : page_(page) {}
+  QCoro::Task<QByteArray> _widgetToImg() override {
+    const QPointer<board::EditorBoard> page = page_;
+    if (!page) co_return QByteArray();
+    co_return co_await page->widgetToImg();
+  }
+  double zoom() const override { return page_ ? page_->canvas()->zoom() : 1; }
+  double maxZoom() const override { return page_ ? page_->canvas()->placement().zoom().maxZoom() : 1; }
+  double minZoom() const override { return page_ ? page_->canvas()->placement().zoom().minZoom() : 1; }
+  void zoomTemplate(double z) override {
+    if (page_) page_->canvas()->zoomTemplate(z);
+  }
+  void dragLabelY(bool up) override {
+    if (page_) page_->canvas()->dragLabelY(up);
+  }
+  // The print panel and the new-label dialog come with their own work.
+  void printTemplate() override { llog().d(QStringLiteral("print: no print panel yet")); }
+  void showAddNewLabel() override { llog().d(QStringLiteral("new label: no dialog yet")); }
+
+ private:
+  QPointer<board::EditorBoard> page_;
+};
+
+struct OpenBoardStack::Page {
+  QPointer<EditorBoard> board;
+  std::unique_ptr<StateBoardDocument> document;
+  QPointer<board::EditorBoard> page;
+  std::unique_ptr<OpenBoardCanvasView> view;
+
+  ~Page() {
+    if (board && board->view() == view.get()) board->setView(nullptr);
+    delete page.data();
+  }
+};
+
+OpenBoardStack::OpenBoardStack(EditGlobalScope& global, QWidget* parent) : QWidget(parent), global_(global) {
+  setObjectName(QStringLiteral("openBoardStack"));
+  connect(&global_.boards(), &EditAllEditorBoardViewModel::changed, this, &OpenBoardStack::rebuild);
+  // A save or export capture hides the printable-area outline.
+  connect(&global_.editTemplateSave(), &BoolViewModel::changed, this, [this](bool saving) {
+    for (const auto& p : pages_)
+      if (p->page) p->page->canvas()->setSaving(saving);
+  });
+  rebuild();
+}
+
+OpenBoardStack::~OpenBoardStack() = default;
+
+board::EditorBoard* OpenBoardStack::pageOf(const EditorBoard* board) const {
+  for (const auto& p : pages_)
+    if (p->board == board) return p->page;
+  return nullptr;
+}
+
+QList<board::EditorBoard*> OpenBoardStack::pagesInPaintOrder() const {
+  QList<board::EditorBoard*> pages;
+  for (QObject* child : children())
+    if (auto* page = qobject_cast<board::EditorBoard*>(child)) pages << page;
+  return pages;
+}
+
+void OpenBoardStack::rebuild() {
+  EditAllEditorBoardViewModel& boards = global_.boards();
+  const QList<EditorBoard*> open = boards.openBoards();
+  std::erase_if(pages_, [&](const std::unique_ptr<Page>& p) {
+    return !p->board || p->board->isClosed() || !open.contains(p->board.data());
+  });
+  QStringList ids;
+  QList<board::EditorBoard*> order;
+  for (EditorBoard* b : open) {
+    board::EditorBoard* page = pageOf(b);
+    if (!page && !b->isClosed()) {
+      auto p = std::make_unique<Page>();
+      p->board = b;
+      p->document = std::make_unique<StateBoardDocument>(*b);
+      // The board is laid out for the home page's size when it opens.
+      QSizeF windowSize = global_.homeSize().state();
+      if (windowSize.isEmpty()) windowSize = size();
+      page = new board::EditorBoard(p->document.get(), windowSize, this);
+      page->canvas()->setShortcutsElsewhere(true);
+      page->canvas()->setSaving(global_.editTemplateSave().state());
+      p->page = page;
+      p->view = std::make_unique<OpenBoardCanvasView>(page);
+      b->setView(p->view.get());
+      pages_.push_back(std::move(p));
+    }
+    if (!page) continue;
+    ids << b->id();
+    order << page;
+  }
+  // The others in open order, then the current one, painted last.
+  for (int i : board::openBoardStackOrder(ids, boards.state())) {
+    order[i]->setGeometry(rect());
+    order[i]->show();
+    order[i]->raise();
+  }
+}
+
+void OpenBoardStack::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  for (const auto& p : pages_)
+    if (p->page) p->page->setGeometry(rect());
+}
+
+KeyboardListenerWidget* buildEditorArea(EditGlobalScope& global) {
+  return new KeyboardListenerWidget(new OpenBoardStack(global), global);
+}
