@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,7 +80,6 @@ PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, Publ
                                                           .fontWeight = QFont::Normal}),
                                    .textAlign = Qt::AlignLeft | Qt::AlignVCenter},
                                   titleBar_);
-    titleView_->setGeometry(publicDialogPx(30), 0, width - publicDialogPx(30) - publicDialogPx(60), barHeight);
     if (args.showCloseBtn) {
       std::function<void()> onClose = args.onTapClose ? args.onTapClose : std::function<void()>(dismissTopDialog);
       closeButton_ = appButton({.bgColor = kClearColor,
@@ -91,8 +91,8 @@ PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, Publ
                                titleBar_);
       closeButton_->setFixedHeight(barHeight);
       closeButton_->setObjectName(QString::fromLatin1(kPublicDialogCloseName));
-      closeButton_->move(width - publicDialogPx(10) - closeButton_->width(), 0);
     }
+    placeTitleBar();
     column->addWidget(titleBar_);
   }
   bodyBox_ = new RoundedBox(args.bgColor.value_or(kClearColor), 0, this);
@@ -103,6 +103,24 @@ PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, Publ
                                  publicDialogPx(padding.right()), publicDialogPx(padding.bottom()));
   if (body) bodyLayout->addWidget(body);
   column->addWidget(bodyBox_, 1);
+}
+
+void PublicDialogWidget::placeTitleBar() {
+  if (!titleBar_) return;
+  const QRect bar = titleBar_->rect();
+  const Qt::LayoutDirection direction = titleBar_->layoutDirection();
+  titleView_->setGeometry(QStyle::visualRect(
+      direction, bar, QRect(publicDialogPx(30), 0, bar.width() - publicDialogPx(30) - publicDialogPx(60), bar.height())));
+  if (closeButton_) {
+    const QRect logical(bar.width() - publicDialogPx(10) - closeButton_->width(), 0, closeButton_->width(),
+                        closeButton_->height());
+    closeButton_->setGeometry(QStyle::visualRect(direction, bar, logical));
+  }
+}
+
+void PublicDialogWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) placeTitleBar();
 }
 
 void PublicDialogWidget::paintEvent(QPaintEvent*) {

@@ -39,8 +39,13 @@ class PublicDialogWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Title and close button sit at the reading start and end of the bar, so
+  // they swap sides in right-to-left languages.
+  void placeTitleBar();
+
   QColor dialogBgColor_;
   QWidget* titleBar_ = nullptr;
   TextLocalize* titleView_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QtMath>
@@ -178,27 +179,31 @@ int TextLocalize::heightForWidth(int width) const {
 }
 
 void TextLocalize::paintEvent(QPaintEvent*) {
+  // Leading and trailing swap in right-to-left languages, as in Qt's own labels.
+  TextLocalizeArgs args = args_;
+  args.textAlign = QStyle::visualAlignment(layoutDirection(), args.textAlign);
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setPen(style_.color);
   if (args_.overflow != TextOverflow::visible) painter.setClipRect(rect());
   const QString shown = shownText();
   if (scaleDown_) {
-    const TextLocalizeBlock block(shown, style_, args_, true, -1);
+    const TextLocalizeBlock block(shown, style_, args, true, -1);
     const QSizeF natural = block.size();
     const qreal scale = natural.width() > width() && natural.width() > 0 ? width() / natural.width() : 1.0;
     const QSizeF used = natural * scale;
-    painter.translate(textLocalizeAlignedOffset(args_.textAlign, width(), used.width(), true),
-                      textLocalizeAlignedOffset(args_.textAlign, height(), used.height(), false));
+    painter.translate(textLocalizeAlignedOffset(args.textAlign, width(), used.width(), true),
+                      textLocalizeAlignedOffset(args.textAlign, height(), used.height(), false));
     painter.scale(scale, scale);
     block.draw(&painter, QPointF(0, 0));
     return;
   }
-  const TextLocalizeBlock block(shown, style_, args_, false, width());
-  block.draw(&painter, QPointF(0, textLocalizeAlignedOffset(args_.textAlign, height(), block.size().height(), false)));
+  const TextLocalizeBlock block(shown, style_, args, false, width());
+  block.draw(&painter, QPointF(0, textLocalizeAlignedOffset(args.textAlign, height(), block.size().height(), false)));
 }
 
 void TextLocalize::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LayoutDirectionChange) update();
   if (event->type() == QEvent::LanguageChange) {
     updateGeometry();
     update();

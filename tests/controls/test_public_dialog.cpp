@@ -131,6 +131,27 @@ class PublicDialogTest : public QObject {
     QVERIFY(!bare->closeButton());
   }
 
+  // In a right-to-left language the title starts at the right and the cross
+  // closes at the left, whether the direction is known at construction or
+  // arrives later from the window the dialog is shown in.
+  void titleBarMirrorsRightToLeft_data() {
+    QTest::addColumn<bool>("setBefore");
+    QTest::newRow("direction at construction") << true;
+    QTest::newRow("direction changed after") << false;
+  }
+  void titleBarMirrorsRightToLeft() {
+    QFETCH(bool, setBefore);
+    auto* body = new QLabel("body");
+    QWidget host;
+    if (setBefore) host.setLayoutDirection(Qt::RightToLeft);
+    auto* frame = new PublicDialogWidget(body, "tips", {}, &host);
+    if (!setBefore) host.setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(frame->titleView()->geometry(), QRect(60, 0, 1000 - 30 - 60, 50));
+    QCOMPARE(frame->closeButton()->geometry(), QRect(10, 0, 50, 50));
+    host.setLayoutDirection(Qt::LeftToRight);
+    QCOMPARE(frame->closeButton()->geometry(), QRect(1000 - 10 - 50, 0, 50, 50));
+  }
+
   void crossRunsTheOpenersClose() {
     ztest::LayerWindow window;
     int closes = 0;

@@ -155,6 +155,30 @@ class TextLocalizeTest : public QObject {
     delete longOne;
   }
 
+  // A leading-aligned text starts at the right in a right-to-left view, in
+  // the wrapping and in the shrinking paint alike; an absolute left stays left.
+  void leadingAlignmentFollowsDirection_data() {
+    QTest::addColumn<bool>("shrink");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("inkRight");
+    QTest::newRow("wrapping, leading") << false << int(Qt::AlignLeft) << true;
+    QTest::newRow("shrinking, leading") << true << int(Qt::AlignLeft) << true;
+    QTest::newRow("wrapping, absolute left") << false << int(Qt::AlignLeft | Qt::AlignAbsolute) << false;
+  }
+  void leadingAlignmentFollowsDirection() {
+    QFETCH(bool, shrink);
+    QFETCH(int, align);
+    QFETCH(bool, inkRight);
+    ztest::ScopedCatalog catalog({});
+    TextLocalize text(QStringLiteral("Short"), {.maxLines = 1, .textAlign = Qt::Alignment(align)});
+    text.setScaleDownToFit(shrink);
+    text.resize(300, 40);
+    text.setLayoutDirection(Qt::RightToLeft);
+    const auto ink = textLocalizeInkColumns(textLocalizeRender(&text), qRgb(255, 255, 255));
+    QVERIFY(ink.first >= 0);
+    QCOMPARE(ink.first > 150, inkRight);
+  }
+
   void captionNoticeIcon() {
     ztest::ScopedCatalog catalog(kTextLocalizeEnglish);
     std::unique_ptr<LabelWidget> plain(labelWidget("tips"));
