@@ -1,5 +1,7 @@
 #include "app/render/kind_painters.h"
 
+#include "app/render/code_painters.h"
+
 #include <QFont>
 #include <nlohmann/json.hpp>
 #include <QPen>
@@ -95,6 +97,8 @@ KindRegistry::KindRegistry() {
       {RibbonType::serial, textLike, true, textFacts},  {RibbonType::excel, none, false},
   };
   for (const Row& row : rows) entries_.append({row.type, placeholder, row.handles, row.takesMouse, row.readFacts});
+  setPainter(RibbonType::barcode, std::make_shared<BarcodePainter>());
+  setPainter(RibbonType::qrcode, std::make_shared<QrPainter>());
   fallback_ = {RibbonType::empty, placeholder, none, false};
 }
 

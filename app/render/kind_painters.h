@@ -16,6 +16,7 @@ struct PaintContext {
   RenderMode mode = RenderMode::edit;
   double zoom = 1;      // screen zoom of the editing board; 1 elsewhere
   QRectF contentRect;   // the element's unturned box, centred on the origin
+  bool selected = false;  // the element is selected on the board
 };
 
 class KindPainter {
@@ -30,6 +31,9 @@ class KindPainter {
   // The smallest size a handle drag may leave; none falls back to the
   // board's gesture minimum.
   [[nodiscard]] virtual std::optional<QSizeF> minDragSize(const SceneElement&) const { return std::nullopt; }
+  // The text the board shows while the pointer rests on the element; empty
+  // for none.
+  [[nodiscard]] virtual QString toolTip(const SceneElement&) const { return {}; }
 };
 
 // Draws a kind that has no painter of its own yet: its box and kind name.

@@ -230,6 +230,7 @@ void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const Sce
   ctx.mode = mode;
   ctx.zoom = mode == RenderMode::edit ? scene.overlay.zoom : 1;
   ctx.contentRect = QRectF(QPointF(-unturned.width() / 2, -unturned.height() / 2), unturned);
+  ctx.selected = scene.isSelected(el.tag);
   p.save();
   p.translate(box.center());
   p.rotate(el.geometry.rotation);

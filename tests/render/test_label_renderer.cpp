@@ -163,7 +163,7 @@ class LabelRendererTest : public QObject {
   void placeholderTurnsWithItsElement() {
     LabelScene s;
     s.labelRect = QRectF(0, 0, 400, 240);
-    SceneElement e = box(RibbonType::qrcode, 1, QRectF(100, 20, 40, 200));  // a 200 x 40 box turned by 90
+    SceneElement e = box(RibbonType::table, 1, QRectF(100, 20, 40, 200));  // a 200 x 40 box turned by 90
     e.geometry.rotation = 90;
     s.elements << e;
     const QImage img = LabelRenderer::capture(s, RenderMode::print);

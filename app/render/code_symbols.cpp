@@ -1,0 +1,108 @@
+#include "app/render/code_symbols.h"
+
+#include <QPainterPath>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+// Fills rectangles given in the painter's coordinates, each snapped to the
+// device's pixel grid. Corners of neighbouring modules map to the same
+// rounded edge, so modules neither overlap nor leave gaps.
+class SymbolPixelFiller {
+ public:
+  SymbolPixelFiller(QPainter& painter, const QColor& color) : p_(painter), color_(color) {
+    const QTransform t = p_.deviceTransform();
+    axisAligned_ = t.type() <= QTransform::TxRotate &&
+                   ((qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21())) || (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22())));
+    toDevice_ = t;
+    p_.save();
+    p_.setRenderHint(QPainter::Antialiasing, false);
+    p_.setPen(Qt::NoPen);
+    if (axisAligned_) {
+      // Device pixels: undo the world transform, keep only the device's own.
+      const QTransform deviceOnly = p_.worldTransform().inverted() * t;
+      p_.setWorldTransform(deviceOnly.inverted());
+    }
+  }
+  ~SymbolPixelFiller() { p_.restore(); }
+
+  void fill(double x0, double y0, double x1, double y1) {
+    if (!axisAligned_) {
+      p_.fillRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)), color_);
+      return;
+    }
+    const QPointF a = toDevice_.map(QPointF(x0, y0));
+    const QPointF b = toDevice_.map(QPointF(x1, y1));
+    const int l = int(std::lround(std::min(a.x(), b.x())));
+    const int r = int(std::lround(std::max(a.x(), b.x())));
+    const int t = int(std::lround(std::min(a.y(), b.y())));
+    const int btm = int(std::lround(std::max(a.y(), b.y())));
+    if (r > l && btm > t) p_.fillRect(QRect(l, t, r - l, btm - t), color_);
+  }
+
+ private:
+  QPainter& p_;
+  QColor color_;
+  QTransform toDevice_;
+  bool axisAligned_ = false;
+};
+
+}  // namespace
+
+void paintLinearSymbol(QPainter& painter, const platform::codes::LinearSymbol& symbol, const QRectF& box,
+                       const QColor& color) {
+  if (symbol.modules <= 0 || box.isEmpty()) return;
+  SymbolPixelFiller fill(painter, color);
+  const double unit = box.width() / symbol.modules;
+  int at = 0;
+  for (std::size_t i = 0; i < symbol.runs.size(); ++i) {
+    const int next = at + symbol.runs[i];
+    if (i % 2 == 0) fill.fill(box.left() + at * unit, box.top(), box.left() + next * unit, box.bottom());
+    at = next;
+  }
+}
+
+void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& symbol, const QRectF& box,
+                       const QColor& color) {
+  if (symbol.columns <= 0 || symbol.rows <= 0 || box.isEmpty()) return;
+  SymbolPixelFiller fill(painter, color);
+  double total = 0;
+  for (int r = 0; r < symbol.rows; ++r) total += symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[r];
+  const double unitX = box.width() / symbol.columns;
+  double acc = 0;
+  for (int r = 0; r < symbol.rows; ++r) {
+    const double h = symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[r];
+    const double top = box.top() + box.height() * acc / total;
+    acc += h;
+    const double bottom = box.top() + box.height() * acc / total;
+    // One rectangle per run of dark modules in the row.
+    int c = 0;
+    while (c < symbol.columns) {
+      if (!symbol.dark(r, c)) {
+        ++c;
+        continue;
+      }
+      const int start = c;
+      while (c < symbol.columns && symbol.dark(r, c)) ++c;
+      fill.fill(box.left() + start * unitX, top, box.left() + c * unitX, bottom);
+    }
+  }
+}
+
+void paintCodeErrorIcon(QPainter& painter, const QPointF& centre, double side) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xF5, 0x22, 0x2D));
+  const QRectF disc(centre.x() - side / 2, centre.y() - side / 2, side, side);
+  painter.drawEllipse(disc);
+  painter.setBrush(Qt::white);
+  const double w = side * 0.12;
+  painter.drawRoundedRect(QRectF(centre.x() - w / 2, disc.top() + side * 0.2, w, side * 0.38), w / 2, w / 2);
+  painter.drawEllipse(QRectF(centre.x() - w * 0.6, disc.top() + side * 0.68, w * 1.2, w * 1.2));
+  painter.restore();
+}
+
+}  // namespace render

@@ -1,0 +1,205 @@
+#include "platform/barcode/code_encoder.h"
+
+#include <qrcodegen.hpp>
+#include <zint.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+namespace platform::codes {
+
+namespace {
+
+std::atomic<std::uint64_t> codesEncoderCalls{0};
+
+struct ZintDeleter {
+  void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+using ZintPtr = std::unique_ptr<zint_symbol, ZintDeleter>;
+
+bool zintModule(const zint_symbol& s, int row, int column) {
+  return (s.encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+struct ZintRun {
+  ZintPtr symbol;
+  QString refusal;
+};
+
+ZintRun runZint(int symbology, const QByteArray& input, int option1 = -1, int option3 = 0) {
+  ZintRun out;
+  ZintPtr s(ZBarcode_Create());
+  if (!s) {
+    out.refusal = QStringLiteral("encoder out of memory");
+    return out;
+  }
+  s->symbology = symbology;
+  s->show_hrt = 0;
+  s->input_mode = DATA_MODE;
+  s->option_1 = option1;
+  s->option_3 = option3;
+  const int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(input.constData()),
+                                 static_cast<int>(input.size()));
+  if (rc >= ZINT_ERROR) {
+    out.refusal = QString::fromUtf8(s->errtxt);
+    if (out.refusal.isEmpty()) out.refusal = QStringLiteral("refused (%1)").arg(rc);
+    return out;
+  }
+  out.symbol = std::move(s);
+  return out;
+}
+
+bool allOf(const QString& text, bool (*pred)(char16_t)) {
+  for (QChar c : text)
+    if (!pred(c.unicode())) return false;
+  return true;
+}
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isAscii(char16_t c) { return c < 0x80; }
+bool isCode39(char16_t c) {
+  return isDigit(c) || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' || c == u'.' || c == u'$' || c == u'/' ||
+         c == u'+' || c == u'%';
+}
+bool isCodabar(char16_t c) {
+  return isDigit(c) || c == u'-' || c == u'$' || c == u':' || c == u'/' || c == u'.' || c == u'+';
+}
+
+struct LinearRule {
+  int symbology;
+  LengthLimits limits;
+  bool exactLength;  // fixed-length kinds take exactly maxLength characters
+  bool (*accepts)(char16_t);
+  const char* charsetText;
+};
+
+LinearRule ruleOf(LinearKind kind) {
+  switch (kind) {
+    case LinearKind::code128: return {BARCODE_CODE128, {1, 60}, false, isAscii, "ASCII"};
+    case LinearKind::code39: return {BARCODE_CODE39, {1, 85}, false, isCode39, "0-9, A-Z, space and - . $ / + %"};
+    case LinearKind::code93: return {BARCODE_CODE93, {1, 107}, false, isAscii, "ASCII"};
+    case LinearKind::codabar: return {BARCODE_CODABAR, {1, 58}, false, isCodabar, "0-9 and - $ : / . +"};
+    case LinearKind::ean8: return {BARCODE_EANX_CHK, {8, 8}, true, isDigit, "digits"};
+    case LinearKind::ean13: return {BARCODE_EANX_CHK, {13, 13}, true, isDigit, "digits"};
+    case LinearKind::upca: return {BARCODE_UPCA_CHK, {12, 12}, true, isDigit, "digits"};
+    case LinearKind::upce: return {BARCODE_UPCE_CHK, {8, 8}, true, isDigit, "digits"};
+    case LinearKind::itf16: return {BARCODE_C25INTER, {16, 16}, true, isDigit, "digits"};
+  }
+  throw std::invalid_argument("unknown linear kind");
+}
+
+}  // namespace
+
+LengthLimits linearLimits(LinearKind kind) { return ruleOf(kind).limits; }
+
+Encoded<LinearSymbol> encodeLinear(LinearKind kind, const QString& text) {
+  ++codesEncoderCalls;
+  const LinearRule rule = ruleOf(kind);
+  Encoded<LinearSymbol> out;
+  // Length first: a long outside text is refused before any character walk.
+  if (text.isEmpty()) {
+    out.refusal = QStringLiteral("no data");
+    return out;
+  }
+  if (rule.exactLength ? text.size() != rule.limits.maxLength : text.size() > rule.limits.maxLength * 4) {
+    out.refusal = rule.exactLength ? QStringLiteral("needs exactly %1 characters").arg(rule.limits.maxLength)
+                                   : QStringLiteral("too long");
+    return out;
+  }
+  if (!allOf(text, rule.accepts)) {
+    out.refusal = QStringLiteral("takes only %1").arg(QLatin1String(rule.charsetText));
+    return out;
+  }
+  // Symbol-character limits (Code 128, Code 93) are the encoder's own; the
+  // plain character limits are checked here.
+  if (kind != LinearKind::code128 && kind != LinearKind::code93 && text.size() > rule.limits.maxLength) {
+    out.refusal = QStringLiteral("at most %1 characters").arg(rule.limits.maxLength);
+    return out;
+  }
+  QByteArray input = text.toLatin1();
+  if (kind == LinearKind::codabar) input = "A" + input + "B";
+  ZintRun run = runZint(rule.symbology, input);
+  if (!run.symbol) {
+    out.refusal = run.refusal;
+    return out;
+  }
+  const zint_symbol& s = *run.symbol;
+  LinearSymbol sym;
+  sym.modules = s.width;
+  bool dark = true;
+  int length = 0;
+  for (int c = 0; c < s.width; ++c) {
+    const bool m = zintModule(s, 0, c);
+    if (c == 0 && !m) {
+      out.refusal = QStringLiteral("symbol starts with a space");
+      return out;
+    }
+    if (m == dark) {
+      ++length;
+    } else {
+      sym.runs.push_back(static_cast<std::uint16_t>(length));
+      dark = m;
+      length = 1;
+    }
+  }
+  if (length > 0) sym.runs.push_back(static_cast<std::uint16_t>(length));
+  out.symbol = std::move(sym);
+  return out;
+}
+
+Encoded<MatrixSymbol> encodeMatrix(MatrixKind kind, const QByteArray& bytes) {
+  ++codesEncoderCalls;
+  Encoded<MatrixSymbol> out;
+  MatrixSymbol sym;
+  if (kind == MatrixKind::qr) {
+    try {
+      const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+      const qrcodegen::QrCode qr = qrcodegen::QrCode::encodeSegments(
+          {qrcodegen::QrSegment::makeBytes(data)}, qrcodegen::QrCode::Ecc::LOW, qrcodegen::QrCode::MIN_VERSION,
+          qrcodegen::QrCode::MAX_VERSION, -1, false);
+      sym.columns = sym.rows = qr.getSize();
+      sym.cells.resize(std::size_t(sym.columns) * sym.rows);
+      for (int y = 0; y < sym.rows; ++y)
+        for (int x = 0; x < sym.columns; ++x) sym.cells[std::size_t(y) * sym.columns + x] = qr.getModule(x, y) ? 1 : 0;
+      sym.rowHeights.assign(sym.rows, 1.0f);
+      out.symbol = std::move(sym);
+    } catch (const std::exception& e) {
+      out.refusal = QString::fromUtf8(e.what());
+    }
+    return out;
+  }
+  if (bytes.isEmpty()) {
+    out.refusal = QStringLiteral("no data");
+    return out;
+  }
+  ZintRun run;
+  switch (kind) {
+    case MatrixKind::pdf417:
+      if (bytes.size() > kPdf417MaxBytes) {
+        out.refusal = QStringLiteral("more than %1 bytes").arg(kPdf417MaxBytes);
+        return out;
+      }
+      run = runZint(BARCODE_PDF417, bytes, 2);
+      break;
+    case MatrixKind::dataMatrix: run = runZint(BARCODE_DATAMATRIX, bytes, -1, DM_SQUARE); break;
+    case MatrixKind::aztec: run = runZint(BARCODE_AZTEC, bytes, 3); break;
+    case MatrixKind::qr: break;
+  }
+  if (!run.symbol) {
+    out.refusal = run.refusal;
+    return out;
+  }
+  const zint_symbol& s = *run.symbol;
+  sym.columns = s.width;
+  sym.rows = s.rows;
+  sym.cells.resize(std::size_t(sym.columns) * sym.rows);
+  for (int r = 0; r < sym.rows; ++r)
+    for (int c = 0; c < sym.columns; ++c) sym.cells[std::size_t(r) * sym.columns + c] = zintModule(s, r, c) ? 1 : 0;
+  for (int r = 0; r < sym.rows; ++r) sym.rowHeights.push_back(s.row_height[r] > 0 ? s.row_height[r] : 1.0f);
+  out.symbol = std::move(sym);
+  return out;
+}
+
+std::uint64_t encoderCalls() { return codesEncoderCalls.load(); }
+
+}  // namespace platform::codes

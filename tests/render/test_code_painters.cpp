@@ -1,0 +1,319 @@
+#include "app/model/codes/code_cache.h"
+#include "app/model/model_make_tool.h"
+#include "app/render/code_painters.h"
+#include "app/render/label_renderer.h"
+#include "support/test_registry.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QPainter>
+#include <QTest>
+
+using namespace render;
+
+namespace {
+
+constexpr double kDotsPerMm = 203.0 / 25.4;
+
+struct Decoded {
+  bool valid = false;
+  QString text;
+  QString format;
+  QString ecLevel;
+};
+
+QString formatName(ZXing::BarcodeFormat f) { return QString::fromStdString(ZXing::ToString(f)); }
+
+Decoded decode(const QImage& picture) {
+  // Clear pixels are paper: white under the label.
+  QImage flat(picture.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  {
+    QPainter p(&flat);
+    p.drawImage(0, 0, picture);
+  }
+  const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+  ZXing::DecodeHints hints;
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  const ZXing::Result r =
+      ZXing::ReadBarcode({grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                          int(grey.bytesPerLine())},
+                         hints);
+  Decoded d;
+  d.valid = r.isValid();
+  d.text = QString::fromStdString(r.text());
+  d.format = formatName(r.format());
+  d.ecLevel = QString::fromStdString(r.ecLevel());
+  return d;
+}
+
+// A label a good deal larger than the element, so every code has its quiet
+// zone; the element at the label's centre.
+LabelScene labelWith(RibbonType type, const QString& data, const QSizeF& elementDots, double rotation) {
+  LabelScene s;
+  s.labelRect = QRectF(0, 0, 80 * kDotsPerMm, 80 * kDotsPerMm);
+  SceneElement e;
+  e.type = type;
+  e.tag = 1;
+  e.facts.type = type;
+  const QSizeF turned = (rotation == 90 || rotation == 270) ? elementDots.transposed() : elementDots;
+  e.geometry.width = turned.width();
+  e.geometry.height = turned.height();
+  e.geometry.x = (s.labelRect.width() - turned.width()) / 2;
+  e.geometry.y = (s.labelRect.height() - turned.height()) / 2;
+  e.geometry.rotation = rotation;
+  e.geometry.tag = 1;
+  e.wrapper.type = value(type);
+  e.wrapper.tag = 1;
+  e.wrapper.data = data;
+  s.elements << e;
+  return s;
+}
+
+QString barcodeData(qint64 type, const QString& content, qint64 style = 2) {
+  BarcodeRibbonModel m = makeBarcodeModel();
+  m.encondingType = type;
+  m.content = content;
+  m.style = style;
+  return barcodeRibbonModelToJson(m);
+}
+
+QString qrData(qint64 type, const QString& content) {
+  QrRibbonModel m = makeQrModel();
+  m.encodingType = type;
+  m.content = content;
+  return qrRibbonModelToJson(m);
+}
+
+QImage printed(const LabelScene& s, double ratio = 1) {
+  return LabelRenderer::capture(s, RenderMode::print, {std::nullopt, std::nullopt, ratio});
+}
+
+// Pixels of a region that are neither paper nor ink.
+int greyPixels(const QImage& img, const QRect& area) {
+  int grey = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      const bool ink = qAlpha(c) == 255 && qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0;
+      if (!ink && qAlpha(c) != 0) ++grey;
+    }
+  return grey;
+}
+
+}  // namespace
+
+class CodePaintersTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // Every symbology drawn by the renderer at 203 dpi, 50 mm wide, reads
+  // back as the text it shows, unturned and turned a quarter.
+  void linearReadsBack_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("Code 128") << qint64(1) << "1234567890" << "1234567890" << "Code128";
+    QTest::newRow("Code 128 letters") << qint64(1) << "Label-42 ok" << "Label-42 ok" << "Code128";
+    QTest::newRow("Code 39") << qint64(2) << "CODE-39 $" << "CODE-39 $" << "Code39";
+    QTest::newRow("Code 93") << qint64(3) << "Code93x" << "Code93x" << "Code93";
+    QTest::newRow("Codabar") << qint64(4) << "12345-$" << "12345-$" << "Codabar";
+    QTest::newRow("EAN-8") << qint64(5) << "1234567" << "12345670" << "EAN-8";
+    QTest::newRow("EAN-13") << qint64(6) << "123456789012" << "1234567890128" << "EAN-13";
+    QTest::newRow("UPC-A") << qint64(7) << "12345678901" << "123456789012" << "UPC-A";
+    QTest::newRow("UPC-E short") << qint64(8) << "123" << "00012362" << "UPC-E";
+    QTest::newRow("UPC-E six") << qint64(8) << "123456" << "01234565" << "UPC-E";
+    QTest::newRow("ITF-16") << qint64(9) << "1234567890123456" << "1234567890123456" << "ITF";
+  }
+  void linearReadsBack() {
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(QString, expected);
+    QFETCH(QString, format);
+    BarcodeRibbonModel m = makeBarcodeModel();
+    m.encondingType = type;
+    m.content = content;
+    const QSizeF size(50 * kDotsPerMm, 15 * kDotsPerMm);
+    QCOMPARE(barcodeLayout(m, size).text, expected);
+    for (double rotation : {0.0, 90.0}) {
+      const Decoded d = decode(printed(labelWith(RibbonType::barcode, barcodeData(type, content), size, rotation)));
+      QVERIFY2(d.valid, qPrintable(QStringLiteral("no read at %1").arg(rotation)));
+      QCOMPARE(d.format, format);
+      QCOMPARE(d.text, expected);
+    }
+  }
+
+  void matrixReadsBack_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QSizeF>("size");
+    const QSizeF square(25 * kDotsPerMm, 25 * kDotsPerMm);
+    const QSizeF wide(50 * kDotsPerMm, 50 * kDotsPerMm * 8 / 38);
+    const QString mixed = QStringLiteral("中文 été");
+    QTest::newRow("QR") << qint64(1) << "1234567890" << "QRCode" << square;
+    QTest::newRow("QR mixed") << qint64(1) << mixed << "QRCode" << square;
+    QTest::newRow("PDF417") << qint64(2) << "1234567890" << "PDF417" << wide;
+    QTest::newRow("PDF417 mixed") << qint64(2) << mixed << "PDF417" << wide;
+    QTest::newRow("Data Matrix") << qint64(3) << "1234567890" << "DataMatrix" << square;
+    QTest::newRow("Data Matrix mixed") << qint64(3) << mixed << "DataMatrix" << square;
+    QTest::newRow("Aztec") << qint64(4) << "1234567890" << "Aztec" << square;
+    QTest::newRow("Aztec mixed") << qint64(4) << mixed << "Aztec" << square;
+  }
+  void matrixReadsBack() {
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(QString, format);
+    QFETCH(QSizeF, size);
+    for (double rotation : {0.0, 90.0}) {
+      const Decoded d = decode(printed(labelWith(RibbonType::qrcode, qrData(type, content), size, rotation)));
+      QVERIFY2(d.valid, qPrintable(QStringLiteral("no read at %1").arg(rotation)));
+      QCOMPARE(d.format, format);
+      QCOMPARE(d.text, content);
+      if (type == 1) QCOMPARE(d.ecLevel, QStringLiteral("L"));
+      if (type == 2) QCOMPARE(d.ecLevel, QStringLiteral("2"));
+    }
+  }
+
+  // QR is byte mode at level L in the smallest version: a new element's
+  // ten digits take version 1, eighteen digits version 2.
+  void qrVersion_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("modules");
+    QTest::newRow("new element") << makeQrModel().content << 21;
+    QTest::newRow("eighteen digits") << "123456789012345678" << 25;
+  }
+  void qrVersion() {
+    QFETCH(QString, content);
+    QFETCH(int, modules);
+    QrRibbonModel m = makeQrModel();
+    m.content = content;
+    const QrLayout l = qrLayout(m, {200, 200});
+    QVERIFY(l.symbol && l.symbol->ok());
+    QCOMPARE(l.symbol->symbol->columns, modules);
+    QCOMPARE(l.symbol->symbol->rows, modules);
+  }
+
+  // No grey pixel inside bars or modules, at ratio 1 and 2 and a quarter
+  // turn; the element sits at a fractional position on purpose.
+  void crispModules_data() {
+    QTest::addColumn<int>("kind");  // 2 barcode, 3 qrcode
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("Code 128 160x80") << 2 << qint64(1) << QSizeF(160, 80);
+    QTest::newRow("EAN-13 213x90") << 2 << qint64(6) << QSizeF(213.3, 90.7);
+    QTest::newRow("QR 81x81") << 3 << qint64(1) << QSizeF(81.5, 81.5);
+    QTest::newRow("PDF417 190x40") << 3 << qint64(2) << QSizeF(190.2, 40.1);
+    QTest::newRow("Data Matrix 77x77") << 3 << qint64(3) << QSizeF(77.7, 77.7);
+  }
+  void crispModules() {
+    QFETCH(int, kind);
+    QFETCH(qint64, type);
+    QFETCH(QSizeF, size);
+    for (double ratio : {1.0, 2.0})
+      for (double rotation : {0.0, 90.0}) {
+        const QString data = kind == 2 ? barcodeData(type, QStringLiteral("123456789012"), 0)
+                                       : qrData(type, QStringLiteral("1234567890"));
+        LabelScene s = labelWith(RibbonType(kind), data, size, rotation);
+        s.elements[0].geometry.x += 0.37;
+        s.elements[0].geometry.y += 0.61;
+        const QImage img = printed(s, ratio);
+        const QRectF box = s.elements[0].geometry.getRect();
+        const QRect area(QPoint(int(std::ceil(box.left() * ratio)) + 1, int(std::ceil(box.top() * ratio)) + 1),
+                         QPoint(int(box.right() * ratio) - 2, int(box.bottom() * ratio) - 2));
+        QCOMPARE(greyPixels(img, area), 0);
+        QVERIFY(decode(img).valid);
+      }
+  }
+
+  // Contents that cannot be drawn: the zeros placeholder under the red mark
+  // and the tooltip; a content that fits again clears all of it.
+  void errorState_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("EAN-13 12a") << 2 << qint64(6) << "12a";
+    QTest::newRow("Code 128 e acute") << 2 << qint64(1) << QStringLiteral("\u00e9");
+    QTest::newRow("Code 128 61 letters") << 2 << qint64(1) << QString(61, u'a');
+    QTest::newRow("PDF417 368 CJK") << 3 << qint64(2) << QString(368, QChar(0x4E2D));
+    QTest::newRow("QR past 2953 bytes") << 3 << qint64(1) << QString(2954, u'x');
+    QTest::newRow("2-D empty") << 3 << qint64(3) << "";
+  }
+  void errorState() {
+    QFETCH(int, kind);
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    const KindPainter& painter = *kindEntry(RibbonType(kind)).painter;
+    const QSizeF size(50 * kDotsPerMm, 15 * kDotsPerMm);
+    const auto scene = [&](const QString& c) {
+      return labelWith(RibbonType(kind), kind == 2 ? barcodeData(type, c) : qrData(type, c), size, 0);
+    };
+    const LabelScene bad = scene(content);
+    QCOMPARE(painter.toolTip(bad.elements[0]), QStringLiteral("编码错误 请检查"));
+    const QImage img = printed(bad);
+    const QPoint centre = bad.elements[0].geometry.getRect().center().toPoint();
+    const QRgb mark = img.pixel(centre + QPoint(-12, 0));
+    QVERIFY(qRed(mark) > 200 && qGreen(mark) < 80);
+    if (kind == 2) {
+      BarcodeRibbonModel m = makeBarcodeModel();
+      m.encondingType = type;
+      m.content = content;
+      const BarcodeLayout l = barcodeLayout(m, size);
+      QVERIFY(l.error);
+      QCOMPARE(l.position, 0);
+      QVERIFY(l.symbol && l.symbol->ok());  // the zeros code
+    }
+    const LabelScene good = scene(kind == 2 && type == 6 ? QStringLiteral("12") : QStringLiteral("1234"));
+    QCOMPARE(painter.toolTip(good.elements[0]), QString());
+    const QRgb plain = printed(good).pixel(centre + QPoint(-12, 0));
+    QVERIFY(!(qRed(plain) > 200 && qGreen(plain) < 80));
+  }
+
+  // Text line and bar heights of the twelve drawing steps.
+  void barcodeLayoutRules() {
+    BarcodeRibbonModel m = makeBarcodeModel();
+    const BarcodeLayout below = barcodeLayout(m, {160, 80});
+    QCOMPARE(below.font.pixelSize(), 20);  // 2.4 mm
+    QCOMPARE(below.position, 2);
+    QCOMPARE(below.bars.top(), 0.0);
+    QVERIFY(qFuzzyCompare(below.bars.height() + below.textSize.height(), 80.0));
+    QCOMPARE(below.textBox.bottom(), 80.0);
+    QVERIFY(qFuzzyCompare(below.textBox.left(), (160 - below.textSize.width()) / 2));
+    m.style = 1;
+    const BarcodeLayout above = barcodeLayout(m, {160, 80});
+    QCOMPARE(above.textBox.top(), 0.0);
+    QCOMPARE(above.bars.bottom(), 80.0);
+    m.style = 0;
+    const BarcodeLayout none = barcodeLayout(m, {160, 80});
+    QCOMPARE(none.bars, QRectF(0, 0, 160, 80));
+    // A frame no taller than the text: 20-dot bars.
+    m.style = 2;
+    QCOMPARE(barcodeLayout(m, {160, 15}).bars.height(), 20.0);
+    // No text line for an error: the bars take the whole frame.
+    m.content = QStringLiteral("\u00e9");
+    QCOMPARE(barcodeLayout(m, {160, 80}).bars, QRectF(0, 0, 160, 80));
+  }
+
+  // A repaint, a move or a resize encodes nothing; a new content does.
+  void repaintsEncodeNothing() {
+    codes::clearCodeCache();
+    LabelScene s = labelWith(RibbonType::barcode, barcodeData(1, QStringLiteral("repaint-1")), {160, 80}, 0);
+    s.elements << labelWith(RibbonType::qrcode, qrData(3, QStringLiteral("repaint-2")), {80, 80}, 0).elements[0];
+    s.elements[1].tag = 2;
+    (void)printed(s);
+    const auto calls = platform::codes::encoderCalls();
+    s.elements[0].geometry.x += 13;
+    s.elements[1].geometry.width += 20;
+    s.elements[1].geometry.height += 20;
+    (void)printed(s);
+    (void)printed(s, 2);
+    QCOMPARE(platform::codes::encoderCalls(), calls);
+    s.elements[1].wrapper.data = qrData(3, QStringLiteral("repaint-3"));
+    (void)printed(s);
+    QCOMPARE(platform::codes::encoderCalls(), calls + 1);
+  }
+};
+
+ZANTRO_TEST(CodePaintersTest)
+#include "test_code_painters.moc"
