@@ -71,6 +71,8 @@ class EditAllRibbon : public QObject {
   void addNewRibbon(const QList<EditRibbonBaseModel>& models) { addNewRibbon(models, AddOptions{}); }
   void deleteRibbon(const QList<qint64>& tags, bool recordAction = true);
   void deleteAll();
+  // Publishes the same elements in a new drawing order (layer commands).
+  void updateOrder(RibbonList next) { publish(std::move(next)); }
   void rotateRrbbon(const QList<qint64>& tags, double rotate = 90.0);
   void doubleTapState2(const QList<qint64>& first, const QList<qint64>& second);
   void updateTapRibbonUI(const RibbonList& views, bool addMore = false, bool deleteSelect = false);

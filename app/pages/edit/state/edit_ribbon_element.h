@@ -42,6 +42,9 @@ class EditRibbonElement : public QObject {
   bool isCopy() const { return isCopy_; }
   bool isHalfInch() const { return isHalfInch_; }
   QRectF labelFrame() const { return labelFrame_; }
+  // The label rectangle stored geometry is placed against from now on
+  // (after the label was resized or turned).
+  void setLabelFrame(const QRectF& label) { labelFrame_ = label; }
   // Not drawn, not selectable, written back as it came.
   bool isInert() const { return !content_->isShown(); }
 

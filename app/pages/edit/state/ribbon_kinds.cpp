@@ -101,6 +101,35 @@ class KindsGenericContent final : public RibbonContent {
     return nullptr;
   }
 
+  RibbonMirrorWay mirrorWay() const override {
+    if constexpr (std::is_same_v<M, ImageRibbonModel>) return RibbonMirrorWay::picture;
+    if constexpr (requires { model_.isMirror; }) return RibbonMirrorWay::flag;
+    return RibbonMirrorWay::none;
+  }
+
+  QString pictureSource() const override {
+    if constexpr (std::is_same_v<M, ImageRibbonModel>) return model_.imageSrc;
+    return {};
+  }
+
+  RibbonContentPtr withPictureSource(const QString& source) const override {
+    if constexpr (std::is_same_v<M, ImageRibbonModel>) {
+      M m = model_;
+      m.imageSrc = source;
+      return std::make_shared<KindsGenericContent>(type_, std::move(m), combine_);
+    }
+    return nullptr;
+  }
+
+  RibbonContentPtr withMirrorToggled() const override {
+    if constexpr (requires { model_.isMirror; }) {
+      M m = model_;
+      m.isMirror = !m.isMirror;
+      return std::make_shared<KindsGenericContent>(type_, std::move(m), combine_);
+    }
+    return nullptr;
+  }
+
  private:
   RibbonType type_;
   M model_;

@@ -20,6 +20,10 @@ struct CombinedModel;
 
 enum class RibbonTextStyle { bold, italic, underline };
 
+// How the mirror command turns an element: through a new flipped picture,
+// by negating its mirror flag, or not at all.
+enum class RibbonMirrorWay { none, picture, flag };
+
 // The decoded content of one element. Immutable: changes make a new one.
 class RibbonContent {
  public:
@@ -44,6 +48,11 @@ class RibbonContent {
   virtual std::shared_ptr<const RibbonContent> withCopyIndex(qint64) const { return nullptr; }
   // A spreadsheet element with a prepared binding refreshed into it.
   virtual std::shared_ptr<const RibbonContent> withExcelBinding(const ExcelRibbonModel&) const { return nullptr; }
+  virtual RibbonMirrorWay mirrorWay() const { return RibbonMirrorWay::none; }
+  // The picture a picture-mirrored element shows (a path or web address).
+  virtual QString pictureSource() const { return {}; }
+  virtual std::shared_ptr<const RibbonContent> withPictureSource(const QString&) const { return nullptr; }
+  virtual std::shared_ptr<const RibbonContent> withMirrorToggled() const { return nullptr; }
 };
 using RibbonContentPtr = std::shared_ptr<const RibbonContent>;
 

@@ -1,0 +1,64 @@
+#pragma once
+// The property panels of the element kinds, one factory per RibbonType.
+// Each kind's panel code registers its factory once (at start-up, from the
+// composition root, or in a test); the panel host looks the selected
+// element's kind up here and never switches on kinds itself. A kind without
+// a factory (and the spreadsheet element) gets an empty panel.
+#include "app/model/ribbon_enum.h"
+#include "app/pages/edit/state/edit_ribbon_element.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class EditAllRibbon;
+class EditGlobalScope;
+class EditTemplateViewModel;
+class EditorBoard;
+class QWidget;
+
+// What the host hands to a panel: every kind takes what it needs of it.
+struct RibbonPanelContext {
+  RibbonElementPtr ribbon;                          // the one selected element
+  EditAllRibbon* allRibbon = nullptr;               // its document's element list
+  EditTemplateViewModel* templateViewModel = nullptr;
+  EditorBoard* board = nullptr;                     // the open board (save, spreadsheet)
+  EditGlobalScope* global = nullptr;                // shortcut switch, clipboard, printers
+  QString device;                                   // the template's printer model, as it is now
+  QString localUUID;                                // the id the board was opened with
+  // Waits 100 ms, then opens the board's spreadsheet file picker (text,
+  // barcode and 2-D code panels).
+  std::function<void()> importExcel;
+};
+
+// Builds a fresh panel for the context; the host owns the widget.
+using RibbonPanelFactory = std::function<QWidget*(const RibbonPanelContext&)>;
+
+class RibbonPanelRegistry {
+ public:
+  static RibbonPanelRegistry& instance();
+
+  // Replaces the kind's factory; returns the one it replaced (may be empty).
+  RibbonPanelFactory registerPanel(RibbonType type, RibbonPanelFactory factory);
+  void unregisterPanel(RibbonType type);
+  // Empty when the kind has none.
+  RibbonPanelFactory find(RibbonType type) const;
+
+ private:
+  RibbonPanelRegistry() = default;
+  RibbonPanelFactory factories_[kRibbonTypeMembers.size()];
+};
+
+// Registers a factory while it lives, then puts the previous one back
+// (tests, and panels registered for one run of a dialog).
+class ScopedRibbonPanel {
+ public:
+  ScopedRibbonPanel(RibbonType type, RibbonPanelFactory factory);
+  ~ScopedRibbonPanel();
+  ScopedRibbonPanel(const ScopedRibbonPanel&) = delete;
+  ScopedRibbonPanel& operator=(const ScopedRibbonPanel&) = delete;
+
+ private:
+  RibbonType type_;
+  RibbonPanelFactory previous_;
+};

@@ -1,0 +1,105 @@
+#include "app/pages/edit/state/template_settings.h"
+
+#include "app/core/file_tool.h"
+#include "app/core/file_tool_ex.h"
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/store/kesto_manager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPointer>
+
+namespace EditTemplateSettings {
+
+void updateRotation(EditTemplateViewModel& vm) {
+  TemplateModel t = vm.getLastState();
+  const qint64 next = t.rotation + 90;
+  t.rotation = next < 360 ? next : 0;
+  std::swap(t.width, t.height);
+  vm.updateModel(t);
+}
+
+void updatePrintRotation(EditTemplateViewModel& vm, qint64 rotation) {
+  TemplateModel t = vm.getLastState();
+  t.rotation = rotation;
+  vm.updateModel(t);
+}
+
+void updataLabelSize(EditTemplateViewModel& vm, double width, double height) {
+  TemplateModel t = vm.getLastState();
+  t.width = width;
+  t.height = height;
+  vm.updateModel(t);
+}
+
+void updataDevice(EditTemplateViewModel& vm, const QString& device) {
+  TemplateModel t = vm.getLastState();
+  t.device = device;
+  vm.updateModel(t);
+}
+
+void updatBgColorImgStr(EditTemplateViewModel& vm, const QString& bgColorImgStr) {
+  TemplateModel t = vm.getLastState();
+  t.bgColorImgStr = bgColorImgStr;
+  vm.updateModel(t);
+}
+
+QString getLocalUUID(const EditTemplateViewModel& vm) { return vm.state().localUUID; }
+
+}  // namespace EditTemplateSettings
+
+QList<double> EditTemplateTool::getRotationSize(const QSizeF& size, double rotation) {
+  if (rotation == 90) return {size.height(), size.width(), 1};
+  if (rotation == 180) return {size.width(), size.height(), 2};
+  if (rotation == 270) return {size.height(), size.width(), 3};
+  return {size.width(), size.height(), 0};
+}
+
+TemplateModel templateCopyRecord(const TemplateModel& source, const QString& name, const QString& newFolder,
+                                 const QDateTime& now) {
+  TemplateModel copy = source;
+  copy.id = 0;
+  copy.name = name;
+  copy.version = 6;
+  copy.updateTime = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+  copy.updateTimeStamp = now.toMSecsSinceEpoch();
+  copy.localUUID = uuidV4();
+  copy.localDirectoryName = newFolder;
+  copy.localStorageType = 0;
+  copy.localTemplateID = std::nullopt;
+  return copy;
+}
+
+QCoro::Task<TemplateModel> copyTemplateToDB(EditTemplateViewModel& vm, QString name) {
+  // Everything is taken now: the caller drops the view model at once.
+  const QPointer<EditTemplateViewModel> alive(&vm);
+  EditGlobalScope& global = EditGlobalScope::instance();
+  const TemplateStorage storage = global.storage();
+  const QString base = storage.templateDir.isEmpty() ? FileTool::instance().templateDirPath() : storage.templateDir;
+  const TemplateModel source = vm.getLastState();
+  const QString newFolder = randomSHA1();
+  const QString sourceFolder = source.localDirectoryName;
+  const TemplateModel copy = templateCopyRecord(source, name, newFolder, QDateTime::currentDateTime());
+
+  if (!storage.kesto) throw std::runtime_error("copyTemplateToDB: no template store");
+  const KestoWrite write = storage.kesto->addTemplateModel(copy);
+  if (write.accepted() && alive) alive->updateModel(copy);
+
+  const QString folder = QDir(base).filePath(newFolder);
+  if (!QDir().mkpath(folder)) throw std::runtime_error(("cannot create the folder " + folder).toStdString());
+  if (!sourceFolder.isEmpty()) {
+    // Only a folder the program made is read, so a record cannot point the
+    // copy at another place.
+    if (!isTemplateFolderName(sourceFolder)) {
+      llog().e(QStringLiteral("copyTemplateToDB: folder name refused: %1").arg(sourceFolder));
+    } else {
+      co_await FileToolEX::copyDirectory(QDir(base).filePath(sourceFolder), folder);
+    }
+  }
+  if (!co_await write.written()) throw std::runtime_error("copyTemplateToDB: the template box write failed");
+  emit EditGlobalScope::instance().templateBoxChanged();
+  co_return copy;
+}

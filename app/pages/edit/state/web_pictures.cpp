@@ -1,0 +1,83 @@
+#include "app/pages/edit/state/web_pictures.h"
+
+#include "app/core/llog.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QUrl>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace {
+
+const QStringList& webPictureExtensions() {
+  static const QStringList list{"png", "jpg", "jpeg", "gif", "bmp", "webp"};
+  return list;
+}
+
+QString webPictureDigest(const QString& address) {
+  return QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+}  // namespace
+
+bool isWebPictureAddress(const QString& source) {
+  const QUrl url(source);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString webPictureBaseName(const QString& address) {
+  const QString suffix = QFileInfo(QUrl(address).path()).suffix().toLower();
+  const QString digest = webPictureDigest(address);
+  return webPictureExtensions().contains(suffix) ? digest + QLatin1Char('.') + suffix : digest;
+}
+
+QCoro::Task<std::optional<QString>> downloadWebPicture(QString address, QString folder, int timeoutMs) {
+  if (!isWebPictureAddress(address)) {
+    llog().e(QStringLiteral("web picture refused: not an http or https address"));
+    co_return std::nullopt;
+  }
+  const QDir dir(folder);
+  const QString base = webPictureBaseName(address);
+  // A file made earlier for this address: the name carries its digest.
+  const QStringList earlier = dir.entryList({base, webPictureDigest(address) + ".*"}, QDir::Files);
+  if (!earlier.isEmpty()) co_return dir.filePath(earlier.first());
+
+  QNetworkAccessManager manager;
+  QNetworkRequest request{QUrl(address)};
+  request.setTransferTimeout(timeoutMs);
+  std::unique_ptr<QNetworkReply> reply(manager.get(request));
+  co_await qCoro(reply.get()).waitForFinished();
+  if (reply->error() != QNetworkReply::NoError) {
+    llog().e(QStringLiteral("web picture not fetched: %1").arg(reply->errorString()));
+    co_return std::nullopt;
+  }
+  const QByteArray bytes = reply->readAll();
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QString format = QString::fromLatin1(reader.format()).toLower();
+  if (format.isEmpty() || reader.read().isNull()) {
+    llog().e(QStringLiteral("web picture refused: the answer is no picture"));
+    co_return std::nullopt;
+  }
+  QString name = base;
+  if (!name.contains(QLatin1Char('.'))) name += QLatin1Char('.') + (format == QLatin1String("jpeg") ? QStringLiteral("jpg") : format);
+  if (!QDir().mkpath(folder)) co_return std::nullopt;
+  const QString target = dir.filePath(name);
+  if (QFileInfo::exists(target)) co_return target;
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    llog().e(QStringLiteral("web picture not written: %1").arg(target));
+    co_return std::nullopt;
+  }
+  co_return target;
+}
