@@ -276,6 +276,6 @@ void LayerBtnWidget::paintEvent(QPaintEvent*) {
 }
 
 void LayerBtnWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (enabled_ && isTapRelease(this, e) && onTap_) onTap_();
+  if (isTapRelease(this, e) && onTap_) onTap_();
 }
 

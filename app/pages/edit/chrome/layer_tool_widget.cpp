@@ -89,8 +89,9 @@ void LayerToolWidget::rebuild() {
     auto command = e.command;
     auto* b = new LayerBtnWidget(QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(QLatin1String(e.icon)),
                                  QLatin1String(e.key), enabled ? QColor(Qt::black) : kGrayTextColor,
-                                 [board, tags, command] {
-                                   if (board && board->allRibbon()) command(*board->allRibbon(), tags);
+                                 // The shared button passes taps on even when grey.
+                                 [board, tags, command, enabled] {
+                                   if (enabled && board && board->allRibbon()) command(*board->allRibbon(), tags);
                                  },
                                  enabled);
     b->setObjectName(QStringLiteral("layer:") + QLatin1String(e.key));
