@@ -286,7 +286,7 @@ void TopToolWidget::save() {
                       [global] { global->editTemplateSave().setState(true); });
 }
 
-QCoro::Task<void> TopToolWidget::saveAsNewTemplate(const QString& name) {
+QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
   if (name.isEmpty()) {
     showToastLocalize(QStringLiteral("tips_nameNotNull"));
     co_return;

@@ -34,7 +34,7 @@ class TopToolWidget : public QWidget {
   // The commands, as the buttons run them.
   void newLabel();
   void save();
-  QCoro::Task<void> saveAsNewTemplate(const QString& name);
+  QCoro::Task<void> saveAsNewTemplate(QString name);
   void templateSettings();
   // Steps 2-8 of the template settings with the dialog's record.
   void applyTemplateSettings(const TemplateModel& fromDialog);
