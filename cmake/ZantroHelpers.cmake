@@ -1,3 +1,5 @@
+set(ZANTRO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # Sources are collected by folder so that new files need no CMake edits.
 function(zantro_collect_sources out_var)
   set(result)
@@ -11,7 +13,10 @@ endfunction()
 
 # One executable per test area. Every test class registers itself with
 # ZANTRO_TEST(Class); each class becomes its own CTest entry so ctest -j runs
-# them in parallel while the build links a single binary per area.
+# them in parallel while the build links a single binary per area. The class
+# list is asked from the executable after each link, so a new class (in a new
+# file or an old one) is a CTest entry after the next build, with no CMake
+# run by hand.
 function(zantro_add_test_area area)
   cmake_parse_arguments(ARG "" "" "LABELS;LIBS" ${ARGN})
   file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS
@@ -24,18 +29,31 @@ function(zantro_add_test_area area)
   target_link_libraries(${target} PRIVATE zantro_test_support ${ARG_LIBS})
   target_precompile_headers(${target} REUSE_FROM zantro_test_support)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  foreach(src IN LISTS area_sources)
-    file(READ ${src} content)
-    string(REGEX MATCHALL "ZANTRO_TEST\\([A-Za-z0-9_]+\\)" regs "${content}")
-    foreach(reg IN LISTS regs)
-      string(REGEX REPLACE "ZANTRO_TEST\\(([A-Za-z0-9_]+)\\)" "\\1" cls "${reg}")
-      add_test(NAME ${area}.${cls} COMMAND ${target} ${cls})
-      set_tests_properties(${area}.${cls} PROPERTIES
-        LABELS "${area};${ARG_LABELS}"
-        ENVIRONMENT "${ZANTRO_TEST_ENV}"
-        TIMEOUT 300)
-    endforeach()
-  endforeach()
+
+  set(class_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes.txt)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${class_list}
+      -P ${ZANTRO_CMAKE_DIR}/ZantroListTests.cmake
+    BYPRODUCTS ${class_list}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}.in
+    "if(EXISTS [[${class_list}]])\n"
+    "  file(STRINGS [[${class_list}]] classes)\n"
+    "  foreach(cls IN LISTS classes)\n"
+    "    add_test(${area}.\${cls} [[$<TARGET_FILE:${target}>]] \${cls})\n"
+    "    set_tests_properties(${area}.\${cls} PROPERTIES\n"
+    "      LABELS [[${area};${ARG_LABELS}]]\n"
+    "      ENVIRONMENT [[${ZANTRO_TEST_ENV}]]\n"
+    "      TIMEOUT 300)\n"
+    "  endforeach()\n"
+    "else()\n"
+    "  add_test(${area}.NOT_BUILT [[${CMAKE_COMMAND}]] -E echo [[${target} is not built]])\n"
+    "  set_tests_properties(${area}.NOT_BUILT PROPERTIES WILL_FAIL TRUE)\n"
+    "endif()\n")
+  # The program path is known only at generation time.
+  file(GENERATE OUTPUT ${include_file} INPUT ${include_file}.in)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # One layer of the program: the sources of the current folder as an OBJECT

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Compiles and links the Windows-only host code and its resources with the
 # MinGW cross compiler. Exit 77 (skipped) when the compiler is not installed.
+#   cross_check.sh <out-dir> <version text, 1.2.1+1> <version numbers, 1,2,1,1>
 set -euo pipefail
 src="$(cd "$(dirname "$0")" && pwd)"
 out="${1:-$(mktemp -d)}"
+version_text="${2:?version text}"
+version_numbers="${3:?version numbers}"
 cxx=x86_64-w64-mingw32-g++-posix
 windres=x86_64-w64-mingw32-windres
 if ! command -v "$cxx" >/dev/null; then
@@ -15,8 +18,15 @@ objects=("$out/windows_host.o")
 "$cxx" -std=c++20 -Wall -Wextra -Werror -O1 -c "$src/windows_host.cpp" -o "$out/windows_host.o"
 if command -v "$windres" >/dev/null; then
   (cd "$src" && "$windres" --preprocessor="$cxx" --preprocessor-arg=-E --preprocessor-arg=-xc \
-     --preprocessor-arg=-DRC_INVOKED -O coff -i zantro_desktop.rc -o "$out/zantro_desktop_res.o")
+     --preprocessor-arg=-DRC_INVOKED --preprocessor-arg="-DZANTRO_VERSION_TEXT=$version_text" \
+     --preprocessor-arg="-DZANTRO_VERSION_NUMBERS=$version_numbers" \
+     -O coff -i zantro_desktop.rc -o "$out/zantro_desktop_res.o")
   objects+=("$out/zantro_desktop_res.o")
+  # The version block holds the build's version text (UTF-16 in the resource).
+  if ! strings -el "$out/zantro_desktop_res.o" | grep -qxF "$version_text"; then
+    echo "the compiled resources do not hold the version $version_text"
+    exit 1
+  fi
 else
   echo "$windres not installed: resources not checked"
 fi

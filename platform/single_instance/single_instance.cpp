@@ -144,10 +144,10 @@ SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QStri
   QLockFile lock(lockPath());
   if (!lock.tryLock(kSingleInstanceLockWaitMs)) {
     if (error) {
-      const QString why = lock.error() == QLockFile::LockFailedError ? QStringLiteral("another start holds it")
-                          : lock.error() == QLockFile::PermissionError ? QStringLiteral("no permission")
-                                                                       : QStringLiteral("unknown error");
-      *error = QStringLiteral("cannot take the lock %1: %2").arg(lockPath(), why);
+      const QString reason = lock.error() == QLockFile::LockFailedError ? QStringLiteral("another start holds it")
+                             : lock.error() == QLockFile::PermissionError ? QStringLiteral("no permission")
+                                                                          : QStringLiteral("unknown error");
+      *error = QStringLiteral("cannot take the lock %1: %2").arg(lockPath(), reason);
     }
     return Result::failed;
   }

@@ -159,7 +159,7 @@ class DialogLayerTest : public QObject {
     QCOMPARE(box->size(), QSize(200, 60));
     QCOMPARE(box->mapTo(window.root.get(), QPoint(0, 0)), topLeft);
     QCOMPARE(static_cast<ToastTextBox*>(box)->textView()->shownText(), QStringLiteral("Prompt"));
-    QTest::qWait(300);
+    QVERIFY(window.waitSettled());
     const QImage shot = window.shot();
     const int page = qRed(shot.pixel(QPoint(5, 5)));
     const QRgb ground = shot.pixel(topLeft + QPoint(100, 3));
@@ -233,7 +233,7 @@ class DialogLayerTest : public QObject {
     window.click(QPoint(50, 30));
     QCOMPARE(clicks, 0);
     QCOMPARE(window.layer->isOpen(tag), !clickMaskDismiss);
-    QTest::qWait(300);
+    QVERIFY(window.waitSettled());
     // Dimmed by black at 46 % while it is open.
     if (!clickMaskDismiss) {
       const int page = qRed(window.root->palette().color(QPalette::Window).rgb());

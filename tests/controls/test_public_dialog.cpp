@@ -56,7 +56,7 @@ class PublicDialogTest : public QObject {
                   .tag = "confirm"});
     QWidget* frame = publicDialogOpenFrame(window.layer);
     QVERIFY(frame);
-    QTest::qWait(200);
+    QVERIFY(window.waitSettled());
     QPoint at(5, 5);
     if (action == "ok") at = publicDialogCentreIn(window.root.get(), publicDialogButton(frame, kCustomDialogOkName));
     if (action == "cancel")
@@ -190,7 +190,7 @@ class PublicDialogTest : public QObject {
     QVERIFY(ok);
     QCOMPARE(ok->size(), QSize(150, 40));
     QCOMPARE(ok->titleView()->textStyle().fontWeight, QFont::ExtraBold);
-    QTest::qWait(250);
+    QVERIFY(window.waitSettled());
     window.click(publicDialogCentreIn(window.root.get(), ok));
     QVERIFY(window.layer->openContents(LayerEntryKind::dialog).isEmpty());
   }
@@ -200,7 +200,7 @@ class PublicDialogTest : public QObject {
     ztest::LayerWindow window;
     customDialog({.content = "Delete?"});
     QWidget* frame = publicDialogOpenFrame(window.layer);
-    QTest::qWait(300);
+    QVERIFY(window.waitSettled());
     const QImage shot = window.shot();
     const QPoint origin = frame->mapTo(window.root.get(), QPoint(0, 0));
     QCOMPARE(shot.pixel(origin + QPoint(250, 5)), kThemeColor.rgba());

@@ -116,21 +116,27 @@ class HostRulesTest : public QObject {
     QCoreApplication::setApplicationVersion(version);
     QCOMPARE(info.appName, QStringLiteral("zantro_desktop"));
     QCOMPARE(info.packageName, QStringLiteral("Zantro_desktop"));
-    QCOMPARE(info.version, QStringLiteral("1.2.1"));
-    QCOMPARE(info.buildNumber, QStringLiteral("1"));
+    // The build's version text, split at its "+".
+    QVERIFY(!info.version.isEmpty() && !info.version.contains(u'+'));
+    QVERIFY(!info.buildNumber.isEmpty());
+    QCOMPARE(info.version + u'+' + info.buildNumber, QStringLiteral(ZANTRO_VERSION_TEXT));
   }
 
-  // The Windows resource file carries the same values by hand.
+  // The Windows resource file carries the same names by hand; its version
+  // comes from the build (host.WindowsCrossBuild finds it in the compiled
+  // resources), so the file itself holds none.
   void resourceFileAgrees() {
     QFile rc(QStringLiteral(ZANTRO_SOURCE_DIR "/host/windows/zantro_desktop.rc"));
     QVERIFY(rc.open(QIODevice::ReadOnly));
     const QByteArray text = rc.readAll();
-    QVERIFY(text.contains("VALUE \"ProductVersion\", \"" ZANTRO_VERSION_TEXT "\""));
-    QVERIFY(text.contains("VALUE \"FileVersion\", \"" ZANTRO_VERSION_TEXT "\""));
+    QVERIFY(text.contains("VALUE \"ProductVersion\", ZANTRO_RC_TEXT(ZANTRO_VERSION_TEXT)"));
+    QVERIFY(text.contains("VALUE \"FileVersion\", ZANTRO_RC_TEXT(ZANTRO_VERSION_TEXT)"));
+    QVERIFY(!text.contains(ZANTRO_VERSION_TEXT));
     QVERIFY(text.contains("VALUE \"ProductName\", \"" ZANTRO_PRODUCT_NAME "\""));
     QVERIFY(text.contains("VALUE \"InternalName\", \"" ZANTRO_INTERNAL_NAME "\""));
     QVERIFY(text.contains("VALUE \"CompanyName\", \"" ZANTRO_COMPANY_NAME "\""));
-    QVERIFY(text.contains("FILEVERSION 1,2,1,1"));
+    QVERIFY(text.contains("FILEVERSION ZANTRO_VERSION_NUMBERS"));
+    QVERIFY(text.contains("PRODUCTVERSION ZANTRO_VERSION_NUMBERS"));
     QVERIFY(text.contains("101 ICON"));
   }
 };

@@ -5,6 +5,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
@@ -59,5 +60,15 @@ struct LayerWindow {
   // A click that finds its widget the way real pointer input does.
   void click(QPoint at) const { QTest::mouseClick(root->windowHandle(), Qt::LeftButton, {}, at); }
   QImage shot() const { return root->grab().toImage(); }
+  // True once no opening or closing animation of the layer runs any more:
+  // what a look or a click after showing something waits for.
+  bool settled() const {
+    for (const QAbstractAnimation* a : layer->findChildren<QAbstractAnimation*>())
+      if (a->state() == QAbstractAnimation::Running) return false;
+    return true;
+  }
+  [[nodiscard]] bool waitSettled(int timeoutMs = 10000) const {
+    return QTest::qWaitFor([this] { return settled(); }, timeoutMs);
+  }
 };
 }  // namespace ztest

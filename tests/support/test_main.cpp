@@ -22,8 +22,13 @@ int registerTest(const char* name, Factory factory) {
 }  // namespace ztest
 
 // Usage: test_<area> [Class [QtTest options...]]; without a class every
-// registered class runs.
+// registered class runs. test_<area> --list-classes prints the class names,
+// one a line, for the build to register them with CTest.
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--list-classes") {
+    for (const auto& entry : ztest::registry()) std::printf("%s\n", entry.first.c_str());
+    return 0;
+  }
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   auto& tests = ztest::registry();

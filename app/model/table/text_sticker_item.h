@@ -6,7 +6,7 @@
 
 class TextStickerItem {
  public:
-  TextStickerItem(bool bold, double fontSize) : fontSize(fontSize), bold(bold) {}
+  TextStickerItem(bool isBold, double size) : fontSize(size), bold(isBold) {}
 
   double fontSize;
   QString fontName;  // "" is the default family

@@ -10,7 +10,7 @@ namespace kesto {
 
 class Frame {
  public:
-  Frame(KestoKey key, KestoValue value) : key(std::move(key)), value(std::move(value)) {}
+  Frame(KestoKey k, KestoValue v) : key(std::move(k)), value(std::move(v)) {}
   static Frame deletion(KestoKey key) {
     Frame f(std::move(key), KestoValue());
     f.deleted = true;

@@ -5,8 +5,8 @@
 namespace kesto {
 
 struct IndexableSkipList::Node {
-  Node(KestoKey k, FramePtr v, int levels) : key(std::move(k)), value(std::move(v)), levels(levels) {
-    for (int i = 0; i < levels; ++i) {
+  Node(KestoKey k, FramePtr v, int height) : key(std::move(k)), value(std::move(v)), levels(height) {
+    for (int i = 0; i < height; ++i) {
       next[i] = nullptr;
       span[i] = 0;
     }
