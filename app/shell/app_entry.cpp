@@ -82,9 +82,14 @@ QCoro::Task<bool> appEntrySystemLocale() {
 }
 
 QCoro::Task<bool> appEntryFolders() {
-  if (!fileTool().configDirectory())
-    throw StartupError(QStringLiteral("the application data or cache folder cannot be found"));
-  co_return true;
+  if (fileTool().configDirectory()) co_return true;
+  const FolderFailure& failure = fileTool().folderFailure();
+  if (failure.osError == 0)
+    throw StartupError(QStringLiteral("The system names no folder for the program's data or cache."), {}, {},
+                       QStringLiteral("Check that the HOME variable names your home folder, then start the "
+                                      "program again."));
+  throw StartupError::forPath(QStringLiteral("The program cannot create its folder for your labels and settings."),
+                              failure.folder, failure.osError);
 }
 
 QCoro::Task<bool> appEntryWindow() {
@@ -95,8 +100,24 @@ QCoro::Task<bool> appEntryWindow() {
 
 QCoro::Task<bool> appEntryBoxStore() {
   const std::optional<KestoStartError> error = co_await kestoDB().initDB();
-  if (error) throw StartupError(error->toString());
-  co_return true;
+  if (!error) co_return true;
+  switch (error->kind) {
+    case KestoStartError::Kind::locked:
+      throw StartupError(QStringLiteral("The program's stored data is open in another process (another start of "
+                                        "the program, perhaps in another session of your user): %1")
+                             .arg(error->toString()),
+                         error->path, {},
+                         QStringLiteral("Close the program where it runs already, then start it again."));
+    case KestoStartError::Kind::damaged:
+      throw StartupError(QStringLiteral("A stored record cannot be read: %1").arg(error->toString()), error->path, {},
+                         QStringLiteral("The file was left as it is. Restore your data from a backup, or move the "
+                                        "file out of the folder to start with it empty."));
+    case KestoStartError::Kind::fileSystem:
+      break;
+  }
+  throw StartupError::forPath(
+      QStringLiteral("The program cannot open its stored data: %1").arg(error->toString()),
+      error->osPath.isEmpty() ? error->path : error->osPath, error->osError);
 }
 
 QCoro::Task<bool> appEntryNetService() {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -21,6 +22,11 @@ QCoro::Task<StartupOutcome> runStartupSteps(std::vector<StartupStep> steps) {
     try {
       if (!co_await step.run()) co_return StartupOutcome{StartupOutcome::Kind::ended, step.name, {}};
       continue;
+    } catch (const StartupError& e) {
+      failure.error = QString::fromUtf8(e.what());
+      failure.folder = e.folder();
+      failure.systemAnswer = e.systemAnswer();
+      failure.advice = e.advice();
     } catch (const std::exception& e) {
       failure.error = QString::fromUtf8(e.what());
     } catch (...) {
@@ -32,14 +38,53 @@ QCoro::Task<StartupOutcome> runStartupSteps(std::vector<StartupStep> steps) {
   co_return StartupOutcome{};
 }
 
+StartupError StartupError::forPath(const QString& message, const QString& path, int osError) {
+  return StartupError(message, path, osError ? qt_error_string(osError) : QString(), startupAdviceFor(osError));
+}
+
+QString startupAdviceFor(int osError) {
+  switch (osError) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("Give your user account the right to write to this folder (or choose a home folder "
+                            "that is yours), then start the program again.");
+    case EROFS:
+      return QStringLiteral("The disk holding this folder is read-only. Make it writable (for example, remount it "
+                            "read-write), then start the program again.");
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("The disk is full. Free some space on it, then start the program again.");
+    case ENOTDIR:
+    case EEXIST:
+      return QStringLiteral("A file stands where this folder should be. Move or rename that file, then start the "
+                            "program again.");
+    default:
+      return QStringLiteral("Check that this folder exists and that you can write to it, then start the program "
+                            "again.");
+  }
+}
+
 QString startupFailureText(const StartupOutcome& outcome) {
-  return QStringLiteral("The program could not start.\n\nStep: %1\nError: %2").arg(outcome.step, outcome.error);
+  const QString brand = kIsVellumo ? QStringLiteral("Vellumo") : QStringLiteral("Zantro");
+  QString text = QStringLiteral("%1 could not start.\n\n%2").arg(brand, outcome.error);
+  if (!outcome.folder.isEmpty()) text += QStringLiteral("\n\nFolder: %1").arg(outcome.folder);
+  if (!outcome.systemAnswer.isEmpty()) text += QStringLiteral("\nThe system answered: %1").arg(outcome.systemAnswer);
+  if (!outcome.advice.isEmpty()) text += QStringLiteral("\n\nWhat to do: %1").arg(outcome.advice);
+  text += QStringLiteral("\n\n(Start-up step: %1)").arg(outcome.step);
+  return text;
+}
+
+QString startupFailureLine(const StartupOutcome& outcome) {
+  QString line = QStringLiteral("start-up failed at %1: %2").arg(outcome.step, outcome.error);
+  if (!outcome.folder.isEmpty()) line += QStringLiteral(" [folder: %1]").arg(outcome.folder);
+  if (!outcome.systemAnswer.isEmpty()) line += QStringLiteral(" [system: %1]").arg(outcome.systemAnswer);
+  return line;
 }
 
 void setStartupFailureReporter(StartupFailureReporter reporter) { startupReporterSlot() = std::move(reporter); }
 
 void reportStartupFailure(const StartupOutcome& outcome) {
-  platform::consolePrint(QStringLiteral("start-up failed at %1: %2").arg(outcome.step, outcome.error));
+  platform::consolePrint(startupFailureLine(outcome));
   if (startupReporterSlot()) {
     startupReporterSlot()(outcome);
     return;

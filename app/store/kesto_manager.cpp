@@ -21,6 +21,8 @@ KestoStartError kestoManagerClassify(const std::exception_ptr& error, const QStr
   } catch (const kesto::KestoFileError& e) {
     const bool busy = e.osError() == EWOULDBLOCK || e.osError() == EAGAIN;
     out.kind = busy ? KestoStartError::Kind::locked : KestoStartError::Kind::fileSystem;
+    out.osPath = e.path();
+    out.osError = e.osError();
   } catch (...) {
     out.kind = KestoStartError::Kind::damaged;
   }
@@ -64,7 +66,6 @@ QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB() {
     error.kind = KestoStartError::Kind::fileSystem;
     error.path = kDatabaseFolder;
     error.detail = QStringLiteral("the application data folder is not set");
-    platform::consolePrint(error.toString());
     co_return error;
   }
   co_return co_await initDB(data + u'/' + kDatabaseFolder);
@@ -94,9 +95,7 @@ QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB(QString databas
   if (failure) {
     const QString path = opening.isEmpty() ? databaseFolder_
                                            : databaseFolder_ + u'/' + opening.toLower() + QStringLiteral(".kesto");
-    KestoStartError error = kestoManagerClassify(failure, opening, path);
-    platform::consolePrint(error.toString());
-    co_return error;
+    co_return kestoManagerClassify(failure, opening, path);
   }
   started_ = true;
   co_return std::nullopt;

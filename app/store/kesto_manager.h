@@ -37,6 +37,10 @@ struct KestoStartError {
   QString boxName;  // as the box table names it, e.g. "templateBox"
   QString path;     // the box file
   QString detail;   // the store's own error text
+  // For fileSystem and locked: what the system refused (a file or folder)
+  // and its errno.
+  QString osPath;
+  int osError = 0;
   QString toString() const;
 };
 
@@ -59,7 +63,7 @@ class KestoManager {
 
   // Starts the store in "Database" under the data folder, registers the
   // adapters, opens the boxes and adds the first-start entry. Nothing when
-  // it worked; else which box failed and why (also printed on the console).
+  // it worked; else which box failed and why (the caller reports it).
   QCoro::Task<std::optional<KestoStartError>> initDB();
   QCoro::Task<std::optional<KestoStartError>> initDB(QString databaseFolder);
   bool isStarted() const { return started_; }

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
+
 class FileToolTest : public QObject {
   Q_OBJECT
 
@@ -59,6 +61,30 @@ class FileToolTest : public QObject {
     QVERIFY(second.configDirectory());
     QCOMPARE(subFolders(second), subFolders(first));
     QVERIFY(QFile::exists(first.templateDirPath() + "/keep.txt"));
+  }
+
+  // A folder that cannot be made is reported with the folder the system
+  // refused and its own errno, not skipped.
+  void folderThatCannotBeMadeIsReported_data() {
+    QTest::addColumn<bool>("parentBlocked");
+    QTest::newRow("a file where the data folder goes") << false;
+    QTest::newRow("a file where its parent goes") << true;
+  }
+  void folderThatCannotBeMadeIsReported() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QFETCH(bool, parentBlocked);
+    const QString file = parentBlocked ? QFileInfo(data).path() : data;
+    QDir(file).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QFile blocker(file);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FileTool t;
+    QVERIFY(!t.configDirectory());
+    QCOMPARE(t.folderFailure().folder, file);
+    QCOMPARE(t.folderFailure().osError, ENOTDIR);
+    QCOMPARE(t.folderFailure().systemAnswer(), QStringLiteral("Not a directory"));
+    QFile::remove(file);
   }
 
   void fileInPlaceOfAFolder() {

@@ -8,6 +8,8 @@
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
@@ -144,6 +146,28 @@ class StartupProgramTest : public QObject {
     QVERIFY2(!out.contains("DirectoryTool"), out.constData());
     QVERIFY2(!out.contains(kMarker), out.constData());
     QVERIFY(!QDir(sandbox.homeDir() + QStringLiteral("/.local/share/Zantro")).exists());
+  }
+
+  // The data folder cannot be made (a file stands where a parent of it
+  // goes): start-up stops at the folders step, and the console shows one
+  // line naming the folder and the system's own answer.
+  void dataFolderThatCannotBeMadeStopsStartUp() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    const QString blocked = sandbox.homeDir() + QStringLiteral("/.local/share/Zantro");
+    QVERIFY(QDir().mkpath(sandbox.homeDir() + QStringLiteral("/.local/share")));
+    QFile blocker(blocked);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+    auto program = sandbox.start({});
+    QByteArray out;
+    QVERIFY2(ztest::readUntil(*program, out, "start-up failed at application folders: ", kStartMs), out.constData());
+    QVERIFY2(ztest::readUntil(*program, out, "[system: Not a directory]", 5000), out.constData());
+    ztest::stopProgram(*program, out);
+    QCOMPARE(out.count("start-up failed"), 1);
+    QVERIFY2(out.contains("[folder: " + blocked.toUtf8() + ']'), out.constData());
+    QVERIFY2(!out.contains(kMarker), out.constData());
+    QVERIFY(QFileInfo(blocked).isFile());
   }
 
   // Another session of the same user (its own runtime folder, the same

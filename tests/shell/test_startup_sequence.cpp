@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
+#include <cerrno>
 #include <QWidget>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -88,6 +89,41 @@ class StartupSequenceTest : public QObject {
     QCOMPARE(reported.size(), 1);
     QCOMPARE(reported[0].step, outcome.step);
     QCOMPARE(reported[0].error, outcome.error);
+  }
+
+  // A folder the system refused: the box names it, gives the system's own
+  // answer for the errno and what to do; the step's fields reach the outcome.
+  void aRefusedFolderIsNamedWithTheAnswerAndWhatToDo_data() {
+    QTest::addColumn<int>("osError");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("read-only disk") << EROFS << "Read-only file system" << "read-only";
+    QTest::newRow("no right") << EACCES << "Permission denied" << "right to write";
+    QTest::newRow("disk full") << ENOSPC << "No space left on device" << "Free some space";
+    QTest::newRow("a file in the way") << ENOTDIR << "Not a directory" << "Move or rename that file";
+  }
+  void aRefusedFolderIsNamedWithTheAnswerAndWhatToDo() {
+    QFETCH(int, osError);
+    QFETCH(QString, answer);
+    QFETCH(QString, advice);
+    const QString folder = QStringLiteral("/home/u/.local/share/Zantro/zantro_desktop");
+    const StartupOutcome outcome = ztest::runTask(runStartupSteps({{QStringLiteral("application folders"), [&]() -> QCoro::Task<bool> {
+      throw StartupError::forPath(QStringLiteral("The folder cannot be created."), folder, osError);
+      co_return true;
+    }}}));
+    QCOMPARE(outcome.kind, StartupOutcome::Kind::failed);
+    QCOMPARE(outcome.folder, folder);
+    QCOMPARE(outcome.systemAnswer, answer);
+    QVERIFY2(outcome.advice.contains(advice), qPrintable(outcome.advice));
+    const QString text = startupFailureText(outcome);
+    for (const QString& part : {QStringLiteral("The folder cannot be created."), QStringLiteral("Folder: ") + folder,
+                                QStringLiteral("The system answered: ") + answer,
+                                QStringLiteral("What to do: ") + outcome.advice})
+      QVERIFY2(text.contains(part), qPrintable(text));
+    const QString line = startupFailureLine(outcome);
+    QVERIFY2(line.startsWith(QStringLiteral("start-up failed at application folders: The folder cannot be created.")),
+             qPrintable(line));
+    QVERIFY2(line.contains(folder) && line.contains(answer) && !line.contains(u'\n'), qPrintable(line));
   }
 
   // Headless, the failure is printed and the call returns at once instead of

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using kesto::KestoValue;
 
@@ -156,6 +157,22 @@ class KestoManagerTest : public QObject {
     QCOMPARE(error->toString(), QStringLiteral("The box store (Database) cannot be read or written: "
                                                "the application data folder is not set"));
     QVERIFY(!m.isStarted());
+  }
+
+  // A store folder that cannot be made is reported with the folder the
+  // system refused and its own errno (here a file stands in the way).
+  void storeFolderThatCannotBeMade() {
+    QTemporaryDir root;
+    QFile blocker(root.filePath("data"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    KmRun run(root.path());
+    const std::optional<KestoStartError> error = run.start();
+    QVERIFY(error.has_value());
+    QCOMPARE(error->kind, KestoStartError::Kind::fileSystem);
+    QCOMPARE(error->osPath, root.filePath("data"));
+    QCOMPARE(error->osError, ENOTDIR);
+    QVERIFY2(error->detail.contains("Not a directory"), qPrintable(error->detail));
   }
 
   void laterStartsKeepTheEntry() {

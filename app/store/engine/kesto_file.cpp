@@ -1,5 +1,7 @@
 #include "app/store/engine/kesto_file.h"
 
+#include "app/core/file_tool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -150,7 +152,9 @@ void kestoRemove(const QString& path) {
 }
 
 void kestoMakePath(const QString& folder) {
-  if (!QDir().mkpath(folder)) throw KestoFileError(QStringLiteral("Cannot create directory"), folder, EACCES);
+  FolderFailure failure;
+  if (!makeFolderPath(folder, &failure))
+    throw KestoFileError(QStringLiteral("Cannot create directory"), failure.folder, failure.osError);
 }
 
 }  // namespace kesto
