@@ -115,9 +115,10 @@ QCoro::Task<bool> appEntryBoxStore() {
     case KestoStartError::Kind::fileSystem:
       break;
   }
-  throw StartupError::forPath(
-      QStringLiteral("The program cannot open its stored data: %1").arg(error->toString()),
-      error->osPath.isEmpty() ? error->path : error->osPath, error->osError);
+  // The store's own text (box, file, errno) is left out: the folder and the
+  // system's answer below say the same in plain words.
+  throw StartupError::forPath(QStringLiteral("The program cannot create or open the folder of its stored data."),
+                              error->osPath.isEmpty() ? error->path : error->osPath, error->osError);
 }
 
 QCoro::Task<bool> appEntryNetService() {
