@@ -20,11 +20,11 @@ struct IndexPageModel {
   QList<qint64> printRangeIndexs{1};
 
   struct Changes {
-    std::optional<qint64> currentIndex;
-    std::optional<qint64> index;
-    std::optional<qint64> page;
-    std::optional<QList<qint64>> printRangeIndexs;
-    std::optional<PrintRangeType> printRangeType;
+    std::optional<qint64> currentIndex{};
+    std::optional<qint64> index{};
+    std::optional<qint64> page{};
+    std::optional<QList<qint64>> printRangeIndexs{};
+    std::optional<PrintRangeType> printRangeType{};
   };
   [[nodiscard]] IndexPageModel copyWith(const Changes& c) const;
   [[nodiscard]] QString toString() const;
