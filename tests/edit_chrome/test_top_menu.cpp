@@ -14,7 +14,8 @@
 using namespace estest;
 using namespace chtest;
 
-namespace {
+// Named, not anonymous: the test class below holds some of these as members.
+namespace topmenu {
 
 QStringList topToasts(DialogLayer* layer) {
   QStringList texts;
@@ -93,7 +94,8 @@ EditRibbonBaseModel frameAt(qint64 position) {
   return w;
 }
 
-}  // namespace
+}  // namespace topmenu
+using namespace topmenu;
 
 class TopMenuTest : public QObject {
   Q_OBJECT

@@ -121,9 +121,9 @@ EditLearningWidget::EditLearningWidget(EditorBoard& board, QWidget* parent)
   if (EditTemplateViewModel* t = board_.templateViewModel()) {
     lastBg_ = t->state().bgColorImgStr;
     connect(t, &EditTemplateViewModel::changed, this, [this] {
-      EditTemplateViewModel* t = board_.templateViewModel();
-      if (!t || t->state().bgColorImgStr == lastBg_) return;
-      lastBg_ = t->state().bgColorImgStr;
+      EditTemplateViewModel* vm = board_.templateViewModel();
+      if (!vm || vm->state().bgColorImgStr == lastBg_) return;
+      lastBg_ = vm->state().bgColorImgStr;
       rebuild();
     });
   }
@@ -222,7 +222,7 @@ void EditLearningWidget::clearMainBgImage() {
 void EditLearningWidget::setBackground(const QString& croppedPath) {
   const QPointer<EditLearningWidget> self(this);
   EditorBoard* board = &board_;
-  const QPointer<EditorBoard> boardAlive(board);
+  const QPointer<EditorBoard> alive(board);
   auto apply = [](QPointer<EditorBoard> boardAlive, QString cropped) -> QCoro::Task<void> {
     try {
       if (!boardAlive || !boardAlive->templateViewModel()) co_return;
@@ -235,7 +235,7 @@ void EditLearningWidget::setBackground(const QString& croppedPath) {
       llog().e(QStringLiteral("background picture not set: %1").arg(QString::fromUtf8(e.what())));
     }
   };
-  apply(boardAlive, croppedPath);
+  apply(alive, croppedPath);
 }
 
 void EditLearningWidget::addMainBgImage() {
@@ -244,8 +244,8 @@ void EditLearningWidget::addMainBgImage() {
     logMissingService("pictures");
     return;
   }
-  const QPointer<EditLearningWidget> self(this);
-  const QPointer<EditorBoard> board(&board_);
+  const QPointer<EditLearningWidget> selfRef(this);
+  const QPointer<EditorBoard> boardRef(&board_);
   auto run = [](QPointer<EditLearningWidget> self, QPointer<EditorBoard> board) -> QCoro::Task<void> {
     try {
       if (!board || !board->templateViewModel()) co_return;
@@ -264,7 +264,7 @@ void EditLearningWidget::addMainBgImage() {
       llog().e(QStringLiteral("background picture: %1").arg(QString::fromUtf8(e.what())));
     }
   };
-  run(self, board);
+  run(selfRef, boardRef);
 }
 
 void EditLearningWidget::cropMainBgImage() {
@@ -272,8 +272,8 @@ void EditLearningWidget::cropMainBgImage() {
     logMissingService("pictures");
     return;
   }
-  const QPointer<EditLearningWidget> self(this);
-  const QPointer<EditorBoard> board(&board_);
+  const QPointer<EditLearningWidget> selfRef(this);
+  const QPointer<EditorBoard> boardRef(&board_);
   auto run = [](QPointer<EditLearningWidget> self, QPointer<EditorBoard> board) -> QCoro::Task<void> {
     try {
       if (!board || !board->templateViewModel()) co_return;
@@ -305,5 +305,5 @@ void EditLearningWidget::cropMainBgImage() {
       llog().e(QStringLiteral("background crop: %1").arg(QString::fromUtf8(e.what())));
     }
   };
-  run(self, board);
+  run(selfRef, boardRef);
 }
