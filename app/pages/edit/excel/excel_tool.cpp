@@ -1,0 +1,266 @@
+#include "app/pages/edit/excel/excel_tool.h"
+
+#include "app/core/app_timer.h"
+#include "app/core/file_tool_ex.h"
+#include "app/core/llog.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/excel/excel_cloud.h"
+#include "platform/spreadsheet/csv_reader.h"
+#include "platform/spreadsheet/xlsx_reader.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <charconv>
+#include <qcoro/qcorofuture.h>
+
+namespace ps = platform::spreadsheet;
+
+namespace {
+
+std::atomic<bool> excelOpenedOnWorker{false};
+
+bool excelSignatureAt(const QString& path, const char* signature) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()).toStdString());
+  const QByteArray head = file.read(4);
+  return head.size() == 4 && head == QByteArray(signature, 4);
+}
+
+ExcelSheetModel excelSheetFromRows(const ps::Sheet& sheet) {
+  ExcelSheetModel model;
+  model.name = sheet.name;
+  const qint64 kept = std::min<qint64>(sheet.rows.size(), ExcelTool::kMaxRows);
+  model.cells.reserve(kept);
+  QStringList letters;
+  for (qint64 r = 0; r < kept; ++r) {
+    const auto& row = sheet.rows[r];
+    ExcelSheetCellModel line;
+    line.index = r;
+    line.select = false;
+    line.rowDataList.reserve(row.size());
+    for (qsizetype c = 0; c < row.size(); ++c) {
+      while (letters.size() <= c) letters << ExcelTool::columnIndexToLetter(letters.size());
+      ExcelCellModel cell;
+      cell.rowIndex = r;
+      cell.columnIndex = c;
+      cell.columnIndexLetter = letters[c];
+      cell.value = ExcelTool::cellText(row[c]);
+      line.rowDataList.append(std::move(cell));
+    }
+    model.cells.append(std::move(line));
+  }
+  return model;
+}
+
+ExcelRibbonModel excelStartingModel(const QString& path, const QString& fileName) {
+  ExcelRibbonModel model;
+  model.fileName = fileName;
+  model.filePath = path;
+  return model;
+}
+
+QString excelEntryName(const FileInfoModel& entry) {
+  QString name = QFileInfo(entry.path).fileName();
+  if (!entry.md5.isEmpty() && name.startsWith(entry.md5 + QLatin1Char('-'))) name = name.mid(entry.md5.size() + 1);
+  return name;
+}
+
+QCoro::Task<QList<FileInfoModel>> excelBothFolders() {
+  QList<FileInfoModel> all = co_await FileToolExcel::getExcelLocalFiles();
+  all += co_await FileToolExcel::getExcelNetFiles();
+  co_return all;
+}
+
+QString excelFindIn(const QList<FileInfoModel>& files, const QString& fileName, const QString& md5) {
+  if (!md5.isEmpty())
+    for (const auto& f : files)
+      if (f.md5 == md5) return f.path;
+  if (!fileName.isEmpty())
+    for (const auto& f : files)
+      if (excelEntryName(f) == fileName) return f.path;
+  return {};
+}
+
+}  // namespace
+
+QString ExcelTool::columnIndexToLetter(qint64 index) {
+  if (index < 0) throw std::invalid_argument("Index cannot be negative");
+  QString result;
+  while (index >= 0) {
+    result.prepend(QChar(char16_t(65 + index % 26)));
+    index = index / 26 - 1;
+  }
+  return result;
+}
+
+qint64 ExcelTool::columnLetterToIndex(const QString& letters) {
+  if (letters.isEmpty()) throw std::invalid_argument("Letter cannot be empty");
+  qint64 n = 0;
+  for (const QChar c : letters) n = n * 26 + (c.unicode() - 64);
+  return n - 1;
+}
+
+bool ExcelTool::isXLSXFileType(const QString& path) { return excelSignatureAt(path, "\x50\x4B\x03\x04"); }
+bool ExcelTool::isXLSFileType(const QString& path) { return excelSignatureAt(path, "\xD0\xCF\x11\xE0"); }
+
+QString ExcelTool::nameWithoutDigest(const QString& path, const QString& md5) {
+  QString name = QFileInfo(path).fileName();
+  if (!md5.isEmpty()) name.remove(md5 + QLatin1Char('-'));
+  return name;
+}
+
+QString ExcelTool::decimalText(double value) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  QString text = QString::fromLatin1(buf, res.ptr - buf);
+  bool plain = true;
+  for (const QChar c : text)
+    if (!c.isDigit() && c != QLatin1Char('-')) plain = false;
+  if (plain) text += QStringLiteral(".0");
+  return text;
+}
+
+QString ExcelTool::cellText(const ps::SheetCell& cell) {
+  using K = ps::SheetCell::Kind;
+  switch (cell.kind) {
+    case K::empty: return QString(QLatin1String(""));
+    case K::text:
+    case K::error: return cell.text;
+    case K::integer: return QString::number(cell.integer);
+    case K::decimal: return decimalText(cell.number);
+    case K::boolean: return cell.boolean ? QStringLiteral("true") : QStringLiteral("false");
+    case K::dateTime:
+      return QDateTime::fromMSecsSinceEpoch(cell.msecs, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+    case K::time: return QTime::fromMSecsSinceStartOfDay(int(cell.msecs)).toString(QStringLiteral("HH:mm:ss"));
+  }
+  return {};
+}
+
+bool ExcelTool::lastOpenedOnWorker() { return excelOpenedOnWorker.load(); }
+
+ExcelOpenResult openExcelFile(const QString& path) {
+  const QThread* ui = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
+  excelOpenedOnWorker = ui && QThread::currentThread() != ui;
+  QByteArray bytes;
+  QString md5;
+  {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+      bytes = file.readAll();
+      md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    }
+  }
+  const QString fileName = ExcelTool::nameWithoutDigest(path, md5);
+  ExcelRibbonModel model = excelStartingModel(path, fileName);
+  try {
+    if (!QFileInfo::exists(path)) throw std::runtime_error("the file does not exist");
+    const bool xlsx = ExcelTool::isXLSXFileType(path);
+    if (md5.isEmpty() && !bytes.isEmpty()) throw std::runtime_error("the file cannot be read");
+    QList<ps::Sheet> sheets;
+    if (xlsx) {
+      ps::XlsxLimits limits;
+      limits.maxRows = ExcelTool::kMaxRows;
+      sheets = ps::readXlsx(bytes, limits).sheets;
+    } else {
+      sheets.append(ps::readCsv(bytes));
+    }
+    for (const ps::Sheet& sheet : sheets)
+      if (!sheet.rows.isEmpty()) model.sheetModelList.append(excelSheetFromRows(sheet));
+    model.md5 = md5;
+    if (!model.sheetModelList.isEmpty()) model.sheetName = model.sheetModelList.first().name;
+    model.err = model.sheetModelList.isEmpty();
+    if (model.err) return {model, QStringLiteral("no sheet holds a row")};
+    return {model, {}};
+  } catch (const std::exception& e) {
+    ExcelRibbonModel failed = excelStartingModel(path, fileName);
+    failed.err = true;
+    return {failed, QString::fromUtf8(e.what())};
+  }
+}
+
+ExcelRibbonModel ExcelTool::openExcel(const QString& path) {
+  ExcelOpenResult result = openExcelFile(path);
+  if (!result.error.isEmpty()) LLog::instance().d(QStringLiteral("打开excel异常 ") + result.error);
+  return result.model;
+}
+
+QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile())
+    throw std::runtime_error(QStringLiteral("cannot read %1").arg(path).toStdString());
+  const qint64 length = info.size();
+  const bool xlsx = isXLSXFileType(path);
+  const bool xls = isXLSFileType(path);
+  if (xlsx) {
+    if (length / 1000 >= kBackgroundBytes / 1000) {
+      ExcelOpenResult result = co_await QtConcurrent::run(&openExcelFile, path);
+      if (!result.error.isEmpty()) LLog::instance().d(QStringLiteral("打开excel异常 ") + result.error);
+      co_return result.model;
+    }
+    co_return openExcel(path);
+  }
+  if (xls) {
+    const QList<ExcelSheetModel> sheets = co_await excelCloud().parseXls(path);
+    ExcelRibbonModel model = excelStartingModel(path, info.fileName());
+    model.sheetModelList = sheets;
+    model.sheetName = sheets.isEmpty() ? QString() : sheets.first().name;
+    // Without a sheet nothing can be shown: report it so the import stops waiting.
+    model.err = sheets.isEmpty();
+    co_return model;
+  }
+  co_return openExcel(path);
+}
+
+QCoro::Task<QString> ExcelTool::getExcelFilePath(QString fileName, QString md5) {
+  co_return excelFindIn(co_await excelBothFolders(), fileName, md5);
+}
+
+QCoro::Task<QString> ExcelTool::checkHasExcel(QString accessToken, TemplateModel templateModel) {
+  QString data;
+  bool found = false;
+  for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(templateModel.ribbonData)) {
+    if (wrapper.type == 13) {
+      data = wrapper.data;
+      found = true;
+      break;
+    }
+  }
+  if (!found) co_return QStringLiteral("0");
+  const ExcelRibbonModel binding = excelRibbonModelFromJson(data);
+  const QString local = excelFindIn(co_await excelBothFolders(), binding.fileName, binding.md5);
+  if (!local.isEmpty()) co_return local;
+  if (accessToken.isEmpty()) co_return QStringLiteral("1");
+
+  QList<CloudExcelItem> list;
+  try {
+    list = co_await excelCloud().getExcelList(-1, accessToken);
+  } catch (const std::exception& e) {
+    LLog::instance().d(QStringLiteral("excel list: ") + QString::fromUtf8(e.what()));
+  }
+  QList<CloudExcelItem> wanted;
+  for (const auto& row : list)
+    if (!row.originalName.isEmpty() && row.originalName == binding.fileName) wanted << row;
+  for (const auto& row : list)
+    if (!binding.md5.isEmpty() && row.code == binding.md5) wanted << row;
+  if (wanted.isEmpty()) co_return QStringLiteral("1");
+
+  std::vector<QCoro::Task<QString>> downloads;
+  for (const auto& row : wanted) {
+    co_await appDelay(300);
+    downloads.push_back(excelCloud().downExcel(row, accessToken));
+  }
+  QString first;
+  for (size_t i = 0; i < downloads.size(); ++i) {
+    QString path = co_await std::move(downloads[i]);
+    if (i == 0) first = path;
+  }
+  co_return first;
+}

@@ -1,0 +1,369 @@
+// The xlsx and comma-separated readers on workbooks written in the test:
+// cell types, dates by number format, row limits, and hostile archives.
+#include "platform/spreadsheet/csv_reader.h"
+#include "platform/spreadsheet/xlsx_reader.h"
+#include "support/test_registry.h"
+#include "support/xlsx_fixture.h"
+#include "support/zip_fixture.h"
+
+#include "app/pages/edit/excel/excel_tool.h"
+
+#include <QProcess>
+#include <QTest>
+#include <xlsxwriter.h>
+
+namespace ps = platform::spreadsheet;
+
+namespace {
+
+QStringList texts(const QList<ps::SheetCell>& row) {
+  QStringList out;
+  for (const auto& c : row) out << ExcelTool::cellText(c);
+  return out;
+}
+
+QByteArray inlineCell(const QByteArray& ref, const QByteArray& text) {
+  return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// The workbook the binding tests also use: shared, inline, rich and formula
+// texts, numbers, dates and times by style, booleans, a sheet without cells.
+ztest::XlsxBookXml pricesBook() {
+  ztest::XlsxBookXml book;
+  book.sharedItems =
+      "<si><t>Item</t></si><si><t>unused</t></si>"
+      "<si><r><rPr><b/></rPr><t>Gr</t></r><r><t>een</t></r><rPh sb=\"0\" eb=\"1\"><t>グ</t></rPh>"
+      "<phoneticPr fontId=\"0\"/></si>";
+  book.cellXfs = "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"21\"/>";
+  book.sheets = {
+      {QStringLiteral("Prices"),
+       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>" + inlineCell("C1", "Qty") +
+           "<c r=\"D1\" t=\"str\"><f>\"When\"</f><v>When</v></c></row>"
+           "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"C2\"><v>3</v></c><c r=\"D2\" s=\"1\"><v>45292</v></c></row>"
+           "<row r=\"3\"><c r=\"A3\" t=\"b\"><v>1</v></c><c r=\"C3\"><v>1.5</v></c><c r=\"D3\" s=\"2\"><v>0.75</v></c></row>"},
+      {QStringLiteral("Blank"), ""},
+      {QStringLiteral("Dates"), "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>61</v></c></row>"},
+  };
+  return book;
+}
+
+QByteArray manyRows(int count) {
+  QByteArray rows;
+  for (int r = 1; r <= count; ++r)
+    rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+            QByteArray::number(r) + "</v></c><c r=\"B" + QByteArray::number(r) + "\" t=\"s\"><v>" +
+            QByteArray::number(r % 7) + "</v></c></row>";
+  return rows;
+}
+
+QByteArray sevenStrings() {
+  QByteArray items;
+  for (int i = 0; i < 7; ++i) items += "<si><t>s" + QByteArray::number(i) + "</t></si>";
+  return items;
+}
+
+QString readError(const QByteArray& image, const ps::XlsxLimits& limits = {}) {
+  try {
+    ps::readXlsx(image, limits);
+  } catch (const ps::SpreadsheetError& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return QStringLiteral("<no error>");
+}
+
+}  // namespace
+
+class SpreadsheetReaderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void workbookCells() {
+    const QByteArray image = ztest::xlsxImage(pricesBook());
+    QVERIFY(!image.isEmpty());
+    const ps::XlsxWorkbook book = ps::readXlsx(image);
+    QCOMPARE(book.sheets.size(), 3);
+    QCOMPARE(book.sheets[0].name, QString("Prices"));
+    QVERIFY(book.sheets[1].rows.isEmpty());
+    QCOMPARE(book.sheets[2].name, QString("Dates"));
+    const auto& rows = book.sheets[0].rows;
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(texts(rows[0]), (QStringList{"Item", "", "Qty", "When"}));
+    QCOMPARE(texts(rows[1]), (QStringList{"Green", "", "3", "2024-01-01T00:00:00.000Z"}));
+    QCOMPARE(texts(rows[2]), (QStringList{"true", "", "1.5", "18:00:00"}));
+    QCOMPARE(rows[1][2].kind, ps::SheetCell::Kind::integer);
+    QCOMPARE(texts(book.sheets[2].rows[0]), QStringList{"1900-03-01T00:00:00.000Z"});
+  }
+
+  // A second writer: libxlsxwriter's shared strings, number formats and
+  // date cells must read the same way.
+  void libxlsxwriterWorkbook() {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("w.xlsx"));
+    lxw_workbook* wb = workbook_new(path.constData());
+    lxw_worksheet* first = workbook_add_worksheet(wb, "Stock");
+    workbook_add_worksheet(wb, "Empty");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy-mm-dd hh:mm");
+    lxw_format* time = workbook_add_format(wb);
+    format_set_num_format(time, "[h]:mm:ss");
+    lxw_format* quoted = workbook_add_format(wb);
+    format_set_num_format(quoted, "\"day\" 0.00");
+    worksheet_write_string(first, 0, 0, "Name", nullptr);
+    worksheet_write_string(first, 0, 3, "Price", nullptr);
+    worksheet_write_string(first, 1, 0, "Tea & \"Co\"", nullptr);
+    worksheet_write_number(first, 1, 1, 45292.5, date);
+    worksheet_write_number(first, 1, 2, 0.5, time);
+    worksheet_write_number(first, 1, 3, 2.0, quoted);
+    worksheet_write_boolean(first, 1, 4, 0, nullptr);
+    worksheet_write_formula_num(first, 1, 5, "=1+1", nullptr, 2);
+    worksheet_write_number(first, 4, 0, -0.1, nullptr);
+    QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+    QFile file(dir.filePath("w.xlsx"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const ps::XlsxWorkbook book = ps::readXlsx(file.readAll());
+    QCOMPARE(book.sheets.size(), 2);
+    const auto& rows = book.sheets[0].rows;
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(texts(rows[0]), (QStringList{"Name", "", "", "Price", "", ""}));
+    QCOMPARE(texts(rows[1]), (QStringList{"Tea & \"Co\"", "2024-01-01T12:00:00.000Z", "12:00:00", "2", "false", "2"}));
+    QCOMPARE(texts(rows[2]), (QStringList{"", "", "", "", "", ""}));
+    QCOMPARE(texts(rows[4])[0], QString("-0.1"));
+  }
+
+  void dates_data() {
+    QTest::addColumn<QByteArray>("format");  // a custom code, or a built-in id as "#n"
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("built-in date") << QByteArray("#14") << QByteArray("45292") << false << "2024-01-01T00:00:00.000Z";
+    QTest::newRow("built-in date-time") << QByteArray("#22") << QByteArray("45292.25") << false
+                                        << "2024-01-01T06:00:00.000Z";
+    QTest::newRow("built-in time") << QByteArray("#20") << QByteArray("1.5") << false << "12:00:00";
+    QTest::newRow("built-in number") << QByteArray("#2") << QByteArray("45292") << false << "45292";
+    QTest::newRow("before leap day") << QByteArray("#14") << QByteArray("59") << false << "1900-02-28T00:00:00.000Z";
+    QTest::newRow("missing leap day") << QByteArray("#14") << QByteArray("60") << false << "1900-02-28T00:00:00.000Z";
+    QTest::newRow("after leap day") << QByteArray("#14") << QByteArray("61") << false << "1900-03-01T00:00:00.000Z";
+    QTest::newRow("first day") << QByteArray("#14") << QByteArray("1") << false << "1900-01-01T00:00:00.000Z";
+    QTest::newRow("1904 base") << QByteArray("#14") << QByteArray("0") << true << "1904-01-01T00:00:00.000Z";
+    QTest::newRow("1904 later") << QByteArray("#14") << QByteArray("43830") << true << "2024-01-01T00:00:00.000Z";
+    QTest::newRow("custom date") << QByteArray("yyyy/mm/dd") << QByteArray("45292") << false
+                                 << "2024-01-01T00:00:00.000Z";
+    QTest::newRow("custom milliseconds") << QByteArray("hh:mm:ss.000") << QByteArray("0.0000115740740740741")
+                                         << false << "00:00:01";
+    QTest::newRow("month only") << QByteArray("mmm") << QByteArray("45292") << false << "2024-01-01T00:00:00.000Z";
+    QTest::newRow("am/pm time") << QByteArray("h:mm AM/PM") << QByteArray("0.75") << false << "18:00:00";
+    QTest::newRow("elapsed hours") << QByteArray("[h]:mm") << QByteArray("0.25") << false << "06:00:00";
+    QTest::newRow("letters in quotes") << QByteArray("&quot;days&quot; 0") << QByteArray("3") << false << "3";
+    QTest::newRow("letters in brackets") << QByteArray("[Red]0.00") << QByteArray("3.25") << false << "3.25";
+    QTest::newRow("escaped letter") << QByteArray("0\\d") << QByteArray("3") << false << "3";
+    QTest::newRow("date out of range") << QByteArray("#14") << QByteArray("-5") << false << "-5";
+    QTest::newRow("iso date cell") << QByteArray("#14") << QByteArray("d:2024-02-03T04:05:06Z") << false
+                                   << "2024-02-03T04:05:06.000Z";
+    QTest::newRow("whole decimal") << QByteArray("#0") << QByteArray("2.0") << false << "2.0";
+    QTest::newRow("exponent") << QByteArray("#0") << QByteArray("1E-3") << false << "0.001";
+  }
+  void dates() {
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, date1904);
+    QFETCH(QString, expected);
+    ztest::XlsxBookXml book;
+    book.date1904 = date1904;
+    if (format.startsWith('#')) {
+      book.cellXfs = "<xf numFmtId=\"0\"/><xf numFmtId=\"" + format.mid(1) + "\"/>";
+    } else {
+      book.numFmts = "<numFmt numFmtId=\"170\" formatCode=\"" + format + "\"/>";
+      book.cellXfs = "<xf numFmtId=\"0\"/><xf numFmtId=\"170\"/>";
+    }
+    const bool iso = value.startsWith("d:");
+    book.sheets = {{QStringLiteral("S"), "<row><c s=\"1\"" + QByteArray(iso ? " t=\"d\"" : "") + "><v>" +
+                                             (iso ? value.mid(2) : value) + "</v></c></row>"}};
+    const auto sheet = ps::readXlsx(ztest::xlsxImage(book)).sheets.at(0);
+    QCOMPARE(ExcelTool::cellText(sheet.rows.at(0).at(0)), expected);
+  }
+
+  void rowsAndColumns_data() {
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QList<QStringList>>("expected");
+    QTest::newRow("empty B and D") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>3</v></c><c r=\"D1\"/></row>")
+                                   << QList<QStringList>{{"1", "", "3", ""}};
+    QTest::newRow("row gap") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"3\"><c r=\"B3\"><v>2</v></c></row>")
+                             << QList<QStringList>{{"1", ""}, {"", ""}, {"", "2"}};
+    QTest::newRow("cells without r") << QByteArray("<row><c r=\"B1\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>")
+                                     << QList<QStringList>{{"", "1", "2"}, {"3", "", ""}};
+    QTest::newRow("error and escapes") << QByteArray("<row><c t=\"e\"><v>#DIV/0!</v></c>") + inlineCell("B1", "a_x000D_b_x005F_x0041_") +
+                                              "<c t=\"str\"><f>X</f></c></row>"
+                                       << QList<QStringList>{{"#DIV/0!", "a\rb_x0041_", ""}};
+  }
+  void rowsAndColumns() {
+    QFETCH(QByteArray, rows);
+    QFETCH(QList<QStringList>, expected);
+    ztest::XlsxBookXml book;
+    book.sheets = {{QStringLiteral("S"), rows}};
+    const auto sheet = ps::readXlsx(ztest::xlsxImage(book)).sheets.at(0);
+    QList<QStringList> got;
+    for (const auto& r : sheet.rows) got << texts(r);
+    QCOMPARE(got, expected);
+  }
+
+  // Rows past the limit are never inflated.
+  void stopsAfterTheLastKeptRow() {
+    ztest::XlsxBookXml book;
+    book.sharedItems = sevenStrings();
+    book.sheets = {{QStringLiteral("Big"), manyRows(5000)}};
+    const ztest::ZipParts parts = ztest::xlsxParts(book);
+    qint64 sheetBytes = 0;
+    for (const auto& p : parts)
+      if (p.first.startsWith("xl/worksheets/")) sheetBytes = p.second.size();
+    const ps::XlsxWorkbook read = ps::readXlsx(ztest::libzipImage(parts));
+    QCOMPARE(read.sheets[0].rows.size(), 2001);
+    QCOMPARE(texts(read.sheets[0].rows.last()), (QStringList{"2001", "s6"}));
+    qInfo() << "sheet part" << sheetBytes << "bytes, inflated" << read.bytesInflated << "bytes in all";
+    QVERIFY(read.bytesInflated < sheetBytes * 3 / 4);
+  }
+
+  void hostileWorkbooks_data() {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<qint64>("partCap");
+    QTest::addColumn<QString>("reason");
+    auto book = [](const QByteArray& rows, const QByteArray& shared = {}) {
+      ztest::XlsxBookXml b;
+      b.sheets = {{QStringLiteral("S"), rows}};
+      b.sharedItems = shared;
+      return b;
+    };
+    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 but nothing else") << qint64(0) << "not a ZIP file";
+    QTest::newRow("no workbook") << ztest::libzipImage({{"[Content_Types].xml", "<Types/>"}}) << qint64(0)
+                                 << "part missing: xl/workbook.xml";
+    QTest::newRow("broken xml") << ztest::xlsxImage(book("<row><c><v>1</v></row>")) << qint64(0)
+                                << "XML error in xl/worksheets/sheet1.xml line 1";
+    QTest::newRow("dtd") << ztest::xlsxImage(
+                                [&] {
+                                  auto b = book("<row><c t=\"s\"><v>0</v></c></row>", "<si><t>x</t></si>");
+                                  b.extra = {{"xl/sharedStrings.xml",
+                                              "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\">"
+                                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>"}};
+                                  return b;
+                                }())
+                         << qint64(0) << "xl/sharedStrings.xml: a DTD is not allowed";
+    QTest::newRow("column past XFD") << ztest::xlsxImage(book("<row><c r=\"XFE1\"><v>1</v></c></row>")) << qint64(0)
+                                     << "column 16385 lies beyond the last column XFD";
+    QTest::newRow("huge dimension") << ztest::xlsxImage(book("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row><row r=\"2001\"/>"))
+                                    << qint64(0) << "more than 250000 cells";
+    QTest::newRow("huge row number") << ztest::xlsxImage(book("<row r=\"99999999999999999999\"/>")) << qint64(0)
+                                     << "bad row number";
+    QTest::newRow("rows backwards") << ztest::xlsxImage(book("<row r=\"5\"/><row r=\"2\"/>")) << qint64(0)
+                                    << "row 2 comes after row 5";
+    QTest::newRow("string index cap") << ztest::xlsxImage(book("<row><c t=\"s\"><v>2000000</v></c></row>", "<si/>"))
+                                      << qint64(0) << "passes the cap of 2000000";
+    QTest::newRow("string missing") << ztest::xlsxImage(book("<row><c t=\"s\"><v>3</v></c></row>", "<si/>")) << qint64(0)
+                                    << "string 3 is missing";
+    QTest::newRow("no shared strings") << ztest::xlsxImage(book("<row><c t=\"s\"><v>0</v></c></row>")) << qint64(0)
+                                       << "part missing: shared strings";
+    // A bomb: a sheet that inflates a thousandfold.
+    QTest::newRow("inflation cap") << ztest::xlsxImage(book("<row><c><v>1</v></c></row>" + QByteArray(4 << 20, ' ')))
+                                   << qint64(1 << 20) << "part xl/worksheets/sheet1.xml is larger than 1048576 bytes";
+    // A stored sheet whose bytes changed after its checksum was written.
+    QByteArray damaged = ztest::libzipImage(ztest::xlsxParts(book("<row><c><v>1</v></c></row>")), {"xl/worksheets/sheet1.xml"});
+    damaged.replace("<v>1</v>", "<v>2</v>");
+    QTest::newRow("checksum") << damaged << qint64(0) << "damaged part xl/worksheets/sheet1.xml";
+  }
+  void hostileWorkbooks() {
+    QFETCH(QByteArray, image);
+    QFETCH(qint64, partCap);
+    QFETCH(QString, reason);
+    ps::XlsxLimits limits;
+    if (partCap) limits.maxPartBytes = partCap;
+    const QString error = readError(image, limits);
+    QVERIFY2(error.contains(reason), qPrintable(error));
+  }
+
+  // 7z, an independent reader, agrees that the fixtures are sound archives.
+  void fixtureChecksWith7z() {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("prices.xlsx"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ztest::xlsxImage(pricesBook()));
+    file.close();
+    QProcess p;
+    p.start(QStringLiteral("7z"), {QStringLiteral("t"), file.fileName()});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.readAllStandardOutput().contains("Everything is Ok"));
+  }
+
+  void csv_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<QStringList>>("expected");
+    const QList<QStringList> sample{{"Code", "Name", "Note"}, {"7", "say \"hi\"", "a,b"}, {"007", "x"}, {""}, {"2.5"}};
+    QTest::newRow("sample") << QByteArray("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n") << sample;
+    QTest::newRow("crlf") << QByteArray("Code,Name,Note\r\n007,\"say \"\"hi\"\"\",\"a,b\"\r\n\"007\",x\r\n\r\n2.50\r\n") << sample;
+    QTest::newRow("bom, no final lf") << QByteArray("\xEF\xBB\xBF" "Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50")
+                                      << sample;
+    QTest::newRow("line feed in quotes") << QByteArray("\"a\nb\",c\r\n") << QList<QStringList>{{"a\nb", "c"}};
+    QTest::newRow("numbers") << QByteArray("-3,+4,1e3,.5,1.,abc1,1 ,99999999999999999999\n")
+                             << QList<QStringList>{{"-3", "4", "1000.0", "0.5", "1.0", "abc1", "1 ", "1e+20"}};
+    QTest::newRow("empty fields") << QByteArray(",,\n") << QList<QStringList>{{"", "", ""}};
+    QTest::newRow("empty file") << QByteArray() << QList<QStringList>{};
+    QTest::newRow("unicode") << QByteArray("名前,\xF0\x9F\x98\x80\n") << QList<QStringList>{{"名前", "😀"}};
+  }
+  void csv() {
+    QFETCH(QByteArray, text);
+    QFETCH(QList<QStringList>, expected);
+    const ps::Sheet sheet = ps::readCsv(text);
+    QCOMPARE(sheet.name, QString("Sheet1"));
+    QList<QStringList> got;
+    for (const auto& r : sheet.rows) got << texts(r);
+    QCOMPARE(got, expected);
+  }
+
+  void csvRefusals() {
+    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv("a,\xC3\x28\n"));
+    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv("\xFF\xFE" "a\0b"));
+    ps::CsvLimits few;
+    few.maxCells = 10;
+    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv(QByteArray(20, ','), few));
+    QCOMPARE(ps::readCsv(QByteArray("x\n").repeated(3000)).rows.size(), 2001);
+  }
+
+  // Seeded mutations of a real workbook and a real text: whatever the bytes,
+  // the readers either read them or throw their own error.
+  void mutationFuzz() {
+    const QByteArray xlsx = ztest::xlsxImage(pricesBook());
+    ztest::XlsxBookXml stored = pricesBook();
+    const QByteArray storedImage = ztest::libzipImage(ztest::xlsxParts(stored), {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
+                                                                                 "xl/styles.xml", "xl/workbook.xml"});
+    const QByteArray csv("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n");
+    quint32 seed = 20261215;
+    auto rnd = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    int read = 0, refused = 0;
+    for (int round = 0; round < 1500; ++round) {
+      const QByteArray& base = round % 3 == 0 ? xlsx : round % 3 == 1 ? storedImage : csv;
+      QByteArray m = base;
+      const int edits = 1 + int(rnd() % 8);
+      for (int e = 0; e < edits; ++e) {
+        const qsizetype at = qsizetype(rnd() % quint32(m.size()));
+        switch (rnd() % 4) {
+          case 0: m[at] = char(rnd()); break;
+          case 1: m.remove(at, 1 + qsizetype(rnd() % 16)); break;
+          case 2: m.insert(at, QByteArray(1 + int(rnd() % 8), char(rnd()))); break;
+          default: m[at] = char(m[at] ^ (1 << (rnd() % 8))); break;
+        }
+        if (m.isEmpty()) m = "x";
+      }
+      try {
+        if (round % 3 == 2) ps::readCsv(m);
+        else ps::readXlsx(m);
+        ++read;
+      } catch (const ps::SpreadsheetError& err) {
+        QVERIFY(qstrlen(err.what()) > 0);
+        ++refused;
+      }
+    }
+    qInfo() << "mutants read" << read << "refused" << refused;
+    QVERIFY(refused > 0);
+  }
+};
+
+ZANTRO_TEST(SpreadsheetReaderTest)
+#include "test_spreadsheet_readers.moc"
