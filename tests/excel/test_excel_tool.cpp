@@ -1,0 +1,157 @@
+// Opening spreadsheet files into binding models: column letters, the file
+// kind by signature, the background threshold, digests in names, and
+// finding the file a binding refers to.
+#include "app/core/file_tool.h"
+#include "app/pages/edit/excel/excel_cloud.h"
+#include "app/pages/edit/excel/excel_tool.h"
+#include "support/run_task.h"
+#include "support/test_registry.h"
+#include "support/xlsx_fixture.h"
+#include "excel_test_util.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+using namespace exceltest;
+
+class ExcelToolTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir home_;
+
+ private slots:
+  void initTestCase() {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(fileTool().configDirectory());
+    QVERIFY(QDir().mkpath(fileTool().excelDirPath()));
+    QVERIFY(QDir().mkpath(fileTool().excelNetDirPath()));
+  }
+  void cleanup() { setExcelCloud(nullptr); }
+
+  void letters_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<QString>("letters");
+    for (auto [i, l] : QList<std::pair<qint64, const char*>>{
+             {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}})
+      QTest::newRow(l) << i << QString(l);
+  }
+  void letters() {
+    QFETCH(qint64, index);
+    QFETCH(QString, letters);
+    QCOMPARE(ExcelTool::columnIndexToLetter(index), letters);
+    QCOMPARE(ExcelTool::columnLetterToIndex(letters), index);
+  }
+  void letterErrors() {
+    try {
+      ExcelTool::columnIndexToLetter(-1);
+      QFAIL("no error");
+    } catch (const std::invalid_argument& e) {
+      QCOMPARE(QString(e.what()), QString("Index cannot be negative"));
+    }
+    try {
+      ExcelTool::columnLetterToIndex(QString());
+      QFAIL("no error");
+    } catch (const std::invalid_argument& e) {
+      QCOMPARE(QString(e.what()), QString("Letter cannot be empty"));
+    }
+  }
+
+  // The kind comes from the first bytes, never from the extension.
+  void fileKinds() {
+    QTemporaryDir dir;
+    const QString asCsv = writeFile(dir.filePath("book.csv"), ztest::xlsxImage(twoSheets()));
+    const ExcelRibbonModel book = ztest::runTask(ExcelTool::inOpenExcel(asCsv));
+    QVERIFY(!book.err);
+    QCOMPARE(book.sheetModelList.size(), 1);  // the empty sheet is left out
+    QCOMPARE(book.sheetName, QString("Data"));
+    QCOMPARE(book.sheetModelList[0].cells[1].rowDataList[0].value, std::optional<QString>("7"));
+    QCOMPARE(book.sheetModelList[0].cells[1].rowDataList[0].columnIndexLetter, std::optional<QString>("A"));
+
+    RecordingCloud cloud;
+    setExcelCloud(&cloud);
+    const QString xls = writeFile(dir.filePath("old.xlsx"), QByteArray("\xD0\xCF\x11\xE0" " rest of a compound file"));
+    ExcelRibbonModel parsed = ztest::runTask(ExcelTool::inOpenExcel(xls));
+    QCOMPARE(cloud.parsed, QStringList{xls});
+    QVERIFY(parsed.err);  // the parser gave no sheet: nothing to wait for
+    QCOMPARE(parsed.fileName, QString("old.xlsx"));
+    ExcelSheetModel sheet;
+    sheet.name = QStringLiteral("P");
+    cloud.sheets = {sheet};
+    parsed = ztest::runTask(ExcelTool::inOpenExcel(xls));
+    QVERIFY(!parsed.err);
+    QCOMPARE(parsed.sheetName, QString("P"));
+    QCOMPARE(parsed.md5, QString());
+
+    const QString tiny = writeFile(dir.filePath("t.xlsx"), "PK");
+    QVERIFY(!ExcelTool::isXLSXFileType(tiny));
+    const ExcelRibbonModel text = ztest::runTask(ExcelTool::inOpenExcel(tiny));
+    QCOMPARE(text.sheetName, QString("Sheet1"));
+    QCOMPARE(text.sheetModelList[0].cells[0].rowDataList[0].value, std::optional<QString>("PK"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(ExcelTool::inOpenExcel(dir.filePath("missing.csv"))));
+  }
+
+  void backgroundThreshold_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("onWorker");
+    QTest::newRow("99,999") << qint64(99999) << false;
+    QTest::newRow("100,000") << qint64(100000) << true;
+  }
+  void backgroundThreshold() {
+    QFETCH(qint64, size);
+    QFETCH(bool, onWorker);
+    QTemporaryDir dir;
+    const QByteArray image = ztest::xlsxImageOfSize(twoSheets(), size);
+    QCOMPARE(image.size(), size);
+    const QString path = writeFile(dir.filePath("sized.xlsx"), image);
+    const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path));
+    QVERIFY(!model.err);
+    QCOMPARE(ExcelTool::lastOpenedOnWorker(), onWorker);
+  }
+
+  void digestAndFailures() {
+    QTemporaryDir dir;
+    const QByteArray csv("a,b\n1,2\n");
+    const QString md5 = md5Of(csv);
+    const QString downloaded = writeFile(dir.filePath(md5 + "-prices.csv"), csv);
+    ExcelRibbonModel m = ExcelTool::openExcel(downloaded);
+    QCOMPARE(m.fileName, QString("prices.csv"));
+    QCOMPARE(m.md5, md5);
+    QVERIFY(m.firstRowSelected);
+    QCOMPARE(m.filePath, std::optional<QString>(downloaded));
+    QCOMPARE(ExcelTool::openExcel(writeFile(dir.filePath("price-list.csv"), csv)).fileName, QString("price-list.csv"));
+
+    m = ExcelTool::openExcel(writeFile(dir.filePath("bad.csv"), "a,\xFF\n"));
+    QVERIFY(m.err);
+    QVERIFY(m.sheetModelList.isEmpty());
+    QCOMPARE(m.md5, QString());
+    ztest::XlsxBookXml empty;
+    empty.sheets = {{QStringLiteral("A"), ""}, {QStringLiteral("B"), ""}};
+    m = ExcelTool::openExcel(writeFile(dir.filePath("empty.xlsx"), ztest::xlsxImage(empty)));
+    QVERIFY(m.err);
+    QCOMPARE(m.sheetName, QString());
+    m = ExcelTool::openExcel(writeFile(dir.filePath("bomb.xlsx"), QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x')));
+    QVERIFY(m.err);
+  }
+
+  // Whole names, a leading digest and "-" ignored; the digest wins.
+  void fileLookUp() {
+    const QString local = fileTool().excelDirPath(), net = fileTool().excelNetDirPath();
+    const QByteArray a("x\n"), b("y\n");
+    writeFile(local + "/data.csv", a);
+    writeFile(net + "/" + md5Of(b) + "-a.csv", b);
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("a.csv", "")), net + "/" + md5Of(b) + "-a.csv");
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("zzz.csv", md5Of(a))), local + "/data.csv");
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("ata.csv", "")), QString());
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("", "")), QString());
+
+    TemplateModel t = makeTemplateModel();
+    t.ribbonData = "[]";
+    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)), QString("0"));
+    t.ribbonData = excelElementData("gone.csv");
+    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)), QString("1"));
+    t.ribbonData = excelElementData("data.csv");
+    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)), local + "/data.csv");
+  }
+};
+
+ZANTRO_TEST(ExcelToolTest)
+#include "test_excel_tool.moc"
