@@ -116,6 +116,56 @@ void kmWriteEverything(KestoManager& m) {
   QVERIFY(ztest::runTask(m.addResource(boxfixture::fullResource(8, false))));
 }
 
+// What kmWriteEverything wrote, as a later start reads it.
+void kmCheckEverything(const KestoManager& m) {
+    QCOMPARE(m.getAllTemplateModel(), QList<TemplateModel>{boxfixture::fullTemplate("a1")});
+    QCOMPARE(m.getAllTemplateHistoryModel(), QList<TemplateModel>{boxfixture::fullTemplate("h1")});
+    QCOMPARE(m.getAllTemplateShareModel(), QList<TemplateModel>{boxfixture::fullTemplate("s1")});
+    QCOMPARE(m.getAllLastOpenLabelModel(), QList<TemplateModel>{boxfixture::fullTemplate("l1")});
+    QCOMPARE(m.getAllLastOpenModel(), QList<LastOpenModel>{boxfixture::fullLastOpen()});
+    QCOMPARE(m.getAllPrinterInfoModels(), (QList<PrinterInfoModel>{boxfixture::fullPrinter("A"),
+                                                                   boxfixture::fullPrinter("B"),
+                                                                   boxfixture::fullPrinter("B")}));
+    QCOMPARE(m.getLastUsePrinter(), std::optional<PrinterInfoModel>(boxfixture::fullPrinter("B")));
+    QCOMPARE(m.getAllExcelItemModel(), QList<CloudExcelItem>{boxfixture::fullExcel()});
+    QCOMPARE(m.getAllMateriaDataModel(), QList<MateriaDataModel>{boxfixture::fullMaterial()});
+    QCOMPARE(m.getAllResourceModel(true), QList<ResourceItem>{boxfixture::fullResource(7, true)});
+    QCOMPARE(m.getAllResourceModel(false), QList<ResourceItem>{boxfixture::fullResource(8, false)});
+    QCOMPARE(m.getUserModel(), boxfixture::fullUser());
+    QCOMPARE(m.getValue("key_select_lang"), KestoValue("de"));
+    QCOMPARE(m.getValue("ignoreVersionKey"), KestoValue(kesto::KestoStringSet{"1.2.0", "1.2.1"}));
+    QCOMPARE(m.getValue("NeedBindEmail-1234"), KestoValue(false));
+    QCOMPARE(m.getValue("kTemplateSizeHistory"), KestoValue(QStringList()));
+}
+
+// The files a store of an earlier version wrote (tests/store/fixtures): the
+// data folder's "Database" and the token's key.
+const char* const kKmEarlierStore = ZANTRO_SOURCE_DIR "/tests/store/fixtures/store_of_earlier_version";
+
+void kmCopyEarlierStore(const QString& root) {
+  const QDir from(QString::fromUtf8(kKmEarlierStore));
+  QVERIFY(QDir().mkpath(root + "/data/Database") && QDir().mkpath(root + "/config"));
+  const QStringList boxes = QDir(from.filePath("Database")).entryList({"*.kesto"}, QDir::Files);
+  QCOMPARE(boxes.size(), KestoManager::boxNames().size());
+  for (const QString& box : boxes)
+    QVERIFY(QFile::copy(from.filePath("Database/" + box), root + "/data/Database/" + box));
+  QVERIFY(QFile::copy(from.filePath("config/token.key"), root + "/config/token.key"));
+  QVERIFY(QFile::setPermissions(root + "/config/token.key", QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// A box file with its one sealed token and the checksum of the frame that
+// holds it blanked: sealing takes a fresh nonce on every write.
+QByteArray kmWithoutSealedToken(QByteArray file) {
+  const QByteArray prefix = AccessTokenProtector::kPrefix.toLatin1();
+  const qsizetype at = file.indexOf(prefix);
+  if (at < 4 || file.indexOf(prefix, at + 1) >= 0) return "<not one sealed token>";
+  const auto length = qsizetype(qFromLittleEndian<quint32>(file.constData() + at - 4));
+  if (at + length + 4 != file.size()) return "<the sealed token is not in the last frame>";
+  for (qsizetype i = at + prefix.size(); i < at + length; ++i) file[i] = '*';
+  for (qsizetype i = file.size() - 4; i < file.size(); ++i) file[i] = 0;
+  return file;
+}
+
 }  // namespace
 
 class KestoManagerTest : public QObject {
@@ -472,26 +522,39 @@ class KestoManagerTest : public QObject {
 
     KmRun run(root.path());
     QVERIFY(!run.start());
-    KestoManager& m = *run;
-    QCOMPARE(m.getAllTemplateModel(), QList<TemplateModel>{boxfixture::fullTemplate("a1")});
-    QCOMPARE(m.getAllTemplateHistoryModel(), QList<TemplateModel>{boxfixture::fullTemplate("h1")});
-    QCOMPARE(m.getAllTemplateShareModel(), QList<TemplateModel>{boxfixture::fullTemplate("s1")});
-    QCOMPARE(m.getAllLastOpenLabelModel(), QList<TemplateModel>{boxfixture::fullTemplate("l1")});
-    QCOMPARE(m.getAllLastOpenModel(), QList<LastOpenModel>{boxfixture::fullLastOpen()});
-    QCOMPARE(m.getAllPrinterInfoModels(), (QList<PrinterInfoModel>{boxfixture::fullPrinter("A"),
-                                                                   boxfixture::fullPrinter("B"),
-                                                                   boxfixture::fullPrinter("B")}));
-    QCOMPARE(m.getLastUsePrinter(), std::optional<PrinterInfoModel>(boxfixture::fullPrinter("B")));
-    QCOMPARE(m.getAllExcelItemModel(), QList<CloudExcelItem>{boxfixture::fullExcel()});
-    QCOMPARE(m.getAllMateriaDataModel(), QList<MateriaDataModel>{boxfixture::fullMaterial()});
-    QCOMPARE(m.getAllResourceModel(true), QList<ResourceItem>{boxfixture::fullResource(7, true)});
-    QCOMPARE(m.getAllResourceModel(false), QList<ResourceItem>{boxfixture::fullResource(8, false)});
-    QCOMPARE(m.getUserModel(), boxfixture::fullUser());
-    QCOMPARE(m.getValue("key_select_lang"), KestoValue("de"));
-    QCOMPARE(m.getValue("ignoreVersionKey"), KestoValue(kesto::KestoStringSet{"1.2.0", "1.2.1"}));
-    QCOMPARE(m.getValue("NeedBindEmail-1234"), KestoValue(false));
-    QCOMPARE(m.getValue("kTemplateSizeHistory"), KestoValue(QStringList()));
+    kmCheckEverything(*run);
     QVERIFY(!kmRead(run.file("usermodelbox.kesto")).contains(boxfixture::fullUser().accessToken.toUtf8()));
+  }
+
+  // A store written by an earlier version opens with every record as it was
+  // written, and this version writes the same records to the same bytes.
+  void storeOfAnEarlierVersion() {
+    QTemporaryDir earlier;
+    kmCopyEarlierStore(earlier.path());
+    if (QTest::currentTestFailed()) return;
+    {
+      KmRun run(earlier.path());
+      QVERIFY(!run.start());
+      kmCheckEverything(*run);
+      if (QTest::currentTestFailed()) return;
+    }
+    QTemporaryDir now;
+    {
+      KmRun run(now.path());
+      QVERIFY(!run.start());
+      kmWriteEverything(*run);
+    }
+    const QDir written(now.path() + "/data/Database");
+    const QStringList files = written.entryList({"*.kesto"}, QDir::Files);
+    QCOMPARE(files.size(), KestoManager::boxNames().size());
+    for (const QString& file : files) {
+      const QByteArray before = kmRead(QString::fromUtf8(kKmEarlierStore) + "/Database/" + file);
+      const QByteArray after = kmRead(written.filePath(file));
+      if (file == u"usermodelbox.kesto")
+        QCOMPARE(storetest::spaced(kmWithoutSealedToken(after)), storetest::spaced(kmWithoutSealedToken(before)));
+      else
+        QVERIFY2(after == before, qPrintable(file + ":\n" + storetest::spaced(after) + "\n" + storetest::spaced(before)));
+    }
   }
 
   // Runs only as the first process of restartKeepsEverything.
