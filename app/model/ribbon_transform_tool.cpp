@@ -1,66 +1,8 @@
 #include "app/model/ribbon_transform_tool.h"
 
-#include "app/model/ribbon_enum.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 #include "platform/console/console.h"
-
-#include <stdexcept>
-
-namespace {
-
-template <class... Ts>
-struct TransformOverloads : Ts... {
-  using Ts::operator()...;
-};
-
-// Kind code and text of the models this tool wraps; image, frame and the
-// spreadsheet element are wrapped elsewhere.
-std::pair<RibbonType, QString> transformWrapData(const RibbonModel& model) {
-  return std::visit(
-      TransformOverloads{
-          [](const TextRibbonModel& m) { return std::pair{RibbonType::text, textRibbonModelToJson(m)}; },
-          [](const BarcodeRibbonModel& m) { return std::pair{RibbonType::barcode, barcodeRibbonModelToJson(m)}; },
-          [](const QrRibbonModel& m) { return std::pair{RibbonType::qrcode, qrRibbonModelToJson(m)}; },
-          [](const TimeRibbonModel& m) { return std::pair{RibbonType::time, timeRibbonModelToJson(m)}; },
-          [](const ResourceRibbonModel& m) { return std::pair{RibbonType::resource, resourceRibbonModelToJson(m)}; },
-          [](const TableRibbonModel& m) { return std::pair{RibbonType::table, tableRibbonModelToJson(m)}; },
-          [](const ShapeRibbonModel& m) { return std::pair{RibbonType::shape, shapeRibbonModelToJson(m)}; },
-          [](const LineRibbonModel& m) { return std::pair{RibbonType::line, lineRibbonModelToJson(m)}; },
-          [](const SerialRibbonModel& m) { return std::pair{RibbonType::serial, serialRibbonModelToJson(m)}; },
-          [](const auto&) { return std::pair{RibbonType::empty, QString()}; },
-      },
-      model);
-}
-
-std::optional<RibbonModel> transformDecode(RibbonType kind, const QString& data) {
-  switch (kind) {
-    case RibbonType::text: return textRibbonModelFromJson(data);
-    case RibbonType::barcode: return barcodeRibbonModelFromJson(data);
-    case RibbonType::qrcode: return qrRibbonModelFromJson(data);
-    case RibbonType::frame: return frameRibbonModelFromJson(data);
-    case RibbonType::time: return timeRibbonModelFromJson(data);
-    case RibbonType::resource: return resourceRibbonModelFromJson(data);
-    case RibbonType::image: return imageRibbonModelFromJson(data);
-    case RibbonType::table: return tableRibbonModelFromJson(data);
-    case RibbonType::shape: return shapeRibbonModelFromJson(data);
-    case RibbonType::line: return lineRibbonModelFromJson(data);
-    case RibbonType::serial: return serialRibbonModelFromJson(data);
-    case RibbonType::excel: return excelRibbonModelFromJson(data);
-    case RibbonType::empty: break;
-  }
-  return std::nullopt;
-}
-
-void transformCheckCells(const TableRows& rows) {
-  for (const auto& row : rows)
-    for (const auto& cell : row) {
-      fromValue<TextAlignmentType>(cell.textAlignment);
-      if (cell.mergeText) fromValue<TextAlignmentType>(cell.mergeText->textAlignment);
-    }
-}
-
-}  // namespace
 
 EditRibbonBaseModel RibbonTransformTool::makeBaseModel(const QString& data, qint64 type, qint64 tag) const {
   EditRibbonBaseModel wrapper;
@@ -72,8 +14,9 @@ EditRibbonBaseModel RibbonTransformTool::makeBaseModel(const QString& data, qint
 }
 
 EditRibbonBaseModel RibbonTransformTool::getRibbonBaseModel(const RibbonModel& model) const {
-  const auto [kind, data] = transformWrapData(model);
-  return makeBaseModel(data, kind == RibbonType::empty ? 0 : value(kind));
+  const RibbonKind& kind = model.kind();
+  if (kind.wrappedByMaker) return makeBaseModel(QString(), 0);
+  return makeBaseModel(model.toJson(), kind.code);
 }
 
 QString RibbonTransformTool::getRibbonBaseModelToJson(const QList<EditRibbonBaseModel>& wrappers) const {
@@ -103,21 +46,7 @@ EditRibbonLocationModel RibbonTransformTool::loadLocationDataFrom(const std::opt
     llog().e(QStringLiteral("未处理类型 !!!! location Model ....  ") + zero.toString());
     return zero;
   }
-  return std::visit(TransformOverloads{
-                        [&](const ExcelRibbonModel&) {
-                          llog().e(QStringLiteral("当前处理的是excel locaiton 忽略"));
-                          return zero;
-                        },
-                        [&](const auto& m) {
-                          return zero.copyWith({.x = m.x,
-                                                .y = m.y,
-                                                .height = m.height,
-                                                .width = m.width,
-                                                .rotation = m.rotation,
-                                                .isLock = m.isLock});
-                        },
-                    },
-                    *model);
+  return model->kind().locate(*model, zero);
 }
 
 QList<DecodedRibbon> RibbonTransformTool::decodeRibbonElements(const QString& ribbonData) const {
@@ -146,49 +75,18 @@ const RibbonTransformTool& ribbonTransformTool() {
 }
 
 std::optional<RibbonModel> getRibbonModel(const EditRibbonBaseModel& wrapper) {
-  const RibbonType kind = fromValue<RibbonType>(wrapper.type);
-  std::optional<RibbonModel> model = transformDecode(kind, wrapper.data);
-  if (!model) {
+  const RibbonKind* kind = ribbonKinds().findByCode(wrapper.type);
+  if (!kind) {
     platform::consolePrint(QStringLiteral("!!!  未添加支持类型"));
     return std::nullopt;
   }
-  std::visit(
-      [&](auto& m) {
-        m.ribbonUUID = wrapper.ribbonUUID;
-        m.isVip = wrapper.isVip;
-      },
-      *model);
-  return model;
+  return kind->decode(wrapper.data, wrapper.ribbonUUID, wrapper.isVip);
 }
 
 EditRibbonLocationModel getLocationModel(const EditRibbonBaseModel& wrapper) {
   return ribbonTransformTool().loadLocationDataFrom(getRibbonModel(wrapper), wrapper.position, wrapper.tag).updateToLocalData();
 }
 
-void checkStoredCodes(const RibbonModel& model) {
-  std::visit(TransformOverloads{
-                 [](const TextRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
-                 [](const SerialRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
-                 [](const TimeRibbonModel& m) {
-                   fromValue<DateFormatType>(m.dateFormat);
-                   fromValue<TimeFormatType>(m.timeFormat);
-                   fromValue<TextAlignmentType>(m.textAlignment);
-                 },
-                 [](const BarcodeRibbonModel& m) { fromValue<BarcodeEncodingType>(m.encondingType); },
-                 [](const QrRibbonModel& m) { fromValue<QrcodeEncodingType>(m.encodingType); },
-                 [](const ShapeRibbonModel& m) { fromValue<ShapeOption>(m.shape); },
-                 [](const TableRibbonModel& m) { transformCheckCells(m.dataArray); },
-                 [](const auto&) {},
-             },
-             model);
-}
+void checkStoredCodes(const RibbonModel& model) { model.kind().checkStoredCodes(model); }
 
-QString ribbonModelToJson(const RibbonModel& model) {
-  return std::visit(TransformOverloads{
-                        [](const ImageRibbonModel& m) { return imageRibbonModelToJson(m); },
-                        [](const FrameRibbonModel& m) { return frameRibbonModelToJson(m); },
-                        [](const ExcelRibbonModel& m) { return excelRibbonModelToJson(m); },
-                        [&](const auto&) { return transformWrapData(model).second; },
-                    },
-                    model);
-}
+QString ribbonModelToJson(const RibbonModel& model) { return model.toJson(); }

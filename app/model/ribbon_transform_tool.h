@@ -46,8 +46,8 @@ class RibbonTransformTool {
 const RibbonTransformTool& ribbonTransformTool();
 
 // The element model of a wrapper, decoded by its kind and given the
-// wrapper's ribbonUUID and isVip. A kind code that matches no member prints
-// the console notice and gives no model; data the kind's reader refuses
+// wrapper's ribbonUUID and isVip. A kind code that no registered kind has
+// prints the console notice and gives no model; data the kind's reader refuses
 // throws that reader's rec::ReadError.
 std::optional<RibbonModel> getRibbonModel(const EditRibbonBaseModel& wrapper);
 // The element's geometry in board dots.

@@ -110,7 +110,7 @@ class RibbonDecodingTest : public QObject {
     w.isVip = 1;
     const auto model = getRibbonModel(w);
     QVERIFY(model);
-    const auto& shape = std::get<ShapeRibbonModel>(*model);
+    const auto& shape = model->get<ShapeRibbonModel>();
     QCOMPARE(shape.ribbonUUID, w.ribbonUUID);
     QCOMPARE(shape.isVip, qint64(1));
     QCOMPARE(shape.shape, qint64(3));
@@ -121,8 +121,8 @@ class RibbonDecodingTest : public QObject {
     QCOMPARE(w.tag, qint64(4));
     QCOMPARE(w.type, qint64(13));
     const auto model = getRibbonModel(w);
-    QVERIFY(model && std::holds_alternative<ExcelRibbonModel>(*model));
-    QCOMPARE(std::get<ExcelRibbonModel>(*model).fileName, QString("a.xlsx"));
+    QVERIFY(model && model->holds<ExcelRibbonModel>());
+    QCOMPARE(model->get<ExcelRibbonModel>().fileName, QString("a.xlsx"));
     const EditRibbonLocationModel loc = getLocationModel(w);
     QVERIFY(loc.getRect() == QRectF());
     QCOMPARE(loc.rotation, 0.0);
@@ -227,9 +227,9 @@ class RibbonDecodingTest : public QObject {
     QCOMPARE(opened.size(), 2);
     QCOMPARE(opened[0].wrapper.tag, qint64(0));
     QCOMPARE(opened[1].wrapper.tag, qint64(2));
-    QVERIFY(std::holds_alternative<QrRibbonModel>(opened[1].model));
+    QVERIFY(opened[1].model.holds<QrRibbonModel>());
     QCOMPARE(opened[1].location.getRect(), QRectF(40, 40, 80, 80));
-    QCOMPARE(std::get<TextRibbonModel>(opened[0].model).content, QString("before"));
+    QCOMPARE(opened[0].model.get<TextRibbonModel>().content, QString("before"));
     const QString skipped = QString("skipped element 1 (type %1): ").arg(type);
     QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(skipped); }),
              qPrintable(lines.join('\n')));

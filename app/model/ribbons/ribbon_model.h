@@ -1,5 +1,7 @@
 #pragma once
-// Any element model, as decoded from a wrapper.
+// The model records of every built-in element kind, and RibbonModel, the
+// element model of any kind (see ribbon_kinds.h).
+#include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/barcode_ribbon_model.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/ribbons/frame_ribbon_model.h"
@@ -13,9 +15,3 @@
 #include "app/model/ribbons/text_ribbon_model.h"
 #include "app/model/ribbons/time_ribbon_model.h"
 
-#include <variant>
-
-using RibbonModel =
-    std::variant<TextRibbonModel, BarcodeRibbonModel, QrRibbonModel, FrameRibbonModel, TimeRibbonModel,
-                 ResourceRibbonModel, ImageRibbonModel, TableRibbonModel, ShapeRibbonModel, LineRibbonModel,
-                 SerialRibbonModel, ExcelRibbonModel>;

@@ -143,7 +143,7 @@ class KindsGenericKind final : public RibbonKindEdit {
   RibbonType ribbonType() const override { return type_; }
   RibbonContentPtr decode(const EditRibbonBaseModel& wrapper) const override {
     std::optional<RibbonModel> model = getRibbonModel(wrapper);
-    const M* own = model ? std::get_if<M>(&*model) : nullptr;
+    const M* own = model ? model->getIf<M>() : nullptr;
     if (!own) throw std::invalid_argument("the wrapper holds no element of this kind");
     checkStoredCodes(*model);
     return std::make_shared<KindsGenericContent<M>>(type_, *own, combine_);

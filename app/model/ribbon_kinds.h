@@ -1,0 +1,276 @@
+#pragma once
+// The element kinds of a label, as one table.
+//
+// Every kind registers once, in ribbon_kinds.cpp: its RibbonType, stored code,
+// model record, default maker, the check of its stored codes and, for a kind
+// without a frame of its own, how it is placed. Decoding, wrapping, checking,
+// placing and making elements look the kind up here; nothing switches or
+// visits over kinds anywhere else. A RibbonModel carries its kind, so code
+// that holds one never asks which kind it is to act on it.
+//
+// Higher layers add their own parts of a kind (painter and geometry, view
+// model and write-back, panel and in-place editor) without the model knowing
+// them: each keeps one RibbonKindMap<Entry> keyed by RibbonType, fills it in
+// one place of its own, and has a test asserting that
+// `map.missingKinds().isEmpty()`, so a kind added here and forgotten there
+// fails that layer's test. forRibbonModel<M>(f) turns a function of one model
+// type into an entry that takes the erased RibbonModel.
+//
+// The table is filled before first use and only read afterwards, so readers
+// on several threads need no lock. ScopedRibbonKind adds a kind for the
+// length of a test.
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/model/edit_ribbon_location_model.h"
+#include "app/model/record/record.h"
+#include "app/model/ribbon_enum.h"
+
+#include <QList>
+#include <QString>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+class RibbonKind;
+
+// What every element model is: a record read from and written to its JSON
+// text, carrying the identity its wrapper gives it.
+template <class M>
+concept RibbonRecord = rec::Record<M> && requires(M m, const rec::Json& json) {
+  { M::fromJson(json) } -> std::same_as<M>;
+  { m.toJson() } -> std::same_as<rec::Json>;
+  { m.ribbonUUID } -> std::convertible_to<QString>;
+  { m.isVip } -> std::convertible_to<qint64>;
+};
+
+// An element model with its own frame, placed by it.
+template <class M>
+concept FramedRibbonRecord = RibbonRecord<M> && requires(const M m) {
+  { m.x } -> std::convertible_to<double>;
+  { m.y } -> std::convertible_to<double>;
+  { m.width } -> std::convertible_to<double>;
+  { m.height } -> std::convertible_to<double>;
+  { m.rotation } -> std::convertible_to<double>;
+  { m.isLock } -> std::convertible_to<bool>;
+};
+
+// The kind registered for a model type, or null.
+const RibbonKind* ribbonKindOfModel(std::type_index modelType);
+
+// One element model of any registered kind, held by value: copies share the
+// one immutable model, a change makes a new RibbonModel.
+class RibbonModel {
+ public:
+  // Throws std::logic_error for a model type that no kind registered.
+  template <RibbonRecord M>
+  RibbonModel(M model)  // NOLINT(google-explicit-constructor): any element model is a RibbonModel
+      : kind_(requireKind(typeid(M))), model_(std::make_shared<const M>(std::move(model))) {}
+
+  [[nodiscard]] const RibbonKind& kind() const { return *kind_; }
+  [[nodiscard]] RibbonType type() const;
+
+  template <class M>
+  [[nodiscard]] bool holds() const {
+    return modelType() == std::type_index(typeid(M));
+  }
+  // The model if it is an M, else null.
+  template <class M>
+  [[nodiscard]] const M* getIf() const {
+    return holds<M>() ? static_cast<const M*>(model_.get()) : nullptr;
+  }
+  // The model; throws std::bad_cast if it is not an M.
+  template <class M>
+  [[nodiscard]] const M& get() const {
+    if (const M* m = getIf<M>()) return *m;
+    throw std::bad_cast();
+  }
+
+  // The element's own JSON text.
+  [[nodiscard]] QString toJson() const;
+  bool operator==(const RibbonModel& other) const;
+
+ private:
+  static const RibbonKind* requireKind(std::type_index modelType);
+  [[nodiscard]] std::type_index modelType() const;
+
+  const RibbonKind* kind_;
+  std::shared_ptr<const void> model_;
+};
+
+// How one kind is registered, in terms of its own model type.
+template <RibbonRecord M>
+struct RibbonKindSpec {
+  RibbonType type;
+  qint64 code;  // kept in a wrapper's "type"; the built-in kinds take value(type)
+  // A new element with the editor's defaults and a fresh ribbonUUID.
+  std::function<M()> make;
+  // Looks up every stored code the views turn into an enumeration member;
+  // throws the lookup's std::invalid_argument. None: the kind has no codes.
+  std::function<void(const M&)> checkStoredCodes = {};
+  // The element's geometry in millimetres from the zero geometry (position,
+  // tag, localUUID set). None: the model's own frame (x, y, width, height,
+  // rotation, isLock).
+  std::function<EditRibbonLocationModel(const M&, const EditRibbonLocationModel& zero)> locate = {};
+  // The kind's own makers build its wrapper; the generic wrap gives the empty
+  // wrapper (type 0, data "").
+  bool wrappedByMaker = false;
+};
+
+// One row of the kinds table: a kind's operations on the erased model.
+class RibbonKind {
+ public:
+  RibbonType type;
+  qint64 code;
+  std::type_index modelType;
+  const char* modelName;
+  bool wrappedByMaker;
+
+  // The model of a wrapper's data, given the wrapper's ribbonUUID and isVip;
+  // throws rec::ReadError for data the model's reader refuses.
+  std::function<RibbonModel(const QString& data, const QString& ribbonUUID, qint64 isVip)> decode;
+  std::function<QString(const RibbonModel&)> encode;
+  std::function<RibbonModel()> make;
+  std::function<void(const RibbonModel&)> checkStoredCodes;
+  std::function<EditRibbonLocationModel(const RibbonModel&, const EditRibbonLocationModel& zero)> locate;
+  std::function<bool(const RibbonModel&, const RibbonModel&)> equal;
+};
+
+template <RibbonRecord M>
+RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
+  if (!spec.make) throw std::logic_error(std::string("element kind without a maker: ") + M::kRecordName);
+  auto locate = std::move(spec.locate);
+  if (!locate) {
+    if constexpr (FramedRibbonRecord<M>) {
+      locate = [](const M& m, const EditRibbonLocationModel& zero) {
+        return zero.copyWith(
+            {.x = m.x, .y = m.y, .height = m.height, .width = m.width, .rotation = m.rotation, .isLock = m.isLock});
+      };
+    } else {
+      throw std::logic_error(std::string("element kind without a frame needs its placing: ") + M::kRecordName);
+    }
+  }
+  auto check = std::move(spec.checkStoredCodes);
+  return RibbonKind{
+      .type = spec.type,
+      .code = spec.code,
+      .modelType = typeid(M),
+      .modelName = M::kRecordName,
+      .wrappedByMaker = spec.wrappedByMaker,
+      .decode =
+          [](const QString& data, const QString& ribbonUUID, qint64 isVip) {
+            M m = M::fromJson(rec::parseObject(data, M::kRecordName));
+            m.ribbonUUID = ribbonUUID;
+            m.isVip = isVip;
+            return RibbonModel(std::move(m));
+          },
+      .encode = [](const RibbonModel& m) { return rec::compactText(m.get<M>().toJson()); },
+      .make = [make = std::move(spec.make)] { return RibbonModel(make()); },
+      .checkStoredCodes =
+          [check = std::move(check)](const RibbonModel& m) {
+            if (check) check(m.get<M>());
+          },
+      .locate = [locate = std::move(locate)](const RibbonModel& m,
+                                             const EditRibbonLocationModel& zero) { return locate(m.get<M>(), zero); },
+      .equal = [](const RibbonModel& a, const RibbonModel& b) { return a.get<M>() == b.get<M>(); },
+  };
+}
+
+// The kinds, in registration order.
+class RibbonKindTable {
+ public:
+  RibbonKindTable() = default;
+  RibbonKindTable(const RibbonKindTable&) = delete;
+  RibbonKindTable& operator=(const RibbonKindTable&) = delete;
+
+  // Throws std::logic_error when the type, the code or the model type is
+  // taken already.
+  void add(RibbonKind kind);
+  template <RibbonRecord M>
+  void add(RibbonKindSpec<M> spec) {
+    add(makeRibbonKind(std::move(spec)));
+  }
+  void remove(RibbonType type);
+
+  [[nodiscard]] const RibbonKind* find(RibbonType type) const;
+  [[nodiscard]] const RibbonKind* findByCode(qint64 code) const;
+  [[nodiscard]] const RibbonKind* findByModel(std::type_index modelType) const;
+  [[nodiscard]] QList<RibbonType> types() const;
+
+ private:
+  std::vector<std::unique_ptr<const RibbonKind>> kinds_;
+};
+
+// The program's table, holding every built-in kind.
+const RibbonKindTable& ribbonKinds();
+
+// The RibbonType of the kind whose model is M; throws std::logic_error when
+// none is registered.
+template <class M>
+RibbonType ribbonTypeOf() {
+  const RibbonKind* kind = ribbonKinds().findByModel(typeid(M));
+  if (!kind) throw std::logic_error("no element kind has this model type");
+  return kind->type;
+}
+
+// A kind added to the program's table while this lives (for tests).
+class ScopedRibbonKind {
+ public:
+  template <RibbonRecord M>
+  explicit ScopedRibbonKind(RibbonKindSpec<M> spec) : ScopedRibbonKind(makeRibbonKind(std::move(spec))) {}
+  explicit ScopedRibbonKind(RibbonKind kind);
+  ~ScopedRibbonKind();
+  ScopedRibbonKind(const ScopedRibbonKind&) = delete;
+  ScopedRibbonKind& operator=(const ScopedRibbonKind&) = delete;
+
+ private:
+  RibbonType type_;
+};
+
+// A higher layer's own per-kind parts, keyed by RibbonType. The layer fills
+// one map in one place and checks in a test that missingKinds() is empty.
+template <class Entry>
+class RibbonKindMap {
+ public:
+  // A second entry for one kind throws std::logic_error.
+  void add(RibbonType type, Entry entry) {
+    if (find(type)) throw std::logic_error("element kind registered twice: " + enumText(type).toStdString());
+    entries_.emplace_back(type, std::move(entry));
+  }
+  // The entry of the kind whose model is M.
+  template <class M>
+  void addFor(Entry entry) {
+    add(ribbonTypeOf<M>(), std::move(entry));
+  }
+
+  [[nodiscard]] const Entry* find(RibbonType type) const {
+    for (const auto& [t, entry] : entries_)
+      if (t == type) return &entry;
+    return nullptr;
+  }
+  [[nodiscard]] const Entry* find(const RibbonModel& model) const { return find(model.type()); }
+
+  // The kinds of the table that have no entry here.
+  [[nodiscard]] QList<RibbonType> missingKinds(const RibbonKindTable& kinds = ribbonKinds()) const {
+    QList<RibbonType> missing;
+    for (RibbonType type : kinds.types())
+      if (!find(type)) missing.push_back(type);
+    return missing;
+  }
+
+ private:
+  std::vector<std::pair<RibbonType, Entry>> entries_;
+};
+
+// Adapts f(const M&, args...) to an entry taking the erased model:
+//   painters.addFor<TextRibbonModel>(forRibbonModel<TextRibbonModel>(paintText));
+template <class M, class F>
+auto forRibbonModel(F f) {
+  return [f = std::move(f)](const RibbonModel& model, auto&&... args) -> decltype(auto) {
+    return f(model.get<M>(), std::forward<decltype(args)>(args)...);
+  };
+}

@@ -1,0 +1,195 @@
+// The table of element kinds: every kind is in it once, its operations agree
+// with each other, and a kind from outside the model joins with one
+// registration.
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
+#include "model_test_util.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+// A kind the program does not have, with a stored code of its own.
+#define KINDS_TEST_STAMP_FIELDS(F)                  \
+  F(double, x, "x", 0.0, rec::kOptional)            \
+  F(double, y, "y", 0.0, rec::kOptional)            \
+  F(double, width, "width", 6.0, rec::kOptional)    \
+  F(double, height, "height", 6.0, rec::kOptional)  \
+  F(double, rotation, "rotation", 0.0, rec::kOptional) \
+  F(bool, isLock, "isLock", false, rec::kOptional)  \
+  F(qint64, ink, "ink", 0, rec::kRequired)          \
+  F(qint64, isVip, "isVip", 0, rec::kLocal)         \
+  F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
+
+struct KindsTestStamp {
+  ZANTRO_RECORD(KindsTestStamp, KINDS_TEST_STAMP_FIELDS)
+};
+ZANTRO_RECORD_DEFINE(KindsTestStamp, KINDS_TEST_STAMP_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(KindsTestStamp, KINDS_TEST_STAMP_FIELDS)
+
+// A record no kind registers.
+#define KINDS_TEST_STRAY_FIELDS(F)          \
+  F(qint64, isVip, "isVip", 0, rec::kLocal) \
+  F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
+struct KindsTestStray {
+  ZANTRO_RECORD(KindsTestStray, KINDS_TEST_STRAY_FIELDS)
+};
+ZANTRO_RECORD_DEFINE(KindsTestStray, KINDS_TEST_STRAY_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(KindsTestStray, KINDS_TEST_STRAY_FIELDS)
+
+namespace {
+
+constexpr qint64 kStampCode = 90;
+const auto kStampType = RibbonType(90);
+
+RibbonKindSpec<KindsTestStamp> kindsStampSpec() {
+  return {
+      .type = kStampType,
+      .code = kStampCode,
+      .make = [] { return KindsTestStamp{.x = 1, .y = 2, .ink = 1, .ribbonUUID = uuidV4()}; },
+      .checkStoredCodes =
+          [](const KindsTestStamp& m) {
+            if (m.ink < 0 || m.ink > 2) throw std::invalid_argument("Invalid value for Ink: " + std::to_string(m.ink));
+          },
+  };
+}
+
+// Every kind of the program's table, as test rows.
+void kindsRows() {
+  QTest::addColumn<int>("type");
+  for (RibbonType t : ribbonKinds().types()) QTest::newRow(qPrintable(enumText(t))) << int(t);
+}
+
+}  // namespace
+
+class RibbonKindsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { LLog::setSink([](LogLevel, const QString&) {}); }
+  void cleanup() { LLog::setSink({}); }
+
+  // Each member but empty is one kind, found by its type, its stored code
+  // and its model type alike.
+  void everyMemberIsOneKind() {
+    QList<RibbonType> expected;
+    for (RibbonType t : kRibbonTypeMembers)
+      if (t != RibbonType::empty) expected.push_back(t);
+    QCOMPARE(ribbonKinds().types(), expected);
+    for (RibbonType t : expected) {
+      const RibbonKind* kind = ribbonKinds().find(t);
+      QVERIFY(kind);
+      QCOMPARE(kind->code, value(t));
+      QCOMPARE(ribbonKinds().findByCode(value(t)), kind);
+      QCOMPARE(ribbonKinds().findByModel(kind->modelType), kind);
+    }
+    QVERIFY(!ribbonKinds().find(RibbonType::empty));
+    QVERIFY(!ribbonKinds().findByCode(value(RibbonType::empty)));
+    QVERIFY(!ribbonKinds().findByCode(12));
+  }
+
+  // A new element of each kind carries valid stored codes, a fresh identity,
+  // and comes back from its wrapper as it was.
+  void madeElementsRoundTrip_data() { kindsRows(); }
+  void madeElementsRoundTrip() {
+    QFETCH(int, type);
+    const RibbonKind& kind = *ribbonKinds().find(RibbonType(type));
+    const RibbonModel made = kind.make();
+    QCOMPARE(made.type(), RibbonType(type));
+    QCOMPARE(&made.kind(), &kind);
+    kind.checkStoredCodes(made);
+    QVERIFY(!(kind.make() == made));  // another ribbonUUID
+    const RibbonModel back = kind.decode(made.toJson(), QStringLiteral("uuid-1"), 1);
+    QCOMPARE(back.toJson(), made.toJson());
+    QVERIFY(back == kind.decode(made.toJson(), QStringLiteral("uuid-1"), 1));
+    QVERIFY(!(back == kind.decode(made.toJson(), QStringLiteral("uuid-2"), 1)));
+    QVERIFY_THROWS_EXCEPTION(rec::ReadError, kind.decode(QStringLiteral("[]"), {}, 0));
+  }
+
+  void erasedModelAccess() {
+    const RibbonModel text = makeTextModel().copyWith({.content = QStringLiteral("abc")});
+    QVERIFY(text.holds<TextRibbonModel>());
+    QVERIFY(!text.holds<SerialRibbonModel>());
+    QCOMPARE(text.get<TextRibbonModel>().content, QStringLiteral("abc"));
+    QVERIFY(!text.getIf<SerialRibbonModel>());
+    QVERIFY_THROWS_EXCEPTION(std::bad_cast, (void)text.get<SerialRibbonModel>());
+    // equal content of another kind is another element
+    QVERIFY(!(RibbonModel(TextRibbonModel{}) == RibbonModel(SerialRibbonModel{})));
+    QVERIFY(RibbonModel(TextRibbonModel{}) == RibbonModel(TextRibbonModel{}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, RibbonModel(KindsTestStray{}));
+  }
+
+  void aKindRegistersOnce() {
+    RibbonKindTable table;
+    table.add(kindsStampSpec());
+    auto sameCode = kindsStampSpec();
+    sameCode.type = RibbonType(91);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, table.add(sameCode));
+    auto sameType = kindsStampSpec();
+    sameType.code = 91;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, table.add(sameType));
+    QCOMPARE(table.types(), QList<RibbonType>{kStampType});
+    auto noMaker = kindsStampSpec();
+    noMaker.make = {};
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, RibbonKindTable().add(noMaker));
+    // a kind without a frame must say how it is placed
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, RibbonKindTable().add(RibbonKindSpec<KindsTestStray>{
+                                                   .type = RibbonType(92), .code = 92, .make = [] { return KindsTestStray{}; }}));
+  }
+
+  // One registration makes a new kind open, wrap, place and check like the
+  // built-in ones, and shows it missing from a higher layer's map.
+  void aNewKindNeedsOneRegistration() {
+    const QString stamp = QStringLiteral(R"({"x":1.0,"y":2.0,"width":3.0,"height":4.0,"rotation":90.0,"isLock":true,"ink":2})");
+    const QList<EditRibbonBaseModel> wrappers = {
+        makeBaseTextModel("before"),
+        ribbonTransformTool().makeBaseModel(stamp, kStampCode),
+        ribbonTransformTool().makeBaseModel(R"({"ink":7})", kStampCode),  // an ink no one knows
+        ribbonTransformTool().makeBaseModel(R"({"x":1})", kStampCode),    // no ink at all
+    };
+    const QString ribbonData = getRibbonData(wrappers);
+    {
+      const ScopedRibbonKind registration(kindsStampSpec());
+
+      const QList<DecodedRibbon> opened = ribbonTransformTool().decodeRibbonElements(ribbonData);
+      QCOMPARE(opened.size(), 2);
+      QCOMPARE(opened[1].model.type(), kStampType);
+      QCOMPARE(opened[1].model.get<KindsTestStamp>().ink, qint64(2));
+      QCOMPARE(opened[1].model.get<KindsTestStamp>().ribbonUUID, opened[1].wrapper.ribbonUUID);
+      QCOMPARE(opened[1].location.getRect(), QRectF(8, 16, 24, 32));
+      QCOMPARE(opened[1].location.rotation, 90.0);
+      QVERIFY(opened[1].location.isLock);
+
+      const EditRibbonBaseModel wrapped = ribbonTransformTool().getRibbonBaseModel(opened[1].model);
+      QCOMPARE(wrapped.type, kStampCode);
+      QCOMPARE(wrapped.data, stamp);
+      QCOMPARE(ribbonTypeOf<KindsTestStamp>(), kStampType);
+      QCOMPARE(ribbonKinds().find(kStampType)->make().get<KindsTestStamp>().ink, qint64(1));
+
+      // a higher layer's map that knows only the built-in kinds
+      RibbonKindMap<std::function<QString(const RibbonModel&, const QString&)>> labels;
+      for (RibbonType t : kRibbonTypeMembers)
+        if (t != RibbonType::empty) labels.add(t, [](const RibbonModel&, const QString& p) { return p; });
+      QCOMPARE(labels.missingKinds(), QList<RibbonType>{kStampType});
+      labels.addFor<KindsTestStamp>(forRibbonModel<KindsTestStamp>(
+          [](const KindsTestStamp& m, const QString& prefix) { return prefix + QString::number(m.ink); }));
+      QVERIFY(labels.missingKinds().isEmpty());
+      QCOMPARE((*labels.find(opened[1].model))(opened[1].model, QStringLiteral("ink ")), QStringLiteral("ink 2"));
+      QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                               labels.add(kStampType, [](const RibbonModel&, const QString&) { return QString(); }));
+    }
+    // gone with its registration: the element is skipped with the notice
+    QVERIFY(!ribbonKinds().find(kStampType));
+    qsizetype kept = 0;
+    QString notices;
+    {
+      modeltest::StdioRedirect out;
+      kept = ribbonTransformTool().decodeRibbonElements(ribbonData).size();
+      notices = out.text();
+    }
+    QCOMPARE(kept, qsizetype(1));
+    QCOMPARE(notices, QString::fromUtf8("!!!  未添加支持类型\n").repeated(3));
+  }
+};
+
+ZANTRO_TEST(RibbonKindsTest)
+#include "test_ribbon_kinds.moc"
