@@ -20,8 +20,14 @@ QImage renderPage(const TemplateModel& model, const QList<EditRibbonBaseModel>& 
   source.templateModel = model;
   source.wrappers = wrappers;
   source.printableRect = printableRect;
+  return renderPage(source);
+}
+
+QImage renderPage(const render::SceneSource& source, double pixelRatio) {
   const render::LabelScene scene = render::sceneFromTemplate(source, render::RenderMode::print);
-  return render::LabelRenderer::capture(scene, render::RenderMode::print);
+  render::CaptureOptions options;
+  options.pixelRatio = pixelRatio;
+  return render::LabelRenderer::capture(scene, render::RenderMode::print, options);
 }
 
 QImage mirrorFlattened(const QImage& image) {

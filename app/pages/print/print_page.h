@@ -5,6 +5,7 @@
 // one-page PDF of the label's exact size at the printer model's dpi.
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/template_model.h"
+#include "app/render/scene_builder.h"
 #include "platform/pdf/image_pdf.h"
 
 #include <QImage>
@@ -29,6 +30,8 @@ PageFormat getPdfPageFormat(const TemplateModel& model);
 // The label in print mode, label-sized in dots; null when nothing draws.
 QImage renderPage(const TemplateModel& model, const QList<EditRibbonBaseModel>& wrappers,
                   const QRectF& printableRect = {});
+// The same from a full scene source, `pixelRatio` pixels per label dot.
+QImage renderPage(const render::SceneSource& source, double pixelRatio = 1.0);
 
 // Flipped left to right over white.
 QImage mirrorFlattened(const QImage& image);

@@ -1,0 +1,224 @@
+#include "app/pages/print/print_pipeline.h"
+
+#include "app/core/json_writer.h"
+#include "app/model/ribbon_enum.h"
+#include "app/pages/print/print_page.h"
+#include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
+
+#include <QFuture>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <deque>
+#include <nlohmann/json.hpp>
+
+namespace print {
+
+namespace {
+
+RibbonType kindOf(const EditRibbonBaseModel& w) { return fromValue<RibbonType>(w.type); }
+
+// The element's data with its bound column's value as content; the data
+// unchanged when it is bound to no column the sheet has.
+QString withRowValue(const QString& data, const QStringList& columns, const QStringList& row) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(data.toStdString(), nullptr, false);
+  if (!json.is_object()) return data;
+  const auto column = json.find("excelColumnName");
+  if (column == json.end() || !column->is_string() || column->get<std::string>().empty()) return data;
+  if (!json.contains("content")) return data;
+  const qsizetype at = columns.indexOf(QString::fromStdString(column->get<std::string>()));
+  if (at < 0) return data;
+  json["content"] = row.value(at).toStdString();
+  return writeCompactJsonText(json);
+}
+
+}  // namespace
+
+PageContent::PageContent(QList<EditRibbonBaseModel> elements, std::shared_ptr<const RowSource> rows,
+                         bool firstRowSelected)
+    : elements_(std::move(elements)), rows_(std::move(rows)), firstRowSelected_(firstRowSelected) {}
+
+bool PageContent::hasSerialOrExcel() const {
+  return std::any_of(elements_.begin(), elements_.end(), [](const EditRibbonBaseModel& w) {
+    const RibbonType t = kindOf(w);
+    return t == RibbonType::serial || t == RibbonType::excel;
+  });
+}
+
+bool PageContent::hasExcel() const {
+  return std::any_of(elements_.begin(), elements_.end(),
+                     [](const EditRibbonBaseModel& w) { return kindOf(w) == RibbonType::excel; });
+}
+
+QList<EditRibbonBaseModel> PageContent::elementsFor(qint64 page) const {
+  QList<EditRibbonBaseModel> out = elements_;
+  const qint64 position = firstRowSelected_ ? page : page - 1;
+  const QStringList columns = rows_ ? rows_->columns() : QStringList{};
+  const QStringList row = rows_ ? rows_->row(position) : QStringList{};
+  for (EditRibbonBaseModel& w : out) {
+    if (kindOf(w) == RibbonType::serial) {
+      // The running number is not part of the stored form: set it in the
+      // data the painter reads.
+      nlohmann::ordered_json json = nlohmann::ordered_json::parse(w.data.toStdString(), nullptr, false);
+      if (json.is_object()) {
+        json["index"] = page;
+        w.data = writeCompactJsonText(json);
+      }
+    } else if (rows_) {
+      w.data = withRowValue(w.data, columns, row);
+    }
+  }
+  return out;
+}
+
+QList<qint64> RunPlan::jobPages() const {
+  QList<qint64> out;
+  if (range.isEmpty()) return out;
+  if (!perPage) {
+    // One label, as many jobs as copies (or pages of the range).
+    out.fill(range.first(), range.size());
+    return out;
+  }
+  const qint64 rounds = collated ? copies : 1;
+  out.reserve(rounds * range.size());
+  for (qint64 r = 0; r < rounds; ++r) out.append(range);
+  return out;
+}
+
+platform::PrintJobResult CupsJobSink::submit(const QByteArray& pdf, const QSizeF& pageMm) {
+  return platform::CupsPrinting::submitPdf(printer_, QStringLiteral("Document"), pdf, pageMm);
+}
+
+std::optional<QByteArray> makePagePdf(const RunSettings& s, qint64 page, QString* error) {
+  render::SceneSource source;
+  source.templateModel = s.templateModel;
+  source.wrappers = s.content ? s.content->elementsFor(page) : QList<EditRibbonBaseModel>{};
+  source.printableRect = s.printableRect;
+  source.backgroundPicture = s.backgroundPicture;
+  source.paperPicture = s.paperPicture;
+  // Drawn at the printer's own resolution, so nothing is scaled up on paper.
+  const QImage drawn = renderPage(source, s.dpi / kDefaultDpi);
+  if (drawn.isNull()) {
+    if (error) *error = QStringLiteral("Page %1 has nothing to print.").arg(page);
+    return std::nullopt;
+  }
+  const QImage mirrored = s.mirror ? mirrorFlattened(drawn) : drawn;
+  const std::optional<QImage> turned = turnForFeed(mirrored, s.templateModel.rotation);
+  if (!turned) {
+    if (error) *error = QStringLiteral("The label's output direction %1 is not one a printer has.").arg(s.templateModel.rotation);
+    return std::nullopt;
+  }
+  return pagePdf(*turned, getPdfPageFormat(s.templateModel), s.dpi, error);
+}
+
+struct PrintRun::Threads {
+  QThreadPool renderers;
+  QThreadPool sender;
+  QFuture<void> driver;
+};
+
+PrintRun::PrintRun(RunSettings settings, std::shared_ptr<JobSink> sink, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), sink_(std::move(sink)), threads_(std::make_unique<Threads>()) {
+  qRegisterMetaType<print::RunOutcome>();
+  const int workers = settings_.workers > 0 ? settings_.workers : std::max(1, QThread::idealThreadCount());
+  threads_->renderers.setMaxThreadCount(workers);
+  threads_->sender.setMaxThreadCount(1);
+}
+
+PrintRun::~PrintRun() {
+  cancel();
+  threads_->driver.waitForFinished();
+  threads_->renderers.waitForDone();
+}
+
+void PrintRun::cancel() { cancel_.store(true); }
+
+void PrintRun::start() {
+  if (running_.exchange(true)) return;
+  cancel_.store(false);
+  QPointer<PrintRun> self(this);
+  threads_->driver = QtConcurrent::run(&threads_->sender, [this, self] {
+    const RunOutcome outcome = drive();
+    running_.store(false);
+    QMetaObject::invokeMethod(
+        this,
+        [self, outcome] {
+          if (self) emit self->finished(outcome);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+RunOutcome PrintRun::drive() {
+  const QList<qint64> pages = settings_.plan.jobPages();
+  RunOutcome outcome;
+  outcome.total = pages.size();
+  total_ = outcome.total;
+  const QSizeF pageMm = getPdfPageFormat(settings_.templateModel).mm;
+  const RunSettings& s = settings_;
+  auto make = [&s](qint64 page) {
+    QString error;
+    std::optional<QByteArray> pdf = makePagePdf(s, page, &error);
+    return std::pair{std::move(pdf), error};
+  };
+  using Made = std::pair<std::optional<QByteArray>, QString>;
+  std::deque<QFuture<Made>> ahead;
+  qsizetype next = 0;  // next page to hand to a renderer
+  std::optional<Made> reused;  // a plain run's one page
+  const int depth = std::max(1, s.pagesAhead);
+
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    if (cancel_.load()) {
+      outcome.canceled = true;
+      break;
+    }
+    Made made;
+    if (!s.plan.perPage) {
+      if (!reused) reused = make(pages.at(i));
+      made = *reused;
+    } else {
+      while (next < pages.size() && next < i + depth)
+        ahead.push_back(QtConcurrent::run(&threads_->renderers, make, pages.at(next++)));
+      made = ahead.front().result();
+      ahead.pop_front();
+    }
+    if (!made.first) {
+      outcome.error = made.second;
+      break;
+    }
+    platform::PrintJobResult r;
+    for (;;) {
+      r = sink_->submit(*made.first, pageMm);
+      // A full server is back-pressure, not a refusal: the page goes again
+      // once jobs have drained.
+      if (r.ok || !r.serverBusy || cancel_.load()) break;
+      QThread::msleep(static_cast<unsigned long>(std::max(1, s.busyRetryMs)));
+    }
+    if (!r.ok) {
+      if (r.serverBusy) {
+        outcome.canceled = true;
+      } else {
+        outcome.error = r.error.isEmpty() ? QStringLiteral("The print server refused the job.") : r.error;
+      }
+      break;
+    }
+    outcome.handedOver = i + 1;
+    QPointer<PrintRun> self(this);
+    const qint64 done = outcome.handedOver, total = outcome.total;
+    QMetaObject::invokeMethod(
+        this,
+        [self, done, total] {
+          if (self) emit self->progress(done, total);
+        },
+        Qt::QueuedConnection);
+  }
+  for (auto& f : ahead) f.waitForFinished();
+  if (pages.isEmpty()) outcome.error = QStringLiteral("The run has no page to print.");
+  outcome.ok = !outcome.canceled && outcome.error.isEmpty() && outcome.handedOver == outcome.total;
+  return outcome;
+}
+
+}  // namespace print

@@ -1,0 +1,215 @@
+#include "app/pages/print/printer_models.h"
+
+#include "app/controls/text_editing_controller.h"
+#include "app/model/record/record.h"
+#include "app/store/kesto_manager.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+namespace print {
+
+bool deviceMatches(const QString& deviceText, const QString& deviceName) {
+  if (!deviceText.contains(QLatin1Char(','))) return deviceName == deviceText;
+  return deviceName == deviceText || deviceText.contains(deviceName);
+}
+
+std::optional<PrinterInfoModel> firstMatching(const QList<PrinterInfoModel>& models, const QString& deviceText) {
+  for (const PrinterInfoModel& m : models)
+    if (deviceMatches(deviceText, m.deviceName)) return m;
+  return std::nullopt;
+}
+
+QList<PrinterInfoModel> searchModels(const QList<PrinterInfoModel>& models, const QString& text) {
+  if (text.isEmpty()) return models;
+  const QString needle = text.toLower();
+  QList<PrinterInfoModel> out;
+  for (const PrinterInfoModel& m : models) {
+    const QString name = m.deviceName.toLower();
+    if (name.contains(needle) || needle.contains(name)) out << m;
+  }
+  return out;
+}
+
+// ---- printer models ------------------------------------------------------------------
+
+PrinterInfoViewModel::PrinterInfoViewModel(KestoManager& kesto, DeviceListFetch fetch, QObject* parent)
+    : QObject(parent), kesto_(kesto), fetch_(std::move(fetch)), search_(new TextEditingController(QString(), this)) {}
+
+QList<PrinterInfoModel> PrinterInfoViewModel::loadLocalPrinterInfo() const {
+  QList<PrinterInfoModel> stored = kesto_.getAllPrinterInfoModels();
+  if (!stored.isEmpty()) return stored;
+  QFile asset(assetPath_);
+  if (!asset.open(QIODevice::ReadOnly))
+    throw rec::ReadError(QStringLiteral("the printer list %1 cannot be read").arg(assetPath_).toStdString());
+  return printerInfoModelReqFromJson(QString::fromUtf8(asset.readAll())).data;
+}
+
+QCoro::Task<void> PrinterInfoViewModel::loadAll() {
+  QPointer<PrinterInfoViewModel> self(this);
+  QList<PrinterInfoModel> local = loadLocalPrinterInfo();
+  QList<PrinterInfoModel> cloud;
+  if (fetch_) cloud = co_await fetch_();
+  if (!self) co_return;
+  local_ = std::move(local);
+  if (!cloud.isEmpty()) {
+    kesto_.addPrinterInfoModels(cloud);
+    inUse_ = std::move(cloud);
+  } else {
+    inUse_ = local_;
+  }
+}
+
+QCoro::Task<void> PrinterInfoViewModel::build() {
+  if (built_) co_return;
+  built_ = true;
+  QPointer<PrinterInfoViewModel> self(this);
+  try {
+    co_await loadAll();
+  } catch (const std::exception& e) {
+    if (self) publish(LoadStatus::error, {}, QString::fromUtf8(e.what()));
+    co_return;
+  }
+  if (!self) co_return;
+  connect(search_, &TextEditingController::changed, this, &PrinterInfoViewModel::onSearch);
+  publish(LoadStatus::data, inUse_);
+}
+
+QCoro::Task<void> PrinterInfoViewModel::refreshConfig() {
+  QPointer<PrinterInfoViewModel> self(this);
+  co_await loadAll();
+  if (self) publish(LoadStatus::data, inUse_);
+}
+
+void PrinterInfoViewModel::onSearch() { publish(LoadStatus::data, searchModels(inUse_, search_->text())); }
+
+void PrinterInfoViewModel::publish(LoadStatus status, QList<PrinterInfoModel> list, QString error) {
+  status_ = status;
+  published_ = std::move(list);
+  error_ = std::move(error);
+  emit changed();
+}
+
+std::optional<PrinterInfoModel> PrinterInfoViewModel::getPrinterInfoModel(const QString& deviceText) const {
+  return firstMatching(inUse_.isEmpty() ? local_ : inUse_, deviceText);
+}
+
+bool PrinterInfoViewModel::isHalfInch(const QString& deviceText) const {
+  const auto m = firstMatching(inUse_, deviceText);
+  return m && m->isHalfInch == 1;
+}
+
+bool PrinterInfoViewModel::isColorPrinter(const QString& deviceText) const {
+  const auto m = firstMatching(inUse_, deviceText);
+  return m && m->color && *m->color == 1;
+}
+
+// ---- the chosen model -------------------------------------------------------------------
+
+SelectPrinterViewModel::SelectPrinterViewModel(KestoManager& kesto, std::function<void(const QString&)> setModelHeader,
+                                               QObject* parent)
+    : QObject(parent), kesto_(kesto), setHeader_(std::move(setModelHeader)) {}
+
+void SelectPrinterViewModel::build() {
+  const std::optional<PrinterInfoModel> last = kesto_.getLastUsePrinter();
+  if (!last) return;
+  if (setHeader_) setHeader_(last->deviceName);
+  state_ = *last;
+  emit changed();
+}
+
+void SelectPrinterViewModel::update(const PrinterInfoModel& model, bool store) {
+  if (store) kesto_.setLastUsePrinter(model);
+  if (setHeader_ && !model.deviceName.isEmpty()) setHeader_(model.deviceName);
+  state_ = model;
+  emit changed();
+}
+
+// ---- the system's queues --------------------------------------------------------------------
+
+platform::PrinterEntry PrinterList::placeholder() {
+  platform::PrinterEntry e;
+  e.name = QString::fromLatin1(kNoPrinterName);
+  e.isDefault = false;
+  e.isAvailable = true;
+  return e;
+}
+
+PrinterList::PrinterList(KestoManager& kesto, Query query, QObject* parent)
+    : QObject(parent), kesto_(kesto), query_(std::move(query)) {
+  if (!query_) query_ = [](QString* error) { return platform::CupsPrinting::listPrinters(error); };
+}
+
+QCoro::Task<bool> PrinterList::load(QString* error) {
+  QPointer<PrinterList> self(this);
+  Query query = query_;
+  QFuture<std::pair<std::optional<QList<platform::PrinterEntry>>, QString>> asked = QtConcurrent::run([query] {
+    QString e;
+    auto list = query(&e);
+    return std::pair{std::move(list), e};
+  });
+  const auto answer = co_await asked;
+  if (!self) co_return false;
+  if (!answer.first) {
+    *error = answer.second.isEmpty() ? QStringLiteral("The print server did not answer.") : answer.second;
+    co_return false;
+  }
+  printers_.clear();
+  printers_ << placeholder() << *answer.first;
+  const QString key = QString::fromLatin1(kLastPrinterKey);
+  if (kesto_.hasValue(key)) {
+    const kesto::KestoValue stored = kesto_.getValue(key);
+    const QString name = stored.isString() ? stored.text() : QString();
+    const auto it = std::find_if(printers_.cbegin(), printers_.cend(),
+                                 [&name](const platform::PrinterEntry& e) { return e.name == name; });
+    // A queue that is gone leaves no printer chosen; the user picks again.
+    current_ = it != printers_.cend() ? *it : placeholder();
+  }
+  co_return true;
+}
+
+QCoro::Task<void> PrinterList::build() {
+  QPointer<PrinterList> self(this);
+  QString error;
+  const bool ok = co_await load(&error);
+  if (!self) co_return;
+  status_ = ok ? LoadStatus::data : LoadStatus::error;
+  stateName_ = ok ? current_.name : QString();
+  error_ = error;
+  emit changed();
+}
+
+QCoro::Task<void> PrinterList::reload() {
+  QPointer<PrinterList> self(this);
+  QString error;
+  const bool ok = co_await load(&error);
+  if (!self || !ok) co_return;
+  status_ = LoadStatus::data;
+  stateName_ = current_.name;
+  error_.clear();
+  emit changed();
+}
+
+QStringList PrinterList::getAllPrinter() const {
+  QStringList names;
+  for (const auto& e : printers_) names << e.name;
+  return names;
+}
+
+bool PrinterList::updateCurrentPrint(const QString& name) {
+  if (!printers_.isEmpty()) {
+    const auto it = std::find_if(printers_.cbegin(), printers_.cend(),
+                                 [&name](const platform::PrinterEntry& e) { return e.name == name; });
+    if (it == printers_.cend()) return false;
+    current_ = *it;
+  }
+  status_ = LoadStatus::data;
+  stateName_ = name;
+  kesto_.addKeyValue(QString::fromLatin1(kLastPrinterKey), kesto::KestoValue(name));
+  emit changed();
+  return true;
+}
+
+}  // namespace print

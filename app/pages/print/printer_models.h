@@ -1,0 +1,143 @@
+#pragma once
+// The printer models known to the run, the one the user chose, and the
+// system's print queues the print panel offers behind the "PDF"
+// placeholder.
+#include "app/model/printer_info_model.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "platform/printing/cups_printing.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class KestoManager;
+class TextEditingController;
+
+namespace print {
+
+enum class LoadStatus { loading, data, error };
+
+// A device text names one model, or several joined by ",": without a
+// comma the name must be equal; with one, the text may also contain it.
+bool deviceMatches(const QString& deviceText, const QString& deviceName);
+std::optional<PrinterInfoModel> firstMatching(const QList<PrinterInfoModel>& models, const QString& deviceText);
+// The models whose lower-case name contains the lower-case text, or is
+// contained in it; all of them for an empty text.
+QList<PrinterInfoModel> searchModels(const QList<PrinterInfoModel>& models, const QString& text);
+
+inline constexpr const char* kPrinterAsset = ":/assets/data/printer.json";
+
+class PrinterInfoViewModel : public QObject, public PrinterModelLookup {
+  Q_OBJECT
+ public:
+  // The cloud's device list; empty when the request failed.
+  using DeviceListFetch = std::function<QCoro::Task<QList<PrinterInfoModel>>()>;
+  PrinterInfoViewModel(KestoManager& kesto, DeviceListFetch fetch, QObject* parent = nullptr);
+
+  // Once: local list, cloud list (stored in the printer box when not
+  // empty), the search listener; publishes the list in use or the error.
+  QCoro::Task<void> build();
+  // The same without the listener; a decoding error reaches the caller and
+  // leaves the published list.
+  QCoro::Task<void> refreshConfig();
+  // The printer box, or the asset list when the box holds none. Throws
+  // rec::ReadError for an unreadable asset.
+  QList<PrinterInfoModel> loadLocalPrinterInfo() const;
+
+  LoadStatus status() const { return status_; }
+  const QList<PrinterInfoModel>& published() const { return published_; }
+  QString errorText() const { return error_; }
+  const QList<PrinterInfoModel>& listInUse() const { return inUse_; }
+  TextEditingController* searchField() const { return search_; }
+
+  std::optional<PrinterInfoModel> getPrinterInfoModel(const QString& deviceText) const override;
+  bool isHalfInch(const QString& deviceText) const;
+  bool isColorPrinter(const QString& deviceText) const;
+
+  // Where the asset list is read from (tests).
+  void setAssetPath(const QString& path) { assetPath_ = path; }
+
+ signals:
+  void changed();
+
+ private:
+  QCoro::Task<void> loadAll();
+  void publish(LoadStatus status, QList<PrinterInfoModel> list, QString error = {});
+  void onSearch();
+
+  KestoManager& kesto_;
+  DeviceListFetch fetch_;
+  QString assetPath_ = QString::fromLatin1(kPrinterAsset);
+  QList<PrinterInfoModel> local_;
+  QList<PrinterInfoModel> inUse_;
+  QList<PrinterInfoModel> published_;
+  LoadStatus status_ = LoadStatus::loading;
+  QString error_;
+  TextEditingController* search_;
+  bool built_ = false;
+};
+
+class SelectPrinterViewModel : public QObject {
+  Q_OBJECT
+ public:
+  // `setModelHeader` puts a model name into the cloud requests' "model"
+  // header (an empty name leaves it).
+  SelectPrinterViewModel(KestoManager& kesto, std::function<void(const QString&)> setModelHeader,
+                         QObject* parent = nullptr);
+  void build();
+  void update(const PrinterInfoModel& model, bool store);
+  PrinterInfoModel getState() const { return state_; }
+
+ signals:
+  void changed();
+
+ private:
+  KestoManager& kesto_;
+  std::function<void(const QString&)> setHeader_;
+  PrinterInfoModel state_;
+};
+
+inline constexpr const char* kLastPrinterKey = "last_printer_name";
+inline constexpr const char* kNoPrinterName = "PDF";
+
+// The system's print queues behind the placeholder "PDF".
+class PrinterList : public QObject {
+  Q_OBJECT
+ public:
+  // Asks the print server for its queues (on a worker: it blocks).
+  using Query = std::function<std::optional<QList<platform::PrinterEntry>>(QString* error)>;
+  explicit PrinterList(KestoManager& kesto, Query query = {}, QObject* parent = nullptr);
+
+  QCoro::Task<void> build();
+  QCoro::Task<void> reload();
+  QStringList getAllPrinter() const;
+  // A name the list does not hold changes nothing and gives false.
+  bool updateCurrentPrint(const QString& name);
+
+  LoadStatus status() const { return status_; }
+  QString stateName() const { return stateName_; }
+  QString errorText() const { return error_; }
+  const platform::PrinterEntry& currentPrinter() const { return current_; }
+  bool hasPrinter() const { return current_.name != QLatin1String(kNoPrinterName); }
+  static platform::PrinterEntry placeholder();
+
+ signals:
+  void changed();
+
+ private:
+  // True when the list was refilled; `error` otherwise.
+  QCoro::Task<bool> load(QString* error);
+
+  KestoManager& kesto_;
+  Query query_;
+  QList<platform::PrinterEntry> printers_;
+  platform::PrinterEntry current_ = placeholder();
+  LoadStatus status_ = LoadStatus::loading;
+  QString stateName_;
+  QString error_;
+};
+
+}  // namespace print

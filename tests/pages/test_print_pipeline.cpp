@@ -1,0 +1,354 @@
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/pages/print/print_pipeline.h"
+#include "support/pdf_oracle.h"
+#include "support/private_cupsd.h"
+#include "support/test_registry.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TemplateModel labelOf(double w, double h, qint64 rotation) {
+  TemplateModel t = makeTemplateModel("label");
+  t.width = w;
+  t.height = h;
+  t.rotation = rotation;
+  return t;
+}
+
+// A label-sized background with a black square in its top-left corner.
+QImage cornerBackground(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter(&image).fillRect(0, 0, size.width() / 5, size.height() / 5, Qt::black);
+  return image;
+}
+
+EditRibbonBaseModel boundCode128(qint64 tag) {
+  BarcodeRibbonModel m = makeBarcodeModel();
+  m.x = 4;
+  m.y = 4;
+  m.width = 42;
+  m.height = 20;
+  m.content = "0";
+  m.excelColumnName = "code";
+  m.encondingType = value(BarcodeEncodingType::code128);
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.tag = tag;
+  return w;
+}
+
+EditRibbonBaseModel sheetElement(qint64 tag) {
+  ExcelRibbonModel m;
+  m.fileName = "codes.xlsx";
+  m.firstRowSelected = true;
+  return ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), tag);
+}
+
+QString decode(const QImage& picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  ZXing::DecodeHints hints;
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  hints.setFormats(ZXing::BarcodeFormat::Code128);
+  const ZXing::Result r = ZXing::ReadBarcode(
+      {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
+  return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<none>");
+}
+
+// Rows 1..n under a header, one column "code".
+std::shared_ptr<print::RowTable> codeRows(int n) {
+  QList<QStringList> rows{{"code"}};
+  for (int i = 1; i <= n; ++i) rows << QStringList{QString::number(i)};
+  return std::make_shared<print::RowTable>(QStringList{"code"}, rows);
+}
+
+print::RunSettings plainSettings(const TemplateModel& t, int copies, double dpi) {
+  print::RunSettings s;
+  s.templateModel = t;
+  s.content = std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{}, nullptr, true);
+  for (int i = 1; i <= copies; ++i) s.plan.range << i;
+  s.plan.copies = copies;
+  s.dpi = dpi;
+  return s;
+}
+
+print::RunSettings boundSettings(int rows, int copies) {
+  print::RunSettings s;
+  s.templateModel = labelOf(50, 30, 90);
+  s.content = std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{sheetElement(0), boundCode128(1)},
+                                                   codeRows(rows), true);
+  for (int i = 1; i <= rows; ++i) s.plan.range << i;
+  s.plan.copies = copies;
+  s.plan.perPage = s.content->hasSerialOrExcel();
+  s.plan.collated = s.content->hasExcel() && s.content->hasRows();
+  return s;
+}
+
+print::RunOutcome runToEnd(print::PrintRun& run) {
+  QSignalSpy done(&run, &print::PrintRun::finished);
+  run.start();
+  if (!done.wait(60000)) return {};
+  return done.at(0).at(0).value<print::RunOutcome>();
+}
+
+// What the decoded pages of a queue's jobs read, in job order.
+QStringList readCodes(const ztest::PrivateCupsd& cupsd, const QString& queue, const QString& dir) {
+  QStringList out;
+  for (const ztest::CapturedJob& job : cupsd.jobs(queue)) {
+    const QString file = ztest::writeBytes(dir, queue + QString::number(job.id) + ".pdf", job.document);
+    out << decode(ztest::pdfPage(file, 1, 300));
+  }
+  return out;
+}
+
+}  // namespace
+
+class PrintPlanTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void jobOrder_data() {
+    QTest::addColumn<QList<qint64>>("range");
+    QTest::addColumn<qint64>("copies");
+    QTest::addColumn<bool>("perPage");
+    QTest::addColumn<bool>("collated");
+    QTest::addColumn<QList<qint64>>("jobs");
+    QTest::newRow("plain, copies 3: one label thrice") << QList<qint64>{1, 2, 3} << qint64(3) << false << false
+                                                     << QList<qint64>{1, 1, 1};
+    QTest::newRow("plain, one page of the copies") << QList<qint64>{2} << qint64(3) << false << false
+                                                   << QList<qint64>{2};
+    QTest::newRow("serial, copies 3") << QList<qint64>{1, 2, 3} << qint64(3) << true << false
+                                      << QList<qint64>{1, 2, 3};
+    QTest::newRow("rows 1-4, copies 2, collated") << QList<qint64>{1, 2, 3, 4} << qint64(2) << true << true
+                                                  << QList<qint64>{1, 2, 3, 4, 1, 2, 3, 4};
+    QTest::newRow("rows 2-3, copies 3") << QList<qint64>{2, 3} << qint64(3) << true << true
+                                        << QList<qint64>{2, 3, 2, 3, 2, 3};
+    QTest::newRow("empty range") << QList<qint64>{} << qint64(2) << true << true << QList<qint64>{};
+  }
+  void jobOrder() {
+    QFETCH(QList<qint64>, range);
+    QFETCH(qint64, copies);
+    QFETCH(bool, perPage);
+    QFETCH(bool, collated);
+    QFETCH(QList<qint64>, jobs);
+    print::RunPlan plan{range, copies, perPage, collated};
+    QCOMPARE(plan.jobPages(), jobs);
+  }
+
+  // The page's row: at position i under a header row, at i - 1 without one;
+  // serial numbers step with the page.
+  void pageContent_data() {
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("header, page 1") << true << qint64(1) << "1";
+    QTest::newRow("header, page 4") << true << qint64(4) << "4";
+    QTest::newRow("no header, page 1 is row 0") << false << qint64(1) << "code";
+    QTest::newRow("beyond the sheet: empty") << true << qint64(9) << "";
+  }
+  void pageContent() {
+    QFETCH(bool, header);
+    QFETCH(qint64, page);
+    QFETCH(QString, content);
+    SerialRibbonModel serial = makeSerialModel();
+    const EditRibbonBaseModel serialWrapper = ribbonTransformTool().getRibbonBaseModel(serial);
+    print::PageContent pages({boundCode128(0), serialWrapper}, codeRows(4), header);
+    const QList<EditRibbonBaseModel> out = pages.elementsFor(page);
+    QCOMPARE(barcodeRibbonModelFromJson(out.at(0).data).content, content);
+    const auto serialJson = nlohmann::ordered_json::parse(out.at(1).data.toStdString());
+    QCOMPARE(serialJson.value("index", qint64(-1)), page);
+    QVERIFY(pages.hasSerialOrExcel());
+    QVERIFY(!pages.hasExcel());
+  }
+};
+
+// Runs to a private print server, read back with poppler and zxing.
+class PrintRunTest : public QObject {
+  Q_OBJECT
+  ztest::PrivateCupsd cupsd_;
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(cupsd_.start(), qPrintable(cupsd_.error()));
+    QVERIFY(cupsd_.addQueue("zcopies203"));
+    QVERIFY(cupsd_.addQueue("zcopies300"));
+    QVERIFY(cupsd_.addQueue("zrows"));
+    QVERIFY(cupsd_.addQueue("zclosed", {.accepting = false}));
+    QVERIFY(cupsd_.addQueue("zcancel"));
+    for (int r : {0, 90, 180, 270}) QVERIFY(cupsd_.addQueue("zturn" + QString::number(r)));
+  }
+
+  // 40 x 30 mm, paper out to the left, copies 3: three one-copy jobs
+  // "Document" on a 30 x 40 mm page, the picture at the printer's dots.
+  void plainCopies_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("heights");  // the height by the aspect, either rounding
+    QTest::newRow("no model: 203 dpi") << "zcopies203" << 203.0 << 239 << QList<int>{318, 319};
+    QTest::newRow("300 dpi model") << "zcopies300" << 300.0 << 354 << QList<int>{472};
+  }
+  void plainCopies() {
+    QFETCH(QString, queue);
+    QFETCH(double, dpi);
+    QFETCH(int, width);
+    QFETCH(QList<int>, heights);
+    print::PrintRun run(plainSettings(labelOf(40, 30, 0), 3, dpi), std::make_shared<print::CupsJobSink>(queue));
+    QSignalSpy progress(&run, &print::PrintRun::progress);
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.handedOver, 3);
+    QCOMPARE(progress.size(), 3);
+    QCOMPARE(progress.last().at(0).toLongLong(), 3);
+    QVERIFY(cupsd_.waitForJobs(queue, 3));
+    const auto jobs = cupsd_.jobs(queue);
+    QCOMPARE(jobs.size(), 3);
+    for (const auto& job : jobs) {
+      QCOMPARE(job.title, QStringLiteral("Document"));
+      QCOMPARE(job.copies, 1);
+      const QString file = ztest::writeBytes(dir_.path(), queue + QString::number(job.id) + ".pdf", job.document);
+      const ztest::PdfFacts facts = ztest::pdfFacts(file);
+      QCOMPARE(facts.pages, 1);
+      QCOMPARE(QString::number(facts.pageSizes.value(0).width(), 'f', 2), QStringLiteral("85.04"));
+      QCOMPARE(QString::number(facts.pageSizes.value(0).height(), 'f', 2), QStringLiteral("113.39"));
+      const QSize px = ztest::pdfImages(file).value(0).size;
+      QCOMPARE(px.width(), width);
+      QVERIFY2(heights.contains(px.height()), qPrintable(QString::number(px.height())));
+    }
+  }
+
+  // The label's top-left corner on the page for each output direction.
+  void feedDirections_data() {
+    QTest::addColumn<qint64>("rotation");
+    QTest::addColumn<QSizeF>("pagePt");
+    QTest::addColumn<QPointF>("black");  // fraction of the page that must be black
+    QTest::addColumn<QPointF>("white");  // the opposite corner
+    QTest::newRow("90: top-left") << qint64(90) << QSizeF(113.39, 85.04) << QPointF(0.05, 0.05) << QPointF(0.95, 0.95);
+    QTest::newRow("0: top-right") << qint64(0) << QSizeF(85.04, 113.39) << QPointF(0.95, 0.05) << QPointF(0.05, 0.95);
+    QTest::newRow("180: bottom-left") << qint64(180) << QSizeF(85.04, 113.39) << QPointF(0.05, 0.95)
+                                      << QPointF(0.95, 0.05);
+    QTest::newRow("270: bottom-right") << qint64(270) << QSizeF(113.39, 85.04) << QPointF(0.95, 0.95)
+                                       << QPointF(0.05, 0.05);
+  }
+  void feedDirections() {
+    QFETCH(qint64, rotation);
+    QFETCH(QSizeF, pagePt);
+    QFETCH(QPointF, black);
+    QFETCH(QPointF, white);
+    const QString queue = "zturn" + QString::number(rotation);
+    print::RunSettings s = plainSettings(labelOf(40, 30, rotation), 1, 203);
+    s.templateModel.bgColorImgStr = "corner.png";
+    s.backgroundPicture = cornerBackground({320, 240});
+    print::PrintRun run(s, std::make_shared<print::CupsJobSink>(queue));
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY(cupsd_.waitForJobs(queue, 1));
+    const auto job = cupsd_.jobs(queue).value(0);
+    const QString file = ztest::writeBytes(dir_.path(), queue + ".pdf", job.document);
+    const ztest::PdfFacts facts = ztest::pdfFacts(file);
+    QCOMPARE(QString::number(facts.pageSizes.value(0).width(), 'f', 2), QString::number(pagePt.width(), 'f', 2));
+    QCOMPARE(QString::number(facts.pageSizes.value(0).height(), 'f', 2), QString::number(pagePt.height(), 'f', 2));
+    const QImage page = ztest::pdfPage(file, 1, 203);
+    QVERIFY(!page.isNull());
+    auto at = [&page](QPointF f) {
+      return QColor(page.pixel(int(f.x() * (page.width() - 1)), int(f.y() * (page.height() - 1)))).lightness();
+    };
+    QVERIFY2(at(black) < 40, qPrintable(QString::number(at(black))));
+    QVERIFY2(at(white) > 215, qPrintable(QString::number(at(white))));
+  }
+
+  // Four rows under a header, copies 2, a Code 128 bound to the column:
+  // eight jobs, collated.
+  void boundRowsCollated() {
+    print::PrintRun run(boundSettings(4, 2), std::make_shared<print::CupsJobSink>("zrows"));
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.total, 8);
+    QVERIFY(cupsd_.waitForJobs("zrows", 8));
+    QCOMPARE(readCodes(cupsd_, "zrows", dir_.path()), (QStringList{"1", "2", "3", "4", "1", "2", "3", "4"}));
+  }
+
+  // Refused jobs and pages that cannot be made stop the run, never a success.
+  void failuresStopTheRun_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<qint64>("rotation");
+    QTest::newRow("queue rejects jobs") << "zclosed" << qint64(90);
+    QTest::newRow("no such queue") << "znone" << qint64(90);
+    QTest::newRow("unknown output direction") << "zcopies203" << qint64(45);
+  }
+  void failuresStopTheRun() {
+    QFETCH(QString, queue);
+    QFETCH(qint64, rotation);
+    const int before = int(cupsd_.jobs(queue).size());
+    print::PrintRun run(plainSettings(labelOf(40, 30, rotation), 3, 203), std::make_shared<print::CupsJobSink>(queue));
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY(!out.ok);
+    QVERIFY(!out.canceled);
+    QVERIFY(!out.error.isEmpty());
+    QCOMPARE(out.handedOver, 0);
+    QCOMPARE(int(cupsd_.jobs(queue).size()), before);
+  }
+
+  // Cancel while the first job is handed over: that job finishes, no other
+  // follows.
+  void cancelStopsAfterTheCurrentJob() {
+    struct CancellingSink : print::JobSink {
+      print::CupsJobSink cups{"zcancel"};
+      print::PrintRun* run = nullptr;
+      platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF& mm) override {
+        run->cancel();
+        return cups.submit(pdf, mm);
+      }
+    };
+    auto sink = std::make_shared<CancellingSink>();
+    print::PrintRun run(boundSettings(6, 1), sink);
+    sink->run = &run;
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY(out.canceled);
+    QVERIFY(!out.ok);
+    QCOMPARE(out.handedOver, 1);
+    QCOMPARE(out.total, 6);
+    QVERIFY(cupsd_.waitForJobs("zcancel", 1));
+    QCOMPARE(cupsd_.jobs("zcancel").size(), 1);
+  }
+};
+
+// A server with room for five active jobs and a slow queue: the run waits
+// for room and still hands every page over, in order.
+class PrintBackPressureTest : public QObject {
+  Q_OBJECT
+  ztest::PrivateCupsd cupsd_{ztest::PrivateCupsd::Settings{.maxJobs = 5, .preserveJobHistory = false}};
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(cupsd_.start(), qPrintable(cupsd_.error()));
+    QVERIFY(cupsd_.addQueue("zslow", {.backendSleepSeconds = 0.5}));
+  }
+  void twelvePagesInOrder() {
+    print::RunSettings s = boundSettings(12, 1);
+    s.busyRetryMs = 50;
+    print::PrintRun run(s, std::make_shared<print::CupsJobSink>("zslow"));
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.handedOver, 12);
+    QVERIFY(cupsd_.waitForJobs("zslow", 12, 30000));
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i) expected << QString::number(i);
+    QCOMPARE(readCodes(cupsd_, "zslow", dir_.path()), expected);
+  }
+};
+
+ZANTRO_TEST(PrintPlanTest)
+ZANTRO_TEST(PrintRunTest)
+ZANTRO_TEST(PrintBackPressureTest)
+#include "test_print_pipeline.moc"
