@@ -81,40 +81,44 @@ class BoardCanvasTest : public QObject {
     QVERIFY(r.doc.shortcutsOn);
   }
 
-  void dragMovesTheSelectionAsOneStep() {
-    Rig r;
-    const qint64 a = r.doc.add(RibbonType::shape, QRectF(800, 900, 60, 60));
-    const qint64 b = r.doc.add(RibbonType::shape, QRectF(1000, 900, 60, 60));
-    r.doc.selection = {b};
-    r.canvas->snap().openAlign(false);
-    const QPoint p = r.at(830, 930);
-    r.press(p);
-    r.move(p + QPoint(0, 20));  // past the drag distance: the drag starts
-    QCOMPARE(r.doc.item(a).geometry.y, 900.0);
-    for (int i = 1; i <= 5; ++i) r.move(p + QPoint(3 * i, 20));
-    r.release(p + QPoint(15, 20));
-    // Pressing the unselected a made it the selection; only a moved.
-    QCOMPARE(r.doc.selection, QList<qint64>{a});
-    QCOMPARE(r.doc.item(a).geometry.x, 815.0);
-    QCOMPARE(r.doc.item(b).geometry.x, 1000.0);
-    QCOMPARE(r.doc.records, 1);
+  // A drag picks once, at its first step, then moves the selection; the
+  // whole gesture is one undo step and no tap.
+  void dragSelectsOnceThenMoves_data() {
+    QTest::addColumn<QList<qint64>>("selected");  // before the press; a is 1, b is 2
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QList<qint64>>("after");
+    QTest::addColumn<QList<double>>("xs");  // a, b after the drag
+    QTest::newRow("unselected becomes the selection") << QList<qint64>{2} << false << QList<qint64>{1}
+                                                      << QList<double>{815, 1000};
+    QTest::newRow("unselected joins with Ctrl") << QList<qint64>{2} << true << QList<qint64>{2, 1}
+                                                << QList<double>{815, 1015};
+    QTest::newRow("a selected group moves whole") << QList<qint64>{1, 2} << false << QList<qint64>{1, 2}
+                                                  << QList<double>{815, 1015};
+    // The press takes it out, the drag's first step puts it back.
+    QTest::newRow("Ctrl on a selected one drags it") << QList<qint64>{1, 2} << true << QList<qint64>{2, 1}
+                                                     << QList<double>{815, 1015};
   }
-
-  void dragOfASelectedGroupMovesAll() {
+  void dragSelectsOnceThenMoves() {
+    QFETCH(QList<qint64>, selected);
+    QFETCH(bool, ctrl);
+    QFETCH(QList<qint64>, after);
+    QFETCH(QList<double>, xs);
     Rig r;
     const qint64 a = r.doc.add(RibbonType::shape, QRectF(800, 900, 60, 60));
     const qint64 b = r.doc.add(RibbonType::shape, QRectF(1000, 900, 60, 60));
-    r.doc.selection = {a, b};
+    r.doc.selection = selected;
     r.canvas->snap().openAlign(false);
+    const Qt::KeyboardModifiers m = ctrl ? Qt::ControlModifier : Qt::NoModifier;
     const QPoint p = r.at(830, 930);
-    r.press(p);
-    r.move(p + QPoint(20, 0));
-    // Every step moves the group: it is not reselected on every other one.
-    for (int i = 1; i <= 4; ++i) r.move(p + QPoint(20 + 2 * i, 0));
-    r.release(p + QPoint(28, 0));
-    QCOMPARE(r.doc.selection, (QList<qint64>{a, b}));
-    QCOMPARE(r.doc.item(a).geometry.x, 808.0);
-    QCOMPARE(r.doc.item(b).geometry.x, 1008.0);
+    r.press(p, m);
+    r.move(p + QPoint(0, 20), m);  // past the drag distance: the drag starts
+    QCOMPARE(r.doc.item(a).geometry.y, 900.0);
+    for (int i = 1; i <= 5; ++i) r.move(p + QPoint(3 * i, 20), m);
+    r.release(p + QPoint(15, 20), m);
+    AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
+    QCOMPARE(r.doc.selection, after);
+    // Five steps of 3: every step moved, none was skipped.
+    QCOMPARE((QList<double>{r.doc.item(a).geometry.x, r.doc.item(b).geometry.x}), xs);
     QCOMPARE(r.doc.records, 1);
   }
 
@@ -168,6 +172,58 @@ class BoardCanvasTest : public QObject {
     r.move(h + QPoint(30, 8));  // the right handle ignores dy
     r.release(h + QPoint(30, 8));
     QCOMPARE(r.doc.item(a).geometry.getRect(), QRectF(800, 900, 110, 50));
+    QCOMPARE(r.doc.records, 1);
+  }
+
+  // The handle rules reached through the mouse: at zoom 1 a pixel is a dot,
+  // the drag distance starts the gesture, the next move is the step.
+  void resizeThroughTheHandles_data() {
+    QTest::addColumn<bool>("free");
+    QTest::addColumn<int>("handle");
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QPoint>("step");
+    QTest::addColumn<QRectF>("result");
+    const QRectF wide(800, 900, 100, 50);
+    const double m = kGestureWidgetMinWidth();  // the same minimum both ways
+    const QRectF small(800, 900, m + 8, m + 1);
+    const QRectF narrow(800, 900, m - 12, 50);
+    QTest::newRow("proportional bottom-right") << false << int(render::Handle::bottomRight) << wide << QPoint(10, 3)
+                                               << QRectF(800, 900, 110, 55);
+    QTest::newRow("proportional top-left keeps the opposite corner")
+        << false << int(render::Handle::topLeft) << wide << QPoint(-10, 0) << QRectF(790, 895, 110, 55);
+    QTest::newRow("proportional shrink under the minimum is dropped")
+        << false << int(render::Handle::bottomRight) << small << QPoint(-5, 0) << small;
+    QTest::newRow("free bottom-left") << true << int(render::Handle::bottomLeft) << wide << QPoint(5, 5)
+                                      << QRectF(805, 900, 95, 55);
+    QTest::newRow("top edge") << false << int(render::Handle::top) << wide << QPoint(3, -4)
+                              << QRectF(800, 896, 100, 54);
+    QTest::newRow("narrow grows to the right") << false << int(render::Handle::right) << narrow << QPoint(3, 0)
+                                               << narrow.adjusted(0, 0, 3, 0);
+    QTest::newRow("narrow does not shrink") << false << int(render::Handle::right) << narrow << QPoint(-3, 0)
+                                            << narrow;
+  }
+  void resizeThroughTheHandles() {
+    QFETCH(bool, free);
+    QFETCH(int, handle);
+    QFETCH(QRectF, box);
+    QFETCH(QPoint, step);
+    QFETCH(QRectF, result);
+    Rig r;
+    const qint64 a = r.doc.add(RibbonType::barcode, box);
+    r.doc.item(a).geometry.isFreeDarg = free;
+    r.doc.selection = {a};
+    r.canvas->snap().openAlign(false);
+    const QRectF frame = render::frameBox(box, 1, kBoardPointsize());
+    const QPoint h =
+        r.canvas->toWidget(render::handleRect(render::Handle(handle), frame, 1, kBoardPointsize()).center()).toPoint();
+    const QPoint started = h + QPoint(0, QApplication::startDragDistance());
+    r.press(h);
+    r.move(started);
+    QCOMPARE(r.doc.item(a).geometry.getRect(), box);
+    r.move(started + step);
+    r.release(started + step);
+    QCOMPARE(r.doc.item(a).geometry.getRect(), result);
+    QCOMPARE(r.doc.selection, QList<qint64>{a});
     QCOMPARE(r.doc.records, 1);
   }
 

@@ -82,19 +82,10 @@ EditRibbonBaseModel sheetAt(const QString& md5, qint64 position) {
 
 using namespace bctest;
 
-class BoardConnectionTest : public QObject {
+class BoardConnectionTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
-
   void showsTheDocumentsElements() {
     EditRibbonBaseModel unknown = textAt(2, 2, 5, 5, 2);
     unknown.type = 99;
@@ -313,9 +304,6 @@ class BoardConnectionTest : public QObject {
     own.filePath = "/own.xlsx";
     QCOMPARE(refreshExcelRibbonModel(own, ExcelRibbonModel{}).filePath, own.filePath);
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(BoardConnectionTest)

@@ -29,23 +29,13 @@ struct MarginPrinters final : PrinterModelLookup {
 
 }  // namespace
 
-class LayerCommandsTest : public QObject {
+class LayerCommandsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
- private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
+ public:
+  LayerCommandsTest() : EditScopeTest(ztest::Catalog::english) {}
 
+ private slots:
   // Drawing order: the list is A B C (tags 0 1 2) bottom to top.
   void order_data() {
     QTest::addColumn<QString>("command");
@@ -230,7 +220,6 @@ class LayerCommandsTest : public QObject {
     for (int i = 0; i < boxes.size(); ++i) Q_ASSERT(b->allRibbon()->getTapRibbon(i));
     return *b;
   }
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(LayerCommandsTest)

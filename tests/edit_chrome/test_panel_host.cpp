@@ -12,25 +12,19 @@
 using namespace estest;
 using namespace chtest;
 
-class PanelHostTest : public QObject {
+class PanelHostTest : public ztest::EditScopeTest {
   Q_OBJECT
 
+ public:
+  PanelHostTest() : EditScopeTest(ztest::Catalog::english) {}
+
  private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
   void cleanup() {
     host_.reset();
     flushDeletes();
     editorServices().setPictures(nullptr);
     EditGlobalScope::instance().setPrinterModels(nullptr);
-    clock_.reset();
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   // Which panel stands for which selection; text and table have panels
@@ -247,7 +241,6 @@ class PanelHostTest : public QObject {
     return w;
   }
 
-  std::unique_ptr<VirtualClock> clock_;
   std::unique_ptr<RibbonToolHost> host_;
 };
 

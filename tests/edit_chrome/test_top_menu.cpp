@@ -97,17 +97,15 @@ EditRibbonBaseModel frameAt(qint64 position) {
 }  // namespace topmenu
 using namespace topmenu;
 
-class TopMenuTest : public QObject {
+class TopMenuTest : public ztest::EditScopeTest {
   Q_OBJECT
 
+ public:
+  TopMenuTest() : EditScopeTest(ztest::Catalog::english) {}
+
  private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
   void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
+    startScope();
     editorServices().setLibrary(&library_);
     editorServices().setSpreadsheet(&sheet_);
     library_ = {};
@@ -118,8 +116,7 @@ class TopMenuTest : public QObject {
     flushDeletes();
     editorServices().setLibrary(nullptr);
     editorServices().setSpreadsheet(nullptr);
-    clock_.reset();
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   void tooltipsAndEnabling() {
@@ -313,7 +310,6 @@ class TopMenuTest : public QObject {
     return *board;
   }
 
-  std::unique_ptr<VirtualClock> clock_;
   RecordingView view_;
   RecordingLibrary library_;
   RecordingSheet sheet_;

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the editing-state tests: element wrappers, a 40 x 30 mm
-// template, a document scope over it, and a virtual clock that drives the
-// editing state's delays and coroutines.
+// template, a document scope over it, and drivers of the virtual clock for
+// the editing state's delays and coroutines.
 #include "app/controls/toast.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
@@ -17,6 +17,7 @@
 #include "app/core/llog.h"
 #include "app/store/engine/kesto_async.h"
 #include "app/store/kesto_manager.h"
+#include "support/edit_scope_test.h"
 #include "support/run_task.h"
 
 #include <QStringList>
@@ -67,12 +68,7 @@ inline TemplateModel labelTemplate(const QList<EditRibbonBaseModel>& wrappers, d
   return t;
 }
 
-// The virtual clock for one test; turned off again at the end.
-struct VirtualClock {
-  VirtualClock() { AppTimer::instance().setVirtualClock(true); }
-  ~VirtualClock() { AppTimer::instance().setVirtualClock(false); }
-  void advance(qint64 ms) { AppTimer::instance().advance(ms); }
-};
+using ztest::VirtualClock;
 
 // Runs a task to its end: a real 1 ms tick moves the virtual clock by 10 ms,
 // so the editing state's waits pass quickly while the box store's workers

@@ -1,5 +1,5 @@
 #include "app/controls/qz_button.h"
-#include "app/l10n/global_messages.h"
+#include "app/pages/edit/state/editor_keyboard.h"
 #include "edit_state_fixture.h"
 #include "support/controls_fixture.h"
 #include "support/field_host.h"
@@ -21,23 +21,13 @@ void boardsClick(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w
 
 }  // namespace
 
-class EditBoardsTest : public QObject {
+class EditBoardsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
- private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
+ public:
+  EditBoardsTest() : EditScopeTest(ztest::Catalog::english) {}
 
+ private slots:
   void closeRules_data() {
     QTest::addColumn<int>("open");
     QTest::addColumn<int>("current");
@@ -172,15 +162,26 @@ class EditBoardsTest : public QObject {
     QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
   }
 
-  // The question as the user sees it; the picture is kept where
+  // The question as the user sees it after moving an element with the
+  // arrow key and pressing Ctrl+W; the picture is kept where
   // ZANTRO_SCREENSHOT_DIR names a folder.
   void saveQuestionScreenshot() {
     ztest::LayerWindow window(QSize(1000, 600));
-    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
-    const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
-    boards.addEditorModel(t);
-    boards.currentEditorBoard()->record()->setDirty(true);
-    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0)}));
+    global.homeSwitch().showHome(false);
+    KeyboardListenerWidget* area = editorConsumerWidget(new QWidget);
+    area->setParent(window.root.get());
+    area->resize(window.root->size());
+    area->lower();  // under the dialog layer
+    area->show();
+    EditAllRibbon& list = *global.boards().currentEditorBoard()->allRibbon();
+    list.updateTapRibbonUI({list.state().front()});
+    QTest::keyClick(area, Qt::Key_Left);
+    clock_->advance(100);
+    QVERIFY(global.boards().currentEditorBoard()->record()->isDirty());
+    QTest::keyClick(area, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(global.boards().openBoards().size(), 1);
     QWidget* dialog = window.layer->openContent("checkNeedSave");
     QVERIFY(dialog);
     QStringList texts;
@@ -195,9 +196,6 @@ class EditBoardsTest : public QObject {
     const QImage shot = window.shot();
     QVERIFY(shot.save(dir + "/save_question.png"));
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(EditBoardsTest)

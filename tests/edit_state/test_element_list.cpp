@@ -5,19 +5,10 @@
 
 using namespace estest;
 
-class EditElementListTest : public QObject {
+class EditElementListTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
-
   void opensByPositionAndRenumbers() {
     DocumentScope doc(labelTemplate({textAt(1, 1, 10, 3, 9, "c"), textAt(2, 2, 10, 3, 4, "a"), textAt(3, 3, 10, 3, 6, "b")}));
     EditAllRibbon& list = *doc.allRibbon();
@@ -207,9 +198,6 @@ class EditElementListTest : public QObject {
     DocumentScope again(t);
     QVERIFY(again.selection()->state().isEmpty());
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(EditElementListTest)

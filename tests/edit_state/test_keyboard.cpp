@@ -32,13 +32,12 @@ void keysWheel(QWidget* over, QPoint angle) {
 
 }  // namespace
 
-class EditKeyboardTest : public QObject {
+class EditKeyboardTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
+    startScope();
     EditGlobalScope& global = EditGlobalScope::instance();
     global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1)}));
     global.homeSwitch().showHome(false);
@@ -54,8 +53,7 @@ class EditKeyboardTest : public QObject {
   void cleanup() {
     area_.reset();
     board_ = nullptr;
-    clock_.reset();
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   void keySetTable() {
@@ -222,7 +220,6 @@ class EditKeyboardTest : public QObject {
   }
 
  private:
-  std::unique_ptr<VirtualClock> clock_;
   RecordingBoardView view_;
   EditorBoard* board_ = nullptr;
   QWidget* stack_ = nullptr;

@@ -2,9 +2,11 @@
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
+#include "app/store/engine/kesto_file.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace estest;
@@ -27,19 +29,10 @@ void saveChange(EditAllRibbon& list) {
 
 }  // namespace
 
-class EditSaveTest : public QObject {
+class EditSaveTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
-
   void savesANewTemplate() {
     ztest::LayerWindow window;
     TempBoxes boxes;
@@ -118,13 +111,25 @@ class EditSaveTest : public QObject {
     QCOMPARE(board.getLastState().localUUID, copy.localUUID);
   }
 
+  void failedSaveIsReportedAndKeepsTheChanges_data() {
+    QTest::addColumn<bool>("boxRefuses");
+    QTest::newRow("the template folder cannot be made") << false;
+    QTest::newRow("the box file refuses the write") << true;
+  }
   void failedSaveIsReportedAndKeepsTheChanges() {
+    QFETCH(bool, boxRefuses);
     ztest::LayerWindow window;
     TempBoxes boxes;
-    // The template folder cannot be made: a file stands in its way.
+    const auto noFaults = qScopeGuard([] { kesto::KestoFileFaults::set({}); });
     QFile blocker(boxes.templateDir());
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    if (boxRefuses) {
+      kesto::KestoFileFaults::set([](kesto::KestoFileOp op, const QString& path) {
+        return op == kesto::KestoFileOp::Write && path.endsWith(QLatin1String("/templatebox.kesto")) ? ENOSPC : 0;
+      });
+    } else {  // a file stands where the folder goes
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+      blocker.close();
+    }
     EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
     saveChange(*board.allRibbon());
     QVERIFY(!driveTask(board.saveTemplate({}, {})));
@@ -134,6 +139,14 @@ class EditSaveTest : public QObject {
     QVERIFY(!toasts.contains("tips_saveSuccess"));
     QVERIFY(toasts.contains("tips_changeFailed"));
     QVERIFY(!board.isSaving());
+    QVERIFY(boxes.kesto().getAllTemplateModel().isEmpty());
+
+    // Once the cause is gone the same board saves.
+    kesto::KestoFileFaults::set({});
+    blocker.remove();
+    QVERIFY(driveTask(board.saveTemplate({}, {})));
+    QVERIFY(!board.record()->isDirty());
+    QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
   }
 
   void changeDuringTheSaveStaysUnsaved() {
@@ -218,9 +231,6 @@ class EditSaveTest : public QObject {
                              driveTask(_downloadImage(dir.filePath("s.png"), cloud.baseUrl() + "/slow.png", 200)));
     QVERIFY(!QFile::exists(dir.filePath("s.png")));
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(EditSaveTest)

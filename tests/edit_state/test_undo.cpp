@@ -28,19 +28,10 @@ QMap<qint64, EditRibbonElement*> undoObjects(const EditAllRibbon& list) {
 
 Q_DECLARE_METATYPE(UndoStep)
 
-class EditUndoTest : public QObject {
+class EditUndoTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
-
   void freshHistory() {
     DocumentScope doc(labelTemplate({textAt(1, 1, 10, 3, 0)}));
     EditRecord& history = doc.allRibbon()->recordProvider();
@@ -223,9 +214,6 @@ class EditUndoTest : public QObject {
     history.clearDirtyIfUnchangedSince(saved);
     QVERIFY(history.isDirty());
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(EditUndoTest)
