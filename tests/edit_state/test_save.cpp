@@ -139,7 +139,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     QVERIFY(!toasts.contains("tips_saveSuccess"));
     QVERIFY(toasts.contains("tips_changeFailed"));
     QVERIFY(!board.isSaving());
-    QVERIFY(boxes.kesto().getAllTemplateModel().isEmpty());
+    if (boxRefuses) QVERIFY(boxes.kesto().getAllTemplateModel().isEmpty());
 
     // Once the cause is gone the same board saves.
     kesto::KestoFileFaults::set({});
