@@ -23,8 +23,9 @@ EditRibbonBaseModel sheetWrapper(const QString& fileName, qint64 tag) {
 void populate(FixtureDocument& doc) {
   const QRectF l = doc.t_.getLabelBgRect();
   doc.add(RibbonType::text, QRectF(l.left() + 16, l.top() + 16, 160, 32));
-  doc.add(RibbonType::barcode, QRectF(l.left() + 16, l.top() + 64, 200, 72));
-  doc.add(RibbonType::qrcode, QRectF(l.left() + 280, l.top() + 24, 96, 96));
+  // The codes carry stored data, so their painters draw symbols.
+  doc.item(doc.add(RibbonType::barcode, QRectF(l.left() + 16, l.top() + 64, 200, 72))).wrapper = makeBaseBarcodeModel();
+  doc.item(doc.add(RibbonType::qrcode, QRectF(l.left() + 280, l.top() + 24, 96, 96))).wrapper = makeBaseQrModel();
   doc.add(RibbonType::shape, QRectF(l.left() + 240, l.top() + 150, 120, 64));
   doc.add(RibbonType::line, QRectF(l.left() + 16, l.top() + 180, 180, 8));
   doc.add(RibbonType::image, QRectF(l.left() + 300, l.top() + 140, 64, 64));
