@@ -2,17 +2,20 @@
 
 #include "app/core/llog.h"
 #include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/chrome/editor_chrome.h"
+#include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/editor/state_board_document.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/edit/state/keyboard_commands.h"
 
 #include <QResizeEvent>
 
 // The canvas as the editing state asks for it.
 class OpenBoardCanvasView final : public EditorBoardView {
  public:
-  explicit OpenBoardCanvasView(board::EditorBoard* page) : page_(page) {}
+  OpenBoardCanvasView(board::EditorBoard* page, EditorBoard* board) : page_(page), board_(board) {}
   QCoro::Task<QByteArray> _widgetToImg() override {
     const QPointer<board::EditorBoard> page = page_;
     if (!page) co_return QByteArray();
@@ -27,12 +30,18 @@ class OpenBoardCanvasView final : public EditorBoardView {
   void dragLabelY(bool up) override {
     if (page_) page_->canvas()->dragLabelY(up);
   }
-  // The print panel and the new-label dialog come with their own work.
-  void printTemplate() override { llog().d(QStringLiteral("print: no print panel yet")); }
-  void showAddNewLabel() override { llog().d(QStringLiteral("new label: no dialog yet")); }
+  void printTemplate() override {
+    if (EditorPrintExport* p = editorServices().printExport(); p && board_) p->printTemplate(*board_);
+    else logMissingService("print");
+  }
+  void showAddNewLabel() override {
+    if (EditorLibraryDialogs* lib = editorServices().library()) lib->showAddNewLabel();
+    else logMissingService("library");
+  }
 
  private:
   QPointer<board::EditorBoard> page_;
+  QPointer<EditorBoard> board_;
 };
 
 struct OpenBoardStack::Page {
@@ -94,8 +103,10 @@ void OpenBoardStack::rebuild() {
       page->canvas()->setShortcutsElsewhere(true);
       page->canvas()->setSaving(global_.editTemplateSave().state());
       p->page = page;
-      p->view = std::make_unique<OpenBoardCanvasView>(page);
+      p->view = std::make_unique<OpenBoardCanvasView>(page, b);
       b->setView(p->view.get());
+      // Menus, toolbars, the property panel and the status bar around it.
+      installEditorChrome(*page, *b);
       pages_.push_back(std::move(p));
     }
     if (!page) continue;
@@ -117,5 +128,6 @@ void OpenBoardStack::resizeEvent(QResizeEvent* e) {
 }
 
 KeyboardListenerWidget* buildEditorArea(EditGlobalScope& global) {
-  return new KeyboardListenerWidget(new OpenBoardStack(global), global);
+  // Lock, copy, cut and paste over the one clipboard that all boards share.
+  return new KeyboardListenerWidget(new OpenBoardStack(global), global, editorShortcutHooks(global.boards()));
 }

@@ -1,0 +1,110 @@
+// Commands over every element of a 500-element document: align left,
+// distribute horizontally (each with its undo snapshot) and the rubber
+// band's pick through the board's view of the document, against the
+// baseline of publishing the element list once to its watchers. Each must
+// stay within one 60 Hz frame (16.7 ms).
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/board/board_document.h"
+#include "app/pages/edit/editor/state_board_document.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_all_ribbon_layer.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/core/app_timer.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLayerBenchElements = 500;
+
+TemplateModel layerBenchTemplate() {
+  QList<EditRibbonBaseModel> wrappers;
+  for (int i = 0; i < kLayerBenchElements; ++i) {
+    TextRibbonModel m = makeTextModel();
+    m.x = (i % 25) * 1.5;
+    m.y = (i / 25) * 1.4;
+    m.width = 1.2;
+    m.height = 1;
+    m.content = QString::number(i);
+    EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+    w.position = i;
+    wrappers << w;
+  }
+  TemplateModel t = makeTemplateModel(QStringLiteral("bench"));
+  t.width = 40;
+  t.height = 30;
+  t.ribbonData = ribbonDataText(wrappers);
+  return t;
+}
+
+// One open board with the board's document over it, as the editor has it.
+struct LayerBenchBoard {
+  LayerBenchBoard() {
+    AppTimer::instance().setVirtualClock(true);
+    EditGlobalScope::resetForTests();
+    EditGlobalScope::instance().boards().addEditorModel(layerBenchTemplate());
+    board = EditGlobalScope::instance().boards().currentEditorBoard();
+    document = std::make_unique<StateBoardDocument>(*board);
+    for (const auto& v : board->allRibbon()->state()) tags << v->tag();
+  }
+  ~LayerBenchBoard() {
+    document.reset();
+    EditGlobalScope::resetForTests();
+    AppTimer::instance().setVirtualClock(false);
+  }
+  EditAllRibbon& list() const { return *board->allRibbon(); }
+  // The deferred snapshot of the step just recorded, then (untimed) its
+  // undo, so every round starts from the same places and the history
+  // stays short.
+  void settle(benchmark::State& state) const {
+    AppTimer::instance().advance(0);
+    state.PauseTiming();
+    board->allRibbon()->applyUndo();
+    AppTimer::instance().advance(50);
+    state.ResumeTiming();
+  }
+
+  EditorBoard* board = nullptr;
+  std::unique_ptr<StateBoardDocument> document;
+  QList<qint64> tags;
+};
+
+void BM_LayerPublishListOnce(benchmark::State& state) {
+  LayerBenchBoard b;
+  for (auto _ : state) b.list().updateOrder(b.list().state());
+}
+BENCHMARK(BM_LayerPublishListOnce)->Unit(benchmark::kMicrosecond);
+
+void BM_LayerAlignLeft500(benchmark::State& state) {
+  LayerBenchBoard b;
+  for (auto _ : state) {
+    EditAllRibbonLayer::moveToLeft(b.list(), b.tags);
+    b.settle(state);
+  }
+}
+BENCHMARK(BM_LayerAlignLeft500)->Unit(benchmark::kMicrosecond);
+
+void BM_LayerDistribute500(benchmark::State& state) {
+  LayerBenchBoard b;
+  for (auto _ : state) {
+    EditAllRibbonLayer::horizontalDivideLayer(b.list(), b.tags);
+    b.settle(state);
+  }
+}
+BENCHMARK(BM_LayerDistribute500)->Unit(benchmark::kMicrosecond);
+
+void BM_LayerBandPick500(benchmark::State& state) {
+  LayerBenchBoard b;
+  const QRectF label = b.list().getLabelBgRect();
+  for (auto _ : state) {
+    // Everything, then nothing: the pick replaces the selection each time.
+    board::checkRibbonInRect(*b.document, label.adjusted(-1, -1, 1, 1));
+    board::checkRibbonInRect(*b.document, QRectF());
+  }
+  state.counters["picks_per_iteration"] = 2;
+}
+BENCHMARK(BM_LayerBandPick500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The chrome inside the program: the application view's editor area shows
+// the menus, toolbars, property panel and status bar around each open
+// board, and the editor's keys reach the one clipboard through it.
+#include "app/controls/text_editing_controller.h"
+#include "app/core/identifiers.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/tool_buttons.h"
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/chrome/bottom_tool_widget.h"
+#include "app/pages/edit/chrome/layer_tool_widget.h"
+#include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
+#include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/chrome/ribbon_tool_host.h"
+#include "app/pages/edit/chrome/top_tool_widget.h"
+#include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/state/editor_keyboard.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/my_app.h"
+#include "chrome_fixture.h"
+#include "support/test_registry.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+using namespace estest;
+using namespace chtest;
+
+namespace areatest {
+
+// The root view at the size of a small desktop window, one template open.
+struct ProgramWindow {
+  AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
+  MyApp view{&scope};
+  EditGlobalScope& global = EditGlobalScope::instance();
+
+  explicit ProgramWindow(const TemplateModel& t) {
+    view.resize(1530, 920);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view);
+    global.boards().addEditorModel(t);
+    global.homeSwitch().showHome(false);
+    QCoreApplication::processEvents();
+  }
+  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  EditAllRibbon& list() const { return *board().allRibbon(); }
+  OpenBoardStack* stack() const { return view.editorArea()->findChild<OpenBoardStack*>(); }
+  board::EditorBoard* page() const { return stack()->pageOf(&board()); }
+  board::BoardCanvas* canvas() const { return page()->canvas(); }
+  template <class T>
+  T* only() const {
+    const QList<T*> found = page()->findChildren<T*>();
+    return found.size() == 1 ? found.first() : nullptr;
+  }
+  // A real click on the element's centre, then the board's press decision.
+  void clickElement(qint64 tag) const {
+    const QPoint at = canvas()->toWidget(list().getTapRibbon(tag)->location().state().getRect().center()).toPoint();
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at);
+    AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) const { QTest::keyClick(view.editorArea(), k, m); }
+  // Board dots from the label's top-left corner.
+  QPointF offset(qint64 tag) const {
+    return list().getTapRibbon(tag)->location().state().getRect().topLeft() -
+           board().templateViewModel()->getLabelBgRect().topLeft();
+  }
+};
+
+QRect inView(const MyApp& view, QWidget* w) { return QRect(w->mapTo(&view, QPoint(0, 0)), w->size()); }
+
+void saveShot(const QImage& image, const QString& name) {
+  if (!qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) return;
+  QVERIFY(image.save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath(name)));
+}
+
+}  // namespace areatest
+
+using areatest::ProgramWindow;
+
+class EditorAreaTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+  void init() {
+    EditGlobalScope::resetForTests();
+    clock_ = std::make_unique<VirtualClock>();
+  }
+  void cleanup() {
+    flushDeletes();
+    clock_.reset();
+    EditGlobalScope::resetForTests();
+  }
+
+  void chromeSurroundsTheBoard() {
+    ProgramWindow w(labelTemplate({textAt(10, 5, 20, 6, 0, QStringLiteral("Hello"))}, 50, 30));
+    QVERIFY(w.view.showsEditor());
+    auto* top = w.only<TopToolWidget>();
+    auto* left = w.only<NewRibbonToolWidget>();
+    auto* layer = w.only<LayerToolWidget>();
+    auto* host = w.only<RibbonToolHost>();
+    auto* bottom = w.only<BottomToolWidget>();
+    QVERIFY(top && left && layer && host && bottom);
+    for (QWidget* part : QList<QWidget*>{top, left, layer, host, bottom}) {
+      QVERIFY2(part->isVisible(), qPrintable(part->objectName()));
+      QVERIFY2(part->width() > 0 && part->height() > 0, qPrintable(part->objectName()));
+    }
+    // Menus above, status bar below, new elements left, layers and the
+    // property panel right of the board, in that order.
+    const QRect board = areatest::inView(w.view, w.canvas());
+    QVERIFY(areatest::inView(w.view, top).bottom() < board.top());
+    QVERIFY(areatest::inView(w.view, bottom).top() > board.bottom());
+    QVERIFY(areatest::inView(w.view, left).right() < board.left());
+    QVERIFY(areatest::inView(w.view, layer).left() > board.right());
+    QVERIFY(areatest::inView(w.view, host).left() > areatest::inView(w.view, layer).right());
+    QCOMPARE(host->shown(), RibbonToolHost::Shown::help);
+    QVERIFY(!child<TopMenuToolBtn>(top, "top:eidtor_toolCopy")->isActive());
+    QCOMPARE(bottom->sizeText(), QStringLiteral(" 50.0mm x 30.0mm"));
+    QCOMPARE(bottom->positionText(), QStringLiteral("0.0mm   0.0mm"));
+    areatest::saveShot(w.view.grab().toImage(), "editor_nothing_selected.png");
+
+    // A real click on the text selects it: the bars follow.
+    w.clickElement(0);
+    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+    flushDeletes();
+    QVERIFY(child<TopMenuToolBtn>(top, "top:eidtor_toolCopy")->isActive());
+    QCOMPARE(controlsMessage(top->lockCaption()), QStringLiteral("Lock"));
+    QCOMPARE(bottom->positionText(), QStringLiteral("10.0mm   5.0mm"));
+    QVERIFY(host->shown() != RibbonToolHost::Shown::help);
+    areatest::saveShot(w.view.grab().toImage(), "editor_text_selected.png");
+  }
+
+  // Every open board gets its own bars, dropped with its page.
+  void eachBoardHasItsOwnChrome() {
+    ProgramWindow w(labelTemplate({textAt(1, 1, 10, 3, 0)}));
+    TemplateModel second = labelTemplate({}, 60, 40);
+    second.localUUID = uuidV4();
+    w.global.boards().addEditorModel(second);
+    QCoreApplication::processEvents();
+    const QList<board::EditorBoard*> pages = w.stack()->pagesInPaintOrder();
+    QCOMPARE(pages.size(), 2);
+    for (board::EditorBoard* p : pages) {
+      QCOMPARE(p->findChildren<TopToolWidget*>().size(), 1);
+      QCOMPARE(p->findChildren<BottomToolWidget*>().size(), 1);
+    }
+    QCOMPARE(pages.last()->findChild<BottomToolWidget*>()->sizeText(), QStringLiteral(" 60.0mm x 40.0mm"));
+    w.global.boards().closeEditoBoard(second.localUUID);
+    flushDeletes();
+    QCOMPARE(w.view.editorArea()->findChildren<TopToolWidget*>().size(), 1);
+  }
+
+  // Ctrl+C, then Ctrl+V three times, each after the 130 ms refill: every
+  // copy 30 dots further down and right, selected 100 ms after its paste.
+  void pastesStepThirtyDots() {
+    ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}));
+    w.clickElement(0);
+    w.key(Qt::Key_C);
+    const QList<QPointF> expected{{130, 80}, {160, 110}, {190, 140}};
+    for (int i = 0; i < expected.size(); ++i) {
+      w.key(Qt::Key_V);
+      QCOMPARE(w.list().state().size(), i + 2);
+      const qint64 copy = w.list().state().last()->tag();
+      QCOMPARE(w.offset(copy), expected[i]);
+      clock_->advance(100);
+      QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{copy});
+      clock_->advance(30);
+    }
+    QCOMPARE(w.offset(0), QPointF(100, 50));  // the source stays
+  }
+
+  void pasteWithinTheRefillDoesNothing() {
+    ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}));
+    w.clickElement(0);
+    w.key(Qt::Key_C);
+    w.key(Qt::Key_V);
+    clock_->advance(129);
+    w.key(Qt::Key_V);
+    QCOMPARE(w.list().state().size(), 2);
+    clock_->advance(1);
+    w.key(Qt::Key_V);
+    QCOMPARE(w.list().state().size(), 3);
+  }
+
+  // Copied in one document, pasted in another: the same offset from that
+  // document's label, 30 dots on.
+  void copyInOnePasteInAnother() {
+    ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}));
+    w.clickElement(0);
+    w.key(Qt::Key_C);
+    TemplateModel other = labelTemplate({}, 80, 50);
+    other.localUUID = uuidV4();
+    w.global.boards().addEditorModel(other);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.board().id(), other.localUUID);
+    w.key(Qt::Key_V);
+    QCOMPARE(w.list().state().size(), 1);
+    QCOMPARE(w.offset(w.list().state().first()->tag()), QPointF(130, 80));
+  }
+
+  // Ctrl+B over a selection: bold everywhere when any text lacks it, plain
+  // everywhere when all have it; other kinds are left alone.
+  void boldKeyOverMixedSelections_data() {
+    QTest::addColumn<QList<bool>>("boldBefore");  // one text element each
+    QTest::addColumn<bool>("withBarcode");
+    QTest::addColumn<bool>("boldAfter");
+    QTest::newRow("bold and plain") << QList<bool>{true, false} << false << true;
+    QTest::newRow("both bold") << QList<bool>{true, true} << false << false;
+    QTest::newRow("both plain, a barcode too") << QList<bool>{false, false} << true << true;
+  }
+  void boldKeyOverMixedSelections() {
+    QFETCH(QList<bool>, boldBefore);
+    QFETCH(bool, withBarcode);
+    QFETCH(bool, boldAfter);
+    QList<EditRibbonBaseModel> wrappers;
+    for (int i = 0; i < boldBefore.size(); ++i) {
+      TextRibbonModel m = makeTextModel();
+      m.x = 1 + 12 * i;
+      m.y = 1;
+      m.isBold = boldBefore[i];
+      EditRibbonBaseModel wr = ribbonTransformTool().getRibbonBaseModel(m);
+      wr.position = i;
+      wrappers << wr;
+    }
+    if (withBarcode) wrappers << barcodeAt(2, 12, wrappers.size());
+    ProgramWindow w(labelTemplate(wrappers));
+    const QString barcodeBefore = withBarcode ? w.list().state().last()->getRibbonModel().data : QString();
+    w.list().updateTapRibbonUI(w.list().state());
+    for (int press = 0; press < 2; ++press) {
+      w.key(Qt::Key_B);
+      clock_->advance(0);
+      const bool want = press == 0 ? boldAfter : !boldAfter;
+      for (int i = 0; i < boldBefore.size(); ++i)
+        QCOMPARE(w.list().state()[i]->content()->textStyle(RibbonTextStyle::bold), std::optional(want));
+      if (withBarcode) QCOMPARE(w.list().state().last()->getRibbonModel().data, barcodeBefore);
+    }
+  }
+
+  // In a panel's text field Ctrl+C and Delete edit the text; the element
+  // stays and the element clipboard keeps what it had.
+  void panelFieldKeepsItsKeys() {
+    TextEditingController controller;
+    ScopedRibbonPanel panel(RibbonType::text, [&controller](const RibbonPanelContext& c) -> QWidget* {
+      auto* box = new QWidget;
+      box->setObjectName(QStringLiteral("fieldPanel"));
+      auto* layout = new QVBoxLayout(box);
+      EditGlobalScope* global = c.global;
+      layout->addWidget(toolInputText(
+          false, &controller, [global] { global->keyboardFocus().unfocus(); }, [](const QString&) {},
+          [global] { global->keyboardFocus().requestFocus(); }));
+      return box;
+    });
+    ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}));
+    w.clickElement(0);
+    flushDeletes();
+    auto* field = w.view.findChild<QWidget*>(QStringLiteral("fieldPanel"))->findChild<QPlainTextEdit*>();
+    QVERIFY(field);
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QVERIFY(!w.global.keyboardFocus().isOn());
+    QTest::keyClicks(field, "abc");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QCOMPARE(field->toPlainText(), QString());
+    QCOMPARE(w.list().state().size(), 1);
+    QVERIFY(w.global.boards().clipboard().isEmpty());
+    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+  }
+
+ private:
+  std::unique_ptr<VirtualClock> clock_;
+};
+
+ZANTRO_TEST(EditorAreaTest)
+#include "test_editor_area.moc"
