@@ -5,6 +5,7 @@
 #include "app/controls/toast.h"
 #include "app/net/net_toast.h"
 #include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/home/home.h"
@@ -46,6 +47,7 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
   home_ = new Home(&scope_->appLang(), &scope_->transformLang(), content_);
   content_->addWidget(home_);
   EditGlobalScope& edit = EditGlobalScope::instance();
+  registerCodePanels();
   editorArea_ = buildEditorArea(edit);
   content_->addWidget(editorArea_);
   column->addWidget(content_);

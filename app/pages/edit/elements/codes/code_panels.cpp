@@ -1,0 +1,580 @@
+#include "app/pages/edit/elements/codes/code_panels.h"
+
+#include "app/controls/button_widget.h"
+#include "app/controls/input_num_widget.h"
+#include "app/controls/segmented_control.h"
+#include "app/controls/text_editing_controller.h"
+#include "app/controls/text_localize.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
+#include "app/core/timer_tools.h"
+#include "app/model/codes/barcode_tool.h"
+#include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/pages/edit/chrome/editor_services.h"
+#include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/codes/code_kinds.h"
+#include "app/pages/edit/elements/codes/code_view_models.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/element_state.h"
+#include "platform/console/console.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kPanelsTypeStepMs = 100;
+constexpr qint64 kPanelsBindWaitMs = 150;
+constexpr int kPanelsQrDebounceMs = 400;
+constexpr double kPanelsMaxSquareSide = 150;
+constexpr double kPanelsMinFontSize = 2.0;
+const char* const kPanelsTipCharacters = "！@#$%^~-\"&*00_+=）<>-\\?|";
+
+// A row that replaces its content whenever `rebuild` says so.
+class PanelsRow : public QWidget {
+ public:
+  explicit PanelsRow(const QString& name, QWidget* parent = nullptr) : QWidget(parent) {
+    setObjectName(name);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+  }
+  void replace(QWidget* content) {
+    if (content_) {
+      content_->hide();
+      content_->deleteLater();
+    }
+    content_ = content;
+    if (content_) layout_->addWidget(content_);
+  }
+  QWidget* content() const { return content_; }
+
+ private:
+  QVBoxLayout* layout_;
+  QPointer<QWidget> content_;
+};
+
+// The content box's frame: a 1-unit rounded border, red when the content
+// cannot be drawn.
+class PanelsBorder : public QWidget {
+ public:
+  explicit PanelsBorder(QWidget* inner) {
+    setObjectName(QStringLiteral("contentBorder"));
+    auto* l = new QVBoxLayout(this);
+    const int m = qRound(uiRatio(2));
+    l->setContentsMargins(m, m, m, m);
+    l->addWidget(inner);
+  }
+  void setError(bool error) {
+    if (error == error_) return;
+    error_ = error;
+    update();
+  }
+  bool error() const { return error_; }
+  QColor borderColor() const { return error_ ? QColor(Qt::red) : kWhiteColor; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(borderColor(), uiRatio(1)));
+    p.setBrush(Qt::NoBrush);
+    const double r = uiRatio(8);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+  }
+
+ private:
+  bool error_ = false;
+};
+
+// The round "i" beside the type heading; its tooltip is looked up when shown.
+class PanelsInfoIcon : public QWidget {
+ public:
+  PanelsInfoIcon() {
+    setObjectName(QStringLiteral("barcodeTypeTip"));
+    setFixedSize(qRound(uiRatio(16)), qRound(uiRatio(16)));
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) {
+      QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), barcodeTypeTip(), this);
+      return true;
+    }
+    return QWidget::event(e);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(kColorGreyAEAEAE, 1.2));
+    p.drawEllipse(r);
+    QFont f = font();
+    f.setPixelSize(qMax(8, int(r.height() * 0.7)));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("i"));
+  }
+};
+
+TextLocalize* panelsHeading(const QString& key, double size = 18) {
+  auto* t = new TextLocalize(key, {.fontSize = size});
+  t->setObjectName(QStringLiteral("heading:") + key);
+  return t;
+}
+
+QWidget* panelsGap(double units) {
+  auto* w = new QWidget;
+  w->setFixedHeight(qRound(uiRatio(units)));
+  return w;
+}
+
+KeyboardInEditorBoardFocus& panelsKeyboard(const RibbonPanelContext& c) {
+  return (c.global ? *c.global : EditGlobalScope::instance()).keyboardFocus();
+}
+
+void panelsRecord(const RibbonPanelContext& c, qint64 ms) {
+  if (c.allRibbon) c.allRibbon->record(ms);
+}
+
+// The board's spreadsheet element's model, when the board has one.
+std::optional<ExcelRibbonModel> panelsBoardExcel(const RibbonPanelContext& c) {
+  if (!c.allRibbon) return std::nullopt;
+  for (const RibbonElementPtr& e : c.allRibbon->state())
+    if (e->typeEnum() == RibbonType::excel) {
+      try {
+        return excelRibbonModelFromJson(e->getRibbonModel().data);
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    }
+  return std::nullopt;
+}
+
+ArrowListButton* panelsDropDown(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
+                                double lineHeight, double listHeight, const QString& name) {
+  ArrowListButtonOptions o;
+  o.lineHeight = lineHeight;
+  o.listHeight = listHeight;
+  o.listWidth = 300;
+  auto* b = bttonArrowListWidget(std::move(entries), std::move(onSelect), title, 300, o);
+  b->setObjectName(name);
+  return b;
+}
+
+// What the data-source row needs of a code element's view model.
+struct PanelsSource {
+  std::function<QString()> excelFileName;
+  std::function<QString()> excelColumnName;
+  std::function<bool()> hasBindExcel;
+  std::function<void()> unBindExcel;
+  RibbonType kind;
+};
+
+// The data-source row: typed text or a spreadsheet column.
+QWidget* panelsDataSource(const RibbonPanelContext& c, const PanelsSource& s) {
+  auto* box = new QWidget;
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  const bool bound = !s.excelFileName().isEmpty();
+  const QString bind = QStringLiteral("bindExcelData");
+  const QString manual = QStringLiteral("manualInput");
+  col->addWidget(panelsDropDown(
+      {{1, bind, {}}, {1, manual, {}}},
+      [c, s](int index, const QString&) {
+        if (index == 1) {
+          if (!s.hasBindExcel()) return;
+          s.unBindExcel();
+          if (EditorSpreadsheet* sheet = editorServices().spreadsheet(); sheet && c.board)
+            sheet->checkNeedUnbindExcel(*c.board, {s.kind});
+          else
+            logMissingService("spreadsheet");
+          return;
+        }
+        if (index != 0) return;
+        if (!panelsBoardExcel(c)) {
+          invokeOnChanged(c);
+          return;
+        }
+        if (s.hasBindExcel()) return;  // already bound: nothing to do
+        AppTimer::instance().singleShot(100, [] { logMissingService("column binding"); });
+      },
+      bound ? bind : manual, 40, 80, QStringLiteral("dataSource")));
+  if (bound) {
+    const std::optional<ExcelRibbonModel> excel = panelsBoardExcel(c);
+    if (excel && !excel->sheetName.isEmpty()) {
+      QString file = s.excelFileName();
+      if (!excel->md5.isEmpty()) file.remove(excel->md5 + QLatin1Char('-'));
+      col->addWidget(panelsGap(16));
+      col->addWidget(panelsDropDown({}, [c](int, const QString&) { invokeOnChanged(c); }, file, 40, 80,
+                                    QStringLiteral("excelFile")));
+      col->addWidget(panelsGap(16));
+      col->addWidget(panelsDropDown(
+          {}, [](int, const QString&) { AppTimer::instance().singleShot(100, [] { logMissingService("column binding"); }); },
+          s.excelColumnName(), 40, 80, QStringLiteral("excelColumn")));
+    }
+  }
+  col->addWidget(panelsGap(16));
+  return box;
+}
+
+struct PanelsContentBox {
+  QWidget* widget = nullptr;
+  PanelsBorder* border = nullptr;
+};
+
+// The multi-line content field in its border; `controller` is owned by the
+// returned widget.
+PanelsContentBox panelsContentField(const QString& text, TextCallback onChanged, std::function<void()> onFocus,
+                                    std::function<void()> onBlur, TextCallback onTapOutside) {
+  auto* controller = new TextEditingController(text);
+  ToolInputTextOptions o;
+  o.placeholder = QStringLiteral("1234567");
+  o.height = 120;
+  o.onTapOutside = std::move(onTapOutside);
+  QWidget* field = toolInputText(false, controller, std::move(onFocus), std::move(onChanged), std::move(onBlur), o);
+  auto* border = new PanelsBorder(field);
+  controller->setParent(border);
+  return {border, border};
+}
+
+QWidget* panelsColumn(QWidget* parent) {
+  auto* column = new QWidget(parent);
+  auto* l = new QVBoxLayout(column);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(qRound(uiRatio(8)));
+  return column;
+}
+
+QWidget* panelsEmpty() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("emptyCodePanel"));
+  return w;
+}
+
+}  // namespace
+
+QString barcodeTypeTip() { return controlsMessage(QStringLiteral("barcodeTips")) + QString::fromUtf8(kPanelsTipCharacters); }
+
+void invokeOnChanged(const RibbonPanelContext& context) {
+  if (context.importExcel) context.importExcel();
+}
+
+void bindSelectedExcelColumn(const RibbonPanelContext& context, const QString& columnName) {
+  llog().d(QStringLiteral("selectModel ") + columnName);
+  // The binding itself belongs to the spreadsheet page; the undo step after
+  // it is ours.
+  logMissingService("column binding");
+  QPointer<EditAllRibbon> list(context.allRibbon);
+  AppTimer::instance().singleShot(kPanelsBindWaitMs, [list] {
+    if (list) list->record();
+  });
+}
+
+// ---- barcode ------------------------------------------------------------------
+
+QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
+  if (!c.ribbon || !barcodeModelOf(*c.ribbon->content())) return panelsEmpty();
+  auto* panel = new QWidget;
+  auto* vm = new EditBarcodeRibbonViewModel(c.ribbon, panel);
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(qRound(uiRatio(8)));
+
+  col->addWidget(panelsHeading(QStringLiteral("editor_textContent")));
+
+  // Data source, rebuilt at every model change.
+  auto* source = new PanelsRow(QStringLiteral("dataSourceRow"));
+  const PanelsSource sourceModel{[vm] { return vm->getLastState().excelFileName; },
+                                 [vm] { return vm->getLastState().excelColumnName; },
+                                 [vm] { return vm->hasBindExcel(); }, [vm] { vm->unBindExcel(); },
+                                 RibbonType::barcode};
+  const auto rebuildSource = [c, source, sourceModel] { source->replace(panelsDataSource(c, sourceModel)); };
+  rebuildSource();
+  col->addWidget(source);
+
+  // Content box, rebuilt when the binding changes.
+  auto* content = new PanelsRow(QStringLiteral("contentRow"));
+  auto border = std::make_shared<QPointer<PanelsBorder>>();
+  const auto contentError = [vm] {
+    const BarcodeRibbonModel m = vm->getLastState();
+    try {
+      return barcodeTool().validContentFliter(m.encondingType, m.content, true).isEmpty();
+    } catch (const std::invalid_argument&) {
+      return true;
+    }
+  };
+  const auto rebuildContent = [c, vm, content, border, contentError] {
+    const BarcodeRibbonModel m = vm->getLastState();
+    *border = nullptr;
+    if (!m.excelFileName.isEmpty()) {
+      content->replace(nullptr);
+      content->hide();
+      return;
+    }
+    content->show();
+    if (c.ribbon->doubleTap().state()) {
+      content->replace(new QWidget);
+      return;
+    }
+    KeyboardInEditorBoardFocus* keys = &panelsKeyboard(c);
+    const PanelsContentBox box = panelsContentField(
+        m.content,
+        [vm](const QString& text) {
+          llog().t(QStringLiteral("onChangedInput ") + text);
+          vm->updateContent(text);
+        },
+        [keys] {
+          keys->unfocus();
+          platform::consolePrint(QStringLiteral("控件获得焦点"));
+        },
+        [keys, c] {
+          keys->requestFocus();
+          platform::consolePrint(QStringLiteral("控件失去焦点"));
+          panelsRecord(c, 0);
+        },
+        [keys, c](const QString& text) {
+          platform::consolePrint(QStringLiteral("点击外部结束编辑，文本为: ") + text);
+          keys->requestFocus();
+          panelsRecord(c, 0);
+        });
+    *border = box.border;
+    box.border->setError(contentError());
+    content->replace(box.widget);
+  };
+  rebuildContent();
+  col->addWidget(content);
+
+  col->addWidget(panelsHeading(QStringLiteral("eidtor_ribbonBarcode")));
+  auto* typeHead = new QWidget;
+  auto* typeRow = new QHBoxLayout(typeHead);
+  typeRow->setContentsMargins(0, 0, 0, 0);
+  typeRow->addWidget(panelsHeading(QStringLiteral("editor_type"), 14));
+  typeRow->addWidget(new PanelsInfoIcon);
+  typeRow->addStretch();
+  col->addWidget(typeHead);
+
+  // Type list, rebuilt when the type changes.
+  auto* typeList = new PanelsRow(QStringLiteral("typeRow"));
+  const auto rebuildType = [c, vm, typeList] {
+    QList<ArrowListModel> entries;
+    for (const auto& [type, picture] : barcodeListViewModel()) entries << ArrowListModel{3, displayName(type), picture};
+    QString title;
+    try {
+      title = displayName(fromValue<BarcodeEncodingType>(vm->getLastState().encondingType));
+    } catch (const std::invalid_argument&) {
+    }
+    typeList->replace(panelsDropDown(
+        entries,
+        [c, vm](int, const QString& name) {
+          try {
+            vm->updateType(value(fromName<BarcodeEncodingType>(name)));
+          } catch (const std::invalid_argument& e) {
+            llog().e(QString::fromUtf8(e.what()));
+            return;
+          }
+          panelsRecord(c, kPanelsTypeStepMs);
+        },
+        title, 50, 200, QStringLiteral("barcodeType")));
+  };
+  rebuildType();
+  col->addWidget(typeList);
+
+  col->addWidget(panelsHeading(QStringLiteral("editor_textPosition"), 14));
+  auto* position = new SlidingSegmentedControl(
+      {{2, QStringLiteral("assets/icons/tool_barcode_down@2x.png")},
+       {0, QStringLiteral("assets/icons/tool_barcode_none@2x.png")},
+       {1, QStringLiteral("assets/icons/tool_barcode_top@2x.png")}},
+      int(vm->getLastState().style),
+      [c, vm](int v) {
+        platform::consolePrint(QStringLiteral("一维码文字位置: ") + QString::number(v));
+        vm->updateStyle(v);
+        panelsRecord(c, 0);
+      });
+  position->setObjectName(QStringLiteral("textPosition"));
+  col->addWidget(position);
+
+  col->addWidget(panelsHeading(QStringLiteral("editor_textSize"), 14));
+  // The field clamps a finished value to its minimum, so what was typed is
+  // kept here: a size typed below the minimum is not applied.
+  auto typed = std::make_shared<std::optional<double>>();
+  auto* sizeText = new TextEditingController(QtyNumber(vm->getLastState().fontSize).toString());
+  const auto applySize = [c, vm, typed, sizeText](std::optional<QtyNumber> v) {
+    const std::optional<double> wanted = *typed;
+    typed->reset();
+    if (!v || (wanted && *wanted < kPanelsMinFontSize) || v->toDouble() < kPanelsMinFontSize) {
+      sizeText->setText(QtyNumber(vm->getLastState().fontSize).toString());
+      return;
+    }
+    vm->updateFontSize(v->toDouble());
+    panelsRecord(c, kPanelsTypeStepMs);
+  };
+  InputNumOptions numOptions;
+  numOptions.canDecimal = true;
+  numOptions.textFileCheckDecimalPlaces = true;
+  numOptions.padding = QMargins(qRound(uiRatio(35)), 0, 0, 0);
+  numOptions.controller = sizeText;
+  numOptions.onQtyUpChanged = [applySize](QtyNumber v) { applySize(v); };
+  numOptions.onQtyDownChanged = [applySize](QtyNumber v) { applySize(v); };
+  InputNumWidget* size = inputNumWiget(
+      QtyNumber(vm->getLastState().fontSize), QtyNumber(50.0), QtyNumber(kPanelsMinFontSize), applySize,
+      [typed](QtyNumber v) { *typed = v.toDouble(); }, applySize, 360, QtyNumber(0.1), numOptions);
+  sizeText->setParent(size);
+  size->setObjectName(QStringLiteral("textSize"));
+  col->addWidget(size);
+  col->addStretch();
+
+  // Each row follows its part of the model.
+  auto last = std::make_shared<BarcodeRibbonModel>(vm->getLastState());
+  QObject::connect(vm, &EditBarcodeRibbonViewModel::changed, panel,
+                   [vm, last, rebuildSource, rebuildContent, rebuildType, position, border, contentError, sizeText] {
+                     const BarcodeRibbonModel now = vm->getLastState();
+                     rebuildSource();
+                     if (now.excelFileName != last->excelFileName) rebuildContent();
+                     if (now.encondingType != last->encondingType) rebuildType();
+                     position->setValue(int(now.style));
+                     if (now.fontSize != last->fontSize) sizeText->setText(QtyNumber(now.fontSize).toString());
+                     if (*border) (*border)->setError(contentError());
+                     *last = now;
+                   });
+  QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
+  return toolWidget(panel, c.ribbon->ribbonUUID());
+}
+
+// ---- 2-D code -----------------------------------------------------------------
+
+QWidget* editQrToolWidget(const RibbonPanelContext& c) {
+  if (!c.ribbon || !qrModelOf(*c.ribbon->content()) || !c.allRibbon) return panelsEmpty();
+  // The view lives as long as the document.
+  const std::shared_ptr<EditQrRibbonView> view = qrRibbonView(c.allRibbon->scope(), c.ribbon);
+  auto* panel = new QWidget;
+  auto* vm = new EditQrRibbonViewModel(c.ribbon, panel);
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(qRound(uiRatio(8)));
+
+  col->addWidget(panelsHeading(QStringLiteral("editor_textContent")));
+
+  auto* source = new PanelsRow(QStringLiteral("dataSourceRow"));
+  const PanelsSource sourceModel{[vm] { return vm->getLastState().excelFileName; },
+                                 [vm] { return vm->getLastState().excelColumnName; },
+                                 [vm] { return vm->hasBindExcel(); }, [vm] { vm->unBindExcel(); },
+                                 RibbonType::qrcode};
+  const auto rebuildSource = [c, source, sourceModel] { source->replace(panelsDataSource(c, sourceModel)); };
+  rebuildSource();
+  col->addWidget(source);
+
+  auto* content = new PanelsRow(QStringLiteral("contentRow"));
+  auto border = std::make_shared<QPointer<PanelsBorder>>();
+  const std::weak_ptr<EditQrRibbonView> weakView = view;
+  const auto rebuildContent = [c, vm, content, border, weakView] {
+    const QrRibbonModel m = vm->getLastState();
+    *border = nullptr;
+    if (!m.excelFileName.isEmpty()) {
+      content->replace(nullptr);
+      content->hide();
+      return;
+    }
+    content->show();
+    if (c.ribbon->doubleTap().state()) {
+      content->replace(new QWidget);
+      return;
+    }
+    KeyboardInEditorBoardFocus* keys = &panelsKeyboard(c);
+    // One debouncer per build of the row; a change still waiting in it runs
+    // when its time has passed, even after a rebuild.
+    auto debounce = std::make_shared<Debouncer>(kPanelsQrDebounceMs);
+    const RibbonElementPtr element = c.ribbon;
+    const PanelsContentBox box = panelsContentField(
+        m.content,
+        [debounce, element, weakView](const QString& text) {
+          debounce->run([debounce, element, weakView, text] {
+            llog().t(QStringLiteral("onChangedInput ") + text);
+            auto shown = weakView.lock();
+            if (!shown) return;
+            shown->viewModel().updateContent(text);
+            if (shown->viewModel().getLastState().encodingType == value(QrcodeEncodingType::pdf417))
+              shown->remake417();
+          });
+        },
+        [keys] { keys->unfocus(); },
+        [keys, c] {
+          keys->requestFocus();
+          panelsRecord(c, 0);
+        },
+        {});
+    *border = box.border;
+    box.border->setError(m.content.isEmpty());
+    content->replace(box.widget);
+  };
+  rebuildContent();
+  col->addWidget(content);
+
+  col->addWidget(panelsHeading(QStringLiteral("eidtor_ribbonQRCode")));
+  col->addWidget(panelsHeading(QStringLiteral("editor_type"), 14));
+
+  auto* kindList = new PanelsRow(QStringLiteral("typeRow"));
+  const auto rebuildKind = [c, vm, kindList, weakView] {
+    QList<ArrowListModel> entries;
+    for (const auto& [kind, picture] : qrListViewModel()) entries << ArrowListModel{3, displayName(kind), picture};
+    QString title;
+    try {
+      title = displayName(fromValue<QrcodeEncodingType>(vm->getLastState().encodingType));
+    } catch (const std::invalid_argument&) {
+    }
+    // The geometry as it is when the list is built.
+    const EditRibbonLocationModel geometry = c.ribbon->location().state();
+    kindList->replace(panelsDropDown(
+        entries,
+        [c, vm, weakView, geometry](int, const QString& name) {
+          QrcodeEncodingType kind;
+          try {
+            kind = fromName<QrcodeEncodingType>(name);
+          } catch (const std::invalid_argument& e) {
+            llog().e(QString::fromUtf8(e.what()));
+            return;
+          }
+          if (kind == QrcodeEncodingType::pdf417) {
+            if (auto shown = weakView.lock()) shown->remake417();
+          } else {
+            const double side = std::min({geometry.width, geometry.height, kPanelsMaxSquareSide});
+            c.ribbon->location().updateSize({side, side});
+          }
+          vm->updateType(value(kind));
+          panelsRecord(c, kPanelsTypeStepMs);
+          c.ribbon->tapSelf();
+        },
+        title, 50, 200, QStringLiteral("qrType")));
+  };
+  rebuildKind();
+  col->addWidget(kindList);
+  col->addStretch();
+
+  auto last = std::make_shared<QrRibbonModel>(vm->getLastState());
+  QObject::connect(vm, &EditQrRibbonViewModel::changed, panel,
+                   [vm, last, rebuildSource, rebuildContent, rebuildKind, border] {
+                     const QrRibbonModel now = vm->getLastState();
+                     rebuildSource();
+                     if (now.excelFileName != last->excelFileName) rebuildContent();
+                     if (now.encodingType != last->encodingType) rebuildKind();
+                     if (*border) (*border)->setError(now.content.isEmpty());
+                     *last = now;
+                   });
+  QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
+  return toolWidget(panel, c.ribbon->ribbonUUID());
+}
+
+void registerCodePanels() {
+  RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
+  registry.registerPanel(RibbonType::barcode, &editBarcodeToolWidget);
+  registry.registerPanel(RibbonType::qrcode, &editQrToolWidget);
+}
