@@ -1,102 +1,153 @@
-// Encoding and painting code elements at 203 dpi: 1,000 distinct Code 128
-// and 1,000 distinct QR contents, each encoded and painted into its 50 x 15
-// mm (Code 128) or 25 x 25 mm (QR) picture, then the unchanged repaint of
-// all of them (every symbol from the cache, no encoder call). Baseline:
-// zint's own encode-and-raster of the same contents at about the same size.
+// Code elements drawn the way every output draws them, through their kind
+// painters at 203 dpi (eight dots a millimetre): 1,000 distinct Code 128
+// contents on 50 x 15 mm elements and 1,000 distinct QR contents on 25 x 25
+// mm ones, first with an empty encoding cache (each content encoded and
+// painted), then the unchanged repaint of all of them (no encoder call).
+// Baseline in the same run: zint encoding and rasterising the same contents
+// itself (ZBarcode_Encode_and_Buffer) at the same size in pixels.
 #include "app/model/codes/code_cache.h"
-#include "app/render/code_symbols.h"
+#include "app/model/model_make_tool.h"
+#include "app/render/kind_painters.h"
 
 #include <zint.h>
 
+#include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kCodesContents = 1000;
-constexpr double kCodesDotsPerMm = 203.0 / 25.4;
+constexpr double kCodesDotsPerMm = 8;
 
-QList<QString> codesContents(const char* pattern) {
-  QList<QString> out;
-  for (int i = 0; i < kCodesContents; ++i) out << QString::asprintf(pattern, i);
-  return out;
+struct CodesCase {
+  render::SceneElement element;
+  QByteArray bytes;  // the same content for zint
+};
+
+render::SceneElement codesElement(RibbonType type, const QString& data, double widthMm, double heightMm) {
+  render::SceneElement e;
+  e.type = type;
+  e.facts.type = type;
+  e.geometry.width = widthMm * kCodesDotsPerMm;
+  e.geometry.height = heightMm * kCodesDotsPerMm;
+  e.wrapper.type = value(type);
+  e.wrapper.data = data;
+  return e;
 }
 
-const QList<QString>& linearTexts() {
-  static const QList<QString> t = codesContents("LBL-%06d");
-  return t;
-}
-const QList<QString>& qrTexts() {
-  static const QList<QString> t = codesContents("https://example.invalid/item/%06d");
-  return t;
+const std::vector<CodesCase>& codesLinear() {
+  static const std::vector<CodesCase> cases = [] {
+    std::vector<CodesCase> out;
+    for (int i = 0; i < kCodesContents; ++i) {
+      BarcodeRibbonModel m = makeBarcodeModel();
+      m.content = QString::asprintf("LBL-%06d", i);
+      m.style = 0;  // bars only, as zint draws them with its text off
+      out.push_back({codesElement(RibbonType::barcode, barcodeRibbonModelToJson(m), 50, 15), m.content.toUtf8()});
+    }
+    return out;
+  }();
+  return cases;
 }
 
-const QSize kLinearPx(int(50 * kCodesDotsPerMm), int(15 * kCodesDotsPerMm));
-const QSize kQrPx(int(25 * kCodesDotsPerMm), int(25 * kCodesDotsPerMm));
+const std::vector<CodesCase>& codesQr() {
+  static const std::vector<CodesCase> cases = [] {
+    std::vector<CodesCase> out;
+    for (int i = 0; i < kCodesContents; ++i) {
+      QrRibbonModel m = makeQrModel();
+      m.content = QString::asprintf("https://example.invalid/item/%06d", i);
+      out.push_back({codesElement(RibbonType::qrcode, qrRibbonModelToJson(m), 25, 25), m.content.toUtf8()});
+    }
+    return out;
+  }();
+  return cases;
+}
 
-void paintAll(QImage& linear, QImage& qr) {
-  for (const QString& t : linearTexts()) {
-    const codes::LinearResult r = codes::cachedLinear(platform::codes::LinearKind::code128, t);
-    linear.fill(Qt::white);
-    QPainter p(&linear);
-    render::paintLinearSymbol(p, *r->symbol, QRectF(QPointF(), QSizeF(kLinearPx)));
+void codesPaint(const std::vector<CodesCase>& cases, QImage& target) {
+  const render::KindPainter& painter = *render::kindEntry(cases.front().element.type).painter;
+  render::PaintContext ctx;
+  ctx.mode = render::RenderMode::print;
+  for (const CodesCase& c : cases) {
+    target.fill(Qt::white);
+    QPainter p(&target);
+    const QSizeF size(c.element.geometry.width, c.element.geometry.height);
+    p.translate(size.width() / 2, size.height() / 2);
+    ctx.contentRect = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+    painter.paint(p, c.element, ctx);
   }
-  for (const QString& t : qrTexts()) {
-    const codes::MatrixResult r = codes::cachedMatrix(platform::codes::MatrixKind::qr, t.toUtf8());
-    qr.fill(Qt::white);
-    QPainter p(&qr);
-    render::paintMatrixSymbol(p, *r->symbol, QRectF(QPointF(), QSizeF(kQrPx)));
-  }
 }
 
-// First paint: every content encoded (the cache starts empty) and painted.
+QImage codesTarget(const std::vector<CodesCase>& cases) {
+  const auto& g = cases.front().element.geometry;
+  return QImage(int(g.width), int(g.height), QImage::Format_ARGB32_Premultiplied);
+}
+
+void codesPaintAll() {
+  static QImage linear = codesTarget(codesLinear());
+  static QImage qr = codesTarget(codesQr());
+  codesPaint(codesLinear(), linear);
+  codesPaint(codesQr(), qr);
+}
+
+// First paint: the cache starts empty, every content is encoded and painted.
 void BM_CodesEncodeAndPaint(benchmark::State& state) {
-  QImage linear(kLinearPx, QImage::Format_ARGB32_Premultiplied);
-  QImage qr(kQrPx, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     state.PauseTiming();
     codes::clearCodeCache();
     state.ResumeTiming();
-    paintAll(linear, qr);
+    codesPaintAll();
   }
   state.SetItemsProcessed(state.iterations() * 2 * kCodesContents);
 }
 BENCHMARK(BM_CodesEncodeAndPaint)->Unit(benchmark::kMillisecond);
 
-// The unchanged repaint: no encoder call.
+// The unchanged repaint: every symbol from the cache, no encoder call.
 void BM_CodesRepaint(benchmark::State& state) {
-  QImage linear(kLinearPx, QImage::Format_ARGB32_Premultiplied);
-  QImage qr(kQrPx, QImage::Format_ARGB32_Premultiplied);
   codes::clearCodeCache();
-  paintAll(linear, qr);
+  codesPaintAll();
   const auto calls = platform::codes::encoderCalls();
-  for (auto _ : state) paintAll(linear, qr);
+  for (auto _ : state) codesPaintAll();
   if (platform::codes::encoderCalls() != calls) state.SkipWithError("a repaint called the encoder");
   state.SetItemsProcessed(state.iterations() * 2 * kCodesContents);
 }
 BENCHMARK(BM_CodesRepaint)->Unit(benchmark::kMillisecond);
 
-// Baseline: zint encodes and rasterises the same contents itself.
+// zint's own raster of a content at `scale`; its bitmap width.
+int codesZintRaster(int symbology, const QByteArray& bytes, float scale, float height) {
+  zint_symbol* s = ZBarcode_Create();
+  s->symbology = symbology;
+  s->show_hrt = 0;
+  s->option_1 = symbology == BARCODE_QRCODE ? 1 : -1;  // QR at level L
+  s->scale = scale;
+  if (height > 0) s->height = height;
+  ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0);
+  const int width = s->bitmap_width;
+  benchmark::DoNotOptimize(s->bitmap);
+  ZBarcode_Delete(s);
+  return width;
+}
+
+// The scale at which zint's raster of the first content is `pixels` wide.
+float codesZintScale(int symbology, const QByteArray& bytes, double pixels, float height) {
+  const int atOne = codesZintRaster(symbology, bytes, 1.0f, height);
+  return atOne > 0 ? float(pixels / atOne) : 1.0f;
+}
+
+// Baseline: zint encodes and rasterises the same contents at the same size.
 void BM_CodesZintBufferBaseline(benchmark::State& state) {
+  const auto& linear = codesLinear();
+  const auto& qr = codesQr();
+  const double linearPx = linear.front().element.geometry.width;
+  const double qrPx = qr.front().element.geometry.width;
+  // zint counts the height in modules before the scale; 15 mm of dots.
+  const float linearScale = codesZintScale(BARCODE_CODE128, linear.front().bytes, linearPx, 0);
+  const float linearHeight = float(linear.front().element.geometry.height / (2 * linearScale));
+  const float qrScale = codesZintScale(BARCODE_QRCODE, qr.front().bytes, qrPx, 0);
+  state.counters["linear_px"] = codesZintRaster(BARCODE_CODE128, linear.front().bytes, linearScale, linearHeight);
+  state.counters["qr_px"] = codesZintRaster(BARCODE_QRCODE, qr.front().bytes, qrScale, 0);
   for (auto _ : state) {
-    for (int pass = 0; pass < 2; ++pass) {
-      const QList<QString>& texts = pass == 0 ? linearTexts() : qrTexts();
-      for (const QString& t : texts) {
-        zint_symbol* s = ZBarcode_Create();
-        s->symbology = pass == 0 ? BARCODE_CODE128 : BARCODE_QRCODE;
-        s->show_hrt = 0;
-        s->option_1 = pass == 0 ? -1 : 1;  // QR level L
-        // About the element's size: Code 128 of ten characters is ~120
-        // modules over 400 dots, QR version 3 29 modules over 200 dots.
-        s->scale = pass == 0 ? 1.5f : 3.5f;
-        s->height = pass == 0 ? 40 : 0;
-        const QByteArray bytes = t.toUtf8();
-        ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   int(bytes.size()), 0);
-        benchmark::DoNotOptimize(s->bitmap);
-        ZBarcode_Delete(s);
-      }
-    }
+    for (const CodesCase& c : linear) codesZintRaster(BARCODE_CODE128, c.bytes, linearScale, linearHeight);
+    for (const CodesCase& c : qr) codesZintRaster(BARCODE_QRCODE, c.bytes, qrScale, 0);
   }
   state.SetItemsProcessed(state.iterations() * 2 * kCodesContents);
 }

@@ -201,20 +201,31 @@ class CodePaintersTest : public QObject {
     QTest::addColumn<int>("kind");  // 2 barcode, 3 qrcode
     QTest::addColumn<qint64>("type");
     QTest::addColumn<QSizeF>("size");
-    QTest::newRow("Code 128 160x80") << 2 << qint64(1) << QSizeF(160, 80);
-    QTest::newRow("EAN-13 213x90") << 2 << qint64(6) << QSizeF(213.3, 90.7);
-    QTest::newRow("QR 81x81") << 3 << qint64(1) << QSizeF(81.5, 81.5);
-    QTest::newRow("PDF417 190x40") << 3 << qint64(2) << QSizeF(190.2, 40.1);
-    QTest::newRow("Data Matrix 77x77") << 3 << qint64(3) << QSizeF(77.7, 77.7);
+    QTest::addColumn<QString>("content");
+    const QString digits = QStringLiteral("123456789012");
+    const QString ten = QStringLiteral("1234567890");
+    QTest::newRow("Code 128 160x80") << 2 << qint64(1) << QSizeF(160, 80) << digits;
+    QTest::newRow("Code 39 301x60") << 2 << qint64(2) << QSizeF(301.3, 60.2) << "CODE-39";
+    QTest::newRow("Code 93 170x60") << 2 << qint64(3) << QSizeF(170.4, 60.4) << "Code93";
+    QTest::newRow("Codabar 190x60") << 2 << qint64(4) << QSizeF(190.6, 60.6) << "123-456";
+    QTest::newRow("EAN-8 150x70") << 2 << qint64(5) << QSizeF(150.8, 70.8) << "1234567";
+    QTest::newRow("EAN-13 213x90") << 2 << qint64(6) << QSizeF(213.3, 90.7) << digits;
+    QTest::newRow("UPC-A 200x80") << 2 << qint64(7) << QSizeF(200.1, 80.1) << "12345678901";
+    QTest::newRow("UPC-E 120x70") << 2 << qint64(8) << QSizeF(120.9, 70.9) << "123456";
+    QTest::newRow("ITF-16 260x70") << 2 << qint64(9) << QSizeF(260.5, 70.5) << "1234567890123456";
+    QTest::newRow("QR 81x81") << 3 << qint64(1) << QSizeF(81.5, 81.5) << ten;
+    QTest::newRow("PDF417 190x40") << 3 << qint64(2) << QSizeF(190.2, 40.1) << ten;
+    QTest::newRow("Data Matrix 77x77") << 3 << qint64(3) << QSizeF(77.7, 77.7) << ten;
+    QTest::newRow("Aztec 83x83") << 3 << qint64(4) << QSizeF(83.3, 83.3) << ten;
   }
   void crispModules() {
     QFETCH(int, kind);
     QFETCH(qint64, type);
     QFETCH(QSizeF, size);
+    QFETCH(QString, content);
     for (double ratio : {1.0, 2.0})
       for (double rotation : {0.0, 90.0}) {
-        const QString data = kind == 2 ? barcodeData(type, QStringLiteral("123456789012"), 0)
-                                       : qrData(type, QStringLiteral("1234567890"));
+        const QString data = kind == 2 ? barcodeData(type, content, 0) : qrData(type, content);
         LabelScene s = labelWith(RibbonType(kind), data, size, rotation);
         s.elements[0].geometry.x += 0.37;
         s.elements[0].geometry.y += 0.61;

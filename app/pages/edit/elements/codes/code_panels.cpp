@@ -72,10 +72,12 @@ class PanelsBorder : public QWidget {
     const int m = qRound(uiRatio(2));
     l->setContentsMargins(m, m, m, m);
     l->addWidget(inner);
+    setProperty("error", false);
   }
   void setError(bool error) {
     if (error == error_) return;
     error_ = error;
+    setProperty("error", error);
     update();
   }
   bool error() const { return error_; }

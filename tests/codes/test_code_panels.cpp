@@ -1,0 +1,388 @@
+// The barcode and 2-D code panels with real clicks and keys on a virtual
+// clock, over a real document.
+#include "app/controls/input_num_widget.h"
+#include "app/controls/segmented_control.h"
+#include "app/controls/text_input_fields.h"
+#include "app/controls/button_widget.h"
+#include "app/l10n/global_messages.h"
+#include "app/pages/edit/chrome/ribbon_panel_registry.h"
+#include "app/pages/edit/elements/codes/code_panels.h"
+#include "app/pages/edit/elements/codes/code_view_models.h"
+#include "edit_state/edit_state_fixture.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace estest;
+
+namespace {
+
+EditRibbonBaseModel panelsBarcode(qint64 type, const QString& content) {
+  BarcodeRibbonModel m = makeBarcodeModel();
+  m.x = 2;
+  m.y = 2;
+  m.encondingType = type;
+  m.content = content;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = 0;
+  return w;
+}
+
+EditRibbonBaseModel panelsQr(qint64 type, const QString& content, QSizeF dots = {80, 80}) {
+  QrRibbonModel m = makeQrModel();
+  m.encodingType = type;
+  m.content = content;
+  m.width = dots.width() / 8;  // eight board dots a millimetre
+  m.height = dots.height() / 8;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = 1;
+  return w;
+}
+
+// A document with one barcode (tag 0) and one 2-D code (tag 1), the panel of
+// one of them in a shown window with a dialog layer, and a field elsewhere
+// to take the focus away.
+struct PanelsBench {
+  PanelsBench(EditRibbonBaseModel barcode, EditRibbonBaseModel qr, RibbonType shown)
+      : doc(labelTemplate({std::move(barcode), std::move(qr)}, 80, 60)) {
+    context.allRibbon = doc.allRibbon();
+    context.global = &EditGlobalScope::instance();
+    context.ribbon = doc.allRibbon()->getTapRibbon(shown == RibbonType::barcode ? 0 : 1);
+    context.importExcel = [this] { ++imports; };
+    panel = (shown == RibbonType::barcode ? editBarcodeToolWidget : editQrToolWidget)(context);
+    panel->setParent(win.root.get());
+    panel->setGeometry(20, 20, 420, 740);
+    elsewhere = new QLineEdit(win.root.get());
+    elsewhere->setGeometry(700, 20, 200, 30);
+    panel->show();
+    elsewhere->show();
+    win.root->activateWindow();
+    (void)QTest::qWaitForWindowActive(win.root.get());
+  }
+  EditAllRibbon& list() { return *doc.allRibbon(); }
+  int steps() { return int(list().recordProvider().state().size()); }
+  BarcodeRibbonModel barcode() { return barcodeRibbonModelFromJson(list().getTapRibbon(0)->getRibbonModel().data); }
+  QrRibbonModel qr() { return qrRibbonModelFromJson(list().getTapRibbon(1)->getRibbonModel().data); }
+  QPlainTextEdit* editor() {
+    auto* box = panel->findChild<TextInputBox*>();
+    return box ? box->editor() : nullptr;
+  }
+  QWidget* border() { return panel->findChild<QWidget*>(QStringLiteral("contentBorder")); }
+  void focusContent() {
+    QPlainTextEdit* e = editor();
+    QVERIFY(e);
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(e->hasFocus());
+    e->selectAll();
+  }
+  void blur() {
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    QCoreApplication::processEvents();
+  }
+  // Opens the named drop-down and clicks the entry with that title.
+  void choose(const QString& dropDown, const QString& title) {
+    auto* button = panel->findChild<ArrowListButton*>(dropDown);
+    QVERIFY2(button, qPrintable(dropDown));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QWidget* list = win.layer->openContent(button->openedTag());
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QWidget* rows = list->findChild<QWidget*>(QStringLiteral("dropDownRows"));
+    for (int i = 0; rows && i < rows->layout()->count(); ++i) {
+      QWidget* row = rows->layout()->itemAt(i)->widget();
+      for (TextLocalize* t : row->findChildren<TextLocalize*>())
+        if (t->shownText().trimmed() == title) {
+          QTest::mouseClick(row, Qt::LeftButton);
+          return;
+        }
+    }
+    QFAIL(qPrintable("no entry " + title));
+  }
+  QString buttonTitle(const QString& dropDown) {
+    auto* button = panel->findChild<ArrowListButton*>(dropDown);
+    return button && button->titleView() ? button->titleView()->shownText().trimmed() : QString();
+  }
+  void settle(qint64 ms = 0) {
+    AppTimer::instance().advance(ms);
+    QCoreApplication::processEvents();
+  }
+
+  ztest::LayerWindow win;
+  DocumentScope doc;
+  RibbonPanelContext context;
+  QWidget* panel = nullptr;
+  QLineEdit* elsewhere = nullptr;
+  int imports = 0;
+};
+
+}  // namespace
+
+class CodePanelsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+  void init() {
+    EditGlobalScope::resetForTests();
+    clock_ = std::make_unique<VirtualClock>();
+  }
+  void cleanup() {
+    clock_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EditGlobalScope::resetForTests();
+  }
+
+  // Every keystroke reaches the element (the board draws it), the
+  // shortcuts are off while typing, and one undo step comes at blur.
+  void barcodeTyping() {
+    PanelsBench b(panelsBarcode(1, "1234567890"), panelsQr(1, "q"), RibbonType::barcode);
+    b.settle();
+    const int before = b.steps();
+    b.focusContent();
+    QVERIFY(!EditGlobalScope::instance().keyboardFocus().isOn());
+    QStringList seen;
+    for (QChar key : QStringLiteral("AB-7")) {
+      QTest::keyClick(b.editor(), key.toLatin1());
+      seen << b.barcode().content;
+    }
+    QCOMPARE(seen, (QStringList{"A", "AB", "AB-", "AB-7"}));
+    b.settle(1000);
+    QCOMPARE(b.steps(), before);
+    b.blur();
+    b.settle();
+    QCOMPARE(b.steps(), before + 1);
+    QVERIFY(EditGlobalScope::instance().keyboardFocus().isOn());
+  }
+
+  // The red border follows the symbology's acceptance of the content; the
+  // content is kept as typed, and a fitting type clears it.
+  void barcodeBorder_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<QString>("fixedBy");  // a type that takes the content
+    QTest::newRow("EAN-13 12a") << qint64(6) << "12a" << true << "Code128";
+    QTest::newRow("Code 128 e acute") << qint64(1) << QStringLiteral("caf\u00e9") << true << "";
+    QTest::newRow("Code 128 61 letters") << qint64(1) << QString(61, u'A') << true << "Code93";
+    QTest::newRow("Code 39 lower case") << qint64(2) << "abc" << true << "Code128";
+    QTest::newRow("ITF25 15 digits") << qint64(9) << "123456789012345" << true << "EAN-13";
+    QTest::newRow("EAN-13 digits") << qint64(6) << "12" << false << "";
+  }
+  void barcodeBorder() {
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(bool, red);
+    QFETCH(QString, fixedBy);
+    PanelsBench b(panelsBarcode(type, content), panelsQr(1, "q"), RibbonType::barcode);
+    QVERIFY(b.border());
+    QCOMPARE(b.border()->property("error").toBool(), red);
+    QCOMPARE(b.barcode().content, content);
+    if (fixedBy.isEmpty()) return;
+    b.choose(QStringLiteral("barcodeType"), fixedBy);
+    QVERIFY(!b.border()->property("error").toBool());
+    QCOMPARE(b.barcode().content, content);
+  }
+
+  // A type change is one undo step 100 ms later; the list shows the new type.
+  void barcodeTypeStep() {
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), RibbonType::barcode);
+    b.settle();
+    const int before = b.steps();
+    b.choose(QStringLiteral("barcodeType"), QStringLiteral("EAN-13"));
+    QCOMPARE(b.barcode().encondingType, qint64(6));
+    b.settle();
+    QCOMPARE(b.buttonTitle(QStringLiteral("barcodeType")), QStringLiteral("EAN-13"));
+    b.settle(99);
+    QCOMPARE(b.steps(), before);
+    b.settle(1);
+    QCOMPARE(b.steps(), before + 1);
+  }
+
+  // The segments are 2, 0, 1; a choice applies and records at once; the
+  // thumb slides in 200 ms, halfway at 100.
+  void textPosition_data() {
+    QTest::addColumn<int>("segment");
+    QTest::addColumn<qint64>("style");
+    QTest::newRow("top") << 2 << qint64(1);
+    QTest::newRow("none") << 1 << qint64(0);
+  }
+  void textPosition() {
+    QFETCH(int, segment);
+    QFETCH(qint64, style);
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), RibbonType::barcode);
+    b.settle();
+    const int before = b.steps();
+    auto* control = b.panel->findChild<SlidingSegmentedControl*>(QStringLiteral("textPosition"));
+    QVERIFY(control);
+    const QRectF start = control->thumbRect();
+    QCOMPARE(start, control->segmentRect(0));  // style 2, the first segment
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(segment).center().toPoint());
+    QCOMPARE(b.barcode().style, style);
+    b.settle();
+    QCOMPARE(b.steps(), before + 1);
+    QVERIFY(control->isSliding());
+    b.settle(100);
+    const QRectF target = control->segmentRect(segment);
+    QVERIFY(qAbs(control->thumbRect().left() - (start.left() + target.left()) / 2) < 1.0);
+    b.settle(100);
+    QVERIFY(!control->isSliding());
+    QCOMPARE(control->thumbRect(), target);
+    // The shown segment again is no choice.
+    QTest::mouseClick(control, Qt::LeftButton, {}, target.center().toPoint());
+    b.settle();
+    QCOMPARE(b.steps(), before + 1);
+  }
+
+  // Sizes below 2.0 are not applied, typed or stepped to; others are, with
+  // an undo step 100 ms later. Typing alone changes nothing.
+  void fontSize_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("applied");
+    QTest::newRow("1.5 ignored") << "1.5" << 2.4;
+    QTest::newRow("3.5") << "3.5" << 3.5;
+    QTest::newRow("above the maximum") << "80" << 50.0;
+  }
+  void fontSize() {
+    QFETCH(QString, typed);
+    QFETCH(double, applied);
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), RibbonType::barcode);
+    b.settle();
+    const int before = b.steps();
+    auto* size = b.panel->findChild<InputNumWidget*>(QStringLiteral("textSize"));
+    QVERIFY(size);
+    auto* field = size->findChild<QLineEdit*>();
+    QVERIFY(field);
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(b.barcode().fontSize, 2.4);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(b.barcode().fontSize, applied);
+    b.settle(100);
+    QCOMPARE(b.steps(), before + (applied == 2.4 ? 0 : 1));
+  }
+
+  // 2-D typing changes the element once, 400 ms after the last key; the
+  // undo step comes only at blur; an empty content has the red border.
+  void qrTyping() {
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "start"), RibbonType::qrcode);
+    b.settle();
+    const int before = b.steps();
+    int changes = 0;
+    QObject::connect(b.list().getTapRibbon(1).get(), &EditRibbonElement::contentChanged, [&] { ++changes; });
+    b.focusContent();
+    for (QChar key : QStringLiteral("xyz")) {
+      QTest::keyClick(b.editor(), key.toLatin1());
+      b.settle(300);
+    }
+    QCOMPARE(changes, 0);
+    b.settle(99);
+    QCOMPARE(changes, 0);
+    QCOMPARE(b.qr().content, QStringLiteral("start"));
+    b.settle(1);
+    QCOMPARE(changes, 1);
+    QCOMPARE(b.qr().content, QStringLiteral("xyz"));
+    QCOMPARE(b.steps(), before);
+    QVERIFY(!b.border()->property("error").toBool());
+    b.editor()->selectAll();
+    QTest::keyClick(b.editor(), Qt::Key_Delete);
+    b.settle(400);
+    QCOMPARE(b.qr().content, QString());
+    QVERIFY(b.border()->property("error").toBool());
+    b.blur();
+    b.settle();
+    QCOMPARE(b.steps(), before + 1);
+  }
+
+  // Typing into a PDF417 element sets its width from the new content.
+  void qrTypingPdf417() {
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(2, "1234567890"), RibbonType::qrcode);
+    b.settle();
+    b.focusContent();
+    QTest::keyClicks(b.editor(), QString(17, u'7'));
+    b.settle(400);
+    QVERIFY(qAbs(b.qr().width - 10 * 3.8) < 1e-6);
+    QCOMPARE(b.qr().height, 10.0);
+  }
+
+  // Choosing a kind: the square kinds take the smaller side, at most 150
+  // dots, PDF417 its width from the rows; the kind the element has counts
+  // too. One undo step 100 ms later, and the frame learns the kind.
+  void qrKind_data() {
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<QSizeF>("dots");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QSizeF>("expected");
+    QTest::newRow("QR from a PDF417 40 x 190") << qint64(2) << QSizeF(190, 40) << "QR" << QSizeF(40, 40);
+    QTest::newRow("QR from 200 x 300") << qint64(2) << QSizeF(200, 300) << "QR" << QSizeF(150, 150);
+    QTest::newRow("Data Matrix from 120 x 90") << qint64(1) << QSizeF(120, 90) << "DATA_Matriz" << QSizeF(90, 90);
+    QTest::newRow("QR again on QR 100 x 60") << qint64(1) << QSizeF(100, 60) << "QR" << QSizeF(60, 60);
+    QTest::newRow("PDF417 on the new 10 x 10 mm") << qint64(1) << QSizeF(80, 80) << "PDF_417" << QSizeF(380, 80);
+  }
+  void qrKind() {
+    QFETCH(qint64, from);
+    QFETCH(QSizeF, dots);
+    QFETCH(QString, chosen);
+    QFETCH(QSizeF, expected);
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(from, "1234567890", dots), RibbonType::qrcode);
+    const RibbonElementPtr e = b.list().getTapRibbon(1);
+    QCOMPARE(e->location().state().width, dots.width());
+    b.settle();
+    const int before = b.steps();
+    b.choose(QStringLiteral("qrType"), chosen);
+    const EditRibbonLocationModel g = e->location().state();
+    QCOMPARE(QSizeF(g.width, g.height), expected);
+    QCOMPARE(b.qr().encodingType, value(fromName<QrcodeEncodingType>(chosen)));
+    QCOMPARE(e->combined().state().qr_type, std::optional<qint64>(b.qr().encodingType));
+    b.settle(99);
+    QCOMPARE(b.steps(), before);
+    b.settle(1);
+    QCOMPARE(b.steps(), before + 1);
+    if (chosen == QLatin1String("PDF_417")) QCOMPARE(b.qr().width, 47.5);
+  }
+
+  // Without a spreadsheet on the board, binding opens the import; manual
+  // input on an unbound element changes nothing.
+  void dataSource() {
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), RibbonType::barcode);
+    b.settle();
+    const int before = b.steps();
+    b.choose(QStringLiteral("dataSource"), QStringLiteral("Bind Excel Data"));
+    QCOMPARE(b.imports, 1);
+    b.choose(QStringLiteral("dataSource"), QStringLiteral("Manual input"));
+    b.settle(200);
+    QCOMPARE(b.steps(), before);
+    QCOMPARE(b.barcode().content, QStringLiteral("12"));
+  }
+
+  // The panels stand in the registry once registered; another kind's
+  // element gets an empty box.
+  void registry() {
+    registerCodePanels();
+    QVERIFY(RibbonPanelRegistry::instance().find(RibbonType::barcode));
+    QVERIFY(RibbonPanelRegistry::instance().find(RibbonType::qrcode));
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), RibbonType::barcode);
+    RibbonPanelContext wrong = b.context;
+    wrong.ribbon = b.list().getTapRibbon(1);
+    std::unique_ptr<QWidget> empty(editBarcodeToolWidget(wrong));
+    QCOMPARE(empty->objectName(), QStringLiteral("emptyCodePanel"));
+    QCOMPARE(b.panel->objectName(), b.list().getTapRibbon(0)->ribbonUUID());
+    RibbonPanelRegistry::instance().unregisterPanel(RibbonType::barcode);
+    RibbonPanelRegistry::instance().unregisterPanel(RibbonType::qrcode);
+  }
+
+ private:
+  std::unique_ptr<VirtualClock> clock_;
+};
+
+ZANTRO_TEST(CodePanelsTest)
+#include "test_code_panels.moc"
