@@ -110,6 +110,7 @@ struct PanelsBench {
   void settle(qint64 ms = 0) {
     AppTimer::instance().advance(ms);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   ztest::LayerWindow win;

@@ -206,7 +206,7 @@ class CodePaintersTest : public QObject {
     const QString ten = QStringLiteral("1234567890");
     QTest::newRow("Code 128 160x80") << 2 << qint64(1) << QSizeF(160, 80) << digits;
     QTest::newRow("Code 39 301x60") << 2 << qint64(2) << QSizeF(301.3, 60.2) << "CODE-39";
-    QTest::newRow("Code 93 170x60") << 2 << qint64(3) << QSizeF(170.4, 60.4) << "Code93";
+    QTest::newRow("Code 93 330x60") << 2 << qint64(3) << QSizeF(330.4, 60.4) << "Code93";
     QTest::newRow("Codabar 190x60") << 2 << qint64(4) << QSizeF(190.6, 60.6) << "123-456";
     QTest::newRow("EAN-8 150x70") << 2 << qint64(5) << QSizeF(150.8, 70.8) << "1234567";
     QTest::newRow("EAN-13 213x90") << 2 << qint64(6) << QSizeF(213.3, 90.7) << digits;

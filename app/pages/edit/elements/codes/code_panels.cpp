@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -249,14 +250,6 @@ PanelsContentBox panelsContentField(const QString& text, TextCallback onChanged,
   return {border, border};
 }
 
-QWidget* panelsColumn(QWidget* parent) {
-  auto* column = new QWidget(parent);
-  auto* l = new QVBoxLayout(column);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(qRound(uiRatio(8)));
-  return column;
-}
-
 QWidget* panelsEmpty() {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("emptyCodePanel"));
@@ -329,25 +322,29 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
       return;
     }
     KeyboardInEditorBoardFocus* keys = &panelsKeyboard(c);
+    // A click outside both ends the edit and takes the focus away: one edit,
+    // one undo step, whichever of the two comes first.
+    auto editing = std::make_shared<bool>(false);
     const PanelsContentBox box = panelsContentField(
         m.content,
         [vm](const QString& text) {
           llog().t(QStringLiteral("onChangedInput ") + text);
           vm->updateContent(text);
         },
-        [keys] {
+        [keys, editing] {
+          *editing = true;
           keys->unfocus();
           platform::consolePrint(QStringLiteral("控件获得焦点"));
         },
-        [keys, c] {
+        [keys, c, editing] {
           keys->requestFocus();
           platform::consolePrint(QStringLiteral("控件失去焦点"));
-          panelsRecord(c, 0);
+          if (std::exchange(*editing, false)) panelsRecord(c, 0);
         },
-        [keys, c](const QString& text) {
+        [keys, c, editing](const QString& text) {
           platform::consolePrint(QStringLiteral("点击外部结束编辑，文本为: ") + text);
           keys->requestFocus();
-          panelsRecord(c, 0);
+          if (std::exchange(*editing, false)) panelsRecord(c, 0);
         });
     *border = box.border;
     box.border->setError(contentError());
