@@ -1,0 +1,205 @@
+#include "app/pages/print/label_export.h"
+
+#include "app/controls/toast.h"
+#include "app/core/llog.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace print {
+
+QString exportFileName(const QString& templateName, const QString& suffix) {
+  QString name = templateName;
+  name.remove(QLatin1Char('"'));
+  return name + suffix;
+}
+
+double exportPixelRatio(const QSizeF& labelMm) {
+  return labelMm.width() > 100 || labelMm.height() > 100 ? 1.0 : 2.0;
+}
+
+platform::PdfPageFormat exportPageFormat(const QSizeF& labelMm) {
+  return platform::PdfPageFormat::fromMm(labelMm.width(), labelMm.height());
+}
+
+QImage captureLabel(render::LabelScene scene, double pixelRatio, std::optional<QColor> bgColor) {
+  // Only the label: no selection frames, band, guides, grid or printable outline.
+  scene.overlay.selected.clear();
+  scene.overlay.band.reset();
+  scene.overlay.alignLines.clear();
+  scene.overlay.grid = false;
+  scene.overlay.saving = true;
+  render::CaptureOptions options;
+  options.bgColor = bgColor;
+  options.cropRect = scene.labelRect;
+  options.pixelRatio = pixelRatio;
+  return render::LabelRenderer::capture(scene, render::RenderMode::edit, options);
+}
+
+std::optional<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm, QString* error) {
+  return platform::imagesToPdf(exportPageFormat(labelMm), {capture}, kExportDpi, error);
+}
+
+std::optional<QByteArray> labelPicture(const QImage& capture, bool jpg, QString* error) {
+  if (capture.isNull()) {
+    if (error) *error = QStringLiteral("no picture to write");
+    return std::nullopt;
+  }
+  QImage picture = capture;
+  if (jpg) {
+    // JPEG has no alpha: what is clear must come out white, not black.
+    QImage flat(capture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, capture);
+    picture = flat;
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, jpg ? "JPG" : "PNG", jpg ? 95 : -1) || bytes.isEmpty()) {
+    if (error) *error = QStringLiteral("the picture could not be encoded");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+QCoro::Task<std::optional<QString>> SystemSaveFileDialog::askSavePath(const QString& suggestedName,
+                                                                      const QString& filter) {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
+                                                    QDir(folder).filePath(suggestedName), filter);
+  if (path.isEmpty()) co_return std::nullopt;
+  co_return path;
+}
+
+LabelExporter::LabelExporter(std::shared_ptr<SaveFileDialog> dialog) : dialog_(std::move(dialog)) {}
+
+QCoro::Task<ExportOutcome> LabelExporter::saveAsPDF(ExportSubject subject, CaptureHooks hooks) {
+  const QSizeF mm = subject.templateModel.getLabelSizeMM();
+  co_return co_await run(std::move(subject), QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), std::move(hooks),
+                         [mm](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
+                           const QImage capture = captureLabel(scene, exportPixelRatio(mm));
+                           if (capture.isNull()) return std::nullopt;
+                           return labelPdf(capture, mm, error);
+                         });
+}
+
+QCoro::Task<ExportOutcome> LabelExporter::saveAsImage(ExportSubject subject, bool isJPG, CaptureHooks hooks) {
+  const QString suffix = isJPG ? QStringLiteral(".jpg") : QStringLiteral(".png");
+  const QString filter = isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)");
+  co_return co_await run(std::move(subject), suffix, filter, std::move(hooks),
+                         [isJPG](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
+                           const QImage capture =
+                               captureLabel(scene, 1.0, isJPG ? std::optional<QColor>(Qt::white) : std::nullopt);
+                           if (capture.isNull()) return std::nullopt;
+                           return labelPicture(capture, isJPG, error);
+                         });
+}
+
+QCoro::Task<ExportOutcome> LabelExporter::run(
+    ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
+    std::function<std::optional<QByteArray>(const render::LabelScene&, QString*)> make) {
+  error_.clear();
+  path_.clear();
+  showLodingLocalize();
+  const std::shared_ptr<SaveFileDialog> dialog = dialog_;
+  const std::optional<QString> path =
+      dialog ? co_await dialog->askSavePath(exportFileName(subject.templateModel.name, suffix), filter)
+             : std::optional<QString>();
+  if (!path) {
+    dismissDialog(QString::fromLatin1(kLoadingTag));
+    co_return ExportOutcome::canceled;
+  }
+  if (hooks.onCaptureStart) hooks.onCaptureStart();
+  const std::optional<render::LabelScene> scene = subject.scene ? subject.scene() : std::nullopt;
+  QString error;
+  const std::optional<QByteArray> bytes = scene ? make(*scene, &error) : std::nullopt;
+  if (hooks.onCaptureDone) hooks.onCaptureDone();
+  if (!bytes) {
+    dismissDialog(QString::fromLatin1(kLoadingTag));
+    error_ = error.isEmpty() ? QStringLiteral("nothing to capture") : error;
+    llog().w(QStringLiteral("export: %1").arg(error_));
+    co_return ExportOutcome::nothingCaptured;
+  }
+  path_ = *path;
+  if (!writeFileAtomically(*path, *bytes, &error)) {
+    dismissDialog(QString::fromLatin1(kLoadingTag));
+    error_ = error;
+    llog().w(QStringLiteral("export not written: %1: %2").arg(*path, error));
+    showToastLocalize(QStringLiteral("The file could not be saved: %1").arg(error));
+    co_return ExportOutcome::notWritten;
+  }
+  dismissDialog(QString::fromLatin1(kLoadingTag));
+  showToastLocalize(QStringLiteral("tips_saveSuccess"));
+  co_return ExportOutcome::saved;
+}
+
+std::optional<render::LabelScene> sceneFromState(EditorBoard& board) {
+  EditTemplateViewModel* vm = board.templateViewModel();
+  EditAllRibbon* list = board.allRibbon();
+  if (!vm || !list) return std::nullopt;
+  render::SceneSource source;
+  source.templateModel = vm->getLastState();
+  source.wrappers = list->getAllRibbonModel();
+  return render::sceneFromTemplate(source, render::RenderMode::edit);
+}
+
+}  // namespace print
+
+namespace print {
+
+PrintExportService::PrintExportService(std::shared_ptr<SaveFileDialog> dialog, SceneOf sceneOf)
+    : exporter_(std::move(dialog)), sceneOf_(std::move(sceneOf)) {}
+
+void PrintExportService::printTemplate(EditorBoard& board) {
+  if (openPrint_) {
+    openPrint_(board);
+    return;
+  }
+  llog().w(QStringLiteral("print: no print panel installed"));
+}
+
+ExportSubject PrintExportService::subjectOf(EditorBoard& board) {
+  ExportSubject subject;
+  subject.templateModel = board.getLastState();
+  // The board may close while the save dialog is open: look it up again then.
+  QPointer<EditorBoard> guard(&board);
+  SceneOf sceneOf = sceneOf_;
+  subject.scene = [guard, sceneOf]() -> std::optional<render::LabelScene> {
+    if (!guard || guard->isClosed()) return std::nullopt;
+    if (sceneOf) return sceneOf(*guard);
+    return sceneFromState(*guard);
+  };
+  return subject;
+}
+
+QCoro::Task<void> PrintExportService::saveAsImage(EditorBoard& board, bool isJPG, CaptureHooks hooks) {
+  co_await exporter_.saveAsImage(subjectOf(board), isJPG, std::move(hooks));
+}
+
+QCoro::Task<void> PrintExportService::saveAsPDF(EditorBoard& board, CaptureHooks hooks) {
+  co_await exporter_.saveAsPDF(subjectOf(board), std::move(hooks));
+}
+
+}  // namespace print

@@ -1,0 +1,128 @@
+#pragma once
+// The open label written to a file: a one-page PDF of the label's exact
+// size with the capture embedded at 720 dpi, or a picture (PNG keeps the
+// transparent parts, JPG is real JPEG flattened on white). The capture is
+// the renderer's, from the board's scene with its editing outlines left
+// out; the target comes from a save dialog behind an interface, and the
+// file is replaced only once every byte is written.
+#include "app/model/template_model.h"
+#include "app/pages/edit/chrome/editor_services.h"
+#include "app/render/label_scene.h"
+#include "platform/pdf/image_pdf.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace print {
+
+inline constexpr double kExportDpi = 720;
+
+// The template's name without double quotes, then the suffix (".pdf").
+QString exportFileName(const QString& templateName, const QString& suffix);
+// Two pixels per dot while neither side is above 100 mm, else one.
+double exportPixelRatio(const QSizeF& labelMm);
+// The label's exact size in points, unturned, no margins.
+platform::PdfPageFormat exportPageFormat(const QSizeF& labelMm);
+
+// The label cut out of `scene` (edit mode, outlines hidden), rounded
+// corners, `pixelRatio` pixels per dot, over `bgColor` when given. Null
+// when nothing draws.
+QImage captureLabel(render::LabelScene scene, double pixelRatio, std::optional<QColor> bgColor = std::nullopt);
+
+// The capture on one page of `exportPageFormat(labelMm)`, at 720 dpi.
+std::optional<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm, QString* error = nullptr);
+// PNG bytes, or JPEG bytes of the capture flattened onto white.
+std::optional<QByteArray> labelPicture(const QImage& capture, bool jpg, QString* error = nullptr);
+
+// Writes through a temporary file next to `path` and renames it over the
+// target, so a failed write leaves an existing file as it was.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Asks the user where to save; none when they cancelled.
+class SaveFileDialog {
+ public:
+  virtual ~SaveFileDialog() = default;
+  virtual QCoro::Task<std::optional<QString>> askSavePath(const QString& suggestedName, const QString& filter) = 0;
+};
+
+// The toolkit's save dialog over the active window, starting in the
+// documents folder.
+class SystemSaveFileDialog final : public SaveFileDialog {
+ public:
+  QCoro::Task<std::optional<QString>> askSavePath(const QString& suggestedName, const QString& filter) override;
+};
+
+enum class ExportOutcome { saved, canceled, nothingCaptured, notWritten };
+
+// What an export needs of the open label.
+struct ExportSubject {
+  TemplateModel templateModel;  // name and size
+  // The board's scene at the moment of the capture (after the hooks ran).
+  std::function<std::optional<render::LabelScene>()> scene;
+};
+
+class LabelExporter {
+ public:
+  explicit LabelExporter(std::shared_ptr<SaveFileDialog> dialog = std::make_shared<SystemSaveFileDialog>());
+  void setDialog(std::shared_ptr<SaveFileDialog> dialog) { dialog_ = std::move(dialog); }
+
+  // Loading box, save dialog, capture between the hooks, the file, then
+  // "tips_saveSuccess"; a file that was not written is reported, never
+  // shown as saved.
+  QCoro::Task<ExportOutcome> saveAsPDF(ExportSubject subject, CaptureHooks hooks);
+  QCoro::Task<ExportOutcome> saveAsImage(ExportSubject subject, bool isJPG, CaptureHooks hooks);
+
+  [[nodiscard]] QString lastError() const { return error_; }
+  [[nodiscard]] QString lastPath() const { return path_; }
+
+ private:
+  QCoro::Task<ExportOutcome> run(ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
+                                 std::function<std::optional<QByteArray>(const render::LabelScene&, QString*)> make);
+
+  std::shared_ptr<SaveFileDialog> dialog_;
+  QString error_;
+  QString path_;
+};
+
+// The board's scene with its outlines hidden, built from the editing
+// state alone (the pictures the canvas loaded are not in it); the print
+// service uses it while no canvas lookup is installed.
+std::optional<render::LabelScene> sceneFromState(EditorBoard& board);
+
+}  // namespace print
+
+namespace print {
+
+// The editor's print and export commands. The scene of a board comes from
+// `sceneOf` (the composition root hands in the canvas's, with the pictures
+// it loaded), else from the editing state.
+class PrintExportService : public EditorPrintExport {
+ public:
+  using SceneOf = std::function<std::optional<render::LabelScene>(EditorBoard&)>;
+  explicit PrintExportService(std::shared_ptr<SaveFileDialog> dialog = std::make_shared<SystemSaveFileDialog>(),
+                              SceneOf sceneOf = {});
+
+  void printTemplate(EditorBoard& board) override;
+  QCoro::Task<void> saveAsImage(EditorBoard& board, bool isJPG, CaptureHooks hooks) override;
+  QCoro::Task<void> saveAsPDF(EditorBoard& board, CaptureHooks hooks) override;
+
+  // Opens the print panel for a board (installed with the panel).
+  void setPrintOpener(std::function<void(EditorBoard&)> open) { openPrint_ = std::move(open); }
+  LabelExporter& exporter() { return exporter_; }
+
+ private:
+  ExportSubject subjectOf(EditorBoard& board);
+
+  LabelExporter exporter_;
+  SceneOf sceneOf_;
+  std::function<void(EditorBoard&)> openPrint_;
+};
+
+}  // namespace print
