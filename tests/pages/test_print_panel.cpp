@@ -1,0 +1,380 @@
+#include "app/controls/input_num_widget.h"
+#include "app/controls/public_widget.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/print/print_panel.h"
+#include "app/pages/print/printer_models.h"
+#include "edit_state/edit_state_fixture.h"
+#include "support/controls_fixture.h"
+#include "support/pdf_oracle.h"
+#include "support/run_task.h"
+#include "support/test_registry.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QDir>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Every job's document, in order of arrival.
+class RecordingSink : public print::JobSink {
+ public:
+  platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF&) override {
+    QMutexLocker lock(&mutex_);
+    documents_ << pdf;
+    return {.ok = true, .jobId = int(documents_.size())};
+  }
+  QList<QByteArray> documents() const {
+    QMutexLocker lock(&mutex_);
+    return documents_;
+  }
+
+ private:
+  mutable QMutex mutex_;
+  QList<QByteArray> documents_;
+};
+
+// A Code 128 on the left part of a 50 x 30 label, bound to column "code"
+// when `bound`.
+EditRibbonBaseModel code128(qint64 position, bool bound) {
+  BarcodeRibbonModel m = makeBarcodeModel();
+  m.x = 2;
+  m.y = 4;
+  m.width = 24;
+  m.height = 20;
+  m.content = "7";
+  if (bound) m.excelColumnName = "code";
+  m.encondingType = value(BarcodeEncodingType::code128);
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = position;
+  return w;
+}
+
+EditRibbonBaseModel sheetElement(qint64 position) {
+  ExcelRibbonModel m;
+  m.fileName = "codes.xlsx";
+  EditRibbonBaseModel w =
+      ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), 0);
+  w.position = position;
+  return w;
+}
+
+EditRibbonBaseModel serialElement(qint64 position) {
+  SerialRibbonModel m = makeSerialModel();
+  m.x = 2;
+  m.y = 2;
+  m.width = 40;
+  m.height = 10;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = position;
+  return w;
+}
+
+TemplateModel labelWith(const QList<EditRibbonBaseModel>& elements, double w = 50, double h = 30) {
+  TemplateModel t = makeTemplateModel("Shelf");
+  t.width = w;
+  t.height = h;
+  t.rotation = 90;  // pages as drawn
+  t.ribbonData = ribbonTransformTool().getRibbonBaseModelToJson(elements);
+  return t;
+}
+
+// A sheet with a header "code" and rows 1..n, all selected.
+ExcelRibbonModel bindingOf(int n) {
+  ExcelSheetModel sheet;
+  sheet.name = "S";
+  const auto row = [](qint64 index, const QString& value) {
+    ExcelCellModel cell;
+    cell.rowIndex = index;
+    cell.columnIndex = 0;
+    cell.value = value;
+    ExcelSheetCellModel r;
+    r.index = index;
+    r.rowDataList = {cell};
+    return r;
+  };
+  sheet.cells << row(0, "code");
+  ExcelRibbonModel b;
+  for (int i = 1; i <= n; ++i) {
+    sheet.cells << row(i, QString::number(i));
+    b.seletedIndexs << i;
+  }
+  b.sheetName = "S";
+  b.firstRowSelected = true;
+  b.sheetModelList = {sheet};
+  return b;
+}
+
+QString decode(const QImage& picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  ZXing::DecodeHints hints;
+  hints.setTryHarder(true);
+  hints.setFormats(ZXing::BarcodeFormat::Code128);
+  const ZXing::Result r = ZXing::ReadBarcode(
+      {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
+  return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<none>");
+}
+
+// Dark pixels in the left half less those in the right half: above 0 when
+// the code stands on the left.
+qint64 leftHeaviness(const QImage& picture) {
+  qint64 balance = 0;
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* line = grey.constScanLine(y);
+    for (int x = 0; x < grey.width(); ++x)
+      if (line[x] < 128) balance += x < grey.width() / 2 ? 1 : -1;
+  }
+  return balance;
+}
+
+class FixedModels : public PrinterModelLookup {
+ public:
+  std::optional<PrinterInfoModel> getPrinterInfoModel(const QString&) const override { return std::nullopt; }
+};
+
+}  // namespace
+
+// The print panel driven by clicks on its own controls, offscreen; runs go
+// to a recording sink and their pages are read back with poppler and zxing.
+class PrintPanelTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  std::unique_ptr<ztest::LayerWindow> window_;
+  std::unique_ptr<estest::TempBoxes> boxes_;
+  std::unique_ptr<print::PrinterList> printers_;
+  FixedModels models_;
+
+  print::PrintTemplateDialog4* open(const TemplateModel& t, std::optional<ExcelRibbonModel> binding,
+                                    std::shared_ptr<RecordingSink> sink, double maxPrintNum = 99) {
+    print::PrintPanelServices services;
+    services.printers = printers_.get();
+    services.models = &models_;
+    services.maxPrintNum = [maxPrintNum] { return maxPrintNum; };
+    services.sinkFor = [sink](const QString&) { return sink; };
+    services.renderWorkers = 2;
+    const QString tag = print::showPrintTemplateDialog4(t, std::move(binding), false, services);
+    (void)window_->waitSettled();
+    auto* panel = qobject_cast<print::PrintTemplateDialog4*>(
+        window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog4*>());
+    return panel;
+  }
+  void closeAll() {
+    while (!window_->layer->openTags(LayerEntryKind::dialog).isEmpty()) window_->layer->dismiss();
+    (void)window_->waitSettled();
+  }
+  template <typename W>
+  W* child(QWidget* panel, const char* name) {
+    W* w = panel->findChild<W*>(QString::fromLatin1(name));
+    if (!w) qWarning("no %s", name);
+    return w;
+  }
+  static void tap(QWidget* w) {
+    QVERIFY(w && w->isVisible());
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  }
+  static void typeAndEnter(InputNumWidget* field, const QString& text) {
+    QLineEdit* edit = field->qty()->field();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  QList<QImage> pagesOf(const RecordingSink& sink) {
+    QList<QImage> out;
+    int n = 0;
+    for (const QByteArray& pdf : sink.documents())
+      out << ztest::pdfPage(ztest::writeBytes(dir_.path(), QStringLiteral("job%1.pdf").arg(++n), pdf), 1, 300);
+    return out;
+  }
+  print::RunOutcome printAndWait(print::PrintTemplateDialog4* panel) {
+    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    tap(child<QWidget>(panel, "printButton"));
+    if (!done.wait(60000)) return {};
+    return done.at(0).at(0).value<print::RunOutcome>();
+  }
+
+ private slots:
+  void initTestCase() {
+    window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
+    boxes_ = std::make_unique<estest::TempBoxes>();
+    printers_ = std::make_unique<print::PrinterList>(
+        boxes_->kesto(), [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+          platform::PrinterEntry e;
+          e.name = "zlab";
+          e.url = "file:/dev/null";
+          return QList<platform::PrinterEntry>{e};
+        });
+    ztest::runTask(printers_->build());
+  }
+  void cleanup() { closeAll(); }
+
+  void fixedTexts_data() {
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("decimal width") << 62.5 << 40.0 << "62.5 x 40 mm";
+    QTest::newRow("whole") << 50.0 << 30.0 << "50 x 30 mm";
+    QTest::newRow("both decimals") << 12.25 << 7.5 << "12.25 x 7.5 mm";
+  }
+  void fixedTexts() {
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(QString, text);
+    QCOMPARE(print::labelSizeText(w, h), text);
+    auto sink = std::make_shared<RecordingSink>();
+    print::PrintTemplateDialog4* panel = open(labelWith({}, w, h), std::nullopt, sink);
+    QVERIFY(panel);
+    QVERIFY(child<TextLocalize>(panel, "labelSizeText")->shownText().contains(":" + text));
+  }
+
+  void copiesLimits_data() {
+    QTest::addColumn<double>("maxPrintNum");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("whole part") << 5.9 << qint64(5);
+    QTest::newRow("below 1: one copy") << 0.0 << qint64(1);
+    QTest::newRow("negative") << -3.0 << qint64(1);
+    QTest::newRow("not a number") << std::nan("") << qint64(1);
+  }
+  void copiesLimits() {
+    QFETCH(double, maxPrintNum);
+    QFETCH(qint64, limit);
+    QCOMPARE(print::copiesLimit(maxPrintNum), limit);
+  }
+
+  // No serial number, no sheet: no range, no page bar; the print button
+  // with the placeholder prints nothing; a queue and copies 3 (plus pressed
+  // twice, then a typed 9 stops at the model's maximum 5) prints copies.
+  void plainLabel() {
+    auto sink = std::make_shared<RecordingSink>();
+    QVERIFY(printers_->updateCurrentPrint("PDF"));
+    print::PrintTemplateDialog4* panel = open(labelWith({code128(0, false)}), std::nullopt, sink, 5);
+    QVERIFY(panel);
+    QVERIFY(!panel->rangeSectionShown());
+    QVERIFY(!child<QWidget>(panel, "rangeSection")->isVisible());
+    QVERIFY(!child<QWidget>(panel, "pageBar")->isVisible());
+    QVERIFY(!child<QWidget>(panel, "printerSettingsLink")->isVisible());
+    panel->printImage();
+    QVERIFY(!panel->isPrinting());
+    QVERIFY(sink->documents().isEmpty());
+
+    QVERIFY(printers_->updateCurrentPrint("zlab"));
+    QVERIFY(child<QWidget>(panel, "printerSettingsLink")->isVisible());
+    InputNumWidget* copies = child<InputNumWidget>(panel, "copiesInput");
+    typeAndEnter(copies, "9");
+    QCOMPARE(panel->pages().state().page, qint64(5));
+    typeAndEnter(copies, "1");
+    tap(copies->qty()->plusButton());
+    tap(copies->qty()->plusButton());
+    QCOMPARE(panel->pages().state().page, qint64(3));
+    QVERIFY(!child<QWidget>(panel, "pageBar")->isVisible());  // nothing changes page by page
+    const print::RunOutcome outcome = printAndWait(panel);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(sink->documents().size(), 3);
+    QCOMPARE(panel->pages().state().currentIndex, qint64(3));
+    for (const QImage& page : pagesOf(*sink)) QCOMPARE(decode(page), QStringLiteral("7"));
+  }
+
+  // A serial number: the page bar comes with copies above 1 and steps the
+  // preview through the copies' numbers.
+  void serialPages() {
+    auto sink = std::make_shared<RecordingSink>();
+    print::PrintTemplateDialog4* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
+    QVERIFY(panel);
+    QVERIFY(!child<QWidget>(panel, "pageBar")->isVisible());
+    InputNumWidget* copies = child<InputNumWidget>(panel, "copiesInput");
+    typeAndEnter(copies, "3");
+    QVERIFY(child<QWidget>(panel, "pageBar")->isVisible());
+    QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("1 / 3"));
+    QCOMPARE(panel->preview()->shownPicture(), panel->pagePicture(1));
+    tap(child<QWidget>(panel, "pageNext"));
+    QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("2 / 3"));
+    QCOMPARE(panel->preview()->shownPicture(), panel->pagePicture(2));
+    QVERIFY(panel->pagePicture(2) != panel->pagePicture(1));
+    tap(child<QWidget>(panel, "pageLast"));
+    QCOMPARE(panel->pages().state().index, qint64(3));
+    tap(child<QWidget>(panel, "pageNext"));  // stays on the last page
+    QCOMPARE(panel->pages().state().index, qint64(3));
+    tap(child<QWidget>(panel, "pagePrevious"));
+    tap(child<QWidget>(panel, "pageFirst"));
+    QCOMPARE(panel->pages().state().index, qint64(1));
+  }
+
+  // Five bound rows: range section and page bar at once; the custom range
+  // 2 - 4 with copies 2 prints rows 2, 3, 4, 2, 3, 4; mirror flips the
+  // preview and the pages.
+  void boundRowsRangeAndMirror() {
+    auto sink = std::make_shared<RecordingSink>();
+    QVERIFY(printers_->updateCurrentPrint("zlab"));
+    print::PrintTemplateDialog4* panel =
+        open(labelWith({sheetElement(0), code128(1, true)}), bindingOf(5), sink);
+    QVERIFY(panel);
+    QVERIFY(child<QWidget>(panel, "rangeSection")->isVisible());
+    QVERIFY(child<QWidget>(panel, "pageBar")->isVisible());
+    QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("1 / 5"));
+    QCOMPARE(decode(panel->preview()->shownPicture().scaled(800, 480)), QStringLiteral("1"));
+    tap(child<QWidget>(panel, "pageNext"));
+    QCOMPARE(decode(panel->preview()->shownPicture().scaled(800, 480)), QStringLiteral("2"));
+
+    typeAndEnter(child<InputNumWidget>(panel, "rangeStart"), "2");
+    typeAndEnter(child<InputNumWidget>(panel, "rangeEnd"), "4");
+    tap(child<QWidget>(panel, "range_customRange"));
+    QCOMPARE(panel->pages().state().printRangeType, PrintRangeType::custom);
+    QCOMPARE(panel->pages().getPrintRange(), (QList<qint64>{2, 3, 4}));
+    tap(child<InputNumWidget>(panel, "copiesInput")->qty()->plusButton());
+    QCOMPARE(panel->pages().state().page, qint64(2));
+
+    const QImage unmirrored = panel->preview()->shownPicture();
+    QVERIFY(leftHeaviness(unmirrored) > 0);
+    tap(child<QWidget>(panel, "mirrorSwitch"));
+    QVERIFY(panel->printMirror());
+    QVERIFY(leftHeaviness(panel->preview()->shownPicture()) < 0);
+
+    const print::RunOutcome outcome = printAndWait(panel);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QStringList codes;
+    const QList<QImage> pages = pagesOf(*sink);
+    for (const QImage& page : pages) {
+      codes << decode(page.mirrored(true, false));
+      QVERIFY(leftHeaviness(page) < 0);  // the code stands on the right
+    }
+    QCOMPARE(codes, (QStringList{"2", "3", "4", "2", "3", "4"}));
+
+    tap(child<QWidget>(panel, "mirrorSwitch"));
+    QVERIFY(!panel->printMirror());
+    QCOMPARE(panel->preview()->shownPicture(), unmirrored);
+    tap(child<QWidget>(panel, "range_all"));
+    QCOMPARE(panel->pages().getPrintRange(), (QList<qint64>{1, 2, 3, 4, 5}));
+  }
+
+  // A job the sink refuses stops the run: not a success, the count handed
+  // over so far, the box closed.
+  void refusedJobStops() {
+    class Refusing : public RecordingSink {
+     public:
+      platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF& mm) override {
+        if (documents().size() == 1) return {.ok = false, .ippStatus = 0x0500, .error = "refused"};
+        return RecordingSink::submit(pdf, mm);
+      }
+    };
+    auto sink = std::make_shared<Refusing>();
+    QVERIFY(printers_->updateCurrentPrint("zlab"));
+    print::PrintTemplateDialog4* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
+    typeAndEnter(child<InputNumWidget>(panel, "copiesInput"), "4");
+    const print::RunOutcome outcome = printAndWait(panel);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.handedOver, qint64(1));
+    QCOMPARE(panel->pages().state().currentIndex, qint64(1));
+    QVERIFY(!window_->layer->isOpen(QString::fromLatin1(print::kPrintProgressTag)));
+  }
+};
+
+ZANTRO_TEST(PrintPanelTest)
+#include "test_print_panel.moc"
