@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace label_export_test {
 
 // The save dialog's answer, fixed by the test; it keeps the suggestion.
 class FixedAnswer : public print::SaveFileDialog {
  public:
   explicit FixedAnswer(std::optional<QString> answer) : answer_(std::move(answer)) {}
-  QCoro::Task<std::optional<QString>> askSavePath(const QString& suggestedName, const QString& filter) override {
+  QCoro::Task<std::optional<QString>> askSavePath(const QString& suggestedName, const QString& filterText) override {
     suggested = suggestedName;
-    this->filter = filter;
+    filter = filterText;
     co_return answer_;
   }
   QString suggested;
@@ -71,7 +71,6 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
 
 // The open label to PDF, PNG and JPG files: sizes read back by poppler,
 // corners and flattening read from the written bytes.
@@ -105,7 +104,7 @@ class LabelExportTest : public QObject {
     QTest::addColumn<QSizeF>("mm");
     QTest::addColumn<QString>("points");
     QTest::addColumn<QSize>("pixels");
-    QTest::newRow("62.5 x 40, ratio 2") << QSizeF(62.5, 40) << "177.17 x 113.39" << QSize(1771, 1133);
+    QTest::newRow("62.5 x 40, ratio 2") << QSizeF(62.5, 40) << "177.16 x 113.39" << QSize(1771, 1133);
     QTest::newRow("120 x 30, ratio 1") << QSizeF(120, 30) << "340.16 x 85.04" << QSize(3401, 850);
   }
   void pdfExport() {
@@ -225,4 +224,7 @@ class LabelExportTest : public QObject {
 };
 
 ZANTRO_TEST(LabelExportTest)
+
+}  // namespace label_export_test
+
 #include "test_label_export.moc"

@@ -95,26 +95,39 @@ QCoro::Task<std::optional<QString>> SystemSaveFileDialog::askSavePath(const QStr
 
 LabelExporter::LabelExporter(std::shared_ptr<SaveFileDialog> dialog) : dialog_(std::move(dialog)) {}
 
+namespace {
+
+using PageMaker = std::function<std::optional<QByteArray>(const render::LabelScene&, QString*)>;
+
+PageMaker pdfMaker(const QSizeF& mm) {
+  return [mm](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
+    const QImage capture = captureLabel(scene, exportPixelRatio(mm));
+    if (capture.isNull()) return std::nullopt;
+    return labelPdf(capture, mm, error);
+  };
+}
+
+PageMaker pictureMaker(bool jpg) {
+  return [jpg](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
+    const QImage capture = captureLabel(scene, 1.0, jpg ? std::optional<QColor>(Qt::white) : std::nullopt);
+    if (capture.isNull()) return std::nullopt;
+    return labelPicture(capture, jpg, error);
+  };
+}
+
+}  // namespace
+
 QCoro::Task<ExportOutcome> LabelExporter::saveAsPDF(ExportSubject subject, CaptureHooks hooks) {
-  const QSizeF mm = subject.templateModel.getLabelSizeMM();
+  PageMaker make = pdfMaker(subject.templateModel.getLabelSizeMM());
   co_return co_await run(std::move(subject), QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), std::move(hooks),
-                         [mm](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
-                           const QImage capture = captureLabel(scene, exportPixelRatio(mm));
-                           if (capture.isNull()) return std::nullopt;
-                           return labelPdf(capture, mm, error);
-                         });
+                         std::move(make));
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::saveAsImage(ExportSubject subject, bool isJPG, CaptureHooks hooks) {
-  const QString suffix = isJPG ? QStringLiteral(".jpg") : QStringLiteral(".png");
-  const QString filter = isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)");
-  co_return co_await run(std::move(subject), suffix, filter, std::move(hooks),
-                         [isJPG](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
-                           const QImage capture =
-                               captureLabel(scene, 1.0, isJPG ? std::optional<QColor>(Qt::white) : std::nullopt);
-                           if (capture.isNull()) return std::nullopt;
-                           return labelPicture(capture, isJPG, error);
-                         });
+  PageMaker make = pictureMaker(isJPG);
+  co_return co_await run(std::move(subject), isJPG ? QStringLiteral(".jpg") : QStringLiteral(".png"),
+                         isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)"), std::move(hooks),
+                         std::move(make));
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::run(

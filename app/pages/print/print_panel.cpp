@@ -381,8 +381,8 @@ QWidget* PrintTemplateDialog4::previewColumn() {
   auto* bar = new QHBoxLayout(pageBar_);
   bar->setContentsMargins(0, 0, 0, 0);
   bar->addStretch(1);
-  const auto step = [this](void (IndexPageVM2::*move)()) {
-    return [this, move] { (pages_.get()->*move)(); };
+  const auto step = [this](void (IndexPageVM2::*go)()) {
+    return [this, go] { (pages_.get()->*go)(); };
   };
   bar->addWidget(pageButton(PageIcon::first, QStringLiteral("pageFirst"), step(&IndexPageVM2::indexFirst)));
   bar->addWidget(pageButton(PageIcon::previous, QStringLiteral("pagePrevious"), step(&IndexPageVM2::pre)));
