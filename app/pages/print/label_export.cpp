@@ -117,17 +117,18 @@ PageMaker pictureMaker(bool jpg) {
 
 }  // namespace
 
+// Plain functions handing on run()'s task: no temporaries live across a
+// suspension.
 QCoro::Task<ExportOutcome> LabelExporter::saveAsPDF(ExportSubject subject, CaptureHooks hooks) {
   PageMaker make = pdfMaker(subject.templateModel.getLabelSizeMM());
-  co_return co_await run(std::move(subject), QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), std::move(hooks),
-                         std::move(make));
+  return run(std::move(subject), QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), std::move(hooks),
+             std::move(make));
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::saveAsImage(ExportSubject subject, bool isJPG, CaptureHooks hooks) {
   PageMaker make = pictureMaker(isJPG);
-  co_return co_await run(std::move(subject), isJPG ? QStringLiteral(".jpg") : QStringLiteral(".png"),
-                         isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)"), std::move(hooks),
-                         std::move(make));
+  return run(std::move(subject), isJPG ? QStringLiteral(".jpg") : QStringLiteral(".png"),
+             isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)"), std::move(hooks), std::move(make));
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::run(
@@ -137,9 +138,12 @@ QCoro::Task<ExportOutcome> LabelExporter::run(
   path_.clear();
   showLodingLocalize();
   const std::shared_ptr<SaveFileDialog> dialog = dialog_;
-  const std::optional<QString> path =
-      dialog ? co_await dialog->askSavePath(exportFileName(subject.templateModel.name, suffix), filter)
-             : std::optional<QString>();
+  const QString suggested = exportFileName(subject.templateModel.name, suffix);
+  std::optional<QString> path;
+  if (dialog) {
+    auto asked = dialog->askSavePath(suggested, filter);
+    path = co_await std::move(asked);
+  }
   if (!path) {
     dismissDialog(QString::fromLatin1(kLoadingTag));
     co_return ExportOutcome::canceled;
@@ -208,11 +212,15 @@ ExportSubject PrintExportService::subjectOf(EditorBoard& board) {
 }
 
 QCoro::Task<void> PrintExportService::saveAsImage(EditorBoard& board, bool isJPG, CaptureHooks hooks) {
-  co_await exporter_.saveAsImage(subjectOf(board), isJPG, std::move(hooks));
+  ExportSubject subject = subjectOf(board);
+  auto task = exporter_.saveAsImage(std::move(subject), isJPG, std::move(hooks));
+  co_await std::move(task);
 }
 
 QCoro::Task<void> PrintExportService::saveAsPDF(EditorBoard& board, CaptureHooks hooks) {
-  co_await exporter_.saveAsPDF(subjectOf(board), std::move(hooks));
+  ExportSubject subject = subjectOf(board);
+  auto task = exporter_.saveAsPDF(std::move(subject), std::move(hooks));
+  co_await std::move(task);
 }
 
 }  // namespace print

@@ -248,7 +248,8 @@ QWidget* PrintHistoryPage::filterRow() {
                                        if (!actions_.pickDates) return;
                                        QPointer<PrintHistoryPage> self(this);
                                        auto pick = [](QPointer<PrintHistoryPage> page) -> QCoro::Task<void> {
-                                         const auto picked = co_await page->actions_.pickDates();
+                                         auto asked = page->actions_.pickDates();
+                                         const auto picked = co_await std::move(asked);
                                          if (!page || !picked) co_return;
                                          QList<QDateTime> days;
                                          for (const QDateTime& d : *picked)
