@@ -245,9 +245,21 @@ PanelsContentBox panelsContentField(const QString& text, TextCallback onChanged,
   o.height = 120;
   o.onTapOutside = std::move(onTapOutside);
   QWidget* field = toolInputText(false, controller, std::move(onFocus), std::move(onChanged), std::move(onBlur), o);
+  // The panel's width, not the field's wish, decides.
+  field->setMinimumWidth(0);
+  field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* border = new PanelsBorder(field);
+  border->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   controller->setParent(border);
   return {border, border};
+}
+
+// The panel takes the host's width; a row wider than that (the size field)
+// is cut at the right instead of widening everything.
+QWidget* panelsFramed(QWidget* panel, const QString& key) {
+  panel->setMinimumWidth(1);
+  panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return toolWidget(panel, key);
 }
 
 QWidget* panelsEmpty() {
@@ -446,7 +458,7 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
                      *last = now;
                    });
   QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
-  return toolWidget(panel, c.ribbon->ribbonUUID());
+  return panelsFramed(panel, c.ribbon->ribbonUUID());
 }
 
 // ---- 2-D code -----------------------------------------------------------------
@@ -569,7 +581,7 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
                      *last = now;
                    });
   QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
-  return toolWidget(panel, c.ribbon->ribbonUUID());
+  return panelsFramed(panel, c.ribbon->ribbonUUID());
 }
 
 void registerCodePanels() {

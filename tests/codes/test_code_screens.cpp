@@ -1,0 +1,151 @@
+// The code elements in the program's window: a board with every kind, the
+// barcode panel beside it with its type list open. With ZANTRO_GALLERY_DIR
+// set, the screens are saved there.
+#include "app/controls/button_widget.h"
+#include "app/controls/text_localize.h"
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/chrome/ribbon_tool_host.h"
+#include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/state/editor_keyboard.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/my_app.h"
+#include "edit_state/edit_state_fixture.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QLayout>
+#include <QTest>
+
+using namespace estest;
+
+namespace {
+
+EditRibbonBaseModel screensBarcode(qint64 type, const QString& content, double x, double y) {
+  BarcodeRibbonModel m = makeBarcodeModel();
+  m.x = x;
+  m.y = y;
+  m.width = 34;
+  m.height = 13;
+  m.encondingType = type;
+  m.content = content;
+  return ribbonTransformTool().getRibbonBaseModel(m);
+}
+
+EditRibbonBaseModel screensQr(qint64 type, const QString& content, double x, double y, double w, double h) {
+  QrRibbonModel m = makeQrModel();
+  m.x = x;
+  m.y = y;
+  m.width = w;
+  m.height = h;
+  m.encodingType = type;
+  m.content = content;
+  return ribbonTransformTool().getRibbonBaseModel(m);
+}
+
+// Nine symbologies in three rows, the four 2-D kinds below them.
+TemplateModel screensLabel() {
+  const QList<QPair<qint64, QString>> linear{{1, "1234567890"},   {2, "CODE-39"},     {3, "Code93"},
+                                             {4, "123-456"},      {5, "1234567"},     {6, "123456789012"},
+                                             {7, "12345678901"},  {8, "123456"},      {9, "1234567890123456"}};
+  QList<EditRibbonBaseModel> wrappers;
+  for (int i = 0; i < linear.size(); ++i)
+    wrappers << screensBarcode(linear[i].first, linear[i].second, 3 + (i % 3) * 39, 3 + (i / 3) * 17);
+  wrappers << screensQr(1, "1234567890", 4, 56, 22, 22) << screensQr(2, "1234567890", 30, 60, 38, 10)
+           << screensQr(3, "1234567890", 74, 56, 22, 22) << screensQr(4, "1234567890", 100, 56, 22, 22);
+  for (int i = 0; i < wrappers.size(); ++i) wrappers[i].position = i;
+  return labelTemplate(wrappers, 124, 82);
+}
+
+void screensSave(const QImage& image, const QString& name) {
+  if (!qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) return;
+  QVERIFY(image.save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath(name)));
+}
+
+}  // namespace
+
+class CodeScreensTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+  void init() {
+    EditGlobalScope::resetForTests();
+    clock_ = std::make_unique<VirtualClock>();
+  }
+  void cleanup() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock_.reset();
+    EditGlobalScope::resetForTests();
+  }
+
+  void boardAndBarcodePanel() {
+    AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
+    MyApp view{&scope};
+    view.resize(1600, 1000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.boards().addEditorModel(screensLabel());
+    global.homeSwitch().showHome(false);
+    QCoreApplication::processEvents();
+    EditorBoard& doc = *global.boards().currentEditorBoard();
+    QCOMPARE(doc.allRibbon()->state().size(), 13);
+    board::EditorBoard* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
+    board::BoardCanvas* canvas = page->canvas();
+    QCoreApplication::processEvents();
+    screensSave(view.grab().toImage(), "board_thirteen_codes.png");
+
+    // Selecting the Code 128 element shows its panel with its type.
+    const QPoint at = canvas->toWidget(doc.allRibbon()->getTapRibbon(0)->location().state().getRect().center()).toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    auto* host = page->findChild<RibbonToolHost*>();
+    QVERIFY(host);
+    QCOMPARE(host->shown(), RibbonToolHost::Shown::panel);
+    auto* type = host->findChild<ArrowListButton*>(QStringLiteral("barcodeType"));
+    QVERIFY(type);
+    QCOMPARE(type->titleView()->shownText().trimmed(), QStringLiteral("Code128"));
+
+    QTest::mouseClick(type, Qt::LeftButton);
+    DialogLayer* layer = DialogLayer::instance();
+    QVERIFY(layer);
+    QWidget* list = layer->openContent(type->openedTag());
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QWidget* rows = list->findChild<QWidget*>(QStringLiteral("dropDownRows"));
+    int entries = 0;
+    for (int i = 0; i < rows->layout()->count(); ++i) entries += rows->layout()->itemAt(i)->widget() ? 1 : 0;
+    QCOMPARE(entries, 9);
+    QTest::qWait(400);  // the list's opening animation, real time
+    screensSave(view.grab().toImage(), "barcode_panel_list_open.png");
+
+    // The 2-D code's panel shows its kind.
+    layer->dismiss(type->openedTag());
+    QTest::qWait(400);
+    screensSave(view.grab().toImage(), "barcode_panel.png");
+    QCoreApplication::processEvents();
+    const QPoint qr = canvas->toWidget(doc.allRibbon()->getTapRibbon(9)->location().state().getRect().center()).toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, qr);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, qr);
+    AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    auto* kind = host->findChild<ArrowListButton*>(QStringLiteral("qrType"));
+    QVERIFY(kind);
+    QCOMPARE(kind->titleView()->shownText().trimmed(), QStringLiteral("QR"));
+    screensSave(view.grab().toImage(), "qr_panel.png");
+  }
+
+ private:
+  std::unique_ptr<VirtualClock> clock_;
+};
+
+ZANTRO_TEST(CodeScreensTest)
+#include "test_code_screens.moc"
