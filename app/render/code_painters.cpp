@@ -16,18 +16,6 @@ const QString& codeZeros() {
   return zeros;
 }
 
-// The spreadsheet mark behind a bound element while it is selected on the
-// board (never in previews or on paper).
-void paintExcelMark(QPainter& p, const QRectF& box, const PaintContext& ctx, bool bound) {
-  if (!bound || !ctx.selected || ctx.mode != RenderMode::edit) return;
-  static const QImage tile(QStringLiteral(":/assets/images/excel_BG.png"));
-  if (tile.isNull()) return;
-  p.save();
-  p.setClipRect(box, Qt::IntersectClip);
-  p.drawTiledPixmap(box, QPixmap::fromImage(tile), box.topLeft());
-  p.restore();
-}
-
 bool codesParsed(const SceneElement& el, BarcodeRibbonModel& out) {
   try {
     out = barcodeRibbonModelFromJson(el.wrapper.data);
@@ -47,6 +35,16 @@ bool codesParsed(const SceneElement& el, QrRibbonModel& out) {
 }
 
 }  // namespace
+
+void paintExcelMark(QPainter& p, const QRectF& box, const PaintContext& ctx, bool bound) {
+  if (!bound || !ctx.selected || ctx.mode != RenderMode::edit) return;
+  static const QImage tile(QStringLiteral(":/assets/images/excel_BG.png"));
+  if (tile.isNull()) return;
+  p.save();
+  p.setClipRect(box, Qt::IntersectClip);
+  p.drawTiledPixmap(box, QPixmap::fromImage(tile), box.topLeft());
+  p.restore();
+}
 
 QFont barcodeTextFont(double fontSizeMm) {
   QFont font(QStringLiteral("PingFang"));

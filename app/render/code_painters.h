@@ -42,6 +42,10 @@ struct QrLayout {
 [[nodiscard]] QrLayout qrLayout(const QrRibbonModel& model, const QSizeF& box);
 [[nodiscard]] std::optional<platform::codes::MatrixKind> matrixKindOf(qint64 encodingType);
 
+// The spreadsheet mark behind a bound element while it is selected on the
+// board (never in previews or on paper).
+void paintExcelMark(QPainter& painter, const QRectF& box, const PaintContext& ctx, bool bound);
+
 class BarcodePainter : public KindPainter {
  public:
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;

@@ -1,6 +1,7 @@
 #include "app/render/kind_painters.h"
 
 #include "app/render/code_painters.h"
+#include "app/render/text_painters.h"
 
 #include <QFont>
 #include <nlohmann/json.hpp>
@@ -99,6 +100,9 @@ KindRegistry::KindRegistry() {
   for (const Row& row : rows) entries_.append({row.type, placeholder, row.handles, row.takesMouse, row.readFacts});
   setPainter(RibbonType::barcode, std::make_shared<BarcodePainter>());
   setPainter(RibbonType::qrcode, std::make_shared<QrPainter>());
+  setPainter(RibbonType::text, textRibbonPainter());
+  setPainter(RibbonType::serial, serialRibbonPainter());
+  setPainter(RibbonType::time, timeRibbonPainter());
   fallback_ = {RibbonType::empty, placeholder, none, false};
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The editing-state entries of the text, serial-number and date/time
+// kinds: the element's decoded model as the element list holds it, with
+// the abilities the shared commands use (style shortcuts, copy numbers,
+// spreadsheet binding). They replace the generic entries once, at load.
+#include "app/model/ribbons/serial_ribbon_model.h"
+#include "app/model/ribbons/text_ribbon_model.h"
+#include "app/model/ribbons/time_ribbon_model.h"
+#include "app/pages/edit/state/ribbon_kinds.h"
+
+template <class M>
+class TextLikeContent final : public RibbonContent {
+ public:
+  explicit TextLikeContent(M model) : model_(std::move(model)) {}
+  const M& model() const { return model_; }
+  RibbonType ribbonType() const override;
+  EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override;
+  QString toJson(const EditRibbonLocationModel& stored) const override;
+  // The frame follows the direction, the arc angle and the spacing.
+  std::optional<CombinedModel> combined(const CombinedModel& current) const override;
+  bool hasBindExcel() const override;
+  std::optional<bool> textStyle(RibbonTextStyle style) const override;
+  RibbonContentPtr withTextStyle(RibbonTextStyle style, bool on) const override;
+  RibbonContentPtr withCopyIndex(qint64 index) const override;
+
+ private:
+  M model_;
+};
+
+using TextRibbonContent = TextLikeContent<TextRibbonModel>;
+using SerialRibbonContent = TextLikeContent<SerialRibbonModel>;
+using TimeRibbonContent = TextLikeContent<TimeRibbonModel>;
+
+// The model of a text-like element's content, or nothing for another kind.
+template <class M>
+const M* textLikeModelOf(const RibbonContent& content) {
+  const auto* own = dynamic_cast<const TextLikeContent<M>*>(&content);
+  return own ? &own->model() : nullptr;
+}
+
+// Registers the three kinds with the editing state (idempotent; also done
+// when the library loads).
+void registerTextKinds();

@@ -1,0 +1,163 @@
+#include "app/render/text_measure.h"
+
+#include <QCache>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace render {
+
+namespace {
+
+// A layout pixel size beyond this is left to a smaller scale.
+constexpr double kTextMsMaxLayoutPixels = 8192;
+
+void textMsSubstituteDefaultFamily() {
+  static const bool done = [] {
+    QFont::insertSubstitution(QString::fromLatin1(kDefaultTextFamily), QString::fromLatin1(kDefaultTextFamilyStandIn));
+    return true;
+  }();
+  Q_UNUSED(done);
+}
+
+struct TextMsLaidOut {
+  std::unique_ptr<QTextLayout> layout;
+  double scale = 1;
+  QSizeF size;  // dots
+  int lines = 0;
+};
+
+QString textMsLayoutKey(const QString& text, const TextStyle& s, double width, Qt::Alignment alignment) {
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+      .arg(s.family)
+      .arg(s.fontSize, 0, 'g', 17)
+      .arg(int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strikeOut) << 3)
+      .arg(s.letterSpacing, 0, 'g', 17)
+      .arg(s.lineHeight ? *s.lineHeight : -1.0, 0, 'g', 17)
+      .arg(width, 0, 'g', 17)
+      .arg(int(alignment & Qt::AlignHorizontal_Mask))
+      .arg(s.color.rgba())
+      .arg(text);
+}
+
+// Lays the paragraph out at the style's scale: lines wrapped at maxWidth
+// (none when unbounded), positioned with the line height.
+std::unique_ptr<TextMsLaidOut> textMsLayOut(const QString& text, const TextStyle& style, double maxWidth,
+                                Qt::Alignment alignment) {
+  auto out = std::make_unique<TextMsLaidOut>();
+  const double k = TextMeasure::scaleFor(style);
+  out->scale = k;
+  QString flat = text;
+  flat.replace(u'\n', QChar::LineSeparator);
+  const QFont font = TextMeasure::layoutFont(style);
+  out->layout = std::make_unique<QTextLayout>(flat, font);
+  QTextLayout& layout = *out->layout;
+  const bool bounded = std::isfinite(maxWidth);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  option.setWrapMode(bounded ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setAlignment(bounded ? (alignment & Qt::AlignHorizontal_Mask) : Qt::AlignLeft);
+  option.setUseDesignMetrics(true);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+
+  const QFontMetricsF metrics(font);
+  const double ascent = metrics.ascent(), descent = metrics.descent();
+  const double natural = ascent + descent;
+  const double step = style.lineHeight ? *style.lineHeight * style.fontSize * k : natural;
+  const double lineWidth = bounded ? std::max(maxWidth, 0.0) * k : 1e9;
+  double widest = 0;
+  int lines = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(lineWidth);
+    // Baselines lie one line height apart from the first line's own ascent.
+    const double baseline = ascent + lines * step;
+    line.setPosition(QPointF(0, baseline - line.ascent()));
+    widest = std::max(widest, line.naturalTextWidth());
+    ++lines;
+  }
+  layout.endLayout();
+  lines = std::max(lines, 1);
+  out->lines = lines;
+  double width = widest / k;
+  if (bounded) width = std::min(width, std::max(maxWidth, 0.0));
+  out->size = QSizeF(width, (natural + (lines - 1) * step) / k);
+  return out;
+}
+
+// Layouts are pure in their inputs; a repaint of unchanged text reuses them.
+// One cache per thread keeps the renderer reentrant.
+const TextMsLaidOut& textMsCachedLayout(const QString& text, const TextStyle& style, double maxWidth, Qt::Alignment alignment) {
+  thread_local QCache<QString, TextMsLaidOut> cache(2048);
+  const QString key = textMsLayoutKey(text, style, maxWidth, alignment);
+  if (TextMsLaidOut* hit = cache.object(key)) return *hit;
+  TextMsLaidOut* made = textMsLayOut(text, style, maxWidth, alignment).release();
+  cache.insert(key, made);
+  return *made;
+}
+
+}  // namespace
+
+QString resolvedFamily(const QString& family) {
+  textMsSubstituteDefaultFamily();
+  if (family.isEmpty()) return QString::fromLatin1(kDefaultTextFamily);
+  thread_local QHash<QString, bool> known;
+  auto it = known.find(family);
+  if (it == known.end()) it = known.insert(family, QFontDatabase::hasFamily(family));
+  return it.value() ? family : QString::fromLatin1(kDefaultTextFamily);
+}
+
+double TextMeasure::scaleFor(const TextStyle& style) {
+  const double size = std::max(style.fontSize, 1e-3);
+  return std::clamp(kTextMsMaxLayoutPixels / size, 1.0, kLayoutScale);
+}
+
+QFont TextMeasure::layoutFont(const TextStyle& style) {
+  const double k = scaleFor(style);
+  QFont font(resolvedFamily(style.family));
+  font.setPixelSize(std::max(1, int(std::lround(style.fontSize * k))));
+  font.setBold(style.bold);
+  font.setItalic(style.italic);
+  font.setUnderline(style.underline);
+  font.setStrikeOut(style.strikeOut);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(true);
+  if (style.letterSpacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * k);
+  return font;
+}
+
+QSizeF TextMeasure::size(const QString& text, const TextStyle& style, double maxWidth) {
+  return textMsCachedLayout(text, style, maxWidth, Qt::AlignLeft).size;
+}
+
+int TextMeasure::lineCount(const QString& text, const TextStyle& style, double maxWidth) {
+  return textMsCachedLayout(text, style, maxWidth, Qt::AlignLeft).lines;
+}
+
+void TextMeasure::draw(QPainter& painter, const QString& text, const TextStyle& style, const QRectF& box,
+                       Qt::Alignment alignment) {
+  const TextMsLaidOut& l = textMsCachedLayout(text, style, box.width(), alignment);
+  painter.save();
+  painter.translate(box.topLeft());
+  painter.scale(1 / l.scale, 1 / l.scale);
+  painter.setPen(style.color);
+  l.layout->draw(&painter, QPointF());
+  painter.restore();
+}
+
+void TextMeasure::drawLine(QPainter& painter, const QString& text, const TextStyle& style, const QPointF& topLeft) {
+  const TextMsLaidOut& l = textMsCachedLayout(text, style, kUnbounded, Qt::AlignLeft);
+  painter.save();
+  painter.translate(topLeft);
+  painter.scale(1 / l.scale, 1 / l.scale);
+  painter.setPen(style.color);
+  l.layout->draw(&painter, QPointF());
+  painter.restore();
+}
+
+}  // namespace render
