@@ -1,5 +1,7 @@
 #include "app/pages/edit/state/excel_binding.h"
 
+#include "app/model/ribbon_enum.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
