@@ -1,4 +1,5 @@
 #include "app/controls/input_num_widget.h"
+#include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
@@ -323,14 +324,22 @@ class PrintPanelTest : public QObject {
     QCOMPARE(decode(panel->preview()->shownPicture().scaled(800, 480)), QStringLiteral("1"));
     tap(child<QWidget>(panel, "pageNext"));
     QCOMPARE(decode(panel->preview()->shownPicture().scaled(800, 480)), QStringLiteral("2"));
+    {
+      QWidget* frame = panel;
+      while (frame->parentWidget() && !qobject_cast<PublicDialogWidget*>(frame)) frame = frame->parentWidget();
+      QTemporaryDir scratch;
+      const QString dir = qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR") ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
+                                                                             : scratch.path();
+      QVERIFY(frame->grab().save(dir + "/print_panel.png"));
+    }
 
+    tap(child<InputNumWidget>(panel, "copiesInput")->qty()->plusButton());
+    QCOMPARE(panel->pages().state().page, qint64(2));
     typeAndEnter(child<InputNumWidget>(panel, "rangeStart"), "2");
     typeAndEnter(child<InputNumWidget>(panel, "rangeEnd"), "4");
     tap(child<QWidget>(panel, "range_customRange"));
     QCOMPARE(panel->pages().state().printRangeType, PrintRangeType::custom);
     QCOMPARE(panel->pages().getPrintRange(), (QList<qint64>{2, 3, 4}));
-    tap(child<InputNumWidget>(panel, "copiesInput")->qty()->plusButton());
-    QCOMPARE(panel->pages().state().page, qint64(2));
 
     const QImage unmirrored = panel->preview()->shownPicture();
     QVERIFY(leftHeaviness(unmirrored) > 0);
@@ -353,6 +362,10 @@ class PrintPanelTest : public QObject {
     QCOMPARE(panel->preview()->shownPicture(), unmirrored);
     tap(child<QWidget>(panel, "range_all"));
     QCOMPARE(panel->pages().getPrintRange(), (QList<qint64>{1, 2, 3, 4, 5}));
+    // New copies reset the range to every row: the fields show it.
+    tap(child<InputNumWidget>(panel, "copiesInput")->qty()->plusButton());
+    QCOMPARE(child<InputNumWidget>(panel, "rangeStart")->qty()->text(), QStringLiteral("1"));
+    QCOMPARE(child<InputNumWidget>(panel, "rangeEnd")->qty()->text(), QStringLiteral("5"));
   }
 
   // A job the sink refuses stops the run: not a success, the count handed

@@ -198,7 +198,11 @@ void FirstSelectPrinterDialog::rebuildGrid() {
   if (!gridHost_) return;
   QLayout* host = gridHost_->layout();
   while (QLayoutItem* item = host->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
     delete item;
   }
   const QList<PrinterInfoModel>& list = models_.published();
@@ -212,6 +216,10 @@ void FirstSelectPrinterDialog::rebuildGrid() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* grid = new QWidget;
+    grid->setAutoFillBackground(true);
+    QPalette white = grid->palette();
+    white.setColor(QPalette::Window, kWhiteColor);
+    grid->setPalette(white);
     auto* g = new QGridLayout(grid);
     const int gap = qRound(uiRatio(10));
     g->setContentsMargins(0, 0, 0, 0);
@@ -231,7 +239,11 @@ void FirstSelectPrinterDialog::rebuildGrid() {
   }
   // The OK button follows the choice.
   if (QWidget* okRow = body_ ? body_->findChild<QWidget*>(QStringLiteral("okRow")) : nullptr) {
-    if (ok_) ok_->deleteLater();
+    if (ok_) {
+      ok_->hide();
+      ok_->setParent(nullptr);
+      ok_->deleteLater();
+    }
     const bool enabled = !chosen.isEmpty();
     ok_ = appButton({.bgColor = enabled ? kThemeColor : kDezirirBlueColor267ECA,
                      .fontSize = 17,

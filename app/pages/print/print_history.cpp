@@ -222,7 +222,12 @@ PrintHistoryPage::PrintHistoryPage(PrintHistoryViewModel& vm, Actions actions, Q
 }
 
 void PrintHistoryPage::rebuild() {
-  if (content_) content_->deleteLater();
+  if (content_) {
+    // Gone from the tree at once, freed once the tap that led here is over.
+    content_->hide();
+    content_->setParent(nullptr);
+    content_->deleteLater();
+  }
   content_ = new QWidget(this);
   layout()->addWidget(content_);
   auto* v = new QVBoxLayout(content_);
@@ -343,6 +348,7 @@ QWidget* PrintHistoryPage::list() {
   auto* scroll = new QScrollArea(box);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(body);
   v->addWidget(scroll, 1);
   return box;

@@ -7,6 +7,7 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
+#include "app/controls/text_editing_controller.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/core/app_colors.h"
@@ -306,12 +307,14 @@ QWidget* PrintTemplateDialog4::printerColumn() {
   };
   InputNumOptions startOptions;
   startOptions.borderColor = kBoardColor;
+  startOptions.controller = new TextEditingController(QString::number(1), rangeSection_);
   startOptions.onQtyUpChanged = [this](QtyNumber n) { pages_->updateMixRange(n.toInt()); };
   startOptions.onQtyDownChanged = startOptions.onQtyUpChanged;
   rangeStart_ = inputNumWiget(QtyNumber(qint64(1)), QtyNumber(pagex), QtyNumber(qint64(1)), startDone, {}, startDone,
                               130, QtyNumber(qint64(1)), startOptions);
   rangeStart_->setObjectName(QStringLiteral("rangeStart"));
   InputNumOptions endOptions = startOptions;
+  endOptions.controller = new TextEditingController(QString::number(pagex), rangeSection_);
   endOptions.onQtyUpChanged = [this](QtyNumber n) { pages_->updateMaxRange(n.toInt()); };
   endOptions.onQtyDownChanged = endOptions.onQtyUpChanged;
   rangeEnd_ = inputNumWiget(QtyNumber(pagex), QtyNumber(pagex), QtyNumber(qint64(1)), endDone, {}, endDone, 130,
@@ -401,7 +404,11 @@ QWidget* PrintTemplateDialog4::previewColumn() {
 void PrintTemplateDialog4::refreshPrinters() {
   QLayout* box = printerChoiceBox_->layout();
   while (QLayoutItem* item = box->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
     delete item;
   }
   PrinterList* printers = services_.printers;
@@ -444,6 +451,12 @@ void PrintTemplateDialog4::refresh() {
   rangeSection_->setSizePolicy(keep);
   rangeSection_->setVisible(rangeSectionShown());
   for (int i = 0; i < rangeChoices_.size(); ++i) rangeChoices_[i]->setValue(kRangeTypes[i] == s.printRangeType);
+  // The fields show the range in force (new copies reset it).
+  if (TextEditingController* c = rangeStart_->options().controller; c && c->text() != QString::number(pages_->minRange()))
+    c->setText(QString::number(pages_->minRange()));
+  if (TextEditingController* c = rangeEnd_->options().controller;
+      c && !c->text().isEmpty() && c->text() != QString::number(pages_->maxRange()))
+    c->setText(QString::number(pages_->maxRange()));
   pageBar_->setVisible(pageBarShown());
   pageText_->setText(QStringLiteral("%1 / %2").arg(s.index).arg(pages_->pagex()));
   preview_->setPicture(pagePicture(s.index), mirror_);

@@ -1,0 +1,261 @@
+#include "app/controls/qz_button.h"
+#include "app/controls/text_editing_controller.h"
+#include "app/controls/text_localize.h"
+#include "app/core/app_colors.h"
+#include "app/net/api.h"
+#include "app/net/net_service.h"
+#include "app/pages/print/first_select_printer.h"
+#include "app/pages/print/print_history.h"
+#include "app/pages/print/printer_models.h"
+#include "edit_state/edit_state_fixture.h"
+#include "support/cloud_double.h"
+#include "support/controls_fixture.h"
+#include "support/run_task.h"
+#include "support/test_registry.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace print_history_test {
+
+// `n` records printed one minute apart from `start`, named by their number.
+QList<TemplateModel> records(int n, const QDateTime& start) {
+  QList<TemplateModel> out;
+  for (int i = 0; i < n; ++i) {
+    TemplateModel t = makeTemplateModel(QStringLiteral("label %1").arg(i + 1));
+    t.width = 50;
+    t.height = 30;
+    t.device = "ZL-200";
+    t.localHistoryPrintNum = i + 1;
+    t.localHistoryPrintTimeMillis = start.addSecs(60 * i).toMSecsSinceEpoch();
+    out << t;
+  }
+  return out;
+}
+
+QString screenshotDir(const QTemporaryDir& scratch) {
+  return qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR") ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
+                                                             : scratch.path();
+}
+
+class PrintHistoryTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void texts_data() {
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("whole") << 50.0 << 30.0 << "50.0x30.0";
+    QTest::newRow("decimals kept") << 62.5 << 40.25 << "62.5x40.25";
+  }
+  void texts() {
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(QString, size);
+    QCOMPARE(print::historySizeText(w, h), size);
+  }
+
+  void rangeTexts_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("last page not cut") << qint64(2) << qint64(10) << qint64(25) << "21 - 30(25)";
+    QTest::newRow("empty history") << qint64(0) << qint64(10) << qint64(0) << "1 - 10(0)";
+    QTest::newRow("page size 20") << qint64(1) << qint64(20) << qint64(50) << "21 - 40(50)";
+  }
+  void rangeTexts() {
+    QFETCH(qint64, index);
+    QFETCH(qint64, size);
+    QFETCH(qint64, count);
+    QFETCH(QString, text);
+    QCOMPARE(print::historyRangeText(index, size, count), text);
+  }
+
+  // Ten digits are seconds: the same moment as its milliseconds.
+  void dates() {
+    const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9));
+    const qint64 ms = at.toMSecsSinceEpoch();
+    QCOMPARE(print::getFormatDateString(ms), QStringLiteral("2026-03-05 14:07:09"));
+    QCOMPARE(print::getFormatDateString(ms / 1000), QStringLiteral("2026-03-05 14:07:09"));
+    QCOMPARE(print::getFormatDateString(ms, false), QStringLiteral("2026-03-05"));
+  }
+
+  // Paging: forward only while the next page holds a record, never back
+  // below the first; a page size beyond the end shows an empty page.
+  void paging_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<bool>>("moves");  // true forward
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("20 at 10: forward twice stays on page 2") << 20 << QList<bool>{true, true} << qint64(1) << 10;
+    QTest::newRow("25: third page holds 5") << 25 << QList<bool>{true, true, true} << qint64(2) << 5;
+    QTest::newRow("back on the first page") << 20 << QList<bool>{false} << qint64(0) << 10;
+    QTest::newRow("empty") << 0 << QList<bool>{true} << qint64(0) << 0;
+  }
+  void paging() {
+    QFETCH(int, count);
+    QFETCH(QList<bool>, moves);
+    QFETCH(qint64, index);
+    QFETCH(int, shown);
+    const QList<TemplateModel> all = records(count, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
+    print::PrintHistoryViewModel vm([all] { return all; });
+    vm.build();
+    for (bool forward : moves) vm.updateIndex(forward);
+    QCOMPARE(vm.pageIndex(), index);
+    QCOMPARE(vm.state().size(), shown);
+    if (shown > 0) {  // newest first
+      QCOMPARE(vm.state().first().localHistoryPrintNum, qint64(count - index * 10));
+    }
+    vm.updatePageSize(70);
+    QVERIFY(vm.state().size() <= count);
+  }
+
+  // One picked day runs to 23:59:59 and its milliseconds: .000 is in,
+  // .500 is out; a filter keeping 3 records keeps paging on page 1.
+  void dateFilter() {
+    const QDate day(2026, 4, 5);
+    QList<TemplateModel> all = records(50, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+    all[0].localHistoryPrintTimeMillis = QDateTime(day, QTime(23, 59, 59, 0)).toMSecsSinceEpoch();
+    all[1].localHistoryPrintTimeMillis = QDateTime(day, QTime(23, 59, 59, 500)).toMSecsSinceEpoch();
+    all[2].localHistoryPrintTimeMillis = QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+    all[3].localHistoryPrintTimeMillis = QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch();
+    print::PrintHistoryViewModel vm([all] { return all; });
+    vm.build();
+    vm.updateIndex(true);
+    vm.updateFilterDate({QDateTime(day, QTime(0, 0))});
+    QCOMPARE(vm.pageIndex(), qint64(0));
+    QStringList names;
+    for (const TemplateModel& t : vm.getData(false)) names << t.name;
+    QCOMPARE(names, (QStringList{"label 1", "label 4", "label 3"}));
+    vm.updateIndex(true);
+    QCOMPARE(vm.pageIndex(), qint64(0));
+    // The 5th to the 5th of the next month: the whole month between.
+    vm.updateFilterDate({QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 4, 5), QTime(0, 0))});
+    QCOMPARE(vm.filteredCount(), qint64(50 - 1));
+  }
+
+  void reprintCopies() {
+    TemplateModel t = records(1, QDateTime::currentDateTime()).first();
+    const TemplateModel copy = print::reprintCopy(t);
+    QVERIFY(copy.localUUID != t.localUUID);
+    QCOMPARE(copy.localUUID.size(), 36);
+    QCOMPARE(copy.name, t.name);
+    QCOMPARE(copy.ribbonData, t.ribbonData);
+  }
+
+  void sheetNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("a file name") << "codes 2.xlsx" << true;
+    QTest::newRow("a folder") << "sub/codes.xlsx" << false;
+    QTest::newRow("a Windows folder") << "sub\\codes.xlsx" << false;
+    QTest::newRow("up") << "..codes.xlsx" << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void sheetNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(print::isPlainSheetName(name), plain);
+  }
+
+  // 25 records on the page: third page reads "21 - 30(25)", rows show
+  // "50.0x30.0" and the printer (the template's device when none is
+  // stored); the row buttons hand their record on.
+  void page() {
+    ztest::LayerWindow window(QSize(1300, 800));
+    QList<TemplateModel> all = records(25, QDateTime(QDate(2026, 5, 1), QTime(10, 0)));
+    for (int i = 0; i < all.size(); i += 2) all[i].localHistoryPrintDevice = QStringLiteral("zlab");
+    print::PrintHistoryViewModel vm([all] { return all; });
+    QList<TemplateModel> edited, reprinted;
+    print::PrintHistoryPage page(vm, {[&](const TemplateModel& t) { edited << t; },
+                                      [&](const TemplateModel& t) { reprinted << t; }, {}},
+                                 QSizeF(1200, 720), window.root.get());
+    page.show();
+    QCOMPARE(page.rowTexts().size(), 10);
+    const QStringList first = page.rowTexts().first();
+    QCOMPARE(first.value(0), QStringLiteral("label 25"));
+    QCOMPARE(first.value(1), QStringLiteral("50.0x30.0"));
+    QCOMPARE(first.value(2), QStringLiteral("zlab"));
+    QCOMPARE(page.rowTexts().at(1).value(2), QStringLiteral("ZL-200"));
+    QTemporaryDir scratch;
+    QVERIFY(window.root->grab().save(screenshotDir(scratch) + "/print_history.png"));
+    for (int i = 0; i < 3; ++i) {
+      auto* forward = page.findChild<QWidget*>("historyForward");
+      QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
+    }
+    QCOMPARE(page.rangeText(), QStringLiteral("21 - 30(25)"));
+    QCOMPARE(page.findChild<TextLocalize*>("historyRange")->shownText(), QStringLiteral("21 - 30(25)"));
+    QCOMPARE(page.rowTexts().size(), 5);
+    auto* print = page.findChildren<QWidget*>("historyPrint").value(0);
+    QVERIFY(print);
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+    auto* edit = page.findChildren<QWidget*>("historyEdit").value(4);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QCOMPARE(reprinted.size(), 1);
+    QCOMPARE(reprinted.first().name, QStringLiteral("label 5"));
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.first().name, QStringLiteral("label 1"));
+  }
+};
+
+// The first start's model choice with the shipped model list: OK only
+// after a tap, the tapped model in the next request's "model" header, and
+// stored as the last used only on OK.
+class FirstSelectPrinterTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void chooseAndConfirm() {
+    estest::TempBoxes boxes;
+    ztest::CloudDouble cloud;
+    cloud.on("GET", "/api/ping", ztest::CloudReply::envelope(0));
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    print::PrinterInfoViewModel models(boxes.kesto(), [] () -> QCoro::Task<QList<PrinterInfoModel>> { co_return {}; });
+    print::SelectPrinterViewModel selected(boxes.kesto(),
+                                           [&net](const QString& name) { net.updateHeaders({}, {}, name); });
+    ztest::runTask(models.build());
+    selected.build();
+    QVERIFY(selected.getState().deviceName.isEmpty());
+    QCOMPARE(models.status(), print::LoadStatus::data);
+
+    ztest::LayerWindow window(QSize(1300, 900));
+    int filterResets = 0;
+    const QString tag = print::firstSelectPrinterDialog(models, selected, [&filterResets] { ++filterResets; });
+    QVERIFY(window.waitSettled());
+    auto* dialog = window.layer->openContent(tag)->findChild<print::FirstSelectPrinterDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->okButton()->isEnable());
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->rect().center());
+    QVERIFY(window.layer->isOpen(tag));  // a disabled OK closes nothing
+
+    QWidget* card = dialog->cardOf("ZL-300");
+    QVERIFY(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    QCOMPARE(selected.getState().deviceName, QStringLiteral("ZL-300"));
+    QCOMPARE(filterResets, 1);
+    QVERIFY(dialog->okButton()->isEnable());
+    QVERIFY(!boxes.kesto().getLastUsePrinter());  // chosen, not stored yet
+    ztest::runTask(net.get2(QStringLiteral("/api/ping")));
+    QCOMPARE(cloud.requestsTo("GET", "/api/ping").last().header("model"), QByteArray("ZL-300"));
+
+    QTemporaryDir scratch;
+    QTRY_VERIFY_WITH_TIMEOUT(window.settled(), 5000);
+    QVERIFY(window.layer->openContent(tag)->grab().save(screenshotDir(scratch) + "/first_select_printer.png"));
+
+    models.searchField()->setText("zl-1");
+    QTRY_VERIFY(!dialog->cardOf("ZL-300"));
+    QVERIFY(dialog->cardOf("ZL-120 Mini"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->rect().center());
+    QCOMPARE(boxes.kesto().getLastUsePrinter().value_or(PrinterInfoModel{}).deviceName, QStringLiteral("ZL-300"));
+    QVERIFY(models.searchField()->text().isEmpty());
+    QVERIFY(window.waitSettled());
+    QVERIFY(!window.layer->isOpen(tag));
+  }
+};
+
+ZANTRO_TEST(PrintHistoryTest)
+ZANTRO_TEST(FirstSelectPrinterTest)
+
+}  // namespace print_history_test
+
+#include "test_print_history.moc"
