@@ -8,6 +8,9 @@
 
 #include "app/pages/edit/excel/excel_tool.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 #include <xlsxwriter.h>
@@ -292,6 +295,69 @@ class SpreadsheetReaderTest : public QObject {
     QVERIFY(p.readAllStandardOutput().contains("Everything is Ok"));
   }
 
+  // Through the opening tool: sheets without rows are left out, every
+  // cell carries its row, column and letters, and rows stop at 2001.
+  void opensIntoBindingModel_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<qsizetype>("rowCount");
+    QTest::addColumn<QList<QStringList>>("firstRows");
+    QTest::newRow("prices workbook") << "prices.xlsx" << ztest::xlsxImage(pricesBook()) << QStringList{"Prices", "Dates"}
+                                     << qsizetype(3)
+                                     << QList<QStringList>{{"Item", "", "Qty", "When"},
+                                                           {"Green", "", "3", "2024-01-01T00:00:00.000Z"},
+                                                           {"true", "", "1.5", "18:00:00"}};
+    ztest::XlsxBookXml big;
+    big.sharedItems = sevenStrings();
+    big.sheets = {{QStringLiteral("Big"), manyRows(5000)}};
+    QTest::newRow("5000 rows") << "big.xlsx" << ztest::xlsxImage(big) << QStringList{"Big"} << qsizetype(2001)
+                               << QList<QStringList>{{"1", "s1"}, {"2", "s2"}};
+    const QList<QStringList> sample{{"Code", "Name", "Note"}, {"7", "say \"hi\"", "a,b"}, {"007", "x"}, {""}, {"2.5"}};
+    QTest::newRow("csv") << "t.csv" << QByteArray("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n")
+                         << QStringList{"Sheet1"} << qsizetype(5) << sample;
+    QTest::newRow("csv crlf") << "t.csv"
+                              << QByteArray("Code,Name,Note\r\n007,\"say \"\"hi\"\"\",\"a,b\"\r\n\"007\",x\r\n\r\n2.50\r\n")
+                              << QStringList{"Sheet1"} << qsizetype(5) << sample;
+    QTest::newRow("csv 5000 lines") << "long.csv" << QByteArray("a,b\n").repeated(5000) << QStringList{"Sheet1"}
+                                    << qsizetype(2001) << QList<QStringList>{{"a", "b"}};
+  }
+  void opensIntoBindingModel() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, sheets);
+    QFETCH(qsizetype, rowCount);
+    QFETCH(QList<QStringList>, firstRows);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const ExcelRibbonModel model = ExcelTool::openExcel(file.fileName());
+    QVERIFY(!model.err);
+    QCOMPARE(model.fileName, fileName);
+    QCOMPARE(model.md5, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+    QStringList names;
+    for (const auto& s : model.sheetModelList) names << s.name;
+    QCOMPARE(names, sheets);
+    QCOMPARE(model.sheetName, sheets.first());
+    const auto& rows = model.sheetModelList.first().cells;
+    QCOMPARE(rows.size(), rowCount);
+    QCOMPARE(rows.last().index, qint64(rowCount - 1));
+    for (qsizetype r = 0; r < firstRows.size(); ++r) {
+      QStringList values;
+      for (qsizetype c = 0; c < rows[r].rowDataList.size(); ++c) {
+        const ExcelCellModel& cell = rows[r].rowDataList[c];
+        QCOMPARE(cell.rowIndex, qint64(r));
+        QCOMPARE(cell.columnIndex, qint64(c));
+        QCOMPARE(cell.columnIndexLetter, std::optional<QString>(ExcelTool::columnIndexToLetter(c)));
+        QVERIFY(!cell.type && !cell.formula && !cell.sheetName);
+        values << cell.value.value_or("<absent>");
+      }
+      QCOMPARE(values, firstRows[r]);
+    }
+  }
+
   void csv_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<QStringList>>("expected");
@@ -362,6 +428,77 @@ class SpreadsheetReaderTest : public QObject {
     }
     qInfo() << "mutants read" << read << "refused" << refused;
     QVERIFY(refused > 0);
+  }
+
+  // Mutations inside the parts, zipped afresh so that the archive is sound
+  // and the XML, cell and shared-string paths see the damage. Each mutant
+  // goes through the opening tool: a file that does not read gives `err`
+  // and a reason, one that reads keeps the row cap and rectangular sheets.
+  void partMutationFuzz() {
+    const ztest::ZipParts baseParts = ztest::xlsxParts(pricesBook());
+    const QByteArray csv("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n");
+    const QList<QByteArray> tokens{"<", ">", "/>", "\"", "&", "&#0;", "&amp;", "_x0000_", "_xD800_", "<c>", "<row>",
+                                   "<row r=\"0\">", "<row r=\"2001\">", "<row r=\"9999999999\">", "r=\"XFD1\"",
+                                   "r=\"A0\"", "t=\"s\"", "t=\"b\"", "t=\"d\"", "t=\"e\"", "t=\"inlineStr\"",
+                                   "s=\"99\"", "s=\"-1\"", "<v>1E308</v>", "<v>-1</v>", "<v>nan</v>", "<v>99999999</v>",
+                                   "<!DOCTYPE x>", "<?xml version=\"1.0\"?>", "\xC3\x28", "\xF0\x9F", "\r", "\n", ",",
+                                   "\"\"", "\xEF\xBB\xBF", "numFmtId=\"14\"", "formatCode=\"[h]\"", "\0"};
+    quint32 seed = 777001;
+    auto rnd = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    auto mutate = [&](QByteArray m) {
+      const int edits = 1 + int(rnd() % 4);
+      for (int e = 0; e < edits; ++e) {
+        const qsizetype at = m.isEmpty() ? 0 : qsizetype(rnd() % quint32(m.size()));
+        switch (rnd() % 5) {
+          case 0: m.insert(at, tokens[qsizetype(rnd() % quint32(tokens.size()))]); break;
+          case 1: m.remove(at, 1 + qsizetype(rnd() % 24)); break;
+          case 2: m.insert(at, m.mid(qsizetype(rnd() % quint32(m.size() + 1)), 1 + qsizetype(rnd() % 80))); break;
+          case 3: if (!m.isEmpty()) m[at] = char(rnd()); break;
+          default: if (!m.isEmpty()) m[at] = char(m[at] ^ (1 << (rnd() % 8))); break;
+        }
+      }
+      return m;
+    };
+    QTemporaryDir dir;
+    QElapsedTimer clock;
+    clock.start();
+    int rounds = 0, read = 0, refused = 0;
+    for (; rounds < 2400 && clock.elapsed() < 60000; ++rounds) {
+      const bool isCsv = rounds % 4 == 3;
+      QByteArray bytes;
+      if (isCsv) {
+        bytes = mutate(csv);
+      } else {
+        ztest::ZipParts parts = baseParts;
+        const qsizetype pick = qsizetype(rnd() % quint32(parts.size()));
+        parts[pick].second = mutate(parts[pick].second);
+        bytes = ztest::libzipImage(parts, rounds % 2 ? QStringList{parts[pick].first} : QStringList{});
+        QVERIFY(!bytes.isEmpty());
+      }
+      QFile file(dir.filePath(isCsv ? "m.csv" : "m.xlsx"));
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(bytes);
+      file.close();
+      const ExcelOpenResult result = openExcelFile(file.fileName());
+      if (!result.error.isEmpty()) {
+        QVERIFY2(result.model.err && result.model.sheetModelList.isEmpty(),
+                 qPrintable(result.error));
+        ++refused;
+        continue;
+      }
+      QVERIFY(!result.model.err);
+      ++read;
+      for (const ExcelSheetModel& sheet : result.model.sheetModelList) {
+        QVERIFY(!sheet.cells.isEmpty() && sheet.cells.size() <= ExcelTool::kMaxRows);
+        for (const auto& row : sheet.cells) {
+          if (!isCsv) QCOMPARE(row.rowDataList.size(), sheet.cells.first().rowDataList.size());
+          for (const auto& cell : row.rowDataList) QVERIFY(cell.value.has_value());
+        }
+      }
+    }
+    qInfo() << "part mutants" << rounds << "read" << read << "refused" << refused << "in" << clock.elapsed() << "ms";
+    QVERIFY(rounds >= 300);
+    QVERIFY(read > 0 && refused > 0);
   }
 };
 
