@@ -1,5 +1,7 @@
 #include "app/pages/edit/state/edit_ribbon_element.h"
 
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
+
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/core/llog.h"
@@ -39,8 +41,12 @@ EditRibbonBaseModel EditRibbonElement::getRibbonModel() const {
   EditRibbonBaseModel wrapper = baseModel_.copyWith({.position = now.position, .tag = now.tag});
   const EditRibbonLocationModel stored = location_->oringalLocationModel();
   if (!cache_ || cache_->content != content_ || !(cache_->stored == stored))
-    cache_ = DataCache{content_, stored, content_->toJson(stored)};
+    cache_ = DataCache{content_, stored, content_->toJson(stored), std::nullopt};
   wrapper.data = cache_->data;
+  if (const ExcelRibbonModel* binding = content_->excelModel()) {
+    if (!cache_->runTime) cache_->runTime = excelRibbonModelRunTimeJson(*binding);
+    wrapper.ribbonModelx = *cache_->runTime;
+  }
   return wrapper;
 }
 

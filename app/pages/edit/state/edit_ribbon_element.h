@@ -83,6 +83,7 @@ class EditRibbonElement : public QObject {
     RibbonContentPtr content;
     EditRibbonLocationModel stored;
     QString data;
+    std::optional<rec::Json> runTime;  // a spreadsheet element's whole binding
   };
   mutable std::optional<DataCache> cache_;
 };

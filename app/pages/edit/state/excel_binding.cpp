@@ -1,6 +1,7 @@
 #include "app/pages/edit/state/excel_binding.h"
 
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ ExcelMerge mergeExcelBinding(const QList<EditRibbonBaseModel>& wrappers, const s
   merged.sheetModelList = given->sheetModelList;
   merged.filePath = given->filePath;
   EditRibbonBaseModel sheet = *first;
-  sheet.ribbonModelx = nlohmann::ordered_json::parse(excelRibbonModelToJson(merged).toStdString());
+  sheet.ribbonModelx = excelRibbonModelRunTimeJson(merged);
   out.wrappers.removeIf([&](const EditRibbonBaseModel& w) { return w.type == excelCode; });
   out.wrappers << sheet;
   out.excelRibbonModel = merged;

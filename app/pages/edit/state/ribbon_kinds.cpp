@@ -1,6 +1,7 @@
 #include "app/pages/edit/state/ribbon_kinds.h"
 
 #include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/excel_binding.h"
 #include "app/core/llog.h"
@@ -100,6 +101,14 @@ class KindsGenericContent final : public RibbonContent {
     }
     return nullptr;
   }
+  const ExcelRibbonModel* excelModel() const override {
+    if constexpr (std::is_same_v<M, ExcelRibbonModel>) return &model_;
+    return nullptr;
+  }
+  RibbonContentPtr withExcelModel(const ExcelRibbonModel& binding) const override {
+    if constexpr (std::is_same_v<M, ExcelRibbonModel>) return std::make_shared<KindsGenericContent>(type_, binding, combine_);
+    return nullptr;
+  }
 
   RibbonMirrorWay mirrorWay() const override {
     if constexpr (std::is_same_v<M, ImageRibbonModel>) return RibbonMirrorWay::picture;
@@ -146,6 +155,17 @@ class KindsGenericKind final : public RibbonKindEdit {
     const M* own = model ? model->getIf<M>() : nullptr;
     if (!own) throw std::invalid_argument("the wrapper holds no element of this kind");
     checkStoredCodes(*model);
+    if constexpr (std::is_same_v<M, ExcelRibbonModel>) {
+      // The stored data names the file; the sheets come with the run-time copy.
+      if (own->sheetModelList.isEmpty()) {
+        if (const auto carried = excelRibbonModelFromRunTimeJson(wrapper.ribbonModelx)) {
+          M merged = *own;
+          merged.sheetModelList = carried->sheetModelList;
+          if (!merged.filePath) merged.filePath = carried->filePath;
+          return std::make_shared<KindsGenericContent<M>>(type_, std::move(merged), combine_);
+        }
+      }
+    }
     return std::make_shared<KindsGenericContent<M>>(type_, *own, combine_);
   }
 

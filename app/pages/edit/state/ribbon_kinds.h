@@ -48,6 +48,10 @@ class RibbonContent {
   virtual std::shared_ptr<const RibbonContent> withCopyIndex(qint64) const { return nullptr; }
   // A spreadsheet element with a prepared binding refreshed into it.
   virtual std::shared_ptr<const RibbonContent> withExcelBinding(const ExcelRibbonModel&) const { return nullptr; }
+  // A spreadsheet element's whole binding, opened sheets included, and the
+  // same element holding another one.
+  virtual const ExcelRibbonModel* excelModel() const { return nullptr; }
+  virtual std::shared_ptr<const RibbonContent> withExcelModel(const ExcelRibbonModel&) const { return nullptr; }
   virtual RibbonMirrorWay mirrorWay() const { return RibbonMirrorWay::none; }
   // The picture a picture-mirrored element shows (a path or web address).
   virtual QString pictureSource() const { return {}; }

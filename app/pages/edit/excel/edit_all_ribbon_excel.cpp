@@ -1,0 +1,375 @@
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+
+#include "app/controls/qz_text_style.h"
+#include "app/core/llog.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/excel/excel_row_index.h"
+#include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_ribbon_element.h"
+#include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/ribbon_kinds.h"
+
+#include <QFontMetricsF>
+#include <QUuid>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The binding fields of a text, barcode or 2-D code element.
+struct BindFields {
+  RibbonType type = RibbonType::empty;
+  qint64 code = -1;
+  QString content, fileName, columnName, coordinate;
+};
+
+template <class M>
+BindFields bindFieldsOfModel(const M& m, RibbonType type, qint64 code) {
+  return {type, code, m.content, m.excelFileName, m.excelColumnName, m.excelColumCoordinate};
+}
+
+std::optional<BindFields> bindFields(const EditRibbonElement& v) {
+  const RibbonType type = v.typeEnum();
+  if (v.isInert() || (type != RibbonType::text && type != RibbonType::barcode && type != RibbonType::qrcode))
+    return std::nullopt;
+  try {
+    const std::optional<RibbonModel> model = getRibbonModel(v.getRibbonModel());
+    if (!model) return std::nullopt;
+    if (const auto* t = model->getIf<TextRibbonModel>()) return bindFieldsOfModel(*t, type, -1);
+    if (const auto* b = model->getIf<BarcodeRibbonModel>()) return bindFieldsOfModel(*b, type, b->encondingType);
+    if (const auto* q = model->getIf<QrRibbonModel>()) return bindFieldsOfModel(*q, type, q->encodingType);
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("excel binding: ") + QString::fromUtf8(e.what()));
+  }
+  return std::nullopt;
+}
+
+// The model test: bound by file name, whatever the kind.
+bool boundByFile(const BindFields& f) { return !f.fileName.isEmpty(); }
+// The view-model test: codes count as bound only with a column title.
+bool boundByView(const BindFields& f) {
+  return f.type == RibbonType::text ? !f.fileName.isEmpty() : !f.columnName.isEmpty();
+}
+
+template <class M>
+QString editedData(M m, const std::function<void(BindFields&)>& edit, RibbonType type, qint64 code) {
+  BindFields f = bindFieldsOfModel(m, type, code);
+  edit(f);
+  m.content = f.content;
+  m.excelFileName = f.fileName;
+  m.excelColumnName = f.columnName;
+  m.excelColumCoordinate = f.coordinate;
+  return ribbonModelToJson(RibbonModel{m});
+}
+
+// The element's content with its binding fields edited; geometry, style and
+// every other field stay.
+void editBinding(EditRibbonElement& v, const std::function<void(BindFields&)>& edit) {
+  EditRibbonBaseModel wrapper = v.getRibbonModel();
+  const std::optional<RibbonModel> model = getRibbonModel(wrapper);
+  if (!model) return;
+  if (const auto* t = model->getIf<TextRibbonModel>()) wrapper.data = editedData(*t, edit, RibbonType::text, -1);
+  else if (const auto* b = model->getIf<BarcodeRibbonModel>())
+    wrapper.data = editedData(*b, edit, RibbonType::barcode, b->encondingType);
+  else if (const auto* q = model->getIf<QrRibbonModel>())
+    wrapper.data = editedData(*q, edit, RibbonType::qrcode, q->encodingType);
+  else return;
+  v.updateContent(RibbonKindRegistry::instance().decodeOrInert(wrapper));
+}
+
+void clearBinding(EditRibbonElement& v) {
+  editBinding(v, [](BindFields& f) { f.fileName = f.columnName = f.coordinate = QString(); });
+}
+
+template <class Pred>
+bool anyElement(const EditAllRibbon& list, Pred pred) {
+  for (const RibbonElementPtr& v : list.state())
+    if (const auto f = bindFields(*v); f && pred(*f)) return true;
+  return false;
+}
+
+double dotsToMM(double dots) { return dots / kBoardDotsPerMM; }
+
+QString freshUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+TextRibbonModel newTextModel(const QString& content) {
+  TextRibbonModel m = makeTextModel();
+  m.fontSize = 3;
+  m.content = content;
+  m.isLock = false;
+  m.font = QString();
+  m.isBold = m.isObliqueness = m.isUnderline = m.isStrikethrough = m.antiWhite = false;
+  m.textAlignment = 0;
+  m.textDir = 0;
+  m.rotation = m.wordSpacing = m.lineSpacing = m.angel = 0;
+  m.isVip = 0;
+  m.ribbonUUID = freshUuid();
+  return m;
+}
+
+EditRibbonBaseModel wrapperOf(const RibbonModel& model, qint64 type) {
+  EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(ribbonModelToJson(model), type);
+  w.position = 0;
+  w.tag = 0;
+  return w;
+}
+
+}  // namespace
+
+namespace EditAllRibbonExcel {
+
+QSizeF excelMeasureText(const QString& text, double pixelSize) {
+  (void)appTextStyle().font();  // installs the stand-in for the design family
+  QFont font(QString::fromLatin1(kAppFontFamily));
+  font.setPixelSize(std::max(1, int(pixelSize)));
+  font.setWeight(QFont::Normal);
+  const QFontMetricsF metrics(font);
+  return {dotsToMM(metrics.horizontalAdvance(text)), dotsToMM(metrics.height())};
+}
+
+std::optional<ExcelRibbonModel> getExcelModel(const EditAllRibbon& list) {
+  for (const RibbonElementPtr& v : list.state())
+    if (v->typeEnum() == RibbonType::excel)
+      if (const ExcelRibbonModel* m = v->content()->excelModel()) return *m;
+  return std::nullopt;
+}
+
+std::optional<ExcelSheetModel> getExcelSelectSheetModel(const EditAllRibbon& list) {
+  const auto model = getExcelModel(list);
+  return model ? ExcelRibbonModelEX::getExcelSelectSheetModel(*model) : std::nullopt;
+}
+
+ExcelCellModel getExcelRowModel(const EditAllRibbon& list, std::optional<qint64> colIndex, qint64 index,
+                                const std::optional<QString>& columCoordinate) {
+  const auto model = getExcelModel(list);
+  return model ? ExcelRibbonModelEX::getExcelRowModel(*model, colIndex, columCoordinate, index) : excelEmptyCell();
+}
+
+QString getExcelRowContent(const EditAllRibbon& list, const QString& columCoordinate, qint64 index) {
+  return getExcelRowModel(list, std::nullopt, index, columCoordinate).value.value_or(QString());
+}
+
+QList<ExcelCellModel> getColumList(const EditAllRibbon& list, qint64 colIndex) {
+  const auto model = getExcelModel(list);
+  return model ? ExcelRibbonModelEX::getColumList(*model, colIndex) : QList<ExcelCellModel>{};
+}
+
+qint64 getExcelBindCount(const EditAllRibbon& list) {
+  qint64 n = 0;
+  for (const RibbonElementPtr& v : list.state())
+    if (const auto f = bindFields(*v); f && boundByFile(*f)) ++n;
+  return n;
+}
+
+bool ribbonHasBindExcel(const EditAllRibbon& list, qint64 tag) {
+  const RibbonElementPtr v = list.getTapRibbon(tag);
+  if (!v) return false;
+  const auto f = bindFields(*v);
+  return f && boundByFile(*f);
+}
+
+bool anyOneBindExcel(const EditAllRibbon& list) { return anyElement(list, boundByFile); }
+bool checkHasAnyRibbonBindExcel(const EditAllRibbon& list) { return anyElement(list, boundByView); }
+
+void indexExcelRow(EditAllRibbon& list, qint64 index) {
+  const auto model = getExcelModel(list);
+  for (const RibbonElementPtr& v : list.state()) {
+    const auto f = bindFields(*v);
+    if (!f || !boundByView(*f)) continue;
+    const QString value =
+        model ? ExcelRibbonModelEX::getExcelRowModel(*model, std::nullopt, f->coordinate, index).value.value_or(QString())
+              : QString();
+    if (value == f->content) continue;
+    editBinding(*v, [&](BindFields& b) { b.content = value; });
+  }
+}
+
+void reloadRibbonBindContent(EditAllRibbon& list) {
+  const auto rows = ExcelRowIndexVMFamily::get(list.localUUID());
+  rows->updateIndex(1);
+  if (const auto model = getExcelModel(list)) rows->setFirstRowSelected(model->firstRowSelected);
+  indexExcelRow(list, rows->getIndex());
+}
+
+void updateExcel(EditAllRibbon& list, const ExcelRibbonModel& model) {
+  for (const RibbonElementPtr& v : list.state())
+    if (v->typeEnum() == RibbonType::excel)
+      if (RibbonContentPtr next = v->content()->withExcelModel(model)) v->updateContent(next);
+}
+
+void unBindExcel(EditAllRibbon& list) {
+  QList<qint64> sheets;
+  for (const RibbonElementPtr& v : list.state()) {
+    if (v->typeEnum() == RibbonType::excel) sheets << v->tag();
+    else if (const auto f = bindFields(*v); f && (boundByFile(*f) || !f->columnName.isEmpty() || !f->coordinate.isEmpty())) clearBinding(*v);
+  }
+  list.deleteRibbon(sheets, false);
+  list.reload();
+  list.record(0);
+}
+
+void checkNeedUnBindExcel(EditAllRibbon& list) {
+  if (!checkHasAnyRibbonBindExcel(list)) unBindExcel(list);
+}
+
+void cancelBindExcel(EditAllRibbon& list, const QList<qint64>& tags) {
+  for (const RibbonElementPtr& v : list.state())
+    if (tags.contains(v->tag()) && bindFields(*v)) clearBinding(*v);
+  list.reload();
+}
+
+bool checkBindTypeEqual(const BindDataTypeModel& choice, const EditRibbonElement& element) {
+  if (element.typeEnum() != choice.type) return false;
+  if (choice.type != RibbonType::barcode && choice.type != RibbonType::qrcode) return true;
+  const auto f = bindFields(element);
+  return f && f->code == choice.code;
+}
+
+void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qint64 colIndex, bool isPreview,
+                       qint64 tag, bool newExcelPreview) {
+  const auto model = getExcelModel(list);
+  const auto sheet = model ? ExcelRibbonModelEX::getExcelSelectSheetModel(*model) : std::nullopt;
+  if (!sheet) return;
+  const QString sample =
+      ExcelRibbonModelEX::getExcelRowModel(*model, colIndex, std::nullopt, model->firstRowSelected ? 1 : 0)
+          .value.value_or(QString());
+  QString title;
+  if (!sheet->cells.isEmpty() && colIndex >= 0 && colIndex < sheet->cells.first().rowDataList.size())
+    title = sheet->cells.first().rowDataList[qsizetype(colIndex)].value.value_or(QString());
+  const QString letters = ExcelTool::columnIndexToLetter(std::max<qint64>(0, colIndex));
+  const RibbonElementPtr v = list.getTapRibbon(tag);
+  if (!v) return;
+  llog().d(QStringLiteral("excel bind tag %1 kind %2 to %3").arg(tag).arg(enumText(v->typeEnum()), enumText(choice.type)));
+  if (!checkBindTypeEqual(choice, *v)) {
+    const EditRibbonLocationModel stored = v->location().oringalLocationModel();
+    llog().d(QStringLiteral("excel bind replaces ") + stored.toString());
+    const QRectF label = v->labelFrame();
+    list.deleteRibbon({tag}, false);
+    NewColumCellModel cell;
+    cell.columnTitle = title;
+    cell.firstValue = sample;
+    cell.colIndex = colIndex;
+    cell.columnNumber = colIndex + 1;
+    cell.bindDataTypeModel = BindDataTypeModel{colIndex, choice.type, choice.code, tag};
+    addNewExcelBindWidget(list, isPreview, label, {cell},
+                          AddNewOptions{.newExcelPreview = newExcelPreview,
+                                        .rect = QRectF(stored.x, stored.y, stored.width, stored.height)});
+    return;
+  }
+  editBinding(*v, [&](BindFields& f) {
+    f.content = sample;
+    f.fileName = model->fileName;
+    f.columnName = title;
+    f.coordinate = letters;
+  });
+}
+
+void addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
+                           const QList<NewColumCellModel>& cells, const AddNewOptions& options) {
+  const auto model = getExcelModel(list);
+  if (!model || !ExcelRibbonModelEX::getExcelSelectSheetModel(*model)) return;
+  const std::optional<QRectF>& printable = options.eEffectivePrintingRect;
+  double y = printable ? dotsToMM(printable->top()) : 0;
+  bool others = false;
+  double lowest = 0;
+  for (const RibbonElementPtr& v : list.state()) {
+    if (v->typeEnum() == RibbonType::excel) continue;
+    const EditRibbonLocationModel stored = v->location().oringalLocationModel(labelBgRect);
+    lowest = others ? std::max(lowest, stored.y + stored.height) : stored.y + stored.height;
+    others = true;
+  }
+  if (others) y = lowest;
+  if (options.rect) y = options.rect->top();
+
+  QList<EditRibbonBaseModel> added;
+  for (const NewColumCellModel& cell : cells) {
+    double x = options.rect ? options.rect->left() : (printable ? dotsToMM(printable->left()) : 0);
+    if (options.needColName) {
+      const QString text = cell.columnTitle + QStringLiteral(":");
+      const QSizeF size = excelMeasureText(text, 25);
+      TextRibbonModel label = newTextModel(text);
+      label.x = x;
+      label.y = y;
+      label.width = size.width() * 1.05;
+      label.height = size.height();
+      EditRibbonBaseModel w = wrapperOf(label, value(RibbonType::text));
+      w.isPreview = true;
+      w.newExcelPreview = options.newExcelPreview;
+      w.newExcelIndedx = cell.colIndex;
+      w.newExcelColName = true;
+      added << w;
+      x += label.width;
+    }
+    const BindDataTypeModel& choice = cell.bindDataTypeModel;
+    const QString letters = ExcelTool::columnIndexToLetter(std::max<qint64>(0, cell.colIndex));
+    std::optional<EditRibbonBaseModel> made;
+    if (choice.type == RibbonType::qrcode) {
+      QrRibbonModel m = makeQrModel();
+      const bool pdf417 = choice.code == value(QrcodeEncodingType::pdf417);
+      m.x = x;
+      m.y = y;
+      m.width = pdf417 ? 15 : 10;
+      m.height = pdf417 ? 4.5 : 10;
+      m.content = cell.firstValue;
+      m.encodingType = choice.code;
+      m.rotation = 0;
+      m.isVip = 0;
+      m.ribbonUUID = freshUuid();
+      m.excelFileName = model->fileName;
+      m.excelColumnName = cell.columnTitle;
+      m.excelColumCoordinate = letters;
+      made = wrapperOf(m, value(RibbonType::qrcode));
+      y += m.height;
+    } else if (choice.type == RibbonType::barcode) {
+      BarcodeRibbonModel m = makeBarcodeModel();
+      m.x = x;
+      m.y = y;
+      m.width = std::max(20.0, excelMeasureText(cell.firstValue, 21).width());
+      m.height = 10;
+      m.content = cell.firstValue;
+      m.codeString = QString();
+      m.fontSize = 2.4;
+      m.style = 2;
+      m.wordSpacing = 0;
+      m.encondingType = choice.code;
+      m.rotation = 0;
+      m.isVip = 0;
+      m.ribbonUUID = freshUuid();
+      m.excelFileName = model->fileName;
+      m.excelColumnName = cell.columnTitle;
+      m.excelColumCoordinate = letters;
+      made = wrapperOf(m, value(RibbonType::barcode));
+      y += 10;
+    } else {
+      const QSizeF size = excelMeasureText(cell.firstValue, 25);
+      TextRibbonModel m = newTextModel(cell.firstValue);
+      const double labelWidth = dotsToMM(labelBgRect.width());
+      if (printable && labelWidth != 0) m.width = labelWidth - x;
+      else if (printable) m.width = dotsToMM(printable->width()) - x;
+      else m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
+      m.x = x;
+      m.y = y;
+      m.height = size.height();
+      m.excelFileName = model->fileName;
+      m.excelColumnName = cell.columnTitle;
+      m.excelColumCoordinate = letters;
+      made = wrapperOf(m, value(RibbonType::text));
+      y += m.height;
+    }
+    if (choice.tagretRibbonTag != -1) {
+      made->tag = choice.tagretRibbonTag;
+      made->useOrignalTag = true;
+    }
+    if (isPreview) {
+      made->isPreview = true;
+      made->newExcelPreview = options.newExcelPreview;
+      made->newExcelIndedx = cell.colIndex;
+    }
+    added << *made;
+  }
+  list.addNewRibbon(added, {.recordAction = false, .targetLabelBgRect = labelBgRect});
+}
+
+}  // namespace EditAllRibbonExcel
