@@ -18,6 +18,7 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/printer_models.h"
+#include "app/pages/print/printer_settings.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
 
@@ -245,8 +246,12 @@ QWidget* PrintTemplateDialog4::printerColumn() {
                              .height = 40,
                              .onTap =
                                  [this] {
-                                   if (!services_.printers || !services_.openPrinterSettings) return;
-                                   services_.openPrinterSettings(services_.printers->currentPrinter().name);
+                                   if (!services_.printers) return;
+                                   const QString name = services_.printers->currentPrinter().name;
+                                   if (services_.openPrinterSettings)
+                                     services_.openPrinterSettings(name);
+                                   else
+                                     openPrinterSettings(PrinterSettingsChannel(), name);
                                  },
                              .title = QStringLiteral("setting_title"),
                              .titleColor = kThemeColor,
