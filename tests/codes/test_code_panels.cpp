@@ -304,6 +304,29 @@ class CodePanelsTest : public QObject {
     QCOMPARE(b.steps(), before + 1);
   }
 
+  // The 2-D border is red whenever the element shows its error state:
+  // empty content, or one its encoder refuses; the content stays as it is.
+  void qrBorder_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("QR digits") << qint64(1) << "1234567890" << false;
+    QTest::newRow("QR empty") << qint64(1) << "" << true;
+    QTest::newRow("QR past 2953 bytes") << qint64(1) << QString(2954, u'x') << true;
+    QTest::newRow("PDF417 368 CJK, 1104 bytes") << qint64(2) << QString(368, QChar(0x4E2D)) << true;
+    QTest::newRow("PDF417 367 CJK, 1101 bytes") << qint64(2) << QString(367, QChar(0x4E2D)) << false;
+    QTest::newRow("Aztec mixed") << qint64(4) << QStringLiteral("\u4e2d\u6587 \u00e9t\u00e9") << false;
+  }
+  void qrBorder() {
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(bool, red);
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(type, content), RibbonType::qrcode);
+    QVERIFY(b.border());
+    QCOMPARE(b.border()->property("error").toBool(), red);
+    QCOMPARE(b.qr().content, content);
+  }
+
   // Typing into a PDF417 element sets its width from the new content.
   void qrTypingPdf417() {
     PanelsBench b(panelsBarcode(1, "12"), panelsQr(2, "1234567890"), RibbonType::qrcode);

@@ -5,7 +5,12 @@
 #include "app/controls/text_localize.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/in_place_field.h"
+#include "app/pages/edit/board/board_document.h"
+#include "app/controls/text_input_fields.h"
+#include <QPlainTextEdit>
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
+#include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/shell/app_scope.h"
@@ -57,6 +62,22 @@ TemplateModel screensLabel() {
   return labelTemplate(wrappers, 124, 82);
 }
 
+// The program's window with the label open on its board.
+struct ScreensWindow {
+  AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
+  MyApp view{&scope};
+  ScreensWindow() {
+    view.resize(1600, 1000);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view);
+    EditGlobalScope::instance().boards().addEditorModel(screensLabel());
+    EditGlobalScope::instance().homeSwitch().showHome(false);
+    QCoreApplication::processEvents();
+  }
+  EditorBoard& doc() const { return *EditGlobalScope::instance().boards().currentEditorBoard(); }
+  board::EditorBoard* page() const { return view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc()); }
+};
+
 void screensSave(const QImage& image, const QString& name) {
   if (!qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) return;
   QVERIFY(image.save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath(name)));
@@ -83,18 +104,11 @@ class CodeScreensTest : public QObject {
   }
 
   void boardAndBarcodePanel() {
-    AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
-    MyApp view{&scope};
-    view.resize(1600, 1000);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(screensLabel());
-    global.homeSwitch().showHome(false);
-    QCoreApplication::processEvents();
-    EditorBoard& doc = *global.boards().currentEditorBoard();
+    ScreensWindow w;
+    MyApp& view = w.view;
+    EditorBoard& doc = w.doc();
     QCOMPARE(doc.allRibbon()->state().size(), 13);
-    board::EditorBoard* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
+    board::EditorBoard* page = w.page();
     board::BoardCanvas* canvas = page->canvas();
     QCoreApplication::processEvents();
     screensSave(view.grab().toImage(), "board_thirteen_codes.png");
@@ -141,6 +155,49 @@ class CodeScreensTest : public QObject {
     QVERIFY(kind);
     QCOMPARE(kind->titleView()->shownText().trimmed(), QStringLiteral("QR"));
     screensSave(view.grab().toImage(), "qr_panel.png");
+  }
+
+  // Typing on the board: the field stands over the element and every key
+  // reaches the content; a PDF417 keeps its width there. A bound element
+  // gets no field.
+  void inPlaceTyping_data() {
+    QTest::addColumn<qint64>("tag");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("Code 128") << qint64(0) << false;
+    QTest::newRow("QR") << qint64(9) << false;
+    QTest::newRow("PDF417 keeps its width") << qint64(10) << false;
+    QTest::newRow("bound Code 128") << qint64(0) << true;
+  }
+  void inPlaceTyping() {
+    QFETCH(qint64, tag);
+    QFETCH(bool, bound);
+    ScreensWindow w;
+    board::BoardCanvas* canvas = w.page()->canvas();
+    const RibbonElementPtr e = w.doc().allRibbon()->getTapRibbon(tag);
+    if (bound) {
+      EditBarcodeRibbonViewModel vm(e);
+      BarcodeRibbonModel m = vm.getLastState();
+      m.excelFileName = QStringLiteral("sheet.xlsx");
+      m.excelColumnName = QStringLiteral("A");
+      vm.updateModel(m);
+    }
+    const double width = e->location().state().width;
+    e->onDoubloTap(true);  // as the board's double tap does for an unbound element
+    QCoreApplication::processEvents();
+    auto* field = qobject_cast<board::ElementInputField*>(canvas->inPlaceEditor(tag));
+    if (bound) {
+      QVERIFY(!field);
+      return;
+    }
+    QVERIFY(field && field->box());
+    QPlainTextEdit* editor = field->box()->editor();
+    editor->setFocus();
+    editor->selectAll();
+    const QString typed = QString(40, u'7');
+    QTest::keyClicks(editor, typed);
+    const QString data = e->getRibbonModel().data;
+    QCOMPARE(tag < 9 ? barcodeRibbonModelFromJson(data).content : qrRibbonModelFromJson(data).content, typed);
+    QCOMPARE(e->location().state().width, width);
   }
 
  private:

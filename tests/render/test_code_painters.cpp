@@ -281,6 +281,32 @@ class CodePaintersTest : public QObject {
     QVERIFY(!(qRed(plain) > 200 && qGreen(plain) < 80));
   }
 
+  // Texts from spreadsheets and shared templates reach the 2-D encoders
+  // too: none crashes them, and what no symbol can hold is the error state.
+  void hostileMatrixTexts_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("fits");  // in every 2-D kind
+    QString lone = QStringLiteral("ab");
+    lone.append(QChar(0xDC00));
+    QTest::newRow("NUL inside") << (QStringLiteral("12") + QChar(0) + QStringLiteral("34")) << true;
+    QTest::newRow("lone surrogate") << lone << true;
+    QTest::newRow("100,000 characters") << QString(100000, u'7') << false;
+  }
+  void hostileMatrixTexts() {
+    QFETCH(QString, content);
+    QFETCH(bool, fits);
+    for (qint64 type = 1; type <= 4; ++type) {
+      QrRibbonModel m = makeQrModel();
+      m.encodingType = type;
+      m.content = content;
+      const QrLayout l = qrLayout(m, {200, 200});
+      QCOMPARE(l.error, !fits);
+      const LabelScene s = labelWith(RibbonType::qrcode, qrRibbonModelToJson(m), {200, 200}, 0);
+      QCOMPARE(kindEntry(RibbonType::qrcode).painter->toolTip(s.elements[0]).isEmpty(), fits);
+      (void)printed(s);
+    }
+  }
+
   // Text line and bar heights of the twelve drawing steps.
   void barcodeLayoutRules() {
     BarcodeRibbonModel m = makeBarcodeModel();

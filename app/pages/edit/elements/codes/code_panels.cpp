@@ -19,6 +19,7 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/render/code_painters.h"
 #include "platform/console/console.h"
 
 #include <QEvent>
@@ -261,6 +262,10 @@ QWidget* panelsFramed(QWidget* panel, const QString& key) {
   panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return toolWidget(panel, key);
 }
+
+// A 2-D content the element cannot draw (empty, or refused by its encoder)
+// gets the red border, as it gets the element's error mark.
+bool panelsQrError(const QrRibbonModel& m) { return m.content.isEmpty() || render::qrLayout(m, {1, 1}).error; }
 
 QWidget* panelsEmpty() {
   auto* w = new QWidget;
@@ -524,7 +529,7 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
         },
         {});
     *border = box.border;
-    box.border->setError(m.content.isEmpty());
+    box.border->setError(panelsQrError(m));
     content->replace(box.widget);
   };
   rebuildContent();
@@ -577,7 +582,7 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
                      rebuildSource();
                      if (now.excelFileName != last->excelFileName) rebuildContent();
                      if (now.encodingType != last->encodingType) rebuildKind();
-                     if (*border) (*border)->setError(now.content.isEmpty());
+                     if (*border) (*border)->setError(panelsQrError(now));
                      *last = now;
                    });
   QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
@@ -588,4 +593,5 @@ void registerCodePanels() {
   RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
   registry.registerPanel(RibbonType::barcode, &editBarcodeToolWidget);
   registry.registerPanel(RibbonType::qrcode, &editQrToolWidget);
+  registerCodeBoardHooks();
 }

@@ -17,9 +17,11 @@ QWidget* editQrToolWidget(const RibbonPanelContext& context);
 void bindSelectedExcelColumn(const RibbonPanelContext& context, const QString& columnName);
 void invokeOnChanged(const RibbonPanelContext& context);
 
-// Puts both panels into the panel registry (idempotent); the composition
-// root calls it once at start-up.
+// Puts both panels into the panel registry and the in-place fields into the
+// board's element hooks (idempotent); the composition root calls it once at
+// start-up.
 void registerCodePanels();
+void registerCodeBoardHooks();
 
 // The tooltip of the barcode type heading: the localised tip and the
 // characters it speaks of.
