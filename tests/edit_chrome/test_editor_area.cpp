@@ -18,6 +18,7 @@
 #include "app/shell/app_scope.h"
 #include "app/shell/my_app.h"
 #include "chrome_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QPlainTextEdit>
@@ -78,22 +79,19 @@ void saveShot(const QImage& image, const QString& name) {
 
 using areatest::ProgramWindow;
 
-class EditorAreaTest : public QObject {
+class EditorAreaTest : public ztest::EditScopeTest {
   Q_OBJECT
 
+ public:
+  EditorAreaTest() : EditScopeTest(ztest::Catalog::english) {}
+
  private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
   void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
+    startScope();
   }
   void cleanup() {
     flushDeletes();
-    clock_.reset();
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   void chromeSurroundsTheBoard() {
@@ -272,7 +270,6 @@ class EditorAreaTest : public QObject {
   }
 
  private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(EditorAreaTest)

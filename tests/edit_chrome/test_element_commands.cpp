@@ -6,6 +6,7 @@
 #include "app/pages/edit/state/web_pictures.h"
 #include "chrome_fixture.h"
 #include "support/controls_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QHttpServer>
@@ -78,21 +79,21 @@ bool mirrorFlag(const RibbonElementPtr& v) {
 
 namespace mt = mirrortest;
 
-class ElementCommandsTest : public QObject {
+class ElementCommandsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
+ public:
+  ElementCommandsTest() : EditScopeTest(ztest::Catalog::english) {}
+
  private slots:
-  void initTestCase() { QVERIFY(initializeMessages(QStringLiteral("en"))); }
   void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
+    startScope();
     cacheDir_ = std::make_unique<QTemporaryDir>();
     filesDir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(cacheDir_->isValid() && filesDir_->isValid());
   }
   void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   // PNG stays PNG (zlib level 6), anything else becomes JPEG at quality
@@ -240,7 +241,6 @@ class ElementCommandsTest : public QObject {
   QTemporaryDir& cache() { return *cacheDir_; }
   QTemporaryDir& files() { return *filesDir_; }
 
-  std::unique_ptr<VirtualClock> clock_;
   std::unique_ptr<QTemporaryDir> cacheDir_, filesDir_;
 };
 

@@ -4,6 +4,7 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/template_settings.h"
 #include "chrome_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QDirIterator>
@@ -32,18 +33,10 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace copytest
 
-class TemplateCopyTest : public QObject {
+class TemplateCopyTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
 
   void copiesRecordAndFolder_data() {
     QTest::addColumn<bool>("withFolder");
@@ -117,7 +110,6 @@ class TemplateCopyTest : public QObject {
   }
 
  private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(TemplateCopyTest)

@@ -233,10 +233,12 @@ void BottomToolWidget::onZoom() {
 void BottomToolWidget::rotateTemplate() {
   EditTemplateViewModel* vm = board_.templateViewModel();
   if (!vm) return;
+  const QRectF before = vm->getLabelBgRect();
   EditTemplateSettings::updateRotation(*vm);
-  // Elements keep their board place; stored geometry is placed against the
-  // turned label from now on, so undo and redo do not move them.
-  if (EditAllRibbon* list = board_.allRibbon()) EditAllRibbonCommands::updateLabelFrame(*list, vm->getLabelBgRect());
+  // Elements keep their board place; stored geometry and the undo history
+  // follow the turned label, so undo and redo do not move them.
+  if (EditAllRibbon* list = board_.allRibbon())
+    EditAllRibbonCommands::updateLabelFrame(*list, before, vm->getLabelBgRect());
   if (view_) {
     view_->setNewZoomAnPosition();
     view_->canDrag(view_->zoom());

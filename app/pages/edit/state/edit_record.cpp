@@ -5,6 +5,18 @@ EditRecord::EditRecord(const QList<EditRibbonBaseModel>& datas, std::optional<QS
   nodes_.push_back(std::make_shared<const EditRecordNode>(EditRecordNode{datas, datas, std::move(bgColorImgStr)}));
 }
 
+void EditRecord::rebaseNodes(const std::function<EditRibbonBaseModel(const EditRibbonBaseModel&)>& f) {
+  auto mapped = [&f](const QList<EditRibbonBaseModel>& wrappers) {
+    QList<EditRibbonBaseModel> out;
+    out.reserve(wrappers.size());
+    for (const EditRibbonBaseModel& w : wrappers) out.push_back(f(w));
+    return out;
+  };
+  for (EditRecordNodePtr& node : nodes_)
+    node = std::make_shared<const EditRecordNode>(
+        EditRecordNode{mapped(node->selectModels), mapped(node->allModels), node->bgColorImgStr});
+}
+
 void EditRecord::addNode(QList<EditRibbonBaseModel> selectModels, QList<EditRibbonBaseModel> allModels,
                          std::optional<QString> bgColorImgStr) {
   setDirty(true);

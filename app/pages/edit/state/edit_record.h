@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,10 @@ class EditRecord : public QObject {
   // The background in force at a node: that of the nearest node at or
   // before it that carries one; "" (no background) when none does.
   QString backgroundAt(int index) const;
+
+  // Every node's wrappers through f (the label moved under the elements
+  // without a step of its own); cursor, flags and backgrounds stay.
+  void rebaseNodes(const std::function<EditRibbonBaseModel(const EditRibbonBaseModel&)>& f);
 
   // Unsaved changes. Every snapshot, undo, redo and setDirty(true) counts
   // as a change; a save clears the flag only when no change came after it

@@ -3,7 +3,10 @@
 #include "app/core/file_tool.h"
 #include "app/core/llog.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/ribbon_kinds.h"
 #include "app/pages/edit/state/web_pictures.h"
 
 #include <QCryptographicHash>
@@ -154,8 +157,29 @@ void updateRibbonLocation(EditAllRibbon& list, const QRectF& newLabelRect) {
   }
 }
 
-void updateLabelFrame(EditAllRibbon& list, const QRectF& newLabelRect) {
+namespace {
+// The wrapper with its stored place moved by (dx, dy) millimetres; one that
+// cannot be read stays as it is.
+EditRibbonBaseModel shiftedWrapper(const EditRibbonBaseModel& w, double dx, double dy) {
+  try {
+    const std::optional<RibbonModel> model = getRibbonModel(w);
+    const RibbonContentPtr content = RibbonKindRegistry::instance().decodeOrInert(w);
+    if (!model || !content) return w;
+    const EditRibbonLocationModel mm = ribbonTransformTool().loadLocationDataFrom(model, w.position, w.tag);
+    return w.copyWith({.data = content->toJson(mm.copyWith({.x = mm.x + dx, .y = mm.y + dy}))});
+  } catch (const std::exception&) {
+    return w;
+  }
+}
+}  // namespace
+
+void updateLabelFrame(EditAllRibbon& list, const QRectF& oldLabelRect, const QRectF& newLabelRect) {
   for (const auto& v : list.state()) v->setLabelFrame(newLabelRect);
+  // Snapshots hold places relative to the label they were taken against.
+  const QPointF d = (oldLabelRect.topLeft() - newLabelRect.topLeft()) / 8;
+  if (d.isNull()) return;
+  list.recordProvider().rebaseNodes(
+      [d](const EditRibbonBaseModel& w) { return shiftedWrapper(w, d.x(), d.y()); });
 }
 
 }  // namespace EditAllRibbonCommands

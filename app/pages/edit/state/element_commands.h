@@ -27,9 +27,10 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags,
 // Every element keeps its offset from the label's corner and its unturned
 // size against the new label rectangle; no undo step.
 void updateRibbonLocation(EditAllRibbon& list, const QRectF& newLabelRect);
-// After the template was turned: elements keep their board place, and
-// stored geometry is placed against the turned label from now on.
-void updateLabelFrame(EditAllRibbon& list, const QRectF& newLabelRect);
+// After the template was turned: elements keep their board place, stored
+// geometry is placed against the turned label from now on, and the undo
+// history is moved with it, so undo and redo do not move elements either.
+void updateLabelFrame(EditAllRibbon& list, const QRectF& oldLabelRect, const QRectF& newLabelRect);
 
 // The mirror job: {"imageSrc": a local picture, "savePath": a folder}; the
 // new file's path, or none. Never replaces a file.
