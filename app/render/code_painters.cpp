@@ -4,7 +4,10 @@
 #include "app/render/code_symbols.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <mutex>
+#include <optional>
 #include <cmath>
 
 namespace render {
@@ -16,22 +19,41 @@ const QString& codeZeros() {
   return zeros;
 }
 
-bool codesParsed(const SceneElement& el, BarcodeRibbonModel& out) {
-  try {
-    out = barcodeRibbonModelFromJson(el.wrapper.data);
-    return true;
-  } catch (const std::exception&) {
-    return false;
+// Element models by their data text: a repaint of an unchanged element reads
+// no JSON. Bounded; dropped whole when full. Thread-safe (renderers run on
+// several threads).
+template <class M>
+bool codesParsedCached(const QString& data, M& out, M (*read)(const QString&)) {
+  static std::mutex mutex;
+  static QHash<QString, std::optional<M>> parsed;
+  {
+    std::lock_guard lock(mutex);
+    auto it = parsed.constFind(data);
+    if (it != parsed.constEnd()) {
+      if (!*it) return false;
+      out = **it;
+      return true;
+    }
   }
+  std::optional<M> fresh;
+  try {
+    fresh = read(data);
+  } catch (const std::exception&) {
+  }
+  std::lock_guard lock(mutex);
+  if (parsed.size() >= codes::kCodeCacheCapacity) parsed.clear();
+  parsed.insert(data, fresh);
+  if (!fresh) return false;
+  out = *fresh;
+  return true;
+}
+
+bool codesParsed(const SceneElement& el, BarcodeRibbonModel& out) {
+  return codesParsedCached<BarcodeRibbonModel>(el.wrapper.data, out, &barcodeRibbonModelFromJson);
 }
 
 bool codesParsed(const SceneElement& el, QrRibbonModel& out) {
-  try {
-    out = qrRibbonModelFromJson(el.wrapper.data);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return codesParsedCached<QrRibbonModel>(el.wrapper.data, out, &qrRibbonModelFromJson);
 }
 
 }  // namespace
