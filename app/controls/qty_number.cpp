@@ -64,7 +64,9 @@ QString QtyNumber::toString() const {
     s += "0." + std::string(-n, '0') + d.digits;
   } else {
     s += d.digits.substr(0, 1);
-    if (k > 1) s += "." + d.digits.substr(1);
+    // Appended piece by piece: GCC 12 at -O3 reads "." + substr as an
+    // unbounded copy and warns.
+    if (k > 1) s.append(1, '.').append(d.digits, 1);
     const int e = n - 1;
     s += e < 0 ? "e-" : "e+";
     s += std::to_string(std::abs(e));
@@ -99,7 +101,7 @@ QString QtyNumber::toStringAsFixed(int places) const {
   const int intLen = int(kept.size()) - places;
   std::string s = std::signbit(v) ? "-" : "";
   s += kept.substr(0, intLen);
-  if (places > 0) s += "." + kept.substr(intLen);
+  if (places > 0) s.append(1, '.').append(kept, size_t(intLen));
   return QString::fromStdString(s);
 }
 

@@ -1,4 +1,5 @@
 #include "app/core/llog.h"
+#include "app/core/llog_listening.h"
 
 #include <cstdio>
 #include <mutex>
@@ -48,6 +49,12 @@ QString LLog::tagged(const QString& msg, const QString& tagStr) {
 void LLog::setSink(Sink sink) {
   std::lock_guard lock(llogMutex());
   llogSink() = std::move(sink);
+}
+
+bool llogListening() {
+  if (!ZANTRO_RELEASE) return true;
+  std::lock_guard lock(llogMutex());
+  return bool(llogSink());
 }
 
 void LLog::d(const QString& msg, const QString& tagStr) const { llogWrite(LogLevel::debug, tagged(msg, tagStr)); }

@@ -2,6 +2,7 @@
 
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
+#include "app/core/llog_listening.h"
 #include "platform/console/console.h"
 
 EditRibbonBaseModel RibbonTransformTool::makeBaseModel(const QString& data, qint64 type, qint64 tag) const {
@@ -24,14 +25,12 @@ QString RibbonTransformTool::getRibbonBaseModelToJson(const QList<EditRibbonBase
 }
 
 QList<EditRibbonBaseModel> RibbonTransformTool::getRibbonDataToModel(const QString& ribbonData) const {
-#if !ZANTRO_RELEASE
-  llog().d(QStringLiteral("把模板数据里面的ribbonData 都转为model对象  :") + ribbonData);
-#endif
+  // The traces copy the whole text: built only when someone reads them.
+  const bool traced = llogListening();
+  if (traced) llog().d(QStringLiteral("把模板数据里面的ribbonData 都转为model对象  :") + ribbonData);
   const rec::Json array = rec::parseJson(ribbonData);
   if (!array.is_array()) throw rec::ReadError("ribbonData: expected a JSON array");
-#if !ZANTRO_RELEASE
-  llog().d(QStringLiteral(" ribbonData 转换后  :") + rec::textOf(array));
-#endif
+  if (traced) llog().d(QStringLiteral(" ribbonData 转换后  :") + rec::textOf(array));
   QList<EditRibbonBaseModel> wrappers;
   wrappers.reserve(qsizetype(array.size()));
   qint64 tag = 0;
