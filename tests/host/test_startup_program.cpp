@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The real program's start-up, each run in a sandbox of its own.
@@ -28,6 +29,15 @@ class StartupProgramTest : public QObject {
     auto first = sandbox.start(arguments);
     if (!ztest::readUntil(*first, out, kMarker, kStartMs)) qWarning("no first frame: %s", out.constData());
     return first;
+  }
+
+  // A start that failed ends by itself, with exit code 1, after its
+  // report; whatever it printed until then is in out.
+  static bool endsAfterTheReport(QProcess& program, QByteArray& out) {
+    const bool ended = program.waitForFinished(kStartMs);
+    out += program.readAllStandardOutput();
+    if (!ended) ztest::stopProgram(program, out);
+    return ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1;
   }
 
   static QString frameLine(const QByteArray& out) {
@@ -131,8 +141,8 @@ class StartupProgramTest : public QObject {
   }
 
   // Something that is no socket holds the name: the guard cannot listen.
-  // The user is told (a message box this test cannot close) and no view
-  // is built.
+  // The user is told (on the console only: the offscreen screen shows no
+  // box) and the program ends without building a view.
   void failedStepStopsStartUp() {
     ztest::ProgramSandbox sandbox(QSize(1920, 1080));
     QVERIFY(QDir(sandbox.runtimeDir()).mkdir(QStringLiteral("zantroOneEXE")));
@@ -141,8 +151,7 @@ class StartupProgramTest : public QObject {
     QByteArray out;
     QVERIFY2(ztest::readUntil(*program, out, "start-up failed at single instance: cannot listen on ", kStartMs),
              out.constData());
-    QTest::qWait(300);
-    ztest::stopProgram(*program, out);
+    QVERIFY2(endsAfterTheReport(*program, out), out.constData());
     QVERIFY2(!out.contains("DirectoryTool"), out.constData());
     QVERIFY2(!out.contains(kMarker), out.constData());
     QVERIFY(!QDir(sandbox.homeDir() + QStringLiteral("/.local/share/Zantro")).exists());
@@ -186,8 +195,7 @@ class StartupProgramTest : public QObject {
     QByteArray out;
     QVERIFY2(ztest::readUntil(*second, out, "start-up failed at box store: ", kStartMs), out.constData());
     QVERIFY2(ztest::readUntil(*second, out, "is open in another process", 2000), out.constData());
-    QTest::qWait(300);
-    ztest::stopProgram(*second, out);
+    QVERIFY2(endsAfterTheReport(*second, out), out.constData());
     QVERIFY2(!out.contains(kMarker), out.constData());
     QCOMPARE(first->state(), QProcess::Running);
     ztest::stopProgram(*first, firstOut);
@@ -200,14 +208,25 @@ class StartupProgramTest : public QObject {
     ztest::ProgramSandbox sandbox(QSize(1920, 1080));
     const QString data = sandbox.homeDir() + QStringLiteral("/.local/share/Zantro/zantro_desktop/Database");
     const QString keyFile = sandbox.homeDir() + QStringLiteral("/.config/Zantro/zantro_desktop/token.key");
-    const auto withStore = [&](const std::function<void(KestoManager&)>& use) {
+    const auto withStoreIn = [&](const QString& folder, const std::function<void(KestoManager&)>& use) {
       kesto::KestoImpl store;
       KestoManager manager(store);
       manager.setTokenKeyFile(keyFile);
-      QVERIFY(!ztest::runTask(manager.initDB(data)).has_value());
+      QVERIFY(!ztest::runTask(manager.initDB(folder)).has_value());
       use(manager);
       kesto::kestoWorkerPool()->waitForDone();
       QCoreApplication::processEvents();
+    };
+    const auto withStore = [&](const std::function<void(KestoManager&)>& use) { withStoreIn(data, use); };
+    // The token as a copy of the user box taken now holds it: the running
+    // program keeps its own boxes open.
+    const auto tokenInACopy = [&] {
+      QTemporaryDir copy;
+      QString token = QStringLiteral("(unreadable copy)");
+      if (!QFile::copy(data + QStringLiteral("/usermodelbox.kesto"), copy.filePath(QStringLiteral("usermodelbox.kesto"))))
+        return token;
+      withStoreIn(copy.path(), [&token](KestoManager& manager) { token = manager.getUserModel().accessToken; });
+      return token;
     };
     withStore([](KestoManager& manager) {
       UserModel user = UserModel::empty();
@@ -215,6 +234,8 @@ class StartupProgramTest : public QObject {
       user.accessToken = QStringLiteral("stored-token-7");
       QVERIFY(ztest::runTask(manager.updataUserModel(user).written()));
     });
+
+    QCOMPARE(tokenInACopy(), QStringLiteral("stored-token-7"));
 
     ztest::CloudDouble cloud;
     cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), ztest::CloudReply::envelope(4002, QStringLiteral("expired")));
@@ -224,8 +245,8 @@ class StartupProgramTest : public QObject {
     QVERIFY2(out.contains(kMarker), out.constData());
     QVERIFY2(cloud.waitForRequests(1, 20000), out.constData());
     QCOMPARE(cloud.requests().first().header("accessToken"), QByteArray("stored-token-7"));
-    // Give the sign-out's box write time to land before the program stops.
-    QTest::qWait(3000);
+    // The sign-out's box write lands while the program runs.
+    QTRY_COMPARE_WITH_TIMEOUT(tokenInACopy(), QString(), 20000);
     ztest::stopProgram(*first, out);
     withStore([](KestoManager& manager) { QCOMPARE(manager.getUserModel().accessToken, QString()); });
   }

@@ -10,6 +10,7 @@
 #include "app/pages/home/home.h"
 #include "app/l10n/localize.h"
 #include "app/l10n/message_lookup.h"
+#include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -73,8 +74,8 @@ class LanguageGalleryTest : public QObject {
     for (auto* t : dialog->findChildren<TextLocalize*>()) shown << t->shownText();
     QVERIFY2(shown.contains(lookupMessageKey(QStringLiteral("needSaveTemplate"))), qPrintable(shown.join(" | ")));
     QVERIFY2(shown.contains(lookupMessageKey(QStringLiteral("button_save"))), qPrintable(shown.join(" | ")));
-    // Let the fade-in finish before the picture is taken.
-    QTest::qWait(400);
+    // The fade-in ends before the picture is taken.
+    QTRY_VERIFY_WITH_TIMEOUT(ztest::layerSettled(*layer), 10000);
     const QString file = QDir(dir_).filePath(QStringLiteral("question-%1.png").arg(lang));
     QVERIFY(root.grab().save(file));
   }

@@ -4,6 +4,8 @@
 #include "app/l10n/global_messages.h"
 #include "app/core/llog.h"
 
+#include <QNetworkReply>
+#include <QObject>
 #include <QStringList>
 
 struct NetWatch {
@@ -28,6 +30,12 @@ struct NetWatch {
     return false;
   }
 };
+
+// No reply of the client is alive. A request creates its reply before its
+// first wait and releases it (deleteLater) once its caller has handled the
+// outcome, so this is true right after a step that must not send anything,
+// and becomes true once what was sent has been fully handled.
+inline bool noRequestInFlight(const QObject& client) { return client.findChildren<QNetworkReply*>().isEmpty(); }
 
 // Message keys resolve to their English texts from now on.
 inline bool useEnglishMessages() {

@@ -351,7 +351,9 @@ class NetServiceFailureTest : public QObject {
 
   void silentServerTimesOut() {
     cloud->on("GET", "/api/x", CloudReply::never());
-    auto net = client({std::chrono::milliseconds(300), std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+    // Only the reply is slow: connecting and sending get room, so a loaded
+    // machine cannot end the request in another phase.
+    auto net = client({std::chrono::milliseconds(10000), std::chrono::milliseconds(300), std::chrono::milliseconds(10000)});
     NetWatch watch;
     QElapsedTimer clock;
     clock.start();
@@ -415,7 +417,7 @@ class NetServiceFailureTest : public QObject {
 
   void perRequestTimeoutWins() {
     cloud->on("GET", "/api/x", CloudReply::envelope(200).after(600));
-    auto net = client({std::chrono::milliseconds(100), std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
+    auto net = client({std::chrono::milliseconds(10000), std::chrono::milliseconds(100), std::chrono::milliseconds(10000)});
     NetRequestOptions options;
     options.timeouts = NetTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
     QVERIFY(!ztest::runTask(net->get2(QStringLiteral("/api/x"), {}, options)).isEmpty());

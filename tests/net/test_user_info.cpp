@@ -199,7 +199,8 @@ class UserInfoViewModelTest : public QObject {
     QCOMPARE(netHeader(net->headers(), QStringLiteral("accessToken")), std::optional<QString>(QStringLiteral("TOKEN-77")));
 
     AppTimer::instance().advance(499);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    QVERIFY(noRequestInFlight(*net));
     QCOMPARE(cloud->requests().size(), 0);
     AppTimer::instance().advance(1);
     QVERIFY(cloud->waitForRequests(1, 3000));
@@ -218,7 +219,8 @@ class UserInfoViewModelTest : public QObject {
     QVERIFY(!vm.hasLogin());
     QVERIFY(vm.model() == u);
     AppTimer::instance().advance(10000);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    QVERIFY(noRequestInFlight(*net));
     QCOMPARE(cloud->requests().size(), 0);
     QCOMPARE(tokenOfNextRequest(), QByteArray("BEFORE"));
   }
@@ -283,7 +285,7 @@ class UserInfoViewModelTest : public QObject {
     UserInfoViewModel vm(*net, *box);
     AppTimer::instance().advance(kUserInfoRefreshDelayMs);
     QVERIFY(cloud->waitForRequests(1));
-    QTest::qWait(100);
+    QTRY_VERIFY(noRequestInFlight(*net));
     QVERIFY(vm.model() == signedInUser());
     QCOMPARE(watch.toasts, toasts);
     QVERIFY(vm.hasLogin());

@@ -133,7 +133,8 @@ class SingleInstanceTest : public QObject {
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
     QCOMPARE(later.claim({"good"}), platform::SingleInstance::Result::handedOver);
     QTRY_COMPARE(received.count(), 1);
-    QTest::qWait(100);
+    // Every connection, the garbage ones included, has been read and closed.
+    QTRY_COMPARE(guard.openConnections(), 0);
     QCOMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"good"}));
   }

@@ -46,6 +46,14 @@ class ScopedCatalog {
   std::shared_ptr<Data> texts_;
 };
 
+// True once no opening or closing animation of the layer runs any more:
+// what a look or a click after showing something waits for.
+inline bool layerSettled(const DialogLayer& layer) {
+  for (const QAbstractAnimation* a : layer.findChildren<QAbstractAnimation*>())
+    if (a->state() == QAbstractAnimation::Running) return false;
+  return true;
+}
+
 // A shown top-level window of the given size with a layer over it.
 struct LayerWindow {
   std::unique_ptr<QWidget> root;
@@ -60,13 +68,7 @@ struct LayerWindow {
   // A click that finds its widget the way real pointer input does.
   void click(QPoint at) const { QTest::mouseClick(root->windowHandle(), Qt::LeftButton, {}, at); }
   QImage shot() const { return root->grab().toImage(); }
-  // True once no opening or closing animation of the layer runs any more:
-  // what a look or a click after showing something waits for.
-  bool settled() const {
-    for (const QAbstractAnimation* a : layer->findChildren<QAbstractAnimation*>())
-      if (a->state() == QAbstractAnimation::Running) return false;
-    return true;
-  }
+  bool settled() const { return layerSettled(*layer); }
   [[nodiscard]] bool waitSettled(int timeoutMs = 10000) const {
     return QTest::qWaitFor([this] { return settled(); }, timeoutMs);
   }
