@@ -10,6 +10,7 @@
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
 #include "app/shell/my_app.h"
+#include "app/shell/print_services.h"
 #include "app/core/package_info.h"
 #include "app/shell/startup_sequence.h"
 #include "app/core/window_size_config.h"
@@ -162,6 +163,7 @@ QWidget* appEntryShowView() {
   scope->setUserInfo(new UserInfoViewModel(netSerice(), userBox, scope));
   auto* view = new MyApp(scope);
   scope->setParent(view);
+  installPrintServices(kestoDB(), view);
   return view;
 }
 }  // namespace

@@ -17,6 +17,8 @@
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/my_app.h"
+#include "app/shell/print_services.h"
+#include "app/pages/print/print_panel.h"
 #include "chrome_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
@@ -267,6 +269,30 @@ class EditorAreaTest : public ztest::EditScopeTest {
     QCOMPARE(w.list().state().size(), 1);
     QVERIFY(w.global.boards().clipboard().isEmpty());
     QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+  }
+
+  // The program's Print command opens the print panel over the view; once
+  // the view is gone the command finds no service rather than a freed one.
+  void printOpensThePanel() {
+    TempBoxes boxes;
+    {
+      ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}, 40, 30));
+      installPrintServices(boxes.kesto(), &w.view, [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+        platform::PrinterEntry e;
+        e.name = QStringLiteral("zlab");
+        e.url = QStringLiteral("file:/dev/null");
+        return QList<platform::PrinterEntry>{e};
+      });
+      QVERIFY(editorServices().printExport());
+      QVERIFY(w.board().view());
+      w.board().view()->printTemplate();
+      QTRY_VERIFY(w.view.dialogLayer()->openTags(LayerEntryKind::dialog).contains(QStringLiteral("printTemplate")));
+      QWidget* content = w.view.dialogLayer()->openContent(QStringLiteral("printTemplate"));
+      QVERIFY(content && content->findChild<print::PrintTemplateDialog4*>());
+      while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
+      flushDeletes();
+    }
+    QVERIFY(!editorServices().printExport());
   }
 
  private:
