@@ -56,7 +56,45 @@ void textVmEditLook(const RibbonElementPtr& element, const std::function<void(re
 
 EditTextLikeViewModel::EditTextLikeViewModel(RibbonElementPtr element, QObject* parent)
     : QObject(parent), element_(std::move(element)) {
-  connect(element_.get(), &EditRibbonElement::contentChanged, this, &EditTextLikeViewModel::changed);
+  connect(element_.get(), &EditRibbonElement::contentChanged, this, [this] {
+    // The arc's rectangle follows every change, as each paint of it would.
+    if (look().textDir >= 2) element_->location().circularRect = arcTextRect(drawnText());
+    emit changed();
+  });
+}
+
+QRectF EditTextLikeViewModel::arcTextRect(const QString& text) const {
+  const render::TextLook l = look();
+  render::CircularTextModel m;
+  m.text = text;
+  m.style = getTextStyle();
+  m.angle = l.angel;
+  m.underline = l.isUnderline;
+  m.strikeThrough = l.isStrikethrough;
+  const EditRibbonLocationModel g = element_->location().state();
+  const QSizeF box = g.rotation == 90 || g.rotation == 270 ? QSizeF(g.height, g.width) : QSizeF(g.width, g.height);
+  return render::CircularTextPainter::getTextRect(box, m);
+}
+
+void EditTextLikeViewModel::circularInfoConfig() {
+  if (look().textDir == 2) element_->location().circularRect = arcTextRect(fittingText());
+}
+
+void updateSizeAfterChangeContent(EditTextLikeViewModel& vm, const EditRibbonLocationModel& geometry,
+                                  qint64 durationMs) {
+  const qint64 dir = vm.look().textDir;
+  if (dir == 0) {
+    vm.element()->location().updateH(vm.fitSize(geometry.width).height());
+  } else if (dir == 1) {
+    vm.fitVerticalSize(geometry.rotation);
+  } else {
+    QPointer<EditTextLikeViewModel> self(&vm);
+    AppTimer::instance().singleShot(durationMs, [self] {
+      if (!self) return;
+      RibbonLocaltionViewModel& loc = self->element()->location();
+      loc.updateSize(loc.circularRect.size());
+    });
+  }
 }
 
 EditTextLikeViewModel::~EditTextLikeViewModel() {

@@ -48,6 +48,11 @@ class EditTextLikeViewModel : public QObject {
   double measuredWidth() const { return measuredWidth_; }
   // The vertical block as the element draws it now.
   render::VerticalBlock verticalBlock() const;
+  // Where an arc of `text` lies in the element's unturned box.
+  QRectF arcTextRect(const QString& text) const;
+  // An arc text's start-up rectangle (of its fitting text) into the
+  // element's geometry; nothing for other directions.
+  void circularInfoConfig();
 
   void updateBold(bool value);
   void updateItalic(bool value);
@@ -148,6 +153,13 @@ class EditTimeRibbonViewModel : public EditTextLikeViewModel {
  protected:
   void updateLook(const std::function<void(render::TextLook&)>& edit) override;
 };
+
+// Refits the element after its content or style changed: straight text
+// takes the height laid out at the geometry's width, vertical text fits its
+// width after the next frame, arc text takes its arc rectangle's size
+// `durationMs` later.
+void updateSizeAfterChangeContent(EditTextLikeViewModel& vm, const EditRibbonLocationModel& geometry,
+                                  qint64 durationMs = 50);
 
 // The view model of a text-like element in a document: made on first use,
 // kept while the document is open; null for an element of another kind.

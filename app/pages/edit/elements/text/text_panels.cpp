@@ -1,0 +1,378 @@
+#include "app/pages/edit/elements/text/text_panels.h"
+
+#include "app/controls/input_num_widget.h"
+#include "app/controls/segmented_control.h"
+#include "app/controls/slider_drop_widget.h"
+#include "app/controls/text_editing_controller.h"
+#include "app/controls/text_input_fields.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/tool_buttons.h"
+#include "app/core/app_timer.h"
+#include "app/core/screen_manage.h"
+#include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/text/text_kinds.h"
+#include "app/pages/edit/elements/text/text_view_models.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/element_state.h"
+#include "app/render/board_geometry.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+
+constexpr qint64 kTextPanelStepMs = 100;
+constexpr qint64 kTextPanelArcSizeMs = 50;
+constexpr double kTextPanelMinFontSize = 2;
+
+void textPanelRecord(const RibbonPanelContext& c, qint64 ms) {
+  if (c.allRibbon) c.allRibbon->record(ms);
+}
+
+KeyboardInEditorBoardFocus& textPanelKeys(const RibbonPanelContext& c) {
+  return (c.global ? *c.global : EditGlobalScope::instance()).keyboardFocus();
+}
+
+TextLocalize* textPanelLabel(const QString& key, double size = 14) {
+  auto* t = new TextLocalize(key, {.fontSize = size});
+  t->setObjectName(QStringLiteral("label:") + key);
+  return t;
+}
+
+QWidget* textPanelEmpty() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("emptyTextPanel"));
+  return w;
+}
+
+QWidget* textPanelFramed(QWidget* panel, const QString& key) {
+  panel->setMinimumWidth(1);
+  panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return toolWidget(panel, key);
+}
+
+// A decimal input of the group: 360 units wide, a 35-unit inset, steps of
+// 0.1; the value reaches `apply` when the entry ends or a button is pressed.
+InputNumWidget* textPanelNumber(const QString& name, double value, double min, double max,
+                                std::function<void(double)> apply, QWidget* owner) {
+  auto* text = new TextEditingController(QtyNumber(value).toStringAsFixed(1), owner);
+  InputNumOptions o;
+  o.canDecimal = true;
+  o.padding = QMargins(qRound(uiRatio(35)), 0, 0, 0);
+  o.controller = text;
+  o.onQtyUpChanged = [apply](QtyNumber v) { apply(v.toDouble()); };
+  o.onQtyDownChanged = [apply](QtyNumber v) { apply(v.toDouble()); };
+  const QtyDoneCallback done = [apply](std::optional<QtyNumber> v) {
+    if (v) apply(v->toDouble());
+  };
+  InputNumWidget* w =
+      inputNumWiget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
+  w->setObjectName(name);
+  return w;
+}
+
+// The style block and the font size: persistent controls that follow the
+// element's model, so a drag of the angle slider survives the changes it
+// makes.
+class TextStyleGroup : public QWidget {
+ public:
+  TextStyleGroup(const RibbonPanelContext& c, EditTextLikeViewModel* vm, TextPanelKind kind)
+      : c_(c), vm_(vm), kind_(kind) {
+    setObjectName(QStringLiteral("textStyleGroup"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(qRound(uiRatio(8)));
+    const render::TextLook l = vm_->look();
+    // The text panel refits a new size at the geometry of the moment the
+    // row was built; the others at the current one.
+    const EditRibbonLocationModel built = location().state();
+    col->addWidget(textPanelLabel(QStringLiteral("editor_textSize")));
+    col->addWidget(textPanelNumber(QStringLiteral("fontSize"), l.fontSize, kTextPanelMinFontSize, 40,
+                                   [this, built](double v) { changeSize(v, built); }, this));
+    col->addWidget(textPanelLabel(QStringLiteral("editor_textSyle")));
+    switches_ = new QWidget;
+    switches_->setObjectName(QStringLiteral("styleSwitches"));
+    new QHBoxLayout(switches_);
+    switches_->layout()->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(switches_);
+    col->addWidget(textPanelLabel(QStringLiteral("editor_textDirection")));
+    direction_ = new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_horizontal@2x.png")},
+                                              {1, QStringLiteral("assets/icons/tool_text_vertical@2x.png")},
+                                              {2, QStringLiteral("assets/icons/tool_text_arc@2x.png")}},
+                                             int(l.textDir), [this](int v) { changeDirection(v); });
+    direction_->setObjectName(QStringLiteral("textDirection"));
+    col->addWidget(direction_);
+    angleLabel_ = textPanelLabel(QStringLiteral("angel"));
+    col->addWidget(angleLabel_);
+    SliderDropOptions so;
+    so.step = 1;
+    so.width = 300;
+    angle_ = sliderDropWidget([this](int, double, double) { angleDragEnded(); },
+                              [this](int, double v, double) { angleDragged(v); }, {l.angel}, 360, -360, so);
+    angle_->setObjectName(QStringLiteral("arcAngle"));
+    col->addWidget(angle_);
+    col->addWidget(textPanelLabel(QStringLiteral("editor_textAlignment")));
+    alignment_ = new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_left@2x.png")},
+                                              {1, QStringLiteral("assets/icons/tool_text_center@2x.png")},
+                                              {2, QStringLiteral("assets/icons/tool_text_right@2x.png")}},
+                                             int(l.textAlignment), [this](int v) {
+                                               vm_->updateTextAlignment(v);
+                                               textPanelRecord(c_, kTextPanelStepMs);
+                                             });
+    alignment_->setObjectName(QStringLiteral("textAlignment"));
+    col->addWidget(alignment_);
+    col->addWidget(textPanelLabel(QStringLiteral("editor_wordSpacing")));
+    col->addWidget(textPanelNumber(QStringLiteral("wordSpacing"), l.wordSpacing, 0, 5, [this](double v) {
+      vm_->updateWordSpacing(typed(v));
+      refitAndRecord(lastBuilt_);
+    }, this));
+    col->addWidget(textPanelLabel(QStringLiteral("editor_lineSpacing")));
+    col->addWidget(textPanelNumber(QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5, [this](double v) {
+      vm_->updatelineSpacing(typed(v));
+      refitAndRecord(lastBuilt_);
+    }, this));
+    refresh();
+    QObject::connect(vm_, &EditTextLikeViewModel::changed, this, [this] { refresh(); });
+  }
+
+ private:
+  RibbonLocaltionViewModel& location() const { return vm_->element()->location(); }
+  double typed(double v) const {
+    return kind_ == TextPanelKind::serial ? v : QtyNumber(v).toStringAsFixed(1).toDouble();
+  }
+
+  void refitAndRecord(const EditRibbonLocationModel& geometry) {
+    updateSizeAfterChangeContent(*vm_, geometry);
+    textPanelRecord(c_, kTextPanelStepMs);
+  }
+
+  void changeSize(double v, const EditRibbonLocationModel& built) {
+    v = typed(v);
+    if (v < kTextPanelMinFontSize) return;
+    vm_->updateFontSize(v);
+    refitAndRecord(kind_ == TextPanelKind::text ? built : location().state());
+  }
+
+  void changeDirection(int v) {
+    const qint64 d = vm_->look().textDir;
+    RibbonLocaltionViewModel& loc = location();
+    if (v == 0 || v == 1) {
+      vm_->updateTextDir(v);
+      loc.circularRect = QRectF();
+      if (d != v) {
+        const EditRibbonLocationModel g = loc.state();
+        double w = std::max(g.width, kGestureWidgetMinWidth());
+        double h = std::max(g.height, kGestureWidgetMinHeight());
+        // Between the two straight directions the text's extent turns.
+        if (d == (v == 0 ? 1 : 0)) std::swap(w, h);
+        loc.updateSize(QSizeF(w, h));
+        vm_->checkWH(w, h, g.rotation);
+      }
+      textPanelRecord(c_, kTextPanelStepMs);
+      vm_->element()->tapSelf();
+      return;
+    }
+    if (d == 2) return;
+    vm_->updateTextDir(2);
+    vm_->updateAngel(180);
+    vm_->element()->tapSelf();
+    QPointer<EditTextLikeViewModel> vm(vm_);
+    QPointer<EditAllRibbon> list(c_.allRibbon);
+    AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
+      if (!vm) return;
+      RibbonLocaltionViewModel& l = vm->element()->location();
+      l.updateSize(l.circularRect.size());
+      if (list) list->record(kTextPanelStepMs);
+    });
+  }
+
+  void angleDragged(double v) {
+    vm_->updateAngel(v);
+    vm_->element()->tapSelf();
+  }
+
+  void angleDragEnded() {
+    QPointer<EditTextLikeViewModel> vm(vm_);
+    QPointer<EditAllRibbon> list(c_.allRibbon);
+    AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
+      if (!vm) return;
+      // The frame's box around the arc becomes the element's geometry.
+      RibbonLocaltionViewModel& l = vm->element()->location();
+      const EditRibbonLocationModel g = l.state();
+      l.updateRect(render::frameBox(g.getRect(), 1, 0, true, l.circularRect, g.rotation));
+      if (list) list->record(kTextPanelStepMs);
+    });
+  }
+
+  void refresh() {
+    const render::TextLook l = vm_->look();
+    lastBuilt_ = location().state();
+    direction_->setValue(int(l.textDir));
+    alignment_->setValue(int(l.textAlignment));
+    const bool arc = l.textDir >= 2;
+    angleLabel_->setVisible(arc);
+    angle_->setVisible(arc);
+    if (angle_->value() != l.angel) angle_->setValue(l.angel);
+    // The switches invert the flags of the model they were built from.
+    QLayout* row = switches_->layout();
+    while (QLayoutItem* item = row->takeAt(0)) {
+      if (QWidget* w = item->widget()) w->deleteLater();
+      delete item;
+    }
+    struct Switch {
+      const char* name;
+      bool on;
+      void (EditTextLikeViewModel::*update)(bool);
+    };
+    QList<Switch> all = {{"bold", l.isBold, &EditTextLikeViewModel::updateBold},
+                         {"italic", l.isObliqueness, &EditTextLikeViewModel::updateItalic}};
+    if (l.textDir != 1) {
+      all.append({"underline", l.isUnderline, &EditTextLikeViewModel::updateUnderLine});
+      all.append({"strikethrough", l.isStrikethrough, &EditTextLikeViewModel::updateStrikethrough});
+    }
+    all.append({"antiWhite", l.antiWhite, &EditTextLikeViewModel::updateAntiWhite});
+    for (const Switch& s : all) {
+      const QString name = QString::fromLatin1(s.name);
+      auto* b = new StyleBtn(QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), s.on,
+                             [vm = vm_, c = c_, update = s.update, on = s.on] {
+                               (vm->*update)(!on);
+                               textPanelRecord(c, kTextPanelStepMs);
+                             },
+                             true);
+      b->setObjectName(QStringLiteral("style:") + name);
+      row->addWidget(b);
+    }
+  }
+
+  RibbonPanelContext c_;
+  EditTextLikeViewModel* vm_;
+  TextPanelKind kind_;
+  EditRibbonLocationModel lastBuilt_;
+  QWidget* switches_ = nullptr;
+  SlidingSegmentedControl* direction_ = nullptr;
+  SlidingSegmentedControl* alignment_ = nullptr;
+  QWidget* angleLabel_ = nullptr;
+  SliderDropWidget* angle_ = nullptr;
+};
+
+// The panel's column with its view model, owned by the panel.
+template <class VM>
+std::pair<QWidget*, VM*> textPanelColumn(const RibbonPanelContext& c) {
+  auto* panel = new QWidget;
+  auto* vm = new VM(c.ribbon, panel);
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(qRound(uiRatio(8)));
+  return {panel, vm};
+}
+
+}  // namespace
+
+QWidget* textStyleGroup(const RibbonPanelContext& context, EditTextLikeViewModel* vm, TextPanelKind kind) {
+  return new TextStyleGroup(context, vm, kind);
+}
+
+QWidget* editTextToolWidget(const RibbonPanelContext& c) {
+  if (!c.ribbon || !textLikeModelOf<TextRibbonModel>(*c.ribbon->content())) return textPanelEmpty();
+  auto [panel, vm] = textPanelColumn<EditTextRibbonViewModel>(c);
+  auto* col = static_cast<QVBoxLayout*>(panel->layout());
+  col->addWidget(textPanelLabel(QStringLiteral("editor_textContent"), 18));
+  // Typing refits the element at every key; one undo step when the field
+  // is left (blur or a click outside, whichever comes first). While the
+  // field has the focus the board's shortcuts are off, so Delete edits the
+  // text and not the document.
+  KeyboardInEditorBoardFocus* keys = &textPanelKeys(c);
+  auto editing = std::make_shared<bool>(false);
+  auto* controller = new TextEditingController(vm->getContent(), panel);
+  ToolInputTextOptions o;
+  o.height = 120;
+  const auto finish = [keys, c, editing] {
+    keys->requestFocus();
+    if (std::exchange(*editing, false)) textPanelRecord(c, 0);
+  };
+  o.onTapOutside = [finish](const QString&) { finish(); };
+  QWidget* field = toolInputText(
+      false, controller,
+      [keys, editing] {
+        *editing = true;
+        keys->unfocus();
+      },
+      [vm](const QString& text) {
+        vm->updateContent(text);
+        updateSizeAfterChangeContent(*vm, vm->element()->location().state());
+      },
+      finish, o);
+  field->setObjectName(QStringLiteral("textContent"));
+  field->setEnabled(!vm->hasBindExcel());
+  col->addWidget(field);
+  col->addWidget(textStyleGroup(c, vm, TextPanelKind::text));
+  col->addStretch();
+  return textPanelFramed(panel, c.ribbon->ribbonUUID());
+}
+
+QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
+  if (!c.ribbon || !textLikeModelOf<SerialRibbonModel>(*c.ribbon->content())) return textPanelEmpty();
+  auto [panel, vm] = textPanelColumn<EditSerialRibbonViewModel>(c);
+  auto* col = static_cast<QVBoxLayout*>(panel->layout());
+  // The four fields enter the history with the next step of another control.
+  const auto edit = [vm](const std::function<void(SerialRibbonModel&)>& change) {
+    SerialRibbonModel m = vm->getLastState();
+    change(m);
+    vm->updateModel(m);
+    updateSizeAfterChangeContent(*vm, vm->element()->location().state());
+  };
+  const auto field = [panel, col](const QString& label, const QString& name, const QString& text,
+                                  TextCallback onChanged, TextInputFormatters formatters = {}) {
+    col->addWidget(textPanelLabel(label));
+    OneLineTextFieldSettings s;
+    s.borderColor = Qt::white;
+    s.controller = new TextEditingController(text, panel);
+    s.height = 40;
+    s.width = 360;
+    s.onChanged = std::move(onChanged);
+    s.inputFormatters = std::move(formatters);
+    auto* w = new OneLineTextField(s);
+    w->setObjectName(name);
+    col->addWidget(w);
+    return w;
+  };
+  const SerialRibbonModel m = vm->getLastState();
+  field(QStringLiteral("editor_startValue"), QStringLiteral("startValue"), m.startValue,
+        [edit](const QString& t) {
+          // Digits only; an emptied field starts at 1.
+          QString digits;
+          for (QChar ch : t)
+            if (ch.isDigit() && ch.unicode() < 128) digits += ch;
+          if (digits.isEmpty()) digits = QStringLiteral("1");
+          edit([digits](SerialRibbonModel& s) { s.startValue = digits; });
+        });
+  col->addWidget(textPanelLabel(QStringLiteral("editor_increment")));
+  InputNumOptions io;
+  io.onQtyUpChanged = [edit](QtyNumber v) { edit([v](SerialRibbonModel& s) { s.incrementValue = v.toInt(); }); };
+  io.onQtyDownChanged = io.onQtyUpChanged;
+  const QtyDoneCallback done = [edit](std::optional<QtyNumber> v) {
+    if (v) edit([v](SerialRibbonModel& s) { s.incrementValue = v->toInt(); });
+  };
+  InputNumWidget* increment = inputNumWiget(QtyNumber(qint64(std::max<qint64>(1, m.incrementValue))),
+                                            QtyNumber(qint64(10000)), QtyNumber(qint64(1)), done, {}, done, 360,
+                                            QtyNumber(qint64(1)), io);
+  increment->setObjectName(QStringLiteral("incrementValue"));
+  col->addWidget(increment);
+  field(QStringLiteral("editor_prefix"), QStringLiteral("prefix"), m.prefix,
+        [edit](const QString& t) { edit([t](SerialRibbonModel& s) { s.prefix = t; }); });
+  field(QStringLiteral("editor_suffix"), QStringLiteral("suffix"), m.suffix,
+        [edit](const QString& t) { edit([t](SerialRibbonModel& s) { s.suffix = t; }); });
+  col->addWidget(textStyleGroup(c, vm, TextPanelKind::serial));
+  col->addStretch();
+  return textPanelFramed(panel, c.ribbon->ribbonUUID());
+}
+
+void registerTextPanels() {
+  RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
+  registry.registerPanel(RibbonType::text, &editTextToolWidget);
+  registry.registerPanel(RibbonType::serial, &editSerialToolWidget);
+}

@@ -1,0 +1,222 @@
+// The text panels with real clicks and keys on a virtual clock, over a
+// real document.
+#include "app/controls/segmented_control.h"
+#include "app/controls/slider_drop_widget.h"
+#include "app/controls/text_input_fields.h"
+#include "app/l10n/global_messages.h"
+#include "app/pages/edit/elements/text/text_panels.h"
+#include "app/pages/edit/elements/text/text_view_models.h"
+#include "edit_state/edit_state_fixture.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace estest;
+
+namespace {
+
+EditRibbonBaseModel panelText(const QString& content, qint64 dir, double wMm, double hMm) {
+  TextRibbonModel m = makeTextModel();
+  m.x = 2;
+  m.y = 2;
+  m.width = wMm;
+  m.height = hMm;
+  m.fontSize = 3;
+  m.textDir = dir;
+  m.content = content;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = 0;
+  return w;
+}
+
+struct TextPanelBench {
+  explicit TextPanelBench(EditRibbonBaseModel wrapper) : doc(labelTemplate({std::move(wrapper)}, 80, 60)) {
+    context.allRibbon = doc.allRibbon();
+    context.global = &EditGlobalScope::instance();
+    context.ribbon = doc.allRibbon()->state().front();
+    panel = editTextToolWidget(context);
+    panel->setParent(win.root.get());
+    panel->setGeometry(20, 20, 420, 760);
+    elsewhere = new QLineEdit(win.root.get());
+    elsewhere->setGeometry(700, 20, 200, 30);
+    panel->show();
+    elsewhere->show();
+    win.root->activateWindow();
+    (void)QTest::qWaitForWindowActive(win.root.get());
+  }
+  RibbonLocaltionViewModel& location() { return context.ribbon->location(); }
+  TextRibbonModel model() { return textRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
+  int steps() { return int(doc.allRibbon()->recordProvider().state().size()); }
+  void settle(qint64 ms = 0) {
+    AppTimer::instance().advance(ms);
+    QCoreApplication::processEvents();
+  }
+  void chooseDirection(int value) {
+    auto* d = panel->findChild<SlidingSegmentedControl*>(QStringLiteral("textDirection"));
+    QVERIFY(d);
+    QTest::mouseClick(d, Qt::LeftButton, {}, d->segmentRect(value).center().toPoint());
+  }
+  QPlainTextEdit* editor() {
+    auto* box = panel->findChild<TextInputBox*>();
+    return box ? box->editor() : nullptr;
+  }
+
+  ztest::LayerWindow win;
+  DocumentScope doc;
+  RibbonPanelContext context;
+  QWidget* panel = nullptr;
+  QLineEdit* elsewhere = nullptr;
+};
+
+}  // namespace
+
+class TextPanelsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+  void init() {
+    EditGlobalScope::resetForTests();
+    clock_ = std::make_unique<VirtualClock>();
+  }
+  void cleanup() {
+    clock_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EditGlobalScope::resetForTests();
+  }
+
+  // Vertical to straight: width and height change places, then the height
+  // follows the text; one undo step 100 ms later.
+  void verticalToStraightSwaps() {
+    TextPanelBench b(panelText(QStringLiteral("中文标签"), 1, 8, 30));
+    const EditRibbonLocationModel before = b.location().state();
+    const int steps = b.steps();
+    b.chooseDirection(0);
+    QCOMPARE(b.model().textDir, 0);
+    const EditRibbonLocationModel after = b.location().state();
+    QCOMPARE(after.width, before.height);
+    auto vm = textLikeViewModel(b.doc, b.context.ribbon);
+    QCOMPARE(after.height, vm->fitSize(after.width).height());
+    b.settle(99);
+    QCOMPARE(b.steps(), steps);
+    b.settle(1);
+    QCOMPARE(b.steps(), steps + 1);
+  }
+
+  // Arc: the angle becomes 180 at once, the element takes the arc's size
+  // 50 ms later and the step follows 100 ms after that.
+  void arcTakesItsSizeLater() {
+    TextPanelBench b(panelText(QStringLiteral("ARCHED TEXT"), 0, 30, 4));
+    const EditRibbonLocationModel before = b.location().state();
+    const int steps = b.steps();
+    b.chooseDirection(2);
+    QCOMPARE(b.model().textDir, 2);
+    QCOMPARE(b.model().angel, 180.0);
+    const QSizeF arc = b.location().circularRect.size();
+    QVERIFY(!arc.isEmpty());
+    b.settle(49);
+    QCOMPARE(b.location().state().getRect(), before.getRect());
+    b.settle(1);
+    QCOMPARE(b.location().state().getRect().size(), arc);
+    b.settle(99);
+    QCOMPARE(b.steps(), steps);
+    b.settle(1);
+    QCOMPARE(b.steps(), steps + 1);
+    // Arc again changes nothing and records nothing.
+    b.chooseDirection(2);
+    b.settle(300);
+    QCOMPARE(b.steps(), steps + 1);
+
+    // Dragging the angle redraws at every move; one step after release.
+    auto* slider = b.panel->findChild<SliderDropWidget*>(QStringLiteral("arcAngle"));
+    QVERIFY(slider && slider->isVisible());
+    const QPoint start = slider->handleCentre().toPoint();
+    QTest::mousePress(slider, Qt::LeftButton, {}, start);
+    for (int dx = 10; dx <= 40; dx += 10) {
+      QTest::mouseMove(slider, start + QPoint(dx, 0));
+      b.settle(16);
+    }
+    const double dragged = b.model().angel;
+    QVERIFY(dragged > 180);
+    QCOMPARE(b.steps(), steps + 1);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(40, 0));
+    b.settle(149);
+    QCOMPARE(b.steps(), steps + 1);
+    b.settle(1);
+    QCOMPARE(b.steps(), steps + 2);
+    b.settle(500);
+    QCOMPARE(b.steps(), steps + 2);
+  }
+
+  // Typing grows the element at every key; the undo step comes on blur.
+  void typingGrowsPerKeyOneStepOnBlur() {
+    TextPanelBench b(panelText(QStringLiteral("a"), 0, 12, 4));
+    const int steps = b.steps();
+    QPlainTextEdit* e = b.editor();
+    QVERIFY(e);
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(e->hasFocus());
+    e->moveCursor(QTextCursor::End);
+    double height = b.location().state().height;
+    int grew = 0;
+    for (const char* word : {" long", " words", " wrap", " onto", " more", " lines"}) {
+      QTest::keyClicks(e, QString::fromLatin1(word));
+      b.settle();
+      const double now = b.location().state().height;
+      grew += now > height;
+      height = now;
+    }
+    QVERIFY2(grew >= 2, qPrintable(QString::number(grew)));
+    QCOMPARE(b.model().content, QStringLiteral("a long words wrap onto more lines"));
+    b.settle(500);
+    QCOMPARE(b.steps(), steps);
+    // Delete edits the text only: the element stays.
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_Delete);
+    b.settle(200);
+    QCOMPARE(b.doc.allRibbon()->state().size(), 1);
+    QCOMPARE(b.model().content, QStringLiteral(" long words wrap onto more lines"));
+    b.elsewhere->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(b.elsewhere->hasFocus());
+    b.settle();
+    QCOMPARE(b.steps(), steps + 1);
+  }
+
+  // A picture of the panel with the element drawn beside it, kept when a
+  // folder is named (screens under a real X server).
+  void panelPicture() {
+    const QString dir = qEnvironmentVariable("ZANTRO_TEXT_SHOTS");
+    if (dir.isEmpty()) QSKIP("no picture folder named");
+    TextPanelBench b(panelText(QStringLiteral("ARCHED TEXT"), 0, 30, 4));
+    b.chooseDirection(2);
+    b.settle(200);
+    QDir().mkpath(dir);
+    QVERIFY(b.win.shot().save(dir + QStringLiteral("/text-panel-arc.png")));
+  }
+
+  // The switch row shows no underline or strike-through while vertical.
+  void verticalHidesDecorations() {
+    TextPanelBench b(panelText(QStringLiteral("中"), 1, 8, 30));
+    QVERIFY(!b.panel->findChild<QWidget*>(QStringLiteral("style:underline")));
+    QVERIFY(b.panel->findChild<QWidget*>(QStringLiteral("style:bold")));
+    b.chooseDirection(0);
+    b.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(b.panel->findChild<QWidget*>(QStringLiteral("style:underline")));
+    auto* bold = b.panel->findChild<QWidget*>(QStringLiteral("style:bold"));
+    QTest::mouseClick(bold, Qt::LeftButton);
+    QVERIFY(b.model().isBold);
+  }
+
+ private:
+  std::unique_ptr<VirtualClock> clock_;
+};
+
+ZANTRO_TEST(TextPanelsTest)
+#include "test_text_panels.moc"
