@@ -372,7 +372,8 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
 }
 
 void registerTextPanels() {
+  // A factory already in place (a test's own, a dialog's) is kept.
   RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
-  registry.registerPanel(RibbonType::text, &editTextToolWidget);
-  registry.registerPanel(RibbonType::serial, &editSerialToolWidget);
+  if (!registry.find(RibbonType::text)) registry.registerPanel(RibbonType::text, &editTextToolWidget);
+  if (!registry.find(RibbonType::serial)) registry.registerPanel(RibbonType::serial, &editSerialToolWidget);
 }

@@ -23,6 +23,6 @@ QWidget* editTextToolWidget(const RibbonPanelContext& context);
 // the style group.
 QWidget* editSerialToolWidget(const RibbonPanelContext& context);
 
-// Puts the panels into the panel registry (idempotent); the composition
-// root calls it once at start-up.
+// Puts the panels into the panel registry where a kind has none yet; the
+// composition root calls it at start-up.
 void registerTextPanels();
