@@ -458,6 +458,64 @@ class ExcelBindingTest : public QObject {
     QCOMPARE(b.style, qint64(2));
   }
 
+  // Pending columns of a binding dialog: title labels toggled on and off,
+  // a kind change replacing the element in the stack, all cleared at once.
+  void pendingColumns() {
+    BoundBoard board({boundText("", 0)}, binding({3}, true));
+    EditAllRibbon& list = board.list();
+    const QRectF label = list.getLabelBgRect();
+    const QRectF printable(16, 8, label.width() - 32, label.height() - 16);
+    QList<NewColumCellModel> cells;
+    for (int c = 0; c < 2; ++c) {
+      NewColumCellModel cell;
+      cell.select = true;
+      cell.columnTitle = QStringLiteral("T%1").arg(c);
+      cell.firstValue = QStringLiteral("r3c%1").arg(c);
+      cell.colIndex = c;
+      cell.bindDataTypeModel = BindDataTypeModel{c, RibbonType::text, -1, -1};
+      cells << cell;
+    }
+    const QList<qint64> made = EditAllRibbonExcel::addNewExcelBindWidget(list, true, label, cells,
+                                                                           {.eEffectivePrintingRect = printable});
+    QCOMPARE(made.size(), 2);
+    // Below the element that was there (y 2 + 4 mm).
+    QCOMPARE(modelOf<TextRibbonModel>(list, made[0]).y, 6.0);
+    for (int c = 0; c < 2; ++c) cells[c].newRibbonTags = {made[c]};
+    auto xOf = [&](qint64 tag) { return list.getTapRibbon(tag)->location().oringalLocationModel().x; };
+    const double left = xOf(made[0]);
+    QCOMPARE(left, 2.0);
+
+    const QList<qint64> labels = EditAllRibbonExcel::checkAddColNameRibbon(list, printable, label, cells);
+    QCOMPARE(labels.size(), 2);
+    QCOMPARE(EditAllRibbonExcel::getNewAddExcelColumNaneRibbon(list), labels);
+    for (int c = 0; c < 2; ++c) {
+      const auto title = modelOf<TextRibbonModel>(list, labels[c]);
+      QCOMPARE(title.content, QStringLiteral("T%1:").arg(c));
+      QVERIFY(qAbs(xOf(made[c]) - (left + title.width)) < 0.01);
+      QCOMPARE(title.y, modelOf<TextRibbonModel>(list, made[c]).y);
+      cells[c].newRibbonTags << labels[c];
+    }
+    QVERIFY(EditAllRibbonExcel::checkAddColNameRibbon(list, printable, label, cells).isEmpty());
+    QVERIFY(EditAllRibbonExcel::getNewAddExcelColumNaneRibbon(list).isEmpty());
+    for (int c = 0; c < 2; ++c) QCOMPARE(xOf(made[c]), left);
+
+    // Column 0 as a QR code: same tag, the stack closes up without gaps.
+    cells[0].newRibbonTags = {made[0]};
+    cells[0].bindDataTypeModel = BindDataTypeModel{0, RibbonType::qrcode, value(QrcodeEncodingType::qrcode), -1};
+    driveTask(EditAllRibbonExcel::changeNewRibbonType(list, cells[0]));
+    QCOMPARE(list.getTapRibbon(made[0])->typeEnum(), RibbonType::qrcode);
+    QVERIFY(list.getTapRibbon(made[0])->baseModel().newExcelPreview);
+    const auto qr = list.getTapRibbon(made[0])->location().oringalLocationModel();
+    const auto second = list.getTapRibbon(made[1])->location().oringalLocationModel();
+    QCOMPARE(qr.height, 10.0);
+    QVERIFY(qAbs(second.y - (qr.y + qr.height)) < 0.01);
+    QCOMPARE(EditAllRibbonExcel::getExcelNewColNameRibbons(list).size(), 2);
+
+    EditAllRibbonExcel::clearNewAddExcelRibbon(list);
+    QCOMPARE(typesOf(list), (QList<qint64>{1, 13}));
+    QCOMPARE(shown(list, 0), QString("old"));
+  }
+
   // The bar with real clicks: arrows step and show the row, the counter
   // opens the go-to-row pop-up, which keeps its row within 1..count.
   void rowBarClicks() {
@@ -505,8 +563,12 @@ class ExcelBindingTest : public QObject {
     QTRY_VERIFY(!bar.indexDialog());
     QCOMPARE(bar.counterText(), QString("5 / 12"));
 
-    QDir().mkpath("/work/shots/sheets");
-    bar.grab().save("/work/shots/sheets/row_bar.png");
+    // ZANTRO_SCREENSHOT_DIR names a folder for a picture of the bar.
+    if (qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")) {
+      const QString dir = qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR");
+      QVERIFY(QDir().mkpath(dir));
+      QVERIFY(bar.grab().save(dir + "/row_bar.png"));
+    }
     // Unbound: the bar folds away.
     EditAllRibbonExcel::unBindExcel(list);
     QCOMPARE(bar.sizeHint(), QSize(0, 0));

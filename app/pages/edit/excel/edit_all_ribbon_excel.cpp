@@ -11,7 +11,10 @@
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/ribbon_kinds.h"
 
+#include "app/core/app_timer.h"
+
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QUuid>
 #include <algorithm>
 #include <functional>
@@ -114,6 +117,41 @@ EditRibbonBaseModel wrapperOf(const RibbonModel& model, qint64 type) {
   w.position = 0;
   w.tag = 0;
   return w;
+}
+
+// A column-title label ("Title:") at (x, y) millimetres.
+EditRibbonBaseModel titleLabel(const NewColumCellModel& cell, double x, double y, bool newExcelPreview) {
+  const QString text = cell.columnTitle + QStringLiteral(":");
+  const QSizeF size = EditAllRibbonExcel::excelMeasureText(text, 25);
+  TextRibbonModel label = newTextModel(text);
+  label.x = x;
+  label.y = y;
+  label.width = size.width() * 1.05;
+  label.height = size.height();
+  EditRibbonBaseModel w = wrapperOf(label, value(RibbonType::text));
+  w.isPreview = true;
+  w.newExcelPreview = newExcelPreview;
+  w.newExcelIndedx = cell.colIndex;
+  w.newExcelColName = true;
+  return w;
+}
+
+// Adds without an undo step; the new elements come last in the list.
+QList<qint64> addAll(EditAllRibbon& list, const QList<EditRibbonBaseModel>& added, const QRectF& labelBgRect) {
+  list.addNewRibbon(added, {.recordAction = false, .targetLabelBgRect = labelBgRect});
+  QList<qint64> tags;
+  const RibbonList& now = list.state();
+  for (qsizetype i = now.size() - added.size(); i < now.size(); ++i) tags << now[i]->tag();
+  return tags;
+}
+
+QList<qint64> pendingTags(const EditAllRibbon& list, bool labels) {
+  QList<qint64> tags;
+  for (const RibbonElementPtr& v : list.state()) {
+    const EditRibbonBaseModel& w = v->baseModel();
+    if (v->typeEnum() != RibbonType::excel && w.newExcelPreview && w.newExcelColName == labels) tags << v->tag();
+  }
+  return tags;
 }
 
 }  // namespace
@@ -266,10 +304,10 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
   });
 }
 
-void addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
-                           const QList<NewColumCellModel>& cells, const AddNewOptions& options) {
+QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
+                                    const QList<NewColumCellModel>& cells, const AddNewOptions& options) {
   const auto model = getExcelModel(list);
-  if (!model || !ExcelRibbonModelEX::getExcelSelectSheetModel(*model)) return;
+  if (!model || !ExcelRibbonModelEX::getExcelSelectSheetModel(*model)) return {};
   const std::optional<QRectF>& printable = options.eEffectivePrintingRect;
   double y = printable ? dotsToMM(printable->top()) : 0;
   bool others = false;
@@ -287,20 +325,9 @@ void addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& la
   for (const NewColumCellModel& cell : cells) {
     double x = options.rect ? options.rect->left() : (printable ? dotsToMM(printable->left()) : 0);
     if (options.needColName) {
-      const QString text = cell.columnTitle + QStringLiteral(":");
-      const QSizeF size = excelMeasureText(text, 25);
-      TextRibbonModel label = newTextModel(text);
-      label.x = x;
-      label.y = y;
-      label.width = size.width() * 1.05;
-      label.height = size.height();
-      EditRibbonBaseModel w = wrapperOf(label, value(RibbonType::text));
-      w.isPreview = true;
-      w.newExcelPreview = options.newExcelPreview;
-      w.newExcelIndedx = cell.colIndex;
-      w.newExcelColName = true;
-      added << w;
-      x += label.width;
+      const EditRibbonBaseModel label = titleLabel(cell, x, y, options.newExcelPreview);
+      added << label;
+      x += getRibbonModel(label)->get<TextRibbonModel>().width;
     }
     const BindDataTypeModel& choice = cell.bindDataTypeModel;
     const QString letters = ExcelTool::columnIndexToLetter(std::max<qint64>(0, cell.colIndex));
@@ -369,7 +396,78 @@ void addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& la
     }
     added << *made;
   }
-  list.addNewRibbon(added, {.recordAction = false, .targetLabelBgRect = labelBgRect});
+  return addAll(list, added, labelBgRect);
+}
+
+QList<EditRibbonBaseModel> getExcelNewColNameRibbons(const EditAllRibbon& list) {
+  QList<EditRibbonBaseModel> pending;
+  for (const RibbonElementPtr& v : list.state())
+    if (v->baseModel().newExcelPreview) pending << v->getRibbonModel();
+  return pending;
+}
+
+QList<qint64> getNewAddExcelColumNaneRibbon(const EditAllRibbon& list) { return pendingTags(list, true); }
+QList<qint64> getNewAddExcelBindRibbon(const EditAllRibbon& list) { return pendingTags(list, false); }
+
+void clearNewAddExcelRibbon(EditAllRibbon& list) {
+  list.deleteRibbon(getNewAddExcelBindRibbon(list) + getNewAddExcelColumNaneRibbon(list), true);
+}
+
+QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect, const QRectF& labelBgRect,
+                                    const QList<NewColumCellModel>& cells) {
+  QList<qint64> doomed;
+  QList<EditRibbonBaseModel> labels;
+  for (const NewColumCellModel& cell : cells) {
+    if (!cell.select) continue;
+    RibbonElementPtr bound, label;
+    for (qint64 tag : cell.newRibbonTags) {
+      const RibbonElementPtr v = list.getTapRibbon(tag);
+      if (!v) continue;
+      if (v->baseModel().newExcelColName) {
+        if (!label) label = v;
+      } else if (!bound) {
+        bound = v;
+      }
+    }
+    if (!bound) continue;
+    if (!label) {
+      const EditRibbonLocationModel stored = bound->location().oringalLocationModel(labelBgRect);
+      const EditRibbonBaseModel made = titleLabel(cell, dotsToMM(eEffectivePrintingRect.left()), stored.y, true);
+      labels << made;
+      bound->location().updateDX(getRibbonModel(made)->get<TextRibbonModel>().width * kBoardDotsPerMM);
+    } else {
+      doomed << label->tag();
+      bound->location().updateLeft(bound->labelFrame().left() + eEffectivePrintingRect.left());
+    }
+  }
+  if (!doomed.isEmpty()) list.deleteRibbon(doomed, true);
+  return labels.isEmpty() ? QList<qint64>{} : addAll(list, labels, labelBgRect);
+}
+
+QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumCellModel cell) {
+  QPointer<EditAllRibbon> guard(&list);
+  RibbonElementPtr bound;
+  for (qint64 tag : cell.newRibbonTags)
+    if (const RibbonElementPtr v = list.getTapRibbon(tag); v && !v->baseModel().newExcelColName) {
+      bound = v;
+      break;
+    }
+  if (!bound || checkBindTypeEqual(cell.bindDataTypeModel, *bound)) co_return;
+  bindExcelToRibbon(list, cell.bindDataTypeModel, cell.colIndex, true, bound->tag(), true);
+  co_await appDelay(100);
+  if (!guard) co_return;
+  const QList<qint64> pending = getNewAddExcelBindRibbon(list);
+  list.verticalDivideLayer(pending, false, true);
+  for (qint64 labelTag : getNewAddExcelColumNaneRibbon(list)) {
+    const RibbonElementPtr label = list.getTapRibbon(labelTag);
+    for (qint64 tag : pending) {
+      const RibbonElementPtr v = list.getTapRibbon(tag);
+      if (label && v && v->baseModel().newExcelIndedx == label->baseModel().newExcelIndedx) {
+        label->location().updateTop(v->location().state().y);
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace EditAllRibbonExcel

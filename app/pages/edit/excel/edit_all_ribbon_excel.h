@@ -4,12 +4,14 @@
 // text, barcode and 2-D code elements are bound to one column each by the
 // column's letters. Queries, row stepping, unbinding, and binding columns
 // to existing or new elements.
+#include "app/model/edit_ribbon_base_model.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class EditAllRibbon;
 class EditRibbonElement;
@@ -73,9 +75,25 @@ struct AddNewOptions {
 };
 // New bound elements for `cells`, stacked top to bottom below the lowest
 // element (or at the printable area's top), each optionally behind a title
-// label; added without an undo step.
-void addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
-                           const QList<NewColumCellModel>& cells, const AddNewOptions& options);
+// label; added without an undo step. Gives the new elements' tags in order.
+QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
+                                    const QList<NewColumCellModel>& cells, const AddNewOptions& options);
+
+// The pending elements a binding dialog added (labels and bound elements),
+// the pending labels, the pending bound elements.
+QList<EditRibbonBaseModel> getExcelNewColNameRibbons(const EditAllRibbon& list);
+QList<qint64> getNewAddExcelColumNaneRibbon(const EditAllRibbon& list);
+QList<qint64> getNewAddExcelBindRibbon(const EditAllRibbon& list);
+// Deletes every pending element in one undo step.
+void clearNewAddExcelRibbon(EditAllRibbon& list);
+// Toggles the title label of each selected column's pending element,
+// moving the element right of a new label or back to the printable left.
+// Gives the new labels' tags.
+QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect, const QRectF& labelBgRect,
+                                    const QList<NewColumCellModel>& cells);
+// Another kind for a pending column: its element is replaced, then the
+// pending elements are stacked without gaps and the labels follow them.
+QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumCellModel cell);
 
 // Widths and heights of a text in the new-element font, in millimetres.
 QSizeF excelMeasureText(const QString& text, double pixelSize);
