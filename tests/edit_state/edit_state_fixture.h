@@ -2,6 +2,8 @@
 // Shared pieces of the editing-state tests: element wrappers, a 40 x 30 mm
 // template, a document scope over it, and drivers of the virtual clock for
 // the editing state's delays and coroutines.
+#include "app/controls/dialog_layer.h"
+#include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
@@ -206,7 +208,15 @@ struct ErrorLog {
   QStringList lines;
 };
 
-// Positions of the elements' wrappers, in drawing order.
+// The message keys of the toasts the layer shows.
+inline QStringList toastKeys(DialogLayer* layer) {
+  QStringList keys;
+  for (QWidget* w : layer->openContents(LayerEntryKind::toast))
+    for (auto* t : w->findChildren<TextLocalize*>()) keys << t->text();
+  return keys;
+}
+
+// The elements' tags, in drawing order.
 inline QList<qint64> tagsOf(const RibbonList& list) {
   QList<qint64> tags;
   for (const auto& v : list) tags.push_back(v->tag());

@@ -134,9 +134,21 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QVERIFY(QDir(boxes.templateDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
   }
 
-  void saveQuestionSavesThenCloses() {
+  // The question's Save closes the board 300 ms after a save that
+  // succeeded; a failed one leaves it open with its changes.
+  void saveQuestionSaves_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("saved, then closed") << false;
+    QTest::newRow("failed, stays open") << true;
+  }
+  void saveQuestionSaves() {
+    QFETCH(bool, fails);
     ztest::LayerWindow window;
     TempBoxes boxes;
+    if (fails) {  // a file stands where the template folders go
+      QFile blocker(boxes.templateDir());
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
     EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
     boards.addEditorModel(t);
@@ -153,11 +165,21 @@ class EditBoardsTest : public ztest::EditScopeTest {
     boards.closeEditoBoard(t.localUUID, std::nullopt, false);
     boardsClick(boardsButton(window.layer, "button_save"));
     QVERIFY(advanceUntil([&] { return saved.count() == 1; }));
+    QCOMPARE(saved[0][0].toBool(), !fails);
     QCOMPARE(captureFlags, (QList<bool>{true, false}));
     QCOMPARE(boards.openBoards().size(), 1);
     clock_->advance(290);
     QCOMPARE(boards.openBoards().size(), 1);
     clock_->advance(10);
+    QVERIFY(!window.layer->isOpen("checkNeedSave"));
+    const QStringList toasts = toastKeys(window.layer);
+    QCOMPARE(toasts.contains("tips_saveSuccess"), !fails);
+    QCOMPARE(toasts.contains("tips_changeFailed"), fails);
+    if (fails) {
+      QCOMPARE(boards.openBoards(), QList<EditorBoard*>{board});
+      QVERIFY(board->record()->isDirty());
+      return;
+    }
     QVERIFY(boards.openBoards().isEmpty());
     QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
   }

@@ -13,13 +13,6 @@ using namespace estest;
 
 namespace {
 
-QStringList saveToastTexts(DialogLayer* layer) {
-  QStringList texts;
-  for (QWidget* w : layer->openContents(LayerEntryKind::toast))
-    for (auto* t : w->findChildren<TextLocalize*>()) texts << t->text();
-  return texts;
-}
-
 // Moves an element and lets the step be recorded.
 void saveChange(EditAllRibbon& list) {
   list.state().front()->location().updateDX(8);
@@ -77,7 +70,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     QCOMPARE(view.captures, 1);
     QVERIFY(!board.record()->isDirty());
     QVERIFY(!window.layer->isOpen(QString::fromLatin1(kLoadingTag)));
-    QVERIFY(saveToastTexts(window.layer).contains("tips_saveSuccess"));
+    QVERIFY(toastKeys(window.layer).contains("tips_saveSuccess"));
 
     // A second save replaces the record under the same name.
     saveChange(*board.allRibbon());
@@ -135,7 +128,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     QVERIFY(!driveTask(board.saveTemplate({}, {})));
     QVERIFY(board.record()->isDirty());
     QVERIFY(!window.layer->isOpen(QString::fromLatin1(kLoadingTag)));
-    const QStringList toasts = saveToastTexts(window.layer);
+    const QStringList toasts = toastKeys(window.layer);
     QVERIFY(!toasts.contains("tips_saveSuccess"));
     QVERIFY(toasts.contains("tips_changeFailed"));
     QVERIFY(!board.isSaving());
