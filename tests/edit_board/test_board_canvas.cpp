@@ -2,9 +2,11 @@
 #include "app/l10n/message_lookup.h"
 #include "app/core/screen_manage.h"
 #include "board_fixture.h"
+#include "support/cloud_double.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -331,6 +333,38 @@ class BoardCanvasTest : public QObject {
     const QRect dirty = r.canvas->lastDirtyRects().first();
     QVERIFY2(dirty.width() < 120 && dirty.height() < 120, qPrintable(QString("%1x%2").arg(dirty.width()).arg(dirty.height())));
     r.release(p + QPoint(24, 0));
+  }
+
+  // Paper and background pictures named by a web address come later
+  // through the picture cache; the board repaints whole when one arrives.
+  void webPicturesArriveAndRepaint_data() {
+    QTest::addColumn<bool>("paper");
+    QTest::newRow("paper") << true;
+    QTest::newRow("background") << false;
+  }
+  void webPicturesArriveAndRepaint() {
+    QFETCH(bool, paper);
+    QImage green(20, 12, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    ztest::CloudDouble cloud;
+    const QString name = paper ? "/paper.png" : "/background.png";
+    cloud.on("GET", name, ztest::CloudReply::raw(png, 200, "image/png"));
+    FixtureDocument doc;
+    if (paper) doc.t_.bg = {cloud.baseUrl() + name};
+    else doc.t_.bgColorImgStr = cloud.baseUrl() + name;
+    BoardCanvas canvas(&doc, QSizeF(1920, 1920));
+    canvas.resize(1920, 1920);
+    canvas.zoomTemplate(1);
+    auto picture = [&] { return paper ? canvas.scene().paperPicture : canvas.scene().backgroundPicture; };
+    QVERIFY(picture().isNull());
+    QTRY_VERIFY(!picture().isNull());
+    QCOMPARE(canvas.lastDirtyRects(), QList<QRect>{canvas.rect()});
+    const QPoint middle = canvas.toWidget(QPointF(960, 960)).toPoint();
+    QCOMPARE(canvas.grab().toImage().pixel(middle), qRgb(0, 255, 0));
   }
 
   void localPicturesStayInTheTemplateFolder() {

@@ -77,31 +77,13 @@ using ztest::VirtualClock;
 // and network replies run in real time.
 template <class T>
 T driveTask(QCoro::Task<T> task, int wallLimitMs = 30000) {
-  bool done = false;
-  std::exception_ptr error;
-  std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-  QEventLoop loop;
-  auto driver = [&]() -> QCoro::Task<void> {
-    try {
-      if constexpr (std::is_void_v<T>) co_await task;
-      else result = co_await task;
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-  };
-  auto running = driver();
-  if (!done) {
+  return ztest::runTask(std::move(task), [wallLimitMs](QEventLoop& loop) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [] { AppTimer::instance().advance(10); });
     tick.start(1);
     QTimer::singleShot(wallLimitMs, &loop, &QEventLoop::quit);
     loop.exec();
-  }
-  if (!done) throw std::runtime_error("the task did not finish");
-  if (error) std::rethrow_exception(error);
-  if constexpr (!std::is_void_v<T>) return std::move(*result);
+  });
 }
 
 // Moves the virtual clock until the condition holds (real ticks between).

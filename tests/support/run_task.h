@@ -4,14 +4,18 @@
 // instead of leaving the loop waiting for ever.
 #include <QEventLoop>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
 
 namespace ztest {
 
+// `wait`, when given, runs the loop in place of a plain exec (a clock that
+// ticks, a time limit); a task still running when it returns is an error.
 template <typename T>
-T runTask(QCoro::Task<T> task) {
+T runTask(QCoro::Task<T> task, const std::function<void(QEventLoop&)>& wait = {}) {
   QEventLoop loop;
   bool done = false;
   std::exception_ptr error;
@@ -27,7 +31,11 @@ T runTask(QCoro::Task<T> task) {
     loop.quit();
   };
   auto running = driver();
-  if (!done) loop.exec();
+  if (!done) {
+    if (wait) wait(loop);
+    else loop.exec();
+  }
+  if (!done) throw std::runtime_error("the task did not finish");
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
