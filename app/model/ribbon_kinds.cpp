@@ -173,6 +173,11 @@ QList<RibbonType> RibbonKindTable::types() const {
 
 const RibbonKindTable& ribbonKinds() { return programKinds(); }
 
+RibbonType ribbonTypeOfCode(qint64 code) {
+  const RibbonKind* kind = ribbonKinds().findByCode(code);
+  return kind ? kind->type : RibbonType::empty;
+}
+
 // ---- ScopedRibbonKind ---------------------------------------------------------------
 ScopedRibbonKind::ScopedRibbonKind(RibbonKind kind) : type_(kind.type) { programKinds().add(std::move(kind)); }
 

@@ -27,6 +27,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -116,6 +117,9 @@ struct RibbonKindSpec {
   // tag, localUUID set). None: the model's own frame (x, y, width, height,
   // rotation, isLock).
   std::function<EditRibbonLocationModel(const M&, const EditRibbonLocationModel& zero)> locate = {};
+  // The model moved to a board geometry in millimetres. None: the frame's
+  // x, y, width, height and rotation take it; a kind without a frame stays.
+  std::function<M(const M&, const EditRibbonLocationModel& stored)> place = {};
   // The kind's own makers build its wrapper; the generic wrap gives the empty
   // wrapper (type 0, data "").
   bool wrappedByMaker = false;
@@ -129,6 +133,7 @@ class RibbonKind {
   std::type_index modelType;
   const char* modelName;
   bool wrappedByMaker;
+  bool framed;  // the model has a frame of its own (x, y, width, height, ...)
 
   // The model of a wrapper's data, given the wrapper's ribbonUUID and isVip;
   // throws rec::ReadError for data the model's reader refuses.
@@ -137,6 +142,7 @@ class RibbonKind {
   std::function<RibbonModel()> make;
   std::function<void(const RibbonModel&)> checkStoredCodes;
   std::function<EditRibbonLocationModel(const RibbonModel&, const EditRibbonLocationModel& zero)> locate;
+  std::function<RibbonModel(const RibbonModel&, const EditRibbonLocationModel& stored)> place;
   std::function<bool(const RibbonModel&, const RibbonModel&)> equal;
 };
 
@@ -154,6 +160,21 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
       throw std::logic_error(std::string("element kind without a frame needs its placing: ") + M::kRecordName);
     }
   }
+  auto place = std::move(spec.place);
+  if (!place) {
+    if constexpr (FramedRibbonRecord<M>) {
+      place = [](M m, const EditRibbonLocationModel& g) {
+        m.x = g.x;
+        m.y = g.y;
+        m.width = g.width;
+        m.height = g.height;
+        m.rotation = g.rotation;
+        return m;
+      };
+    } else {
+      place = [](const M& m, const EditRibbonLocationModel&) { return m; };
+    }
+  }
   auto check = std::move(spec.checkStoredCodes);
   return RibbonKind{
       .type = spec.type,
@@ -161,6 +182,7 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
       .modelType = typeid(M),
       .modelName = M::kRecordName,
       .wrappedByMaker = spec.wrappedByMaker,
+      .framed = FramedRibbonRecord<M>,
       .decode =
           [](const QString& data, const QString& ribbonUUID, qint64 isVip) {
             M m = M::fromJson(rec::parseObject(data, M::kRecordName));
@@ -176,6 +198,9 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
           },
       .locate = [locate = std::move(locate)](const RibbonModel& m,
                                              const EditRibbonLocationModel& zero) { return locate(m.get<M>(), zero); },
+      .place = [place = std::move(place)](const RibbonModel& m, const EditRibbonLocationModel& stored) {
+        return RibbonModel(place(m.get<M>(), stored));
+      },
       .equal = [](const RibbonModel& a, const RibbonModel& b) { return a.get<M>() == b.get<M>(); },
   };
 }
@@ -217,6 +242,10 @@ RibbonType ribbonTypeOf() {
   return kind->type;
 }
 
+// The kind whose stored code ("type" of a wrapper) this is, or
+// RibbonType::empty when no registered kind has it.
+RibbonType ribbonTypeOfCode(qint64 code);
+
 // A kind added to the program's table while this lives (for tests).
 class ScopedRibbonKind {
  public:
@@ -240,6 +269,24 @@ class RibbonKindMap {
   void add(RibbonType type, Entry entry) {
     if (find(type)) throw std::logic_error("element kind registered twice: " + enumText(type).toStdString());
     entries_.emplace_back(type, std::move(entry));
+  }
+  // The kind's entry, replacing the one it had (a kind's own code taking
+  // over from a generic entry, a test's stand-in).
+  void set(RibbonType type, Entry entry) {
+    for (auto& [t, e] : entries_)
+      if (t == type) {
+        e = std::move(entry);
+        return;
+      }
+    entries_.emplace_back(type, std::move(entry));
+  }
+  void remove(RibbonType type) {
+    std::erase_if(entries_, [type](const auto& row) { return row.first == type; });
+  }
+  [[nodiscard]] Entry* findMutable(RibbonType type) {
+    for (auto& [t, entry] : entries_)
+      if (t == type) return &entry;
+    return nullptr;
   }
   // The entry of the kind whose model is M.
   template <class M>

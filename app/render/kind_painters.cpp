@@ -89,6 +89,7 @@ KindRegistry::KindRegistry() {
     bool takesMouse;
     FactsReader readFacts = nullptr;
   };
+  // The one registration of the built-in kinds' handles and facts.
   const Row rows[] = {
       {RibbonType::text, textLike, true, textFacts},    {RibbonType::barcode, eight, true},
       {RibbonType::qrcode, qrCode, true, qrFacts},    {RibbonType::frame, frame, true},
@@ -97,36 +98,42 @@ KindRegistry::KindRegistry() {
       {RibbonType::shape, shape, true, shapeFacts},      {RibbonType::line, line, true},
       {RibbonType::serial, textLike, true, textFacts},  {RibbonType::excel, none, false},
   };
-  for (const Row& row : rows) entries_.append({row.type, placeholder, row.handles, row.takesMouse, row.readFacts});
+  for (const Row& row : rows) entries_.add(row.type, {row.type, placeholder, row.handles, row.takesMouse, row.readFacts});
   setPainter(RibbonType::barcode, std::make_shared<BarcodePainter>());
   setPainter(RibbonType::qrcode, std::make_shared<QrPainter>());
   setPainter(RibbonType::text, textRibbonPainter());
   setPainter(RibbonType::serial, serialRibbonPainter());
   setPainter(RibbonType::time, timeRibbonPainter());
+  framedPlaceholder_ = {RibbonType::empty, placeholder, eight, true};
   fallback_ = {RibbonType::empty, placeholder, none, false};
 }
 
+const KindEntry& KindRegistry::placeholderOf(RibbonType type) const {
+  const RibbonKind* kind = ribbonKinds().find(type);
+  return kind && kind->framed ? framedPlaceholder_ : fallback_;
+}
+
 const KindEntry& KindRegistry::entry(RibbonType type) const {
-  for (const KindEntry& e : entries_)
-    if (e.type == type) return e;
-  return fallback_;
+  if (!has(type)) return fallback_;
+  const KindEntry* own = entries_.find(type);
+  return own ? *own : placeholderOf(type);
 }
 
-bool KindRegistry::has(RibbonType type) const {
-  for (const KindEntry& e : entries_)
-    if (e.type == type) return true;
-  return false;
-}
+bool KindRegistry::has(RibbonType type) const { return ribbonKinds().find(type) != nullptr; }
 
-QList<RibbonType> KindRegistry::kinds() const {
-  QList<RibbonType> out;
-  for (const KindEntry& e : entries_) out << e.type;
-  return out;
-}
+QList<RibbonType> KindRegistry::kinds() const { return ribbonKinds().types(); }
 
 void KindRegistry::setPainter(RibbonType type, std::shared_ptr<const KindPainter> painter) {
-  for (KindEntry& e : entries_)
-    if (e.type == type && painter) e.painter = std::move(painter);
+  if (!painter) return;
+  KindEntry* own = entries_.findMutable(type);
+  if (!own) {
+    KindEntry e = placeholderOf(type);
+    e.type = type;
+    e.painter = std::move(painter);
+    entries_.add(type, std::move(e));
+    return;
+  }
+  own->painter = std::move(painter);
 }
 
 HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDarg) {

@@ -1,9 +1,13 @@
 #pragma once
-// Element kinds as seen by the renderer and the board: one entry per
-// RibbonType holding its painter, its handle policy and its geometry rules.
-// Every kind starts with a placeholder painter (its box and kind name);
-// the kinds' own folders replace the painter through setPainter and the
-// canvas and the print path pick it up without change.
+// Element kinds as seen by the renderer and the board: the renderer's part
+// of the kinds table, one entry per RibbonType holding its painter, its
+// handle policy and its geometry rules. Every kind of the table starts with
+// a placeholder painter (its box and kind name); a kind with no entry here
+// is drawn that way too, with all eight handles when it has a frame and as
+// an element the pointer passes through when it has none. The kinds' own
+// folders replace the painter through setPainter and the canvas and the
+// print path pick it up without change.
+#include "app/model/ribbon_kinds.h"
 #include "app/render/label_scene.h"
 
 #include <QPainter>
@@ -57,16 +61,25 @@ struct KindEntry {
 class KindRegistry {
  public:
   static KindRegistry& instance();
-  // The entry of a kind; a kind without one (RibbonType::empty) gets a
+  // The entry of a kind; a kind of the table without one gets the
+  // placeholder entry of its frame, any other code (RibbonType::empty) a
   // neutral entry with the placeholder painter and no handles.
   [[nodiscard]] const KindEntry& entry(RibbonType type) const;
+  // Whether the kinds table has the kind.
   [[nodiscard]] bool has(RibbonType type) const;
+  // The kinds of the table, in its order.
   [[nodiscard]] QList<RibbonType> kinds() const;
+  // The kinds' own entries (every built-in kind has one).
+  [[nodiscard]] const RibbonKindMap<KindEntry>& entries() const { return entries_; }
+  // Replaces a kind's painter; a kind without an entry gets the
+  // placeholder entry of its frame with this painter.
   void setPainter(RibbonType type, std::shared_ptr<const KindPainter> painter);
 
  private:
   KindRegistry();
-  QList<KindEntry> entries_;
+  [[nodiscard]] const KindEntry& placeholderOf(RibbonType type) const;
+  RibbonKindMap<KindEntry> entries_;
+  KindEntry framedPlaceholder_;
   KindEntry fallback_;
 };
 

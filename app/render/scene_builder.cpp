@@ -7,7 +7,7 @@ namespace render {
 
 SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& labelRect) {
   SceneElement el;
-  el.type = fromValue<RibbonType>(wrapper.type);
+  el.type = ribbonTypeOfCode(wrapper.type);
   el.tag = wrapper.tag;
   el.wrapper = wrapper;
   el.geometry = getLocationModel(wrapper).updateWithLabelFrameAndRotate(labelRect);

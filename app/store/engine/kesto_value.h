@@ -288,7 +288,7 @@ class KestoKey {
   KestoKey(const QString& s) : m_data(s) {}
   KestoKey(const char* s) : m_data(QString::fromUtf8(s)) {}
 
-  bool isInt() const { return std::holds_alternative<qint64>(m_data); }
+  bool isInt() const { return std::get_if<qint64>(&m_data) != nullptr; }
   bool isString() const { return !isInt(); }
   qint64 toInt() const { return std::get<qint64>(m_data); }
   const QString& text() const { return std::get<QString>(m_data); }

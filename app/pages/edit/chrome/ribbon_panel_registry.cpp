@@ -6,17 +6,21 @@ RibbonPanelRegistry& RibbonPanelRegistry::instance() {
 }
 
 RibbonPanelFactory RibbonPanelRegistry::registerPanel(RibbonType type, RibbonPanelFactory factory) {
-  RibbonPanelFactory previous = std::move(factories_[index(type)]);
-  factories_[index(type)] = std::move(factory);
+  RibbonPanelFactory previous;
+  if (RibbonPanelFactory* own = factories_.findMutable(type)) previous = std::move(*own);
+  factories_.set(type, std::move(factory));
   return previous;
 }
 
-void RibbonPanelRegistry::unregisterPanel(RibbonType type) { factories_[index(type)] = nullptr; }
+void RibbonPanelRegistry::unregisterPanel(RibbonType type) { factories_.remove(type); }
 
 RibbonPanelFactory RibbonPanelRegistry::find(RibbonType type) const {
-  // The spreadsheet element never has a panel of its own.
-  if (type == RibbonType::excel) return nullptr;
-  return factories_[index(type)];
+  // A kind without a frame (the spreadsheet element) never has a panel of
+  // its own.
+  const RibbonKind* kind = ribbonKinds().find(type);
+  if (!kind || !kind->framed) return nullptr;
+  const RibbonPanelFactory* own = factories_.find(type);
+  return own ? *own : nullptr;
 }
 
 ScopedRibbonPanel::ScopedRibbonPanel(RibbonType type, RibbonPanelFactory factory)

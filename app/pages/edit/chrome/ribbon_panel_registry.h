@@ -5,6 +5,7 @@
 // element's kind up here and never switches on kinds itself. A kind without
 // a factory (and the spreadsheet element) gets an empty panel.
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 
 #include <QString>
@@ -46,7 +47,7 @@ class RibbonPanelRegistry {
 
  private:
   RibbonPanelRegistry() = default;
-  RibbonPanelFactory factories_[kRibbonTypeMembers.size()];
+  RibbonKindMap<RibbonPanelFactory> factories_;
 };
 
 // Registers a factory while it lives, then puts the previous one back

@@ -34,7 +34,7 @@ EditRibbonElement::EditRibbonElement(Args args, DocumentScope& scope)
 
 EditRibbonElement::~EditRibbonElement() = default;
 
-RibbonType EditRibbonElement::typeEnum() const { return fromValue<RibbonType>(baseModel_.type); }
+RibbonType EditRibbonElement::typeEnum() const { return ribbonTypeOfCode(baseModel_.type); }
 
 EditRibbonBaseModel EditRibbonElement::getRibbonModel() const {
   const EditRibbonLocationModel& now = location_->state();

@@ -47,7 +47,7 @@ EditRibbonLocationModel RibbonLocaltionViewModel::oringalLocationModel(std::opti
 
 RibbonCombinedWatch::RibbonCombinedWatch(const QString& ribbonUUID, qint64 typeCode, QObject* parent)
     : QObject(parent), ribbonUUID_(ribbonUUID), typeCode_(typeCode) {
-  state_.ribbonType = fromValue<RibbonType>(typeCode);
+  state_.ribbonType = ribbonTypeOfCode(typeCode);
 }
 
 void RibbonCombinedWatch::updateRibbonModel(const RibbonContent& content) {

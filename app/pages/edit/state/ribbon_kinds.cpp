@@ -29,21 +29,8 @@ class KindsGenericContent final : public RibbonContent {
   }
 
   QString toJson(const EditRibbonLocationModel& g) const override {
-    M m = model_;
-    if constexpr (requires {
-                    m.x;
-                    m.y;
-                    m.width;
-                    m.height;
-                    m.rotation;
-                  }) {
-      m.x = g.x;
-      m.y = g.y;
-      m.width = g.width;
-      m.height = g.height;
-      m.rotation = g.rotation;
-    }
-    return ribbonModelToJson(RibbonModel{m});
+    const RibbonModel model{model_};
+    return ribbonModelToJson(model.kind().place(model, g));
   }
 
   std::optional<CombinedModel> combined(const CombinedModel& current) const override {
@@ -207,10 +194,39 @@ std::optional<CombinedModel> kindsShape(const ShapeRibbonModel& m, const Combine
   return next;
 }
 
+// A kind of the table whose editing code registered nothing: the decoded
+// model as it is, through the table's codec and placing.
+class KindsTableContent final : public RibbonContent {
+ public:
+  explicit KindsTableContent(RibbonModel model) : model_(std::move(model)) {}
+  RibbonType ribbonType() const override { return model_.type(); }
+  EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override {
+    return ribbonTransformTool().loadLocationDataFrom(model_, position, tag);
+  }
+  QString toJson(const EditRibbonLocationModel& g) const override {
+    return ribbonModelToJson(model_.kind().place(model_, g));
+  }
+  std::optional<CombinedModel> combined(const CombinedModel& current) const override {
+    CombinedModel next = current;
+    next.ribbonType = model_.type();
+    return next;
+  }
+
+ private:
+  RibbonModel model_;
+};
+
+RibbonContentPtr decodeByTable(const EditRibbonBaseModel& wrapper) {
+  std::optional<RibbonModel> model = getRibbonModel(wrapper);
+  if (!model) throw std::invalid_argument("no element kind has this code");
+  checkStoredCodes(*model);
+  return std::make_shared<KindsTableContent>(std::move(*model));
+}
+
 class KindsInertContent final : public RibbonContent {
  public:
   explicit KindsInertContent(const EditRibbonBaseModel& wrapper)
-      : type_(fromValue<RibbonType>(wrapper.type)), data_(wrapper.data) {}
+      : type_(ribbonTypeOfCode(wrapper.type)), data_(wrapper.data) {}
   RibbonType ribbonType() const override { return type_; }
   bool isShown() const override { return false; }
   EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override {
@@ -254,17 +270,21 @@ RibbonKindRegistry::RibbonKindRegistry() {
 
 void RibbonKindRegistry::registerKind(std::shared_ptr<const RibbonKindEdit> kind) {
   if (!kind || kind->ribbonType() == RibbonType::empty) return;
-  kinds_[index(kind->ribbonType())] = std::move(kind);
+  const RibbonType type = kind->ribbonType();
+  kinds_.set(type, std::move(kind));
 }
 
-const RibbonKindEdit* RibbonKindRegistry::find(RibbonType type) const { return kinds_[index(type)].get(); }
+const RibbonKindEdit* RibbonKindRegistry::find(RibbonType type) const {
+  const auto* entry = kinds_.find(type);
+  return entry ? entry->get() : nullptr;
+}
 
 RibbonContentPtr RibbonKindRegistry::decodeOrInert(const EditRibbonBaseModel& wrapper) const {
-  const RibbonType type = fromValue<RibbonType>(wrapper.type);
-  const RibbonKindEdit* kind = (value(type) == wrapper.type) ? find(type) : nullptr;
-  if (kind) {
+  const RibbonType type = ribbonTypeOfCode(wrapper.type);
+  if (type != RibbonType::empty) {
     try {
-      return kind->decode(wrapper);
+      const RibbonKindEdit* kind = find(type);
+      return kind ? kind->decode(wrapper) : decodeByTable(wrapper);
     } catch (const std::exception& e) {
       llog().e(QStringLiteral("未支持类型 %1 (%2)").arg(wrapper.type).arg(QString::fromUtf8(e.what())));
       return makeInertContent(wrapper);

@@ -1,16 +1,20 @@
 #pragma once
-// How the editing state reaches the content of an element, one entry per
-// element kind (RibbonType). An entry decodes a wrapper into the element's
-// content object and writes it back; the element list, the undo history and
-// the keyboard actions only talk to these two interfaces, never to a kind.
+// How the editing state reaches the content of an element: the editing
+// state's part of the kinds table, one entry per element kind (RibbonType).
+// An entry decodes a wrapper into the element's content object and writes it
+// back; the element list, the undo history and the keyboard actions only
+// talk to these two interfaces, never to a kind.
 //
 // Until a kind's own editing code registers its entry (registerKind), the
-// generic entry of that kind holds the decoded model as it is. A wrapper no
-// entry can decode (unknown kind, refused data, unknown stored code) becomes
-// an inert element: never drawn or selected, written back unchanged.
+// generic entry of that kind holds the decoded model as it is; a kind of the
+// table with no entry at all is held that way too, through the table's own
+// codec and placing. A wrapper nothing can decode (unknown kind, refused
+// data, unknown stored code) becomes an inert element: never drawn or
+// selected, written back unchanged.
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/edit_ribbon_location_model.h"
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 
 #include <memory>
@@ -73,9 +77,11 @@ class RibbonKindRegistry {
  public:
   static RibbonKindRegistry& instance();
 
-  // Replaces the entry of its kind; later element issues call this once.
+  // Replaces the entry of its kind; a kind's own editing code calls this once.
   void registerKind(std::shared_ptr<const RibbonKindEdit> kind);
+  // The kind's registered entry, or null.
   const RibbonKindEdit* find(RibbonType type) const;
+  [[nodiscard]] const RibbonKindMap<std::shared_ptr<const RibbonKindEdit>>& entries() const { return kinds_; }
 
   // The content of a wrapper: its kind's decode, or, when there is no kind
   // or decoding fails, an inert content that keeps the wrapper's data
@@ -84,7 +90,7 @@ class RibbonKindRegistry {
 
  private:
   RibbonKindRegistry();
-  std::shared_ptr<const RibbonKindEdit> kinds_[kRibbonTypeMembers.size()];
+  RibbonKindMap<std::shared_ptr<const RibbonKindEdit>> kinds_;
 };
 
 // Content that keeps a wrapper's data unchanged (inert elements).
