@@ -9,7 +9,7 @@
   F(qint64, id, "id", 0, rec::kRequired | rec::kKept)                                        \
   F(QString, email, "email", {}, rec::kOptional)                                             \
   F(QString, nickname, "nickname", {}, rec::kOptional)                                       \
-  F(QString, accessToken, "accessToken", {}, rec::kKept)                                     \
+  F(QString, accessToken, "accessToken", {}, rec::kKept | rec::kHidden)                      \
   F(QString, avatar, "avatar", {}, rec::kOptional)                                           \
   F(qint64, emailVerification, "emailVerification", 0, rec::kOptional)                       \
   F(qint64, isSubscribe, "isSubscribe", 1, rec::kOptional)                                   \
@@ -41,4 +41,4 @@ struct UserModel {
 };
 
 // Stands for the token in the text form, so no log line can show it.
-inline constexpr const char* kUserModelTokenMask = "<hidden>";
+inline constexpr const char* kUserModelTokenMask = rec::kHiddenText;

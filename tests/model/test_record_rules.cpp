@@ -7,6 +7,18 @@
 #include <QTest>
 #include <cmath>
 
+// A record holding secrets of several kinds beside an open field.
+#define RECORD_RULES_VAULT_FIELDS(F)                                     \
+  F(QString, owner, "owner", {}, rec::kOptional)                         \
+  F(QString, token, "token", {}, rec::kHidden)                           \
+  F(std::optional<QString>, key, "key", std::nullopt, rec::kHidden)      \
+  F(QString, seal, "seal", {}, rec::kLocal | rec::kKept | rec::kHidden)
+struct RecordRulesVault {
+  ZANTRO_RECORD(RecordRulesVault, RECORD_RULES_VAULT_FIELDS)
+};
+ZANTRO_RECORD_DEFINE(RecordRulesVault, RECORD_RULES_VAULT_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(RecordRulesVault, RECORD_RULES_VAULT_FIELDS)
+
 namespace {
 // copyWith does not take these fields: the argument does not even compile.
 template <class C>
@@ -155,6 +167,33 @@ class RecordRulesTest : public QObject {
                                    "newExcelIndedx: 0, newExcelColName: false, ribbonModelx: {a: [1, 2.0, s]})"));
     QVERIFY(BarcodeRibbonModel{}.toString().startsWith("BarcodeRibbonModel(x: 0.0, y: "));
     QVERIFY(QrRibbonModel{}.toString().startsWith("QrRibbonModel(x: "));
+  }
+
+  // A hidden field never shows in the text form, whatever it holds, yet it
+  // is written, read, compared and hashed like any other.
+  void hiddenFieldsStayOutOfTheTextForm_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("keyText");  // "-": null
+    QTest::newRow("both set") << "T0K3N-secret" << "K3Y-secret";
+    QTest::newRow("empty token, null key") << "" << "-";
+    QTest::newRow("token like the mask") << "<hidden>x" << "";
+  }
+  void hiddenFieldsStayOutOfTheTextForm() {
+    QFETCH(QString, token);
+    QFETCH(QString, keyText);
+    const std::optional<QString> key = keyText == "-" ? std::nullopt : std::optional<QString>(keyText);
+    RecordRulesVault v{.owner = "ann", .token = token, .key = key, .seal = "S3AL-secret"};
+    QCOMPARE(v.toString(), QString("RecordRulesVault(owner: ann, token: <hidden>, key: <hidden>, seal: <hidden>)"));
+    const rec::Json j = v.toJson();
+    QCOMPARE(QString::fromStdString(j.at("token").get<std::string>()), token);
+    QCOMPARE(j.contains("seal"), false);
+    RecordRulesVault back = RecordRulesVault::fromJson(j);
+    back.seal = v.seal;
+    QVERIFY(back == v);
+    QCOMPARE(back.hashCode(), v.hashCode());
+    const RecordRulesVault other = v.copyWith({.token = token + "2"});
+    QVERIFY(!(other == v));
+    QCOMPARE(other.toString(), v.toString());
   }
 
   void qHashMatchesHashCode() {

@@ -13,7 +13,9 @@
 //   ZANTRO_RECORD_DEFINE_READER(Point, POINT_FIELDS)
 //
 // Field entry: F(type, name, "json key", default, flags). The default is the
-// value of a new record and of a missing optional key.
+// value of a new record and of a missing optional key. A kHidden field (a
+// token, a key) is written to JSON as any other but never shown by
+// toString().
 //
 // copyWith takes designated initialisers: point.copyWith({.x = 3}). A field
 // left out keeps its value. For a nullable field (std::optional, rec::Ptr or
@@ -38,7 +40,11 @@ enum Flag : unsigned {
   kRequired = 1u << 0,  // the reader fails when the key is missing or null
   kLocal = 1u << 1,     // never written to JSON (the reader still reads it)
   kKept = 1u << 2,      // copyWith does not take it; every copy keeps it
+  kHidden = 1u << 3,    // a secret: the text form shows kHiddenText instead
 };
+
+// What the text form shows for a hidden field, so no log line carries it.
+inline constexpr const char* kHiddenText = "<hidden>";
 
 // A nested record that may be null (records may nest their own kind).
 template <class R>
@@ -337,7 +343,11 @@ QString compactText(const Json& json);
 #define ZREC_DEFINE_EQ(T, name, key, def, flags) \
   if (!::rec::equal(name, other.name)) return false;
 #define ZREC_DEFINE_HASH(T, name, key, def, flags) ::rec::hashCombine(h, ::rec::hashValue(name));
-#define ZREC_DEFINE_TEXT(T, name, key, def, flags) ::rec::appendField(text, first, #name, name);
+#define ZREC_DEFINE_TEXT(T, name, key, def, flags)                                    \
+  if constexpr (((flags) & ::rec::kHidden) != 0)                                     \
+    ::rec::appendField(text, first, #name, QString::fromLatin1(::rec::kHiddenText)); \
+  else                                                                               \
+    ::rec::appendField(text, first, #name, name);
 #define ZREC_DEFINE_WRITE(T, name, key, def, flags) \
   if constexpr (((flags) & ::rec::kLocal) == 0) ::rec::appendKey(json, key, ::rec::toJsonValue(name));
 #define ZREC_DEFINE_READ(T, name, key, def, flags) \
