@@ -23,7 +23,7 @@ struct RibbonPanelContext {
   RibbonElementPtr ribbon;                          // the one selected element
   EditAllRibbon* allRibbon = nullptr;               // its document's element list
   EditTemplateViewModel* templateViewModel = nullptr;
-  EditorBoard* board = nullptr;                     // the open board (save, spreadsheet)
+  ::EditorBoard* board = nullptr;                   // the open board (save, spreadsheet)
   EditGlobalScope* global = nullptr;                // shortcut switch, clipboard, printers
   QString device;                                   // the template's printer model, as it is now
   QString localUUID;                                // the id the board was opened with
