@@ -454,6 +454,41 @@ class StorageBackendTest : public QObject {
     QCOMPARE(open().get("k"), KestoValue("v3"));
   }
 
+  // A deletion of a key that an earlier deletion still on its way to the
+  // file has already taken out of memory completes only after that one, and
+  // when that one fails it deletes the key itself.
+  void deletionBehindAnotherOfTheSameKey_data() {
+    QTest::addColumn<bool>("firstFails");
+    QTest::newRow("first written") << false;
+    QTest::newRow("first fails") << true;
+  }
+  void deletionBehindAnotherOfTheSameKey() {
+    QFETCH(bool, firstFails);
+    Box<> box = open();
+    awaitTask(box.put("k", "v1"));
+    awaitTask(box.put("other", 1));
+    std::atomic<int> writes{0};
+    FaultInjector fault([&writes, firstFails](kesto::KestoFileOp op, const QString& p) {
+      if (op != kesto::KestoFileOp::Write || !p.endsWith(".kesto")) return 0;
+      return ++writes == 1 && firstFails ? ENOSPC : 0;
+    });
+    auto outcomes = std::make_shared<QList<SbtOutcome>>();
+    auto first = sbtNoteOutcome(box.deleteKey("k"), 1, outcomes);
+    auto second = sbtNoteOutcome(box.deleteKey("k"), 2, outcomes);
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    QCOMPARE(outcomes->size(), 2);
+    QCOMPARE(outcomes->at(0).index, 1);
+    QCOMPARE(outcomes->at(0).error.contains("No space left on device"), firstFails);
+    QCOMPARE(outcomes->at(1).index, 2);
+    QCOMPARE(outcomes->at(1).error, QString());
+    QVERIFY(!box.containsKey("k"));
+    reopenStore(box);
+    Box<> reopened = open();
+    QVERIFY(!reopened.containsKey("k"));
+    QCOMPARE(reopened.get("other"), KestoValue(1));
+  }
+
   void writeFailingBehindCompactionKeepsItsOldValue() {
     // The old frame that a waiting write displaced must survive the
     // compaction: if the write fails, that frame is the key's value again.

@@ -100,7 +100,7 @@ QCoro::Task<void> BoxBaseImpl::deleteAll(QList<KestoKey> keys) {
   checkOpen();
   QList<FramePtr> frames;
   for (const KestoKey& key : keys)
-    if (m_keystore.containsKey(key)) frames.append(std::make_shared<Frame>(Frame::deletion(key)));
+    if (m_keystore.deletionMatters(key)) frames.append(std::make_shared<Frame>(Frame::deletion(key)));
   if (!m_keystore.beginTransaction(frames)) co_return;
   co_await writeAndCommit(std::move(frames));
 }

@@ -33,12 +33,20 @@ bool Keystore::beginTransaction(const QList<FramePtr>& frames) {
   if (!frames.isEmpty()) t.first = frames.first();
   for (const FramePtr& frame : frames) {
     if (!frame->deleted) t.added.append(frame->key);
+    const bool pendingElsewhere = frame->deleted && !containsKey(frame->key) && deletionMatters(frame->key);
     FramePtr displaced = insert(frame, true);
-    if (displaced) t.deleted.insert(frame->key, displaced);
+    if (displaced || pendingElsewhere) t.deleted.insert(frame->key, displaced);
   }
   if (t.added.isEmpty() && t.deleted.isEmpty()) return false;
   m_transactions.push_back(std::move(t));
   return true;
+}
+
+bool Keystore::deletionMatters(const KestoKey& key) const {
+  if (containsKey(key)) return true;
+  for (const KeyTransaction& t : m_transactions)
+    if (t.deleted.contains(key) || t.added.contains(key)) return true;
+  return false;
 }
 
 void Keystore::commitTransaction() {
@@ -55,6 +63,7 @@ void Keystore::cancelTransaction() {
     return nullptr;
   };
   for (auto it = t.deleted.constBegin(); it != t.deleted.constEnd(); ++it) {
+    if (!it.value()) continue;  // displaced nothing: nothing comes back
     if (KeyTransaction* later = laterWith(it.key())) {
       later->deleted.insert(it.key(), it.value());
     } else {

@@ -29,7 +29,11 @@ class ChangeNotifier : public QObject {
 
 struct KeyTransaction {
   QList<KestoKey> added;
-  QHash<KestoKey, FramePtr> deleted;  // the frame each key displaced
+  // The frame each key displaced; null for a key that a write still on its
+  // way to the file had taken out already: this deletion is written as well,
+  // so that the file ends in call order, and it takes over what that write
+  // brings back if it fails.
+  QHash<KestoKey, FramePtr> deleted;
   // The write's first frame: its offset is set once the write's frames are
   // in the file, which may be a while before the write's owner commits.
   FramePtr first;
@@ -45,6 +49,9 @@ class Keystore {
   FramePtr insert(const FramePtr& frame, bool notify = true);
   FramePtr get(const KestoKey& key) const { return m_index.get(key); }
   bool containsKey(const KestoKey& key) const { return m_index.contains(key); }
+  // Whether a deletion of the key has something to do: the key is held, or
+  // a write that has not completed yet changes it.
+  bool deletionMatters(const KestoKey& key) const;
   qint64 length() const { return m_index.length(); }
   const IndexableSkipList& frames() const { return m_index; }
 
@@ -52,7 +59,8 @@ class Keystore {
   void resetDeletedEntries() { m_deletedEntries = 0; }
   void setDeletedEntries(qint64 count) { m_deletedEntries = count; }
 
-  // False when the frames change nothing (only deletions of absent keys).
+  // False when the frames change nothing (only deletions of absent keys
+  // that no pending write touches).
   bool beginTransaction(const QList<FramePtr>& frames);
   void commitTransaction();
   void cancelTransaction();

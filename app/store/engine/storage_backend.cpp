@@ -344,7 +344,7 @@ QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
   for (const KeyTransaction& t : keystore.pendingTransactions()) {
     if (t.reachedFile()) continue;
     for (const FramePtr& f : t.deleted) {
-      if (f->offset == -1 || seen.contains(f.get())) continue;
+      if (!f || f->offset == -1 || seen.contains(f.get())) continue;
       frames.push_back(f);
       seen.insert(f.get());
       ++result.displacedCopied;
