@@ -1,6 +1,7 @@
 // The barcode and 2-D code panels with real clicks and keys on a virtual
 // clock, over a real document.
 #include "app/controls/input_num_widget.h"
+#include "app/core/screen_manage.h"
 #include "app/controls/segmented_control.h"
 #include "app/controls/text_input_fields.h"
 #include "app/controls/button_widget.h"
@@ -8,8 +9,10 @@
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QLayout>
@@ -43,12 +46,52 @@ EditRibbonBaseModel panelsQr(qint64 type, const QString& content, QSizeF dots = 
   return w;
 }
 
+// Two columns of five rows, titles in row 0; row r holds "r<r>c<c>".
+ExcelRibbonModel panelsSheet() {
+  ExcelSheetModel sheet;
+  sheet.name = QStringLiteral("Sheet1");
+  for (int r = 0; r < 5; ++r) {
+    ExcelSheetCellModel row;
+    row.index = r;
+    for (int c = 0; c < 2; ++c) {
+      ExcelCellModel cell;
+      cell.rowIndex = r;
+      cell.columnIndex = c;
+      cell.columnIndexLetter = QString(QChar('A' + c));
+      cell.value = r == 0 ? QStringLiteral("T%1").arg(c) : QStringLiteral("r%1c%2").arg(r).arg(c);
+      row.rowDataList << cell;
+    }
+    sheet.cells << row;
+  }
+  ExcelRibbonModel m;
+  m.md5 = QStringLiteral("9e107d9d");
+  m.fileName = QStringLiteral("9e107d9d-codes.xlsx");
+  m.sheetName = sheet.name;
+  m.firstRowSelected = true;
+  m.seletedIndexs = {1, 2, 3, 4};
+  m.sheetModelList = {sheet};
+  return m;
+}
+
+// The label of the bench: the two codes, and the spreadsheet element (tag
+// 2) when the board has a binding.
+TemplateModel panelsLabel(EditRibbonBaseModel barcode, EditRibbonBaseModel qr, const std::optional<ExcelRibbonModel>& sheet) {
+  QList<EditRibbonBaseModel> wrappers{std::move(barcode), std::move(qr)};
+  if (sheet) {
+    EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(*sheet), value(RibbonType::excel));
+    w.position = 2;
+    wrappers << w;
+  }
+  return labelTemplate(wrappers, 80, 60);
+}
+
 // A document with one barcode (tag 0) and one 2-D code (tag 1), the panel of
 // one of them in a shown window with a dialog layer, and a field elsewhere
 // to take the focus away.
 struct PanelsBench {
-  PanelsBench(EditRibbonBaseModel barcode, EditRibbonBaseModel qr, RibbonType shown)
-      : doc(labelTemplate({std::move(barcode), std::move(qr)}, 80, 60)) {
+  PanelsBench(EditRibbonBaseModel barcode, EditRibbonBaseModel qr, RibbonType shown,
+              std::optional<ExcelRibbonModel> sheet = std::nullopt)
+      : doc(panelsLabel(std::move(barcode), std::move(qr), sheet), EditGlobalScope::instance(), sheet) {
     context.allRibbon = doc.allRibbon();
     context.global = &EditGlobalScope::instance();
     context.ribbon = doc.allRibbon()->getTapRibbon(shown == RibbonType::barcode ? 0 : 1);
@@ -67,6 +110,8 @@ struct PanelsBench {
   int steps() { return int(list().recordProvider().state().size()); }
   BarcodeRibbonModel barcode() { return barcodeRibbonModelFromJson(list().getTapRibbon(0)->getRibbonModel().data); }
   QrRibbonModel qr() { return qrRibbonModelFromJson(list().getTapRibbon(1)->getRibbonModel().data); }
+  QString content(qint64 tag) { return tag == 0 ? barcode().content : qr().content; }
+  QString column(qint64 tag) { return tag == 0 ? barcode().excelColumCoordinate : qr().excelColumCoordinate; }
   QPlainTextEdit* editor() {
     auto* box = panel->findChild<TextInputBox*>();
     return box ? box->editor() : nullptr;
@@ -123,22 +168,16 @@ struct PanelsBench {
 
 }  // namespace
 
-class CodePanelsTest : public QObject {
+class CodePanelsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
+ public:
+  CodePanelsTest() : EditScopeTest(ztest::Catalog::english) {}
+
  private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
   void cleanup() {
-    clock_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   // Every keystroke reaches the element (the board draws it), the
@@ -272,6 +311,31 @@ class CodePanelsTest : public QObject {
     QCOMPARE(b.steps(), before + (applied == 2.4 ? 0 : 1));
   }
 
+  // The size field is 360 units at most; in the 340-unit panel it takes the
+  // column's width, so its plus and minus stay inside the panel.
+  void fontSizeFieldFits_data() {
+    QTest::addColumn<double>("panelUnits");
+    QTest::newRow("the editor's panel") << 340.0;
+    QTest::newRow("wider than the field") << 460.0;
+  }
+  void fontSizeFieldFits() {
+    QFETCH(double, panelUnits);
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), RibbonType::barcode);
+    b.panel->resize(qRound(uiRatio(panelUnits)), 740);
+    b.settle();
+    auto* size = b.panel->findChild<InputNumWidget*>(QStringLiteral("textSize"));
+    QVERIFY(size);
+    const int column = b.panel->width() - 2 * qRound(uiRatio(20));
+    QCOMPARE(size->width(), std::min(column, qRound(uiRatio(360))));
+    const QRect field(size->mapTo(b.panel, QPoint(0, 0)), size->size());
+    QVERIFY(b.panel->rect().contains(field));
+    for (QWidget* part : size->findChildren<QWidget*>()) {
+      if (!part->isVisible()) continue;
+      const QRect r(part->mapTo(size, QPoint(0, 0)), part->size());
+      QVERIFY2(size->rect().contains(r), qPrintable(part->metaObject()->className()));
+    }
+  }
+
   // 2-D typing changes the element once, 400 ms after the last key; the
   // undo step comes only at blur; an empty content has the red border.
   void qrTyping() {
@@ -388,6 +452,50 @@ class CodePanelsTest : public QObject {
     QCOMPARE(b.barcode().content, QStringLiteral("12"));
   }
 
+  // A chosen column binds the element in place: the current row's cell as
+  // content, one undo step 150 ms later; the row then shows the file name
+  // without its digest and the column, and no content box. Binding again
+  // does nothing; manual input unbinds, and the board's binding goes with
+  // the last bound element, the content staying as the row put it.
+  void bindColumn_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("barcode") << int(RibbonType::barcode);
+    QTest::newRow("2-D code") << int(RibbonType::qrcode);
+  }
+  void bindColumn() {
+    QFETCH(int, kind);
+    const auto type = RibbonType(kind);
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), type, panelsSheet());
+    const qint64 tag = type == RibbonType::barcode ? 0 : 1;
+    b.settle();
+    const int before = b.steps();
+    QVERIFY(b.panel->findChild<QWidget*>(QStringLiteral("contentBorder")));
+    bindSelectedExcelColumn(b.context, BindDataTypeModel{1, type, 1, tag});
+    QCOMPARE(b.content(tag), QStringLiteral("r1c1"));
+    QCOMPARE(b.column(tag), QStringLiteral("B"));
+    b.settle(149);
+    QCOMPARE(b.steps(), before);
+    b.settle(1);
+    QCOMPARE(b.steps(), before + 1);
+    QCOMPARE(b.buttonTitle(QStringLiteral("dataSource")), QStringLiteral("Bind Excel Data"));
+    QCOMPARE(b.buttonTitle(QStringLiteral("excelFile")), QStringLiteral("codes.xlsx"));
+    QCOMPARE(b.buttonTitle(QStringLiteral("excelColumn")), QStringLiteral("T1"));
+    QVERIFY(!b.panel->findChild<QWidget*>(QStringLiteral("contentBorder")));
+
+    b.choose(QStringLiteral("dataSource"), QStringLiteral("Bind Excel Data"));
+    b.settle(200);
+    QCOMPARE(b.imports, 0);
+    QCOMPARE(b.column(tag), QStringLiteral("B"));
+
+    b.choose(QStringLiteral("dataSource"), QStringLiteral("Manual input"));
+    b.settle();
+    QCOMPARE(b.column(tag), QString());
+    QCOMPARE(b.content(tag), QStringLiteral("r1c1"));
+    QVERIFY(!EditAllRibbonExcel::getExcelModel(b.list()));
+    QCOMPARE(b.buttonTitle(QStringLiteral("dataSource")), QStringLiteral("Manual input"));
+    QVERIFY(b.panel->findChild<QWidget*>(QStringLiteral("contentBorder")));
+  }
+
   // The panels stand in the registry once registered; another kind's
   // element gets an empty box.
   void registry() {
@@ -403,9 +511,6 @@ class CodePanelsTest : public QObject {
     RibbonPanelRegistry::instance().unregisterPanel(RibbonType::barcode);
     RibbonPanelRegistry::instance().unregisterPanel(RibbonType::qrcode);
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(CodePanelsTest)

@@ -17,6 +17,7 @@
 #include "app/shell/my_app.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QLayout>
@@ -85,22 +86,16 @@ void screensSave(const QImage& image, const QString& name) {
 
 }  // namespace
 
-class CodeScreensTest : public QObject {
+class CodeScreensTest : public ztest::EditScopeTest {
   Q_OBJECT
 
+ public:
+  CodeScreensTest() : EditScopeTest(ztest::Catalog::english) {}
+
  private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
   void cleanup() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    clock_.reset();
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   void boardAndBarcodePanel() {
@@ -199,9 +194,6 @@ class CodeScreensTest : public QObject {
     QCOMPARE(tag < 9 ? barcodeRibbonModelFromJson(data).content : qrRibbonModelFromJson(data).content, typed);
     QCOMPARE(e->location().state().width, width);
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(CodeScreensTest)

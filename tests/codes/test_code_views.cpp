@@ -3,6 +3,7 @@
 #include "app/model/codes/code_cache.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
 #include "edit_state/edit_state_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -41,18 +42,10 @@ QByteArray viewsExpected417(const RibbonElementPtr& e, const QString& content) {
 
 }  // namespace
 
-class CodeViewsTest : public QObject {
+class CodeViewsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
 
   // The width follows the row count at the element's height: 16 units a
   // row, 38 wide and rows x 2 + 6 high; a content too long to be sized
@@ -161,9 +154,6 @@ class CodeViewsTest : public QObject {
     QVERIFY(picture.loadFromData(view->latestPicture(), "PNG"));
     QCOMPARE(picture.size(), QSize(77, 61));
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(CodeViewsTest)

@@ -11,11 +11,13 @@
 #include "app/core/screen_manage.h"
 #include "app/core/timer_tools.h"
 #include "app/model/codes/barcode_tool.h"
-#include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/elements/codes/code_kinds.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_row_index.h"
+#include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
@@ -149,20 +151,6 @@ void panelsRecord(const RibbonPanelContext& c, qint64 ms) {
   if (c.allRibbon) c.allRibbon->record(ms);
 }
 
-// The board's spreadsheet element's model, when the board has one.
-std::optional<ExcelRibbonModel> panelsBoardExcel(const RibbonPanelContext& c) {
-  if (!c.allRibbon) return std::nullopt;
-  for (const RibbonElementPtr& e : c.allRibbon->state())
-    if (e->typeEnum() == RibbonType::excel) {
-      try {
-        return excelRibbonModelFromJson(e->getRibbonModel().data);
-      } catch (const std::exception&) {
-        return std::nullopt;
-      }
-    }
-  return std::nullopt;
-}
-
 ArrowListButton* panelsDropDown(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
                                 double lineHeight, double listHeight, const QString& name) {
   ArrowListButtonOptions o;
@@ -174,58 +162,58 @@ ArrowListButton* panelsDropDown(QList<ArrowListModel> entries, ArrowListCallback
   return b;
 }
 
-// What the data-source row needs of a code element's view model.
-struct PanelsSource {
-  std::function<QString()> excelFileName;
-  std::function<QString()> excelColumnName;
-  std::function<bool()> hasBindExcel;
-  std::function<void()> unBindExcel;
-  RibbonType kind;
-};
+// The column binding dialog for an element of `kind`, 100 ms after the
+// choice that asks for it; the chosen column goes to
+// bindSelectedExcelColumn.
+void panelsOpenColumnDialog(const RibbonPanelContext&, RibbonType kind, std::optional<qint64> selectColIndex) {
+  (void)kind;
+  (void)selectColIndex;
+  AppTimer::instance().singleShot(100, [] { logMissingService("column binding"); });
+}
 
 // The data-source row: typed text or a spreadsheet column.
-QWidget* panelsDataSource(const RibbonPanelContext& c, const PanelsSource& s) {
+template <class VM>
+QWidget* panelsDataSource(const RibbonPanelContext& c, VM* vm, RibbonType kind) {
   auto* box = new QWidget;
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  const bool bound = !s.excelFileName().isEmpty();
+  const auto m = vm->getLastState();
+  const bool bound = !m.excelFileName.isEmpty();
   const QString bind = QStringLiteral("bindExcelData");
   const QString manual = QStringLiteral("manualInput");
   col->addWidget(panelsDropDown(
       {{1, bind, {}}, {1, manual, {}}},
-      [c, s](int index, const QString&) {
+      [c, vm, kind](int index, const QString&) {
+        if (!c.allRibbon) return;
         if (index == 1) {
-          if (!s.hasBindExcel()) return;
-          s.unBindExcel();
-          if (EditorSpreadsheet* sheet = editorServices().spreadsheet(); sheet && c.board)
-            sheet->checkNeedUnbindExcel(*c.board, {s.kind});
-          else
-            logMissingService("spreadsheet");
+          if (!vm->hasBindExcel()) return;
+          vm->unBindExcel();
+          EditAllRibbonExcel::checkNeedUnBindExcel(*c.allRibbon);
           return;
         }
         if (index != 0) return;
-        if (!panelsBoardExcel(c)) {
+        if (!EditAllRibbonExcel::getExcelModel(*c.allRibbon)) {
           invokeOnChanged(c);
           return;
         }
-        if (s.hasBindExcel()) return;  // already bound: nothing to do
-        AppTimer::instance().singleShot(100, [] { logMissingService("column binding"); });
+        if (vm->hasBindExcel()) return;  // already bound: nothing to do
+        panelsOpenColumnDialog(c, kind, std::nullopt);
       },
       bound ? bind : manual, 40, 80, QStringLiteral("dataSource")));
-  if (bound) {
-    const std::optional<ExcelRibbonModel> excel = panelsBoardExcel(c);
-    if (excel && !excel->sheetName.isEmpty()) {
-      QString file = s.excelFileName();
-      if (!excel->md5.isEmpty()) file.remove(excel->md5 + QLatin1Char('-'));
-      col->addWidget(panelsGap(16));
-      col->addWidget(panelsDropDown({}, [c](int, const QString&) { invokeOnChanged(c); }, file, 40, 80,
-                                    QStringLiteral("excelFile")));
-      col->addWidget(panelsGap(16));
-      col->addWidget(panelsDropDown(
-          {}, [](int, const QString&) { AppTimer::instance().singleShot(100, [] { logMissingService("column binding"); }); },
-          s.excelColumnName(), 40, 80, QStringLiteral("excelColumn")));
-    }
+  const std::optional<ExcelRibbonModel> excel =
+      bound && c.allRibbon ? EditAllRibbonExcel::getExcelModel(*c.allRibbon) : std::nullopt;
+  if (excel && EditAllRibbonExcel::getExcelSelectSheetModel(*c.allRibbon)) {
+    QString file = m.excelFileName;
+    if (!excel->md5.isEmpty()) file.remove(excel->md5 + QLatin1Char('-'));
+    col->addWidget(panelsGap(16));
+    col->addWidget(panelsDropDown({}, [c](int, const QString&) { invokeOnChanged(c); }, file, 40, 80,
+                                  QStringLiteral("excelFile")));
+    col->addWidget(panelsGap(16));
+    const qint64 current = ExcelTool::columnLetterToIndex(m.excelColumCoordinate);
+    col->addWidget(panelsDropDown(
+        {}, [c, kind, current](int, const QString&) { panelsOpenColumnDialog(c, kind, current); }, m.excelColumnName, 40, 80,
+        QStringLiteral("excelColumn")));
   }
   col->addWidget(panelsGap(16));
   return box;
@@ -255,6 +243,55 @@ PanelsContentBox panelsContentField(const QString& text, TextCallback onChanged,
   return {border, border};
 }
 
+// The content field of one kind, for an unbound element that is not typed
+// in on the board.
+using PanelsFieldMaker = std::function<PanelsContentBox(KeyboardInEditorBoardFocus&)>;
+
+// The rows both panels start with: the content heading, the data-source row
+// (rebuilt at every model change) and the content box (rebuilt when the
+// binding or the in-place edit changes; its border follows `error`).
+template <class VM>
+void panelsContentRows(QVBoxLayout* col, QWidget* panel, const RibbonPanelContext& c, VM* vm, RibbonType kind,
+                       PanelsFieldMaker field, std::function<bool()> error) {
+  col->addWidget(panelsHeading(QStringLiteral("editor_textContent")));
+  auto* source = new PanelsRow(QStringLiteral("dataSourceRow"));
+  const auto rebuildSource = [c, vm, kind, source] { source->replace(panelsDataSource(c, vm, kind)); };
+  rebuildSource();
+  col->addWidget(source);
+
+  auto* content = new PanelsRow(QStringLiteral("contentRow"));
+  auto border = std::make_shared<QPointer<PanelsBorder>>();
+  const auto rebuildContent = [c, vm, content, border, field, error] {
+    *border = nullptr;
+    if (!vm->getLastState().excelFileName.isEmpty()) {
+      content->replace(nullptr);
+      content->hide();
+      return;
+    }
+    content->show();
+    if (c.ribbon->doubleTap().state()) {
+      content->replace(new QWidget);
+      return;
+    }
+    const PanelsContentBox box = field(panelsKeyboard(c));
+    *border = box.border;
+    box.border->setError(error());
+    content->replace(box.widget);
+  };
+  rebuildContent();
+  col->addWidget(content);
+
+  auto lastFile = std::make_shared<QString>(vm->getLastState().excelFileName);
+  QObject::connect(vm, &VM::changed, panel, [vm, lastFile, rebuildSource, rebuildContent, border, error] {
+    rebuildSource();
+    const QString file = vm->getLastState().excelFileName;
+    if (file != *lastFile) rebuildContent();
+    *lastFile = file;
+    if (*border) (*border)->setError(error());
+  });
+  QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
+}
+
 // The panel takes the host's width; a row wider than that (the size field)
 // is cut at the right instead of widening everything.
 QWidget* panelsFramed(QWidget* panel, const QString& key) {
@@ -281,14 +318,15 @@ void invokeOnChanged(const RibbonPanelContext& context) {
   if (context.importExcel) context.importExcel();
 }
 
-void bindSelectedExcelColumn(const RibbonPanelContext& context, const QString& columnName) {
-  llog().d(QStringLiteral("selectModel ") + columnName);
-  // The binding itself belongs to the spreadsheet page; the undo step after
-  // it is ours.
-  logMissingService("column binding");
+void bindSelectedExcelColumn(const RibbonPanelContext& context, const BindDataTypeModel& binding) {
+  llog().d(QStringLiteral("selectModel ") + binding.toString());
+  if (!context.allRibbon || !context.ribbon) return;
+  EditAllRibbonExcel::bindExcelToRibbon(*context.allRibbon, binding, binding.colIndex, false, context.ribbon->tag());
   QPointer<EditAllRibbon> list(context.allRibbon);
   AppTimer::instance().singleShot(kPanelsBindWaitMs, [list] {
-    if (list) list->record();
+    if (!list) return;
+    list->record();
+    EditAllRibbonExcel::indexExcelRow(*list, ExcelRowIndexVMFamily::get(list->localUUID())->getIndex());
   });
 }
 
@@ -302,21 +340,6 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(qRound(uiRatio(8)));
 
-  col->addWidget(panelsHeading(QStringLiteral("editor_textContent")));
-
-  // Data source, rebuilt at every model change.
-  auto* source = new PanelsRow(QStringLiteral("dataSourceRow"));
-  const PanelsSource sourceModel{[vm] { return vm->getLastState().excelFileName; },
-                                 [vm] { return vm->getLastState().excelColumnName; },
-                                 [vm] { return vm->hasBindExcel(); }, [vm] { vm->unBindExcel(); },
-                                 RibbonType::barcode};
-  const auto rebuildSource = [c, source, sourceModel] { source->replace(panelsDataSource(c, sourceModel)); };
-  rebuildSource();
-  col->addWidget(source);
-
-  // Content box, rebuilt when the binding changes.
-  auto* content = new PanelsRow(QStringLiteral("contentRow"));
-  auto border = std::make_shared<QPointer<PanelsBorder>>();
   const auto contentError = [vm] {
     const BarcodeRibbonModel m = vm->getLastState();
     try {
@@ -325,50 +348,36 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
       return true;
     }
   };
-  const auto rebuildContent = [c, vm, content, border, contentError] {
-    const BarcodeRibbonModel m = vm->getLastState();
-    *border = nullptr;
-    if (!m.excelFileName.isEmpty()) {
-      content->replace(nullptr);
-      content->hide();
-      return;
-    }
-    content->show();
-    if (c.ribbon->doubleTap().state()) {
-      content->replace(new QWidget);
-      return;
-    }
-    KeyboardInEditorBoardFocus* keys = &panelsKeyboard(c);
-    // A click outside both ends the edit and takes the focus away: one edit,
-    // one undo step, whichever of the two comes first.
-    auto editing = std::make_shared<bool>(false);
-    const PanelsContentBox box = panelsContentField(
-        m.content,
-        [vm](const QString& text) {
-          llog().t(QStringLiteral("onChangedInput ") + text);
-          vm->updateContent(text);
-        },
-        [keys, editing] {
-          *editing = true;
-          keys->unfocus();
-          platform::consolePrint(QStringLiteral("控件获得焦点"));
-        },
-        [keys, c, editing] {
-          keys->requestFocus();
-          platform::consolePrint(QStringLiteral("控件失去焦点"));
-          if (std::exchange(*editing, false)) panelsRecord(c, 0);
-        },
-        [keys, c, editing](const QString& text) {
-          platform::consolePrint(QStringLiteral("点击外部结束编辑，文本为: ") + text);
-          keys->requestFocus();
-          if (std::exchange(*editing, false)) panelsRecord(c, 0);
-        });
-    *border = box.border;
-    box.border->setError(contentError());
-    content->replace(box.widget);
-  };
-  rebuildContent();
-  col->addWidget(content);
+  panelsContentRows(
+      col, panel, c, vm, RibbonType::barcode,
+      [c, vm](KeyboardInEditorBoardFocus& keyboard) {
+        KeyboardInEditorBoardFocus* keys = &keyboard;
+        // A click outside both ends the edit and takes the focus away: one
+        // edit, one undo step, whichever of the two comes first.
+        auto editing = std::make_shared<bool>(false);
+        return panelsContentField(
+            vm->getContent(),
+            [vm](const QString& text) {
+              llog().t(QStringLiteral("onChangedInput ") + text);
+              vm->updateContent(text);
+            },
+            [keys, editing] {
+              *editing = true;
+              keys->unfocus();
+              platform::consolePrint(QStringLiteral("控件获得焦点"));
+            },
+            [keys, c, editing] {
+              keys->requestFocus();
+              platform::consolePrint(QStringLiteral("控件失去焦点"));
+              if (std::exchange(*editing, false)) panelsRecord(c, 0);
+            },
+            [keys, c, editing](const QString& text) {
+              platform::consolePrint(QStringLiteral("点击外部结束编辑，文本为: ") + text);
+              keys->requestFocus();
+              if (std::exchange(*editing, false)) panelsRecord(c, 0);
+            });
+      },
+      contentError);
 
   col->addWidget(panelsHeading(QStringLiteral("eidtor_ribbonBarcode")));
   auto* typeHead = new QWidget;
@@ -446,23 +455,23 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
       [typed](QtyNumber v) { *typed = v.toDouble(); }, applySize, 360, QtyNumber(0.1), numOptions);
   sizeText->setParent(size);
   size->setObjectName(QStringLiteral("textSize"));
+  // 360 units at most: in the panel's narrower column the field takes the
+  // column's width, so its plus and minus stay inside.
+  size->setMinimumWidth(0);
+  size->setMaximumWidth(qRound(uiRatio(360)));
+  size->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   col->addWidget(size);
   col->addStretch();
 
   // Each row follows its part of the model.
   auto last = std::make_shared<BarcodeRibbonModel>(vm->getLastState());
-  QObject::connect(vm, &EditBarcodeRibbonViewModel::changed, panel,
-                   [vm, last, rebuildSource, rebuildContent, rebuildType, position, border, contentError, sizeText] {
-                     const BarcodeRibbonModel now = vm->getLastState();
-                     rebuildSource();
-                     if (now.excelFileName != last->excelFileName) rebuildContent();
-                     if (now.encondingType != last->encondingType) rebuildType();
-                     position->setValue(int(now.style));
-                     if (now.fontSize != last->fontSize) sizeText->setText(QtyNumber(now.fontSize).toString());
-                     if (*border) (*border)->setError(contentError());
-                     *last = now;
-                   });
-  QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
+  QObject::connect(vm, &EditBarcodeRibbonViewModel::changed, panel, [vm, last, rebuildType, position, sizeText] {
+    const BarcodeRibbonModel now = vm->getLastState();
+    if (now.encondingType != last->encondingType) rebuildType();
+    position->setValue(int(now.style));
+    if (now.fontSize != last->fontSize) sizeText->setText(QtyNumber(now.fontSize).toString());
+    *last = now;
+  });
   return panelsFramed(panel, c.ribbon->ribbonUUID());
 }
 
@@ -478,62 +487,34 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(qRound(uiRatio(8)));
 
-  col->addWidget(panelsHeading(QStringLiteral("editor_textContent")));
-
-  auto* source = new PanelsRow(QStringLiteral("dataSourceRow"));
-  const PanelsSource sourceModel{[vm] { return vm->getLastState().excelFileName; },
-                                 [vm] { return vm->getLastState().excelColumnName; },
-                                 [vm] { return vm->hasBindExcel(); }, [vm] { vm->unBindExcel(); },
-                                 RibbonType::qrcode};
-  const auto rebuildSource = [c, source, sourceModel] { source->replace(panelsDataSource(c, sourceModel)); };
-  rebuildSource();
-  col->addWidget(source);
-
-  auto* content = new PanelsRow(QStringLiteral("contentRow"));
-  auto border = std::make_shared<QPointer<PanelsBorder>>();
   const std::weak_ptr<EditQrRibbonView> weakView = view;
-  const auto rebuildContent = [c, vm, content, border, weakView] {
-    const QrRibbonModel m = vm->getLastState();
-    *border = nullptr;
-    if (!m.excelFileName.isEmpty()) {
-      content->replace(nullptr);
-      content->hide();
-      return;
-    }
-    content->show();
-    if (c.ribbon->doubleTap().state()) {
-      content->replace(new QWidget);
-      return;
-    }
-    KeyboardInEditorBoardFocus* keys = &panelsKeyboard(c);
-    // One debouncer per build of the row; a change still waiting in it runs
-    // when its time has passed, even after a rebuild.
-    auto debounce = std::make_shared<Debouncer>(kPanelsQrDebounceMs);
-    const RibbonElementPtr element = c.ribbon;
-    const PanelsContentBox box = panelsContentField(
-        m.content,
-        [debounce, element, weakView](const QString& text) {
-          debounce->run([debounce, element, weakView, text] {
-            llog().t(QStringLiteral("onChangedInput ") + text);
-            auto shown = weakView.lock();
-            if (!shown) return;
-            shown->viewModel().updateContent(text);
-            if (shown->viewModel().getLastState().encodingType == value(QrcodeEncodingType::pdf417))
-              shown->remake417();
-          });
-        },
-        [keys] { keys->unfocus(); },
-        [keys, c] {
-          keys->requestFocus();
-          panelsRecord(c, 0);
-        },
-        {});
-    *border = box.border;
-    box.border->setError(panelsQrError(m));
-    content->replace(box.widget);
-  };
-  rebuildContent();
-  col->addWidget(content);
+  panelsContentRows(
+      col, panel, c, vm, RibbonType::qrcode,
+      [c, vm, weakView](KeyboardInEditorBoardFocus& keyboard) {
+        KeyboardInEditorBoardFocus* keys = &keyboard;
+        // One debouncer per build of the row; a change still waiting in it
+        // runs when its time has passed, even after a rebuild.
+        auto debounce = std::make_shared<Debouncer>(kPanelsQrDebounceMs);
+        return panelsContentField(
+            vm->getContent(),
+            [debounce, weakView](const QString& text) {
+              debounce->run([debounce, weakView, text] {
+                llog().t(QStringLiteral("onChangedInput ") + text);
+                auto shown = weakView.lock();
+                if (!shown) return;
+                shown->viewModel().updateContent(text);
+                if (shown->viewModel().getLastState().encodingType == value(QrcodeEncodingType::pdf417))
+                  shown->remake417();
+              });
+            },
+            [keys] { keys->unfocus(); },
+            [keys, c] {
+              keys->requestFocus();
+              panelsRecord(c, 0);
+            },
+            {});
+      },
+      [vm] { return panelsQrError(vm->getLastState()); });
 
   col->addWidget(panelsHeading(QStringLiteral("eidtor_ribbonQRCode")));
   col->addWidget(panelsHeading(QStringLiteral("editor_type"), 14));
@@ -575,17 +556,10 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
   col->addWidget(kindList);
   col->addStretch();
 
-  auto last = std::make_shared<QrRibbonModel>(vm->getLastState());
-  QObject::connect(vm, &EditQrRibbonViewModel::changed, panel,
-                   [vm, last, rebuildSource, rebuildContent, rebuildKind, border] {
-                     const QrRibbonModel now = vm->getLastState();
-                     rebuildSource();
-                     if (now.excelFileName != last->excelFileName) rebuildContent();
-                     if (now.encodingType != last->encodingType) rebuildKind();
-                     if (*border) (*border)->setError(panelsQrError(now));
-                     *last = now;
-                   });
-  QObject::connect(&c.ribbon->doubleTap(), &EditDoubleTapRibbonViewModel::changed, panel, rebuildContent);
+  auto lastKind = std::make_shared<qint64>(vm->getLastState().encodingType);
+  QObject::connect(vm, &EditQrRibbonViewModel::changed, panel, [vm, lastKind, rebuildKind] {
+    if (std::exchange(*lastKind, vm->getLastState().encodingType) != *lastKind) rebuildKind();
+  });
   return panelsFramed(panel, c.ribbon->ribbonUUID());
 }
 

@@ -6,6 +6,7 @@
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 
 class QWidget;
+struct BindDataTypeModel;
 
 // The barcode panel; an empty box when the context's element is no barcode.
 QWidget* editBarcodeToolWidget(const RibbonPanelContext& context);
@@ -14,7 +15,7 @@ QWidget* editQrToolWidget(const RibbonPanelContext& context);
 
 // The data-source handlers both panels share: the chosen spreadsheet column
 // into the element, and the panel's open-import callback.
-void bindSelectedExcelColumn(const RibbonPanelContext& context, const QString& columnName);
+void bindSelectedExcelColumn(const RibbonPanelContext& context, const BindDataTypeModel& binding);
 void invokeOnChanged(const RibbonPanelContext& context);
 
 // Puts both panels into the panel registry and the in-place fields into the
