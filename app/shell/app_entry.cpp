@@ -11,6 +11,8 @@
 #include "app/l10n/global_messages.h"
 #include "app/shell/my_app.h"
 #include "app/shell/print_services.h"
+#include "app/pages/edit/excel/excel_editor.h"
+#include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/core/package_info.h"
 #include "app/shell/startup_sequence.h"
 #include "app/core/window_size_config.h"
@@ -164,6 +166,9 @@ QWidget* appEntryShowView() {
   auto* view = new MyApp(scope);
   scope->setParent(view);
   installPrintServices(kestoDB(), view);
+  installExcelEditor();
+  QPointer<UserInfoViewModel> user(scope->userInfo());
+  excelPickerEnv().accessToken = [user] { return user ? user->model().accessToken : QString(); };
   return view;
 }
 }  // namespace

@@ -139,6 +139,8 @@ ExcelRowBar::ExcelRowBar(EditAllRibbon& list, QWidget* parent) : QWidget(parent)
   counterText_->setAttribute(Qt::WA_TransparentForMouseEvents);
   edit_ = new TextLocalize(QStringLiteral("edit"), {.color = kThemeColor, .fontSize = 14, .textAlign = Qt::AlignCenter},
                            this);
+  edit_->installEventFilter(this);
+  edit_->setCursor(Qt::PointingHandCursor);
   connect(&list, &EditAllRibbon::changed, this, &ExcelRowBar::rebuild);
   connect(&list.recordProvider(), &EditRecord::changed, this, &ExcelRowBar::rebuild);
   rebuild();
@@ -205,6 +207,10 @@ void ExcelRowBar::openIndexDialog() {
 }
 
 bool ExcelRowBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && event->type() == QEvent::MouseButtonRelease) {
+    if (editMenu_) editMenu_(edit_);
+    return true;
+  }
   if (watched == counter_) {
     if (event->type() == QEvent::MouseButtonRelease) {
       openIndexDialog();

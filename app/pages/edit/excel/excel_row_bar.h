@@ -74,6 +74,8 @@ class ExcelRowBar : public QWidget {
   // The open go-to-row pop-up, if any.
   ExcelIndexDialog* indexDialog() const { return dialog_; }
   TextLocalize* editLine() const { return edit_; }
+  // What a click on the "Edit" line opens (the board's spreadsheet menu).
+  void setEditMenu(std::function<void(QWidget* anchor)> open) { editMenu_ = std::move(open); }
 
   QSize sizeHint() const override;
 
@@ -95,4 +97,5 @@ class ExcelRowBar : public QWidget {
   TextLocalize* counterText_ = nullptr;
   TextLocalize* edit_ = nullptr;
   QPointer<ExcelIndexDialog> dialog_;
+  std::function<void(QWidget*)> editMenu_;
 };

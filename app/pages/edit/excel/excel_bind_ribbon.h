@@ -1,0 +1,107 @@
+#pragma once
+// Binding one element to one spreadsheet column: the column binding dialog
+// (which column, shown as text, a barcode or a 2-D code, checked against
+// the column's data), and the new-element column list behind the
+// bind-data dialog's add mode.
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppButton;
+class ArrowListButton;
+class QMenu;
+class TextLocalize;
+
+// Every cell of the column (header cell left out) passes the barcode check
+// of `code`; no cells pass.
+bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code);
+// Every cell of the column has a value.
+bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
+// The text a kind choice shows: "Text", or "Barcode / Code128".
+QString excelKindText(const BindDataTypeModel& choice);
+// The column titles the dialogs offer: one per cell of the first row.
+QStringList excelColumnTitles(const ExcelRibbonModel& binding);
+
+class ExcelBindRibbonDialog : public QWidget {
+  Q_OBJECT
+ public:
+  ExcelBindRibbonDialog(RibbonType kind, ExcelRibbonModel binding, std::optional<qint64> selectColIndex,
+                        std::function<void(BindDataTypeModel)> onDone, QWidget* parent = nullptr);
+
+  const BindDataTypeModel& choice() const { return choice_; }
+  ArrowListButton* columnButton() const { return column_; }
+  QWidget* kindButton() const { return kind_; }
+  AppButton* okButton() const { return ok_; }
+  AppButton* cancelButton() const { return cancel_; }
+  QMenu* kindMenu() const { return menu_; }
+  void setLayerTag(const QString& tag) { tag_ = tag; }
+
+  // What the list and the menu do when an entry is chosen.
+  void chooseColumn(qint64 column);
+  void chooseText();
+  void chooseBarcode(BarcodeEncodingType type);
+  void chooseQrcode(QrcodeEncodingType type);
+  // The choice with code `type`, or none when the column's data does not fit it.
+  std::optional<BindDataTypeModel> checkVaild(BarcodeEncodingType type, const BindDataTypeModel& current) const;
+
+ private:
+  void refresh();
+  void toggleMenu();
+  void mismatch();
+
+  RibbonType kindOpened_;
+  ExcelRibbonModel binding_;
+  std::function<void(BindDataTypeModel)> onDone_;
+  BindDataTypeModel choice_;
+  QStringList titles_;
+  ArrowListButton* column_ = nullptr;
+  QWidget* kind_ = nullptr;
+  TextLocalize* kindText_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QWidget* buttons_ = nullptr;
+  AppButton* ok_ = nullptr;
+  AppButton* cancel_ = nullptr;
+  QString tag_;
+};
+
+// Shows the dialog; on OK it closes first, then onDone gets the choice.
+ExcelBindRibbonDialog* bindRibbonDialog(const ExcelRibbonModel& binding, std::function<void(BindDataTypeModel)> onDone,
+                                        RibbonType kind, std::optional<qint64> selectColIndex = std::nullopt);
+
+struct AddNewBindRibbonModel {
+  QList<NewColumCellModel> columnCellList;
+  bool addColName = false;
+  bool allSelected = false;
+};
+
+// The columns offered for new bound elements: one entry per title cell.
+class ExcelAddNewBindRibbonViewModel : public QObject {
+  Q_OBJECT
+ public:
+  ExcelAddNewBindRibbonViewModel(const QList<ExcelCellModel>& titles, const QList<ExcelCellModel>& firstRow,
+                                 QObject* parent = nullptr);
+
+  const AddNewBindRibbonModel& state() const { return state_; }
+  qint64 selectConut() const;
+  // Flips the column; gives its new choice.
+  bool select(qint64 position);
+  void selectAll();
+  bool isAllSelected() const { return state_.allSelected; }
+  void updateAddColName();
+  void updateBindModel(qint64 position, const BindDataTypeModel& choice);
+  NewColumCellModel getColumModel(qint64 position) const;
+  void updateCellNewRibbonTags(const QList<EditRibbonBaseModel>& wrappers);
+  void clearCellNewRibbonTags(qint64 position);
+  void reset();
+
+ signals:
+  void changed();
+
+ private:
+  NewColumCellModel* cell(qint64 position);
+  AddNewBindRibbonModel state_;
+};

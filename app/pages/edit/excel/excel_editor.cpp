@@ -1,0 +1,213 @@
+#include "app/pages/edit/excel/excel_editor.h"
+
+#include "app/controls/image_btn_widget.h"
+#include "app/controls/public_dialog.h"
+#include "app/controls/text_localize.h"
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
+#include "app/pages/edit/chrome/chrome_icons.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_bind_data.h"
+#include "app/pages/edit/excel/excel_bind_ribbon.h"
+#include "app/pages/edit/excel/excel_file_pick.h"
+#include "app/pages/edit/excel/excel_import.h"
+#include "app/pages/edit/excel/excel_row_bar.h"
+#include "app/pages/edit/excel/excel_row_index.h"
+#include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_ribbon_element.h"
+#include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/element_state.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/barcode_ribbon_model.h"
+#include "app/model/ribbons/qr_ribbon_model.h"
+#include "app/model/ribbons/text_ribbon_model.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace EditorBoardExcelImport {
+
+namespace {
+bool alive(const QPointer<EditorBoard>& b) { return b && !b->isClosed() && b->allRibbon(); }
+}  // namespace
+
+void showImportExcelDialog(EditorBoard& board) {
+  QPointer<EditorBoard> b(&board);
+  excelFilePickDialog([b](QString path) {
+    AppTimer::instance().singleShot(kAfterPickMs, [b, path] {
+      if (!alive(b)) return;
+      excelDataImportWidgetDialog(
+          [b](ExcelRibbonModel binding) {
+            if (!alive(b)) return;
+            // The template as it is now, with the current elements.
+            const TemplateModel t = b->templateViewModel()->getTemplateModel(b->allRibbon());
+            AppTimer::instance().singleShot(kBeforeBindDataMs, [b, binding, t] {
+              if (alive(b)) showEditExcelDialog(*b, binding, true, t);
+            });
+          },
+          path,
+          [b] {
+            AppTimer::instance().singleShot(kBackToPickerMs, [b] {
+              if (alive(b)) showImportExcelDialog(*b);
+            });
+          });
+    });
+  });
+}
+
+void showEditExcelDialog(EditorBoard& board, const ExcelRibbonModel& binding, bool firstImport,
+                         const TemplateModel& templateModel) {
+  QPointer<EditorBoard> b(&board);
+  excelBindDataDialog(templateModel, firstImport, binding, [b](ExcelRibbonModel done, QList<EditRibbonBaseModel> wrappers) {
+    if (!alive(b)) return;
+    [](QPointer<EditorBoard> target, ExcelRibbonModel model, QList<EditRibbonBaseModel> list) -> QCoro::Task<void> {
+      co_await importExcelBind(*target, model, list);
+      if (alive(target)) EditAllRibbonExcel::reloadRibbonBindContent(*target->allRibbon());
+    }(b, done, wrappers);
+  });
+}
+
+QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, QList<EditRibbonBaseModel> wrappers) {
+  QPointer<EditorBoard> b(&board);
+  EditAllRibbon& list = *board.allRibbon();
+  // The binding travels in the spreadsheet element of the new list.
+  for (auto& w : wrappers)
+    if (w.type == value(RibbonType::excel)) w = w.copyWith({.ribbonModelx = excelRibbonModelRunTimeJson(binding)});
+  list.deleteAll();
+  list.updateOrder(list.makeRibbonWidget(wrappers));
+  co_await appDelay(kBeforeRecordMs);
+  if (!alive(b)) co_return;
+  b->allRibbon()->record();
+  if (EditTapRibbonViewModel* s = b->selection()) s->cancelTap();
+}
+
+void unbindExcelDialog(EditorBoard& board) {
+  QPointer<EditorBoard> b(&board);
+  CustomDialogArgs args;
+  args.content = QStringLiteral("confirmUnbind");
+  args.width = 400;
+  args.height = 240;
+  args.onOK = [b] {
+    if (alive(b)) unbindExcel(*b);
+  };
+  customDialog(args);
+}
+
+void unbindExcel(EditorBoard& board) {
+  if (EditAllRibbon* list = board.allRibbon()) EditAllRibbonExcel::unBindExcel(*list);
+}
+
+void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) {
+  const bool bindable = std::any_of(removed.begin(), removed.end(), [](RibbonType t) {
+    return t == RibbonType::text || t == RibbonType::barcode || t == RibbonType::qrcode;
+  });
+  EditAllRibbon* list = board.allRibbon();
+  if (!bindable || !list || !EditAllRibbonExcel::getExcelModel(*list)) return;
+  if (EditAllRibbonExcel::anyOneBindExcel(*list)) return;
+  unbindExcel(board);
+}
+
+QMenu* excelMenu(EditorBoard& board, QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  QPointer<EditorBoard> b(&board);
+  menu->addAction(controlsMessage(QStringLiteral("editBindData")), menu, [b] {
+    if (!alive(b)) return;
+    const auto binding = EditAllRibbonExcel::getExcelModel(*b->allRibbon());
+    if (!binding) return;
+    showEditExcelDialog(*b, *binding, false, b->templateViewModel()->getTemplateModel(b->allRibbon()));
+  });
+  menu->addAction(controlsMessage(QStringLiteral("changeDataSource")), menu, [b] {
+    if (alive(b)) showImportExcelDialog(*b);
+  });
+  menu->addAction(controlsMessage(QStringLiteral("unbind")), menu, [b] {
+    if (alive(b)) unbindExcelDialog(*b);
+  });
+  return menu;
+}
+
+}  // namespace EditorBoardExcelImport
+
+void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
+  QPointer<EditAllRibbon> l(&list);
+  AppTimer::instance().singleShot(100, [l, tag, change] {
+    if (!l) return;
+    const auto binding = EditAllRibbonExcel::getExcelModel(*l);
+    RibbonElementPtr e = l->getTapRibbon(tag);
+    if (!binding || !e) return;
+    std::optional<qint64> preselect;
+    if (change) {
+      QString letters;
+      if (const auto m = getRibbonModel(e->getRibbonModel())) {
+        if (const auto* t = m->getIf<TextRibbonModel>()) letters = t->excelColumCoordinate;
+        else if (const auto* b = m->getIf<BarcodeRibbonModel>()) letters = b->excelColumCoordinate;
+        else if (const auto* q = m->getIf<QrRibbonModel>()) letters = q->excelColumCoordinate;
+      }
+      if (!letters.isEmpty()) preselect = ExcelTool::columnLetterToIndex(letters);
+    }
+    bindRibbonDialog(
+        *binding,
+        [l, tag](BindDataTypeModel choice) {
+          if (!l) return;
+          EditAllRibbonExcel::bindExcelToRibbon(*l, choice, choice.colIndex, false, tag);
+          AppTimer::instance().singleShot(150, [l] {
+            if (!l) return;
+            l->record();
+            EditAllRibbonExcel::indexExcelRow(*l, ExcelRowIndexVMFamily::get(l->localUUID())->getIndex());
+          });
+        },
+        e->typeEnum(), preselect);
+  });
+}
+
+void ExcelEditorSpreadsheet::checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) {
+  EditorBoardExcelImport::checkNeedUnbindExcel(board, removed);
+}
+
+void ExcelEditorSpreadsheet::indexFirst(EditorBoard& board) {
+  if (EditAllRibbon* list = board.allRibbon()) ExcelRowIndexVMFamily::get(list->localUUID())->indexFirst();
+}
+
+void ExcelEditorSpreadsheet::showImportExcelDialog(EditorBoard& board) {
+  EditorBoardExcelImport::showImportExcelDialog(board);
+}
+
+QWidget* ExcelEditorSpreadsheet::excelTopToolBar(EditorBoard& board) {
+  EditAllRibbon* list = board.allRibbon();
+  if (!list || !list->hasExcel()) return nullptr;
+  auto* bar = new ExcelRowBar(*list);
+  bar->setObjectName("excelRowBar");
+  QPointer<EditorBoard> b(&board);
+  QPointer<ExcelRowBar> guard(bar);
+  bar->setEditMenu([b, guard](QWidget* anchor) {
+    if (!b || !guard) return;
+    QMenu* menu = EditorBoardExcelImport::excelMenu(*b, guard);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+  });
+  return bar;
+}
+
+QWidget* ExcelEditorSpreadsheet::excelToolButton(EditorBoard& board) {
+  EditAllRibbon* list = board.allRibbon();
+  // Unbound: the toolbar's own button starts the import.
+  if (!list || !list->hasExcel()) return nullptr;
+  QPointer<EditorBoard> b(&board);
+  auto holder = std::make_shared<QPointer<QWidget>>();
+  auto* button = new ImageBtnWidget(chromeIcon(QStringLiteral("eidtor_ribbonExcel")), QStringLiteral("eidtor_ribbonExcel"),
+                                    [b, holder] {
+                                      QWidget* self = *holder;
+                                      if (!b || !self) return;
+                                      QMenu* menu = EditorBoardExcelImport::excelMenu(*b, self);
+                                      menu->setAttribute(Qt::WA_DeleteOnClose);
+                                      menu->popup(self->mapToGlobal(QPoint(self->width(), 0)));
+                                    });
+  *holder = button;
+  return button;
+}
+
+void installExcelEditor() {
+  static ExcelEditorSpreadsheet sheet;
+  editorServices().setSpreadsheet(&sheet);
+}

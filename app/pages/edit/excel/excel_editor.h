@@ -1,0 +1,60 @@
+#pragma once
+// The spreadsheet dialogs joined to an open board: the import chain (file
+// picker, import dialog, bind-data dialog), editing the binding, changing
+// the data source, unbinding (asked, or on its own when the last bound
+// element goes), the new-element toolbar's spreadsheet button and the top
+// bar's row navigator with its menu.
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/model/template_model.h"
+#include "app/pages/edit/chrome/editor_services.h"
+
+#include <QList>
+#include <qcoro/qcorotask.h>
+
+class EditAllRibbon;
+class EditorBoard;
+class QMenu;
+class QWidget;
+
+namespace EditorBoardExcelImport {
+
+// Waits between the chain's dialogs, in ms.
+inline constexpr qint64 kAfterPickMs = 500;
+inline constexpr qint64 kBeforeBindDataMs = 400;
+inline constexpr qint64 kBackToPickerMs = 300;
+inline constexpr qint64 kBeforeRecordMs = 500;
+
+void showImportExcelDialog(EditorBoard& board);
+void showEditExcelDialog(EditorBoard& board, const ExcelRibbonModel& binding, bool firstImport,
+                         const TemplateModel& templateModel);
+// The dialog's result replaces the board's elements; one undo step 500 ms
+// later, the selection cleared.
+QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, QList<EditRibbonBaseModel> wrappers);
+void unbindExcelDialog(EditorBoard& board);
+void unbindExcel(EditorBoard& board);
+void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed);
+// The three commands of a bound board: edit, change data source, unbind.
+QMenu* excelMenu(EditorBoard& board, QWidget* parent);
+
+}  // namespace EditorBoardExcelImport
+
+// A property panel's column binding of one text, barcode or 2-D code
+// element: 100 ms later the column dialog opens (with the element's column
+// chosen when `change`); its choice binds the element in place or by a
+// replacing one, and 150 ms later one undo step is recorded and the row
+// the board shows is put into the elements.
+void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change);
+
+class ExcelEditorSpreadsheet final : public EditorSpreadsheet {
+ public:
+  void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) override;
+  void indexFirst(EditorBoard& board) override;
+  void showImportExcelDialog(EditorBoard& board) override;
+  QWidget* excelTopToolBar(EditorBoard& board) override;
+  QWidget* excelToolButton(EditorBoard& board) override;
+};
+
+// Installs the spreadsheet pages into the editor (once per run).
+void installExcelEditor();

@@ -1,0 +1,527 @@
+// The spreadsheet dialogs with real clicks on the virtual clock: the file
+// picker, the import grid, the column dialog, the bind-data dialog, and the
+// editor's whole chain from a picked file to a bound board.
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_bind_data.h"
+#include "app/pages/edit/excel/excel_bind_ribbon.h"
+#include "app/pages/edit/excel/excel_editor.h"
+#include "app/pages/edit/excel/excel_file_pick.h"
+#include "app/pages/edit/excel/excel_import.h"
+#include "app/pages/edit/excel/excel_widgets.h"
+#include "app/controls/public_dialog.h"
+#include "app/controls/public_widget.h"
+#include "app/controls/qz_button.h"
+#include "app/core/file_tool.h"
+#include "app/model/ribbons/text_ribbon_model.h"
+#include "edit_chrome/chrome_fixture.h"
+#include "excel_test_util.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+
+using namespace estest;
+using namespace exceltest;
+
+namespace sheetsdialogs {
+
+// A cloud whose list and download are scripted; a download may fail.
+class ScriptedCloud final : public ExcelCloudService {
+ public:
+  QList<CloudExcelItem> list;
+  std::optional<QString> download;  // none: the download fails
+  int downloads = 0;
+  QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
+  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override { co_return list; }
+  QCoro::Task<QString> downExcel(CloudExcelItem, QString) override {
+    ++downloads;
+    if (!download) throw ExcelCloudError("refused");
+    co_return *download;
+  }
+  QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
+  QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
+};
+
+// The first open dialog body of type T in the layer.
+template <class T>
+T* openBody(DialogLayer* layer) {
+  for (QWidget* w : layer->openContents(LayerEntryKind::dialog))
+    if (T* t = w->findChild<T*>()) return t;
+  return nullptr;
+}
+
+void tap(QWidget* w) { chtest::click(w); }
+
+// Presses inside a picker row (its taps go through the double-tap decider).
+void pressRow(QWidget* row) { QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 2)); }
+
+void clickGridRow(ExcelSheetGrid* grid, int shownRow) {
+  QTableView* t = grid->table();
+  const QRect r = t->visualRect(t->model()->index(shownRow, 2));
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void clickSelectAll(ExcelSheetGrid* grid) {
+  QHeaderView* h = grid->table()->horizontalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 10, h->height() / 2));
+}
+
+void shoot(QWidget* root, const QString& name) {
+  if (!qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")) return;
+  const QString dir = qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR");
+  QDir().mkpath(dir);
+  root->grab().save(dir + "/" + name);
+}
+
+ExcelSheetModel sheetOf(const QList<QStringList>& rows) {
+  ExcelSheetModel s;
+  s.name = QStringLiteral("Sheet1");
+  for (int r = 0; r < rows.size(); ++r) {
+    ExcelSheetCellModel row;
+    row.index = r;
+    for (int c = 0; c < rows[r].size(); ++c) {
+      ExcelCellModel cell;
+      cell.rowIndex = r;
+      cell.columnIndex = c;
+      cell.columnIndexLetter = QString(QChar('A' + c));
+      cell.value = rows[r][c];
+      row.rowDataList << cell;
+    }
+    s.cells << row;
+  }
+  return s;
+}
+
+ExcelRibbonModel bindingOf(const QList<QStringList>& rows, QList<qint64> chosen, bool header = true) {
+  ExcelRibbonModel m;
+  m.fileName = QStringLiteral("t.csv");
+  m.sheetName = QStringLiteral("Sheet1");
+  m.firstRowSelected = header;
+  m.seletedIndexs = chosen;
+  m.sheetModelList = {sheetOf(rows)};
+  return m;
+}
+
+const QByteArray kCsv = "Code,Name\nA1,Tea\nB2,Milk\nC3,Rice\n";
+
+}  // namespace sheetsdialogs
+using namespace sheetsdialogs;
+
+class ExcelDialogsTest : public ztest::EditScopeTest {
+  Q_OBJECT
+
+ public:
+  ExcelDialogsTest() : EditScopeTest(ztest::Catalog::english) {}
+
+ private slots:
+  void initTestCase() {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(fileTool().configDirectory());
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+  void init() {
+    startScope();
+    for (const QString& dir : {fileTool().excelDirPath(), fileTool().excelNetDirPath()}) {
+      QDir(dir).removeRecursively();
+      QVERIFY(QDir().mkpath(dir));
+    }
+    boxes_ = std::make_unique<TempBoxes>();
+    QVERIFY(boxes_->started);
+    window_ = std::make_unique<ztest::LayerWindow>(QSize(1920, 1080));
+    excelPickerEnv() = {};
+    excelPickerEnv().boxes = &boxes_->kesto();
+    excelPickerEnv().openFile = [this](QWidget*, const QStringList& ext) {
+      extensions_ = ext;
+      return picked_;
+    };
+    setExcelCloud(&cloud_);
+    cloud_ = ScriptedCloud{};
+    picked_.reset();
+  }
+  void cleanup() {
+    setExcelCloud(nullptr);
+    editorServices().setSpreadsheet(nullptr);
+    excelPickerEnv() = {};
+    window_.reset();
+    chtest::flushDeletes();
+    TempBoxes::settle();
+    boxes_.reset();
+    endScope();
+  }
+
+  // The size limit, the de-duplicated copy, one tap choosing and a second
+  // one clearing the choice, a double tap using the row at once.
+  void pickerLocalRows() {
+    QStringList used;
+    ExcelFilePick* pick = excelFilePickDialog([&](QString path) { used << path; });
+    QVERIFY(advanceUntil([&] { return pick->viewModel().loaded(); }));
+    QVERIFY(pick->showsPlaceholder());
+    const QString src = writeFile(home_.filePath("t.csv"), kCsv);
+    struct Pick {
+      qint64 bytes;
+      bool accepted;
+    };
+    for (const Pick& p : QList<Pick>{{300001, false}, {300000, true}}) {
+      picked_ = writeFile(home_.filePath(QStringLiteral("big%1.csv").arg(p.bytes)), QByteArray(p.bytes, 'x'));
+      pick = openBody<ExcelFilePick>(window_->layer);
+      QVERIFY(pick);
+      tap(pick->uploadButton());
+      QVERIFY(advanceUntil([&] { return p.accepted ? used.size() == 1 : toastKeys(window_->layer).contains("fileLimit300KB"); }));
+      if (p.accepted) {
+        QCOMPARE(extensions_, (QStringList{"xlsx", "csv", "xls"}));
+        QCOMPARE(used.last(), fileTool().excelDirPath() + "/big300000.csv");
+        excelFilePickDialog([&](QString path) { used << path; });
+      }
+    }
+    // The same file twice: t.csv, then t(1).csv, each used at once.
+    for (const QString& copy : {QStringLiteral("t.csv"), QStringLiteral("t(1).csv")}) {
+      picked_ = src;
+      pick = openBody<ExcelFilePick>(window_->layer);
+      QVERIFY(advanceUntil([&] { return pick->viewModel().loaded(); }));
+      const int before = int(used.size());
+      tap(pick->uploadButton());
+      QVERIFY(advanceUntil([&] { return used.size() == before + 1; }));
+      QCOMPARE(used.last(), fileTool().excelDirPath() + "/" + copy);
+      excelFilePickDialog([&](QString path) { used << path; });
+    }
+    pick = openBody<ExcelFilePick>(window_->layer);
+    QVERIFY(advanceUntil([&] { return pick->viewModel().state().size() == 3; }));
+    QCOMPARE(boxes_->kesto().getAllExcelItemModel().size(), 3);
+    // Newest first.
+    QCOMPARE(pick->viewModel().state().first().originalName, QString("t(1).csv"));
+    QVERIFY(!pick->okButton()->isEnable());
+    pressRow(pick->rowViews()[1]);
+    clock_->advance(kExcelDoubleTapMs + 1);
+    QCOMPARE(pick->viewModel().chosen()->originalName, QString("t.csv"));
+    QVERIFY(pick->okButton()->isEnable());
+    pressRow(pick->rowViews()[1]);
+    clock_->advance(kExcelDoubleTapMs + 1);
+    QVERIFY(!pick->viewModel().chosen());
+    QVERIFY(!pick->okButton()->isEnable());
+    shoot(window_->root.get(), "picker.png");
+    const int before = int(used.size());
+    pressRow(pick->rowViews()[2]);
+    pressRow(pick->rowViews()[2]);
+    QCOMPARE(used.size(), before);
+    clock_->advance(kExcelDoubleTapMs + 1);
+    QVERIFY(advanceUntil([&] { return used.size() == before + 1; }));
+    QCOMPARE(used.last(), fileTool().excelDirPath() + "/big300000.csv");
+    QVERIFY(!openBody<ExcelFilePick>(window_->layer));
+  }
+
+  // A cloud row: a failed download closes the loading box and leaves the
+  // picker usable; a copy found by its digest is used without a download.
+  void pickerCloudRow() {
+    excelPickerEnv().accessToken = [] { return QStringLiteral("tk"); };
+    const QByteArray bytes = kCsv;
+    CloudExcelItem row;
+    row.code = md5Of(bytes);
+    row.fileName = QStringLiteral("stored.csv");
+    row.originalName = QStringLiteral("cloud.csv");
+    row.id = 7;
+    row.timestamp = 5;
+    cloud_.list = {row};
+    QStringList used;
+    ExcelFilePick* pick = excelFilePickDialog([&](QString path) { used << path; });
+    QVERIFY(advanceUntil([&] { return pick->viewModel().state().size() == 1; }));
+    pressRow(pick->rowViews()[0]);
+    pressRow(pick->rowViews()[0]);
+    clock_->advance(kExcelDoubleTapMs + 1);
+    QVERIFY(advanceUntil([&] { return toastKeys(window_->layer).contains("openExcelError"); }));
+    QCOMPARE(cloud_.downloads, 1);
+    QVERIFY(!window_->layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QCOMPARE(openBody<ExcelFilePick>(window_->layer), pick);
+    QVERIFY(used.isEmpty());
+    // Downloaded before: found by its digest, no second download.
+    const QString copy = writeFile(fileTool().excelNetDirPath() + "/" + row.code + "-cloud.csv", bytes);
+    pressRow(pick->rowViews()[0]);
+    pressRow(pick->rowViews()[0]);
+    clock_->advance(kExcelDoubleTapMs + 1);
+    QVERIFY(advanceUntil([&] { return used.size() == 1; }));
+    QCOMPARE(used.first(), copy);
+    QCOMPARE(cloud_.downloads, 1);
+  }
+
+  // The import grid: every data row chosen on opening, taps toggling rows
+  // in the order taken, the search, the header switch emptying the choice.
+  void importGrid() {
+    const QString path = writeFile(fileTool().excelDirPath() + "/t.csv", kCsv);
+    std::optional<ExcelRibbonModel> handed;
+    int backs = 0;
+    ExcelDataImportWidget* dialog = driveTask(excelDataImportWidgetDialog(
+        [&](ExcelRibbonModel m) { handed = m; }, path, [&] { ++backs; }));
+    QCOMPARE(dialog->titleText(), QString("Import data-t.csv"));
+    QCOMPARE(dialog->sheetAreaState(), QString("loading"));
+    QVERIFY(advanceUntil([&] { return dialog->sheetAreaState() == "sheet"; }));
+    ExcelSheetGrid* grid = dialog->grid();
+    QVERIFY(grid);
+    QCOMPARE(grid->counterText(), QString("3/3"));
+    QCOMPARE(grid->columnTitle(0), QString("Code"));
+    QCOMPARE(grid->rowTexts(0), (QStringList{"1", "A1", "Tea"}));
+    QVERIFY(window_->waitSettled());
+    shoot(window_->root.get(), "import_grid.png");
+
+    clickSelectAll(grid);
+    QCOMPARE(grid->counterText(), QString("0/3"));
+    QVERIFY(!dialog->okButton()->isEnable());
+    for (int shown : {2, 0, 1, 1}) clickGridRow(grid, shown);
+    QCOMPARE(dialog->viewModel().state().seletedIndexs, (QList<qint64>{3, 1}));
+    // The search shows rows holding the word, any case; select-all then
+    // works on those rows only.
+    QTest::keyClicks(grid->searchField(), "mI");
+    QTest::keyClick(grid->searchField(), Qt::Key_Return);
+    QCOMPARE(grid->shownRows(), (QList<qint64>{2}));
+    clickSelectAll(grid);
+    QCOMPARE(dialog->viewModel().state().seletedIndexs, (QList<qint64>{3, 1, 2}));
+    clickSelectAll(grid);
+    QCOMPARE(dialog->viewModel().state().seletedIndexs, (QList<qint64>{3, 1}));
+    grid->searchField()->clear();
+    QCOMPARE(grid->shownRows(), (QList<qint64>{1, 2, 3}));
+
+    // Header off: the choice empties, the first sheet row becomes row 1.
+    tap(dialog->headerSwitch());
+    QCOMPARE(grid->counterText(), QString("0/4"));
+    QCOMPARE(grid->columnTitle(1), QString("Column2"));
+    QCOMPARE(grid->rowTexts(0), (QStringList{"1", "Code", "Name"}));
+    QVERIFY(!dialog->okButton()->isEnable());
+    tap(dialog->headerSwitch());
+    clickGridRow(grid, 2);
+    clickGridRow(grid, 0);
+    tap(dialog->okButton());
+    QVERIFY(handed);
+    QCOMPARE(handed->seletedIndexs, (QList<qint64>{3, 1}));
+    QCOMPARE(handed->fileName, QString("t.csv"));
+    QCOMPARE(handed->md5, md5Of(kCsv));
+    QCOMPARE(backs, 0);
+    QVERIFY(!openBody<ExcelDataImportWidget>(window_->layer));
+  }
+
+  // A file the reader refuses: the parsing error, OK inert, Previous Step back.
+  void importRefusedFile() {
+    const QString path = writeFile(fileTool().excelDirPath() + "/bad.csv", QByteArray("\xff\xfe\xfa", 3));
+    int backs = 0;
+    ExcelDataImportWidget* dialog = driveTask(excelDataImportWidgetDialog([](ExcelRibbonModel) {}, path, [&] { ++backs; }));
+    QVERIFY(advanceUntil([&] { return dialog->sheetAreaState() == "error"; }));
+    QVERIFY(!dialog->okButton()->isEnable());
+    tap(dialog->backButton());
+    QCOMPARE(backs, 1);
+  }
+
+  // The column dialog's checks, as a table of steps.
+  void columnDialog_data() {
+    QTest::addColumn<QStringList>("steps");  // "col:<i>", "text", "ean13", "qr"
+    QTest::addColumn<qint64>("colIndex");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("mismatch");
+    const int text = int(RibbonType::text), bar = int(RibbonType::barcode), qr = int(RibbonType::qrcode);
+    QTest::newRow("text column") << QStringList{"col:1"} << qint64(1) << text << false;
+    QTest::newRow("qr kind, column with an empty cell") << QStringList{"qr", "col:1"} << qint64(-1) << qr << true;
+    QTest::newRow("column first, qr kind after") << QStringList{"col:1", "qr"} << qint64(1) << qr << false;
+    QTest::newRow("ean13 before any column") << QStringList{"ean13"} << qint64(-1) << bar << false;
+    QTest::newRow("ean13 then a text column") << QStringList{"ean13", "col:1"} << qint64(-1) << bar << true;
+    QTest::newRow("ean13 then a digit column") << QStringList{"ean13", "col:0"} << qint64(0) << bar << false;
+  }
+  void columnDialog() {
+    QFETCH(QStringList, steps);
+    QFETCH(qint64, colIndex);
+    QFETCH(int, type);
+    QFETCH(bool, mismatch);
+    // Column A holds 13-digit numbers, column B a gap.
+    const ExcelRibbonModel b = bindingOf({{"Code", ""}, {"4006381333931", "x"}, {"4006381333931", ""}}, {1});
+    std::optional<BindDataTypeModel> chosen;
+    ExcelBindRibbonDialog* d = bindRibbonDialog(b, [&](BindDataTypeModel m) { chosen = m; }, RibbonType::text);
+    QCOMPARE(d->choice().code, qint64(1));
+    QVERIFY(!d->okButton()->isEnable());
+    for (const QString& s : steps) {
+      const QString arg = s.section(':', 1);
+      if (s.startsWith("col")) d->chooseColumn(arg.toLongLong());
+      else if (s == "text") d->chooseText();
+      else if (s == "ean13") d->chooseBarcode(BarcodeEncodingType::ean13);
+      else d->chooseQrcode(QrcodeEncodingType::qrcode);
+    }
+    QCOMPARE(d->choice().colIndex, colIndex);
+    QCOMPARE(int(d->choice().type), type);
+    QCOMPARE(toastKeys(window_->layer).contains("dataCodeMismatch"), mismatch);
+    // The column list: the first row's titles, an empty one as "Column2".
+    QCOMPARE(excelColumnTitles(b), (QStringList{"Code", "Column2"}));
+    QCOMPARE(d->okButton()->isEnable(), colIndex != -1);
+    tap(d->okButton());
+    QCOMPARE(chosen.has_value(), colIndex != -1);
+  }
+
+  // The bind-data dialog on a label without elements: only the column
+  // table, OK refused until a column is ticked; a ticked column makes one
+  // bound text; Reset takes it away again.
+  void bindDataNewColumns() {
+    std::optional<ExcelRibbonModel> done;
+    QList<EditRibbonBaseModel> wrappers;
+    const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}}, {2, 1});
+    ExcelBindDataWidget* d = excelBindDataDialog(labelTemplate({}), true, b, [&](auto m, auto w) {
+      done = m;
+      wrappers = w;
+    });
+    QVERIFY(d->mode() == ContentMode::addNew);
+    QVERIFY(!d->otherElements());
+    QCOMPARE(d->headerTexts(), (QStringList{QString(), "Add bound content(0)"}));
+    QCOMPARE(d->modeButtons().size(), 1);
+    QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 2/2"));
+    tap(d->okButton());
+    QVERIFY(toastKeys(window_->layer).contains("selectBindData"));
+    QVERIFY(!done);
+    tap(d->columnRow(1));
+    QCOMPARE(d->headerTexts()[1], QString("Add bound content(1)"));
+    const QList<qint64> made = EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList());
+    QCOMPARE(made.size(), 1);
+    const auto text = getRibbonModel(d->previewList().getTapRibbon(made[0])->getRibbonModel())->get<TextRibbonModel>();
+    // The first chosen row in sheet order is row 1.
+    QCOMPARE(text.content, QString("Tea"));
+    QCOMPARE(text.excelColumCoordinate, QString("B"));
+    QVERIFY(!d->preview()->pixmap().isNull());
+    QVERIFY(window_->waitSettled());
+    shoot(window_->root.get(), "bind_data.png");
+    tap(d->resetButton());
+    QVERIFY(EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList()).isEmpty());
+    QCOMPARE(d->addNew().selectConut(), qint64(0));
+    tap(d->selectAllMark());
+    QCOMPARE(EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList()).size(), 2);
+    tap(d->okButton());
+    QVERIFY(done);
+    QCOMPARE(done->seletedIndexs, (QList<qint64>{2, 1}));
+    qsizetype sheets = 0, texts = 0;
+    for (const auto& w : wrappers) {
+      sheets += w.type == 13;
+      texts += w.type == 1;
+      QVERIFY(!w.isPreview);
+    }
+    QCOMPARE(sheets, 1);
+    QCOMPARE(texts, 2);
+  }
+
+  // Existing elements: the element table lists the text, barcode and 2-D
+  // code elements; unbinding one through its confirmation; the counts.
+  void bindDataElementTable() {
+    const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}}, {1});
+    auto bound = [](const QString& letters, qint64 position) {
+      EditRibbonBaseModel w = textAt(1, 1 + 5 * double(position), 10, 4, position, "old");
+      TextRibbonModel m = getRibbonModel(w)->get<TextRibbonModel>();
+      m.excelFileName = "t.csv";
+      m.excelColumnName = "x";
+      m.excelColumCoordinate = letters;
+      w.data = RibbonModel(m).toJson();
+      return w;
+    };
+    ExcelBindDataWidget* d =
+        excelBindDataDialog(labelTemplate({bound("A", 0), bound("B", 1), barcodeAt(2, 20, 2)}), false, b, [](auto, auto) {});
+    QVERIFY(d->mode() == ContentMode::edit);
+    QCOMPARE(d->elementRows().size(), 3);
+    QCOMPARE(d->headerTexts(), (QStringList{"Edit template content(2)", "Add bound content(0)"}));
+    tap(d->modeButtons()[1]);
+    QVERIFY(d->mode() == ContentMode::addNew);
+    tap(d->columnRow(0));
+    QCOMPARE(d->headerTexts(), (QStringList{"Edit template content(2)", "Add bound content(1)"}));
+    tap(d->modeButtons()[0]);
+    QCOMPARE(d->elementRows().size(), 3);
+    auto* unbind = d->elementRow(0)->findChild<ExcelGlyphButton*>("excelUnbind");
+    tap(unbind);
+    QWidget* confirm = nullptr;
+    for (QWidget* w : window_->layer->openContents(LayerEntryKind::dialog))
+      if (auto* ok = w->findChild<QWidget*>(kCustomDialogOkName)) confirm = ok;
+    QVERIFY(confirm);
+    tap(confirm);
+    QCOMPARE(d->headerTexts()[0], QString("Edit template content(1)"));
+    QVERIFY(d->elementRow(0)->findChild<ExcelGlyphButton*>("excelBind"));
+  }
+
+  // The editor's chain on t.csv with real clicks: the size refusal, the
+  // copy t(1).csv, back to the picker, the first file used, the choice
+  // emptied and rows 3 then 1 taken, one column bound; OK replaces the
+  // board, one undo brings it back.
+  void chainOnBoard() {
+    ExcelEditorSpreadsheet sheets;
+    editorServices().setSpreadsheet(&sheets);
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "keep")}));
+    EditorBoard& board = *global.boards().currentEditorBoard();
+    EditAllRibbon& list = *board.allRibbon();
+    const QString before = list.getRibbonData();
+    const QString src = writeFile(home_.filePath("t.csv"), kCsv);
+    const QString big = writeFile(home_.filePath("big.csv"), QByteArray(300001, 'x'));
+
+    sheets.showImportExcelDialog(board);
+    ExcelFilePick* pick = openBody<ExcelFilePick>(window_->layer);
+    QVERIFY(pick);
+    picked_ = big;
+    tap(pick->uploadButton());
+    QVERIFY(advanceUntil([&] { return toastKeys(window_->layer).contains("fileLimit300KB"); }));
+    for (int round = 0; round < 2; ++round) {
+      picked_ = src;
+      pick = openBody<ExcelFilePick>(window_->layer);
+      QVERIFY(pick);
+      tap(pick->uploadButton());
+      ExcelDataImportWidget* import = nullptr;
+      QVERIFY(advanceUntil([&] { return (import = openBody<ExcelDataImportWidget>(window_->layer)) != nullptr; }));
+      QCOMPARE(import->titleText(), round == 0 ? QString("Import data-t.csv") : QString("Import data-t(1).csv"));
+      tap(import->backButton());
+      QVERIFY(advanceUntil([&] { return openBody<ExcelFilePick>(window_->layer) != nullptr; }));
+    }
+    pick = openBody<ExcelFilePick>(window_->layer);
+    QVERIFY(advanceUntil([&] { return pick->viewModel().state().size() == 2; }));
+    QCOMPARE(pick->viewModel().state()[1].originalName, QString("t.csv"));
+    pressRow(pick->rowViews()[1]);
+    pressRow(pick->rowViews()[1]);
+    clock_->advance(kExcelDoubleTapMs + 1);
+    ExcelDataImportWidget* import = nullptr;
+    QVERIFY(advanceUntil([&] {
+      import = openBody<ExcelDataImportWidget>(window_->layer);
+      return import && import->sheetAreaState() == "sheet";
+    }));
+    QCOMPARE(import->titleText(), QString("Import data-t.csv"));
+    clickSelectAll(import->grid());
+    QCOMPARE(import->grid()->counterText(), QString("0/3"));
+    clickGridRow(import->grid(), 2);
+    clickGridRow(import->grid(), 0);
+    tap(import->okButton());
+
+    ExcelBindDataWidget* bind = nullptr;
+    QVERIFY(advanceUntil([&] { return (bind = openBody<ExcelBindDataWidget>(window_->layer)) != nullptr; }));
+    QVERIFY(bind->mode() == ContentMode::edit);
+    tap(bind->modeButtons()[1]);
+    tap(bind->columnRow(1));
+    QCOMPARE(list.getRibbonData(), before);  // nothing reached the board yet
+    tap(bind->okButton());
+    QVERIFY(advanceUntil([&] { return EditAllRibbonExcel::getExcelModel(list).has_value(); }));
+    QVERIFY(advanceUntil([&] { return list.recordProvider().hasUndo(); }, 5000));
+
+    // Saved: exactly the five keys of the binding.
+    const auto saved = ribbonTransformTool().getRibbonDataToModel(list.getRibbonData());
+    QString data;
+    for (const auto& w : saved)
+      if (w.type == 13) data = w.data;
+    QCOMPARE(data, QStringLiteral("{\"fileName\":\"t.csv\",\"seletedIndexs\":[3,1],\"sheetName\":\"Sheet1\","
+                                  "\"firstRowSelected\":true,\"md5\":\"%1\"}").arg(md5Of(kCsv)));
+    // The bound element shows the first chosen row (sheet row 1).
+    QStringList shown;
+    for (const auto& e : list.state())
+      if (const auto m = getRibbonModel(e->getRibbonModel()))
+        if (const auto* t = m->getIf<TextRibbonModel>()) shown << t->content;
+    QCOMPARE(shown, (QStringList{"keep", "Tea"}));
+    QVERIFY(list.applyUndo());
+    QVERIFY(!EditAllRibbonExcel::getExcelModel(list));
+    QCOMPARE(int(list.state().size()), 1);
+  }
+
+ private:
+  QTemporaryDir home_;
+  std::unique_ptr<TempBoxes> boxes_;
+  std::unique_ptr<ztest::LayerWindow> window_;
+  ScriptedCloud cloud_;
+  std::optional<QString> picked_;
+  QStringList extensions_;
+};
+
+ZANTRO_TEST(ExcelDialogsTest)
+#include "test_excel_dialogs.moc"
