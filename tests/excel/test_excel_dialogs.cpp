@@ -7,6 +7,7 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/pages/edit/excel/excel_import.h"
+#include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_widgets.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTableView>
 
 using namespace estest;
@@ -69,11 +71,25 @@ void clickSelectAll(ExcelSheetGrid* grid) {
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 10, h->height() / 2));
 }
 
-void shoot(QWidget* root, const QString& name) {
+// ZANTRO_SCREENSHOT_DIR names a folder for pictures of the dialogs, taken
+// once toasts have timed out and the layer has settled.
+// The layer's fade effect cannot render a table view into a grab of the
+// whole window, so the dialog's frame is drawn over it from its own grab.
+void shoot(ztest::LayerWindow& window, const QString& name, QWidget* body = nullptr) {
   if (!qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")) return;
+  AppTimer::instance().advance(3000);
+  QTest::qWait(400);
+  (void)window.waitSettled();
   const QString dir = qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR");
   QDir().mkpath(dir);
-  root->grab().save(dir + "/" + name);
+  QImage shot = window.root->grab().toImage();
+  QWidget* frame = body;
+  while (frame && !qobject_cast<PublicDialogWidget*>(frame)) frame = frame->parentWidget();
+  if (frame) {
+    QPainter p(&shot);
+    p.drawPixmap(frame->mapTo(window.root.get(), QPoint(0, 0)), frame->grab());
+  }
+  shot.save(dir + "/" + name);
 }
 
 ExcelSheetModel sheetOf(const QList<QStringList>& rows) {
@@ -198,11 +214,11 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     clock_->advance(kExcelDoubleTapMs + 1);
     QCOMPARE(pick->viewModel().chosen()->originalName, QString("t.csv"));
     QVERIFY(pick->okButton()->isEnable());
+    shoot(*window_, "picker.png", pick);
     pressRow(pick->rowViews()[1]);
     clock_->advance(kExcelDoubleTapMs + 1);
     QVERIFY(!pick->viewModel().chosen());
     QVERIFY(!pick->okButton()->isEnable());
-    shoot(window_->root.get(), "picker.png");
     const int before = int(used.size());
     pressRow(pick->rowViews()[2]);
     pressRow(pick->rowViews()[2]);
@@ -262,8 +278,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(grid->counterText(), QString("3/3"));
     QCOMPARE(grid->columnTitle(0), QString("Code"));
     QCOMPARE(grid->rowTexts(0), (QStringList{"1", "A1", "Tea"}));
-    QVERIFY(window_->waitSettled());
-    shoot(window_->root.get(), "import_grid.png");
+    shoot(*window_, "import_grid.png", dialog);
 
     clickSelectAll(grid);
     QCOMPARE(grid->counterText(), QString("0/3"));
@@ -381,8 +396,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(text.content, QString("Tea"));
     QCOMPARE(text.excelColumCoordinate, QString("B"));
     QVERIFY(!d->preview()->pixmap().isNull());
-    QVERIFY(window_->waitSettled());
-    shoot(window_->root.get(), "bind_data.png");
+    shoot(*window_, "bind_data.png", d);
     tap(d->resetButton());
     QVERIFY(EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList()).isEmpty());
     QCOMPARE(d->addNew().selectConut(), qint64(0));
@@ -512,6 +526,45 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(list.applyUndo());
     QVERIFY(!EditAllRibbonExcel::getExcelModel(list));
     QCOMPARE(int(list.state().size()), 1);
+  }
+
+  // The top bar of a bound board holds the row navigator; its "Edit" line
+  // opens the board's menu, the new-element toolbar's button the same one.
+  void topBarOfBoundBoard() {
+    ExcelEditorSpreadsheet sheets;
+    editorServices().setSpreadsheet(&sheets);
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0)}));
+    EditorBoard& board = *global.boards().currentEditorBoard();
+    QVERIFY(!sheets.excelTopToolBar(board));
+    QVERIFY(!sheets.excelToolButton(board));
+    const ExcelRibbonModel b = bindingOf({{"Code"}, {"A1"}, {"B2"}, {"C3"}}, {1, 3});
+    EditAllRibbon& list = *board.allRibbon();
+    EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+    list.addNewRibbon({sheet.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+                      {.recordAction = false});
+    EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
+    QVERIFY(EditAllRibbonExcel::anyOneBindExcel(list));
+    std::unique_ptr<QWidget> bar(sheets.excelTopToolBar(board));
+    auto* rows = qobject_cast<ExcelRowBar*>(bar.get());
+    QVERIFY(rows);
+    rows->show();
+    QCOMPARE(rows->counterText(), QString("1 / 2"));
+    chtest::click(rows->editLine());
+    QMenu* menu = rows->findChild<QMenu*>();
+    QVERIFY(menu && menu->isVisible());
+    QStringList entries;
+    for (QAction* a : menu->actions()) entries << a->text();
+    QCOMPARE(entries, (QStringList{"Edit Bound Data", "Change Data Source", "Unbind"}));
+    menu->actions()[2]->trigger();
+    QWidget* confirm = nullptr;
+    for (QWidget* w : window_->layer->openContents(LayerEntryKind::dialog))
+      if (auto* ok = w->findChild<QWidget*>(kCustomDialogOkName)) confirm = ok;
+    QVERIFY(confirm);
+    tap(confirm);
+    QVERIFY(!EditAllRibbonExcel::getExcelModel(list));
+    std::unique_ptr<QWidget> button(sheets.excelToolButton(board));
+    QVERIFY(!button);
   }
 
  private:
