@@ -14,6 +14,8 @@
 #include "app/controls/qz_button.h"
 #include "app/core/file_tool.h"
 #include "app/model/ribbons/text_ribbon_model.h"
+#include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "edit_chrome/chrome_fixture.h"
 #include "excel_test_util.h"
 #include "support/controls_fixture.h"
@@ -566,6 +568,74 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     std::unique_ptr<QWidget> button(sheets.excelToolButton(board));
     QVERIFY(!button);
   }
+  // A panel's column binding: 100 ms later the column dialog, its choice
+  // binds the element, 150 ms later one undo step and the shown row.
+  void panelColumnBinding() {
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "plain")}));
+    EditAllRibbon& list = *global.boards().currentEditorBoard()->allRibbon();
+    const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}}, {2});
+    EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+    list.addNewRibbon({sheet.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+                      {.recordAction = false});
+    QVERIFY(!list.recordProvider().hasUndo());
+    excelBindElementColumn(list, 0, false);
+    QVERIFY(!openBody<ExcelBindRibbonDialog>(window_->layer));
+    clock_->advance(100);
+    ExcelBindRibbonDialog* d = openBody<ExcelBindRibbonDialog>(window_->layer);
+    QVERIFY(d);
+    QCOMPARE(d->choice().colIndex, qint64(-1));
+    d->chooseColumn(1);
+    tap(d->okButton());
+    const auto text = [&] { return getRibbonModel(list.getTapRibbon(0)->getRibbonModel())->get<TextRibbonModel>(); };
+    QCOMPARE(text().excelColumCoordinate, QString("B"));
+    QCOMPARE(text().content, QString("Milk"));  // the first chosen row
+    clock_->advance(150);
+    QVERIFY(list.recordProvider().hasUndo());
+    // Changing the column opens the dialog on the bound one.
+    excelBindElementColumn(list, 0, true);
+    clock_->advance(100);
+    d = openBody<ExcelBindRibbonDialog>(window_->layer);
+    QVERIFY(d);
+    QCOMPARE(d->choice().colIndex, qint64(1));
+    QVERIFY(d->okButton()->isEnable());
+  }
+
+  // The mark of a selected bound element: the tiled picture over its box on
+  // the editing board only; unbound, unselected or in a preview, none.
+  void boundElementMark() {
+    auto capture = [](bool bound, bool selected, render::RenderMode mode) {
+      EditRibbonBaseModel w = textAt(2, 2, 30, 10, 0, "  ");
+      TextRibbonModel m = getRibbonModel(w)->get<TextRibbonModel>();
+      if (bound) {
+        m.excelFileName = "t.csv";
+        m.excelColumnName = "Name";
+        m.excelColumCoordinate = "B";
+      }
+      w.data = RibbonModel(m).toJson();
+      render::SceneSource source;
+      source.templateModel = labelTemplate({w});
+      source.wrappers = {w};
+      render::LabelScene scene = render::sceneFromTemplate(source, mode);
+      if (selected) scene.overlay.selected = {scene.elements.value(0).tag};
+      render::CaptureOptions o;
+      if (mode == render::RenderMode::edit) o.cropRect = scene.labelRect;
+      return render::LabelRenderer::capture(scene, mode, o);
+    };
+    struct Case {
+      bool selected;
+      render::RenderMode mode;
+      bool marked;
+    };
+    for (const Case& c : QList<Case>{{true, render::RenderMode::edit, true},
+                                     {false, render::RenderMode::edit, false},
+                                     {true, render::RenderMode::preview, false}}) {
+      const QImage bound = capture(true, c.selected, c.mode), plainText = capture(false, c.selected, c.mode);
+      QVERIFY(!bound.isNull());
+      QCOMPARE(bound != plainText, c.marked);
+    }
+  }
+
 
  private:
   QTemporaryDir home_;
