@@ -1,0 +1,53 @@
+#include "app/pages/setting/setting_data_provider.h"
+
+#include "app/core/file_tool_ex.h"
+
+#include <QPointer>
+
+int measurementUnitNumber(MeasurementUnitsEnum unit) { return int(unit); }
+
+QString measurementUnitText(MeasurementUnitsEnum unit) {
+  return unit == MeasurementUnitsEnum::inch ? QStringLiteral("inch") : QStringLiteral("mm");
+}
+
+QString toString(MeasurementUnitsEnum unit) {
+  return QStringLiteral("MeasurementUnitsEnum.") + measurementUnitText(unit);
+}
+
+MeasurementUnits& MeasurementUnits::instance() {
+  static MeasurementUnits units;
+  return units;
+}
+
+QCoro::Task<qint64> cacheSize(const FileTool& tool) { co_return co_await FileToolEX::getCacheDirectorySize(tool); }
+
+QString cacheSizeText(qint64 bytes) {
+  return QString::number(double(bytes) / 1000 / 1000, 'f', 2) + QStringLiteral("M  ");
+}
+
+CacheSizeProvider::CacheSizeProvider(const FileTool& tool, QObject* parent) : QObject(parent), tool_(tool) {
+  measure(generation_);
+}
+
+void CacheSizeProvider::invalidate() {
+  status_ = Status::measuring;
+  emit changed();
+  measure(++generation_);
+}
+
+QCoro::Task<void> CacheSizeProvider::measure(quint64 generation) {
+  QPointer<CacheSizeProvider> self(this);
+  std::optional<qint64> size;
+  try {
+    size = co_await cacheSize(tool_);
+  } catch (...) {
+  }
+  if (!self || generation != generation_) co_return;
+  if (size) {
+    bytes_ = *size;
+    status_ = Status::known;
+  } else {
+    status_ = Status::failed;
+  }
+  emit changed();
+}
