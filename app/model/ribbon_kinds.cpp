@@ -2,6 +2,7 @@
 
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbons/ribbon_model.h"
+#include "app/model/table/table_tool.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 
@@ -15,6 +16,13 @@ void checkTableCells(const TableRibbonModel& table) {
       fromValue<TextAlignmentType>(cell.textAlignment);
       if (cell.mergeText) fromValue<TextAlignmentType>(cell.mergeText->textAlignment);
     }
+}
+
+// A table's box is its cells' whatever its stored width and height say.
+EditRibbonLocationModel locateTable(const TableRibbonModel& m, const EditRibbonLocationModel& zero) {
+  const QSizeF size = TableTool::tableSizeMm(m);
+  return zero.copyWith(
+      {.x = m.x, .y = m.y, .height = size.height(), .width = size.width(), .rotation = m.rotation, .isLock = m.isLock});
 }
 
 // The one registration of every built-in kind.
@@ -70,6 +78,7 @@ void registerBuiltInKinds(RibbonKindTable& kinds) {
       .code = value(RibbonType::table),
       .make = makeTabelModel,
       .checkStoredCodes = checkTableCells,
+      .locate = locateTable,
   });
   kinds.add(RibbonKindSpec<ShapeRibbonModel>{
       .type = RibbonType::shape,

@@ -27,6 +27,7 @@ struct SceneElement {
   HandleFacts facts;
   QRectF circularRect;          // last laid-out arc text rectangle, if any
   EditRibbonBaseModel wrapper;  // the element's stored data for its kind's painter
+  QList<QList<qint64>> selectedCells;  // a table's selected cells as [row, column], edit mode only
 };
 
 // One snapping target and the line drawn for it.

@@ -6,6 +6,7 @@
 #include "app/net/net_toast.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/codes/code_panels.h"
+#include "app/pages/edit/elements/table/table_panel.h"
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_keyboard.h"
@@ -50,6 +51,7 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
   EditGlobalScope& edit = EditGlobalScope::instance();
   registerCodePanels();
   registerTextPanels();
+  registerTablePanels();
   editorArea_ = buildEditorArea(edit);
   content_->addWidget(editorArea_);
   column->addWidget(content_);

@@ -6,6 +6,7 @@
 #include "app/model/ribbons/table_ribbon_model.h"
 #include "app/model/table/text_sticker_item.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -29,7 +30,9 @@ class EZITableModel {
   bool isLastColumn = true;  // also draws the right line
   double borderWidth = 4.0;  // dots
   bool isJoined = false;
+  bool isDelete = false;  // dropped by a row or column deletion
   bool antiWhite = false;
+  QColor lineColor = Qt::black;
   TextStickerItem textItem{false, 3.0};
   QPointer<QWidget> cellWidget;  // set by the table view, for hit tests
   // On a region's anchor: the region's master cell, which is not in the grid.

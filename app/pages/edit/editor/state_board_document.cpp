@@ -57,6 +57,7 @@ render::SceneElement StateBoardDocument::sceneOf(const EditRibbonElement& v) con
   s.facts = render::handleFactsOf(s.type, s.wrapper.data);
   s.facts.doubleInput = v.doubleTap().state();
   s.circularRect = v.location().circularRect;
+  s.selectedCells = v.content()->cellSelection();
   return s;
 }
 

@@ -61,6 +61,9 @@ class RibbonContent {
   virtual QString pictureSource() const { return {}; }
   virtual std::shared_ptr<const RibbonContent> withPictureSource(const QString&) const { return nullptr; }
   virtual std::shared_ptr<const RibbonContent> withMirrorToggled() const { return nullptr; }
+  // The parts selected inside the element while it is edited (a table's
+  // cells as [row, column]); never stored.
+  virtual QList<QList<qint64>> cellSelection() const { return {}; }
 };
 using RibbonContentPtr = std::shared_ptr<const RibbonContent>;
 

@@ -1,0 +1,22 @@
+#pragma once
+// The table's property panel and its registration. The panel keeps no
+// table state: every control calls the table view model, resizes the
+// element after structure and size changes (tableUpdateNewSize) and
+// records an undo step, at once for structure, sizes, borders, merging and
+// the content box, 100 ms later for styles, fonts and font sizes.
+#include "app/pages/edit/chrome/ribbon_panel_registry.h"
+
+class EditTableRibbonViewModel;
+class RibbonLocaltionViewModel;
+class QWidget;
+
+// The panel of a table element; an empty box for an element of another kind.
+QWidget* editTableToolWidget(const RibbonPanelContext& context);
+
+// The element takes its grid's size for its rotation; the cells keep theirs.
+void tableUpdateNewSize(RibbonLocaltionViewModel& location, EditTableRibbonViewModel& vm);
+
+// Puts the panel into the panel registry and the board hooks in place; the
+// composition root calls it at start-up.
+void registerTablePanels();
+void registerTableBoardHooks();
