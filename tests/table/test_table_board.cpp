@@ -1,0 +1,162 @@
+// The table on a real board with real pointer and key events: a double
+// click edits the tapped cell (or its merged area) in place, a handle drag
+// spreads over the columns, and both end in one undo step.
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/in_place_field.h"
+#include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/elements/table/table_panel.h"
+#include "app/pages/edit/state/editor_keyboard.h"
+#include "app/render/board_geometry.h"
+#include "app/core/screen_manage.h"
+#include "support/edit_scope_test.h"
+#include "support/test_registry.h"
+#include "table/table_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+using namespace tabletest;
+using board::BoardCanvas;
+
+namespace {
+
+// The editor area with one template open, 1600 x 1000.
+struct TableOpened {
+  EditGlobalScope& global = EditGlobalScope::instance();
+  std::unique_ptr<KeyboardListenerWidget> area;
+  OpenBoardStack* stack = nullptr;
+
+  explicit TableOpened(const TemplateModel& t) {
+    registerTablePanels();
+    global.homeSize().update(QSizeF(1600, 1000));
+    area.reset(buildEditorArea(global));
+    stack = area->findChild<OpenBoardStack*>();
+    area->resize(1600, 1000);
+    global.boards().addEditorModel(t);
+    global.homeSwitch().showHome(false);
+    area->show();
+    area->activateWindow();
+    (void)QTest::qWaitForWindowActive(area.get());
+  }
+  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  EditAllRibbon& list() const { return *board().allRibbon(); }
+  BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
+  RibbonElementPtr table() const { return list().state().front(); }
+  std::shared_ptr<EditTableRibbonViewModel> vm() const { return tableViewModel(board().scope(), table()); }
+  // A point of the table's unturned frame on the canvas widget.
+  QPoint at(QPointF inTable) const {
+    return canvas()->toWidget(table()->location().state().getRect().topLeft() + inTable).toPoint();
+  }
+  void press(QPoint p) const { QTest::mousePress(canvas(), Qt::LeftButton, {}, p); }
+  void release(QPoint p) const { QTest::mouseRelease(canvas(), Qt::LeftButton, {}, p); }
+  void move(QPoint p) const {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), canvas()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas(), &e);
+  }
+  void tap(QPoint p) const {
+    press(p);
+    release(p);
+    AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
+  }
+  void doubleTap(QPoint p) const {
+    press(p);
+    release(p);
+    press(p);
+    release(p);
+    AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
+    QCoreApplication::processEvents();
+  }
+  int steps() const { return int(list().recordProvider().state().size()); }
+  void settle(qint64 ms = 10) const {
+    AppTimer::instance().advance(ms);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TemplateModel tableTemplate(const TableRibbonModel& t) {
+  return estest::labelTemplate({tableWrapper(t)}, 70, 50);
+}
+
+}  // namespace
+
+class TableBoardTest : public ztest::EditScopeTest {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endScope();
+  }
+
+  // Double click into a merged area: the field shows the area's text;
+  // typing changes nothing the board or undo see; a click outside publishes
+  // it with one undo step and ends in-place editing.
+  void editMergedAreaInPlace() {
+    TableOpened o(tableTemplate(withMerge(gridTable(3, 3), 0, 1, 1, 2, "m")));
+    const QPoint inArea = o.at(QPointF(300, 60));  // cell [1, 2], inside the area
+    o.tap(inArea);                                  // selects the element
+    o.doubleTap(inArea);
+    QVERIFY(o.table()->doubleTap().state());
+    QCOMPARE(o.vm()->getLastState().selectList, (QList<QList<qint64>>{{0, 1}}));
+    auto* field = o.canvas()->findChild<InputTextField*>(QStringLiteral("tableCellField"));
+    QVERIFY(field);
+    QCOMPARE(field->input()->text(), QStringLiteral("m"));
+    // Over the area's top-left corner.
+    const QPoint corner = o.at(QPointF(123.2, 0));
+    QVERIFY2((field->pos() - corner).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(field->x()).arg(field->y()).arg(corner.x()).arg(corner.y())));
+
+    o.settle();
+    const int before = o.steps();
+    const QString savedBefore = o.table()->getRibbonModel().data;
+    field->input()->setFocus(Qt::MouseFocusReason);
+    field->input()->end(false);
+    QTest::keyClicks(field->input(), QStringLiteral("xy"));
+    o.settle(500);
+    QCOMPARE(o.table()->getRibbonModel().data, savedBefore);
+    QCOMPARE(o.steps(), before);
+    QCOMPARE(o.vm()->widgetDataArray[0][1]->joinModel->text, QStringLiteral("mxy"));
+
+    o.tap(o.canvas()->toWidget(o.table()->location().state().getRect().bottomRight() + QPointF(60, 60)).toPoint());
+    o.settle();
+    QCOMPARE(savedTable(o.table()).dataArray[0][1].mergeText->content, QStringLiteral("mxy"));
+    QCOMPARE(o.steps(), before + 1);
+    QVERIFY(!o.table()->doubleTap().state());
+    QVERIFY(!o.canvas()->findChild<InputTextField*>(QStringLiteral("tableCellField")));
+  }
+
+  // A 20-dot drag of the right handle widens each of the two columns by 10
+  // and is written back when the drag ends, with one undo step.
+  void handleDragSpreads() {
+    TableOpened o(tableTemplate(makeTabelModel()));
+    const QPoint middle = o.at(QPointF(60, 60));
+    o.tap(middle);
+    o.settle();
+    const int before = o.steps();
+    const double z = o.canvas()->zoom(), ps = kBoardPointsize();
+    const QRectF frame = render::frameBox(o.table()->location().state().getRect(), z, ps);
+    const QPoint from = o.canvas()->toWidget(render::handleRect(render::Handle::right, frame, z, ps).center()).toPoint();
+    const int px = qRound(20 * z);
+    // The toolkit's drag distance starts the drag and moves nothing.
+    const QPoint started = from + QPoint(QApplication::startDragDistance(), 0);
+    const QPoint to = started + QPoint(px, 0);
+    o.press(from);
+    o.move(started);
+    for (int i = 1; i <= 4; ++i) o.move(started + (to - started) * i / 4);
+    o.release(to);
+    o.settle();
+    const double step = px / z / 2;  // what 20 dots are in whole pixels, per column
+    const TableRibbonModel saved = savedTable(o.table());
+    QVERIFY2(near(saved.dataArray[0][0].contentW, (120 + step) / 8, 1e-6),
+             qPrintable(QString::number(saved.dataArray[0][0].contentW)));
+    QVERIFY(near(saved.dataArray[0][1].contentW, (120 + step) / 8, 1e-6));
+    QVERIFY(near(saved.dataArray[0][0].contentH, 5));
+    QCOMPARE(o.steps(), before + 1);
+  }
+};
+
+ZANTRO_TEST(TableBoardTest)
+#include "test_table_board.moc"
