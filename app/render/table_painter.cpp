@@ -111,7 +111,9 @@ void TablePainter::paint(QPainter& p, const SceneElement& element, const PaintCo
     return;
   }
   TableDrawing d;
-  d.tintSelected = ctx.mode == RenderMode::edit;
+  // An export draws the board in edit mode with no element selected: the
+  // cells' tint belongs to a selected table on the board only.
+  d.tintSelected = ctx.mode == RenderMode::edit && ctx.selected;
   if (d.tintSelected) d.selected = element.selectedCells;
   p.save();
   p.translate(ctx.contentRect.topLeft());

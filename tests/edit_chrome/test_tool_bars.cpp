@@ -96,7 +96,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QTest::newRow("serial") << "eidtor_ribbonSerial" << 11 << QRectF(2, 2, 30, 4.4);
     QTest::newRow("line") << "eidtor_ribbonLine" << 10 << QRectF(5, 5, 20, 1.25);
     QTest::newRow("shape") << "eidtor_ribbonShape" << 9 << QRectF(2, 2, 10, 10);
-    QTest::newRow("table") << "eidtor_ribbonTable" << 8 << QRectF(1, 1, 20, 10);
+    // A table is as large as its cells: 249.6 x 132.8 dots.
+    QTest::newRow("table") << "eidtor_ribbonTable" << 8 << QRectF(1, 1, 31.2, 16.6);
   }
   void oneClickKinds() {
     QFETCH(QString, key);

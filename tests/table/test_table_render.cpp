@@ -50,7 +50,8 @@ QImage renderPrinted(const TableRibbonModel& t) {
 }
 
 // The element painted by its kind's painter in one mode, cells selected.
-QImage renderMode(const TableRibbonModel& t, render::RenderMode mode, const QList<QList<qint64>>& selected) {
+QImage renderMode(const TableRibbonModel& t, render::RenderMode mode, const QList<QList<qint64>>& selected,
+                  bool elementSelected = true) {
   render::SceneElement e = render::sceneElementOf(tableWrapper(t), QRectF(0, 0, 400, 400));
   e.selectedCells = selected;
   const QSizeF size = e.geometry.getRect().size();
@@ -59,6 +60,7 @@ QImage renderMode(const TableRibbonModel& t, render::RenderMode mode, const QLis
   QPainter p(&image);
   render::PaintContext ctx;
   ctx.mode = mode;
+  ctx.selected = elementSelected;
   ctx.contentRect = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
   p.translate(size.width() / 2, size.height() / 2);
   render::kindEntry(RibbonType::table).painter->paint(p, e, ctx);
@@ -158,6 +160,8 @@ class TableRenderTest : public QObject {
     QVERIFY(std::abs(gray(edited, 10, 86.4 + 8) - tinted) <= 1);
     QVERIFY(std::abs(gray(edited, left, bottom) - tinted) <= 1);  // no band while selected
     QCOMPARE(gray(renderMode(t, render::RenderMode::edit, {}), 10, 86.4 + 8), 255);
+    // An export captures the board with no element selected.
+    QCOMPARE(gray(renderMode(t, render::RenderMode::edit, {{2, 0}}, false), 10, 86.4 + 8), 255);
   }
 
   // A turned table: the element box is as wide as the table is tall and
