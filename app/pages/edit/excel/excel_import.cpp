@@ -6,6 +6,7 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/tab_container.h"
 #include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
 #include "app/core/app_colors.h"
 #include "app/core/app_timer.h"
 #include "app/core/file_tool_ex.h"
