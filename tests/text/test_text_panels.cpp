@@ -3,11 +3,11 @@
 #include "app/controls/segmented_control.h"
 #include "app/controls/slider_drop_widget.h"
 #include "app/controls/text_input_fields.h"
-#include "app/l10n/global_messages.h"
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QLineEdit>
@@ -73,22 +73,16 @@ struct TextPanelBench {
 
 }  // namespace
 
-class TextPanelsTest : public QObject {
+class TextPanelsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
+ public:
+  TextPanelsTest() : EditScopeTest(ztest::Catalog::english) {}
+
  private slots:
-  void initTestCase() {
-    QVERIFY(initializeMessages(QStringLiteral("en")));
-    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-  }
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
   void cleanup() {
-    clock_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EditGlobalScope::resetForTests();
+    endScope();
   }
 
   // Vertical to straight: width and height change places, then the height
@@ -213,9 +207,6 @@ class TextPanelsTest : public QObject {
     QTest::mouseClick(bold, Qt::LeftButton);
     QVERIFY(b.model().isBold);
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(TextPanelsTest)

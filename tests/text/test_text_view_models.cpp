@@ -1,6 +1,7 @@
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "edit_state/edit_state_fixture.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QSignalSpy>
@@ -44,19 +45,10 @@ struct Board {
 
 }  // namespace
 
-class TextViewModelsTest : public QObject {
+class TextViewModelsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    EditGlobalScope::resetForTests();
-    clock_ = std::make_unique<VirtualClock>();
-  }
-  void cleanup() {
-    clock_.reset();
-    EditGlobalScope::resetForTests();
-  }
-
   // One view model per element of the three kinds; other kinds have none.
   void viewModelsByKind() {
     Board text(textWrapper(QStringLiteral("x")));
@@ -270,9 +262,6 @@ class TextViewModelsTest : public QObject {
     clock_->advance(50);
     QCOMPARE(b.location().state().width, before);
   }
-
- private:
-  std::unique_ptr<VirtualClock> clock_;
 };
 
 ZANTRO_TEST(TextViewModelsTest)

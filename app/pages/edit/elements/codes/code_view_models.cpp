@@ -3,6 +3,7 @@
 #include "app/core/llog.h"
 #include "app/model/codes/pdf417_size_calculator.h"
 #include "app/pages/edit/elements/codes/code_kinds.h"
+#include "app/pages/edit/elements/common/model_edits.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/code_painters.h"
@@ -54,36 +55,22 @@ void EditBarcodeRibbonViewModel::updateModel(const BarcodeRibbonModel& model) {
 }
 
 void EditBarcodeRibbonViewModel::updateContent(const QString& content) {
-  BarcodeRibbonModel m = getLastState();
-  m.content = content;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.content = content; });
 }
 
 void EditBarcodeRibbonViewModel::updateType(qint64 code) {
-  BarcodeRibbonModel m = getLastState();
-  m.encondingType = code;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.encondingType = code; });
 }
 
 void EditBarcodeRibbonViewModel::updateStyle(qint64 style) {
-  BarcodeRibbonModel m = getLastState();
-  m.style = style;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.style = style; });
 }
 
 void EditBarcodeRibbonViewModel::updateFontSize(double fontSize) {
-  BarcodeRibbonModel m = getLastState();
-  m.fontSize = fontSize;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.fontSize = fontSize; });
 }
 
-void EditBarcodeRibbonViewModel::unBindExcel() {
-  BarcodeRibbonModel m = getLastState();
-  m.excelFileName.clear();
-  m.excelColumnName.clear();
-  m.excelColumCoordinate.clear();
-  updateModel(m);
-}
+void EditBarcodeRibbonViewModel::unBindExcel() { unbindSpreadsheetColumn(*this); }
 
 QString EditBarcodeRibbonViewModel::jsonModel(const EditRibbonLocationModel& g) const {
   return BarcodeContent(getLastState()).toJson(g);
@@ -106,24 +93,14 @@ void EditQrRibbonViewModel::updateModel(const QrRibbonModel& model) {
 }
 
 void EditQrRibbonViewModel::updateContent(const QString& content) {
-  QrRibbonModel m = getLastState();
-  m.content = content;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.content = content; });
 }
 
 void EditQrRibbonViewModel::updateType(qint64 code) {
-  QrRibbonModel m = getLastState();
-  m.encodingType = code;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.encodingType = code; });
 }
 
-void EditQrRibbonViewModel::unBindExcel() {
-  QrRibbonModel m = getLastState();
-  m.excelFileName.clear();
-  m.excelColumnName.clear();
-  m.excelColumCoordinate.clear();
-  updateModel(m);
-}
+void EditQrRibbonViewModel::unBindExcel() { unbindSpreadsheetColumn(*this); }
 
 QString EditQrRibbonViewModel::jsonModel(const EditRibbonLocationModel& g) const {
   return QrContent(getLastState()).toJson(g);

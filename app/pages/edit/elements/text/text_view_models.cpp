@@ -2,6 +2,7 @@
 
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
+#include "app/pages/edit/elements/common/model_edits.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/element_state.h"
@@ -243,13 +244,7 @@ void EditTextRibbonViewModel::updateContent(const QString& content) {
   if (m.textDir == 1) fitVerticalSize(element()->location().state().rotation);
 }
 
-void EditTextRibbonViewModel::unBindExcel() {
-  TextRibbonModel m = getLastState();
-  m.excelFileName.clear();
-  m.excelColumnName.clear();
-  m.excelColumCoordinate.clear();
-  updateModel(m);
-}
+void EditTextRibbonViewModel::unBindExcel() { unbindSpreadsheetColumn(*this); }
 
 // ---- serial number ----------------------------------------------------------------
 
@@ -280,24 +275,16 @@ void EditTimeRibbonViewModel::updateLook(const std::function<void(render::TextLo
 QString EditTimeRibbonViewModel::getFormatDateString() const { return render::formatDateString(getLastState()); }
 
 void EditTimeRibbonViewModel::updateDateFormat(qint64 code) {
-  TimeRibbonModel m = getLastState();
-  m.dateFormat = m.dateFormatType = code;
-  updateModel(m);
+  editLastState(*this, [code](auto& m) { m.dateFormat = m.dateFormatType = code; });
 }
 void EditTimeRibbonViewModel::updateTimeFormat(qint64 code) {
-  TimeRibbonModel m = getLastState();
-  m.timeFormat = m.timeFormatType = code;
-  updateModel(m);
+  editLastState(*this, [code](auto& m) { m.timeFormat = m.timeFormatType = code; });
 }
 void EditTimeRibbonViewModel::updateTimestamp(qint64 seconds) {
-  TimeRibbonModel m = getLastState();
-  m.timestamp = seconds;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.timestamp = seconds; });
 }
 void EditTimeRibbonViewModel::updateRealTime(bool value) {
-  TimeRibbonModel m = getLastState();
-  m.realTime = value;
-  updateModel(m);
+  editLastState(*this, [&](auto& m) { m.realTime = value; });
 }
 
 std::shared_ptr<EditTextLikeViewModel> textLikeViewModel(DocumentScope& scope, const RibbonElementPtr& element) {
