@@ -120,6 +120,11 @@ class InputQty : public QWidget {
   BuildBtn* plusButton() const { return plusBtn_; }
   BuildBtn* minusButton() const { return minusBtn_; }
   const InputQtySettings& settings() const { return s_; }
+  // The value the buttons step from while the field holds no number.
+  void setInitialValue(QtyNumber value) {
+    s_.initialValue = value;
+    updateButtons();
+  }
 
  protected:
   bool eventFilter(QObject* obj, QEvent* event) override;

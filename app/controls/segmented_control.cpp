@@ -1,5 +1,6 @@
 #include "app/controls/segmented_control.h"
 
+#include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
 
@@ -118,9 +119,18 @@ void SlidingSegmentedControl::paintEvent(QPaintEvent*) {
   }
   const double side = uiRatio(o_.pictureSide);
   const int selected = indexOf(value_);
+  QFont font = p.font();
+  font.setPixelSize(std::max(1, qRound(uiRatio(o_.fontSize))));
+  p.setFont(font);
   for (int i = 0; i < segments_.size(); ++i) {
-    if (masks_[i].isNull()) continue;
     const QRectF cell = segmentRect(i);
+    if (masks_[i].isNull()) {
+      if (segments_[i].text.isEmpty()) continue;
+      p.setPen(i == selected ? kWhiteColor : kBlackColor);
+      p.drawText(cell, Qt::AlignCenter, controlsMessage(segments_[i].text));
+      p.setPen(Qt::NoPen);
+      continue;
+    }
     const QRectF box(cell.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
     p.drawImage(box, segmentTinted(masks_[i], i == selected ? kWhiteColor : kBlackColor));
   }

@@ -1,7 +1,8 @@
 #pragma once
-// A sliding segmented control: a row of picture segments over a grey track
-// and a coloured thumb that slides to the chosen one. The selected picture is
-// drawn white on the thumb, the others black. The slide runs on the
+// A sliding segmented control: a row of picture (or text) segments over a
+// grey track and a coloured thumb that slides to the chosen one. The
+// selected segment is drawn white on the thumb, the others black; a click
+// on the segment already chosen is no choice. The slide runs on the
 // application timer, so a virtual clock moves it in tests.
 #include "app/core/app_timer.h"
 
@@ -13,14 +14,18 @@
 #include <functional>
 
 struct SegmentEntry {
+  SegmentEntry(int v, QString pictureAsset, QString textKey = {})
+      : value(v), picture(std::move(pictureAsset)), text(std::move(textKey)) {}
   int value = 0;
   QString picture;  // asset path; drawn as a mask in the segment's colour
+  QString text;     // a message key, shown localised where there is no picture
 };
 
 struct SegmentedControlOptions {
   double height = 38;   // design units
   double padding = 4;   // between the track's edge and the thumb
   double pictureSide = 24;
+  double fontSize = 14;  // of text segments, design units
   int slideMs = 200;
   QColor thumbColor;    // invalid: the application's segment colour
   QColor trackColor;    // invalid: light grey

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +16,16 @@ namespace {
 
 // A layout pixel size beyond this is left to a smaller scale.
 constexpr double kTextMsMaxLayoutPixels = 8192;
+
+std::atomic<int> textMsFontGeneration{0};
+
+// True once per thread after fonts changed: its caches start over.
+bool textMsFontsMoved(int& seen) {
+  const int now = textMsFontGeneration.load(std::memory_order_acquire);
+  if (seen == now) return false;
+  seen = now;
+  return true;
+}
 
 void textMsSubstituteDefaultFamily() {
   static const bool done = [] {
@@ -94,6 +105,8 @@ std::unique_ptr<TextMsLaidOut> textMsLayOut(const QString& text, const TextStyle
 // One cache per thread keeps the renderer reentrant.
 const TextMsLaidOut& textMsCachedLayout(const QString& text, const TextStyle& style, double maxWidth, Qt::Alignment alignment) {
   thread_local QCache<QString, TextMsLaidOut> cache(2048);
+  thread_local int seen = 0;
+  if (textMsFontsMoved(seen)) cache.clear();
   const QString key = textMsLayoutKey(text, style, maxWidth, alignment);
   if (TextMsLaidOut* hit = cache.object(key)) return *hit;
   TextMsLaidOut* made = textMsLayOut(text, style, maxWidth, alignment).release();
@@ -107,10 +120,19 @@ QString resolvedFamily(const QString& family) {
   textMsSubstituteDefaultFamily();
   if (family.isEmpty()) return QString::fromLatin1(kDefaultTextFamily);
   thread_local QHash<QString, bool> known;
+  thread_local int seen = 0;
+  if (textMsFontsMoved(seen)) known.clear();
   auto it = known.find(family);
-  if (it == known.end()) it = known.insert(family, QFontDatabase::hasFamily(family));
+  if (it == known.end()) {
+    // A font added under its catalog name is reached through a substitution.
+    bool found = QFontDatabase::hasFamily(family);
+    for (const QString& other : QFont::substitutes(family)) found = found || QFontDatabase::hasFamily(other);
+    it = known.insert(family, found);
+  }
   return it.value() ? family : QString::fromLatin1(kDefaultTextFamily);
 }
+
+void fontsChanged() { textMsFontGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 double TextMeasure::scaleFor(const TextStyle& style) {
   const double size = std::max(style.fontSize, 1e-3);

@@ -34,8 +34,12 @@ struct TextStyle {
   bool operator==(const TextStyle&) const = default;
 };
 
-// The family actually asked of Qt for a style's family name.
+// The family actually asked of Qt for a style's family name: itself when
+// installed or substituted by an installed family, else the default.
 [[nodiscard]] QString resolvedFamily(const QString& family);
+// A font was added in this run: every thread forgets which names it found
+// missing and the layouts made with them.
+void fontsChanged();
 
 class TextMeasure {
  public:

@@ -111,7 +111,8 @@ class InPlaceFieldTest : public QObject {
                             .inPlaceEditor = [&](BoardCanvas& c, qint64) -> QObject* {
                               ++made;
                               return new QObject(&c);
-                            }});
+                            },
+                            .elementView = {}});
     auto at = [&](double x, double y) { return canvas.toWidget(QPointF(x, y)).toPoint(); };
     QTest::mousePress(&canvas, Qt::LeftButton, {}, at(850, 920));
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, at(850, 920));

@@ -1,8 +1,12 @@
 // The text panels with real clicks and keys on a virtual clock, over a
 // real document.
+#include "app/controls/button_widget.h"
 #include "app/controls/segmented_control.h"
 #include "app/controls/slider_drop_widget.h"
 #include "app/controls/text_input_fields.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
+#include "app/pages/edit/elements/text/custom_time_picker.h"
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "edit_state/edit_state_fixture.h"
@@ -10,7 +14,10 @@
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
+#include <QCalendarWidget>
+#include <QLayout>
 #include <QLineEdit>
+#include <QTimeEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -32,12 +39,29 @@ EditRibbonBaseModel panelText(const QString& content, qint64 dir, double wMm, do
   return w;
 }
 
+EditRibbonBaseModel panelTime(qint64 timeFormat, qint64 dateFormat, bool realTime, qint64 timestamp) {
+  TimeRibbonModel m = makeTimeModel();
+  m.x = 2;
+  m.y = 2;
+  m.width = 40;
+  m.height = 20;
+  m.fontSize = 3;
+  m.timeFormat = m.timeFormatType = timeFormat;
+  m.dateFormat = m.dateFormatType = dateFormat;
+  m.realTime = realTime;
+  m.timestamp = timestamp;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = 0;
+  return w;
+}
+
 struct TextPanelBench {
-  explicit TextPanelBench(EditRibbonBaseModel wrapper) : doc(labelTemplate({std::move(wrapper)}, 80, 60)) {
+  explicit TextPanelBench(EditRibbonBaseModel wrapper, QWidget* (*make)(const RibbonPanelContext&) = &editTextToolWidget)
+      : doc(labelTemplate({std::move(wrapper)}, 80, 60)) {
     context.allRibbon = doc.allRibbon();
     context.global = &EditGlobalScope::instance();
     context.ribbon = doc.allRibbon()->state().front();
-    panel = editTextToolWidget(context);
+    panel = make(context);
     panel->setParent(win.root.get());
     panel->setGeometry(20, 20, 420, 760);
     elsewhere = new QLineEdit(win.root.get());
@@ -49,10 +73,56 @@ struct TextPanelBench {
   }
   RibbonLocaltionViewModel& location() { return context.ribbon->location(); }
   TextRibbonModel model() { return textRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
+  TimeRibbonModel time() { return timeRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
+  // Opens the named drop-down and clicks the entry with that title.
+  void choose(const QString& dropDown, const QString& title) {
+    auto* button = panel->findChild<ArrowListButton*>(dropDown);
+    QVERIFY2(button, qPrintable(dropDown));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QWidget* list = win.layer->openContent(button->openedTag());
+    QVERIFY(list);
+    QWidget* rows = list->findChild<QWidget*>(QStringLiteral("dropDownRows"));
+    QVERIFY(rows);
+    for (int i = 0; i < rows->layout()->count(); ++i) {
+      QWidget* row = rows->layout()->itemAt(i)->widget();
+      for (TextLocalize* t : row->findChildren<TextLocalize*>())
+        if (t->shownText().trimmed() == title) {
+          QTest::mouseClick(row, Qt::LeftButton);
+          settle();
+          return;
+        }
+    }
+    QFAIL(qPrintable("no entry " + title));
+  }
+  QStringList entries(const QString& dropDown) {
+    auto* button = panel->findChild<ArrowListButton*>(dropDown);
+    if (!button) return {};
+    QTest::mouseClick(button, Qt::LeftButton);
+    QWidget* list = win.layer->openContent(button->openedTag());
+    QWidget* rows = list ? list->findChild<QWidget*>(QStringLiteral("dropDownRows")) : nullptr;
+    QStringList titles;
+    for (int i = 0; rows && i < rows->layout()->count(); ++i)
+      for (TextLocalize* t : rows->layout()->itemAt(i)->widget()->findChildren<TextLocalize*>())
+        titles << t->shownText().trimmed();
+    dismissDialog(button->openedTag());
+    settle();
+    return titles;
+  }
+  QString toast() {
+    auto* box = dynamic_cast<ToastTextBox*>(win.layer->openContent(kToastTag));
+    return box ? box->textView()->shownText() : QString();
+  }
+  void clickSegment(const QString& name, int index) {
+    auto* d = panel->findChild<SlidingSegmentedControl*>(name);
+    QVERIFY(d);
+    QTest::mouseClick(d, Qt::LeftButton, {}, d->segmentRect(index).center().toPoint());
+    settle();
+  }
   int steps() { return int(doc.allRibbon()->recordProvider().state().size()); }
   void settle(qint64 ms = 0) {
     AppTimer::instance().advance(ms);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   void chooseDirection(int value) {
     auto* d = panel->findChild<SlidingSegmentedControl*>(QStringLiteral("textDirection"));
@@ -179,6 +249,104 @@ class TextPanelsTest : public ztest::EditScopeTest {
     b.elsewhere->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(b.elsewhere->hasFocus());
     b.settle();
+    QCOMPARE(b.steps(), steps + 1);
+  }
+
+  // The format lists in their order; a choice refits and records one step
+  // 100 ms later; both formats at none is refused with the toast.
+  void timeFormatChoices_data() {
+    QTest::addColumn<qint64>("timeFormat");
+    QTest::addColumn<qint64>("dateFormat");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<qint64>("timeAfter");
+    QTest::addColumn<qint64>("dateAfter");
+    QTest::newRow("mm:ss is code 3") << qint64(1) << qint64(1) << "timeFormat" << "mm:ss" << qint64(3) << qint64(1);
+    QTest::newRow("date may go while time stays") << qint64(1) << qint64(1) << "dateFormat" << "无" << qint64(1)
+                                                  << qint64(0);
+    QTest::newRow("time may go while date stays") << qint64(1) << qint64(1) << "timeFormat" << "无" << qint64(0)
+                                                  << qint64(1);
+    QTest::newRow("not the date too") << qint64(0) << qint64(1) << "dateFormat" << "无" << qint64(0) << qint64(1);
+    QTest::newRow("not the time too") << qint64(1) << qint64(0) << "timeFormat" << "无" << qint64(1) << qint64(0);
+  }
+  void timeFormatChoices() {
+    QFETCH(qint64, timeFormat);
+    QFETCH(qint64, dateFormat);
+    QFETCH(QString, list);
+    QFETCH(QString, entry);
+    QFETCH(qint64, timeAfter);
+    QFETCH(qint64, dateAfter);
+    TextPanelBench b(panelTime(timeFormat, dateFormat, false, 1700000000), &editTimeToolWidget);
+    QCOMPARE(b.entries(QStringLiteral("timeFormat")),
+             (QStringList{"HH:mm:ss", "HH:mm", "mm:ss", "HH时mm分ss秒", "无"}));
+    const int steps = b.steps();
+    b.choose(list, entry);
+    QCOMPARE(b.time().timeFormat, timeAfter);
+    QCOMPARE(b.time().dateFormat, dateAfter);
+    const bool refused = timeAfter == timeFormat && dateAfter == dateFormat;
+    QCOMPARE(b.toast(), refused ? QStringLiteral("日期格式和时间格式不能同时为无") : QString());
+    b.settle(99);
+    QCOMPARE(b.steps(), steps);
+    b.settle(1);
+    QCOMPARE(b.steps(), steps + (refused ? 0 : 1));
+    if (refused) return;
+    auto vm = textLikeViewModel(b.doc, b.context.ribbon);
+    QCOMPARE(b.location().state().height, vm->fitSize(b.location().state().width).height());
+  }
+
+  // "Current Time" stores the present moment without refitting; "Fixed
+  // Time" keeps it and offers the custom time, whose pickers start today
+  // and reach 10,000 days either way.
+  void timeTypeAndCustomTime() {
+    TextPanelBench b(panelTime(1, 1, false, 946684800), &editTimeToolWidget);
+    const EditRibbonLocationModel before = b.location().state();
+    QVERIFY(b.panel->findChild<QWidget*>(QStringLiteral("setCustomDate")));
+    int steps = b.steps();
+    const qint64 from = QDateTime::currentSecsSinceEpoch();
+    b.clickSegment(QStringLiteral("timeKind"), 0);
+    const qint64 to = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(b.time().realTime);
+    QVERIFY(b.time().timestamp >= from && b.time().timestamp <= to);
+    QCOMPARE(b.location().state(), before);
+    QVERIFY(!b.panel->findChild<QWidget*>(QStringLiteral("setCustomDate")));
+    b.settle(100);
+    QCOMPARE(b.steps(), ++steps);
+    const qint64 stored = b.time().timestamp;
+    b.clickSegment(QStringLiteral("timeKind"), 1);
+    QVERIFY(!b.time().realTime);
+    QCOMPARE(b.time().timestamp, stored);
+    b.settle(100);
+    QCOMPARE(b.steps(), ++steps);
+
+    // Cancelled at the time: nothing changes.
+    auto* button = b.panel->findChild<QWidget*>(QStringLiteral("setCustomDate"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* picker = b.win.root->findChild<CustomTimePicker*>();
+    QVERIFY(picker && picker->isVisible());
+    const QDate today = QDate::currentDate();
+    QCOMPARE(picker->calendar()->selectedDate(), today);
+    QCOMPARE(picker->calendar()->minimumDate(), today.addDays(-10000));
+    QCOMPARE(picker->calendar()->maximumDate(), today.addDays(10000));
+    picker->confirm();
+    QVERIFY(!picker->onDatePage());
+    picker->reject();
+    b.settle(200);
+    QCOMPARE(b.time().timestamp, stored);
+    QCOMPARE(b.steps(), steps);
+
+    // 2024-03-05 14:07 local time, seconds 0.
+    QTest::mouseClick(b.panel->findChild<QWidget*>(QStringLiteral("setCustomDate")), Qt::LeftButton);
+    picker = b.win.root->findChild<CustomTimePicker*>();
+    QVERIFY(picker);
+    picker->calendar()->setSelectedDate(QDate(2024, 3, 5));
+    picker->confirm();
+    picker->timeEdit()->setTime(QTime(14, 7));
+    picker->confirm();
+    QCOMPARE(b.time().timestamp, QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::LocalTime).toSecsSinceEpoch());
+    auto vm = textLikeViewModel(b.doc, b.context.ribbon);
+    QCOMPARE(b.location().state().height, vm->fitSize(b.location().state().width).height());
+    b.settle(100);
     QCOMPARE(b.steps(), steps + 1);
   }
 

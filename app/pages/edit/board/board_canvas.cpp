@@ -230,6 +230,7 @@ void BoardCanvas::onDocumentChanged() {
   rememberDrawn(s);
   layoutOverlays();
   syncInPlaceEditors();
+  syncElementViews();
 }
 
 void BoardCanvas::refreshAll() {
@@ -238,6 +239,7 @@ void BoardCanvas::refreshAll() {
   update();
   layoutOverlays();
   syncInPlaceEditors();
+  syncElementViews();
 }
 
 void BoardCanvas::syncInPlaceEditors() {
@@ -263,6 +265,29 @@ void BoardCanvas::syncInPlaceEditors() {
     const ElementHooks& hooks = elementHooks(type);
     if (!hooks.inPlaceEditor) continue;
     if (QObject* editor = hooks.inPlaceEditor(*this, tag)) inPlace_.insert(tag, editor);
+  }
+}
+
+void BoardCanvas::syncElementViews() {
+  if (!doc_) return;
+  QHash<qint64, RibbonType> shown;
+  for (const render::SceneElement& e : doc_->elements()) shown.insert(e.tag, e.type);
+  for (auto it = views_.begin(); it != views_.end();) {
+    const auto now = shown.constFind(it.key());
+    if (now != shown.constEnd() && *now == it->type) {
+      ++it;
+      continue;
+    }
+    if (it->view) it->view->deleteLater();
+    it = views_.erase(it);
+  }
+  for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+    if (views_.contains(it.key())) continue;
+    const ElementHooks& hooks = elementHooks(it.value());
+    // Kinds without a view are remembered too, so they are asked once.
+    KindView v{it.value(), nullptr};
+    if (hooks.elementView) v.view = hooks.elementView(*this, it.key());
+    views_.insert(it.key(), v);
   }
 }
 

@@ -50,6 +50,8 @@ class BoardCanvas : public QWidget {
   void dragLabelY(bool up);
   // The field a kind placed over an element while it is typed in, if any.
   [[nodiscard]] QObject* inPlaceEditor(qint64 tag) const { return inPlace_.value(tag).data(); }
+  // The view a kind keeps for an element while it is shown, if any.
+  [[nodiscard]] QObject* elementView(qint64 tag) const { return views_.value(tag).view.data(); }
 
   // The zoom commands of the keyboard, wheel and pinch.
   void zoomCommand(bool zoomIn, std::optional<double> scale = std::nullopt);
@@ -116,6 +118,7 @@ class BoardCanvas : public QWidget {
   void loadPictures();
   void refreshAll();
   void syncInPlaceEditors();
+  void syncElementViews();
   void dragEnded(qint64 tag);
   void rememberDrawn(const render::LabelScene& s);
   QRectF alignLinesDirty(const QList<render::AlignLine>& lines) const;
@@ -127,6 +130,11 @@ class BoardCanvas : public QWidget {
   bool saving_ = false;
   bool shortcutsElsewhere_ = false;
   QHash<qint64, QPointer<QObject>> inPlace_;
+  struct KindView {
+    RibbonType type{};
+    QPointer<QObject> view;
+  };
+  QHash<qint64, KindView> views_;
   QImage paper_;
   QImage background_;
   QString paperRef_, backgroundRef_;

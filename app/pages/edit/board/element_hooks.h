@@ -2,7 +2,8 @@
 // What an element kind's board code hooks into the canvas: a press on the
 // already selected element (a table picks its cell), the end of a drag of
 // the element or of one of its handles (after its undo step), and the
-// field it places over itself while it is typed in on the board. Kinds
+// field it places over itself while it is typed in on the board, and its
+// own view that follows the element while the canvas shows it. Kinds
 // without hooks get none; the canvas works the same for them.
 #include "app/model/ribbon_enum.h"
 
@@ -21,6 +22,9 @@ struct ElementHooks {
   // Made when the element's in-place flag turns on (a child of the canvas,
   // or an object owning one), deleted when it turns off or the element goes.
   std::function<QObject*(BoardCanvas& canvas, qint64 tag)> inPlaceEditor;
+  // Made when the element first shows on the canvas (owned by the canvas),
+  // deleted when it leaves it or the canvas goes.
+  std::function<QObject*(BoardCanvas& canvas, qint64 tag)> elementView;
 };
 
 // The hooks of a kind; a kind's board code sets them once.

@@ -1,15 +1,21 @@
 #include "app/pages/edit/elements/text/text_panels.h"
 
+#include "app/controls/button_widget.h"
 #include "app/controls/input_num_widget.h"
 #include "app/controls/segmented_control.h"
 #include "app/controls/slider_drop_widget.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_input_fields.h"
 #include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
 #include "app/controls/tool_buttons.h"
 #include "app/core/app_timer.h"
+#include "app/core/common_ext.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/text/custom_time_picker.h"
+#include "app/pages/edit/elements/text/font_picker.h"
+#include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/document_scope.h"
@@ -58,7 +64,8 @@ QWidget* textPanelFramed(QWidget* panel, const QString& key) {
 // A decimal input of the group: 360 units wide, a 35-unit inset, steps of
 // 0.1; the value reaches `apply` when the entry ends or a button is pressed.
 InputNumWidget* textPanelNumber(const QString& name, double value, double min, double max,
-                                std::function<void(double)> apply, QWidget* owner) {
+                                std::function<void(double)> apply, QWidget* owner,
+                                std::optional<double> blankBase = std::nullopt) {
   auto* text = new TextEditingController(QtyNumber(value).toStringAsFixed(1), owner);
   InputNumOptions o;
   o.canDecimal = true;
@@ -70,7 +77,8 @@ InputNumWidget* textPanelNumber(const QString& name, double value, double min, d
     if (v) apply(v->toDouble());
   };
   InputNumWidget* w =
-      inputNumWiget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
+      inputNumWiget(QtyNumber(blankBase.value_or(value)), QtyNumber(max), QtyNumber(min), done, {}, done, 360,
+                    QtyNumber(0.1), o);
   w->setObjectName(name);
   return w;
 }
@@ -93,6 +101,12 @@ class TextStyleGroup : public QWidget {
     col->addWidget(textPanelLabel(QStringLiteral("editor_textSize")));
     col->addWidget(textPanelNumber(QStringLiteral("fontSize"), l.fontSize, kTextPanelMinFontSize, 40,
                                    [this, built](double v) { changeSize(v, built); }, this));
+    col->addWidget(textPanelLabel(QStringLiteral("editor_textFamily")));
+    fontRow_ = new QWidget;
+    fontRow_->setObjectName(QStringLiteral("fontRow"));
+    new QVBoxLayout(fontRow_);
+    fontRow_->layout()->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(fontRow_);
     col->addWidget(textPanelLabel(QStringLiteral("editor_textSyle")));
     switches_ = new QWidget;
     switches_->setObjectName(QStringLiteral("styleSwitches"));
@@ -131,10 +145,13 @@ class TextStyleGroup : public QWidget {
       refitAndRecord(lastBuilt_);
     }, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_lineSpacing")));
-    col->addWidget(textPanelNumber(QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5, [this](double v) {
+    // An emptied field steps from 0 in the text panel, from the current
+    // spacing in the others.
+    lineSpacing_ = textPanelNumber(QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5, [this](double v) {
       vm_->updatelineSpacing(typed(v));
       refitAndRecord(lastBuilt_);
-    }, this));
+    }, this, kind_ == TextPanelKind::text ? std::optional<double>(0) : std::nullopt);
+    col->addWidget(lineSpacing_);
     refresh();
     QObject::connect(vm_, &EditTextLikeViewModel::changed, this, [this] { refresh(); });
   }
@@ -208,9 +225,29 @@ class TextStyleGroup : public QWidget {
     });
   }
 
+  void rebuildFont(const QString& font) {
+    if (fontShown_ && *fontShown_ == font) return;
+    fontShown_ = font;
+    QLayout* row = fontRow_->layout();
+    while (QLayoutItem* item = row->takeAt(0)) {
+      if (QWidget* w = item->widget()) w->deleteLater();
+      delete item;
+    }
+    row->addWidget(fontSelectListWidget(
+        [vm = vm_, c = c_](int, const FontModel& chosen) {
+          const bool system = chosen.id == 0 && chosen.name == controlsMessage(QString::fromLatin1(kSystemFontKey));
+          vm->updateFont(system ? QString() : chosen.name);
+          updateSizeAfterChangeContent(*vm, vm->element()->location().state());
+          textPanelRecord(c, kTextPanelStepMs);
+        },
+        font, 45, 180, 300));
+  }
+
   void refresh() {
     const render::TextLook l = vm_->look();
     lastBuilt_ = location().state();
+    rebuildFont(l.font);
+    if (kind_ != TextPanelKind::text) lineSpacing_->qty()->setInitialValue(QtyNumber(l.lineSpacing));
     direction_->setValue(int(l.textDir));
     alignment_->setValue(int(l.textAlignment));
     const bool arc = l.textDir >= 2;
@@ -253,6 +290,9 @@ class TextStyleGroup : public QWidget {
   TextPanelKind kind_;
   EditRibbonLocationModel lastBuilt_;
   QWidget* switches_ = nullptr;
+  QWidget* fontRow_ = nullptr;
+  std::optional<QString> fontShown_;
+  InputNumWidget* lineSpacing_ = nullptr;
   SlidingSegmentedControl* direction_ = nullptr;
   SlidingSegmentedControl* alignment_ = nullptr;
   QWidget* angleLabel_ = nullptr;
@@ -371,9 +411,154 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
   return textPanelFramed(panel, c.ribbon->ribbonUUID());
 }
 
+namespace {
+
+// A part of a panel that is built again when the part of the model it
+// shows changes.
+class TextPanelSection : public QWidget {
+ public:
+  explicit TextPanelSection(const QString& name) {
+    setObjectName(name);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+  }
+  QVBoxLayout* fresh() {
+    auto* col = static_cast<QVBoxLayout*>(layout());
+    while (QLayoutItem* item = col->takeAt(0)) {
+      if (QWidget* w = item->widget()) w->deleteLater();
+      delete item;
+    }
+    return col;
+  }
+};
+
+constexpr const char* kTimeNoneToast = "日期格式和时间格式不能同时为无";
+
+// The names of a format list's members, in their order.
+template <class Format, std::size_t N>
+QList<ArrowListModel> timePanelEntries(const std::array<Format, N>& members) {
+  QList<ArrowListModel> entries;
+  for (Format f : members) entries << ArrowListModel{1, pattern(f), {}};
+  return entries;
+}
+
+template <class Format>
+QString timePanelTitle(qint64 code) {
+  // A code no member carries shows an empty title; choosing fixes it.
+  try {
+    return pattern(fromValue<Format>(code));
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
+  if (!c.ribbon || !textLikeModelOf<TimeRibbonModel>(*c.ribbon->content())) return textPanelEmpty();
+  auto [panel, vm] = textPanelColumn<EditTimeRibbonViewModel>(c);
+  auto* col = static_cast<QVBoxLayout*>(panel->layout());
+  const auto sizeAndRecord = [c, vm] {
+    updateSizeAfterChangeContent(*vm, vm->element()->location().state());
+    textPanelRecord(c, kTextPanelStepMs);
+  };
+  auto* title = textPanelLabel(QStringLiteral("eidtor_ribbonTime"), 18);
+  col->addWidget(title);
+  col->addWidget(textPanelLabel(QStringLiteral("editor_timeType")));
+  auto* timeType = new TextPanelSection(QStringLiteral("timeType"));
+  col->addWidget(timeType);
+  const auto buildTimeType = [c, vm, timeType, sizeAndRecord] {
+    QVBoxLayout* rows = timeType->fresh();
+    const bool realTime = vm->getLastState().realTime;
+    auto* kind = new SlidingSegmentedControl(
+        {{1, {}, QStringLiteral("currentDate")}, {0, {}, QStringLiteral("tagertData")}}, realTime ? 1 : 0,
+        [c, vm](int v) {
+          // The present moment is stored once; nothing refreshes it later.
+          if (v == 1) {
+            const qint64 now = DateTimeExtension::getCurrent10Timestamp(QDateTime::currentDateTime());
+            vm->updateTimestamp(now);
+          }
+          vm->updateRealTime(v == 1);
+          textPanelRecord(c, kTextPanelStepMs);
+        });
+    kind->setObjectName(QStringLiteral("timeKind"));
+    rows->addWidget(kind);
+    rows->addSpacing(qRound(uiRatio(10)));
+    if (realTime) return;
+    QPointer<QWidget> anchor(timeType);
+    CaptionButton* custom = toolBtn(
+        [vm, anchor, sizeAndRecord] {
+          auto* picker = new CustomTimePicker(
+              QDateTime::currentDateTime(),
+              [vm = QPointer<EditTimeRibbonViewModel>(vm), sizeAndRecord](const QDateTime& moment) {
+                if (!vm) return;
+                vm->updateTimestamp(DateTimeExtension::getCurrent10Timestamp(moment));
+                sizeAndRecord();
+              },
+              anchor ? anchor->window() : nullptr);
+          picker->open();
+        },
+        QStringLiteral("setCustomDate"));
+    custom->setObjectName(QStringLiteral("setCustomDate"));
+    rows->addWidget(custom);
+  };
+  buildTimeType();
+  col->addWidget(textPanelLabel(QStringLiteral("editor_timeFormat")));
+  auto* formats = new TextPanelSection(QStringLiteral("timeFormats"));
+  col->addWidget(formats);
+  const auto buildFormats = [vm, formats, sizeAndRecord] {
+    QVBoxLayout* rows = formats->fresh();
+    const TimeRibbonModel m = vm->getLastState();
+    ArrowListButtonOptions to;
+    to.lineHeight = 30;
+    auto* timeList = bttonArrowListWidget(
+        timePanelEntries(kTimeFormatTypeMembers),
+        [vm, sizeAndRecord](int i, const QString&) {
+          if (i < 0 || i >= int(kTimeFormatTypeMembers.size())) return;
+          const qint64 code = value(kTimeFormatTypeMembers[std::size_t(i)]);
+          if (vm->getLastState().dateFormat == 0 && code == 0) return showToastLocalize(QString::fromUtf8(kTimeNoneToast));
+          vm->updateTimeFormat(code);
+          sizeAndRecord();
+        },
+        timePanelTitle<TimeFormatType>(m.timeFormat), 300, to);
+    timeList->setObjectName(QStringLiteral("timeFormat"));
+    rows->addWidget(timeList);
+    rows->addSpacing(qRound(uiRatio(20)));
+    ArrowListButtonOptions dopt;
+    dopt.lineHeight = 40;
+    dopt.listHeight = 300;
+    auto* dateList = bttonArrowListWidget(
+        timePanelEntries(kDateFormatTypeMembers),
+        [vm, sizeAndRecord](int i, const QString&) {
+          if (i < 0 || i >= int(kDateFormatTypeMembers.size())) return;
+          const qint64 code = value(kDateFormatTypeMembers[std::size_t(i)]);
+          if (vm->getLastState().timeFormat == 0 && code == 0) return showToastLocalize(QString::fromUtf8(kTimeNoneToast));
+          vm->updateDateFormat(code);
+          sizeAndRecord();
+        },
+        timePanelTitle<DateFormatType>(m.dateFormat), 300, dopt);
+    dateList->setObjectName(QStringLiteral("dateFormat"));
+    rows->addWidget(dateList);
+  };
+  buildFormats();
+  auto last = std::make_shared<TimeRibbonModel>(vm->getLastState());
+  QObject::connect(vm, &EditTimeRibbonViewModel::changed, panel, [vm, last, buildTimeType, buildFormats] {
+    const TimeRibbonModel now = vm->getLastState();
+    if (now.realTime != last->realTime) buildTimeType();
+    if (now.timeFormat != last->timeFormat || now.dateFormat != last->dateFormat) buildFormats();
+    *last = now;
+  });
+  col->addWidget(textStyleGroup(c, vm, TextPanelKind::time));
+  col->addStretch();
+  return textPanelFramed(panel, c.ribbon->ribbonUUID());
+}
+
 void registerTextPanels() {
   // A factory already in place (a test's own, a dialog's) is kept.
   RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
   if (!registry.find(RibbonType::text)) registry.registerPanel(RibbonType::text, &editTextToolWidget);
   if (!registry.find(RibbonType::serial)) registry.registerPanel(RibbonType::serial, &editSerialToolWidget);
+  if (!registry.find(RibbonType::time)) registry.registerPanel(RibbonType::time, &editTimeToolWidget);
+  registerTextBoardHooks();
 }

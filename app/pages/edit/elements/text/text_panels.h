@@ -23,6 +23,10 @@ QWidget* editTextToolWidget(const RibbonPanelContext& context);
 // the style group.
 QWidget* editSerialToolWidget(const RibbonPanelContext& context);
 
-// Puts the panels into the panel registry where a kind has none yet; the
-// composition root calls it at start-up.
+// The date/time panel: current or fixed time (with the custom-time
+// pickers), time and date formats, then the style group.
+QWidget* editTimeToolWidget(const RibbonPanelContext& context);
+
+// Puts the panels into the panel registry where a kind has none yet, and
+// the board hooks in place; the composition root calls it at start-up.
 void registerTextPanels();

@@ -1,0 +1,35 @@
+#pragma once
+// The cloud's font catalog and the download of one font file. The download
+// uses a plain client of its own: no base address, none of the client's
+// default headers (no access token), no result codes or toasts.
+#include "app/model/font_model.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class NetService;
+
+inline constexpr qint64 kFontPageSize = 40;
+
+// One page of the catalog; empty on any failure.
+QCoro::Task<QList<FontModel>> getFontList(NetService& net, qint64 pageNo);
+// The catalog's record of a font name, or nothing.
+QCoro::Task<std::optional<FontModel>> getFontModel(NetService& net, QString name);
+
+struct FontDownloadHandlers {
+  std::function<void()> onFail;
+  std::function<void()> onSuccess;
+  std::function<void(qint64 received, qint64 total)> onProgress;
+};
+
+// Fetches address into downloadPath; on status 200 unpacks the gzip data
+// into ttfPath (replacing it), deletes the download and calls onSuccess.
+// Any other status, a transport failure, data that is no gzip or a write
+// error calls onFail (a failed unpacking leaves the download and writes no
+// font). Never throws. The handlers run on the calling thread while
+// context lives.
+void downloadTTF(const QString& address, const QString& downloadPath, const QString& ttfPath,
+                 FontDownloadHandlers handlers, QObject* context);

@@ -1,0 +1,17 @@
+#pragma once
+// The board hooks of the text-like kinds: the view that keeps a shown
+// element's size fitted to its text (linked to its geometry 100 ms after
+// each change the drawing follows; after the first, the arc's rectangle at
+// 200 ms and a size check at 300 ms; a vertical text fits its width once
+// each time it turns vertical), and the field for typing a text on the board.
+#include <QtGlobal>
+
+// An arc text typed on the board takes its new size this much later.
+inline constexpr qint64 kTextInPlaceArcRefitMs = 200;
+
+// The board field's text size: the element's font size (millimetres) in
+// board dots, scaled by 0.7.
+double inPlaceFontSizeDots(double fontSizeMm);
+
+// Sets the hooks of the three kinds (idempotent); registerTextPanels calls it.
+void registerTextBoardHooks();

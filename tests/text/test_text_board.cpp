@@ -1,0 +1,197 @@
+// Text-like elements on a real board: the steps that follow a shown
+// element on the virtual clock, and typing on the board with real keys.
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/in_place_field.h"
+#include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/elements/text/text_board_views.h"
+#include "app/pages/edit/elements/text/text_panels.h"
+#include "app/pages/edit/elements/text/text_view_models.h"
+#include "app/pages/edit/state/editor_keyboard.h"
+#include "edit_state/edit_state_fixture.h"
+#include "support/test_registry.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace estest;
+using board::BoardCanvas;
+
+namespace {
+
+EditRibbonBaseModel boardText(const QString& content, qint64 dir, double wMm, double hMm, double fontSize = 3) {
+  TextRibbonModel m = makeTextModel();
+  m.x = 4;
+  m.y = 4;
+  m.width = wMm;
+  m.height = hMm;
+  m.fontSize = fontSize;
+  m.textDir = dir;
+  m.angel = 180;
+  m.content = content;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = 0;
+  return w;
+}
+
+// The editor area with one label open on its board.
+struct OpenText {
+  EditGlobalScope& global = EditGlobalScope::instance();
+  std::unique_ptr<KeyboardListenerWidget> area;
+
+  explicit OpenText(const EditRibbonBaseModel& wrapper) {
+    registerTextPanels();
+    global.homeSize().update(QSizeF(1600, 1000));
+    area.reset(buildEditorArea(global));
+    area->resize(1600, 1000);
+    global.boards().addEditorModel(labelTemplate({wrapper}, 80, 50));
+    global.homeSwitch().showHome(false);
+    area->show();
+    (void)QTest::qWaitForWindowExposed(area.get());
+  }
+  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  BoardCanvas* canvas() const { return area->findChild<OpenBoardStack*>()->pageOf(&board())->canvas(); }
+  RibbonElementPtr element() const { return board().allRibbon()->state().front(); }
+  std::shared_ptr<EditTextLikeViewModel> vm() const { return textLikeViewModel(board().allRibbon()->scope(), element()); }
+  EditRibbonLocationModel geometry() const { return element()->location().state(); }
+  qsizetype steps() const { return board().allRibbon()->recordProvider().state().size(); }
+  void advance(qint64 ms) const {
+    AppTimer::instance().advance(ms);
+    QCoreApplication::processEvents();
+  }
+  QPoint centre() const { return canvas()->toWidget(geometry().getRect().center()).toPoint(); }
+  void doubleTap(QPoint p) const {
+    for (int i = 0; i < 2; ++i) {
+      QTest::mousePress(canvas(), Qt::LeftButton, {}, p);
+      QTest::mouseRelease(canvas(), Qt::LeftButton, {}, p);
+    }
+    advance(BoardCanvas::kPressDecisionMs);
+  }
+};
+
+}  // namespace
+
+class TextBoardTest : public ztest::EditScopeTest {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endScope();
+  }
+
+  // A straight text shown with a height that is not its text's: linked to
+  // its geometry 100 ms after it is drawn (a width change then refits the
+  // height at once), its size checked at 300 ms.
+  void firstDrawingSteps() {
+    OpenText o(boardText(QStringLiteral("one line"), 0, 30, 20));
+    QVERIFY(o.canvas()->elementView(o.element()->tag()));
+    const double stored = o.geometry().height;
+    o.advance(99);
+    const double narrower = o.geometry().width - 40;
+    o.element()->location().updateW(narrower);
+    QCOMPARE(o.geometry().height, stored);  // nobody follows the geometry yet
+    o.advance(100);
+    o.element()->location().updateW(narrower - 40);
+    QCOMPARE(o.geometry().height, o.vm()->fitSize(narrower - 40).height());
+    o.element()->location().updateH(stored);
+    QCOMPARE(o.geometry().height, o.vm()->fitSize(narrower - 40).height());  // set back
+  }
+
+  void sizeCheckedAt300() {
+    OpenText o(boardText(QStringLiteral("one line"), 0, 30, 20));
+    const double stored = o.geometry().height;
+    o.advance(299);
+    QCOMPARE(o.geometry().height, stored);
+    o.advance(1);
+    QVERIFY(o.geometry().height < stored);
+    QCOMPARE(o.geometry().height, o.vm()->fitSize(o.geometry().width).height());
+  }
+
+  // An arc text gets the rectangle of its arc 200 ms after it is first drawn.
+  void arcRectangleAt200() {
+    OpenText o(boardText(QStringLiteral("ARCHED"), 2, 30, 30));
+    o.advance(199);
+    QVERIFY(o.element()->location().circularRect.isEmpty());
+    o.advance(1);
+    const QRectF arc = o.element()->location().circularRect;
+    QVERIFY(!arc.isEmpty());
+    QCOMPARE(arc, o.vm()->arcTextRect(QStringLiteral("ARCHED")));
+  }
+
+  // Vertical text fits its width once each time it turns vertical: 100 ms
+  // after the drawing, measured after the next frame.
+  void verticalFitsEachTimeItTurns() {
+    OpenText o(boardText(QStringLiteral("中文"), 1, 30, 30));
+    o.advance(100 + 16);
+    const double column = o.vm()->verticalBlock().size.width();
+    QVERIFY(column > 0 && column < 30 * 8);
+    QCOMPARE(o.geometry().width, column);
+    o.vm()->updateTextDir(0);
+    o.advance(400);
+    o.element()->location().updateW(300);
+    o.vm()->updateTextDir(1);
+    o.advance(99);
+    QCOMPARE(o.geometry().width, 300.0);
+    o.advance(1 + 16);
+    QCOMPARE(o.geometry().width, column);
+  }
+
+  // Typing on the board: the field's text size follows the element's, the
+  // element grows at every key, Delete edits only the text, and leaving
+  // the field records one step at once. A bound text gets no field.
+  void typingOnTheBoard() {
+    OpenText o(boardText(QStringLiteral("a"), 0, 20, 4, 4));
+    o.advance(400);
+    const qsizetype steps = o.steps();
+    o.doubleTap(o.centre());
+    QVERIFY(o.element()->doubleTap().state());
+    auto* field = qobject_cast<board::ElementInputField*>(o.canvas()->inPlaceEditor(o.element()->tag()));
+    QVERIFY(field && field->box());
+    QCOMPARE(field->fontSizeDots(), 4 * 0.7 * 7.9921259842519685);
+    QCOMPARE(inPlaceFontSizeDots(4), field->fontSizeDots());
+    QPlainTextEdit* editor = field->box()->editor();
+    editor->moveCursor(QTextCursor::End);
+    double height = o.geometry().height;
+    int grew = 0;
+    for (const char* word : {" long", " words", " wrap", " onto", " more", " lines"}) {
+      QTest::keyClicks(editor, QString::fromLatin1(word));
+      const double now = o.geometry().height;
+      QCOMPARE(now, o.vm()->fitSize(o.geometry().width).height());
+      grew += now > height;
+      height = now;
+    }
+    QVERIFY2(grew >= 2, qPrintable(QString::number(grew)));
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    o.advance(300);
+    QCOMPARE(o.board().allRibbon()->state().size(), qsizetype(1));
+    QCOMPARE(textRibbonModelFromJson(o.element()->getRibbonModel().data).content,
+             QStringLiteral(" long words wrap onto more lines"));
+    QCOMPARE(o.steps(), steps);
+    // A press on the empty board ends the input: one step, right then.
+    const QPoint empty = o.canvas()->toWidget(o.geometry().getRect().bottomRight() + QPointF(80, 80)).toPoint();
+    QTest::mousePress(o.canvas(), Qt::LeftButton, {}, empty);
+    QCOMPARE(o.steps(), steps + 1);
+    QTest::mouseRelease(o.canvas(), Qt::LeftButton, {}, empty);
+    o.advance(BoardCanvas::kPressDecisionMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!o.canvas()->inPlaceEditor(o.element()->tag()));
+    QCOMPARE(o.steps(), steps + 1);
+  }
+
+  void boundTextHasNoField() {
+    TextRibbonModel m = textRibbonModelFromJson(boardText(QStringLiteral("name"), 0, 20, 4).data);
+    m.excelFileName = QStringLiteral("names.xlsx");
+    m.excelColumnName = QStringLiteral("A");
+    EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+    w.position = 0;
+    OpenText o(w);
+    o.advance(400);
+    o.doubleTap(o.centre());
+    QVERIFY(!o.canvas()->inPlaceEditor(o.element()->tag()));
+  }
+};
+
+ZANTRO_TEST(TextBoardTest)
+#include "test_text_board.moc"
