@@ -23,14 +23,14 @@
 using ztest::CloudDouble;
 using ztest::CloudReply;
 
-namespace {
-
-struct MemoryStore final : KeyValueStore {
+struct FontsMemoryStore final : KeyValueStore {
   QMap<QString, QString> values;
   bool hasValue(const QString& key) const override { return values.contains(key); }
   QString getValue(const QString& key) const override { return values.value(key); }
   void addKeyValue(const QString& key, const QString& value) override { values.insert(key, value); }
 };
+
+namespace {
 
 // A monospaced face: its "iiii" is as wide as its "MMMM", unlike the
 // default family's.
@@ -63,7 +63,7 @@ class FontsTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<CloudDouble> cloud;
   std::unique_ptr<NetService> net;
-  MemoryStore store;
+  FontsMemoryStore store;
 
   QString folder() const { return dir->filePath(QStringLiteral("Font")); }
   std::unique_ptr<FontDownViewModel> downloads(FontDataViewModel* catalog = nullptr) {
@@ -116,14 +116,14 @@ class FontsTest : public QObject {
     QCOMPARE(catalog.entries()[1].isVip, 1);
     QCOMPARE(catalog.entries()[1].fontTypeIdList, (QList<qint64>{1, 2}));
     QVERIFY(!catalog.isLastPage());
-    QCOMPARE(cloud->requests().at(0).jsonBody(),
-             nlohmann::ordered_json({{"pageNo", 1}, {"pageSize", 40}, {"typeId", 0}}));
+    QVERIFY(cloud->requests().at(0).jsonBody() ==
+            nlohmann::ordered_json({{"pageNo", 1}, {"pageSize", 40}, {"typeId", 0}}));
     QCOMPARE(store.values.value(QStringLiteral("font_net_Font 3")), QStringLiteral("http://127.0.0.1:9/f3.gz"));
     QVERIFY(store.hasValue(QStringLiteral("font_net_editor_systemFont")));
     ztest::runTask(catalog.loadNextPage());
     QCOMPARE(catalog.entries().size(), qsizetype(43));
     QVERIFY(catalog.isLastPage());
-    QCOMPARE(cloud->requests().at(1).jsonBody()["pageNo"], 2);
+    QVERIFY(cloud->requests().at(1).jsonBody()["pageNo"] == 2);
     ztest::runTask(catalog.loadNextPage());
     QCOMPARE(requestsTo(QStringLiteral("/api/fontVip/getFontList")), qsizetype(2));
   }

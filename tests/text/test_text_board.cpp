@@ -134,7 +134,9 @@ class TextBoardTest : public ztest::EditScopeTest {
     o.advance(99);
     QCOMPARE(o.geometry().width, 300.0);
     o.advance(1 + 16);
-    QCOMPARE(o.geometry().width, column);
+    // The straight text's height is the columns' height now.
+    QCOMPARE(o.geometry().width, o.vm()->verticalBlock().size.width());
+    QVERIFY(o.geometry().width < 300);
   }
 
   // Typing on the board: the field's text size follows the element's, the
@@ -151,6 +153,10 @@ class TextBoardTest : public ztest::EditScopeTest {
     QCOMPARE(field->fontSizeDots(), 4 * 0.7 * 7.9921259842519685);
     QCOMPARE(inPlaceFontSizeDots(4), field->fontSizeDots());
     QPlainTextEdit* editor = field->box()->editor();
+    o.area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(o.area.get()));
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTRY_VERIFY(editor->hasFocus());
     editor->moveCursor(QTextCursor::End);
     double height = o.geometry().height;
     int grew = 0;
@@ -162,7 +168,7 @@ class TextBoardTest : public ztest::EditScopeTest {
       height = now;
     }
     QVERIFY2(grew >= 2, qPrintable(QString::number(grew)));
-    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
     o.advance(300);
     QCOMPARE(o.board().allRibbon()->state().size(), qsizetype(1));
@@ -172,6 +178,7 @@ class TextBoardTest : public ztest::EditScopeTest {
     // A press on the empty board ends the input: one step, right then.
     const QPoint empty = o.canvas()->toWidget(o.geometry().getRect().bottomRight() + QPointF(80, 80)).toPoint();
     QTest::mousePress(o.canvas(), Qt::LeftButton, {}, empty);
+    o.advance(0);
     QCOMPARE(o.steps(), steps + 1);
     QTest::mouseRelease(o.canvas(), Qt::LeftButton, {}, empty);
     o.advance(BoardCanvas::kPressDecisionMs);

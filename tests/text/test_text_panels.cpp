@@ -1,6 +1,7 @@
 // The text panels with real clicks and keys on a virtual clock, over a
 // real document.
 #include "app/controls/button_widget.h"
+#include "app/controls/input_num_widget.h"
 #include "app/controls/segmented_control.h"
 #include "app/controls/slider_drop_widget.h"
 #include "app/controls/text_input_fields.h"
@@ -85,6 +86,7 @@ struct TextPanelBench {
     QVERIFY(rows);
     for (int i = 0; i < rows->layout()->count(); ++i) {
       QWidget* row = rows->layout()->itemAt(i)->widget();
+      if (!row) continue;
       for (TextLocalize* t : row->findChildren<TextLocalize*>())
         if (t->shownText().trimmed() == title) {
           QTest::mouseClick(row, Qt::LeftButton);
@@ -102,8 +104,8 @@ struct TextPanelBench {
     QWidget* rows = list ? list->findChild<QWidget*>(QStringLiteral("dropDownRows")) : nullptr;
     QStringList titles;
     for (int i = 0; rows && i < rows->layout()->count(); ++i)
-      for (TextLocalize* t : rows->layout()->itemAt(i)->widget()->findChildren<TextLocalize*>())
-        titles << t->shownText().trimmed();
+      if (QWidget* row = rows->layout()->itemAt(i)->widget())
+        for (TextLocalize* t : row->findChildren<TextLocalize*>()) titles << t->shownText().trimmed();
     dismissDialog(button->openedTag());
     settle();
     return titles;
@@ -348,6 +350,49 @@ class TextPanelsTest : public ztest::EditScopeTest {
     QCOMPARE(b.location().state().height, vm->fitSize(b.location().state().width).height());
     b.settle(100);
     QCOMPARE(b.steps(), steps + 1);
+  }
+
+  // An emptied line-spacing field: its plus button steps from 0 in the
+  // text panel, from the element's current spacing in the others.
+  void lineSpacingFromAnEmptyField_data() {
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("text: from 0") << false << 0.1;
+    QTest::newRow("serial: from the current 1.2") << true << 1.3;
+  }
+  void lineSpacingFromAnEmptyField() {
+    QFETCH(bool, serial);
+    QFETCH(double, expected);
+    EditRibbonBaseModel w;
+    if (serial) {
+      SerialRibbonModel m = makeSerialModel();
+      m.x = m.y = 2;
+      m.width = 30;
+      m.height = 4;
+      m.fontSize = 3;
+      m.lineSpacing = 0.7;
+      w = ribbonTransformTool().getRibbonBaseModel(m);
+    } else {
+      w = panelText(QStringLiteral("two\nlines"), 0, 30, 8);
+    }
+    w.position = 0;
+    TextPanelBench b(w, serial ? &editSerialToolWidget : &editTextToolWidget);
+    auto vm = textLikeViewModel(b.doc, b.context.ribbon);
+    // The spacing changes after the panel was built.
+    vm->updatelineSpacing(1.2);
+    b.settle();
+    auto* input = b.panel->findChild<InputNumWidget*>(QStringLiteral("lineSpacing"));
+    QVERIFY(input);
+    auto* edit = input->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(edit->text().isEmpty());
+    input->qty()->plus();
+    b.settle();
+    QCOMPARE(vm->look().lineSpacing, expected);
   }
 
   // A picture of the panel with the element drawn beside it, kept when a

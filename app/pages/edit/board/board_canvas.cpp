@@ -96,6 +96,7 @@ BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* p
   loadPictures();
   rememberDrawn(scene());
   layoutOverlays();
+  syncElementViews();
 }
 
 BoardCanvas::~BoardCanvas() {
