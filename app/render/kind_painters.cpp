@@ -1,6 +1,7 @@
 #include "app/render/kind_painters.h"
 
 #include "app/render/code_painters.h"
+#include "app/render/image_painter.h"
 #include "app/render/text_painters.h"
 
 #include <QFont>
@@ -104,6 +105,7 @@ KindRegistry::KindRegistry() {
   setPainter(RibbonType::text, textRibbonPainter());
   setPainter(RibbonType::serial, serialRibbonPainter());
   setPainter(RibbonType::time, timeRibbonPainter());
+  setPainter(RibbonType::image, std::make_shared<ImagePainter>());
   framedPlaceholder_ = {RibbonType::empty, placeholder, eight, true};
   fallback_ = {RibbonType::empty, placeholder, none, false};
 }

@@ -7,6 +7,8 @@
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/elements/text/text_panels.h"
+#include "app/pages/edit/elements/image/image_panel.h"
+#include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/home/home.h"
@@ -50,6 +52,8 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
   EditGlobalScope& edit = EditGlobalScope::instance();
   registerCodePanels();
   registerTextPanels();
+  registerImagePanels();
+  installImagePictures();
   editorArea_ = buildEditorArea(edit);
   content_->addWidget(editorArea_);
   column->addWidget(content_);
