@@ -28,8 +28,8 @@ LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode) {
   scene.hasBackgroundText = !t.bgColorImgStr.isEmpty();
   scene.backgroundPicture = source.backgroundPicture;
   scene.backgroundStretched = t.bgColorImgStr.startsWith(QLatin1String("http"));
-  scene.pictureFolder = source.pictureFolder;
-  if (scene.pictureFolder.isEmpty() && !t.localDirectoryName.isEmpty())
+  // Local pictures lie in the library folder the record names.
+  if (!t.localDirectoryName.isEmpty())
     scene.pictureFolder = fileTool().templateDirPath() + QLatin1Char('/') + t.localDirectoryName;
   for (const EditRibbonBaseModel& w : source.wrappers) {
     // An element whose data cannot be read is left out, never the label.

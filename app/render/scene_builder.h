@@ -13,8 +13,6 @@ struct SceneSource {
   QRectF printableRect;                 // relative to the label's corner; empty: unknown printer
   QImage paperPicture;
   QImage backgroundPicture;
-  // The template's folder; empty: the library folder named by the record.
-  QString pictureFolder;
 };
 
 // mode edit: the label centred on the square canvas; preview and print:

@@ -1,11 +1,13 @@
 // The crop dialog through real clicks on the virtual clock: its choices,
 // the wait for a compressed working copy, the turns and the file it cuts.
+#include "app/controls/public_dialog.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "support/controls_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTest>
@@ -211,6 +213,32 @@ class CropDialogTest : public ztest::EditScopeTest {
     cropClick(kPublicDialogCloseName);
     QVERIFY(QTest::qWaitFor([] { return !DialogLayer::instance()->isOpen(kCropDialogTag); }, 3000));
     QVERIFY(calls.finished.isEmpty() && calls.original.isEmpty());
+  }
+
+  // ZANTRO_SCREENSHOT_DIR names a folder for a picture of the dialog with
+  // its list open.
+  void screenshot() {
+    if (!qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")) QSKIP("no screenshot folder");
+    QImage image(1200, 800, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 1200, 800);
+    g.setColorAt(0, QColor(250, 180, 60));
+    g.setColorAt(1, QColor(40, 120, 200));
+    p.fillRect(image.rect(), g);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawEllipse(QPointF(600, 400), 250, 180);
+    p.end();
+    const QString path = dir_.filePath("shot.png");
+    QVERIFY(image.save(path));
+    CropCalls calls;
+    CropImageDialog* d = openCrop(path, calls, false, std::nullopt, QSizeF(400, 240));
+    d->selectType(4);
+    cropClick("crop:choice");
+    QVERIFY(window_->waitSettled());
+    QTest::qWait(300);
+    const QString dir = qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR");
+    QDir().mkpath(dir);
+    QVERIFY(window_->shot().save(QDir(dir).filePath("crop_dialog.png")));
   }
 
   // Corner drags keep the proportion and stay inside the picture.

@@ -1,5 +1,6 @@
 // Picking, measuring and compressing pictures on real files, with the file
 // dialog replaced by a chooser that answers as a user would.
+#include "app/core/file_tool_ex.h"
 #include "app/render/image_overlay_tool.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"

@@ -1,11 +1,13 @@
 // Adding pictures to a board: their sizes, the copy in the template's folder
 // under a generated name, the crop on the way in, and the image panel's
 // commands on a real document.
+#include "app/controls/public_dialog.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "app/pages/edit/elements/image/image_kinds.h"
 #include "app/pages/edit/elements/image/image_panel.h"
 #include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/elements/image/image_view_models.h"
+#include "app/l10n/global_messages.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
@@ -56,7 +58,7 @@ class NewImageTest : public ztest::EditScopeTest {
   QList<ImageRibbonModel> images(EditorBoard& board) {
     QList<ImageRibbonModel> out;
     for (const RibbonElementPtr& e : board.allRibbon()->state())
-      if (const ImageRibbonModel* m = imageModelOf(*e->content()))
+      if (imageModelOf(*e->content()))
         out << imageRibbonModelFromJson(e->getRibbonModel().data);
     return out;
   }
@@ -133,8 +135,11 @@ class NewImageTest : public ztest::EditScopeTest {
     QCOMPARE(shown.size(), qsizetype(1));
     QCOMPARE(QFileInfo(shown[0].imageSrc).absolutePath(), QFileInfo(folder).absoluteFilePath());
     QVERIFY(QFileInfo(shown[0].imageSrc).fileName().startsWith("crop_"));
-    QCOMPARE(shown[0].width, 94.2 * 0.5 / 203 * 25.4);
-    QCOMPARE(shown[0].height, 94.2 / 203 * 25.4);
+    // 1:2 as the cut came out in whole pixels.
+    const QSize cut = QImage(shown[0].imageSrc).size();
+    QVERIFY(std::abs(double(cut.width()) / cut.height() - 0.5) < 0.01);
+    QCOMPARE(shown[0].width, kNewImageBaseHeight * cut.width() / cut.height() / 203 * 25.4);
+    QCOMPARE(shown[0].height, kNewImageBaseHeight / 203 * 25.4);
     QCOMPARE(readAll(picked), bytes);
   }
 
@@ -208,7 +213,29 @@ class NewImageTest : public ztest::EditScopeTest {
     QCOMPARE(readAll(src), pickedBytes);
     QCOMPARE(readAll(QDir(folder).filePath("preview.png")), ownPreview);
     QCOMPARE(readAll(picked), pickedBytes);
+    clock_->advance(10);
     QCOMPARE(board.record()->state().size(), steps + 1);
+  }
+
+  // ZANTRO_SCREENSHOT_DIR names a folder for a picture of the panel.
+  void panelScreenshot() {
+    if (!qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")) QSKIP("no screenshot folder");
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+    EditorBoard& board = openBoard();
+    pictures_.newImage(board, {"https://pics.example/w.png", QSize(400, 200), 0}, false);
+    clock_->advance(200);
+    RibbonPanelContext c;
+    c.ribbon = board.allRibbon()->state().back();
+    c.allRibbon = board.allRibbon();
+    c.templateViewModel = board.templateViewModel();
+    std::unique_ptr<QWidget> panel(editImageToolWidget(c));
+    panel->resize(320, 420);
+    panel->show();
+    QTest::qWait(200);
+    const QString dir = qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR");
+    QDir().mkpath(dir);
+    QVERIFY(panel->grab().save(QDir(dir).filePath("image_panel.png")));
   }
 
   void panelOfAnotherKindIsEmpty() {

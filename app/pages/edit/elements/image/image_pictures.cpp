@@ -65,7 +65,7 @@ class WebPictureSource : public QObject {
           pictures_.insert(address, image);
         }
         for (QWidget* w : QApplication::allWidgets())
-          if (auto* canvas = dynamic_cast<board::BoardCanvas*>(w)) canvas->refreshAll();
+          if (auto* canvas = dynamic_cast<board::BoardCanvas*>(w)) canvas->update();
       });
     }
     return {};
