@@ -14,7 +14,7 @@ MaterialDataViewModel::MaterialDataViewModel(Setup setup, QObject* parent)
   if (setup_.isDesigner) typeId_ = kMyDesignsTypeId;
 }
 
-bool MaterialDataViewModel::lastRequestCancelled() const { return lastToken_ && lastToken_->isCancelled(); }
+bool MaterialDataViewModel::lastRequestCancelled() const { return paging_.lastRequestCancelled(); }
 
 QString MaterialDataViewModel::shortDeviceName(const QString& deviceName) {
   return deviceName.section(QLatin1Char(','), 0, 0);
@@ -23,52 +23,36 @@ QString MaterialDataViewModel::shortDeviceName(const QString& deviceName) {
 QCoro::Task<QList<MateriaDataModel>> MaterialDataViewModel::loadData(qint64 page) {
   NetService& net = setup_.net ? *setup_.net : netSerice();
   if (typeId_ == kHistoryTypeId) {
-    lastToken_.reset();
+    paging_.lastToken.reset();
     co_return QList<MateriaDataModel>{};
   }
-  lastToken_ = CancelToken::create();
-  if (typeId_ == kMyFavoritesTypeId)
-    co_return co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, lastToken_, page);
-  co_return co_await NetServiceMaterialVip::getMaterialList(net, lastToken_, shortDeviceName(setup_.deviceName), page,
+  const std::shared_ptr<CancelToken> token = paging_.newToken();
+  if (typeId_ == kMyFavoritesTypeId) co_return co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, token, page);
+  co_return co_await NetServiceMaterialVip::getMaterialList(net, token, shortDeviceName(setup_.deviceName), page,
                                                             typeId_, search_);
 }
 
 QCoro::Task<void> MaterialDataViewModel::loadNextPage() {
   const QPointer<MaterialDataViewModel> self(this);
-  const quint64 generation = generation_;
-  const qint64 page = page_;
-  loading_ = true;
-  QList<MateriaDataModel> list;
-  try {
-    list = co_await loadData(page);
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("material page: %1").arg(QString::fromUtf8(e.what())));
-  }
-  // A switch or a search made this page stale while it was on its way.
-  if (!self || generation != generation_) co_return;
-  loading_ = false;
-  if (typeId_ == 0 && page == 1) {
-    MateriaDataModel add;
-    add.image = QString::fromLatin1(kAddLocalImage);
-    list.prepend(add);
-  }
-  ++page_;
-  items_ << list;
-  lastPage_ = typeId_ == kHistoryTypeId || list.size() < NetServiceMaterialVip::kMaterialPageSize;
-  emit changed();
+  co_await paging_.loadNext<MaterialDataViewModel>(
+      self, [this](qint64 page) { return loadData(page); }, NetServiceMaterialVip::kMaterialPageSize,
+      [this] { return typeId_ == kHistoryTypeId; },
+      [this](qint64 page, QList<MateriaDataModel>& list) {
+        if (typeId_ != 0 || page != 1) return;
+        MateriaDataModel add;
+        add.image = QString::fromLatin1(kAddLocalImage);
+        list.prepend(add);
+      });
+  if (self) emit changed();
 }
 
 QCoro::Task<void> MaterialDataViewModel::refresh() {
-  ++generation_;
-  loading_ = false;
-  items_.clear();
-  lastPage_ = false;
+  paging_.restart();
   emit changed();
   co_await loadNextPage();
 }
 
 QCoro::Task<void> MaterialDataViewModel::doSearch(QString word) {
-  page_ = 1;
   search_ = word;
   co_await refresh();
 }
@@ -78,15 +62,8 @@ QCoro::Task<void> MaterialDataViewModel::setTypeId(std::function<void()> onNeedL
     if (onNeedLogin) onNeedLogin();
     co_return;
   }
-  const QPointer<MaterialDataViewModel> self(this);
-  if (lastToken_) {
-    ++generation_;
-    lastToken_->cancel();
-    co_await appDelay(100);
-    if (!self) co_return;
-  }
+  if (!co_await paging_.cancelRunning<MaterialDataViewModel>(QPointer<MaterialDataViewModel>(this))) co_return;
   typeId_ = id;
-  page_ = 1;
   co_await refresh();
 }
 
@@ -97,12 +74,12 @@ QCoro::Task<bool> MaterialDataViewModel::collectionMaterial(qint64 materialId) {
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (!self || !ok) co_return false;
   QList<MateriaDataModel> next;
-  for (MateriaDataModel m : items_) {
+  for (MateriaDataModel m : paging_.items) {
     if (m.id == materialId) m.isMyFavorite = m.isMyFavorite == 1 ? 0 : 1;
     if (typeId_ == kMyFavoritesTypeId && m.isMyFavorite != 1) continue;
     next << m;
   }
-  items_ = next;
+  paging_.items = next;
   emit changed();
   co_return true;
 }

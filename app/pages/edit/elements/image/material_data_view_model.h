@@ -4,6 +4,7 @@
 // page of "all_tag", the favourite toggle. A page whose request a category
 // switch or a search superseded never lands in the list.
 #include "app/model/materia_data_model.h"
+#include "app/pages/edit/elements/image/catalog_paging.h"
 
 #include <QList>
 #include <QObject>
@@ -31,15 +32,15 @@ class MaterialDataViewModel : public QObject {
   explicit MaterialDataViewModel(Setup setup, QObject* parent = nullptr);
 
   [[nodiscard]] qint64 typeId() const { return typeId_; }
-  [[nodiscard]] qint64 page() const { return page_; }
-  [[nodiscard]] const QList<MateriaDataModel>& items() const { return items_; }
-  [[nodiscard]] bool isLastPage() const { return lastPage_; }
+  [[nodiscard]] qint64 page() const { return paging_.page; }
+  [[nodiscard]] const QList<MateriaDataModel>& items() const { return paging_.items; }
+  [[nodiscard]] bool isLastPage() const { return paging_.lastPage; }
   [[nodiscard]] const QString& searchText() const { return search_; }
   void setSearchText(const QString& text) { search_ = text; }
   [[nodiscard]] bool lastRequestCancelled() const;
 
   // The paged grid's hooks: more is there until the last page arrived.
-  [[nodiscard]] bool canFetchMore() const { return !lastPage_ && !loading_; }
+  [[nodiscard]] bool canFetchMore() const { return paging_.canFetchMore(); }
   QCoro::Task<void> fetchMore() { return loadNextPage(); }
 
   QCoro::Task<void> loadNextPage();
@@ -60,12 +61,7 @@ class MaterialDataViewModel : public QObject {
   QCoro::Task<void> refresh();
 
   Setup setup_;
-  qint64 page_ = 1;
   qint64 typeId_ = 0;
   QString search_;
-  QList<MateriaDataModel> items_;
-  bool lastPage_ = false;
-  bool loading_ = false;
-  quint64 generation_ = 0;  // bumped whenever pages in flight are superseded
-  std::shared_ptr<CancelToken> lastToken_;
+  CatalogPaging<MateriaDataModel> paging_;
 };
