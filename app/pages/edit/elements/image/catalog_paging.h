@@ -30,23 +30,39 @@ struct CatalogPaging {
     return lastToken;
   }
 
-  // Loads page `page` through load; owner guards against the owner's end.
-  // shape may change the page before it is appended; a page shorter than
-  // pageSize, or a final one, ends the list.
+  struct Hooks {
+    std::function<QCoro::Task<QList<Item>>(qint64)> load;
+    std::function<bool()> isFinal;                      // the page is the last whatever its size
+    std::function<void(qint64, QList<Item>&)> shape{};  // changes a page before it is appended
+    std::function<void()> landed;                       // after a page (or a failure) landed
+  };
+
+  // Loads the current page; owner guards against the owner's end. A page
+  // shorter than pageSize, a final one or a failed one ends the list.
   template <class Owner>
-  QCoro::Task<void> loadNext(QPointer<Owner> owner, std::function<QCoro::Task<QList<Item>>(qint64)> load,
-                             qint64 pageSize, std::function<bool()> isFinal,
-                             std::function<void(qint64, QList<Item>&)> shape = {}) {
+  QCoro::Task<void> loadNext(QPointer<Owner> owner, qint64 pageSize, Hooks hooks) {
     const quint64 started = generation;
     const qint64 at = page;
     loading = true;
-    QList<Item> list = co_await load(at);
+    QList<Item> list;
+    bool failed = false;
+    try {
+      list = co_await hooks.load(at);
+    } catch (const std::exception& e) {
+      qWarning("catalog page %lld: %s", static_cast<long long>(at), e.what());
+      failed = true;
+    }
     if (!owner || started != generation) co_return;
     loading = false;
-    if (shape) shape(at, list);
-    ++page;
-    items << list;
-    lastPage = isFinal() || list.size() < pageSize;
+    if (failed) {
+      lastPage = true;
+    } else {
+      if (hooks.shape) hooks.shape(at, list);
+      ++page;
+      items << list;
+      lastPage = hooks.isFinal() || list.size() < pageSize;
+    }
+    if (hooks.landed) hooks.landed();
   }
 
   // Drops every page on its way and the entries; page 1 comes next.

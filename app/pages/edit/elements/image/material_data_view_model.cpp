@@ -33,17 +33,18 @@ QCoro::Task<QList<MateriaDataModel>> MaterialDataViewModel::loadData(qint64 page
 }
 
 QCoro::Task<void> MaterialDataViewModel::loadNextPage() {
-  const QPointer<MaterialDataViewModel> self(this);
-  co_await paging_.loadNext<MaterialDataViewModel>(
-      self, [this](qint64 page) { return loadData(page); }, NetServiceMaterialVip::kMaterialPageSize,
-      [this] { return typeId_ == kHistoryTypeId; },
-      [this](qint64 page, QList<MateriaDataModel>& list) {
-        if (typeId_ != 0 || page != 1) return;
-        MateriaDataModel add;
-        add.image = QString::fromLatin1(kAddLocalImage);
-        list.prepend(add);
-      });
-  if (self) emit changed();
+  CatalogPaging<MateriaDataModel>::Hooks hooks;
+  hooks.load = [this](qint64 page) { return loadData(page); };
+  hooks.isFinal = [this] { return typeId_ == kHistoryTypeId; };
+  hooks.shape = [this](qint64 page, QList<MateriaDataModel>& list) {
+    if (typeId_ != 0 || page != 1) return;
+    MateriaDataModel add;
+    add.image = QString::fromLatin1(kAddLocalImage);
+    list.prepend(add);
+  };
+  hooks.landed = [this] { emit changed(); };
+  return paging_.loadNext(QPointer<MaterialDataViewModel>(this), NetServiceMaterialVip::kMaterialPageSize,
+                          std::move(hooks));
 }
 
 QCoro::Task<void> MaterialDataViewModel::refresh() {
@@ -62,7 +63,8 @@ QCoro::Task<void> MaterialDataViewModel::setTypeId(std::function<void()> onNeedL
     if (onNeedLogin) onNeedLogin();
     co_return;
   }
-  if (!co_await paging_.cancelRunning<MaterialDataViewModel>(QPointer<MaterialDataViewModel>(this))) co_return;
+  const QPointer<MaterialDataViewModel> self(this);
+  if (!co_await paging_.cancelRunning(self)) co_return;
   typeId_ = id;
   co_await refresh();
 }
