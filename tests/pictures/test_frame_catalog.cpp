@@ -120,7 +120,10 @@ class FrameCatalogTest : public ztest::EditScopeTest {
   void unreadableRowsEndTheList() {
     CloudDouble cloud;
     cloud.on("POST", "/api/templateVip/getResourceList",
-             CloudReply::envelope(200, "", {{"total", 1}, {"rows", {{{"image", "no id"}}}}, {"pageCount", 1}}));
+             CloudReply::envelope(200, "",
+                                  nlohmann::ordered_json{{"total", 1},
+                                                         {"rows", nlohmann::ordered_json::array({{{"image", "no id"}}})},
+                                                         {"pageCount", 1}}));
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     ResourceDataViewModel vm(setupFor(net));
     driveTask(vm.fetchMore());
