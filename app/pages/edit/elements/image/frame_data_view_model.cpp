@@ -10,8 +10,10 @@ FrameDataViewModel::FrameDataViewModel(Setup setup, bool isFrame, QObject* paren
 
 QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
   NetService& net = setup_.net ? *setup_.net : netSerice();
-  QList<ResourceType> types = isFrame_ ? co_await NetServiceTemplate::getFrameTypeList(net, setup_.deviceName)
-                                       : co_await NetServiceTemplate::getResourceTypeList(net, setup_.deviceName);
+  // Two awaits in one conditional miscompile with GCC 12: one each.
+  QList<ResourceType> types;
+  if (isFrame_) types = co_await NetServiceTemplate::getFrameTypeList(net, setup_.deviceName);
+  else types = co_await NetServiceTemplate::getResourceTypeList(net, setup_.deviceName);
   types.prepend({0, QStringLiteral("all_tag")});
   if (setup_.isDesigner) types.prepend({kMyDesignsTypeId, QStringLiteral("我的设计")});
   types.prepend({kHistoryTypeId, QStringLiteral("history")});
