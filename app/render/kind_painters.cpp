@@ -2,6 +2,7 @@
 
 #include "app/render/code_painters.h"
 #include "app/render/table_painter.h"
+#include "app/render/image_painter.h"
 #include "app/render/text_painters.h"
 
 #include <QFont>
@@ -106,6 +107,7 @@ KindRegistry::KindRegistry() {
   setPainter(RibbonType::serial, serialRibbonPainter());
   setPainter(RibbonType::time, timeRibbonPainter());
   setPainter(RibbonType::table, std::make_shared<TablePainter>());
+  setPainter(RibbonType::image, std::make_shared<ImagePainter>());
   framedPlaceholder_ = {RibbonType::empty, placeholder, eight, true};
   fallback_ = {RibbonType::empty, placeholder, none, false};
 }

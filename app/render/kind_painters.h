@@ -21,6 +21,7 @@ struct PaintContext {
   double zoom = 1;      // screen zoom of the editing board; 1 elsewhere
   QRectF contentRect;   // the element's unturned box, centred on the origin
   bool selected = false;  // the element is selected on the board
+  QString pictureFolder;  // the template's folder, where its local pictures lie
 };
 
 class KindPainter {

@@ -231,6 +231,7 @@ void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const Sce
   ctx.zoom = mode == RenderMode::edit ? scene.overlay.zoom : 1;
   ctx.contentRect = QRectF(QPointF(-unturned.width() / 2, -unturned.height() / 2), unturned);
   ctx.selected = scene.isSelected(el.tag);
+  ctx.pictureFolder = scene.pictureFolder;
   p.save();
   p.translate(box.center());
   p.rotate(el.geometry.rotation);

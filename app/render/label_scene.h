@@ -60,6 +60,9 @@ struct LabelScene {
   QImage backgroundPicture;
   bool backgroundStretched = false;  // a web picture fills the label; a file keeps its aspect
   double labelRadius = 6;
+  // The template's folder: local pictures are read only from there, the
+  // cache or the picture history.
+  QString pictureFolder;
   QList<SceneElement> elements;  // drawing order, bottom first
   EditOverlay overlay;
 

@@ -1,5 +1,6 @@
 #include "app/render/scene_builder.h"
 
+#include "app/core/file_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/render/kind_painters.h"
 
@@ -27,6 +28,9 @@ LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode) {
   scene.hasBackgroundText = !t.bgColorImgStr.isEmpty();
   scene.backgroundPicture = source.backgroundPicture;
   scene.backgroundStretched = t.bgColorImgStr.startsWith(QLatin1String("http"));
+  // Local pictures lie in the library folder the record names.
+  if (!t.localDirectoryName.isEmpty())
+    scene.pictureFolder = fileTool().templateDirPath() + QLatin1Char('/') + t.localDirectoryName;
   for (const EditRibbonBaseModel& w : source.wrappers) {
     // An element whose data cannot be read is left out, never the label.
     try {

@@ -8,6 +8,8 @@
 #include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/elements/table/table_panel.h"
 #include "app/pages/edit/elements/text/text_panels.h"
+#include "app/pages/edit/elements/image/image_panel.h"
+#include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/home/home.h"
@@ -52,6 +54,8 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
   registerCodePanels();
   registerTextPanels();
   registerTablePanels();
+  registerImagePanels();
+  installImagePictures();
   editorArea_ = buildEditorArea(edit);
   content_->addWidget(editorArea_);
   column->addWidget(content_);

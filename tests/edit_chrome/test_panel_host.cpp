@@ -200,7 +200,9 @@ class PanelHostTest : public ztest::EditScopeTest {
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     image.save(&buf, "PNG");
-    pictures.nextImage = ImageToolData{8, 4, png, "/elsewhere/preview.png", "preview.png", 0, false, false};
+    pictures.nextImage = ImageToolData::ofPath("/elsewhere/preview.png", png);
+    pictures.nextImage->width = 8;
+    pictures.nextImage->height = 4;
     click(child(host_.get(), "bg:add"));
     QVERIFY(advanceUntil([&] { return bool(pictures.lastCrop); }));
     QCOMPARE(pictures.cropRatio, 40.0 / 30.0);

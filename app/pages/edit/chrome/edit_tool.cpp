@@ -56,17 +56,13 @@ QCoro::Task<std::optional<ImageToolData>> EditTool::selectImage(std::optional<QS
     llog().e(QStringLiteral("selectImage: %1").arg(QString::fromUtf8(e.what())));
   }
   busy_ = false;
-  if (picked && picked->isCancel) {
-    ImageToolData cancelled;
-    cancelled.isCancel = true;
-    co_return cancelled;
-  }
-  if (picked && !picked->data.isEmpty() && picked->width > 0 && picked->height > 0) {
+  if (picked && picked->isCancelled) co_return ImageToolData::cancelled();
+  if (picked && picked->bytes && !picked->bytes->isEmpty() && picked->width > 0 && picked->height > 0) {
     if (savePath) {
       QDir().mkpath(*savePath);
       const QString target = freePicturePath(*savePath, picked->name);
       QSaveFile file(target);
-      if (!file.open(QIODevice::WriteOnly) || file.write(picked->data) != picked->data.size() || !file.commit()) {
+      if (!file.open(QIODevice::WriteOnly) || file.write(*picked->bytes) != picked->bytes->size() || !file.commit()) {
         llog().e(QStringLiteral("selectImage: not written: %1").arg(target));
         showToastLocalize(QStringLiteral("TheOperationFailed,pleaseTryAgain"));
         co_return std::nullopt;

@@ -14,7 +14,7 @@ class EditTool {
   bool isBusy() const { return busy_; }
   // None while a picker is open, when no picker is installed, or when the
   // picture could not be read (after the failure toast). A cancelled pick
-  // gives a result with isCancel set.
+  // gives a result with isCancelled set.
   QCoro::Task<std::optional<ImageToolData>> selectImage(std::optional<QString> savePath = std::nullopt);
 
  private:

@@ -7,6 +7,7 @@
 // Tests install recording ones.
 #include "app/model/ribbon_enum.h"
 #include "app/model/template_model.h"
+#include "app/render/image_overlay_tool.h"
 
 #include <QByteArray>
 #include <QList>
@@ -78,18 +79,6 @@ struct PickedPicture {
   qint64 number = 0;  // the stored isVip value
 };
 
-// What the image picker hands back.
-struct ImageToolData {
-  int width = 0;
-  int height = 0;
-  QByteArray data;
-  QString path;
-  QString name;
-  double sizeMB = 0;
-  bool isCancel = false;
-  bool isOther = false;
-};
-
 class EditorPictures {
  public:
   virtual ~EditorPictures() = default;
@@ -101,7 +90,7 @@ class EditorPictures {
   virtual void newImage(EditorBoard& board, const PickedPicture& picture, bool isLocal) = 0;
   // The crop dialog at a fixed ratio; onCropped gets the cropped file.
   virtual void cropImageDialog(const QString& path, double ratio, std::function<void(const QString&)> onCropped) = 0;
-  // The file picker; none when it failed, a result with isCancel when
+  // The file picker; none when it failed, a result with isCancelled when
   // the user cancelled.
   virtual QCoro::Task<std::optional<ImageToolData>> openImageGetData() = 0;
 };

@@ -251,7 +251,7 @@ void EditLearningWidget::addMainBgImage() {
       if (!board || !board->templateViewModel()) co_return;
       const QString folder = board->templateViewModel()->getDirPath();
       const std::optional<ImageToolData> picked = co_await editTool().selectImage(folder);
-      if (!picked || picked->isCancel || picked->path.isEmpty() || !QFileInfo::exists(picked->path)) co_return;
+      if (!picked || picked->isCancelled || picked->path.isEmpty() || !QFileInfo::exists(picked->path)) co_return;
       const QSize size = QImageReader(picked->path).size();
       if (size.width() <= 0 || size.height() <= 0) co_return;
       if (!board || !editorServices().pictures()) co_return;

@@ -1,0 +1,67 @@
+#include "app/net/net_service_material.h"
+
+#include "app/core/llog.h"
+#include "app/net/cancel_token.h"
+#include "app/net/net_service.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+QList<MateriaDataModel> materialRows(const QString& text, const char* where) {
+  QList<MateriaDataModel> rows;
+  if (text.isEmpty()) return rows;
+  try {
+    const rec::Json body = rec::parseObject(text, where);
+    const auto data = body.find("data");
+    if (data == body.end() || !data->is_object()) return rows;
+    const auto list = data->find("rows");
+    if (list == data->end() || !list->is_array()) return rows;
+    for (const rec::Json& row : *list) rows << MateriaDataModel::fromJson(row);
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("%1 %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
+    rows.clear();
+  }
+  return rows;
+}
+
+}  // namespace
+
+namespace NetServiceMaterialVip {
+
+QCoro::Task<QList<MateriaDataModel>> getMaterialList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
+                                                     QString model, qint64 page, qint64 typeId, QString word) {
+  nlohmann::ordered_json body;
+  body["pageNo"] = page;
+  body["pageSize"] = kMaterialPageSize;
+  body["functionId"] = 0;
+  body["model"] = model.toStdString();
+  body["typeId"] = typeId;
+  body["word"] = word.toStdString();
+  const QString text = co_await net.post2(QStringLiteral("/api/materialVip/materialList"), body, cancelToken);
+  co_return materialRows(text, "getMaterialList");
+}
+
+QCoro::Task<QList<MateriaDataModel>> getMyFavoriteMaterialList(NetService& net,
+                                                               std::shared_ptr<CancelToken> cancelToken, qint64 page) {
+  nlohmann::ordered_json body;
+  body["pageNo"] = page;
+  body["pageSize"] = kMaterialPageSize;
+  const QString text =
+      co_await net.post2(QStringLiteral("/api/materialVip/getMyFavoriteMaterialList"), body, cancelToken);
+  co_return materialRows(text, "getMyFavoriteMaterialList");
+}
+
+QCoro::Task<bool> collectMaterial(NetService& net, qint64 materialId) {
+  const QString text = co_await net.put(QStringLiteral("/api/materialVip/favorite/") + QString::number(materialId));
+  if (text.isEmpty()) co_return false;
+  try {
+    const rec::Json body = rec::parseObject(text, "collectMaterial");
+    const auto data = body.find("data");
+    co_return data != body.end() && data->is_boolean() && data->get<bool>();
+  } catch (const std::exception&) {
+    co_return false;
+  }
+}
+
+}  // namespace NetServiceMaterialVip

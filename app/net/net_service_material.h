@@ -1,0 +1,24 @@
+#pragma once
+// The clip-art catalog endpoints of the cloud service. Each gives an empty
+// list, or false, on any failure (a cancelled request included).
+#include "app/model/materia_data_model.h"
+
+#include <QList>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class CancelToken;
+class NetService;
+
+namespace NetServiceMaterialVip {
+inline constexpr qint64 kMaterialPageSize = 40;
+
+// POST /api/materialVip/materialList; model is the short device name.
+QCoro::Task<QList<MateriaDataModel>> getMaterialList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
+                                                     QString model, qint64 page, qint64 typeId, QString word);
+// POST /api/materialVip/getMyFavoriteMaterialList.
+QCoro::Task<QList<MateriaDataModel>> getMyFavoriteMaterialList(NetService& net,
+                                                               std::shared_ptr<CancelToken> cancelToken, qint64 page);
+// PUT /api/materialVip/favorite/<id>: the reply's data as a boolean.
+QCoro::Task<bool> collectMaterial(NetService& net, qint64 materialId);
+}  // namespace NetServiceMaterialVip

@@ -1,0 +1,162 @@
+#include "app/pages/edit/elements/image/image_pictures.h"
+
+#include "app/controls/dialog_layer.h"
+#include "app/controls/network_image.h"
+#include "app/controls/toast.h"
+#include "app/core/llog.h"
+#include "app/model/model_make_tool.h"
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/elements/image/crop_image_dialog.h"
+#include "app/pages/edit/elements/image/image_view_models.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/render/image_painter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+class DialogImageChooser final : public ImageFileChooser {
+ public:
+  QCoro::Task<std::optional<QString>> chooseFile(QStringList extensions) override {
+    QStringList patterns;
+    for (const QString& e : extensions) patterns << QStringLiteral("*.") + e;
+    QWidget* window = DialogLayer::instance() ? DialogLayer::instance()->root() : nullptr;
+    // The modal dialog locks the window while it is open.
+    const QString picked = QFileDialog::getOpenFileName(window, QString(), QString(),
+                                                        QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' '))));
+    if (picked.isEmpty()) co_return std::nullopt;
+    co_return picked;
+  }
+};
+
+// Web pictures the painter asked for: at hand once the cache delivered them;
+// each arrival repaints the boards.
+class WebPictureSource : public QObject {
+ public:
+  QImage lookup(const QString& address) {
+    {
+      QMutexLocker lock(&mutex_);
+      auto it = pictures_.constFind(address);
+      if (it != pictures_.constEnd()) return *it;
+    }
+    // Renderers on workers (printing) take what is at hand; fetching starts
+    // from the UI thread only.
+    if (QThread::currentThread() != thread()) return {};
+    if (!pending_.contains(address)) {
+      pending_.insert(address);
+      NetworkImageCache::instance().load(address, this, [this, address](const QImage& image) {
+        pending_.remove(address);
+        if (image.isNull()) {
+          llog().e(QString::fromUtf8(render::kImageLoadFailed) + address);
+          failed_.insert(address);
+          return;
+        }
+        {
+          QMutexLocker lock(&mutex_);
+          pictures_.insert(address, image);
+        }
+        for (QWidget* w : QApplication::allWidgets())
+          if (auto* canvas = dynamic_cast<board::BoardCanvas*>(w)) canvas->update();
+      });
+    }
+    return {};
+  }
+
+ private:
+  QMutex mutex_;
+  QHash<QString, QImage> pictures_;
+  QSet<QString> pending_;
+  QSet<QString> failed_;
+};
+
+}  // namespace
+
+void addImageRibbon(EditorBoard& board, const QString& src, const QSizeF& sizeDots, qint64 isVip) {
+  if (!board.allRibbon()) return;
+  board.allRibbon()->addNewRibbon(
+      {makeBaseImageModel(isVip, src, imageDotsToMm(sizeDots.width()), imageDotsToMm(sizeDots.height()))});
+}
+
+void ImagePictures::imageMaterialDialog(const QString&, std::function<void(const PickedPicture&)>) {
+  logMissingService("imageMaterialDialog");
+}
+void ImagePictures::resourceDialog(const QString&, std::function<void(const PickedPicture&)>) {
+  logMissingService("resourceDialog");
+}
+void ImagePictures::frameDialog(const QString&, std::function<void(const PickedPicture&)>) {
+  logMissingService("frameDialog");
+}
+
+void ImagePictures::newImage(EditorBoard& board, const PickedPicture& picture, bool isLocal) {
+  if (picture.size.isEmpty()) return;
+  const QSizeF base = newImageBaseSize(QSizeF(picture.size));
+  const qint64 isVip = picture.number;
+  if (!isLocal) {
+    addImageRibbon(board, picture.path, base, isVip);
+    return;
+  }
+  QString copy;
+  try {
+    QFile file(picture.path);
+    if (file.open(QIODevice::ReadOnly) && board.templateViewModel())
+      copy = ImageTool::storePictureCopy(board.templateViewModel()->getDirPath(), file.readAll());
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("newImage: %1").arg(QString::fromUtf8(e.what())));
+  }
+  if (copy.isEmpty()) {
+    showToastLocalize(QStringLiteral("TheOperationFailed,pleaseTryAgain"));
+    return;
+  }
+  const QPointer<EditorBoard> alive(&board);
+  CropImageArgs args;
+  args.path = copy;
+  args.compress = true;
+  args.effectiveSize = board.templateViewModel()->getEffectivePrintingRect().size();
+  args.onOriginal = [alive, base, isVip](const QString& ready) {
+    if (alive) addImageRibbon(*alive, ready, base, isVip);
+  };
+  args.onFinished = [alive, base, isVip](const QString& cropPath, double ratio) {
+    closeCropImageDialog();
+    if (alive) addImageRibbon(*alive, cropPath, newImageCroppedSize(base, ratio), isVip);
+  };
+  ::cropImageDialog(std::move(args));
+}
+
+void ImagePictures::cropImageDialog(const QString& path, double ratio, std::function<void(const QString&)> onCropped) {
+  CropImageArgs args;
+  args.path = path;
+  args.compress = true;
+  args.onlyOneRatio = ratio;
+  args.onFinished = [onCropped = std::move(onCropped)](const QString& cropPath, double) {
+    closeCropImageDialog();
+    if (onCropped) onCropped(cropPath);
+  };
+  ::cropImageDialog(std::move(args));
+}
+
+QCoro::Task<std::optional<ImageToolData>> ImagePictures::openImageGetData() {
+  try {
+    ImageToolData data = co_await ImageTool::openImageGetData();
+    co_return data;
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("openImageGetData: %1").arg(QString::fromUtf8(e.what())));
+  }
+  co_return std::nullopt;
+}
+
+void installImagePictures() {
+  static ImagePictures pictures;
+  static WebPictureSource* web = new WebPictureSource;
+  editorServices().setPictures(&pictures);
+  if (!imageFileChooser()) setImageFileChooser(std::make_shared<DialogImageChooser>());
+  render::setWebPictureLookup([](const QString& address) { return web->lookup(address); });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The clip-art list of the picture picker: pages of 40 of the current
+// category and search word, the "add_local_image" cell first on the first
+// page of "all_tag", the favourite toggle. A page whose request a category
+// switch or a search superseded never lands in the list.
+#include "app/model/materia_data_model.h"
+#include "app/pages/edit/elements/image/catalog_paging.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class CancelToken;
+class NetService;
+
+inline constexpr qint64 kHistoryTypeId = 6548416353435;
+inline constexpr qint64 kMyFavoritesTypeId = 3245646846584;
+inline constexpr qint64 kMyDesignsTypeId = -1;
+inline constexpr const char* kAddLocalImage = "add_local_image";
+
+class MaterialDataViewModel : public QObject {
+  Q_OBJECT
+ public:
+  struct Setup {
+    NetService* net = nullptr;
+    QString deviceName;  // the selected printer model's whole name
+    bool isDesigner = false;
+    std::function<bool()> hasLogin;
+  };
+  explicit MaterialDataViewModel(Setup setup, QObject* parent = nullptr);
+
+  [[nodiscard]] qint64 typeId() const { return typeId_; }
+  [[nodiscard]] qint64 page() const { return paging_.page; }
+  [[nodiscard]] const QList<MateriaDataModel>& items() const { return paging_.items; }
+  [[nodiscard]] bool isLastPage() const { return paging_.lastPage; }
+  [[nodiscard]] const QString& searchText() const { return search_; }
+  void setSearchText(const QString& text) { search_ = text; }
+  [[nodiscard]] bool lastRequestCancelled() const;
+
+  // The paged grid's hooks: more is there until the last page arrived.
+  [[nodiscard]] bool canFetchMore() const { return paging_.canFetchMore(); }
+  QCoro::Task<void> fetchMore() { return loadNextPage(); }
+
+  QCoro::Task<void> loadNextPage();
+  QCoro::Task<QList<MateriaDataModel>> loadData(qint64 page);
+  QCoro::Task<void> doSearch(QString word);
+  // onNeedLogin runs instead for the favourites while nobody is signed in.
+  QCoro::Task<void> setTypeId(std::function<void()> onNeedLogin, qint64 id);
+  // The flag flips only after a good reply.
+  QCoro::Task<bool> collectionMaterial(qint64 materialId);
+
+  // The short device name: the text before the first ",".
+  [[nodiscard]] static QString shortDeviceName(const QString& deviceName);
+
+ signals:
+  void changed();
+
+ private:
+  QCoro::Task<void> refresh();
+
+  Setup setup_;
+  qint64 typeId_ = 0;
+  QString search_;
+  CatalogPaging<MateriaDataModel> paging_;
+};

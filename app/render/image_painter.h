@@ -1,0 +1,59 @@
+#pragma once
+// The image element's painter for the board, previews, printing and export:
+// the picture stretched over the element's box, turned by whole quarter
+// turns only. Local files decode once per (file, modification time, pixel
+// size) through one cache, scaled while decoding; a repaint decodes nothing.
+#include "app/render/kind_painters.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace render {
+
+inline constexpr const char* kImageLoadFailed = "加载图片失败    ";
+
+// Quarter turns the picture takes at a rotation: 90 -> 1, 180 -> 2,
+// 270 -> 3; any other angle none.
+[[nodiscard]] int imageQuarterTurns(double rotation);
+
+// The path a local imageSrc may be read from: it resolves inside the
+// template's folder, the cache or the picture history. None otherwise
+// (logged), and for an empty source.
+[[nodiscard]] std::optional<QString> readablePicturePath(const QString& imageSrc, const QString& templateFolder);
+
+class PictureDecodeCache {
+ public:
+  static PictureDecodeCache& instance();
+  // The file's picture scaled to pixels (never above its own size); null
+  // when it does not decode. Thread-safe.
+  QImage picture(const QString& path, const QSize& pixels);
+  // Files decoded so far (every miss, also the failed ones).
+  [[nodiscard]] int decodes() const;
+  // Off: every call decodes (for measuring what the cache saves).
+  void setEnabled(bool on);
+  void clear();
+
+ private:
+  PictureDecodeCache();
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Web pictures come from the network cache of a higher layer: the lookup
+// gives the picture when it is at hand, else a null image (and may start
+// fetching it). None installed: web pictures show the placeholder.
+using WebPictureLookup = std::function<QImage(const QString& address)>;
+void setWebPictureLookup(WebPictureLookup lookup);
+
+// The placeholder drawn for a picture that cannot be shown.
+[[nodiscard]] const QImage& nullImagePicture();
+
+class ImagePainter : public KindPainter {
+ public:
+  void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
+};
+
+}  // namespace render
