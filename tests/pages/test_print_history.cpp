@@ -13,6 +13,9 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include "app/core/app_timer.h"
+
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -250,6 +253,47 @@ class FirstSelectPrinterTest : public QObject {
     QVERIFY(models.searchField()->text().isEmpty());
     QVERIFY(window.waitSettled());
     QVERIFY(!window.layer->isOpen(tag));
+  }
+
+  // The home page's start-up check on the virtual clock: the dialog half a
+  // second after the first build, and never once a model is stored.
+  void startCheck_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("no model chosen: the dialog after 500 ms") << false;
+    QTest::newRow("a stored model: no dialog") << true;
+  }
+  void startCheck() {
+    QFETCH(bool, stored);
+    estest::TempBoxes boxes;
+    if (stored) {
+      PrinterInfoModel m;
+      m.deviceName = "ZL-200";
+      boxes.kesto().setLastUsePrinter(m);
+    }
+    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<QList<PrinterInfoModel>> { co_return {}; });
+    print::SelectPrinterViewModel selected(boxes.kesto(), {});
+    selected.build();
+    ztest::LayerWindow window(QSize(1300, 900));
+    AppTimer& clock = AppTimer::instance();
+    clock.setVirtualClock(true);
+    const auto restore = qScopeGuard([&clock] { clock.setVirtualClock(false); });
+    const QString tag = QString::fromLatin1(print::kFirstSelectPrinterTag);
+    QCOMPARE(print::checkFirstSelectPrinter(models, selected), !stored);
+    clock.advance(print::kFirstSelectPrinterDelayMs - 1);
+    QVERIFY(!window.layer->isOpen(tag));
+    clock.advance(1);
+    QCOMPARE(window.layer->isOpen(tag), !stored);
+    clock.advance(5000);
+    QCOMPARE(window.layer->isOpen(tag), !stored);
+    if (stored) return;
+    // The list loaded meanwhile: the cards of the shipped models show.
+    auto* dialog = window.layer->openContent(tag)->findChild<print::FirstSelectPrinterDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->cardOf("ZL-300"));
+    for (int i = 0; i < 5 && window.layer->isOpen(tag); ++i) {
+      window.layer->dismiss();
+      clock.advance(1000);
+    }
   }
 };
 

@@ -1,6 +1,7 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/print/print_page.h"
 #include "platform/printing/cups_printing.h"
+#include "print_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
@@ -22,20 +23,9 @@ class OneModel : public PrinterModelLookup {
   }
 };
 
-TemplateModel label(double w, double h, qint64 rotation) {
-  TemplateModel t = makeTemplateModel("label");
-  t.width = w;
-  t.height = h;
-  t.rotation = rotation;
-  return t;
-}
+TemplateModel label(double w, double h, qint64 rotation) { return print_fixture::labelOf(w, h, rotation); }
 
-QImage cornerPicture(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter(&image).fillRect(0, 0, 40, 40, Qt::black);
-  return image;
-}
+QImage cornerPicture(QSize size) { return print_fixture::cornerPicture(size, {40, 40}); }
 
 }  // namespace
 

@@ -176,6 +176,10 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
       saveHistory_(saveHistory),
       services_(std::move(services)) {
   setObjectName(QStringLiteral("printTemplateDialog4"));
+  if (services_.printers && services_.ownPrinters) {
+    services_.printers->setParent(this);
+    services_.printers->build();
+  }
   pages_ = std::make_unique<IndexPageVM2>(excel_ ? excel_->seletedIndexs.size() : 0);
   QList<EditRibbonBaseModel> wrappers;
   try {
