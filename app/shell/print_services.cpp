@@ -7,9 +7,8 @@
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/label_export.h"
+#include "app/pages/print/print_history.h"
 #include "app/pages/print/print_panel.h"
-
-#include "app/controls/dialog_layer.h"
 
 #include <QBuffer>
 #include <QPointer>
@@ -58,8 +57,7 @@ PrintServices::~PrintServices() {
 
 bool PrintServices::homeFirstBuilt() { return print::checkFirstSelectPrinter(*printerInfo_, *selectPrinter_); }
 
-void PrintServices::openPanel(EditorBoard& board) {
-  if (!DialogLayer::instance()) return;
+print::PrintPanelServices PrintServices::panelServices() {
   // The models answer the panel's dpi once loaded; loading starts here at
   // the latest.
   printerInfo_->build();
@@ -74,8 +72,16 @@ void PrintServices::openPanel(EditorBoard& board) {
   services.writeHistory = [](const TemplateModel& printed, const QImage& cover, qint64 copies, const QString& printer) {
     writePrintHistory(printed, pngOf(cover), copies, printer);
   };
-  print::showPrintTemplateDialog4(board.getLastState(), board.scope().excelRibbonModel(), true, services,
+  return services;
+}
+
+void PrintServices::openPanel(EditorBoard& board) {
+  print::showPrintTemplateDialog4(board.getLastState(), board.scope().excelRibbonModel(), true, panelServices(),
                                   QString::fromLatin1(print::kPrintPanelTag));
+}
+
+void PrintServices::reprint(const TemplateModel& record) {
+  print::reprintRecord(record, panelServices());
 }
 
 PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, PrintServiceParts parts) {

@@ -4,6 +4,7 @@
 // owner (the application view) lives; with them the run's printer models
 // (the known ones and the one the user chose) and the first start's
 // question for a model.
+#include "app/pages/print/label_export.h"
 #include "app/pages/print/printer_models.h"
 
 #include <QObject>
@@ -30,9 +31,15 @@ class PrintServices : public QObject {
 
   print::PrinterInfoViewModel& printerInfo() { return *printerInfo_; }
   print::SelectPrinterViewModel& selectPrinter() { return *selectPrinter_; }
+  print::PrintExportService& exports() { return *service_; }
   // The home page's first build: without a chosen model, the first-start
   // dialog 500 ms later.
   bool homeFirstBuilt();
+  // The history page's print button: the record printed again.
+  void reprint(const TemplateModel& record);
+  // What a print panel of the program is given: its own queue list, the
+  // models' dpi, the chosen model's copy limit, the history writer.
+  print::PrintPanelServices panelServices();
 
  private:
   void openPanel(EditorBoard& board);

@@ -27,6 +27,7 @@
 #include "support/test_registry.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <atomic>
@@ -83,8 +84,19 @@ void saveShot(const QImage& image, const QString& name) {
   QVERIFY(image.save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath(name)));
 }
 
+// The save dialog answering one path.
+class FixedSavePath : public print::SaveFileDialog {
+ public:
+  explicit FixedSavePath(QString path) : path_(std::move(path)) {}
+  QCoro::Task<std::optional<QString>> askSavePath(const QString&, const QString&) override { co_return path_; }
+
+ private:
+  QString path_;
+};
+
 }  // namespace areatest
 
+using areatest::FixedSavePath;
 using areatest::ProgramWindow;
 
 class EditorAreaTest : public ztest::EditScopeTest {
@@ -387,6 +399,37 @@ class ProgramPrintTest : public ztest::EditScopeTest {
       QCOMPARE(record.localHistoryPrintDevice.value_or(QString()), QStringLiteral("ZL-300"));
       QVERIFY(record.localUUID != t.localUUID);
       QTRY_VERIFY(QFile::exists(QDir(boxes.historyDir()).filePath(record.localDirectoryName + "/preview.png")));
+      while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
+      flushDeletes();
+    }
+  }
+
+  // A PDF export from the program's board carries the template's own
+  // background picture, read back with poppler: black on the left half,
+  // white on the right.
+  void exportDrawsTheBackground() {
+    TempBoxes boxes;
+    {
+      TemplateModel t = labelTemplate({}, 40, 30);
+      t.localDirectoryName = QString(40, QLatin1Char('a'));
+      const QString folder = QDir(boxes.templateDir()).filePath(t.localDirectoryName);
+      QVERIFY(QDir().mkpath(folder));
+      QImage background(320, 240, QImage::Format_RGB32);
+      background.fill(Qt::white);
+      QPainter(&background).fillRect(0, 0, 160, 240, Qt::black);
+      QVERIFY(background.save(QDir(folder).filePath("bg.png")));
+      t.bgColorImgStr = QStringLiteral("bg.png");
+      ProgramWindow w(t);
+      PrintServices* services = installPrintServices(boxes.kesto(), &w.view);
+      const QString out = dir_.filePath("bg.pdf");
+      services->exports().exporter().setDialog(std::make_shared<FixedSavePath>(out));
+      driveTask(editorServices().printExport()->saveAsPDF(w.board(), {}));
+      QVERIFY(QFile::exists(out));
+      const QImage page = ztest::pdfPage(out, 1, 72);
+      QVERIFY(!page.isNull());
+      const int y = page.height() / 2;
+      QVERIFY2(qGray(page.pixel(page.width() / 4, y)) < 60, "the background's black half is missing");
+      QVERIFY(qGray(page.pixel(page.width() * 3 / 4, y)) > 200);
       while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
       flushDeletes();
     }

@@ -23,10 +23,6 @@ class OneModel : public PrinterModelLookup {
   }
 };
 
-TemplateModel label(double w, double h, qint64 rotation) { return print_fixture::labelOf(w, h, rotation); }
-
-QImage cornerPicture(QSize size) { return print_fixture::cornerPicture(size, {40, 40}); }
-
 }  // namespace
 
 // Pages turned to the feed direction, sized in points, sent to a private
@@ -57,11 +53,11 @@ class PrintPageTest : public QObject {
     QFETCH(qint64, rotation);
     QFETCH(QSize, turned);
     QFETCH(QPoint, black);
-    const auto out = print::turnForFeed(cornerPicture({320, 240}), rotation);
+    const auto out = print::turnForFeed(print_fixture::cornerPicture({320, 240}, {40, 40}), rotation);
     QVERIFY(out);
     QCOMPARE(out->size(), turned);
     QCOMPARE(QColor(out->pixel(black)), QColor(Qt::black));
-    QVERIFY(!print::turnForFeed(cornerPicture({320, 240}), 45));
+    QVERIFY(!print::turnForFeed(print_fixture::cornerPicture({320, 240}, {40, 40}), 45));
   }
 
   void mirrorIsFlattenedAndFlipped() {
@@ -85,7 +81,7 @@ class PrintPageTest : public QObject {
   void jobsOnThePrivateServer() {
     QFETCH(QString, queue);
     QFETCH(QSize, pixels);
-    const TemplateModel t = label(40, 30, 0);
+    const TemplateModel t = print_fixture::labelOf(40, 30, 0);
     const QImage drawn = print::renderPage(t, {});
     QCOMPARE(drawn.size(), QSize(320, 240));
     const auto page = print::turnForFeed(drawn, t.rotation);
@@ -129,7 +125,7 @@ class PrintPageTest : public QObject {
   void formats() {
     QFETCH(qint64, rotation);
     QFETCH(QSizeF, mm);
-    QCOMPARE(print::getPdfPageFormat(label(40, 30, rotation)).mm, mm);
+    QCOMPARE(print::getPdfPageFormat(print_fixture::labelOf(40, 30, rotation)).mm, mm);
     QCOMPARE(print::resolutionFor(nullptr, "x"), 203.0);
   }
 };

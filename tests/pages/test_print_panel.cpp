@@ -6,6 +6,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/l10n/global_messages.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 #include "edit_state/edit_state_fixture.h"
@@ -118,6 +119,9 @@ class PrintPanelTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // The English texts, as a user sees them in the screenshot.
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
     boxes_ = std::make_unique<estest::TempBoxes>();
     printers_ = std::make_unique<print::PrinterList>(

@@ -15,7 +15,12 @@
 
 namespace {
 
-using namespace print_fixture;
+using print_fixture::code128;
+using print_fixture::codeRows;
+using print_fixture::cornerPicture;
+using print_fixture::decodeCode128;
+using print_fixture::labelOf;
+using print_fixture::sheetElement;
 
 // A label-sized background with a black square in its top-left corner.
 QImage cornerBackground(QSize size) { return cornerPicture(size, size / 5); }

@@ -16,6 +16,7 @@
 #include "app/core/screen_manage.h"
 #include "app/model/print_enum.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/pages/print/print_icons.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/printer_models.h"
 #include "app/pages/print/printer_settings.h"
@@ -228,7 +229,7 @@ QWidget* PrintTemplateDialog4::printerColumn() {
   title->addStretch(1);
   AppButton* refresh = appButton({.bgColor = kWhiteColor,
                                   .borderColor = kBoardColor,
-                                  .customChild = new ArrowIcon(ArrowDirection::down, uiRatio(16)),
+                                  .customChild = new PrintIconView(PrintIcon::refresh, 24),
                                   .height = 30,
                                   .onTap =
                                       [this] {
@@ -255,7 +256,7 @@ QWidget* PrintTemplateDialog4::printerColumn() {
                                    if (services_.openPrinterSettings)
                                      services_.openPrinterSettings(name);
                                    else
-                                     openPrinterSettings(PrinterSettingsChannel(), name);
+                                     openPrinterSettings(name);
                                  },
                              .title = QStringLiteral("setting_title"),
                              .titleColor = kThemeColor,
@@ -591,7 +592,10 @@ void PrintTemplateDialog4::printImage() {
 QString showPrintTemplateDialog4(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
                                  bool saveHistory, PrintPanelServices services, const QString& tag) {
   DialogLayer* layer = DialogLayer::instance();
-  if (!layer) return {};
+  if (!layer) {
+    if (services.ownPrinters) delete services.printers;
+    return {};
+  }
   auto* panel = new PrintTemplateDialog4(std::move(templateModel), std::move(excelModel), saveHistory,
                                          std::move(services));
   PublicDialogWidget* frame = publicDialogWidget(panel, QStringLiteral("eidtor_printPreview"),
