@@ -133,7 +133,7 @@ void runBound(benchmark::State& state, const std::shared_ptr<CountingSink>& sink
   run.start();
   loop.exec();
   const double seconds = sink->clock.nsecsElapsed() / 1e9;
-  if (!ok) state.SkipWithError(("run failed: " + error).toStdString());
+  if (!ok) state.SkipWithError(qPrintable("run failed: " + error));
   state.counters["pages_per_s"] = double(sink->jobs.load()) / seconds;
   state.counters["first_job_ms"] = sink->firstAt.load() / 1e6;
   state.counters["handoff_us"] = sink->handoffNs.load() / 1e3 / std::max<qint64>(1, sink->jobs.load());
@@ -179,7 +179,7 @@ void BM_PrintRunToCupsd(benchmark::State& state) {
     });
   }
   if (!started) {
-    state.SkipWithError(("no private print server: " + cupsd->error()).toStdString());
+    state.SkipWithError(qPrintable("no private print server: " + cupsd->error()));
     return;
   }
   for (auto _ : state) runBound(state, std::make_shared<CupsCountingSink>(QStringLiteral("bench")));

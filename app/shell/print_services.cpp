@@ -27,9 +27,13 @@ QByteArray pngOf(const QImage& image) {
 // the record is written.
 QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qint64 copies, QString printer) {
   EditTemplateViewModel record(printed);
+  std::optional<QByteArray> preview;
+  if (!cover.isEmpty()) preview = cover;
+  // The task made before the await: GCC 12 frees a temporary argument of an
+  // awaited call twice.
+  auto writing = record.saveTemplateHistoyToDB(std::move(preview), copies, printer);
   try {
-    co_await record.saveTemplateHistoyToDB(cover.isEmpty() ? std::nullopt : std::optional<QByteArray>(cover), copies,
-                                           printer);
+    co_await std::move(writing);
   } catch (const std::exception& e) {
     llog().w(QStringLiteral("print history not written: %1").arg(QString::fromUtf8(e.what())));
   }

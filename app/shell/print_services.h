@@ -5,6 +5,7 @@
 // (the known ones and the one the user chose) and the first start's
 // question for a model.
 #include "app/pages/print/label_export.h"
+#include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 
 #include <QObject>
@@ -16,11 +17,11 @@ class KestoManager;
 struct PrintServiceParts {
   // The print server's queues; the system's when not given. Asked each time
   // a print panel opens, never before.
-  print::PrinterList::Query query;
+  print::PrinterList::Query query = {};
   // The cloud's device list; none when not given.
-  print::PrinterInfoViewModel::DeviceListFetch devices;
+  print::PrinterInfoViewModel::DeviceListFetch devices = {};
   // Puts the chosen model's name into the cloud requests.
-  std::function<void(const QString& model)> setModelHeader;
+  std::function<void(const QString& model)> setModelHeader = {};
 };
 
 class PrintServices : public QObject {

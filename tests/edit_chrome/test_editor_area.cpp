@@ -351,9 +351,17 @@ class ProgramPrintTest : public ztest::EditScopeTest {
     TempBoxes boxes;
     {
       boxes.kesto().addKeyValue(QString::fromLatin1(print::kLastPrinterKey), kesto::KestoValue(QStringLiteral("ZL-300")));
+      // The models the cloud listed once: the chosen one allows 2 copies,
+      // the one named like the queue prints at 300 dpi.
       PrinterInfoModel chosen;
       chosen.deviceName = QStringLiteral("ZL-200");
       chosen.maxPrintNum = 2;
+      chosen.dpi = 203;
+      PrinterInfoModel fine;
+      fine.deviceName = QStringLiteral("ZL-300");
+      fine.maxPrintNum = 100;
+      fine.dpi = 300;
+      boxes.kesto().addPrinterInfoModels({chosen, fine});
       boxes.kesto().setLastUsePrinter(chosen);
       TempBoxes::settle();
       TemplateModel t = labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}, 40, 30);

@@ -340,8 +340,17 @@ class ReprintTest : public QObject {
     return print_fixture::labelOf(50, 30, 90, {sheet}, QStringLiteral("Jar"));
   }
   static constexpr const char* kPrinted = "code\n1\n2\n";
+  QTemporaryDir home_;
 
  private slots:
+  void initTestCase() {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(fileTool().configDirectory());
+  }
+  void init() {
+    QVERIFY(QDir().mkpath(fileTool().excelDirPath()));
+    QVERIFY(QDir().mkpath(fileTool().excelNetDirPath()));
+  }
   void cleanup() { QDir(fileTool().excelDirPath()).removeRecursively(); }
 
   void binding_data() {
@@ -370,6 +379,14 @@ class ReprintTest : public QObject {
     QCOMPARE(found.binding->filePath.value_or(QString()), QDir(fileTool().excelDirPath()).filePath(stored));
     QCOMPARE(found.binding->seletedIndexs, QList<qint64>({1, 2}));
     QVERIFY(!found.binding->sheetModelList.isEmpty());
+  }
+
+  // A folder that cannot be listed is a failed look-up, not an exception.
+  void missingFolders() {
+    QVERIFY(QDir(fileTool().excelNetDirPath()).removeRecursively());
+    const print::ReprintBinding found = ztest::runTask(print::reprintBinding(record("r.csv")));
+    QVERIFY(found.failed);
+    QVERIFY(!found.binding);
   }
 
   void noSheetNoBinding() {

@@ -147,16 +147,24 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
   // the two folders list.
   if (!binding.fileName.isEmpty() && !isPlainSheetName(binding.fileName))
     co_return refusedBinding(QStringLiteral("the sheet name is not a plain file name"));
-  const QString path = co_await ExcelTool::getExcelFilePath(binding.fileName, binding.md5);
+  QString path;
+  try {
+    auto finding = ExcelTool::getExcelFilePath(binding.fileName, binding.md5);
+    path = co_await std::move(finding);
+  } catch (const std::exception& e) {
+    co_return refusedBinding(QString::fromUtf8(e.what()));
+  }
   if (path.isEmpty()) co_return refusedBinding(QStringLiteral("no such spreadsheet here"));
   // Found by its name only: a changed file would print other rows.
   if (!binding.md5.isEmpty()) {
-    const QString digest = co_await FileToolEX::fileMD5(path);
+    auto hashing = FileToolEX::fileMD5(path);
+    const QString digest = co_await std::move(hashing);
     if (digest != binding.md5) co_return refusedBinding(QStringLiteral("the spreadsheet changed since the print"));
   }
   ExcelRibbonModel read;
   try {
-    read = co_await ExcelTool::inOpenExcel(path);
+    auto reading = ExcelTool::inOpenExcel(path);
+    read = co_await std::move(reading);
   } catch (const std::exception& e) {
     co_return refusedBinding(QString::fromUtf8(e.what()));
   }
@@ -170,7 +178,10 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
 QCoro::Task<void> reprintRecord(TemplateModel record, PrintPanelServices services) {
   showLodingLocalize();
   const TemplateModel copy = reprintCopy(record);
-  const ReprintBinding found = co_await reprintBinding(copy);
+  // Tasks are made before their await throughout (GCC 12 frees temporary
+  // arguments of an awaited call twice).
+  auto finding = reprintBinding(copy);
+  const ReprintBinding found = co_await std::move(finding);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (found.failed) {
     llog().w(QStringLiteral("print again: %1").arg(found.reason));
