@@ -5,7 +5,11 @@
 // job and the hand-off per job are reported. The same pages drawn into one
 // multi-page PDF by our writer are set against bare QPainter drawing of
 // the same scenes into one QPdfWriter, in the same run.
+// The same run to a private print server (when the test support is built):
+// pages per second handed over, time to the first job, hand-off per job.
 // N = 50 by default (CI); ZANTRO_BENCH_PRINT_FULL=1 adds 1,000 and 10,000.
+// ZANTRO_BENCH_PRINT_N=<n> runs that one N only (peak RSS of a fresh
+// process per N).
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
@@ -14,8 +18,12 @@
 #include "app/pages/print/print_pipeline.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
+#ifdef ZANTRO_BENCH_CUPSD
+#include "support/private_cupsd.h"
+#endif
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
@@ -93,42 +101,91 @@ class CountingSink : public print::JobSink {
 };
 
 void applyArgs(benchmark::internal::Benchmark* b) {
-  b->Arg(50);
-  if (qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_FULL") == 1) b->Arg(1000)->Arg(10000);
+  if (const int only = qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_N"); only > 0) {
+    b->Arg(only);
+  } else {
+    b->Arg(50);
+    if (qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_FULL") == 1) b->Arg(1000)->Arg(10000);
+  }
   b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
 
-void BM_PrintRunToSink(benchmark::State& state) {
+// One bound run of n pages through the pipeline into `sink`, counted.
+void runBound(benchmark::State& state, const std::shared_ptr<CountingSink>& sink) {
   const qint64 n = state.range(0);
-  const auto content = boundContent();
-  for (auto _ : state) {
-    print::RunSettings s;
-    s.templateModel = label();
-    s.content = content;
-    for (qint64 i = 1; i <= n; ++i) s.plan.range << i;
-    s.plan.copies = 1;
-    s.plan.perPage = true;
-    s.plan.collated = true;
-    auto sink = std::make_shared<CountingSink>();
-    print::PrintRun run(s, sink);
-    QEventLoop loop;
-    bool ok = false;
-    QObject::connect(&run, &print::PrintRun::finished, &loop, [&](const print::RunOutcome& o) {
-      ok = o.ok;
-      loop.quit();
-    });
-    sink->clock.start();
-    run.start();
-    loop.exec();
-    const double seconds = sink->clock.nsecsElapsed() / 1e9;
-    if (!ok) state.SkipWithError("run failed");
-    state.counters["pages_per_s"] = double(sink->jobs.load()) / seconds;
-    state.counters["first_job_ms"] = sink->firstAt.load() / 1e6;
-    state.counters["handoff_us"] = sink->handoffNs.load() / 1e3 / std::max<qint64>(1, sink->jobs.load());
-    state.counters["kb_per_job"] = double(sink->bytes.load()) / 1024 / std::max<qint64>(1, sink->jobs.load());
-  }
+  print::RunSettings s;
+  s.templateModel = label();
+  s.content = boundContent();
+  for (qint64 i = 1; i <= n; ++i) s.plan.range << i;
+  s.plan.copies = 1;
+  s.plan.perPage = true;
+  s.plan.collated = true;
+  print::PrintRun run(s, sink);
+  QEventLoop loop;
+  bool ok = false;
+  QString error;
+  QObject::connect(&run, &print::PrintRun::finished, &loop, [&](const print::RunOutcome& o) {
+    ok = o.ok;
+    error = o.error;
+    loop.quit();
+  });
+  sink->clock.start();
+  run.start();
+  loop.exec();
+  const double seconds = sink->clock.nsecsElapsed() / 1e9;
+  if (!ok) state.SkipWithError(qPrintable("run failed: " + error));
+  state.counters["pages_per_s"] = double(sink->jobs.load()) / seconds;
+  state.counters["first_job_ms"] = sink->firstAt.load() / 1e6;
+  state.counters["handoff_us"] = sink->handoffNs.load() / 1e3 / std::max<qint64>(1, sink->jobs.load());
+  state.counters["kb_per_job"] = double(sink->bytes.load()) / 1024 / std::max<qint64>(1, sink->jobs.load());
+}
+
+void BM_PrintRunToSink(benchmark::State& state) {
+  for (auto _ : state) runBound(state, std::make_shared<CountingSink>());
 }
 BENCHMARK(BM_PrintRunToSink)->Apply(applyArgs);
+
+#ifdef ZANTRO_BENCH_CUPSD
+// The counted sink in front of a real queue: the hand-off is the time the
+// print server takes to accept each job.
+class CupsCountingSink : public CountingSink {
+ public:
+  explicit CupsCountingSink(const QString& queue) : queue_(queue) {}
+  platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF& mm) override {
+    QElapsedTimer t;
+    t.start();
+    if (jobs.fetch_add(1) == 0) firstAt.store(clock.nsecsElapsed());
+    bytes += pdf.size();
+    const platform::PrintJobResult r = queue_.submit(pdf, mm);
+    handoffNs += t.nsecsElapsed();
+    return r;
+  }
+
+ private:
+  print::CupsJobSink queue_;
+};
+
+void BM_PrintRunToCupsd(benchmark::State& state) {
+  // Long runs: no job limit and no kept history, as a busy print room.
+  static ztest::PrivateCupsd* cupsd = nullptr;
+  static bool started = false;
+  if (!cupsd) {
+    cupsd = new ztest::PrivateCupsd({.maxJobs = 0, .preserveJobHistory = false});
+    started = cupsd->start() && cupsd->addQueue(QStringLiteral("bench"));
+    // Stopped while the application object still lives.
+    qAddPostRoutine([] {
+      delete cupsd;
+      cupsd = nullptr;
+    });
+  }
+  if (!started) {
+    state.SkipWithError(qPrintable("no private print server: " + cupsd->error()));
+    return;
+  }
+  for (auto _ : state) runBound(state, std::make_shared<CupsCountingSink>(QStringLiteral("bench")));
+}
+BENCHMARK(BM_PrintRunToCupsd)->Apply(applyArgs);
+#endif
 
 void BM_PagesIntoOnePdf(benchmark::State& state) {
   const qint64 n = state.range(0);

@@ -1,5 +1,6 @@
 #include "host/engine_window.h"
 
+#include "app/pages/print/printer_settings.h"
 #include "platform/plugins/plugin_registry.h"
 
 #include <QEvent>
@@ -36,7 +37,18 @@ bool EngineWindow::onCreated() {
   // Registered a second time on purpose; the registry sets nothing up twice.
   registerAllPlugins();
   attachContent(content);
+  installChannels();
   return true;
+}
+
+// The channels the host answers itself, for the rest of the run.
+void EngineWindow::installChannels() {
+#ifdef Q_OS_WIN
+  print::installPrinterSettingsChannel(
+      [](const QString& printer) { winhost::openPrinterSettingsDialog(printer.toStdString()); });
+#else
+  print::installPrinterSettingsChannel();
+#endif
 }
 
 void EngineWindow::registerAllPlugins() { platform::PluginRegistry::instance().registerAll(this); }

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: starts the application's entry with the command-line
 // arguments, puts the view it returns into the window, registers the
-// platform services, and shows itself only once a first frame of the view
-// has been drawn.
+// platform services, answers the printer-settings channel, and shows itself
+// only once a first frame of the view has been drawn.
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -34,6 +34,7 @@ class EngineWindow : public QMainWindow {
  private:
   bool onCreated();
   void registerAllPlugins();
+  void installChannels();
   void attachContent(QWidget* content);
   void forceRedraw();
   void drawFrame();

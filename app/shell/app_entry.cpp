@@ -165,7 +165,10 @@ QWidget* appEntryShowView() {
   scope->setUserInfo(new UserInfoViewModel(netSerice(), userBox, scope));
   auto* view = new MyApp(scope);
   scope->setParent(view);
-  installPrintServices(kestoDB(), view);
+  PrintServices* printing = installPrintServices(
+      kestoDB(), view, {.setModelHeader = [](const QString& model) { netSerice().updateHeaders({}, {}, model); }});
+  // The home page's first build is the view's.
+  printing->homeFirstBuilt();
   installExcelEditor();
   QPointer<UserInfoViewModel> user(scope->userInfo());
   excelPickerEnv().accessToken = [user] { return user ? user->model().accessToken : QString(); };

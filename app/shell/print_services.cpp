@@ -1,43 +1,97 @@
 #include "app/shell/print_services.h"
 
+#include "app/core/llog.h"
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/label_export.h"
+#include "app/pages/print/print_history.h"
 #include "app/pages/print/print_panel.h"
 
-#include <QObject>
-#include <optional>
+#include <QBuffer>
+#include <QPointer>
 
 namespace {
 
-class InstalledPrintServices : public QObject {
- public:
-  InstalledPrintServices(KestoManager& kesto, print::PrinterList::Query query, QObject* owner)
-      : QObject(owner), printers_(new print::PrinterList(kesto, std::move(query), this)) {
-    building_.emplace(printers_->build());
-    service_.setPrintOpener([this](EditorBoard& board) {
-      print::PrintPanelServices services;
-      services.printers = printers_;
-      print::showPrintTemplateDialog4(board.getLastState(), board.scope().excelRibbonModel(), true, services,
-                                      QString::fromLatin1(print::kPrintPanelTag));
-    });
-    editorServices().setPrintExport(&service_);
-  }
-  ~InstalledPrintServices() override {
-    // A command that comes after the view is gone finds no service instead
-    // of a freed one.
-    if (editorServices().printExport() == &service_) editorServices().setPrintExport(nullptr);
-  }
+QByteArray pngOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (image.isNull() || !image.save(&buffer, "PNG")) return {};
+  return bytes;
+}
 
- private:
-  print::PrinterList* printers_;
-  print::PrintExportService service_;
-  std::optional<QCoro::Task<void>> building_;
-};
+// The arguments are copies kept in the frame: the panel may close while
+// the record is written.
+QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qint64 copies, QString printer) {
+  EditTemplateViewModel record(printed);
+  std::optional<QByteArray> preview;
+  if (!cover.isEmpty()) preview = cover;
+  // The task made before the await: GCC 12 frees a temporary argument of an
+  // awaited call twice.
+  auto writing = record.saveTemplateHistoyToDB(std::move(preview), copies, printer);
+  try {
+    co_await std::move(writing);
+  } catch (const std::exception& e) {
+    llog().w(QStringLiteral("print history not written: %1").arg(QString::fromUtf8(e.what())));
+  }
+}
 
 }  // namespace
 
-void installPrintServices(KestoManager& kesto, QObject* owner, print::PrinterList::Query query) {
-  new InstalledPrintServices(kesto, std::move(query), owner);
+PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObject* owner)
+    : QObject(owner), kesto_(kesto), parts_(std::move(parts)) {
+  print::PrinterInfoViewModel::DeviceListFetch devices = parts_.devices;
+  if (!devices) devices = []() -> QCoro::Task<QList<PrinterInfoModel>> { co_return QList<PrinterInfoModel>{}; };
+  printerInfo_ = new print::PrinterInfoViewModel(kesto_, std::move(devices), this);
+  selectPrinter_ = new print::SelectPrinterViewModel(kesto_, parts_.setModelHeader, this);
+  selectPrinter_->build();
+  service_ = std::make_unique<print::PrintExportService>();
+  service_->setPrintOpener([this](EditorBoard& board) { openPanel(board); });
+  editorServices().setPrintExport(service_.get());
+}
+
+PrintServices::~PrintServices() {
+  // A command that comes after the view is gone finds no service instead
+  // of a freed one.
+  if (editorServices().printExport() == service_.get()) editorServices().setPrintExport(nullptr);
+}
+
+bool PrintServices::homeFirstBuilt() { return print::checkFirstSelectPrinter(*printerInfo_, *selectPrinter_); }
+
+print::PrintPanelServices PrintServices::panelServices() {
+  // The models answer the panel's dpi once loaded; loading starts here at
+  // the latest.
+  printerInfo_->build();
+  print::PrintPanelServices services;
+  // The panel's own queue list, asked for now and dropped with the panel.
+  services.printers = new print::PrinterList(kesto_, parts_.query);
+  services.ownPrinters = true;
+  services.models = printerInfo_;
+  services.maxPrintNum = [select = QPointer<print::SelectPrinterViewModel>(selectPrinter_)] {
+    return select ? select->getState().maxPrintNum : 0.0;
+  };
+  services.writeHistory = [](const TemplateModel& printed, const QImage& cover, qint64 copies, const QString& printer) {
+    writePrintHistory(printed, pngOf(cover), copies, printer);
+  };
+  return services;
+}
+
+void PrintServices::openPanel(EditorBoard& board) {
+  print::showPrintTemplateDialog4(board.getLastState(), board.scope().excelRibbonModel(), true, panelServices(),
+                                  QString::fromLatin1(print::kPrintPanelTag));
+}
+
+void PrintServices::reprint(const TemplateModel& record) {
+  print::reprintRecord(record, panelServices());
+}
+
+PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, PrintServiceParts parts) {
+  return new PrintServices(kesto, std::move(parts), owner);
+}
+
+PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, print::PrinterList::Query query) {
+  return installPrintServices(kesto, owner, PrintServiceParts{.query = std::move(query)});
 }

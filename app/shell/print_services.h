@@ -1,11 +1,57 @@
 #pragma once
 // The print panel behind the editor's Print command and the label exports
 // behind Save As, installed into the editor's services for as long as their
-// owner (the application view) lives.
+// owner (the application view) lives; with them the run's printer models
+// (the known ones and the one the user chose) and the first start's
+// question for a model.
+#include "app/pages/print/label_export.h"
+#include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 
-class KestoManager;
-class QObject;
+#include <QObject>
+#include <memory>
 
-// `query` lists the print server's queues; the system's when not given.
-void installPrintServices(KestoManager& kesto, QObject* owner, print::PrinterList::Query query = {});
+class EditorBoard;
+class KestoManager;
+
+struct PrintServiceParts {
+  // The print server's queues; the system's when not given. Asked each time
+  // a print panel opens, never before.
+  print::PrinterList::Query query = {};
+  // The cloud's device list; none when not given.
+  print::PrinterInfoViewModel::DeviceListFetch devices = {};
+  // Puts the chosen model's name into the cloud requests.
+  std::function<void(const QString& model)> setModelHeader = {};
+};
+
+class PrintServices : public QObject {
+  Q_OBJECT
+ public:
+  PrintServices(KestoManager& kesto, PrintServiceParts parts, QObject* owner);
+  ~PrintServices() override;
+
+  print::PrinterInfoViewModel& printerInfo() { return *printerInfo_; }
+  print::SelectPrinterViewModel& selectPrinter() { return *selectPrinter_; }
+  print::PrintExportService& exports() { return *service_; }
+  // The home page's first build: without a chosen model, the first-start
+  // dialog 500 ms later.
+  bool homeFirstBuilt();
+  // The history page's print button: the record printed again.
+  void reprint(const TemplateModel& record);
+  // What a print panel of the program is given: its own queue list, the
+  // models' dpi, the chosen model's copy limit, the history writer.
+  print::PrintPanelServices panelServices();
+
+ private:
+  void openPanel(EditorBoard& board);
+
+  KestoManager& kesto_;
+  PrintServiceParts parts_;
+  print::PrinterInfoViewModel* printerInfo_;
+  print::SelectPrinterViewModel* selectPrinter_;
+  std::unique_ptr<print::PrintExportService> service_;
+};
+
+PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, PrintServiceParts parts = {});
+// The same with only the queue list given.
+PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, print::PrinterList::Query query);

@@ -14,8 +14,11 @@ if ! command -v "$cxx" >/dev/null; then
   exit 77
 fi
 mkdir -p "$out"
-objects=("$out/windows_host.o")
-"$cxx" -std=c++20 -Wall -Wextra -Werror -O1 -c "$src/windows_host.cpp" -o "$out/windows_host.o"
+objects=()
+for unit in windows_host windows_printer_settings; do
+  "$cxx" -std=c++20 -Wall -Wextra -Werror -O1 -c "$src/$unit.cpp" -o "$out/$unit.o"
+  objects+=("$out/$unit.o")
+done
 if command -v "$windres" >/dev/null; then
   (cd "$src" && "$windres" --preprocessor="$cxx" --preprocessor-arg=-E --preprocessor-arg=-xc \
      --preprocessor-arg=-DRC_INVOKED --preprocessor-arg="-DZANTRO_VERSION_TEXT=$version_text" \
@@ -32,5 +35,5 @@ else
 fi
 # A DLL link resolves every Windows import the host code uses.
 "$cxx" -shared -o "$out/windows_host_check.dll" "${objects[@]}" \
-  -static-libgcc -static-libstdc++ -lole32 -ldwmapi -ladvapi32 -luser32 -lshell32
+  -static-libgcc -static-libstdc++ -lole32 -ldwmapi -ladvapi32 -luser32 -lshell32 -lwinspool
 echo "windows host code: compiled and linked"

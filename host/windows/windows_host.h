@@ -23,4 +23,11 @@ std::optional<bool> systemUsesDarkTheme();
 // Gives the window a dark title bar when the system's apps are dark.
 void applySystemTheme(void* windowHandle);
 
+// UTF-8 to UTF-16; "" for a text that does not convert.
+std::wstring toUtf16(const std::string& text);
+// The printer driver's own settings dialog for the named printer (UTF-8);
+// OK stores the settings as this user's defaults for it and tells every
+// window. An empty name writes "Invalid printer name." to the error stream.
+void openPrinterSettingsDialog(const std::string& printerName);
+
 }  // namespace winhost

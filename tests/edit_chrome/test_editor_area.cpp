@@ -3,6 +3,7 @@
 // board, and the editor's keys reach the one clipboard through it.
 #include "app/controls/text_editing_controller.h"
 #include "app/core/identifiers.h"
+#include "app/controls/input_num_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"
 #include "app/pages/edit/board/board_canvas.h"
@@ -21,9 +22,15 @@
 #include "app/pages/print/print_panel.h"
 #include "chrome_fixture.h"
 #include "support/edit_scope_test.h"
+#include "support/pdf_oracle.h"
+#include "support/private_cupsd.h"
 #include "support/test_registry.h"
 
+#include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <atomic>
 #include <QVBoxLayout>
 
 using namespace estest;
@@ -77,8 +84,19 @@ void saveShot(const QImage& image, const QString& name) {
   QVERIFY(image.save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath(name)));
 }
 
+// The save dialog answering one path.
+class FixedSavePath : public print::SaveFileDialog {
+ public:
+  explicit FixedSavePath(QString path) : path_(std::move(path)) {}
+  QCoro::Task<std::optional<QString>> askSavePath(const QString&, const QString&) override { co_return path_; }
+
+ private:
+  QString path_;
+};
+
 }  // namespace areatest
 
+using areatest::FixedSavePath;
 using areatest::ProgramWindow;
 
 class EditorAreaTest : public ztest::EditScopeTest {
@@ -277,18 +295,28 @@ class EditorAreaTest : public ztest::EditScopeTest {
     TempBoxes boxes;
     {
       ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}, 40, 30));
-      installPrintServices(boxes.kesto(), &w.view, [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+      // Asked from a worker of the list.
+      auto queries = std::make_shared<std::atomic_int>(0);
+      installPrintServices(boxes.kesto(), &w.view, [queries](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+        ++*queries;
         platform::PrinterEntry e;
         e.name = QStringLiteral("zlab");
         e.url = QStringLiteral("file:/dev/null");
         return QList<platform::PrinterEntry>{e};
       });
       QVERIFY(editorServices().printExport());
+      QTest::qWait(50);
+      QCOMPARE(queries->load(), 0);  // nothing asks the print server before a print
       QVERIFY(w.board().view());
       w.board().view()->printTemplate();
       QTRY_VERIFY(w.view.dialogLayer()->openTags(LayerEntryKind::dialog).contains(QStringLiteral("printTemplate")));
       QWidget* content = w.view.dialogLayer()->openContent(QStringLiteral("printTemplate"));
-      QVERIFY(content && content->findChild<print::PrintTemplateDialog4*>());
+      auto* panel = content ? content->findChild<print::PrintTemplateDialog4*>() : nullptr;
+      QVERIFY(panel);
+      QTRY_COMPARE(queries->load(), 1);
+      auto* printers = panel->findChild<print::PrinterList*>();
+      QVERIFY(printers);
+      QTRY_COMPARE(printers->getAllPrinter(), QStringList({"PDF", "zlab"}));
       while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
       flushDeletes();
     }
@@ -298,5 +326,124 @@ class EditorAreaTest : public ztest::EditScopeTest {
  private:
 };
 
+// A print from the program's own panel to a private print server: the
+// chosen model's copy limit and the dpi of the model named like the queue
+// reach the jobs, and the run leaves its record in the print history.
+class ProgramPrintTest : public ztest::EditScopeTest {
+  Q_OBJECT
+  ztest::PrivateCupsd cupsd_;
+  QTemporaryDir dir_;
+
+ public:
+  ProgramPrintTest() : EditScopeTest(ztest::Catalog::english) {}
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(cupsd_.start(), qPrintable(cupsd_.error()));
+    QVERIFY(cupsd_.addQueue("ZL-300"));  // named like a 300 dpi model of the shipped list
+  }
+  void cleanup() {
+    flushDeletes();
+    endScope();
+  }
+
+  void printWritesHistory() {
+    TempBoxes boxes;
+    {
+      boxes.kesto().addKeyValue(QString::fromLatin1(print::kLastPrinterKey), kesto::KestoValue(QStringLiteral("ZL-300")));
+      // The models the cloud listed once: the chosen one allows 2 copies,
+      // the one named like the queue prints at 300 dpi.
+      PrinterInfoModel chosen;
+      chosen.deviceName = QStringLiteral("ZL-200");
+      chosen.maxPrintNum = 2;
+      chosen.dpi = 203;
+      PrinterInfoModel fine;
+      fine.deviceName = QStringLiteral("ZL-300");
+      fine.maxPrintNum = 100;
+      fine.dpi = 300;
+      boxes.kesto().addPrinterInfoModels({chosen, fine});
+      boxes.kesto().setLastUsePrinter(chosen);
+      TempBoxes::settle();
+      TemplateModel t = labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}, 40, 30);
+      t.rotation = 90;
+      t.name = QStringLiteral("Jar");
+      ProgramWindow w(t);
+      PrintServices* services = installPrintServices(boxes.kesto(), &w.view);
+      QCOMPARE(services->selectPrinter().getState().deviceName, QStringLiteral("ZL-200"));
+      w.board().view()->printTemplate();
+      QTRY_VERIFY(w.view.dialogLayer()->isOpen(QStringLiteral("printTemplate")));
+      auto* panel = w.view.dialogLayer()->openContent(QStringLiteral("printTemplate"))
+                        ->findChild<print::PrintTemplateDialog4*>();
+      QVERIFY(panel);
+      auto* printers = panel->findChild<print::PrinterList*>();
+      QTRY_COMPARE_WITH_TIMEOUT(printers->stateName(), QStringLiteral("ZL-300"), 10000);
+      QTRY_COMPARE(services->printerInfo().status(), print::LoadStatus::data);
+
+      // 5 copies typed: the chosen model allows 2.
+      QLineEdit* copies = panel->findChild<InputNumWidget*>(QStringLiteral("copiesInput"))->qty()->field();
+      copies->setFocus();
+      copies->selectAll();
+      QTest::keyClicks(copies, QStringLiteral("5"));
+      QTest::keyClick(copies, Qt::Key_Return);
+      QCOMPARE(panel->pages().state().page, 2);
+
+      QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+      auto* button = panel->findChild<QWidget*>(QStringLiteral("printButton"));
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+      AppTimer::instance().advance(300);
+      QVERIFY(done.wait(60000));
+      QVERIFY(done.at(0).at(0).value<print::RunOutcome>().ok);
+      QVERIFY(cupsd_.waitForJobs("ZL-300", 2));
+      for (const ztest::CapturedJob& job : cupsd_.jobs("ZL-300")) {
+        const QString file = ztest::writeBytes(dir_.path(), QString::number(job.id) + ".pdf", job.document);
+        QCOMPARE(ztest::pdfImages(file).value(0).size, QSize(472, 354));  // 40 x 30 mm at 300 dpi
+      }
+
+      TempBoxes::settle();
+      QTRY_COMPARE(boxes.kesto().getAllTemplateHistoryModel().size(), 1);
+      const TemplateModel record = boxes.kesto().getAllTemplateHistoryModel().first();
+      QCOMPARE(record.name, QStringLiteral("Jar"));
+      QCOMPARE(record.localHistoryPrintNum, 2);
+      QCOMPARE(record.localHistoryPrintDevice.value_or(QString()), QStringLiteral("ZL-300"));
+      QVERIFY(record.localUUID != t.localUUID);
+      QTRY_VERIFY(QFile::exists(QDir(boxes.historyDir()).filePath(record.localDirectoryName + "/preview.png")));
+      while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
+      flushDeletes();
+    }
+  }
+
+  // A PDF export from the program's board carries the template's own
+  // background picture, read back with poppler: black on the left half,
+  // white on the right.
+  void exportDrawsTheBackground() {
+    TempBoxes boxes;
+    {
+      TemplateModel t = labelTemplate({}, 40, 30);
+      t.localDirectoryName = QString(40, QLatin1Char('a'));
+      const QString folder = QDir(boxes.templateDir()).filePath(t.localDirectoryName);
+      QVERIFY(QDir().mkpath(folder));
+      QImage background(320, 240, QImage::Format_RGB32);
+      background.fill(Qt::white);
+      QPainter(&background).fillRect(0, 0, 160, 240, Qt::black);
+      QVERIFY(background.save(QDir(folder).filePath("bg.png")));
+      t.bgColorImgStr = QStringLiteral("bg.png");
+      ProgramWindow w(t);
+      PrintServices* services = installPrintServices(boxes.kesto(), &w.view);
+      const QString out = dir_.filePath("bg.pdf");
+      services->exports().exporter().setDialog(std::make_shared<FixedSavePath>(out));
+      driveTask(editorServices().printExport()->saveAsPDF(w.board(), {}));
+      QVERIFY(QFile::exists(out));
+      const QImage page = ztest::pdfPage(out, 1, 72);
+      QVERIFY(!page.isNull());
+      const int y = page.height() / 2;
+      QVERIFY2(qGray(page.pixel(page.width() / 4, y)) < 60, "the background's black half is missing");
+      QVERIFY(qGray(page.pixel(page.width() * 3 / 4, y)) > 200);
+      while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
+      flushDeletes();
+    }
+  }
+};
+
 ZANTRO_TEST(EditorAreaTest)
+ZANTRO_TEST(ProgramPrintTest)
 #include "test_editor_area.moc"

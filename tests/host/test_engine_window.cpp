@@ -1,4 +1,5 @@
 #include "host/engine_window.h"
+#include "platform/plugins/method_channels.h"
 #include "platform/plugins/plugin_registry.h"
 #include "support/test_registry.h"
 
@@ -22,6 +23,7 @@ class EngineWindowProbeView : public QWidget {
 class EngineWindowTest : public QObject {
   Q_OBJECT
   QList<platform::PluginKind> setUpOrder;
+  const QString kSettingsChannel = QStringLiteral("com.vellumo.printer_settings");
 
  private slots:
   void init() {
@@ -31,7 +33,10 @@ class EngineWindowTest : public QObject {
     for (platform::PluginKind kind : platform::kPluginOrder)
       registry.setHook(kind, [this, kind](QWidget*) { setUpOrder << kind; });
   }
-  void cleanup() { platform::PluginRegistry::instance().resetForTesting(); }
+  void cleanup() {
+    platform::PluginRegistry::instance().resetForTesting();
+    platform::MethodChannels::instance().resetForTesting();
+  }
 
   void showsTheViewAfterItsFirstFrame() {
     QStringList received;
@@ -77,6 +82,24 @@ class EngineWindowTest : public QObject {
     QVERIFY(!window.isVisible());
     QVERIFY(setUpOrder.isEmpty());
     QCOMPARE(platform::hostWindow(), nullptr);
+    QVERIFY(!platform::MethodChannels::instance().hasHandler(kSettingsChannel));
+  }
+
+  // The window answers the printer-settings channel once it has a view
+  // (calls that would open a dialog are left to the channel's own tests).
+  void answersThePrinterSettingsChannel() {
+    auto& channels = platform::MethodChannels::instance();
+    QVERIFY(!channels.hasHandler(kSettingsChannel));
+    host::EngineWindow window([](const QStringList&) { return new QWidget; }, {});
+    QVERIFY(window.openWindow("Zantro", QPoint(10, 10), QSize(1280, 720)));
+    QVERIFY(channels.hasHandler(kSettingsChannel));
+    using K = platform::MethodReply::Kind;
+    const platform::MethodReply noName = channels.invoke(kSettingsChannel, "openPrinterSettings", QVariantMap{});
+    QCOMPARE(noName.kind, K::error);
+    QCOMPARE(noName.code, QStringLiteral("Invalid argument"));
+    QCOMPARE(noName.message, QStringLiteral("printerName is required"));
+    QCOMPARE(channels.invoke(kSettingsChannel, "openPrinterSetting", QVariantMap{{"printerName", "x"}}).kind,
+             K::notImplemented);
   }
 
   void newWindowIsSetUpAgain() {

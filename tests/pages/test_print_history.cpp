@@ -2,17 +2,28 @@
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
+#include "app/l10n/global_messages.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/printer_models.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/toast.h"
+#include "app/core/file_tool.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "edit_state/edit_state_fixture.h"
+#include "print_fixture.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include "app/core/app_timer.h"
+
+#include <QScopeGuard>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,9 +49,17 @@ QString screenshotDir(const QTemporaryDir& scratch) {
                                                              : scratch.path();
 }
 
+// The English texts, as a user sees them in the screenshots.
+bool englishTexts() {
+  if (!initializeMessages(QStringLiteral("en"))) return false;
+  GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  return true;
+}
+
 class PrintHistoryTest : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() { QVERIFY(englishTexts()); }
   void texts_data() {
     QTest::addColumn<double>("w");
     QTest::addColumn<double>("h");
@@ -205,6 +224,7 @@ class PrintHistoryTest : public QObject {
 class FirstSelectPrinterTest : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() { QVERIFY(englishTexts()); }
   void chooseAndConfirm() {
     estest::TempBoxes boxes;
     ztest::CloudDouble cloud;
@@ -251,9 +271,156 @@ class FirstSelectPrinterTest : public QObject {
     QVERIFY(window.waitSettled());
     QVERIFY(!window.layer->isOpen(tag));
   }
+
+  // The home page's start-up check on the virtual clock: the dialog half a
+  // second after the first build, and never once a model is stored.
+  void startCheck_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("no model chosen: the dialog after 500 ms") << false;
+    QTest::newRow("a stored model: no dialog") << true;
+  }
+  void startCheck() {
+    QFETCH(bool, stored);
+    estest::TempBoxes boxes;
+    if (stored) {
+      PrinterInfoModel m;
+      m.deviceName = "ZL-200";
+      boxes.kesto().setLastUsePrinter(m);
+    }
+    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<QList<PrinterInfoModel>> { co_return {}; });
+    print::SelectPrinterViewModel selected(boxes.kesto(), {});
+    selected.build();
+    ztest::LayerWindow window(QSize(1300, 900));
+    AppTimer& clock = AppTimer::instance();
+    clock.setVirtualClock(true);
+    const auto restore = qScopeGuard([&clock] { clock.setVirtualClock(false); });
+    const QString tag = QString::fromLatin1(print::kFirstSelectPrinterTag);
+    QCOMPARE(print::checkFirstSelectPrinter(models, selected), !stored);
+    clock.advance(print::kFirstSelectPrinterDelayMs - 1);
+    QVERIFY(!window.layer->isOpen(tag));
+    clock.advance(1);
+    QCOMPARE(window.layer->isOpen(tag), !stored);
+    clock.advance(5000);
+    QCOMPARE(window.layer->isOpen(tag), !stored);
+    if (stored) return;
+    // The list loaded meanwhile: the cards of the shipped models show.
+    auto* dialog = window.layer->openContent(tag)->findChild<print::FirstSelectPrinterDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->cardOf("ZL-300"));
+    for (int i = 0; i < 5 && window.layer->isOpen(tag); ++i) {
+      window.layer->dismiss();
+      clock.advance(1000);
+    }
+  }
+};
+
+// Printing a record again finds its spreadsheet among the two folders'
+// files only, by a plain name or the digest, and refuses a file that is not
+// the one printed.
+class ReprintTest : public QObject {
+  Q_OBJECT
+  static QString md5Of(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+  }
+  static void put(const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(fileTool().excelDirPath());
+    QFile f(QDir(fileTool().excelDirPath()).filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  // A record whose spreadsheet element names `fileName` with the digest of
+  // the rows printed.
+  static TemplateModel record(const QString& fileName) {
+    ExcelRibbonModel m;
+    m.fileName = fileName;
+    m.md5 = md5Of(kPrinted);
+    m.seletedIndexs = {1, 2};
+    EditRibbonBaseModel sheet =
+        ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), 0);
+    return print_fixture::labelOf(50, 30, 90, {sheet}, QStringLiteral("Jar"));
+  }
+  static constexpr const char* kPrinted = "code\n1\n2\n";
+  QTemporaryDir home_;
+
+ private slots:
+  void initTestCase() {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(fileTool().configDirectory());
+  }
+  void init() {
+    QVERIFY(QDir().mkpath(fileTool().excelDirPath()));
+    QVERIFY(QDir().mkpath(fileTool().excelNetDirPath()));
+  }
+  void cleanup() { QDir(fileTool().excelDirPath()).removeRecursively(); }
+
+  void binding_data() {
+    QTest::addColumn<QString>("fileName");  // in the record
+    QTest::addColumn<QString>("stored");    // in the local folder; "" nothing
+    QTest::addColumn<bool>("changed");      // the stored file holds other rows
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("by name, same rows") << "r.csv" << "r.csv" << false << false;
+    QTest::newRow("by digest, renamed") << "old.csv" << "renamed.csv" << false << false;
+    QTest::newRow("same name, other rows") << "r.csv" << "r.csv" << true << true;
+    QTest::newRow("not there") << "gone.csv" << "" << false << true;
+    // Refused before any look-up: the digest would find the file.
+    QTest::newRow("a folder in the name") << "../r.csv" << "r.csv" << false << true;
+    QTest::newRow("a backslash") << "a\\r.csv" << "r.csv" << false << true;
+  }
+  void binding() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, stored);
+    QFETCH(bool, changed);
+    QFETCH(bool, failed);
+    if (!stored.isEmpty()) put(stored, changed ? QByteArray("code\n9\n") : QByteArray(kPrinted));
+    const print::ReprintBinding found = ztest::runTask(print::reprintBinding(record(fileName)));
+    QCOMPARE(found.failed, failed);
+    QCOMPARE(found.binding.has_value(), !failed);
+    if (failed) return;
+    QCOMPARE(found.binding->filePath.value_or(QString()), QDir(fileTool().excelDirPath()).filePath(stored));
+    QCOMPARE(found.binding->seletedIndexs, QList<qint64>({1, 2}));
+    QVERIFY(!found.binding->sheetModelList.isEmpty());
+  }
+
+  // A folder that cannot be listed is a failed look-up, not an exception.
+  void missingFolders() {
+    QVERIFY(QDir(fileTool().excelNetDirPath()).removeRecursively());
+    const print::ReprintBinding found = ztest::runTask(print::reprintBinding(record("r.csv")));
+    QVERIFY(found.failed);
+    QVERIFY(!found.binding);
+  }
+
+  void noSheetNoBinding() {
+    const print::ReprintBinding found = ztest::runTask(print::reprintBinding(print_fixture::labelOf(50, 30, 90)));
+    QVERIFY(!found.failed);
+    QVERIFY(!found.binding);
+  }
+
+  // The panel opens for a copy with the rows read again; a missing file
+  // says so and opens nothing.
+  void reprintOpensThePanel() {
+    ztest::LayerWindow window(QSize(1400, 900));
+    const TemplateModel printed = record("r.csv");
+    ztest::runTask(print::reprintRecord(printed, {}));
+    QVERIFY(!window.layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QVERIFY(window.layer->isOpen(QString::fromLatin1(kToastTag)));
+    QVERIFY(window.layer->openTags(LayerEntryKind::dialog).isEmpty());
+
+    put("r.csv", kPrinted);
+    ztest::runTask(print::reprintRecord(printed, {}));
+    QVERIFY(window.waitSettled());
+    const QStringList open = window.layer->openTags(LayerEntryKind::dialog);
+    QCOMPARE(open.size(), 1);
+    auto* panel = window.layer->openContent(open.first())->findChild<print::PrintTemplateDialog4*>();
+    QVERIFY(panel);
+    QCOMPARE(panel->pages().excelRowCount(), 2);
+    QVERIFY(panel->content().hasRows());
+    while (!window.layer->openTags(LayerEntryKind::dialog).isEmpty()) window.layer->dismiss();
+    QVERIFY(window.waitSettled());
+  }
 };
 
 ZANTRO_TEST(PrintHistoryTest)
+ZANTRO_TEST(ReprintTest)
 ZANTRO_TEST(FirstSelectPrinterTest)
 
 }  // namespace print_history_test

@@ -1,6 +1,7 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/print/print_page.h"
 #include "platform/printing/cups_printing.h"
+#include "print_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
@@ -21,21 +22,6 @@ class OneModel : public PrinterModelLookup {
     return m;
   }
 };
-
-TemplateModel label(double w, double h, qint64 rotation) {
-  TemplateModel t = makeTemplateModel("label");
-  t.width = w;
-  t.height = h;
-  t.rotation = rotation;
-  return t;
-}
-
-QImage cornerPicture(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter(&image).fillRect(0, 0, 40, 40, Qt::black);
-  return image;
-}
 
 }  // namespace
 
@@ -67,11 +53,11 @@ class PrintPageTest : public QObject {
     QFETCH(qint64, rotation);
     QFETCH(QSize, turned);
     QFETCH(QPoint, black);
-    const auto out = print::turnForFeed(cornerPicture({320, 240}), rotation);
+    const auto out = print::turnForFeed(print_fixture::cornerPicture({320, 240}, {40, 40}), rotation);
     QVERIFY(out);
     QCOMPARE(out->size(), turned);
     QCOMPARE(QColor(out->pixel(black)), QColor(Qt::black));
-    QVERIFY(!print::turnForFeed(cornerPicture({320, 240}), 45));
+    QVERIFY(!print::turnForFeed(print_fixture::cornerPicture({320, 240}, {40, 40}), 45));
   }
 
   void mirrorIsFlattenedAndFlipped() {
@@ -95,7 +81,7 @@ class PrintPageTest : public QObject {
   void jobsOnThePrivateServer() {
     QFETCH(QString, queue);
     QFETCH(QSize, pixels);
-    const TemplateModel t = label(40, 30, 0);
+    const TemplateModel t = print_fixture::labelOf(40, 30, 0);
     const QImage drawn = print::renderPage(t, {});
     QCOMPARE(drawn.size(), QSize(320, 240));
     const auto page = print::turnForFeed(drawn, t.rotation);
@@ -139,7 +125,7 @@ class PrintPageTest : public QObject {
   void formats() {
     QFETCH(qint64, rotation);
     QFETCH(QSizeF, mm);
-    QCOMPARE(print::getPdfPageFormat(label(40, 30, rotation)).mm, mm);
+    QCOMPARE(print::getPdfPageFormat(print_fixture::labelOf(40, 30, rotation)).mm, mm);
     QCOMPARE(print::resolutionFor(nullptr, "x"), 203.0);
   }
 };

@@ -6,15 +6,15 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/l10n/global_messages.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
+#include "print_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
-
-#include <ZXing/ReadBarcode.h>
 
 #include <QDir>
 #include <QMutex>
@@ -24,107 +24,20 @@
 
 namespace print_panel_test {
 
-// Every job's document, in order of arrival.
-class RecordingSink : public print::JobSink {
- public:
-  platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF&) override {
-    QMutexLocker lock(&mutex_);
-    documents_ << pdf;
-    platform::PrintJobResult r;
-    r.ok = true;
-    r.jobId = int(documents_.size());
-    return r;
-  }
-  QList<QByteArray> documents() const {
-    QMutexLocker lock(&mutex_);
-    return documents_;
-  }
-
- private:
-  mutable QMutex mutex_;
-  QList<QByteArray> documents_;
-};
+using namespace print_fixture;
 
 // A Code 128 on the left part of a 50 x 30 label, bound to column "code"
 // when `bound`.
 EditRibbonBaseModel code128(qint64 position, bool bound) {
-  BarcodeRibbonModel m = makeBarcodeModel();
-  m.x = 2;
-  m.y = 4;
-  m.width = 24;
-  m.height = 20;
-  m.content = "7";
-  if (bound) m.excelColumnName = "code";
-  m.encondingType = value(BarcodeEncodingType::code128);
-  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
-  w.position = position;
-  return w;
+  return print_fixture::code128(QRectF(2, 4, 24, 20), bound, position);
 }
 
-EditRibbonBaseModel sheetElement(qint64 position) {
-  ExcelRibbonModel m;
-  m.fileName = "codes.xlsx";
-  EditRibbonBaseModel w =
-      ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), 0);
-  w.position = position;
-  return w;
-}
-
-EditRibbonBaseModel serialElement(qint64 position) {
-  SerialRibbonModel m = makeSerialModel();
-  m.x = 2;
-  m.y = 2;
-  m.width = 40;
-  m.height = 10;
-  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
-  w.position = position;
-  return w;
-}
-
+// Pages as drawn.
 TemplateModel labelWith(const QList<EditRibbonBaseModel>& elements, double w = 50, double h = 30) {
-  TemplateModel t = makeTemplateModel("Shelf");
-  t.width = w;
-  t.height = h;
-  t.rotation = 90;  // pages as drawn
-  t.ribbonData = ribbonTransformTool().getRibbonBaseModelToJson(elements);
-  return t;
+  return labelOf(w, h, 90, elements, QStringLiteral("Shelf"));
 }
 
-// A sheet with a header "code" and rows 1..n, all selected.
-ExcelRibbonModel bindingOf(int n) {
-  ExcelSheetModel sheet;
-  sheet.name = "S";
-  const auto row = [](qint64 index, const QString& value) {
-    ExcelCellModel cell;
-    cell.rowIndex = index;
-    cell.columnIndex = 0;
-    cell.value = value;
-    ExcelSheetCellModel r;
-    r.index = index;
-    r.rowDataList = {cell};
-    return r;
-  };
-  sheet.cells << row(0, "code");
-  ExcelRibbonModel b;
-  for (int i = 1; i <= n; ++i) {
-    sheet.cells << row(i, QString::number(i));
-    b.seletedIndexs << i;
-  }
-  b.sheetName = "S";
-  b.firstRowSelected = true;
-  b.sheetModelList = {sheet};
-  return b;
-}
-
-QString decode(const QImage& picture) {
-  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-  ZXing::DecodeHints hints;
-  hints.setTryHarder(true);
-  hints.setFormats(ZXing::BarcodeFormat::Code128);
-  const ZXing::Result r = ZXing::ReadBarcode(
-      {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
-  return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<none>");
-}
+QString decode(const QImage& picture) { return decodeCode128(picture); }
 
 // Dark pixels in the left half less those in the right half: above 0 when
 // the code stands on the left.
@@ -206,6 +119,9 @@ class PrintPanelTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // The English texts, as a user sees them in the screenshot.
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
     boxes_ = std::make_unique<estest::TempBoxes>();
     printers_ = std::make_unique<print::PrinterList>(

@@ -3,11 +3,10 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/print/print_pipeline.h"
+#include "print_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
-
-#include <ZXing/ReadBarcode.h>
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,60 +15,17 @@
 
 namespace {
 
-TemplateModel labelOf(double w, double h, qint64 rotation) {
-  TemplateModel t = makeTemplateModel("label");
-  t.width = w;
-  t.height = h;
-  t.rotation = rotation;
-  return t;
-}
+using print_fixture::code128;
+using print_fixture::codeRows;
+using print_fixture::cornerPicture;
+using print_fixture::decodeCode128;
+using print_fixture::labelOf;
+using print_fixture::sheetElement;
 
 // A label-sized background with a black square in its top-left corner.
-QImage cornerBackground(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter(&image).fillRect(0, 0, size.width() / 5, size.height() / 5, Qt::black);
-  return image;
-}
+QImage cornerBackground(QSize size) { return cornerPicture(size, size / 5); }
 
-EditRibbonBaseModel boundCode128(qint64 tag) {
-  BarcodeRibbonModel m = makeBarcodeModel();
-  m.x = 4;
-  m.y = 4;
-  m.width = 42;
-  m.height = 20;
-  m.content = "0";
-  m.excelColumnName = "code";
-  m.encondingType = value(BarcodeEncodingType::code128);
-  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
-  w.tag = tag;
-  return w;
-}
-
-EditRibbonBaseModel sheetElement(qint64 tag) {
-  ExcelRibbonModel m;
-  m.fileName = "codes.xlsx";
-  m.firstRowSelected = true;
-  return ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), tag);
-}
-
-QString decode(const QImage& picture) {
-  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-  ZXing::DecodeHints hints;
-  hints.setTryHarder(true);
-  hints.setTryRotate(true);
-  hints.setFormats(ZXing::BarcodeFormat::Code128);
-  const ZXing::Result r = ZXing::ReadBarcode(
-      {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
-  return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<none>");
-}
-
-// Rows 1..n under a header, one column "code".
-std::shared_ptr<print::RowTable> codeRows(int n) {
-  QList<QStringList> rows{{"code"}};
-  for (int i = 1; i <= n; ++i) rows << QStringList{QString::number(i)};
-  return std::make_shared<print::RowTable>(QStringList{"code"}, rows);
-}
+EditRibbonBaseModel boundCode128(qint64 tag) { return code128(QRectF(4, 4, 42, 20), true, 0, tag); }
 
 print::RunSettings plainSettings(const TemplateModel& t, int copies, double dpi) {
   print::RunSettings s;
@@ -105,7 +61,7 @@ QStringList readCodes(const ztest::PrivateCupsd& cupsd, const QString& queue, co
   QStringList out;
   for (const ztest::CapturedJob& job : cupsd.jobs(queue)) {
     const QString file = ztest::writeBytes(dir, queue + QString::number(job.id) + ".pdf", job.document);
-    out << decode(ztest::pdfPage(file, 1, 300));
+    out << decodeCode128(ztest::pdfPage(file, 1, 300));
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace printer_settings_test {
@@ -73,6 +74,19 @@ class PrinterSettingsTest : public QObject {
       QCOMPARE(reply.message, QStringLiteral("printerName is required"));
     }
     if (reply.kind == print::ChannelReply::Kind::success) QCOMPARE(reply.value, QVariant(true));
+  }
+
+  // The panel's call goes through the host's channel: it reaches the opener
+  // the host installed, and nothing happens while none is installed.
+  void panelCallsThroughTheHost() {
+    auto& channels = platform::MethodChannels::instance();
+    const auto reset = qScopeGuard([&channels] { channels.resetForTesting(); });
+    QStringList opened;
+    print::openPrinterSettings(QStringLiteral("zset"));
+    print::installPrinterSettingsChannel([&opened](const QString& name) { opened << name; });
+    print::openPrinterSettings(QStringLiteral("zset"));
+    print::openPrinterSettings(QStringLiteral("Büro 2"));
+    QCOMPARE(opened, QStringList({"zset", "Büro 2"}));
   }
 
   // Cancel writes nothing (the file byte for byte as before); OK stores the

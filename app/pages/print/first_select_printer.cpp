@@ -10,6 +10,7 @@
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/print/print_panel.h"
@@ -277,6 +278,18 @@ QString firstSelectPrinterDialog(PrinterInfoViewModel& models, SelectPrinterView
                                                   .showCloseBtn = false,
                                                   .width = kPrintDialogW});
   return layer->showDialog(frame, {.tag = QString::fromLatin1(kFirstSelectPrinterTag), .clickMaskDismiss = false});
+}
+
+bool checkFirstSelectPrinter(PrinterInfoViewModel& models, SelectPrinterViewModel& selected,
+                             std::function<void()> onTapModel) {
+  if (!selected.getState().deviceName.isEmpty()) return false;
+  // The list loads during the wait; the dialog shows its loading box until it is in.
+  models.build();
+  AppTimer::instance().singleShot(kFirstSelectPrinterDelayMs,
+                                  [&models, &selected, onTap = std::move(onTapModel)]() mutable {
+                                    firstSelectPrinterDialog(models, selected, std::move(onTap));
+                                  });
+  return true;
 }
 
 }  // namespace print

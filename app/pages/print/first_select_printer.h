@@ -50,4 +50,13 @@ class FirstSelectPrinterDialog : public QWidget {
 QString firstSelectPrinterDialog(PrinterInfoViewModel& models, SelectPrinterViewModel& selected,
                                  std::function<void()> onTapModel = {});
 
+inline constexpr qint64 kFirstSelectPrinterDelayMs = 500;
+
+// The home page calls this on its first build: when no model is chosen,
+// the model list starts loading and the dialog shows 500 ms later. Gives
+// false (and schedules nothing) when a model is chosen already. Both view
+// models must outlive the wait.
+bool checkFirstSelectPrinter(PrinterInfoViewModel& models, SelectPrinterViewModel& selected,
+                             std::function<void()> onTapModel = {});
+
 }  // namespace print

@@ -173,6 +173,9 @@ QCoro::Task<ExportOutcome> LabelExporter::run(
 }
 
 std::optional<render::LabelScene> sceneFromState(EditorBoard& board) {
+  // The canvas holds the loaded paper and background pictures.
+  if (EditorBoardView* view = board.view())
+    if (std::optional<render::LabelScene> drawn = view->labelScene()) return drawn;
   EditTemplateViewModel* vm = board.templateViewModel();
   EditAllRibbon* list = board.allRibbon();
   if (!vm || !list) return std::nullopt;

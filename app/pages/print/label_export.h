@@ -91,9 +91,9 @@ class LabelExporter {
   QString path_;
 };
 
-// The board's scene with its outlines hidden, built from the editing
-// state alone (the pictures the canvas loaded are not in it); the print
-// service uses it while no canvas lookup is installed.
+// The board's scene as its canvas draws it, paper and background pictures
+// included; built from the editing state alone (without those pictures)
+// while the board has no canvas.
 std::optional<render::LabelScene> sceneFromState(EditorBoard& board);
 
 }  // namespace print

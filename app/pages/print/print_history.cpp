@@ -5,8 +5,15 @@
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
 #include "app/core/app_colors.h"
+#include "app/core/file_tool_ex.h"
 #include "app/core/identifiers.h"
+#include "app/core/llog.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/print/print_icons.h"
 #include "app/core/screen_manage.h"
 #include "app/store/kesto_manager.h"
 
@@ -110,72 +117,88 @@ bool isPlainSheetName(const QString& fileName) {
          !fileName.contains(QStringLiteral(".."));
 }
 
+namespace {
+ReprintBinding refusedBinding(QString reason) {
+  ReprintBinding out;
+  out.failed = true;
+  out.reason = std::move(reason);
+  return out;
+}
+}  // namespace
+
+QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
+  ReprintBinding out;
+  QString data;
+  bool found = false;
+  try {
+    for (const EditRibbonBaseModel& w : ribbonTransformTool().getRibbonDataToModel(record.ribbonData)) {
+      if (w.type == value(RibbonType::excel)) {
+        data = w.data;
+        found = true;
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    co_return refusedBinding(QString::fromUtf8(e.what()));
+  }
+  if (!found) co_return out;
+  ExcelRibbonModel binding = excelRibbonModelFromJson(data);
+  // The name comes from the record: it only ever selects among the files
+  // the two folders list.
+  if (!binding.fileName.isEmpty() && !isPlainSheetName(binding.fileName))
+    co_return refusedBinding(QStringLiteral("the sheet name is not a plain file name"));
+  QString path;
+  try {
+    auto finding = ExcelTool::getExcelFilePath(binding.fileName, binding.md5);
+    path = co_await std::move(finding);
+  } catch (const std::exception& e) {
+    co_return refusedBinding(QString::fromUtf8(e.what()));
+  }
+  if (path.isEmpty()) co_return refusedBinding(QStringLiteral("no such spreadsheet here"));
+  // Found by its name only: a changed file would print other rows.
+  if (!binding.md5.isEmpty()) {
+    auto hashing = FileToolEX::fileMD5(path);
+    const QString digest = co_await std::move(hashing);
+    if (digest != binding.md5) co_return refusedBinding(QStringLiteral("the spreadsheet changed since the print"));
+  }
+  ExcelRibbonModel read;
+  try {
+    auto reading = ExcelTool::inOpenExcel(path);
+    read = co_await std::move(reading);
+  } catch (const std::exception& e) {
+    co_return refusedBinding(QString::fromUtf8(e.what()));
+  }
+  if (read.err) co_return refusedBinding(QStringLiteral("the spreadsheet does not read"));
+  binding.sheetModelList = read.sheetModelList;
+  binding.filePath = path;
+  out.binding = std::move(binding);
+  co_return out;
+}
+
+QCoro::Task<void> reprintRecord(TemplateModel record, PrintPanelServices services) {
+  showLodingLocalize();
+  const TemplateModel copy = reprintCopy(record);
+  // Tasks are made before their await throughout (GCC 12 frees temporary
+  // arguments of an awaited call twice).
+  auto finding = reprintBinding(copy);
+  const ReprintBinding found = co_await std::move(finding);
+  dismissDialog(QString::fromLatin1(kLoadingTag));
+  if (found.failed) {
+    llog().w(QStringLiteral("print again: %1").arg(found.reason));
+    showToastLocalize(QStringLiteral("openExcelError"));
+    if (services.ownPrinters) delete services.printers;
+    co_return;
+  }
+  showPrintTemplateDialog4(copy, found.binding, true, std::move(services));
+}
+
 // ---- page
 
 namespace {
 
-enum class HistoryIcon { refresh, calendar, edit, print };
-
-// The page's icons, drawn in the text colour.
-class HistoryIconView : public QWidget {
- public:
-  HistoryIconView(HistoryIcon icon, double side, QWidget* parent = nullptr) : QWidget(parent), icon_(icon) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(qRound(uiRatio(side)), qRound(uiRatio(side)));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = std::min(width(), height());
-    const QRectF r = QRectF(0, 0, s, s).adjusted(s * 0.15, s * 0.15, -s * 0.15, -s * 0.15);
-    QPen pen(kBlackColor282828, std::max(1.2, s / 12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (icon_) {
-      case HistoryIcon::refresh: {
-        p.drawArc(r, 60 * 16, 300 * 16);
-        const QPointF tip(r.center().x() + r.width() / 2 * 0.5, r.top() + r.height() * 0.07);
-        p.drawLine(tip, tip + QPointF(-r.width() * 0.22, -r.height() * 0.05));
-        p.drawLine(tip, tip + QPointF(-r.width() * 0.02, r.height() * 0.22));
-        break;
-      }
-      case HistoryIcon::calendar: {
-        const QRectF body = r.adjusted(0, r.height() * 0.12, 0, 0);
-        p.drawRoundedRect(body, s / 14, s / 14);
-        p.drawLine(QPointF(body.left(), body.top() + body.height() * 0.3),
-                   QPointF(body.right(), body.top() + body.height() * 0.3));
-        p.drawLine(QPointF(r.left() + r.width() * 0.3, r.top()), QPointF(r.left() + r.width() * 0.3, body.top() + 2));
-        p.drawLine(QPointF(r.left() + r.width() * 0.7, r.top()), QPointF(r.left() + r.width() * 0.7, body.top() + 2));
-        break;
-      }
-      case HistoryIcon::edit: {
-        QPolygonF pencil;
-        pencil << QPointF(r.left(), r.bottom()) << QPointF(r.left() + r.width() * 0.1, r.bottom() - r.height() * 0.3)
-               << QPointF(r.right() - r.width() * 0.25, r.top()) << QPointF(r.right(), r.top() + r.height() * 0.25)
-               << QPointF(r.left() + r.width() * 0.3, r.bottom() - r.height() * 0.1);
-        p.drawPolygon(pencil);
-        break;
-      }
-      case HistoryIcon::print: {
-        const QRectF body(r.left(), r.top() + r.height() * 0.3, r.width(), r.height() * 0.45);
-        p.drawRoundedRect(body, s / 16, s / 16);
-        p.drawRect(QRectF(r.left() + r.width() * 0.22, r.top(), r.width() * 0.56, r.height() * 0.3));
-        p.setBrush(kWhiteColor);
-        p.drawRect(QRectF(r.left() + r.width() * 0.22, r.top() + r.height() * 0.6, r.width() * 0.56, r.height() * 0.4));
-        break;
-      }
-    }
-  }
-
- private:
-  HistoryIcon icon_;
-};
-
-AppButton* iconButton(HistoryIcon icon, double w, double h, const QString& name, std::function<void()> onTap) {
+AppButton* iconButton(PrintIcon icon, double w, double h, const QString& name, std::function<void()> onTap) {
   AppButton* b = appButton({.bgColor = kWhiteColor,
-                            .customChild = new HistoryIconView(icon, std::min(w, h) * 0.8),
+                            .customChild = new PrintIconView(icon, std::min(w, h) * 0.8),
                             .height = h,
                             .onTap = std::move(onTap),
                             .radius = 4,
@@ -243,7 +266,7 @@ QWidget* PrintHistoryPage::filterRow() {
   auto* row = new QWidget(content_);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
-  h->addWidget(iconButton(HistoryIcon::refresh, 60, 30, QStringLiteral("historyRefresh"), [this] { vm_.reloadData(); }));
+  h->addWidget(iconButton(PrintIcon::refresh, 60, 30, QStringLiteral("historyRefresh"), [this] { vm_.reloadData(); }));
   h->addStretch(1);
   auto* dateBox = new AppButton({.bgColor = kWhiteColor,
                                  .borderColor = kBoardColor,
@@ -270,7 +293,7 @@ QWidget* PrintHistoryPage::filterRow() {
   dateBox->setObjectName(QStringLiteral("historyDateBox"));
   auto* inner = new QHBoxLayout(dateBox);
   inner->setContentsMargins(qRound(uiRatio(10)), 0, qRound(uiRatio(10)), 0);
-  inner->addWidget(new HistoryIconView(HistoryIcon::calendar, 22));
+  inner->addWidget(new PrintIconView(PrintIcon::calendar, 22));
   const QList<QDateTime>& f = vm_.filterDates();
   TextLocalizeArgs args;
   args.color = kBlackColor282828;
@@ -331,10 +354,10 @@ QWidget* PrintHistoryPage::list() {
       auto* a = new QHBoxLayout(actions);
       a->setContentsMargins(0, 0, 0, 0);
       a->addStretch(1);
-      a->addWidget(iconButton(HistoryIcon::edit, 25, 25, QStringLiteral("historyEdit"), [this, r] {
+      a->addWidget(iconButton(PrintIcon::edit, 25, 25, QStringLiteral("historyEdit"), [this, r] {
         if (actions_.edit) actions_.edit(r);
       }));
-      a->addWidget(iconButton(HistoryIcon::print, 25, 25, QStringLiteral("historyPrint"), [this, r] {
+      a->addWidget(iconButton(PrintIcon::print, 25, 25, QStringLiteral("historyPrint"), [this, r] {
         if (actions_.reprint) actions_.reprint(r);
       }));
       a->addStretch(1);

@@ -4,6 +4,7 @@
 // editor or prints again.
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
+#include "app/pages/print/print_panel.h"
 
 #include <QDateTime>
 #include <QList>
@@ -71,6 +72,22 @@ TemplateModel reprintCopy(const TemplateModel& record);
 // A spreadsheet name from a record may name a file only: no folders, no
 // "..". Refused names are never looked up.
 bool isPlainSheetName(const QString& fileName);
+
+// The spreadsheet binding of a record printed again: its file found again
+// among the two spreadsheet folders' files (by a plain name or its
+// digest), its digest checked against the record's, and read.
+struct ReprintBinding {
+  std::optional<ExcelRibbonModel> binding;  // none: the record has no spreadsheet element
+  bool failed = false;                      // the file is refused, missing, changed or unreadable
+  QString reason;                           // for the log
+};
+QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record);
+
+// Print again: the loading box while the copy's spreadsheet is found and
+// read, then the print panel for the copy (a new localUUID) with the
+// history written. A spreadsheet that is not there, or not the one printed,
+// shows "openExcelError" and opens nothing.
+QCoro::Task<void> reprintRecord(TemplateModel record, PrintPanelServices services);
 
 class PrintHistoryPage : public QWidget {
   Q_OBJECT

@@ -16,6 +16,7 @@
 #include "app/core/screen_manage.h"
 #include "app/model/print_enum.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/pages/print/print_icons.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/printer_models.h"
 #include "app/pages/print/printer_settings.h"
@@ -176,6 +177,10 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
       saveHistory_(saveHistory),
       services_(std::move(services)) {
   setObjectName(QStringLiteral("printTemplateDialog4"));
+  if (services_.printers && services_.ownPrinters) {
+    services_.printers->setParent(this);
+    services_.printers->build();
+  }
   pages_ = std::make_unique<IndexPageVM2>(excel_ ? excel_->seletedIndexs.size() : 0);
   QList<EditRibbonBaseModel> wrappers;
   try {
@@ -224,7 +229,7 @@ QWidget* PrintTemplateDialog4::printerColumn() {
   title->addStretch(1);
   AppButton* refresh = appButton({.bgColor = kWhiteColor,
                                   .borderColor = kBoardColor,
-                                  .customChild = new ArrowIcon(ArrowDirection::down, uiRatio(16)),
+                                  .customChild = new PrintIconView(PrintIcon::refresh, 24),
                                   .height = 30,
                                   .onTap =
                                       [this] {
@@ -251,7 +256,7 @@ QWidget* PrintTemplateDialog4::printerColumn() {
                                    if (services_.openPrinterSettings)
                                      services_.openPrinterSettings(name);
                                    else
-                                     openPrinterSettings(PrinterSettingsChannel(), name);
+                                     openPrinterSettings(name);
                                  },
                              .title = QStringLiteral("setting_title"),
                              .titleColor = kThemeColor,
@@ -587,7 +592,10 @@ void PrintTemplateDialog4::printImage() {
 QString showPrintTemplateDialog4(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
                                  bool saveHistory, PrintPanelServices services, const QString& tag) {
   DialogLayer* layer = DialogLayer::instance();
-  if (!layer) return {};
+  if (!layer) {
+    if (services.ownPrinters) delete services.printers;
+    return {};
+  }
   auto* panel = new PrintTemplateDialog4(std::move(templateModel), std::move(excelModel), saveHistory,
                                          std::move(services));
   PublicDialogWidget* frame = publicDialogWidget(panel, QStringLiteral("eidtor_printPreview"),

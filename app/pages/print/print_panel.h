@@ -42,6 +42,9 @@ inline constexpr const char* kNoPrinterNotice = "未选择打印机";
 // empty; the panel then does without it.
 struct PrintPanelServices {
   PrinterList* printers = nullptr;
+  // The list was made for this panel: the panel owns it and starts its
+  // load (the queues are asked for when a panel opens).
+  bool ownPrinters = false;
   const PrinterModelLookup* models = nullptr;  // dpi of the printer's model
   std::function<double()> maxPrintNum;         // of the model chosen on the home page
   // Where a run's jobs go; the print server's queue when not given.

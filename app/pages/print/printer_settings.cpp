@@ -89,11 +89,34 @@ void openPrinterSettingsDialog(const QString& printer) {
   dialog.exec();
 }
 
-void openPrinterSettings(const PrinterSettingsChannel& channel, const QString& printer) {
-  const ChannelReply reply =
-      channel.handle(QString::fromLatin1(kOpenPrinterSettings), QVariantMap{{QStringLiteral("printerName"), printer}});
+namespace {
+
+void reportSettingsReply(const ChannelReply& reply) {
   if (reply.kind == ChannelReply::Kind::error)
     qInfo().noquote() << QStringLiteral("Failed to open printer settings: ") + reply.message;
+  else if (reply.kind == ChannelReply::Kind::notImplemented)
+    llog().w(QStringLiteral("printer settings: the host does not answer %1").arg(QLatin1String(kPrinterSettingsChannel)));
+}
+
+QVariantMap settingsArgument(const QString& printer) { return {{QStringLiteral("printerName"), printer}}; }
+
+}  // namespace
+
+void openPrinterSettings(const PrinterSettingsChannel& channel, const QString& printer) {
+  reportSettingsReply(channel.handle(QString::fromLatin1(kOpenPrinterSettings), settingsArgument(printer)));
+}
+
+void openPrinterSettings(const QString& printer) {
+  reportSettingsReply(platform::MethodChannels::instance().invoke(
+      QString::fromLatin1(kPrinterSettingsChannel), QString::fromLatin1(kOpenPrinterSettings), settingsArgument(printer)));
+}
+
+void installPrinterSettingsChannel(PrinterSettingsChannel::Opener open) {
+  platform::MethodChannels::instance().setHandler(
+      QString::fromLatin1(kPrinterSettingsChannel),
+      [channel = PrinterSettingsChannel(std::move(open))](const QString& method, const QVariant& argument) {
+        return channel.handle(method, argument);
+      });
 }
 
 }  // namespace print

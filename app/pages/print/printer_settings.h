@@ -3,6 +3,7 @@
 // lists for the queue, whose OK stores the choices as the user's defaults
 // for that queue (the next job carries them) and whose cancel writes
 // nothing; and the method channel through which the print panel opens it.
+#include "platform/plugins/method_channels.h"
 #include "platform/printing/cups_printing.h"
 
 #include <QDialog>
@@ -41,13 +42,7 @@ class PrinterSettingsDialog : public QDialog {
 };
 
 // One reply of the channel.
-struct ChannelReply {
-  enum class Kind { success, error, notImplemented };
-  Kind kind = Kind::notImplemented;
-  QVariant value;
-  QString code;
-  QString message;
-};
+using ChannelReply = platform::MethodReply;
 
 // Answers each call once: "openPrinterSettings" with a map whose
 // "printerName" is a text opens the queue's dialog (through `open`) and
@@ -71,5 +66,11 @@ void openPrinterSettingsDialog(const QString& printer);
 // The panel's side: sends the call and writes an error reply to the
 // console as "Failed to open printer settings: " and its message.
 void openPrinterSettings(const PrinterSettingsChannel& channel, const QString& printer);
+// The same over the host's channel "com.vellumo.printer_settings".
+void openPrinterSettings(const QString& printer);
+
+// The host's side: answers the channel with `open` (this system's dialog
+// when not given) for as long as the program runs.
+void installPrinterSettingsChannel(PrinterSettingsChannel::Opener open = {});
 
 }  // namespace print

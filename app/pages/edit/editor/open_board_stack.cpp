@@ -38,6 +38,10 @@ class OpenBoardCanvasView final : public EditorBoardView {
     if (EditorLibraryDialogs* lib = editorServices().library()) lib->showAddNewLabel();
     else logMissingService("library");
   }
+  std::optional<render::LabelScene> labelScene() const override {
+    if (!page_) return std::nullopt;
+    return page_->canvas()->scene();
+  }
 
  private:
   QPointer<board::EditorBoard> page_;

@@ -11,6 +11,7 @@
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/template_model.h"
 #include "app/pages/edit/state/document_scope.h"
+#include "app/render/label_scene.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -42,6 +43,9 @@ class EditorBoardView {
   virtual void dragLabelY(bool up) = 0;
   virtual void printTemplate() = 0;
   virtual void showAddNewLabel() = 0;
+  // The label as the canvas draws it now, its paper and background
+  // pictures included; none when the view cannot tell.
+  virtual std::optional<render::LabelScene> labelScene() const { return std::nullopt; }
 };
 
 class EditorBoard : public QObject {

@@ -1,0 +1,47 @@
+#pragma once
+// Labels, elements and readers shared by the print tests: a label of a given
+// size and feed direction, a picture with a black top-left square, a Code
+// 128 (bound to the column "code" or fixed), the spreadsheet element, rows
+// under a header, and the zxing read of a page.
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/model/template_model.h"
+#include "app/pages/print/print_pipeline.h"
+
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QRectF>
+#include <memory>
+
+namespace print_fixture {
+
+// `elements` become the label's ribbonData.
+TemplateModel labelOf(double w, double h, qint64 rotation, const QList<EditRibbonBaseModel>& elements = {},
+                      const QString& name = QStringLiteral("label"));
+// White, with a black square of `corner` pixels in its top-left corner.
+QImage cornerPicture(QSize size, QSize corner);
+// A Code 128 in the label rectangle `mm` showing "7", or the column "code"
+// when `bound`.
+EditRibbonBaseModel code128(const QRectF& mm, bool bound, qint64 position = 0, qint64 tag = 0);
+EditRibbonBaseModel sheetElement(qint64 position = 0, qint64 tag = 0);
+EditRibbonBaseModel serialElement(qint64 position = 0);
+// Rows 1..n under the header "code".
+std::shared_ptr<print::RowTable> codeRows(int n);
+// The same rows as a binding, all selected, with the header row.
+ExcelRibbonModel bindingOf(int n);
+// The Code 128 a picture shows; "<none>" when zxing reads nothing.
+QString decodeCode128(const QImage& picture);
+
+// Every job's document, in order of arrival.
+class RecordingSink : public print::JobSink {
+ public:
+  platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF&) override;
+  QList<QByteArray> documents() const;
+
+ private:
+  mutable QMutex mutex_;
+  QList<QByteArray> documents_;
+};
+
+}  // namespace print_fixture
