@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -137,73 +138,68 @@ QPainter& inkPen(QPainter& p, const QColor& c, double width) {
   return p;
 }
 
-QImage phoneIcon() {
-  QImage image = canvas(50, 50);
+// A line drawing on a transparent canvas, antialiased, in one colour.
+QImage lineIcon(int w, int h, const QColor& color, double width, const std::function<void(QPainter&)>& draw) {
+  QImage image = canvas(w, h);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  inkPen(p, kBlue, 4);
-  p.drawRoundedRect(QRectF(15, 5, 20, 40), 4, 4);
-  p.drawLine(QPointF(22, 38), QPointF(28, 38));
+  inkPen(p, color, width);
+  draw(p);
   return image;
+}
+
+QImage phoneIcon() {
+  return lineIcon(50, 50, kBlue, 4, [](QPainter& p) {
+    p.drawRoundedRect(QRectF(15, 5, 20, 40), 4, 4);
+    p.drawLine(QPointF(22, 38), QPointF(28, 38));
+  });
 }
 
 QImage emailIcon() {
-  QImage image = canvas(50, 50);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  inkPen(p, kBlue, 4);
-  p.drawRoundedRect(QRectF(5, 11, 40, 28), 4, 4);
-  p.drawPolyline(QPolygonF({QPointF(7, 14), QPointF(25, 28), QPointF(43, 14)}));
-  return image;
+  return lineIcon(50, 50, kBlue, 4, [](QPainter& p) {
+    p.drawRoundedRect(QRectF(5, 11, 40, 28), 4, 4);
+    p.drawPolyline(QPolygonF({QPointF(7, 14), QPointF(25, 28), QPointF(43, 14)}));
+  });
 }
 
 QImage webIcon() {
-  QImage image = canvas(50, 50);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  inkPen(p, kBlue, 3.5);
-  p.drawEllipse(QPointF(25, 25), 19, 19);
-  p.drawEllipse(QPointF(25, 25), 8, 19);
-  p.drawLine(QPointF(6, 25), QPointF(44, 25));
-  p.drawLine(QPointF(9, 15), QPointF(41, 15));
-  p.drawLine(QPointF(9, 35), QPointF(41, 35));
-  return image;
+  return lineIcon(50, 50, kBlue, 3.5, [](QPainter& p) {
+    p.drawEllipse(QPointF(25, 25), 19, 19);
+    p.drawEllipse(QPointF(25, 25), 8, 19);
+    p.drawLine(QPointF(6, 25), QPointF(44, 25));
+    p.drawLine(QPointF(9, 15), QPointF(41, 15));
+    p.drawLine(QPointF(9, 35), QPointF(41, 35));
+  });
 }
 
 // A broom over a dust line, in grey: the cache row's mark.
 QImage cleanIcon() {
-  QImage image = canvas(70, 80);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  inkPen(p, kGrey, 4);
-  p.drawLine(QPointF(46, 14), QPointF(34, 40));
-  QPainterPath brush;
-  brush.moveTo(24, 40);
-  brush.lineTo(44, 40);
-  brush.lineTo(50, 62);
-  brush.lineTo(18, 62);
-  brush.closeSubpath();
-  p.drawPath(brush);
-  p.drawLine(QPointF(28, 50), QPointF(26, 62));
-  p.drawLine(QPointF(34, 50), QPointF(34, 62));
-  p.drawLine(QPointF(40, 50), QPointF(42, 62));
-  return image;
+  return lineIcon(70, 80, kGrey, 4, [](QPainter& p) {
+    p.drawLine(QPointF(46, 14), QPointF(34, 40));
+    QPainterPath brush;
+    brush.moveTo(24, 40);
+    brush.lineTo(44, 40);
+    brush.lineTo(50, 62);
+    brush.lineTo(18, 62);
+    brush.closeSubpath();
+    p.drawPath(brush);
+    p.drawLine(QPointF(28, 50), QPointF(26, 62));
+    p.drawLine(QPointF(34, 50), QPointF(34, 62));
+    p.drawLine(QPointF(40, 50), QPointF(42, 62));
+  });
 }
 
 // A circular arrow in grey: the version row's mark.
 QImage reloadIcon() {
-  QImage image = canvas(70, 80);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  inkPen(p, kGrey, 4.5);
-  const QRectF ring(17, 22, 36, 36);
-  p.drawArc(ring, 60 * 16, 290 * 16);
-  const double a = 60 * M_PI / 180;
-  const QPointF tip(35 + 18 * std::cos(a), 40 - 18 * std::sin(a));
-  p.setBrush(kGrey);
-  p.setPen(Qt::NoPen);
-  p.drawPolygon(QPolygonF({tip + QPointF(-10, -6), tip + QPointF(6, -9), tip + QPointF(2, 8)}));
-  return image;
+  return lineIcon(70, 80, kGrey, 4.5, [](QPainter& p) {
+    const QRectF ring(17, 22, 36, 36);
+    p.drawArc(ring, 60 * 16, 290 * 16);
+    const double a = 60 * M_PI / 180;
+    const QPointF tip(35 + 18 * std::cos(a), 40 - 18 * std::sin(a));
+    p.setBrush(kGrey);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygonF({tip + QPointF(-10, -6), tip + QPointF(6, -9), tip + QPointF(2, 8)}));
+  });
 }
 
 }  // namespace
