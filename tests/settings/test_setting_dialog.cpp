@@ -69,7 +69,7 @@ PackageInfo sdInfo() { return {"zantro_desktop", "Zantro_desktop", "1.2.1", "1"}
 QString sdShown(QWidget* w) {
   QStringList parts;
   for (TextLocalize* t : w->findChildren<TextLocalize*>())
-    if (t->isVisibleTo(w) || !t->isHidden()) parts << t->shownText();
+    if (!t->isHidden()) parts << t->shownText();
   return parts.join(u'|');
 }
 

@@ -81,15 +81,7 @@ SettingDialog::SettingDialog(Context context, QWidget* parent)
   const FileTool& tool = context_.fileTool ? *context_.fileTool : fileTool();
   cache_ = new CacheSizeProvider(tool, this);
   connect(cache_, &CacheSizeProvider::changed, this, &SettingDialog::showCacheSize);
-  if (context_.appLang)
-    connect(context_.appLang, &AppLang::changed, this, [this] {
-      if (rebuildQueued_) return;
-      rebuildQueued_ = true;
-      QTimer::singleShot(0, this, [this] {
-        rebuildQueued_ = false;
-        buildBody();
-      });
-    });
+  if (context_.appLang) connect(context_.appLang, &AppLang::changed, this, &SettingDialog::queueRebuild);
   buildBody();
 }
 
@@ -109,14 +101,19 @@ QList<QWidget*> SettingDialog::rows() const {
 }
 
 void SettingDialog::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange && !rebuildQueued_) {
-    rebuildQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-      rebuildQueued_ = false;
-      buildBody();
-    });
-  }
+  if (event->type() == QEvent::LanguageChange) queueRebuild();
   PublicDialogWidget::changeEvent(event);
+}
+
+// A language switch reaches the dialog twice (the language's signal and the
+// widgets' change event): the body is built once for both.
+void SettingDialog::queueRebuild() {
+  if (rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    rebuildQueued_ = false;
+    buildBody();
+  });
 }
 
 void SettingDialog::buildBody() {

@@ -39,6 +39,7 @@ class SettingDialog : public PublicDialogWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  void queueRebuild();
   void buildBody();
   void openLanguageList(QWidget* anchor);
   void cleanCache();
