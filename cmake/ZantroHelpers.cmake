@@ -76,6 +76,11 @@ function(zantro_add_layer name)
   zantro_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   if(sources)
     add_library(${name} OBJECT ${sources})
+    # In a unity build each source's helpers go in a namespace of their own,
+    # so files combined into one unit cannot clash: a file's helpers sit in
+    # namespace file_local inside its anonymous namespace, and file_local
+    # names a different namespace in every file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_UNIQUE_ID file_local)
     target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   else()

@@ -41,7 +41,7 @@ void ArrowIcon::paintEvent(QPaintEvent*) {
 }
 
 AppButton* arrowAppButton(ArrowDirection dir, double width, double height, double radius, double iconSize,
-                          std::function<void()> onTap) {
+                          std::function<void()> onTap, QWidget* parent) {
   AppButtonArgs a;
   a.width = width;
   a.height = height;
@@ -49,5 +49,5 @@ AppButton* arrowAppButton(ArrowDirection dir, double width, double height, doubl
   a.bgColor = Qt::white;
   a.customChild = new ArrowIcon(dir, uiRatio(iconSize));
   a.onTap = std::move(onTap);
-  return appButton(std::move(a));
+  return appButton(std::move(a), parent);
 }

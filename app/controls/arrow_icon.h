@@ -27,4 +27,4 @@ class ArrowIcon : public QWidget {
 // A white shared button holding the arrow icon, for the ends of scrolling
 // strips. Sizes in design units.
 AppButton* arrowAppButton(ArrowDirection dir, double width, double height, double radius, double iconSize,
-                          std::function<void()> onTap);
+                          std::function<void()> onTap, QWidget* parent = nullptr);

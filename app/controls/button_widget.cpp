@@ -224,8 +224,8 @@ void ArrowListButton::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 ArrowListButton* bttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
-                                      double width, ArrowListButtonOptions options) {
-  return new ArrowListButton(std::move(entries), std::move(onSelect), title, width, std::move(options));
+                                      double width, ArrowListButtonOptions options, QWidget* parent) {
+  return new ArrowListButton(std::move(entries), std::move(onSelect), title, width, std::move(options), parent);
 }
 
 // --------------------------------------------------------------- DropDownBtn
@@ -257,6 +257,6 @@ void DropDownBtn::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 DropDownBtn* dropDownBtn(const QString& title, QWidget* leftView, std::function<void()> onTap, double height,
-                         double leftPos, double titleLeft, double width) {
-  return new DropDownBtn(title, leftView, std::move(onTap), height, leftPos, titleLeft, width);
+                         double leftPos, double titleLeft, double width, QWidget* parent) {
+  return new DropDownBtn(title, leftView, std::move(onTap), height, leftPos, titleLeft, width, parent);
 }

@@ -83,7 +83,7 @@ class ArrowListButton : public QWidget {
   QString openedTag_;
 };
 ArrowListButton* bttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
-                                      double width, ArrowListButtonOptions options = {});
+                                      double width, ArrowListButtonOptions options = {}, QWidget* parent = nullptr);
 
 class DropDownBtn : public QWidget {
   Q_OBJECT
@@ -101,4 +101,4 @@ class DropDownBtn : public QWidget {
   TextLocalize* title_ = nullptr;
 };
 DropDownBtn* dropDownBtn(const QString& title, QWidget* leftView, std::function<void()> onTap, double height,
-                         double leftPos, double titleLeft, double width);
+                         double leftPos, double titleLeft, double width, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "app/controls/text_localize.h"
 #include "app/core/app_timer.h"
 #include "app/core/app_colors.h"
+#include "app/core/qt_owned.h"
 #include "app/core/screen_manage.h"
 
 #include <QApplication>
@@ -18,8 +19,9 @@
 #include <QVariantAnimation>
 
 namespace {
-QPointer<DialogLayer>& dialogLayerCurrent() {
-  static QPointer<DialogLayer> layer;
+// The installed layer; its root, the layer's Qt parent, may take it first.
+QtOwned<DialogLayer>& dialogLayerCurrent() {
+  static QtOwned<DialogLayer> layer;
   return layer;
 }
 
@@ -79,7 +81,7 @@ struct DialogLayer::Entry {
   bool closing = false;
   bool clickMaskDismiss = true;
   int animationMs = 0;
-  QPointer<QWidget> widget;   // the mask, or the toast itself
+  QtOwned<QWidget> widget;    // the mask, or the toast itself (a child of the root)
   QPointer<QWidget> holder;   // what scales and fades
   QPointer<QWidget> content;
   QPointer<QWidget> anchor;
@@ -161,13 +163,13 @@ DialogLayer::DialogLayer(QWidget* root, ToastLayerSettings settings)
 DialogLayer::~DialogLayer() {
   for (const auto& entry : entries_) {
     AppTimer::instance().stop(entry->timer);
-    delete entry->widget.data();
+    entry->widget.reset();
   }
 }
 
 DialogLayer* DialogLayer::install(QWidget* root, ToastLayerSettings settings) {
-  QPointer<DialogLayer>& current = dialogLayerCurrent();
-  delete current.data();
+  QtOwned<DialogLayer>& current = dialogLayerCurrent();
+  current.reset();
   current = new DialogLayer(root, std::move(settings));
   return current;
 }
@@ -322,7 +324,7 @@ void DialogLayer::remove(Entry* entry) {
     const bool hadFocus = owned->widget->isAncestorOf(QApplication::focusWidget()) ||
                           owned->widget == QApplication::focusWidget();
     owned->widget->hide();
-    owned->widget->deleteLater();
+    owned->widget.release()->deleteLater();
     if (hadFocus && owned->previousFocus) owned->previousFocus->setFocus(Qt::OtherFocusReason);
   }
   Q_EMIT entryRemoved(owned->tag);

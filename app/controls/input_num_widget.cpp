@@ -11,7 +11,7 @@
 namespace {
 class InputNumFace : public QWidget {
  public:
-  explicit InputNumFace(bool up) : up_(up) {
+  InputNumFace(bool up, QWidget* parent) : QWidget(parent), up_(up) {
     setFixedSize(int(uiRatio(32)), int(uiRatio(21)));
   }
   QSize sizeHint() const override { return size(); }
@@ -46,8 +46,8 @@ QPainterPath inputNumBox(const QRectF& r, double radius) {
 }
 }  // namespace
 
-QWidget* plusBtn() { return new InputNumFace(true); }
-QWidget* minusBtn() { return new InputNumFace(false); }
+QWidget* plusBtn(QWidget* parent) { return new InputNumFace(true, parent); }
+QWidget* minusBtn(QWidget* parent) { return new InputNumFace(false, parent); }
 
 InputQtySettings inputNumSettings(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
                                   QtyCallback onChange, QtyDoneCallback onTapOutside, QtyNumber step,
@@ -115,8 +115,8 @@ void InputNumWidget::resizeEvent(QResizeEvent* e) {
 
 InputNumWidget* inputNumWiget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
                               QtyCallback onChange, QtyDoneCallback onTapOutside, double width, QtyNumber step,
-                              const InputNumOptions& options) {
+                              const InputNumOptions& options, QWidget* parent) {
   return new InputNumWidget(inputNumSettings(value, max, min, std::move(onFinish), std::move(onChange),
                                              std::move(onTapOutside), step, options),
-                            options, width);
+                            options, width, parent);
 }

@@ -129,16 +129,14 @@ void PublicDialogWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), dialogBgColor_);
 }
 
-PublicDialogWidget* publicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args) {
-  return new PublicDialogWidget(body, title, std::move(args));
+PublicDialogWidget* publicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args, QWidget* parent) {
+  return new PublicDialogWidget(body, title, std::move(args), parent);
 }
 
 void customDialog(CustomDialogArgs args) {
   DialogLayer* layer = DialogLayer::instance();
   if (!layer) {
     llog().e(QStringLiteral("customDialog: no dialog layer"));
-    delete args.contentWidget;
-    delete args.customWidget;
     return;
   }
   const int bodyHeight = publicDialogPx(args.height) - (args.showBlueTitleWidget ? qRound(kDialogTitleWidgetHeight()) : 0);
@@ -149,7 +147,7 @@ void customDialog(CustomDialogArgs args) {
   column->setContentsMargins(publicDialogPx(args.paddingL), publicDialogPx(args.paddingT),
                              publicDialogPx(args.paddingR), publicDialogPx(10));
   if (args.customWidget) {
-    column->addWidget(args.customWidget);
+    column->addWidget(args.customWidget.release());
   } else {
     auto* panel = new RoundedBox(kWhiteColor, 10);
     panel->setObjectName(QStringLiteral("customDialogPanel"));
@@ -157,7 +155,7 @@ void customDialog(CustomDialogArgs args) {
     auto* centre = new QVBoxLayout(panel);
     centre->setContentsMargins(0, 0, 0, 0);
     if (args.contentWidget) {
-      centre->addWidget(args.contentWidget, 0, Qt::AlignCenter);
+      centre->addWidget(args.contentWidget.release(), 0, Qt::AlignCenter);
     } else {
       centre->addWidget(new TextLocalize(args.content, {.color = args.contentColor.value_or(
                                                             kGrayTextColor),

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppButton;
@@ -53,14 +54,15 @@ class PublicDialogWidget : public QWidget {
   QWidget* bodyBox_ = nullptr;
 };
 
-PublicDialogWidget* publicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args = {});
+PublicDialogWidget* publicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args = {},
+                                       QWidget* parent = nullptr);
 
 struct CustomDialogArgs {
   QString title = QStringLiteral("tips");
   QString content{};
   std::optional<QColor> contentColor{};
-  QWidget* contentWidget = nullptr;
-  QWidget* customWidget = nullptr;
+  std::unique_ptr<QWidget> contentWidget{};
+  std::unique_ptr<QWidget> customWidget{};
   QString oktitle = QStringLiteral("button_ok");
   QString cancelTitle = QStringLiteral("button_cancel");
   std::function<void()> onOK{};

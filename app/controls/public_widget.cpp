@@ -60,8 +60,8 @@ void SwitchButton::paintEvent(QPaintEvent*) {
   p.drawEllipse(QRectF(x, t.top() + 2 * k, d, d));
 }
 
-SwitchButton* switchButton(std::function<void(bool)> onChanged, bool value) {
-  return new SwitchButton(std::move(onChanged), value);
+SwitchButton* switchButton(std::function<void(bool)> onChanged, bool value, QWidget* parent) {
+  return new SwitchButton(std::move(onChanged), value, parent);
 }
 
 // --------------------------------------------------------------- QzCheckBox
@@ -96,14 +96,14 @@ void QzCheckBox::paintEvent(QPaintEvent*) {
   }
 }
 
-QzCheckBox* qzCheckBox(bool value, std::function<void(bool)> onChanged) {
-  return new QzCheckBox(value, std::move(onChanged));
+QzCheckBox* qzCheckBox(bool value, std::function<void(bool)> onChanged, QWidget* parent) {
+  return new QzCheckBox(value, std::move(onChanged), parent);
 }
 
 // ------------------------------------------------------- loading and empty
 
-QWidget* loadingBoxWidget(const QString& title) {
-  auto* box = new QWidget;
+QWidget* loadingBoxWidget(const QString& title, QWidget* parent) {
+  auto* box = new QWidget(parent);
   box->setFixedSize(int(uiRatio(200)), int(uiRatio(150)));
   auto* col = new QVBoxLayout(box);
   col->setSpacing(int(uiRatio(20)));
@@ -114,8 +114,8 @@ QWidget* loadingBoxWidget(const QString& title) {
   return box;
 }
 
-QWidget* nullBoxWidget(const NullBoxOptions& o) {
-  auto* box = new QWidget;
+QWidget* nullBoxWidget(const NullBoxOptions& o, QWidget* parent) {
+  auto* box = new QWidget(parent);
   box->setFixedSize(int(o.width.value_or(uiRatio(200))), int(uiRatio(200)));
   auto* col = new QVBoxLayout(box);
   col->addStretch(1);
@@ -132,8 +132,8 @@ QWidget* nullBoxWidget(const NullBoxOptions& o) {
 
 QString nullImagePath() { return QStringLiteral(":/assets/images/null_image.png"); }
 
-QWidget* nullImageWidget() {
-  auto* l = new QLabel;
+QWidget* nullImageWidget(QWidget* parent) {
+  auto* l = new QLabel(parent);
   l->setPixmap(QPixmap(nullImagePath()));
   l->setFixedSize(l->pixmap().size());
   return l;
@@ -210,8 +210,8 @@ bool TypeTagWidget::eventFilter(QObject* obj, QEvent* e) {
 }
 
 TypeTagWidget* typeTagWidget(int count, std::function<void(int)> onTap, std::function<QWidget*(int)> tagBuilder,
-                             double width, std::optional<double> height) {
-  return new TypeTagWidget(count, std::move(onTap), std::move(tagBuilder), width, height);
+                             double width, std::optional<double> height, QWidget* parent) {
+  return new TypeTagWidget(count, std::move(onTap), std::move(tagBuilder), width, height, parent);
 }
 
 // ------------------------------------------------------ CircularImageWidget
@@ -286,8 +286,8 @@ void CircularImageWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (isTapRelease(this, e) && o_.onTap) o_.onTap();
 }
 
-CircularImageWidget* circularImageWidget(const QString& path, CircularImageOptions options) {
-  return new CircularImageWidget(path, std::move(options));
+CircularImageWidget* circularImageWidget(const QString& path, CircularImageOptions options, QWidget* parent) {
+  return new CircularImageWidget(path, std::move(options), parent);
 }
 
 QList<QWidget*> testCenterLine() { return {}; }
@@ -321,8 +321,8 @@ void publicWidgetTextColour(QLabel* l, const QColor& c) {
 }
 }  // namespace
 
-QWidget* userAgreementWidget(std::function<QString()> currentLangCode) {
-  auto* line = new QWidget;
+QWidget* userAgreementWidget(std::function<QString()> currentLangCode, QWidget* parent) {
+  auto* line = new QWidget(parent);
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);

@@ -21,7 +21,7 @@ class SwitchButton : public ToggleControl {
  protected:
   void paintEvent(QPaintEvent*) override;
 };
-SwitchButton* switchButton(std::function<void(bool)> onChanged, bool value);
+SwitchButton* switchButton(std::function<void(bool)> onChanged, bool value, QWidget* parent = nullptr);
 
 class QzCheckBox : public ToggleControl {
   Q_OBJECT
@@ -31,19 +31,19 @@ class QzCheckBox : public ToggleControl {
  protected:
   void paintEvent(QPaintEvent*) override;
 };
-QzCheckBox* qzCheckBox(bool value, std::function<void(bool)> onChanged);
+QzCheckBox* qzCheckBox(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
 
-QWidget* loadingBoxWidget(const QString& title = QStringLiteral("loding"));
+QWidget* loadingBoxWidget(const QString& title = QStringLiteral("loding"), QWidget* parent = nullptr);
 
 struct NullBoxOptions {
   QString imageName;  // empty: the empty-box picture
   QString title = QStringLiteral("tips_nullTemplate");
   std::optional<double> width;  // default 200 units
 };
-QWidget* nullBoxWidget(const NullBoxOptions& options = {});
+QWidget* nullBoxWidget(const NullBoxOptions& options = {}, QWidget* parent = nullptr);
 
 // The placeholder picture for a missing image, at its natural size.
-QWidget* nullImageWidget();
+QWidget* nullImageWidget(QWidget* parent = nullptr);
 QString nullImagePath();
 
 class TypeTagWidget : public QWidget {
@@ -73,7 +73,7 @@ class TypeTagWidget : public QWidget {
   int target_ = 0;
 };
 TypeTagWidget* typeTagWidget(int count, std::function<void(int)> onTap, std::function<QWidget*(int)> tagBuilder,
-                             double width, std::optional<double> height = {});
+                             double width, std::optional<double> height = {}, QWidget* parent = nullptr);
 
 struct CircularImageOptions {
   std::optional<double> height;  // default 150 units
@@ -110,11 +110,12 @@ class CircularImageWidget : public QWidget {
   bool placeholder_ = false;
   bool loading_ = false;
 };
-CircularImageWidget* circularImageWidget(const QString& path, CircularImageOptions options = {});
+CircularImageWidget* circularImageWidget(const QString& path, CircularImageOptions options = {},
+                                         QWidget* parent = nullptr);
 
 // Drawn beneath each element on the board: nothing.
 QList<QWidget*> testCenterLine();
 
 // The links to the user agreement and the privacy policy, opened in the
 // browser for the language the code gives at the time of the tap.
-QWidget* userAgreementWidget(std::function<QString()> currentLangCode);
+QWidget* userAgreementWidget(std::function<QString()> currentLangCode, QWidget* parent = nullptr);

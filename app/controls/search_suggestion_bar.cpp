@@ -66,9 +66,7 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   refresh();
 }
 
-SearchSuggestionBar::~SearchSuggestionBar() {
-  if (box_) delete box_.data();
-}
+SearchSuggestionBar::~SearchSuggestionBar() = default;
 
 QWidget* SearchSuggestionBar::clearButton() const { return clearBtn_; }
 
@@ -202,7 +200,7 @@ void SearchSuggestionBar::changeEvent(QEvent* e) {
 
 SearchSuggestionBar* searchSuggestionBar(TextEditingController* controller, QStringList suggestionList,
                                          std::function<void(const QString&)> onSuggestionTap,
-                                         SearchSuggestionOptions options) {
+                                         SearchSuggestionOptions options, QWidget* parent) {
   return new SearchSuggestionBar(controller, std::move(suggestionList), std::move(onSuggestionTap),
-                                 std::move(options));
+                                 std::move(options), parent);
 }

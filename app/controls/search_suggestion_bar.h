@@ -3,6 +3,7 @@
 // "Search", a clear button while there is text and, in suggestion mode, a
 // list of the suggestions that contain the typed text.
 #include "app/controls/controlled_line_edit.h"
+#include "app/core/qt_owned.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -66,7 +67,7 @@ class SearchSuggestionBar : public QWidget {
   double width_, height_;
   ControlledLineEdit* input_ = nullptr;
   QLabel* clearBtn_ = nullptr;
-  QPointer<QWidget> box_;
+  QtOwned<QWidget> box_;  // a child of the window, which may go first
   QListWidget* list_ = nullptr;
   QLabel* noContent_ = nullptr;
   QStringList shown_;
@@ -75,4 +76,4 @@ class SearchSuggestionBar : public QWidget {
 
 SearchSuggestionBar* searchSuggestionBar(TextEditingController* controller, QStringList suggestionList,
                                          std::function<void(const QString&)> onSuggestionTap,
-                                         SearchSuggestionOptions options = {});
+                                         SearchSuggestionOptions options = {}, QWidget* parent = nullptr);

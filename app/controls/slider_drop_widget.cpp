@@ -108,7 +108,8 @@ void SliderDropWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 SliderDropWidget* sliderDropWidget(SliderDragCallback onDragCompleted, SliderDragCallback onDragging,
-                                   QList<double> values, double max, double min, SliderDropOptions options) {
+                                   QList<double> values, double max, double min, SliderDropOptions options,
+                                   QWidget* parent) {
   return new SliderDropWidget(std::move(onDragCompleted), std::move(onDragging), values.value(0, min), max, min,
-                              std::move(options));
+                              std::move(options), parent);
 }

@@ -49,4 +49,5 @@ class SliderDropWidget : public QWidget {
 };
 
 SliderDropWidget* sliderDropWidget(SliderDragCallback onDragCompleted, SliderDragCallback onDragging,
-                                   QList<double> values, double max, double min, SliderDropOptions options = {});
+                                   QList<double> values, double max, double min, SliderDropOptions options = {},
+                                   QWidget* parent = nullptr);

@@ -105,8 +105,8 @@ void TopMenuToolBtn::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 TopMenuToolBtn* topMenuToolBtn(const QString& iconPath, std::function<void()> command, const QString& title,
-                               TopMenuToolBtnOptions options) {
-  return new TopMenuToolBtn(iconPath, std::move(command), title, std::move(options));
+                               TopMenuToolBtnOptions options, QWidget* parent) {
+  return new TopMenuToolBtn(iconPath, std::move(command), title, std::move(options), parent);
 }
 
 // -------------------------------------------------------------- TileWidget
@@ -208,8 +208,8 @@ void TileWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (isTapRelease(this, e) && o_.onTap) o_.onTap();
 }
 
-TileWidget* tileWidget(double tileHeight, TileWidgetOptions options) {
-  return new TileWidget(tileHeight, std::move(options));
+TileWidget* tileWidget(double tileHeight, TileWidgetOptions options, QWidget* parent) {
+  return new TileWidget(tileHeight, std::move(options), parent);
 }
 
 // ---------------------------------------------------------------- StyleBtn

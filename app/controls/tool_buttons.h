@@ -58,7 +58,7 @@ class TopMenuToolBtn : public QWidget {
   bool hover_ = false;
 };
 TopMenuToolBtn* topMenuToolBtn(const QString& iconPath, std::function<void()> command, const QString& title,
-                               TopMenuToolBtnOptions options = {});
+                               TopMenuToolBtnOptions options = {}, QWidget* parent = nullptr);
 
 struct TileWidgetOptions {
   double width = 200;  // not scaled
@@ -100,7 +100,7 @@ class TileWidget : public HoverWidget {
   TileLayout layout_;
   QWidget* caption_ = nullptr;
 };
-TileWidget* tileWidget(double tileHeight, TileWidgetOptions options = {});
+TileWidget* tileWidget(double tileHeight, TileWidgetOptions options = {}, QWidget* parent = nullptr);
 
 class StyleBtn : public QWidget {
   Q_OBJECT

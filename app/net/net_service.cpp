@@ -12,6 +12,7 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -19,8 +20,9 @@
 #include <stdexcept>
 
 namespace {
-NetService*& netServiceSlot() {
-  static NetService* service = nullptr;
+// The application object owns the one client.
+QPointer<NetService>& netServiceSlot() {
+  static QPointer<NetService> service;
   return service;
 }
 
@@ -77,11 +79,7 @@ NetService::~NetService() = default;
 
 void NetService::init(const QString& baseUrl, const NetHeaders& defaultHeaders, NetTimeouts timeouts) {
   if (netServiceSlot()) return;
-  netServiceSlot() = new NetService(baseUrl, defaultHeaders, timeouts);
-  qAddPostRoutine([] {
-    delete netServiceSlot();
-    netServiceSlot() = nullptr;
-  });
+  netServiceSlot() = new NetService(baseUrl, defaultHeaders, timeouts, QCoreApplication::instance());
 }
 
 NetService& NetService::instance() {

@@ -49,21 +49,22 @@ void appEntryLaterStart(const QStringList& arguments) {
 
 QCoro::Task<bool> appEntrySingleInstance() {
   const QString id = kIsVellumo ? QStringLiteral("vellumoOneEXE") : QStringLiteral("zantroOneEXE");
-  // Lives with the application object, listening for the whole run.
-  auto* guard = new platform::SingleInstance(id, {}, QCoreApplication::instance());
+  auto guard = std::make_unique<platform::SingleInstance>(id, QString());
   QString error;
   switch (guard->claim(appEntryRun().arguments, &error)) {
-    case platform::SingleInstance::Result::primary:
-      QObject::connect(guard, &platform::SingleInstance::argumentsReceived, guard, &appEntryLaterStart);
+    case platform::SingleInstance::Result::primary: {
+      // The application object keeps it, listening for the whole run.
+      platform::SingleInstance* kept = guard.release();
+      kept->setParent(QCoreApplication::instance());
+      QObject::connect(kept, &platform::SingleInstance::argumentsReceived, kept, &appEntryLaterStart);
       co_return true;
+    }
     case platform::SingleInstance::Result::handedOver:
-      delete guard;
       appEntryRun().exitCodeWithoutView = 0;
       co_return false;
     case platform::SingleInstance::Result::failed:
       break;
   }
-  delete guard;
   throw StartupError(error);
 }
 

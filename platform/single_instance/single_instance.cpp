@@ -189,16 +189,16 @@ bool SingleInstance::handOver(const QStringList& arguments, QString* error) {
 }
 
 bool SingleInstance::listen(QString* error) {
-  auto* server = new QLocalServer(this);
+  auto server = std::make_unique<QLocalServer>();
   server->setSocketOptions(QLocalServer::UserAccessOption);
   // Nobody answered on the name: whatever file is left there is stale.
   QLocalServer::removeServer(socketPath());
   if (!server->listen(socketPath())) {
     *error = QStringLiteral("cannot listen on %1: %2").arg(socketPath(), server->errorString());
-    delete server;
     return false;
   }
-  server_ = server;
+  server_ = server.release();
+  server_->setParent(this);
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPending);
   return true;
 }

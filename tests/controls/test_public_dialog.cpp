@@ -166,7 +166,7 @@ class PublicDialogTest : public QObject {
   void customWidgetReplacesThePanel() {
     ztest::LayerWindow window;
     auto* own = new QLabel("own");
-    customDialog({.content = "ignored", .customWidget = own});
+    customDialog({.content = "ignored", .customWidget = std::unique_ptr<QWidget>(own)});
     QWidget* frame = publicDialogOpenFrame(window.layer);
     QVERIFY(frame->isAncestorOf(own));
     QVERIFY(!frame->findChild<QWidget*>("customDialogPanel"));

@@ -41,7 +41,7 @@ ElementInputField::ElementInputField(BoardCanvas* canvas, qint64 tag, TextEditin
   box_->show();
 }
 
-ElementInputField::~ElementInputField() { delete box_.data(); }
+ElementInputField::~ElementInputField() = default;
 
 double ElementInputField::fontSizeDots() const {
   const double zoom = canvas_ ? canvas_->zoom() : 1;
@@ -87,7 +87,7 @@ TableCellInputField::TableCellInputField(BoardCanvas* canvas, TextEditingControl
   field_->show();
 }
 
-TableCellInputField::~TableCellInputField() { delete field_.data(); }
+TableCellInputField::~TableCellInputField() = default;
 
 void TableCellInputField::placeAt(const QRectF& cellDots) {
   cell_ = cellDots;

@@ -6,6 +6,8 @@
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_input_fields.h"
 
+#include "app/core/qt_owned.h"
+
 #include <QPointer>
 #include <QRectF>
 #include <functional>
@@ -34,7 +36,7 @@ class ElementInputField : public QObject {
   qint64 tag_;
   std::optional<double> fontSize_;
   bool finished_ = false;
-  QPointer<TextInputBox> box_;
+  QtOwned<TextInputBox> box_;  // a child of the canvas, which may go first
 };
 
 // A table cell's font in board dots: never above 14.
@@ -58,7 +60,7 @@ class TableCellInputField : public QObject {
   QPointer<BoardCanvas> canvas_;
   double fontSize_;
   QRectF cell_;
-  QPointer<InputTextField> field_;
+  QtOwned<InputTextField> field_;  // a child of the canvas, which may go first
 };
 
 }  // namespace board

@@ -1,6 +1,7 @@
 #include "app/pages/edit/editor/open_board_stack.h"
 
 #include "app/core/llog.h"
+#include "app/core/qt_owned.h"
 #include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/chrome/editor_chrome.h"
 #include "app/pages/edit/chrome/editor_services.h"
@@ -51,12 +52,13 @@ class OpenBoardCanvasView final : public EditorBoardView {
 struct OpenBoardStack::Page {
   QPointer<EditorBoard> board;
   std::unique_ptr<StateBoardDocument> document;
-  QPointer<board::EditorBoard> page;
+  QtOwned<board::EditorBoard> page;  // a child of the stack, which may go first
   std::unique_ptr<OpenBoardCanvasView> view;
 
+  // The page goes before the view it draws.
   ~Page() {
     if (board && board->view() == view.get()) board->setView(nullptr);
-    delete page.data();
+    page.reset();
   }
 };
 

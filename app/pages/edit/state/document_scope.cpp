@@ -7,6 +7,7 @@
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/excel_binding.h"
 #include "app/core/llog.h"
+#include "app/core/qt_owned.h"
 #include "app/store/kesto_manager.h"
 
 namespace {
@@ -57,9 +58,10 @@ EditGlobalScope& EditGlobalScope::instance() {
 }
 
 void EditGlobalScope::resetForTests() {
-  QPointer<EditGlobalScope>& slot = scopeGlobalSlot();
-  delete slot.data();
-  slot = nullptr;
+  // The slot only points at the scope, which lives for the run; a test ends
+  // it here.
+  QtOwned<EditGlobalScope> ending(scopeGlobalSlot().data());
+  ending.reset();
 }
 
 EditAllEditorBoardViewModel& EditGlobalScope::boards() {
