@@ -3,13 +3,13 @@
 // frame and resource history ("frame" or "resource" followed by its id).
 #include "app/model/record/record.h"
 
-#define ZANTRO_RESOURCE_ITEM_FIELDS(F)                                         \
-  F(qint64, id, "id", 0, rec::kRequired)                                       \
-  F(QString, image, "image", {}, rec::kRequired)                               \
-  F(std::optional<QString>, typeIds, "typeIds", std::nullopt, rec::kOptional)  \
-  F(qint64, isVip, "isVip", 0, rec::kOptional)                                 \
-  F(bool, isFrame, "isFrame", false, rec::kOptional)                           \
-  F(qint64, localAddHistotyTime, "localAddHistotyTime", 0, rec::kOptional)
+#define ZANTRO_RESOURCE_ITEM_FIELDS(F)                                                           \
+  F(qint64, id, "id", 0, rec::kRequired | rec::boxField(0))                                      \
+  F(QString, image, "image", {}, rec::kRequired | rec::boxField(1))                              \
+  F(std::optional<QString>, typeIds, "typeIds", std::nullopt, rec::kOptional | rec::boxField(2)) \
+  F(qint64, isVip, "isVip", 0, rec::kOptional | rec::boxField(3))                                \
+  F(bool, isFrame, "isFrame", false, rec::kOptional | rec::boxField(4))                          \
+  F(qint64, localAddHistotyTime, "localAddHistotyTime", 0, rec::kOptional | rec::boxField(5))
 
 struct ResourceItem {
   ZANTRO_RECORD(ResourceItem, ZANTRO_RESOURCE_ITEM_FIELDS)

@@ -6,8 +6,9 @@
 namespace kesto {
 
 namespace {
+namespace file_local {
 
-const char* recordLayoutKindName(const KestoValue& v) {
+const char* kindName(const KestoValue& v) {
   switch (v.kind()) {
     case KestoKind::Null: return "null";
     case KestoKind::Int:
@@ -32,7 +33,7 @@ const char* recordLayoutKindName(const KestoValue& v) {
 }
 
 // Cut toward zero; the 64-bit range's ends stop larger values.
-qint64 recordLayoutTruncate(double d, const LayoutPlace& at) {
+qint64 truncated(double d, const LayoutPlace& at) {
   if (!std::isfinite(d)) layoutFail(at, QStringLiteral("holds %1, which is no integer").arg(d));
   constexpr double kTop = 9223372036854775808.0;  // 2^63
   if (d >= kTop) return std::numeric_limits<qint64>::max();
@@ -40,12 +41,13 @@ qint64 recordLayoutTruncate(double d, const LayoutPlace& at) {
   return static_cast<qint64>(std::trunc(d));
 }
 
-qint64 recordLayoutInteger(const KestoValue& v, const LayoutPlace& at) {
+qint64 integer(const KestoValue& v, const LayoutPlace& at) {
   if (v.isInt()) return v.toInt();
-  if (v.isDouble()) return recordLayoutTruncate(v.toDouble(), at);
+  if (v.isDouble()) return truncated(v.toDouble(), at);
   layoutFailKind(at, "a number", v);
 }
 
+}  // namespace file_local
 }  // namespace
 
 void layoutFail(const LayoutPlace& at, const QString& problem) {
@@ -57,10 +59,10 @@ void layoutFail(const LayoutPlace& at, const QString& problem) {
 
 void layoutFailKind(const LayoutPlace& at, const char* expected, const KestoValue& found) {
   layoutFail(at, QStringLiteral("holds %1, expected %2")
-                     .arg(QLatin1String(recordLayoutKindName(found)), QLatin1String(expected)));
+                     .arg(QLatin1String(file_local::kindName(found)), QLatin1String(expected)));
 }
 
-void layoutFromValue(const KestoValue& v, qint64& out, const LayoutPlace& at) { out = recordLayoutInteger(v, at); }
+void layoutFromValue(const KestoValue& v, qint64& out, const LayoutPlace& at) { out = file_local::integer(v, at); }
 
 void layoutFromValue(const KestoValue& v, double& out, const LayoutPlace& at) {
   if (!v.isNumber()) layoutFailKind(at, "a number", v);
@@ -101,10 +103,10 @@ void layoutFromValue(const KestoValue& v, QList<qint64>& out, const LayoutPlace&
   QList<qint64> list;
   if (const QList<double>* reals = v.getIf<QList<double>>()) {
     list.reserve(reals->size());
-    for (double d : *reals) list.append(recordLayoutTruncate(d, at));
+    for (double d : *reals) list.append(file_local::truncated(d, at));
   } else if (const KestoValueList* items = v.getIf<KestoValueList>()) {
     list.reserve(items->size());
-    for (const KestoValue& item : *items) list.append(recordLayoutInteger(item, at));
+    for (const KestoValue& item : *items) list.append(file_local::integer(item, at));
   } else {
     layoutFailKind(at, "a list of integers", v);
   }

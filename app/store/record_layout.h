@@ -1,9 +1,10 @@
 #pragma once
 // How a record is laid out in a box file: a field-count byte, then for each
 // field its number byte and its value in the engine's value encoding. One
-// table per record kind lists the fields in writing order with their numbers
-// and read rule; reading and writing both follow that table, so they cannot
-// drift apart.
+// table per record kind lists the fields with their numbers and read rule;
+// fields are written in number order, and reading and writing both follow
+// that table, so they cannot drift apart. The table comes from the record's
+// own field list (the fields given rec::boxField numbers there).
 //
 // Reading: a field that is absent or null keeps the record's own default,
 // unless it is required. Numbers convert to the field's kind (integers are
@@ -12,13 +13,18 @@
 // numbers are ignored; a number given twice keeps its later value.
 #include "app/store/engine/binary_reader.h"
 #include "app/store/engine/binary_writer.h"
+#include "app/model/record/record.h"
 #include "app/store/engine/type_registry.h"
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kesto {
@@ -95,7 +101,16 @@ class RecordLayout {
     std::function<void(R&, const KestoValue&, const LayoutPlace&)> set;
   };
 
-  explicit RecordLayout(std::vector<Field> fields) : m_fields(std::move(fields)) {}
+  // Two fields under one number would read back into one: refused.
+  explicit RecordLayout(std::vector<Field> fields) : m_fields(std::move(fields)) {
+    std::stable_sort(m_fields.begin(), m_fields.end(),
+                     [](const Field& a, const Field& b) { return a.number < b.number; });
+    const auto twin = std::adjacent_find(m_fields.begin(), m_fields.end(),
+                                         [](const Field& a, const Field& b) { return a.number == b.number; });
+    if (twin != m_fields.end())
+      throw std::logic_error(std::string(R::kRecordName) + ": box field number " + std::to_string(twin->number) +
+                             " given twice");
+  }
 
   const std::vector<Field>& fields() const { return m_fields; }
 
@@ -152,6 +167,34 @@ typename RecordLayout<R>::Field layoutTextField(int number, const char* name, QS
             layoutFromValue(v, stored, at);
             r.*member = decode(stored);
           }};
+}
+
+// Collects the numbered fields of a record's field list: expand the list
+// with ZANTRO_BOX_LAYOUT_FIELD inside a function that declares
+// `std::vector<RecordLayout<Record>::Field> fields` for `using Record = ...`.
+// A field is required in the box when JSON requires it or it says
+// rec::kBoxRequired.
+template <unsigned Flags, class R, class T>
+void addBoxField(std::vector<typename RecordLayout<R>::Field>& fields, T R::*member, const char* name) {
+  if constexpr (rec::boxFieldOf(Flags) >= 0) {
+    constexpr bool required = (Flags & (rec::kRequired | rec::kBoxRequired)) != 0;
+    fields.push_back(layoutField<R>(rec::boxFieldOf(Flags), name, member,
+                                    required ? LayoutRule::required : LayoutRule::defaulted));
+  }
+}
+#define ZANTRO_BOX_LAYOUT_FIELD(T, name, key, def, flags) \
+  ::kesto::addBoxField<(flags)>(fields, &Record::name, #name);
+
+// Puts make(number, rule) in place of the table's field named `name`, for a
+// field the box keeps in another form than the record's member.
+template <class R, class Make>
+void replaceBoxField(std::vector<typename RecordLayout<R>::Field>& fields, const char* name, Make make) {
+  for (auto& f : fields)
+    if (std::strcmp(f.name, name) == 0) {
+      f = make(f.number, f.rule);
+      return;
+    }
+  throw std::logic_error(std::string(R::kRecordName) + ": no box field " + name + " to replace");
 }
 
 // A record adapter that follows a layout table.

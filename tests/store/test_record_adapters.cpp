@@ -13,9 +13,28 @@ using kesto::BinaryWriterImpl;
 using kesto::KestoValue;
 using kesto::KestoValueList;
 
+// A record of the test's own: its field list gives box numbers out of list
+// order, one field a box must hold although JSON need not, and one field no
+// box stores.
+#define RA_PROBE_FIELDS(F)                                               \
+  F(qint64, late, "late", 7, rec::kOptional | rec::boxField(9))          \
+  F(QString, early, "early", {}, rec::kBoxRequired | rec::boxField(2))   \
+  F(qint64, jsonOnly, "jsonOnly", 0, rec::kOptional)
+struct RaProbe {
+  ZANTRO_RECORD_NO_READER(RaProbe, RA_PROBE_FIELDS)
+};
+ZANTRO_RECORD_DEFINE(RaProbe, RA_PROBE_FIELDS)
+
 namespace {
 
 using RaFields = QList<QPair<int, KestoValue>>;
+
+std::vector<kesto::RecordLayout<RaProbe>::Field> raProbeFields() {
+  using Record = RaProbe;
+  std::vector<kesto::RecordLayout<Record>::Field> fields;
+  RA_PROBE_FIELDS(ZANTRO_BOX_LAYOUT_FIELD)
+  return fields;
+}
 
 // A record value built by hand: stored id, field count, then number and
 // value pairs in the given order.
@@ -413,6 +432,9 @@ class RecordAdaptersTest : public QObject {
         << "TypeError: PrinterInfoModel: field 80 (printingHeightList) holds a number, expected PrintingHeightList";
     QTest::newRow("resource without image") << raHand(reg, 39, {{0, raI(1)}})
                                             << "TypeError: ResourceItem: field 1 (image) is required";
+    QTest::newRow("last-open entry without its key")
+        << raHand(reg, 34, raWithout(raLastOpenFields(boxfixture::fullLastOpen()), {12}))
+        << "TypeError: LastOpenModel: field 12 (kestoID) is required";
     QTest::newRow("user without id") << raHand(reg, 33, {{22, raS("a@b")}})
                                      << "TypeError: UserModel: field 21 (id) is required";
     QByteArray cut = raHand(reg, 38, raMaterialFields(boxfixture::fullMaterial()));
@@ -428,6 +450,42 @@ class RecordAdaptersTest : public QObject {
     } catch (const kesto::KestoException& e) {
       QCOMPARE(e.toString(), message);
     }
+  }
+
+  // The layout from a field list: numbered fields only, written in number
+  // order, the box's own required rule; two fields under one number are
+  // refused when the layout is made.
+  void layoutFromTheFieldList() {
+    const kesto::RecordLayout<RaProbe> layout(raProbeFields());
+    BinaryWriterImpl w(*registry_);
+    layout.write(w, RaProbe{.late = 5, .early = QStringLiteral("e"), .jsonOnly = 3});
+    BinaryWriterImpl expected(*registry_);
+    expected.writeByte(2);
+    expected.writeByte(2);
+    expected.write(raS("e"));
+    expected.writeByte(9);
+    expected.write(raI(5));
+    QCOMPARE(storetest::spaced(w.toBytes()), storetest::spaced(expected.toBytes()));
+    const QByteArray bytes = w.toBytes();
+    BinaryReaderImpl r(bytes.constData(), bytes.size(), registry_.get());
+    QCOMPARE(layout.read(r), (RaProbe{.late = 5, .early = QStringLiteral("e")}));
+
+    BinaryWriterImpl noEarly(*registry_);
+    noEarly.writeByte(1);
+    noEarly.writeByte(9);
+    noEarly.write(raI(5));
+    const QByteArray cut = noEarly.toBytes();
+    BinaryReaderImpl r2(cut.constData(), cut.size(), registry_.get());
+    try {
+      (void)layout.read(r2);
+      QFAIL("read without the required field");
+    } catch (const kesto::KestoException& e) {
+      QCOMPARE(e.toString(), QStringLiteral("TypeError: RaProbe: field 2 (early) is required"));
+    }
+
+    auto twins = raProbeFields();
+    twins.push_back(twins.front());
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, kesto::RecordLayout<RaProbe>(std::move(twins)));
   }
 
   void tokenIsSealed() {

@@ -15,7 +15,9 @@
 // Field entry: F(type, name, "json key", default, flags). The default is the
 // value of a new record and of a missing optional key. A kHidden field (a
 // token, a key) is written to JSON as any other but never shown by
-// toString().
+// toString(). A record kept in a box gives each stored field its number
+// there: rec::boxField(32) among the flags; the box layout is built from
+// the same list, in number order.
 //
 // copyWith takes designated initialisers: point.copyWith({.x = 3}). A field
 // left out keeps its value. For a nullable field (std::optional, rec::Ptr or
@@ -41,7 +43,16 @@ enum Flag : unsigned {
   kLocal = 1u << 1,     // never written to JSON (the reader still reads it)
   kKept = 1u << 2,      // copyWith does not take it; every copy keeps it
   kHidden = 1u << 3,    // a secret: the text form shows kHiddenText instead
+  kBoxRequired = 1u << 4,  // a box entry must hold it although JSON need not
 };
+
+// The field's number in a box entry, carried in the flags' upper bits.
+constexpr unsigned kBoxFieldShift = 8;
+constexpr unsigned boxField(unsigned number) {
+  return number < 255 ? (number + 1u) << kBoxFieldShift : throw std::logic_error("box field numbers end at 254");
+}
+// The box number given in flags, or -1 for a field no box stores.
+constexpr int boxFieldOf(unsigned flags) { return int((flags >> kBoxFieldShift) & 0xFFu) - 1; }
 
 // What the text form shows for a hidden field, so no log line carries it.
 inline constexpr const char* kHiddenText = "<hidden>";
