@@ -2,8 +2,16 @@
 // The table each stored-code enumeration is built on: one row per member with
 // its code, its name in the "Enum.member" text and one more text (message key,
 // pattern or display name), in declaration order.
+//
+// An enumeration is written once, as a member list:
+//   #define PAPER_MEMBERS(M) M(gap, 1, "editor_gapPaper") M(fold, 5, "FoldingPaper")
+//   ZANTRO_ENUM(Paper, PAPER_MEMBERS)        // in the header
+//   ZANTRO_ENUM_DEFINE(Paper)                 // in one source file
+// which gives `enum class Paper`, kPaperMembers in declaration order,
+// kPaperTable, and value(Paper) and enumText(Paper) ("Paper.gap").
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -56,3 +64,28 @@ inline QString text(const char* enumName, const char* memberName) {
 }
 
 }  // namespace enum_table
+
+#define ZENUM_DECLARE(member, code, extra) member,
+#define ZENUM_ROW(member, code, extra) {member, code, #member, extra},
+
+#define ZANTRO_ENUM(Enum, MEMBERS)                                                 \
+  enum class Enum { MEMBERS(ZENUM_DECLARE) };                                      \
+  namespace enum_rows_##Enum {                                                     \
+  using enum Enum;                                                                 \
+  inline constexpr ::enum_table::Entry<Enum> kRows[] = {MEMBERS(ZENUM_ROW)};       \
+  inline constexpr auto kOrder = [] {                                             \
+    std::array<Enum, std::size(kRows)> out{};                                      \
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = kRows[i].member;         \
+    return out;                                                                    \
+  }();                                                                             \
+  }                                                                                \
+  inline constexpr const auto& k##Enum##Table = enum_rows_##Enum::kRows;           \
+  inline constexpr const auto& k##Enum##Members = enum_rows_##Enum::kOrder;       \
+  qint64 value(Enum member);                                                       \
+  QString enumText(Enum member);
+
+#define ZANTRO_ENUM_DEFINE(Enum)                                                   \
+  qint64 value(Enum member) { return ::enum_table::byMember(k##Enum##Table, member).code; } \
+  QString enumText(Enum member) {                                                  \
+    return ::enum_table::text(#Enum, ::enum_table::byMember(k##Enum##Table, member).name); \
+  }

@@ -7,27 +7,28 @@
 #include "app/model/ribbon_enum.h"
 
 #include <QString>
-#include <array>
 
-enum class PrintPaper { transparent, gap, blackLabel, tattooPaper, singlePaper, foldPaper };
-inline constexpr std::array kPrintPaperMembers{PrintPaper::transparent, PrintPaper::gap,
-                                               PrintPaper::blackLabel,  PrintPaper::tattooPaper,
-                                               PrintPaper::singlePaper, PrintPaper::foldPaper};
-qint64 value(PrintPaper member);
+#define PRINT_PAPER_MEMBERS(M)                \
+  M(transparent, 0, "editor_continuousPaper") \
+  M(gap, 1, "editor_gapPaper")                \
+  M(blackLabel, 2, "editor_blackmark")        \
+  M(tattooPaper, 3, "TattooPaper")            \
+  M(singlePaper, 4, "SingleSheet")            \
+  M(foldPaper, 5, "FoldingPaper")
+ZANTRO_ENUM(PrintPaper, PRINT_PAPER_MEMBERS)
 // Message key of the paper kind's display name.
 QString nameKey(PrintPaper member);
-// "PrintPaper.gap"
-QString enumText(PrintPaper member);
 template <>
 PrintPaper fromValue<PrintPaper>(qint64 code);
 
 // Members in clockwise order; views pick the direction's arrow by index().
-enum class PrintRotation { up, right, down, left };
-inline constexpr std::array kPrintRotationMembers{PrintRotation::up, PrintRotation::right, PrintRotation::down,
-                                                  PrintRotation::left};
-qint64 value(PrintRotation member);
+// left is 0, not 360.
+#define PRINT_ROTATION_MEMBERS(M) \
+  M(up, 90, "")                   \
+  M(right, 180, "")               \
+  M(down, 270, "")                \
+  M(left, 0, "")
+ZANTRO_ENUM(PrintRotation, PRINT_ROTATION_MEMBERS)
 int index(PrintRotation member);
-// "PrintRotation.up"
-QString enumText(PrintRotation member);
 template <>
 PrintRotation fromValue<PrintRotation>(qint64 code);
