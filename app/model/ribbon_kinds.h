@@ -118,7 +118,8 @@ struct RibbonKindSpec {
   // rotation, isLock).
   std::function<EditRibbonLocationModel(const M&, const EditRibbonLocationModel& zero)> locate = {};
   // The model moved to a board geometry in millimetres. None: the frame's
-  // x, y, width, height and rotation take it; a kind without a frame stays.
+  // x, y, width, height, rotation and isLock take it; a kind without a frame
+  // stays.
   std::function<M(const M&, const EditRibbonLocationModel& stored)> place = {};
   // The kind's own makers build its wrapper; the generic wrap gives the empty
   // wrapper (type 0, data "").
@@ -169,6 +170,7 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
         m.width = g.width;
         m.height = g.height;
         m.rotation = g.rotation;
+        m.isLock = g.isLock;
         return m;
       };
     } else {

@@ -136,6 +136,28 @@ class RibbonKindsTest : public QObject {
                                                    .type = RibbonType(92), .code = 92, .make = [] { return KindsTestStray{}; }}));
   }
 
+  // A framed kind placed on the board keeps the board's lock through its
+  // text, as it keeps the position: a locked element stays locked after a
+  // save and a reopen.
+  void placingCarriesTheLock_data() { kindsRows(); }
+  void placingCarriesTheLock() {
+    QFETCH(int, type);
+    const RibbonKind* kind = ribbonKinds().find(RibbonType(type));
+    QVERIFY(kind);
+    if (!kind->framed) QSKIP("no frame of its own");
+    const RibbonModel made = kind->make();
+    for (const bool locked : {true, false}) {
+      EditRibbonLocationModel g = kind->locate(made, {});
+      g.isLock = locked;
+      g.x += 1;
+      const RibbonModel placed = kind->place(made, g);
+      const RibbonModel reopened = kind->decode(kind->encode(placed), QStringLiteral("u"), 0);
+      const EditRibbonLocationModel back = kind->locate(reopened, {});
+      QCOMPARE(back.isLock, locked);
+      QCOMPARE(back.x, g.x);
+    }
+  }
+
   // One registration makes a new kind open, wrap, place and check like the
   // built-in ones, and shows it missing from a higher layer's map.
   void aNewKindNeedsOneRegistration() {
