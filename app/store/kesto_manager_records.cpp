@@ -7,14 +7,15 @@
 #include <QCryptographicHash>
 
 namespace {
+namespace file_local {
 
 template <class E>
-QList<E> kmrAll(const kesto::Box<E>& box) {
+QList<E> all(const kesto::Box<E>& box) {
   return box.values().toList();
 }
 
 template <class E>
-E kmrRequire(const kesto::Box<E>& box, const QString& key) {
+E required(const kesto::Box<E>& box, const QString& key) {
   std::optional<E> record = box.get(key);
   if (!record) throw kesto::KestoError(QStringLiteral("%1 holds no record under \"%2\"").arg(box.name(), key));
   return *record;
@@ -22,41 +23,52 @@ E kmrRequire(const kesto::Box<E>& box, const QString& key) {
 
 // The warning line of an add or update: the record as the box now holds it.
 template <class E>
-void kmrLogStored(const QString& prefix, const kesto::Box<E>& box, const QString& key) {
+QString storedLine(const QString& prefix, const kesto::Box<E>& box, const QString& key) {
   const std::optional<E> record = box.get(key);
-  llog().w(prefix + (record ? record->toString() : QStringLiteral("null")));
+  return prefix + (record ? record->toString() : QStringLiteral("null"));
 }
 
 template <class E>
-KestoWrite kmrPut(kesto::Box<E>& box, const QString& key, const E& record) {
+KestoWrite put(kesto::Box<E>& box, const QString& key, const E& record) {
   return KestoWrite::track(box.put(key, record), box.name() + u'/' + key);
 }
 
-// A put whose warning line shows the record as stored.
+// Runs detached: the line claims success, so it waits for the file to have
+// the record (a refused write is logged as an error by the write itself).
+// The awaited task is named: GCC 12 may destroy a temporary that lives
+// across a suspension twice.
+QCoro::Task<void> logOnceWritten(KestoWrite write, QString line) {
+  QCoro::Task<bool> done = write.written();
+  const bool written = co_await std::move(done);
+  if (written) llog().w(line);
+}
+
+// A put whose warning line shows the record as stored, once it is stored.
 template <class E>
-KestoWrite kmrPutLogged(const QString& prefix, kesto::Box<E>& box, const QString& key, const E& record) {
-  KestoWrite write = kmrPut(box, key, record);
-  kmrLogStored(prefix, box, key);
+KestoWrite putLogged(const QString& prefix, kesto::Box<E>& box, const QString& key, const E& record) {
+  KestoWrite write = put(box, key, record);
+  logOnceWritten(write, storedLine(prefix, box, key));
   return write;
 }
 
 template <class E>
-KestoWrite kmrDelete(kesto::Box<E>& box, const QString& key) {
+KestoWrite deleted(kesto::Box<E>& box, const QString& key) {
   return KestoWrite::track(box.deleteKey(key), box.name() + u'/' + key);
 }
 
-QString kmrResourceKey(qint64 id, bool isFrame) {
+QString resourceKey(qint64 id, bool isFrame) {
   return (isFrame ? QStringLiteral("frame") : QStringLiteral("resource")) + QString::number(id);
 }
 
+}  // namespace file_local
 }  // namespace
 
 // ---- local templates ---------------------------------------------------------------------
 
-QList<TemplateModel> KestoManager::getAllTemplateModel() const { return kmrAll(started(_templateBox)); }
+QList<TemplateModel> KestoManager::getAllTemplateModel() const { return file_local::all(started(_templateBox)); }
 
 TemplateModel KestoManager::getTemplateModel(const QString& key) const {
-  return kmrRequire(started(_templateBox), key);
+  return file_local::required(started(_templateBox), key);
 }
 
 bool KestoManager::checkHasTemplateModel(const QString& key) const { return started(_templateBox).containsKey(key); }
@@ -64,17 +76,17 @@ bool KestoManager::checkHasTemplateModel(const QString& key) const { return star
 KestoWrite KestoManager::addTemplateModel(const TemplateModel& model) {
   auto& box = started(_templateBox);
   if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
-  return kmrPutLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
+  return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
 }
 
 KestoWrite KestoManager::updataTemplateModel(const TemplateModel& model) {
   auto& box = started(_templateBox);
   if (!box.containsKey(model.localDirectoryName)) return KestoWrite::nothing(false);
-  return kmrPutLogged(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName, model);
+  return file_local::putLogged(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName, model);
 }
 
 KestoWrite KestoManager::deleteTemplateModel(const TemplateModel& model) {
-  return kmrDelete(started(_templateBox), model.localDirectoryName);
+  return file_local::deleted(started(_templateBox), model.localDirectoryName);
 }
 
 QList<QPair<QString, QString>> KestoManager::convertModelToJsonString() const {
@@ -98,16 +110,16 @@ QList<QPair<QString, TemplateModel>> KestoManager::convertJsonToMapModel(const Q
 
 // ---- print history ----------------------------------------------------------------------
 
-QList<TemplateModel> KestoManager::getAllTemplateHistoryModel() const { return kmrAll(started(_templateHistoryBox)); }
+QList<TemplateModel> KestoManager::getAllTemplateHistoryModel() const { return file_local::all(started(_templateHistoryBox)); }
 
 KestoWrite KestoManager::addTemplateHistoryModel(const TemplateModel& model) {
   auto& box = started(_templateHistoryBox);
   if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
-  return kmrPutLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
+  return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
 }
 
 TemplateModel KestoManager::getTemplateHistoryModel(const QString& key) const {
-  return kmrRequire(started(_templateHistoryBox), key);
+  return file_local::required(started(_templateHistoryBox), key);
 }
 
 bool KestoManager::checkHasTemplateHistoryModel(const QString& key) const {
@@ -116,38 +128,38 @@ bool KestoManager::checkHasTemplateHistoryModel(const QString& key) const {
 
 // ---- templates imported by share code ---------------------------------------------------
 
-QList<TemplateModel> KestoManager::getAllTemplateShareModel() const { return kmrAll(started(_templateShareBox)); }
+QList<TemplateModel> KestoManager::getAllTemplateShareModel() const { return file_local::all(started(_templateShareBox)); }
 
 KestoWrite KestoManager::addTemplateShareModel(const TemplateModel& model) {
   auto& box = started(_templateShareBox);
-  return kmrPutLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localShareID, model);
+  return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localShareID, model);
 }
 
 KestoWrite KestoManager::deleteTemplateShareModel(const TemplateModel& model) {
-  return kmrDelete(started(_templateShareBox), model.localShareID);
+  return file_local::deleted(started(_templateShareBox), model.localShareID);
 }
 
 // ---- recently opened list -----------------------------------------------------------------
 
-QList<LastOpenModel> KestoManager::getAllLastOpenModel() const { return kmrAll(started(_lastOpenBox)); }
+QList<LastOpenModel> KestoManager::getAllLastOpenModel() const { return file_local::all(started(_lastOpenBox)); }
 
 KestoWrite KestoManager::addLastOpenModel(const LastOpenModel& entry) {
   auto& box = started(_lastOpenBox);
-  return kmrPutLogged(QStringLiteral("添加模型成功 LastOpenModel = "), box, entry.kestoID, entry);
+  return file_local::putLogged(QStringLiteral("添加模型成功 LastOpenModel = "), box, entry.kestoID, entry);
 }
 
-LastOpenModel KestoManager::getLastOpenModel(const QString& key) const { return kmrRequire(started(_lastOpenBox), key); }
+LastOpenModel KestoManager::getLastOpenModel(const QString& key) const { return file_local::required(started(_lastOpenBox), key); }
 
 bool KestoManager::checkHasLastOpenModel(const QString& key) const { return started(_lastOpenBox).containsKey(key); }
 
-KestoWrite KestoManager::deletLastModel(const QString& key) { return kmrDelete(started(_lastOpenBox), key); }
+KestoWrite KestoManager::deletLastModel(const QString& key) { return file_local::deleted(started(_lastOpenBox), key); }
 
 // ---- recently used label sizes --------------------------------------------------------------
 
-QList<TemplateModel> KestoManager::getAllLastOpenLabelModel() const { return kmrAll(started(_lastOpenLabelBox)); }
+QList<TemplateModel> KestoManager::getAllLastOpenLabelModel() const { return file_local::all(started(_lastOpenLabelBox)); }
 
 KestoWrite KestoManager::addLastOpenLabelModel(const TemplateModel& model) {
-  return kmrPut(started(_lastOpenLabelBox), saveKey(model), model);
+  return file_local::put(started(_lastOpenLabelBox), saveKey(model), model);
 }
 
 QString KestoManager::saveKey(const TemplateModel& model) {
@@ -161,7 +173,7 @@ QString KestoManager::saveKey(const TemplateModel& model) {
 // ---- printer models ---------------------------------------------------------------------------
 
 KestoWrite KestoManager::setLastUsePrinter(const PrinterInfoModel& model) {
-  return kmrPut(started(_printerBox), kLastUsePrinterKey, model);
+  return file_local::put(started(_printerBox), kLastUsePrinterKey, model);
 }
 
 std::optional<PrinterInfoModel> KestoManager::getLastUsePrinter() const {
@@ -176,60 +188,60 @@ KestoWrite KestoManager::addPrinterInfoModels(const QList<PrinterInfoModel>& mod
   return KestoWrite::track(std::move(writes), box.name());
 }
 
-QList<PrinterInfoModel> KestoManager::getAllPrinterInfoModels() const { return kmrAll(started(_printerBox)); }
+QList<PrinterInfoModel> KestoManager::getAllPrinterInfoModels() const { return file_local::all(started(_printerBox)); }
 
 // ---- spreadsheet files --------------------------------------------------------------------------
 
 KestoWrite KestoManager::addExcelItem(const CloudExcelItem& item) {
   auto& box = started(_excelModelBox);
-  return kmrPutLogged(QStringLiteral("添加模型成功 CloudExcelItem = "), box, item.kestoId, item);
+  return file_local::putLogged(QStringLiteral("添加模型成功 CloudExcelItem = "), box, item.kestoId, item);
 }
 
 CloudExcelItem KestoManager::getCloudExcelItem(const QString& key) const {
-  return kmrRequire(started(_excelModelBox), key);
+  return file_local::required(started(_excelModelBox), key);
 }
 
-KestoWrite KestoManager::deletExcelItem(const QString& key) { return kmrDelete(started(_excelModelBox), key); }
+KestoWrite KestoManager::deletExcelItem(const QString& key) { return file_local::deleted(started(_excelModelBox), key); }
 
-QList<CloudExcelItem> KestoManager::getAllExcelItemModel() const { return kmrAll(started(_excelModelBox)); }
+QList<CloudExcelItem> KestoManager::getAllExcelItemModel() const { return file_local::all(started(_excelModelBox)); }
 
 // ---- material history ------------------------------------------------------------------------------
 
 QCoro::Task<bool> KestoManager::addMaterial(MateriaDataModel material) {
   auto& box = started(_materiaDataModelBox);
   const QString key = material.localHistotyId;
-  if (!co_await kmrPut(box, key, material).written()) co_return false;
-  kmrLogStored(QStringLiteral("添加模型成功 MateriaDataModel = "), box, key);
+  if (!co_await file_local::put(box, key, material).written()) co_return false;
+  llog().w(file_local::storedLine(QStringLiteral("添加模型成功 MateriaDataModel = "), box, key));
   co_return true;
 }
 
 MateriaDataModel KestoManager::getMateriaDataModel(const QString& key) const {
-  return kmrRequire(started(_materiaDataModelBox), key);
+  return file_local::required(started(_materiaDataModelBox), key);
 }
 
 QCoro::Task<bool> KestoManager::deletMaterial(QString key) {
-  co_return co_await kmrDelete(started(_materiaDataModelBox), key).written();
+  co_return co_await file_local::deleted(started(_materiaDataModelBox), key).written();
 }
 
-QList<MateriaDataModel> KestoManager::getAllMateriaDataModel() const { return kmrAll(started(_materiaDataModelBox)); }
+QList<MateriaDataModel> KestoManager::getAllMateriaDataModel() const { return file_local::all(started(_materiaDataModelBox)); }
 
 // ---- frame and resource history -----------------------------------------------------------------------
 
 QCoro::Task<bool> KestoManager::addResource(ResourceItem item) {
   auto& box = started(_resourceModelBox);
-  const QString key = kmrResourceKey(item.id, item.isFrame);
-  if (!co_await kmrPut(box, key, item).written()) co_return false;
-  kmrLogStored(item.isFrame ? QStringLiteral("添加模型成功 addFrame = ") : QStringLiteral("添加模型成功 addResource = "),
-               box, key);
+  const QString key = file_local::resourceKey(item.id, item.isFrame);
+  if (!co_await file_local::put(box, key, item).written()) co_return false;
+  llog().w(file_local::storedLine(item.isFrame ? QStringLiteral("添加模型成功 addFrame = ") : QStringLiteral("添加模型成功 addResource = "),
+                      box, key));
   co_return true;
 }
 
 ResourceItem KestoManager::getResourceModel(qint64 id, bool isFrame) const {
-  return kmrRequire(started(_resourceModelBox), kmrResourceKey(id, isFrame));
+  return file_local::required(started(_resourceModelBox), file_local::resourceKey(id, isFrame));
 }
 
 QCoro::Task<bool> KestoManager::deletResource(qint64 id, bool isFrame) {
-  co_return co_await kmrDelete(started(_resourceModelBox), kmrResourceKey(id, isFrame)).written();
+  co_return co_await file_local::deleted(started(_resourceModelBox), file_local::resourceKey(id, isFrame)).written();
 }
 
 QList<ResourceItem> KestoManager::getAllResourceModel(bool isFrame) const {

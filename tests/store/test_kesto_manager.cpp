@@ -260,11 +260,12 @@ class KestoManagerTest : public QObject {
     QVERIFY(lines.isEmpty());
 
     const KestoWrite added = m.addTemplateModel(t);
-    LLog::setSink({});
-    QCOMPARE(lines, QStringList{QStringLiteral("【kesto】添加模型成功 addTemplateModel = ") + t.toString()});
     QVERIFY(added.accepted());
     QCOMPARE(m.getTemplateModel("f1"), t);  // memory before the file
+    QVERIFY(lines.isEmpty());               // success is told once the file has it
     QVERIFY(kmDone(added));
+    LLog::setSink({});
+    QCOMPARE(lines, QStringList{QStringLiteral("【kesto】添加模型成功 addTemplateModel = ") + t.toString()});
     QVERIFY(kmDone(m.updataTemplateModel(t.copyWith({.name = QStringLiteral("Renamed")}))));
     QCOMPARE(m.getTemplateModel("f1").name, QStringLiteral("Renamed"));
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError, m.getTemplateModel("nothing"));
@@ -436,15 +437,24 @@ class KestoManagerTest : public QObject {
     kesto::KestoFileFaults::set([target](kesto::KestoFileOp op, const QString& path) {
       return op == kesto::KestoFileOp::Write && path == target ? ENOSPC : 0;
     });
+    QStringList successes;
+    LLog::setSink([&successes](LogLevel, const QString& line) {
+      if (line.contains(QStringLiteral("添加模型成功"))) successes << line;
+    });
     const KestoWrite w = run->addTemplateModel(boxfixture::fullTemplate("f1"));
     QVERIFY(w.accepted());
     const bool written = kmDone(w);
+    const QStringList whileRefused = successes;
     const bool material = ztest::runTask(run->addMaterial(boxfixture::fullMaterial()));
     kesto::KestoFileFaults::set({});
     QVERIFY(!written);
     QVERIFY(!run->checkHasTemplateModel("f1"));
+    QCOMPARE(whileRefused, QStringList());
     QVERIFY(material);
     QVERIFY(kmDone(run->addTemplateModel(boxfixture::fullTemplate("f1"))));
+    LLog::setSink({});
+    QCOMPARE(successes.size(), 2);  // the material, then the template once written
+    QVERIFY(successes.back().contains(QStringLiteral("addTemplateModel")));
   }
 
   void boxHeldByAnotherProcess() {
