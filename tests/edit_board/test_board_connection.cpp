@@ -1,6 +1,7 @@
 // The board on a real document: the editing state's element list,
 // selection and undo behind the canvas, pages made and dropped with the
 // open-board list, keys and wheel through the editor's shortcut listener.
+#include "app/l10n/message_lookup.h"
 #include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/editor/state_board_document.h"
@@ -174,26 +175,59 @@ class BoardConnectionTest : public ztest::EditScopeTest {
   }
 
   void contextMenuActsOnTheDocument() {
-    Opened o(labelTemplate({textAt(4, 4, 12, 4, 0)}));
+    Opened o(labelTemplate({textAt(4, 4, 12, 4, 0), textAt(4, 16, 12, 4, 1)}));
     const RibbonElementPtr a = o.list().state()[0];
     const qint64 tag = a->tag();
     o.tap(o.at(a));
     std::unique_ptr<QMenu> menu(o.canvas()->buildContextMenu(tag, nullptr));
     QVERIFY(menu);
-    const QList<QAction*> top = menu->actions();
-    top[0]->menu()->actions()[0]->trigger();  // rotate 90
+    const auto action = [&menu](const char* key, const char* subKey = nullptr) -> QAction* {
+      const QString text = lookupMessageKey(QString::fromLatin1(key));
+      for (QAction* entry : menu->actions()) {
+        if (entry->text() != text) continue;
+        if (!subKey) return entry;
+        for (QAction* s : entry->menu()->actions())
+          if (s->text() == lookupMessageKey(QString::fromLatin1(subKey))) return s;
+      }
+      return nullptr;
+    };
+    QStringList top;
+    for (QAction* entry : menu->actions()) top << entry->text();
+    QCOMPARE(top, (QStringList{lookupMessageKey("eidtor_toolLock"), lookupMessageKey("eidtor_toolCopy"),
+                               lookupMessageKey("ribbonMenuRotate"), lookupMessageKey("eidtor_toolDelete"),
+                               lookupMessageKey("ribbonMenuLayer")}));
+
+    action("ribbonMenuRotate", "rotate90")->trigger();
     QCOMPARE(a->location().state().rotation, 90.0);
     const qsizetype steps = o.steps();
     clock_->advance(0);
     QCOMPARE(o.steps(), steps + 1);
-    top[1]->trigger();  // delete
+
+    action("eidtor_toolDelete")->trigger();
     QVERIFY(!o.element(tag));
-    QVERIFY(o.canvas()->scene().elements.isEmpty());
+    QCOMPARE(o.canvas()->scene().elements.size(), qsizetype(1));
     clock_->advance(0);
     QVERIFY(o.list().applyUndo());
     clock_->advance(50);
     QVERIFY(o.element(tag));
-    QCOMPARE(o.canvas()->scene().elements.size(), qsizetype(1));
+    QCOMPARE(o.canvas()->scene().elements.size(), qsizetype(2));
+
+    o.tap(o.at(o.element(tag)));
+    menu.reset(o.canvas()->buildContextMenu(tag, nullptr));
+    QVERIFY(menu);
+    action("eidtor_toolLock")->trigger();
+    QVERIFY(o.element(tag)->location().state().isLock);
+    action("eidtor_toolLock")->trigger();
+    QVERIFY(!o.element(tag)->location().state().isLock);
+
+    action("ribbonMenuLayer", "eidtor_moveTop")->trigger();
+    QCOMPARE(o.list().state().back()->tag(), tag);
+    action("ribbonMenuLayer", "eidtor_moveBottom")->trigger();
+    QCOMPARE(o.list().state().front()->tag(), tag);
+
+    action("eidtor_toolCopy")->trigger();
+    clock_->advance(100);
+    QCOMPARE(o.list().state().size(), qsizetype(3));
   }
 
   void ctrlSSavesWithThePictureOfTheBoard() {

@@ -3,8 +3,10 @@
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_all_ribbon_layer.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/element_commands.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/kind_painters.h"
 
@@ -138,6 +140,27 @@ void StateBoardDocument::rotateRibbon(const QList<qint64>& tags, int degrees) {
 
 void StateBoardDocument::deleteRibbon(const QList<qint64>& tags) {
   if (EditAllRibbon* l = list()) l->deleteRibbon(tags);
+}
+
+void StateBoardDocument::lockRibbon(const QList<qint64>& tags) {
+  if (EditAllRibbon* l = list()) EditAllRibbonCommands::lockRibbon(*l, tags);
+}
+
+void StateBoardDocument::copyRibbon(const QList<qint64>& tags) {
+  if (EditAllRibbon* l = list()) EditAllRibbonCommands::copyRibbon(*l, tags);
+}
+
+// The menu's order: top, bottom, one up, one down.
+void StateBoardDocument::moveLayer(const QList<qint64>& tags, int where) {
+  EditAllRibbon* l = list();
+  if (!l) return;
+  switch (where) {
+    case 0: EditAllRibbonLayer::moveLayerTop(*l, tags); break;
+    case 1: EditAllRibbonLayer::moveLayerBottom(*l, tags); break;
+    case 2: EditAllRibbonLayer::moveLayerUp(*l, tags); break;
+    case 3: EditAllRibbonLayer::moveLayerDown(*l, tags); break;
+    default: break;
+  }
 }
 
 QString StateBoardDocument::templateFolder() const {

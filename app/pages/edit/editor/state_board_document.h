@@ -40,6 +40,10 @@ class StateBoardDocument : public board::BoardDocument {
   void record() override;
   void rotateRibbon(const QList<qint64>& tags, int degrees) override;
   void deleteRibbon(const QList<qint64>& tags) override;
+  [[nodiscard]] bool hasElementCommands() const override { return true; }
+  void lockRibbon(const QList<qint64>& tags) override;
+  void copyRibbon(const QList<qint64>& tags) override;
+  void moveLayer(const QList<qint64>& tags, int where) override;
   [[nodiscard]] QString templateFolder() const override;
 
  private:
