@@ -15,6 +15,7 @@
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
 #include "edit_state/edit_state_fixture.h"
+#include "support/fake_kinds.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
@@ -23,75 +24,26 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
-// A framed kind of a test's own, with a stored code the table checks.
-#define KIND_TABLE_STAMP_FIELDS(F)                     \
-  F(double, x, "x", 0.0, rec::kOptional)               \
-  F(double, y, "y", 0.0, rec::kOptional)               \
-  F(double, width, "width", 6.0, rec::kOptional)       \
-  F(double, height, "height", 6.0, rec::kOptional)     \
-  F(double, rotation, "rotation", 0.0, rec::kOptional) \
-  F(bool, isLock, "isLock", false, rec::kOptional)     \
-  F(qint64, ink, "ink", 0, rec::kRequired)             \
-  F(qint64, isVip, "isVip", 0, rec::kLocal)            \
-  F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
-struct KindTableStamp {
-  ZANTRO_RECORD(KindTableStamp, KIND_TABLE_STAMP_FIELDS)
-};
-ZANTRO_RECORD_DEFINE(KindTableStamp, KIND_TABLE_STAMP_FIELDS)
-ZANTRO_RECORD_DEFINE_READER(KindTableStamp, KIND_TABLE_STAMP_FIELDS)
-
-// A kind without a frame, like the spreadsheet binding.
-#define KIND_TABLE_NOTE_FIELDS(F)             \
-  F(QString, note, "note", {}, rec::kOptional) \
-  F(qint64, isVip, "isVip", 0, rec::kLocal)    \
-  F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
-struct KindTableNote {
-  ZANTRO_RECORD(KindTableNote, KIND_TABLE_NOTE_FIELDS)
-};
-ZANTRO_RECORD_DEFINE(KindTableNote, KIND_TABLE_NOTE_FIELDS)
-ZANTRO_RECORD_DEFINE_READER(KindTableNote, KIND_TABLE_NOTE_FIELDS)
-
 using namespace estest;
 
 namespace {
 
-constexpr qint64 kStampCode = 90;
-constexpr qint64 kNoteCode = 91;
-const auto kStampType = RibbonType(kStampCode);
-const auto kNoteType = RibbonType(kNoteCode);
+using fakekinds::kNoteCode;
+using fakekinds::kNoteType;
+using fakekinds::kStampCode;
+using fakekinds::kStampType;
 const QColor kPlaceholderFill(0xF2, 0xF4, 0xF7);
-
-RibbonKindSpec<KindTableStamp> stampSpec() {
-  return {
-      .type = kStampType,
-      .code = kStampCode,
-      .make = [] { return KindTableStamp{.ink = 1}; },
-      .checkStoredCodes =
-          [](const KindTableStamp& m) {
-            if (m.ink < 0 || m.ink > 2) throw std::invalid_argument("Invalid value for Ink: " + std::to_string(m.ink));
-          },
-  };
-}
-
-RibbonKindSpec<KindTableNote> noteSpec() {
-  return {
-      .type = kNoteType,
-      .code = kNoteCode,
-      .make = [] { return KindTableNote{}; },
-      .locate = [](const KindTableNote&, const EditRibbonLocationModel& zero) { return zero; },
-  };
-}
 
 EditRibbonBaseModel stampAt(double x, double y, qint64 ink, qint64 position) {
   EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(
-      rec::compactText(KindTableStamp{.x = x, .y = y, .width = 12, .height = 6, .ink = ink}.toJson()), kStampCode);
+      rec::compactText(FakeStamp{.x = x, .y = y, .width = 12, .height = 6, .ink = ink}.toJson()), kStampCode);
   w.position = position;
   return w;
 }
 
 EditRibbonBaseModel noteAt(qint64 position) {
   EditRibbonBaseModel w =
-      ribbonTransformTool().makeBaseModel(rec::compactText(KindTableNote{.note = QStringLiteral("n")}.toJson()), kNoteCode);
+      ribbonTransformTool().makeBaseModel(rec::compactText(FakeNote{.note = QStringLiteral("n")}.toJson()), kNoteCode);
   w.position = position;
   return w;
 }
@@ -182,8 +134,8 @@ class KindTableTest : public QObject {
   }
 
   void aRegisteredKindReachesEveryConsumer() {
-    const ScopedRibbonKind stamp(stampSpec());
-    const ScopedRibbonKind note(noteSpec());
+    const ScopedRibbonKind stamp(fakekinds::stampSpec());
+    const ScopedRibbonKind note(fakekinds::noteSpec());
     const TemplateModel t =
         labelTemplate({textAt(2, 2, 8, 4, 0), stampAt(10, 8, 2, 1), stampAt(2, 20, 7, 2), noteAt(3)});
     {

@@ -4,27 +4,10 @@
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 #include "model_test_util.h"
+#include "support/fake_kinds.h"
 #include "support/test_registry.h"
 
 #include <QTest>
-
-// A kind the program does not have, with a stored code of its own.
-#define KINDS_TEST_STAMP_FIELDS(F)                  \
-  F(double, x, "x", 0.0, rec::kOptional)            \
-  F(double, y, "y", 0.0, rec::kOptional)            \
-  F(double, width, "width", 6.0, rec::kOptional)    \
-  F(double, height, "height", 6.0, rec::kOptional)  \
-  F(double, rotation, "rotation", 0.0, rec::kOptional) \
-  F(bool, isLock, "isLock", false, rec::kOptional)  \
-  F(qint64, ink, "ink", 0, rec::kRequired)          \
-  F(qint64, isVip, "isVip", 0, rec::kLocal)         \
-  F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
-
-struct KindsTestStamp {
-  ZANTRO_RECORD(KindsTestStamp, KINDS_TEST_STAMP_FIELDS)
-};
-ZANTRO_RECORD_DEFINE(KindsTestStamp, KINDS_TEST_STAMP_FIELDS)
-ZANTRO_RECORD_DEFINE_READER(KindsTestStamp, KINDS_TEST_STAMP_FIELDS)
 
 // A record no kind registers.
 #define KINDS_TEST_STRAY_FIELDS(F)          \
@@ -38,20 +21,8 @@ ZANTRO_RECORD_DEFINE_READER(KindsTestStray, KINDS_TEST_STRAY_FIELDS)
 
 namespace {
 
-constexpr qint64 kStampCode = 90;
-const auto kStampType = RibbonType(90);
-
-RibbonKindSpec<KindsTestStamp> kindsStampSpec() {
-  return {
-      .type = kStampType,
-      .code = kStampCode,
-      .make = [] { return KindsTestStamp{.x = 1, .y = 2, .ink = 1, .ribbonUUID = uuidV4()}; },
-      .checkStoredCodes =
-          [](const KindsTestStamp& m) {
-            if (m.ink < 0 || m.ink > 2) throw std::invalid_argument("Invalid value for Ink: " + std::to_string(m.ink));
-          },
-  };
-}
+using fakekinds::kStampCode;
+using fakekinds::kStampType;
 
 // Every kind of the program's table, as test rows.
 void kindsRows() {
@@ -120,15 +91,15 @@ class RibbonKindsTest : public QObject {
 
   void aKindRegistersOnce() {
     RibbonKindTable table;
-    table.add(kindsStampSpec());
-    auto sameCode = kindsStampSpec();
+    table.add(fakekinds::stampSpec());
+    auto sameCode = fakekinds::stampSpec();
     sameCode.type = RibbonType(91);
     QVERIFY_THROWS_EXCEPTION(std::logic_error, table.add(sameCode));
-    auto sameType = kindsStampSpec();
+    auto sameType = fakekinds::stampSpec();
     sameType.code = 91;
     QVERIFY_THROWS_EXCEPTION(std::logic_error, table.add(sameType));
     QCOMPARE(table.types(), QList<RibbonType>{kStampType});
-    auto noMaker = kindsStampSpec();
+    auto noMaker = fakekinds::stampSpec();
     noMaker.make = {};
     QVERIFY_THROWS_EXCEPTION(std::logic_error, RibbonKindTable().add(noMaker));
     // a kind without a frame must say how it is placed
@@ -170,13 +141,13 @@ class RibbonKindsTest : public QObject {
     };
     const QString ribbonData = getRibbonData(wrappers);
     {
-      const ScopedRibbonKind registration(kindsStampSpec());
+      const ScopedRibbonKind registration(fakekinds::stampSpec());
 
       const QList<DecodedRibbon> opened = ribbonTransformTool().decodeRibbonElements(ribbonData);
       QCOMPARE(opened.size(), 2);
       QCOMPARE(opened[1].model.type(), kStampType);
-      QCOMPARE(opened[1].model.get<KindsTestStamp>().ink, qint64(2));
-      QCOMPARE(opened[1].model.get<KindsTestStamp>().ribbonUUID, opened[1].wrapper.ribbonUUID);
+      QCOMPARE(opened[1].model.get<FakeStamp>().ink, qint64(2));
+      QCOMPARE(opened[1].model.get<FakeStamp>().ribbonUUID, opened[1].wrapper.ribbonUUID);
       QCOMPARE(opened[1].location.getRect(), QRectF(8, 16, 24, 32));
       QCOMPARE(opened[1].location.rotation, 90.0);
       QVERIFY(opened[1].location.isLock);
@@ -184,16 +155,16 @@ class RibbonKindsTest : public QObject {
       const EditRibbonBaseModel wrapped = ribbonTransformTool().getRibbonBaseModel(opened[1].model);
       QCOMPARE(wrapped.type, kStampCode);
       QCOMPARE(wrapped.data, stamp);
-      QCOMPARE(ribbonTypeOf<KindsTestStamp>(), kStampType);
-      QCOMPARE(ribbonKinds().find(kStampType)->make().get<KindsTestStamp>().ink, qint64(1));
+      QCOMPARE(ribbonTypeOf<FakeStamp>(), kStampType);
+      QCOMPARE(ribbonKinds().find(kStampType)->make().get<FakeStamp>().ink, qint64(1));
 
       // a higher layer's map that knows only the built-in kinds
       RibbonKindMap<std::function<QString(const RibbonModel&, const QString&)>> labels;
       for (RibbonType t : kRibbonTypeMembers)
         if (t != RibbonType::empty) labels.add(t, [](const RibbonModel&, const QString& p) { return p; });
       QCOMPARE(labels.missingKinds(), QList<RibbonType>{kStampType});
-      labels.addFor<KindsTestStamp>(forRibbonModel<KindsTestStamp>(
-          [](const KindsTestStamp& m, const QString& prefix) { return prefix + QString::number(m.ink); }));
+      labels.addFor<FakeStamp>(forRibbonModel<FakeStamp>(
+          [](const FakeStamp& m, const QString& prefix) { return prefix + QString::number(m.ink); }));
       QVERIFY(labels.missingKinds().isEmpty());
       QCOMPARE((*labels.find(opened[1].model))(opened[1].model, QStringLiteral("ink ")), QStringLiteral("ink 2"));
       QVERIFY_THROWS_EXCEPTION(std::logic_error,
