@@ -2,8 +2,8 @@
 // and undoing it (the snapshot, the comparison by tag and the deferred
 // apply), against the baseline of writing the same document's ribbonData
 // once. Reported beside the times: the bytes one snapshot holds.
-#include "app/model/model_make_tool.h"
-#include "app/model/ribbon_transform_tool.h"
+#include "bench_documents.h"
+
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
@@ -17,21 +17,11 @@ namespace {
 constexpr int kEditBenchElements = 500;
 
 TemplateModel editBenchTemplate() {
-  QList<EditRibbonBaseModel> wrappers;
-  for (int i = 0; i < kEditBenchElements; ++i) {
-    TextRibbonModel m = makeTextModel();
-    m.x = (i % 20) * 2;
-    m.y = (i / 20) * 1.0;
-    m.content = QStringLiteral("元素 %1").arg(i);
-    EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
-    w.position = i;
-    wrappers << w;
-  }
-  TemplateModel t = makeTemplateModel(QStringLiteral("bench"));
-  t.width = 40;
-  t.height = 30;
-  t.ribbonData = ribbonDataText(wrappers);
-  return t;
+  return benchTextGridTemplate({.count = kEditBenchElements,
+                                .columns = 20,
+                                .stepX = 2,
+                                .stepY = 1.0,
+                                .content = [](int i) { return QStringLiteral("元素 %1").arg(i); }});
 }
 
 void BM_EditRibbonData(benchmark::State& state) {

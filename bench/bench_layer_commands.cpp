@@ -3,8 +3,8 @@
 // band's pick through the board's view of the document, against the
 // baseline of publishing the element list once to its watchers. Each must
 // stay within one 60 Hz frame (16.7 ms).
-#include "app/model/model_make_tool.h"
-#include "app/model/ribbon_transform_tool.h"
+#include "bench_documents.h"
+
 #include "app/pages/edit/board/board_document.h"
 #include "app/pages/edit/editor/state_board_document.h"
 #include "app/pages/edit/state/document_scope.h"
@@ -20,23 +20,7 @@ namespace {
 constexpr int kLayerBenchElements = 500;
 
 TemplateModel layerBenchTemplate() {
-  QList<EditRibbonBaseModel> wrappers;
-  for (int i = 0; i < kLayerBenchElements; ++i) {
-    TextRibbonModel m = makeTextModel();
-    m.x = (i % 25) * 1.5;
-    m.y = (i / 25) * 1.4;
-    m.width = 1.2;
-    m.height = 1;
-    m.content = QString::number(i);
-    EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
-    w.position = i;
-    wrappers << w;
-  }
-  TemplateModel t = makeTemplateModel(QStringLiteral("bench"));
-  t.width = 40;
-  t.height = 30;
-  t.ribbonData = ribbonDataText(wrappers);
-  return t;
+  return benchTextGridTemplate({.count = kLayerBenchElements, .size = QSizeF(1.2, 1)});
 }
 
 // One open board with the board's document over it, as the editor has it.
