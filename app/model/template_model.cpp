@@ -45,7 +45,5 @@ TemplateModel makeTemplateModel(const QString& name) {
   t.version = 6;
   t.gap = 5;
   t.localUUID = uuidV4();
-  t.localTemplateID = 0;
-  t.localHistoryPrintDevice = std::nullopt;
   return t;
 }
