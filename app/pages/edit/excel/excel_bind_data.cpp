@@ -502,7 +502,7 @@ void ExcelBindDataWidget::unBindRibbon(qint64 tag) {
     EditAllRibbonExcel::cancelBindExcel(self->previewList(), {tag});
     self->vm_->reload();
   };
-  customDialog(args);
+  customDialog(std::move(args));
 }
 
 void ExcelBindDataWidget::rebuildColumnTable() {

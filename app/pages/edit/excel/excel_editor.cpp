@@ -92,7 +92,7 @@ void unbindExcelDialog(EditorBoard& board) {
   args.onOK = [b] {
     if (alive(b)) unbindExcel(*b);
   };
-  customDialog(args);
+  customDialog(std::move(args));
 }
 
 void unbindExcel(EditorBoard& board) {

@@ -448,7 +448,7 @@ void ExcelFilePick::askDelete(CloudExcelItem row) {
       dismissDialog(QString::fromLatin1(kLoadingTag));
     }(self, row);
   };
-  customDialog(args);
+  customDialog(std::move(args));
 }
 
 ExcelFilePick* excelFilePickDialog(std::function<void(QString)> onPicked) {

@@ -49,10 +49,10 @@ void fontLicenceDialog(const FontModel& f) {
   CustomDialogArgs args;
   args.title = f.name;
   args.width = 400;
-  args.contentWidget = column;
+  args.contentWidget.reset(column);
   args.oktitle = QStringLiteral("iUnderstand");
   args.cancelTitle = QString();
-  customDialog(args);
+  customDialog(std::move(args));
 }
 
 // One row of the list: check mark, name (picture or text), status and
