@@ -1,12 +1,16 @@
 #include "app/controls/qz_button.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/store/engine/kesto_file.h"
 #include "edit_state_fixture.h"
 #include "support/controls_fixture.h"
 #include "support/field_host.h"
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace estest;
 
@@ -136,19 +140,29 @@ class EditBoardsTest : public ztest::EditScopeTest {
 
   // The question's Save closes the board 300 ms after a save that
   // succeeded; a failed one leaves it open with its changes.
+  // Neither failure leaves half a template: no box entry without its
+  // folder, no folder without its entry.
   void saveQuestionSaves_data() {
     QTest::addColumn<bool>("fails");
-    QTest::newRow("saved, then closed") << false;
-    QTest::newRow("failed, stays open") << true;
+    QTest::addColumn<bool>("boxRefuses");
+    QTest::newRow("saved, then closed") << false << false;
+    QTest::newRow("no folder, stays open") << true << false;
+    QTest::newRow("box write refused, stays open") << true << true;
   }
   void saveQuestionSaves() {
     QFETCH(bool, fails);
+    QFETCH(bool, boxRefuses);
     ztest::LayerWindow window;
     TempBoxes boxes;
-    if (fails) {  // a file stands where the template folders go
+    if (fails && !boxRefuses) {  // a file stands where the template folders go
       QFile blocker(boxes.templateDir());
       QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
+    if (boxRefuses)
+      kesto::KestoFileFaults::set([](kesto::KestoFileOp op, const QString& path) {
+        return op == kesto::KestoFileOp::Write && path.endsWith(QStringLiteral("/templatebox.kesto")) ? ENOSPC : 0;
+      });
+    const auto noFaults = qScopeGuard([] { kesto::KestoFileFaults::set({}); });
     EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
     boards.addEditorModel(t);
@@ -175,13 +189,17 @@ class EditBoardsTest : public ztest::EditScopeTest {
     const QStringList toasts = toastKeys(window.layer);
     QCOMPARE(toasts.contains("tips_saveSuccess"), !fails);
     QCOMPARE(toasts.contains("tips_changeFailed"), fails);
+    const QStringList folders = QDir(boxes.templateDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     if (fails) {
       QCOMPARE(boards.openBoards(), QList<EditorBoard*>{board});
       QVERIFY(board->record()->isDirty());
+      QVERIFY(boxes.kesto().getAllTemplateModel().isEmpty());
+      QCOMPARE(folders, QStringList());
       return;
     }
     QVERIFY(boards.openBoards().isEmpty());
     QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
+    QCOMPARE(folders, QStringList{boxes.kesto().getAllTemplateModel().front().localDirectoryName});
   }
 
   // The question as the user sees it after moving an element with the

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -172,25 +173,37 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
   }
   llog().d(QStringLiteral("directoryName :") + f);
 
+  // The folder and its files go first and the box entry last, so a failure
+  // on the way leaves no entry without its folder; a folder made here goes
+  // again when the entry cannot be written.
   KestoManager& kesto = *storage.kesto;
   const bool had = kesto.checkHasTemplateModel(f);
-  const KestoWrite write = had ? kesto.updataTemplateModel(r) : kesto.addTemplateModel(r);
-  if (!had && write.accepted()) updateModel(r);
-
-  const QString g = getDirPath();
-  if (!c.isEmpty()) co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
-  co_await appDelay(1000);
-  if (!self) throw std::runtime_error("the document was closed during the save");
-  if (!co_await write.written()) throw std::runtime_error("the template box write failed");
-
-  templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
-  if (args.imageData) {
-    const std::optional<QByteArray> preview =
-        ImageTool::cropImage(*args.imageData, getLabelBgRect(), std::nullopt, kLabelRadius());
-    if (preview) templateWriteFile(QDir(g).filePath(QStringLiteral("preview.png")), *preview);
-  } else if (p.startsWith(QStringLiteral("http"))) {
-    co_await _downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
+  if (!had) updateModel(r);
+  const QString g = QDir(templateBaseDir(storage, false)).filePath(f);
+  const bool fresh = !QFileInfo::exists(g);
+  try {
+    getDirPath(f);
+    if (!c.isEmpty()) co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
+    co_await appDelay(1000);
+    if (!self) throw std::runtime_error("the document was closed during the save");
+    templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
+    if (args.imageData) {
+      const std::optional<QByteArray> preview =
+          ImageTool::cropImage(*args.imageData, getLabelBgRect(), std::nullopt, kLabelRadius());
+      if (preview) templateWriteFile(QDir(g).filePath(QStringLiteral("preview.png")), *preview);
+    } else if (p.startsWith(QStringLiteral("http"))) {
+      co_await _downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
+    }
+  } catch (...) {
+    if (fresh) QDir(g).removeRecursively();
+    throw;
   }
+
+  const KestoWrite write = had ? kesto.updataTemplateModel(r) : kesto.addTemplateModel(r);
+  const bool written = co_await write.written();
+  if (!written && fresh) QDir(g).removeRecursively();
+  if (!written) throw std::runtime_error("the template box write failed");
+  if (!self) throw std::runtime_error("the document was closed during the save");
   emit EditGlobalScope::instance().templateBoxChanged();
   co_return r;
 }
