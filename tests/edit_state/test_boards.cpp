@@ -170,6 +170,10 @@ class EditBoardsTest : public ztest::EditScopeTest {
     RecordingBoardView view;
     board->setView(&view);
     QSignalSpy saved(board, &EditorBoard::saveFinished);
+    // The close waits 300 ms from the save's end, whichever loop step
+    // delivers that end.
+    qint64 savedAt = -1;
+    connect(board, &EditorBoard::saveFinished, [&] { savedAt = AppTimer::instance().virtualNow(); });
     QList<bool> captureFlags;
     connect(&EditGlobalScope::instance().editTemplateSave(), &BoolViewModel::changed,
             [&](bool v) { captureFlags << v; });
@@ -182,9 +186,9 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QCOMPARE(saved[0][0].toBool(), !fails);
     QCOMPARE(captureFlags, (QList<bool>{true, false}));
     QCOMPARE(boards.openBoards().size(), 1);
-    clock_->advance(290);
+    clock_->advance(savedAt + 299 - AppTimer::instance().virtualNow());
     QCOMPARE(boards.openBoards().size(), 1);
-    clock_->advance(10);
+    clock_->advance(1);
     QVERIFY(!window.layer->isOpen("checkNeedSave"));
     const QStringList toasts = toastKeys(window.layer);
     QCOMPARE(toasts.contains("tips_saveSuccess"), !fails);
