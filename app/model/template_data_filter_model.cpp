@@ -1,0 +1,3 @@
+#include "app/model/template_data_filter_model.h"
+
+ZANTRO_RECORD_DEFINE(TemplateDataFilterModel, ZANTRO_TEMPLATE_DATA_FILTER_MODEL_FIELDS)

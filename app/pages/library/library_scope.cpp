@@ -1,0 +1,83 @@
+#include "app/pages/library/library_scope.h"
+
+#include "app/core/file_tool.h"
+#include "app/pages/auth/user_info_view_model.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/library/last_open_view_model.h"
+#include "app/pages/library/template_data.h"
+#include "app/pages/library/template_filter.h"
+#include "app/pages/print/printer_models.h"
+#include "app/store/kesto_manager.h"
+
+namespace {
+QPointer<TemplateLibraryScope>& installedLibraryScope() {
+  static QPointer<TemplateLibraryScope> scope;
+  return scope;
+}
+}  // namespace
+
+TemplateLibraryScope::TemplateLibraryScope(LibraryServices services, QObject* parent)
+    : QObject(parent),
+      edit_(services.edit),
+      user_(services.user),
+      printer_(services.printer),
+      net_(services.net),
+      fonts_(services.fonts) {
+  lastToken_ = accessToken();
+  lastDevice_ = deviceName();
+  // Only a real change of token or model counts: the lists rebuild on it.
+  if (user_)
+    connect(user_, &UserInfoViewModel::changed, this, [this] {
+      const QString token = accessToken();
+      if (token == lastToken_) return;
+      lastToken_ = token;
+      emit userChanged();
+    });
+  if (printer_)
+    connect(printer_, &print::SelectPrinterViewModel::changed, this, [this] {
+      const QString device = deviceName();
+      if (device == lastDevice_) return;
+      lastDevice_ = device;
+      emit printerChanged();
+    });
+}
+
+TemplateLibraryScope::~TemplateLibraryScope() = default;
+
+TemplateLibraryScope* TemplateLibraryScope::instance() { return installedLibraryScope(); }
+void TemplateLibraryScope::install(TemplateLibraryScope* scope) { installedLibraryScope() = scope; }
+
+EditGlobalScope& TemplateLibraryScope::edit() const { return edit_ ? *edit_ : EditGlobalScope::instance(); }
+
+KestoManager& TemplateLibraryScope::kesto() const { return *edit().storage().kesto; }
+
+QString TemplateLibraryScope::templateDir() const {
+  const QString dir = edit().storage().templateDir;
+  return dir.isEmpty() ? fileTool().templateDirPath() : dir;
+}
+
+QString TemplateLibraryScope::historyDir() const {
+  const QString dir = edit().storage().historyDir;
+  return dir.isEmpty() ? fileTool().templateHistoryDirPath() : dir;
+}
+
+QString TemplateLibraryScope::accessToken() const { return user_ ? user_->model().accessToken : QString(); }
+qint64 TemplateLibraryScope::userId() const { return user_ ? user_->model().id : 0; }
+QString TemplateLibraryScope::deviceName() const { return printer_ ? printer_->getState().deviceName : QString(); }
+
+std::shared_ptr<LastOpenViewModel> TemplateLibraryScope::lastOpen() {
+  if (auto alive = lastOpen_.lock()) return alive;
+  auto made = std::make_shared<LastOpenViewModel>(kesto());
+  lastOpen_ = made;
+  return made;
+}
+
+TemplateFilterViewModel& TemplateLibraryScope::filter() {
+  if (!filter_) filter_ = new TemplateFilterViewModel(this);
+  return *filter_;
+}
+
+TemplateLocalDataViewModel& TemplateLibraryScope::local() {
+  if (!local_) local_ = new TemplateLocalDataViewModel(*this, this);
+  return *local_;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The template library's place in the run: what it reads from the rest of
+// the program (open boards and the home/editor switch, the box store and
+// template folders, the signed-in user, the chosen printer model, the cloud
+// client, font downloads) and the view models it keeps (the lists, the
+// filter, the recently opened list while someone watches it).
+//
+// The composition root makes one for the run and installs it; tests make
+// their own over temporary boxes and the loopback cloud double. Every
+// operation of the library takes it as its "reference".
+#include "app/model/font_model.h"
+#include "app/model/template_model.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class EditGlobalScope;
+class FontDownViewModel;
+class KestoManager;
+class LastOpenViewModel;
+class TemplateFilterViewModel;
+class TemplateLocalDataViewModel;
+class NetService;
+class UserInfoViewModel;
+namespace print {
+class SelectPrinterViewModel;
+}
+
+struct LibraryServices {
+  EditGlobalScope* edit = nullptr;                    // null: the run's editing scope
+  UserInfoViewModel* user = nullptr;                  // null: nobody is signed in
+  print::SelectPrinterViewModel* printer = nullptr;   // null: no printer model chosen
+  NetService* net = nullptr;                          // null: offline
+  FontDownViewModel* fonts = nullptr;                 // null: no font is requested
+};
+
+class TemplateLibraryScope : public QObject {
+  Q_OBJECT
+ public:
+  explicit TemplateLibraryScope(LibraryServices services, QObject* parent = nullptr);
+  ~TemplateLibraryScope() override;
+
+  // The installed scope of the run, or null.
+  static TemplateLibraryScope* instance();
+  static void install(TemplateLibraryScope* scope);
+
+  EditGlobalScope& edit() const;
+  // Where templates are kept (the editing scope's storage).
+  KestoManager& kesto() const;
+  QString templateDir() const;
+  QString historyDir() const;
+
+  UserInfoViewModel* user() const { return user_; }
+  print::SelectPrinterViewModel* printer() const { return printer_; }
+  NetService* net() const { return net_; }
+  FontDownViewModel* fonts() const { return fonts_; }
+
+  QString accessToken() const;
+  qint64 userId() const;
+  // The chosen printer model's name; "" when none.
+  QString deviceName() const;
+
+  // The recently opened list: built (from the box) when first asked for
+  // while nobody holds one, dropped when the last holder lets go.
+  std::shared_ptr<LastOpenViewModel> lastOpen();
+  bool lastOpenAlive() const { return !lastOpen_.expired(); }
+
+  // The run's lists and filter, made at first use.
+  TemplateFilterViewModel& filter();
+  TemplateLocalDataViewModel& local();
+
+ signals:
+  // The signed-in user or their token changed.
+  void userChanged();
+  // Another printer model was chosen.
+  void printerChanged();
+
+ private:
+  // The program's parts outlive the library scope.
+  EditGlobalScope* edit_;
+  UserInfoViewModel* user_;
+  print::SelectPrinterViewModel* printer_;
+  NetService* net_;
+  FontDownViewModel* fonts_;
+  QString lastToken_;
+  QString lastDevice_;
+  std::weak_ptr<LastOpenViewModel> lastOpen_;
+  TemplateFilterViewModel* filter_ = nullptr;
+  TemplateLocalDataViewModel* local_ = nullptr;
+};

@@ -1,0 +1,229 @@
+#include "app/pages/library/template_tool.h"
+
+#include "app/controls/toast.h"
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/ribbon_model.h"
+#include "app/pages/edit/elements/text/font_view_models.h"
+#include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/library/last_open_view_model.h"
+#include "app/pages/library/library_scope.h"
+#include "app/store/kesto_manager.h"
+
+#include <stdexcept>
+
+namespace {
+
+template <class M>
+QString unboundData(M m) {
+  m.excelFileName = QString();
+  m.excelColumnName = QString();
+  m.excelColumCoordinate = QString();
+  return ribbonModelToJson(RibbonModel{std::move(m)});
+}
+
+// The wrapper with its element's binding fields emptied; the wrapper's own
+// fields (position, tag, isVip, ...) and every other field of the element
+// stay. An element that does not decode is left as it is (the board skips it).
+EditRibbonBaseModel unboundWrapper(EditRibbonBaseModel wrapper) {
+  try {
+    const std::optional<RibbonModel> model = getRibbonModel(wrapper);
+    if (!model) return wrapper;
+    if (const auto* t = model->getIf<TextRibbonModel>()) wrapper.data = unboundData(*t);
+    else if (const auto* b = model->getIf<BarcodeRibbonModel>()) wrapper.data = unboundData(*b);
+    else if (const auto* q = model->getIf<QrRibbonModel>()) wrapper.data = unboundData(*q);
+  } catch (const std::exception& e) {
+    llog().w(QStringLiteral("open template: element kept as stored: ") + QString::fromUtf8(e.what()));
+  }
+  return wrapper;
+}
+
+// The font name of a text or date/time element; none for other kinds and
+// for elements that do not decode.
+std::optional<QString> elementFont(const EditRibbonBaseModel& wrapper) {
+  const RibbonType type = fromValue<RibbonType>(wrapper.type);
+  if (type != RibbonType::text && type != RibbonType::time) return std::nullopt;
+  try {
+    const std::optional<RibbonModel> model = getRibbonModel(wrapper);
+    if (!model) return std::nullopt;
+    if (const auto* t = model->getIf<TextRibbonModel>()) return t->font;
+    if (const auto* d = model->getIf<TimeRibbonModel>()) return d->font;
+  } catch (const std::exception& e) {
+    llog().w(QStringLiteral("open template: no font for an element: ") + QString::fromUtf8(e.what()));
+  }
+  return std::nullopt;
+}
+
+bool isExcelAnswerPath(const QString& answer) {
+  return !answer.isEmpty() && answer != QLatin1String("0") && answer != QLatin1String("1");
+}
+
+}  // namespace
+
+namespace library_detail {
+// Why an opening stopped, as the user is told it. Named (not file-local):
+// coroutine frames hold it.
+struct OpenFailure : std::runtime_error {
+  OpenFailure(const char* key, const std::string& why) : std::runtime_error(why), messageKey(key) {}
+  const char* messageKey;
+};
+}  // namespace library_detail
+using library_detail::OpenFailure;
+
+TemplateModel withoutLocalFields(const TemplateModel& model) {
+  TemplateModel clean = model;
+  const TemplateModel fresh;
+  clean.localUUID = fresh.localUUID;
+  clean.localShareID = fresh.localShareID;
+  clean.localDirectoryName = fresh.localDirectoryName;
+  clean.localStorageType = fresh.localStorageType;
+  clean.localTemplateID = fresh.localTemplateID;
+  clean.localHistoryPrintNum = fresh.localHistoryPrintNum;
+  clean.localHistoryPrintDevice = fresh.localHistoryPrintDevice;
+  clean.localHistoryPrintTimeMillis = fresh.localHistoryPrintTimeMillis;
+  clean.isPreview = fresh.isPreview;
+  return clean;
+}
+
+QString TemplateTool::getDeviceName(const QString& device) {
+  const qsizetype comma = device.indexOf(u',');
+  return comma < 0 ? device : device.left(comma);
+}
+
+bool TemplateTool::checkOpenTemplateMax(TemplateLibraryScope& ref, const std::optional<TemplateModel>& templateModel) {
+  EditAllEditorBoardViewModel& boards = ref.edit().boards();
+  if (boards.openBoards().size() < kMaxOpenTemplates) return true;
+  if (templateModel && boards.getLabelEditBoard(templateModel->localUUID, templateModel->id)) return true;
+  showToastLocalize(QStringLiteral("maxOpen5Template"));
+  return false;
+}
+
+QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(TemplateLibraryScope& ref, TemplateModel model) {
+  Prepared prepared;
+  QList<EditRibbonBaseModel> wrappers;
+  try {
+    wrappers = ribbonTransformTool().getRibbonDataToModel(model.ribbonData);
+  } catch (const std::exception& e) {
+    throw OpenFailure("docParseError", e.what());
+  }
+  auto checking = ExcelTool::checkHasExcel(ref.accessToken(), model);
+  const QString answer = co_await checking;
+  if (isExcelAnswerPath(answer)) {
+    llog().d(answer, QStringLiteral("excel"));
+    ExcelRibbonModel excel;
+    try {
+      auto reading = ExcelTool::inOpenExcel(answer);
+      excel = co_await reading;
+    } catch (const std::exception& e) {
+      throw OpenFailure("openExcelError", e.what());
+    }
+    if (excel.err) throw OpenFailure("openExcelError", "the spreadsheet file does not read");
+    prepared.excel = std::move(excel);
+  } else {
+    QList<EditRibbonBaseModel> kept;
+    for (const EditRibbonBaseModel& wrapper : wrappers) {
+      const RibbonType type = fromValue<RibbonType>(wrapper.type);
+      if (type == RibbonType::excel) continue;
+      if (type == RibbonType::text || type == RibbonType::barcode || type == RibbonType::qrcode)
+        kept.push_back(unboundWrapper(wrapper));
+      else kept.push_back(wrapper);
+    }
+    wrappers = std::move(kept);
+    prepared.excelMissing = answer == QLatin1String("1");
+  }
+  if (FontDownViewModel* fonts = ref.fonts()) {
+    for (const EditRibbonBaseModel& wrapper : wrappers) {
+      const std::optional<QString> font = elementFont(wrapper);
+      if (!font) continue;
+      FontModel wanted;
+      wanted.name = *font;
+      try {
+        auto asking = fonts->downFont(wanted);
+        co_await asking;
+      } catch (const std::exception& e) {
+        throw OpenFailure("docParseError", e.what());
+      }
+    }
+  }
+  prepared.ribbonData = ribbonTransformTool().getRibbonBaseModelToJson(wrappers);
+  co_return prepared;
+}
+
+QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateLibraryScope& ref, TemplateModel model,
+                                             bool addToLastOpen) {
+  if (!checkOpenTemplateMax(ref, model)) co_return false;
+  EditGlobalScope& edit = ref.edit();
+  if (edit.boards().getLabelEditBoard(model.localUUID, model.id)) {
+    edit.homeSwitch().showHome(false);
+    edit.boards().tapShowEditor(model.localUUID, model.id);
+    co_return true;
+  }
+  showLodingLocalize();
+  Prepared prepared;
+  const char* failureKey = nullptr;
+  try {
+    if (!model.ribbonData.isEmpty()) {
+      auto preparing = prepareRibbons(ref, model);
+      prepared = co_await preparing;
+      model.ribbonData = prepared.ribbonData;
+    }
+  } catch (const OpenFailure& e) {
+    llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
+    failureKey = e.messageKey;
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
+    failureKey = "docParseError";
+  }
+  if (failureKey) {
+    dismissDialog(QString::fromLatin1(kLoadingTag));
+    showToastLocalize(QString::fromLatin1(failureKey));
+    co_return false;
+  }
+  const TemplateModel asArrived = model;
+  if (isSystemTemplate) model.id = 0;
+  if (model.localUUID.isEmpty()) {
+    model.localUUID = uuidV4();
+    model.localTemplateID = asArrived.id;
+  }
+  try {
+    edit.boards().addEditorModel(model, prepared.excel);
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
+    if (edit.boards().getLabelEditBoard(model.localUUID)) edit.boards().closeEditoBoard(model.localUUID);
+    dismissDialog(QString::fromLatin1(kLoadingTag));
+    showToastLocalize(QStringLiteral("docParseError"));
+    co_return false;
+  }
+  edit.homeSwitch().showHome(false);
+  edit.boards().tapShowEditor(model.localUUID);
+  if (addToLastOpen && asArrived.localShareID.isEmpty()) ref.lastOpen()->addTemplate(asArrived);
+  dismissDialog(QString::fromLatin1(kLoadingTag));
+  if (prepared.excelMissing) showCustomDialog();
+  co_return true;
+}
+
+bool TemplateTool::openLocalTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref) {
+  KestoManager& kesto = ref.kesto();
+  if (!kesto.checkHasTemplateModel(localDirectoryName)) return false;
+  const TemplateModel model = kesto.getTemplateModel(localDirectoryName);
+  if (!checkOpenTemplateMax(ref, model)) return false;
+  openTemplate(false, ref, model);
+  return true;
+}
+
+bool TemplateTool::openLocalHistoryTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref) {
+  KestoManager& kesto = ref.kesto();
+  if (!kesto.checkHasTemplateHistoryModel(localDirectoryName)) return false;
+  const TemplateModel model = kesto.getTemplateHistoryModel(localDirectoryName);
+  if (!checkOpenTemplateMax(ref, model)) return false;
+  openTemplate(false, ref, model);
+  return true;
+}
+
+QCoro::Task<bool> TemplateTool::localTemplateExsit(TemplateLibraryScope& ref, QString localDirectoryName) {
+  co_return ref.kesto().checkHasTemplateModel(localDirectoryName);
+}

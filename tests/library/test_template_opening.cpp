@@ -1,0 +1,261 @@
+#include "library_fixture.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QRegularExpression>
+
+using namespace libtest;
+
+namespace {
+
+// The kinds and the text elements' binding and content, in list order.
+struct ElementView {
+  qint64 type;
+  QString content, file, column, coordinate;
+  qint64 isVip;
+  qint64 position;
+};
+QList<ElementView> elementsOf(const QString& ribbonData) {
+  QList<ElementView> out;
+  for (const EditRibbonBaseModel& w : ribbonTransformTool().getRibbonDataToModel(ribbonData)) {
+    ElementView v{w.type, {}, {}, {}, {}, w.isVip, w.position};
+    if (const auto m = getRibbonModel(w))
+      if (const auto* t = m->getIf<TextRibbonModel>()) {
+        v.content = t->content;
+        v.file = t->excelFileName;
+        v.column = t->excelColumnName;
+        v.coordinate = t->excelColumCoordinate;
+      }
+    out << v;
+  }
+  return out;
+}
+
+// What the layer opened, in order, alongside the boards' changes.
+struct OpeningLog {
+  QStringList events;
+  OpeningLog(DialogLayer* layer, EditAllEditorBoardViewModel& boards) {
+    QObject::connect(layer, &DialogLayer::entryOpened, layer, [this, layer](const QString& tag) {
+      QString texts;
+      if (QWidget* w = layer->openContent(tag))
+        for (auto* t : w->findChildren<TextLocalize*>()) texts += t->text() + u' ';
+      events << (tag == QLatin1String(kLoadingTag) ? QStringLiteral("loading") : texts.trimmed());
+    });
+    QObject::connect(&boards, &EditAllEditorBoardViewModel::changed, layer,
+                     [this, &boards] { events << QStringLiteral("boards %1").arg(boards.openBoards().size()); });
+  }
+};
+
+}  // namespace
+
+class TemplateOpeningTest : public ztest::EditScopeTest {
+  Q_OBJECT
+ public:
+  TemplateOpeningTest() : ztest::EditScopeTest(ztest::Catalog::english) {}
+
+ private slots:
+  void initTestCase() {
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    QVERIFY(fileTool().configDirectory());
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+
+  // Five open: a sixth is refused with the toast and changes nothing; one of
+  // the five comes forward with its unsaved edits, without a loading box.
+  void limitAndReuse() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    QVERIFY(boxes.started);
+    TemplateLibraryScope ref({});
+    EditAllEditorBoardViewModel& boards = ref.edit().boards();
+    QList<TemplateModel> five;
+    for (int i = 0; i < 5; ++i) {
+      five << storedTemplate(boxes, QStringLiteral("T%1").arg(i), i + 1);
+      QVERIFY(TemplateTool::openLocalTemplateWithID(five.last().localDirectoryName, ref));
+      QVERIFY(advanceUntil([&] { return boards.openBoards().size() == i + 1 && !window.layer->isOpen(kLoadingTag); }));
+    }
+    QCOMPARE(ref.lastOpen()->state().size(), 5);
+    const auto lastOpenBefore = ref.lastOpen()->state();
+
+    // An unsaved edit on the second board.
+    EditorBoard* second = boards.getLabelEditBoard(boards.openBoards()[1]->id());
+    second->allRibbon()->state().front()->location().updateDX(8);
+    second->allRibbon()->record();
+    const QString editedData = getRibbonData(second->allRibbon()->getAllRibbonModel());
+    ref.edit().homeSwitch().showHome(true);
+
+    OpeningLog log(window.layer, boards);
+    const TemplateModel sixth = storedTemplate(boxes, QStringLiteral("T6"), 6);
+    QVERIFY(!TemplateTool::openLocalTemplateWithID(sixth.localDirectoryName, ref));
+    QVERIFY(!driveTask(TemplateTool::openTemplate(false, ref, sixth)));
+    QCOMPARE(estest::toastKeys(window.layer).count("maxOpen5Template"), 2);
+    QCOMPARE(controlsMessage("maxOpen5Template"), QString("You Can Only Add Up to 5 Templates"));
+    QCOMPARE(boards.openBoards().size(), 5);
+    QCOMPARE(ref.lastOpen()->state(), lastOpenBefore);
+
+    // The second of the five, as the box holds it (without the edit).
+    const TemplateModel again = boxes.kesto().getTemplateModel(five[1].localDirectoryName);
+    QVERIFY(TemplateTool::checkOpenTemplateMax(ref, again));
+    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, again)));
+    QCOMPARE(boards.openBoards().size(), 5);
+    QCOMPARE(boards.currentEditorBoard(), second);
+    QVERIFY(!ref.edit().homeSwitch().state());
+    QCOMPARE(getRibbonData(second->allRibbon()->getAllRibbonModel()), editedData);
+    QVERIFY(second->record()->isDirty());
+    QVERIFY(!log.events.contains("loading"));
+    QCOMPARE(ref.lastOpen()->state(), lastOpenBefore);
+  }
+
+  // A template without a local id twice (as a cloud page gives it): one
+  // board; a system template: id 0, keyed by its system id.
+  void identityOfNewDocuments() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    TemplateLibraryScope ref({});
+    EditAllEditorBoardViewModel& boards = ref.edit().boards();
+
+    TemplateModel cloud = estest::labelTemplate({estest::textAt(1, 1, 10, 3, 0)});
+    cloud.id = 5012;
+    cloud.localUUID.clear();
+    cloud.localStorageType = 2;
+    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, cloud)));
+    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, cloud)));
+    QCOMPARE(boards.openBoards().size(), 1);
+    const TemplateModel opened = boards.openBoards()[0]->getLastState();
+    QCOMPARE(opened.localTemplateID, std::optional<qint64>(5012));
+    QCOMPARE(opened.id, 5012);
+    QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+                .match(opened.localUUID)
+                .hasMatch());
+
+    TemplateModel system = estest::labelTemplate({});
+    system.id = 77;
+    system.localUUID.clear();
+    QVERIFY(driveTask(TemplateTool::openTemplate(true, ref, system)));
+    QCOMPARE(boards.openBoards().size(), 2);
+    const TemplateModel sys = boards.currentEditorBoard()->getLastState();
+    QCOMPARE(sys.id, 0);
+    QCOMPARE(sys.localTemplateID, std::optional<qint64>(77));
+    QVERIFY(!sys.localUUID.isEmpty());
+    const LastOpenModel top = ref.lastOpen()->state().front();
+    QCOMPARE(top.kestoID, QString("77"));
+    QCOMPARE(top.id, 77);
+    QCOMPARE(top.localUUID, QString());  // as it arrived
+    QVERIFY(boxes.kesto().checkHasLastOpenModel("77"));
+
+    // Opened without an entry (the new system-label dialog's way), and by
+    // share code: neither is recorded.
+    TemplateModel quiet = estest::labelTemplate({});
+    quiet.id = 78;
+    QVERIFY(driveTask(TemplateTool::openTemplate(true, ref, quiet, false)));
+    TemplateModel shared = estest::labelTemplate({});
+    shared.localShareID = QStringLiteral("share-1");
+    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, shared)));
+    QCOMPARE(boards.openBoards().size(), 4);
+    QVERIFY(!boxes.kesto().checkHasLastOpenModel("78"));
+    QVERIFY(!boxes.kesto().checkHasLastOpenModel("share-1"));
+    QCOMPARE(ref.lastOpen()->state().size(), 2);
+  }
+
+  // The spreadsheet check: missing while signed out unbinds (stored fields
+  // of each wrapper kept), drops the spreadsheet element and tells the user
+  // after the board; present keeps the binding; no element still unbinds.
+  void spreadsheetBindings_data() {
+    QTest::addColumn<bool>("withSheet");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("missing") << true << "gone.csv" << false << true;
+    QTest::newRow("present") << true << "here.csv" << true << false;
+    QTest::newRow("no spreadsheet element") << false << "gone.csv" << false << false;
+  }
+  void spreadsheetBindings() {
+    QFETCH(bool, withSheet);
+    QFETCH(QString, file);
+    QFETCH(bool, bound);
+    QFETCH(bool, notice);
+    QFile csv(fileTool().excelDirPath() + "/here.csv");
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Name\nAda\nBob\n");
+    csv.close();
+
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    TemplateLibraryScope ref({});
+    QList<EditRibbonBaseModel> wrappers{boundText("Ada", file, 1), estest::barcodeAt(1, 8, 1)};
+    wrappers[1].isVip = 1;
+    if (withSheet) wrappers << excelElement(file);
+    TemplateModel t = estest::labelTemplate(wrappers);
+    OpeningLog log(window.layer, ref.edit().boards());
+    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, t)));
+
+    EditorBoard* board = ref.edit().boards().currentEditorBoard();
+    QVERIFY(board);
+    const QList<ElementView> handed = elementsOf(board->templateModel().ribbonData);
+    QCOMPARE(handed.size(), bound ? 3 : 2);
+    QCOMPARE(handed[0].content, QString("Ada"));
+    QCOMPARE(handed[0].isVip, 1);  // the wrapper's own fields stay
+    QCOMPARE(handed[1].isVip, 1);
+    QCOMPARE(handed[1].type, 2);
+    QCOMPARE(handed[0].file, bound ? file : QString());
+    QCOMPARE(handed[0].column, bound ? QString("Name") : QString());
+    QCOMPARE(handed[0].coordinate, bound ? QString("A") : QString());
+    QCOMPARE(board->scope().excelRibbonModel().has_value(), bound);
+    if (bound) QCOMPARE(handed[2].type, 13);
+
+    QCOMPARE(log.events.first(), QString("loading"));
+    const QStringList afterBoard = log.events.mid(log.events.indexOf("boards 1") + 1);
+    QCOMPARE(afterBoard.contains("tips excelParseFail button_ok"), notice);
+    QVERIFY(!window.layer->isOpen(kLoadingTag));
+    QCOMPARE(controlsMessage("tips"), QString("Prompt"));
+  }
+
+  // A failing step closes the loading box, adds no board and tells the user.
+  void failingStepsAddNoBoard_data() {
+    QTest::addColumn<QString>("ribbonData");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("not an array") << "{" << "" << "docParseError";
+    QTest::newRow("unreadable spreadsheet") << "" << "bad.csv" << "openExcelError";
+  }
+  void failingStepsAddNoBoard() {
+    QFETCH(QString, ribbonData);
+    QFETCH(QString, file);
+    QFETCH(QString, toast);
+    QFile bad(fileTool().excelDirPath() + "/bad.csv");
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("a,\xFF\n");
+    bad.close();
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    TemplateLibraryScope ref({});
+    TemplateModel t = estest::labelTemplate({boundText("x", file), excelElement(file)});
+    if (!ribbonData.isEmpty()) t.ribbonData = ribbonData;
+    QVERIFY(!driveTask(TemplateTool::openTemplate(false, ref, t)));
+    QVERIFY(ref.edit().boards().openBoards().isEmpty());
+    QVERIFY(!window.layer->isOpen(kLoadingTag));
+    QVERIFY(estest::toastKeys(window.layer).contains(toast));
+    QVERIFY(ref.lastOpen()->state().isEmpty());
+    QVERIFY(ref.edit().homeSwitch().state());
+  }
+
+  void deviceName_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two") << "P1,P2" << "P1";
+    QTest::newRow("one") << "P12" << "P12";
+    QTest::newRow("empty") << "" << "";
+  }
+  void deviceName() {
+    QFETCH(QString, device);
+    QFETCH(QString, name);
+    QCOMPARE(TemplateTool::getDeviceName(device), name);
+  }
+
+ private:
+  QTemporaryDir home_;
+};
+
+ZANTRO_TEST(TemplateOpeningTest)
+#include "test_template_opening.moc"
