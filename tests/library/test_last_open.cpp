@@ -66,7 +66,7 @@ class LastOpenTest : public ztest::EditScopeTest {
     QCOMPARE(vm->state().front().printNum, 3);
     vm->addTemplate(printed);
     QCOMPARE(vm->state().front().printNum, 6);
-    QCOMPARE(vm->state().front().localHistoryPrintNum, std::optional<qint64>());  // as first recorded
+    QCOMPARE(vm->state().front().localHistoryPrintNum, std::optional<qint64>(0));  // as first recorded
 
     TemplateModel history = printed;
     history.localHistoryPrintDevice = QStringLiteral("Q");

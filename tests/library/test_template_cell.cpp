@@ -148,8 +148,8 @@ class TemplateCellTest : public QObject {
     QTest::addColumn<double>("width");
     QTest::addColumn<int>("columns");
     QTest::newRow("one") << 200.0 << 1;
-    QTest::newRow("exactly four extents") << 1040.0 << 4;
-    QTest::newRow("a bit more") << 1041.0 << 5;
+    QTest::newRow("four of exactly 240") << 1020.0 << 4;
+    QTest::newRow("a bit more") << 1021.0 << 5;
   }
   void gridLayout() {
     QFETCH(double, width);

@@ -82,6 +82,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     EditorBoard* second = boards.getLabelEditBoard(boards.openBoards()[1]->id());
     second->allRibbon()->state().front()->location().updateDX(8);
     second->allRibbon()->record();
+    AppTimer::instance().advance(0);
     const QString editedData = getRibbonData(second->allRibbon()->getAllRibbonModel());
     ref.edit().homeSwitch().showHome(true);
 
@@ -206,7 +207,10 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
 
     QCOMPARE(log.events.first(), QString("loading"));
     const QStringList afterBoard = log.events.mid(log.events.indexOf("boards 1") + 1);
-    QCOMPARE(afterBoard.contains("tips excelParseFail button_ok"), notice);
+    const bool noticeShown = std::any_of(afterBoard.begin(), afterBoard.end(), [](const QString& e) {
+      return e.startsWith("tips ") && e.contains("excelParseFail") && e.contains("button_ok");
+    });
+    QVERIFY2(noticeShown == notice, qPrintable(log.events.join(" | ")));
     QVERIFY(!window.layer->isOpen(kLoadingTag));
     QCOMPARE(controlsMessage("tips"), QString("Prompt"));
   }

@@ -254,8 +254,9 @@ void TemplateCell::leaveEvent(QEvent*) {
 }
 
 int TemplateGridLayout::columns(double width) const {
-  const double extent = uiRatio(maxCrossAxisExtent) + uiRatio(spacing);
-  return std::max(1, int(std::ceil(width / extent)));
+  // The fewest columns whose cells stay within the widest cell.
+  const double gap = uiRatio(spacing);
+  return std::max(1, int(std::ceil((width + gap) / (uiRatio(maxCrossAxisExtent) + gap) - 1e-9)));
 }
 
 QSizeF TemplateGridLayout::cellSize(double width) const {
