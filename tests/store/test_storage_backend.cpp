@@ -340,6 +340,11 @@ class StorageBackendTest : public QObject {
     QTest::newRow("0 live, 60 obsolete") << 0 << 60 << false;
     QTest::newRow("0 live, 61 obsolete") << 0 << 61 << true;
   }
+// GCC 12 at -O3 takes a frame's temporary value variant for uninitialised
+// once these loops are inlined (a false report; Debug and other compilers
+// are silent).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   void compactionThreshold() {
     QFETCH(int, live);
     QFETCH(int, obsolete);
@@ -366,6 +371,7 @@ class StorageBackendTest : public QObject {
       QCOMPARE(box.length(), qint64(0));
     }
   }
+#pragma GCC diagnostic pop
 
   void allDeletedCompactsToEmptyFile() {
     Box<> box = open();
