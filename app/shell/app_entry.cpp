@@ -9,6 +9,7 @@
 #include "app/core/file_tool.h"
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
+#include "app/shell/home_install.h"
 #include "app/shell/my_app.h"
 #include "app/shell/print_services.h"
 #include "app/pages/edit/excel/excel_editor.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPointer>
 
 namespace zantro {
 namespace {
@@ -164,12 +166,12 @@ QWidget* appEntryShowView() {
                    [](const QString& language) { netSerice().updateHeaders({}, language); });
   static KestoUserModelBox userBox(kestoDB());
   scope->setUserInfo(new UserInfoViewModel(netSerice(), userBox, scope));
-  auto* view = new MyApp(scope);
-  scope->setParent(view);
+  // The printer models live with the scope, so the home page's first
+  // build can ask for the first-start picker.
   PrintServices* printing = installPrintServices(
-      kestoDB(), view, {.setModelHeader = [](const QString& model) { netSerice().updateHeaders({}, {}, model); }});
-  // The home page's first build is the view's.
-  printing->homeFirstBuilt();
+      kestoDB(), scope, {.setModelHeader = [](const QString& model) { netSerice().updateHeaders({}, {}, model); }});
+  auto* view = new MyApp(scope, makeHomeServices({.printing = printing}));
+  scope->setParent(view);
   installExcelEditor();
   QPointer<UserInfoViewModel> user(scope->userInfo());
   excelPickerEnv().accessToken = [user] { return user ? user->model().accessToken : QString(); };

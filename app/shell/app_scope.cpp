@@ -1,6 +1,8 @@
 #include "app/shell/app_scope.h"
 
 #include "app/l10n/app_lang.h"
+#include "app/pages/home/home_menu_switch_provider.h"
+#include "app/pages/home/package_data_provider.h"
 
 namespace {
 QPointer<AppScope>& appScopeSlot() {
@@ -29,4 +31,14 @@ AppLang& AppScope::appLang() {
 TransformLang& AppScope::transformLang() {
   if (!transformLang_) transformLang_ = new TransformLang(this);
   return *transformLang_;
+}
+
+PackageDataViewModel& AppScope::packageData() {
+  if (!packageData_) packageData_ = new PackageDataViewModel({}, this);
+  return *packageData_;
+}
+
+HomeMenuSwitchViewModel& AppScope::homeMenu() {
+  if (!homeMenu_) homeMenu_ = new HomeMenuSwitchViewModel(this);
+  return *homeMenu_;
 }

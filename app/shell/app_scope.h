@@ -9,7 +9,9 @@
 #include <functional>
 
 class AppLang;
+class HomeMenuSwitchViewModel;
 class KeyValueStore;
+class PackageDataViewModel;
 class TransformLang;
 class UserInfoViewModel;
 
@@ -31,6 +33,10 @@ class AppScope : public QObject {
   QLocale windowLocale() const { return windowLocale_(); }
   AppLang& appLang();
   TransformLang& transformLang();
+  // The running program's package information, read once.
+  PackageDataViewModel& packageData();
+  // The home page's centre choice.
+  HomeMenuSwitchViewModel& homeMenu();
 
   // The signed-in user, made by start-up (it needs the box store and the
   // cloud client) so that a sign-out code on any request is acted on.
@@ -42,5 +48,7 @@ class AppScope : public QObject {
   LocaleSource windowLocale_;
   AppLang* appLang_ = nullptr;
   TransformLang* transformLang_ = nullptr;
+  PackageDataViewModel* packageData_ = nullptr;
+  HomeMenuSwitchViewModel* homeMenu_ = nullptr;
   UserInfoViewModel* userInfo_ = nullptr;
 };

@@ -12,7 +12,9 @@
 #include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/home/bare_home.h"
 #include "app/pages/home/home.h"
+#include "app/pages/home/package_data_provider.h"
 #include "app/shell/app_scope.h"
 #include "app/core/app_theme.h"
 #include "app/l10n/app_lang.h"
@@ -31,7 +33,7 @@ namespace {
 QString myAppSizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 }  // namespace
 
-MyApp::MyApp(AppScope* scope, QWidget* parent)
+MyApp::MyApp(AppScope* scope, HomeServices services, QWidget* parent)
     : QWidget(parent), scope_(scope), startLanguage_(scope->appLang().state()) {
   setObjectName(QStringLiteral("myApp"));
   llog().t(QStringLiteral(" 读取  系统语言 systemLanguage :  ") + toolkitLanguageCode(scope->windowLocale()));
@@ -47,23 +49,34 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  content_ = new QStackedWidget(this);
-  home_ = new Home(&scope_->appLang(), &scope_->transformLang(), content_);
-  content_->addWidget(home_);
   EditGlobalScope& edit = EditGlobalScope::instance();
   registerCodePanels();
   registerTextPanels();
   registerTablePanels();
   registerImagePanels();
   installImagePictures();
-  editorArea_ = buildEditorArea(edit);
-  content_->addWidget(editorArea_);
-  column->addWidget(content_);
-  // The editor area stays built while the home page shows, and the other
-  // way round.
-  connect(&edit.homeSwitch(), &HomeEditorBoardSwitchViewModel::changed, this,
-          [this](bool home) { content_->setCurrentWidget(home ? static_cast<QWidget*>(home_) : editorArea_); });
-  content_->setCurrentWidget(edit.homeSwitch().state() ? static_cast<QWidget*>(home_) : editorArea_);
+  if (qEnvironmentVariableIsSet(kBareHomeEnv)) {
+    content_ = new QStackedWidget(this);
+    bareHome_ = new BareHome(&scope_->appLang(), &scope_->transformLang(), content_);
+    content_->addWidget(bareHome_);
+    editorArea_ = buildEditorArea(edit);
+    content_->addWidget(editorArea_);
+    column->addWidget(content_);
+    connect(&edit.homeSwitch(), &HomeEditorBoardSwitchViewModel::changed, this,
+            [this](bool home) { content_->setCurrentWidget(home ? static_cast<QWidget*>(bareHome_) : editorArea_); });
+    content_->setCurrentWidget(edit.homeSwitch().state() ? static_cast<QWidget*>(bareHome_) : editorArea_);
+  } else {
+    home_ = new Home({.appLang = &scope_->appLang(),
+                      .transformLang = &scope_->transformLang(),
+                      .package = &scope_->packageData(),
+                      .edit = &edit,
+                      .menu = &scope_->homeMenu(),
+                      .services = std::move(services)},
+                     this);
+    editorArea_ = buildEditorArea(edit);
+    home_->setEditorArea(editorArea_);
+    column->addWidget(home_);
+  }
 
   layer_ = DialogLayer::install(this);
   setNetToastHandler([](const QString& textOrKey) { showToastLocalize(textOrKey); });
@@ -73,15 +86,18 @@ MyApp::MyApp(AppScope* scope, QWidget* parent)
   });
 
   reportFirstFrame_ = qEnvironmentVariableIsSet(kFirstFrameMarkerEnv);
-  if (reportFirstFrame_) home_->installEventFilter(this);
+  if (reportFirstFrame_) page()->installEventFilter(this);
 }
 
-bool MyApp::showsEditor() const { return content_->currentWidget() == editorArea_; }
+QWidget* MyApp::page() const { return home_ ? static_cast<QWidget*>(home_) : bareHome_; }
+
+bool MyApp::showsEditor() const { return home_ ? home_->showsEditor() : content_->currentWidget() == editorArea_; }
 
 void MyApp::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // New boards are laid out for the page's size.
-  EditGlobalScope::instance().homeSize().update(QSizeF(event->size()));
+  // New boards are laid out for the page's size (the home page writes it
+  // itself).
+  if (!home_) EditGlobalScope::instance().homeSize().update(QSizeF(event->size()));
 }
 
 // Right-to-left languages lay every view out from the right; the children
@@ -91,13 +107,20 @@ void MyApp::followLanguageDirection() {
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == home_ && event->type() == QEvent::Paint && reportFirstFrame_) {
+  if (watched == page() && event->type() == QEvent::Paint && reportFirstFrame_) {
     reportFirstFrame_ = false;
-    home_->removeEventFilter(this);
-    const QWidget* w = window();
-    platform::consolePrint(QLatin1String(kFirstFrameMarker) + QStringLiteral(": window ") + myAppSizeText(w->size()) +
-                           QStringLiteral(" min ") + myAppSizeText(w->minimumSize()) + QStringLiteral(" max ") +
-                           myAppSizeText(w->maximumSize()));
+    page()->removeEventFilter(this);
+    // The page paints before its children: the line waits until the whole
+    // frame is painted.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const QWidget* w = window();
+          platform::consolePrint(QLatin1String(kFirstFrameMarker) + QStringLiteral(": window ") +
+                                 myAppSizeText(w->size()) + QStringLiteral(" min ") + myAppSizeText(w->minimumSize()) +
+                                 QStringLiteral(" max ") + myAppSizeText(w->maximumSize()));
+        },
+        Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -7,7 +7,7 @@
 #include "app/controls/text_localize.h"
 #include "app/l10n/catalog_registry.h"
 #include "app/l10n/message_catalog.h"
-#include "app/pages/home/home.h"
+#include "app/pages/home/bare_home.h"
 #include "app/l10n/localize.h"
 #include "app/l10n/message_lookup.h"
 #include "support/controls_fixture.h"
@@ -53,7 +53,7 @@ class LanguageGalleryTest : public QObject {
     root.resize(1000, 640);
     auto* column = new QVBoxLayout(&root);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* home = new Home(nullptr, nullptr, &root);
+    auto* home = new BareHome(nullptr, nullptr, &root);
     column->addWidget(home);
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));

@@ -7,8 +7,11 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/home/bare_home.h"
 #include "app/pages/home/home.h"
+#include "app/pages/home/home_left_menu.h"
 #include "app/shell/app_scope.h"
+#include "app/core/app_colors.h"
 #include "app/core/key_value_store.h"
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
@@ -73,14 +76,22 @@ class MyAppTest : public QObject {
     QCOMPARE(AppScope::instance(), &scope);
   }
 
-  // A French system starts in French.
+  // A French system starts in French, on the home page and on the bare one.
   void frenchStartShowsTheFrenchTexts() {
     AppScope scope(nullptr, [] { return QLocale(QStringLiteral("fr_FR")); });
+    {
+      MyApp view(&scope);
+      QCOMPARE(GlobalMessages::instance().currentLocale(), QStringLiteral("fr"));
+      QCOMPARE(view.home()->leftMenu()->entry(HomeMenuType::myTemplate)->text()->shownText(),
+               QString::fromUtf8("Mes modèles"));
+    }
+    qputenv(MyApp::kBareHomeEnv, "1");
     MyApp view(&scope);
-    QCOMPARE(GlobalMessages::instance().currentLocale(), QStringLiteral("fr"));
-    QCOMPARE(view.home()->description()->shownText(),
+    qunsetenv(MyApp::kBareHomeEnv);
+    QVERIFY(!view.home());
+    QCOMPARE(view.bareHome()->description()->shownText(),
              QString::fromUtf8("Logiciel de création et d'impression d'étiquettes"));
-    QCOMPARE(view.home()->title()->shownText(), QStringLiteral("Zantro"));
+    QCOMPARE(view.bareHome()->title()->shownText(), QStringLiteral("Zantro"));
   }
 
   void homeFillsTheViewAndPaints() {
@@ -91,8 +102,11 @@ class MyAppTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.home()->geometry(), view.rect());
     const QImage frame = view.grab().toImage();
-    // White page, the title in the brand colour somewhere in the middle.
-    QCOMPARE(frame.pixelColor(5, 5), QColor(Qt::white));
+    // The strip in the menu colour at the top left, the centre frame's
+    // light grey, the brand colour somewhere.
+    QCOMPARE(frame.pixelColor(5, 5), menuStartColor);
+    const QPoint centre = view.home()->centreFrame()->mapTo(&view, view.home()->centreFrame()->rect().center());
+    QCOMPARE(frame.pixelColor(centre.x(), centre.y() + 100), kColorGreyF8F8F8);
     bool brand = false;
     for (int y = 0; y < frame.height() && !brand; y += 2)
       for (int x = 0; x < frame.width() && !brand; x += 2)

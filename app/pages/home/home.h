@@ -1,30 +1,107 @@
 #pragma once
-// The home page. For now a frame with the application's title and its
-// description, in the current language; the menus, template lists and user
-// panel come with the home page work.
+// The application's one screen: the open-board strip over a content area
+// whose two layers share one stacked layout: the home content (left menu,
+// centre page, right column) and the editor area with the open boards.
+// The layer not shown stays alive and sized, and is not painted.
+//
+// Every build (at start, when the package information arrives, on a
+// language change) tells the cloud client the language, installs the
+// run-time text lookup and runs the three start-up checks, each at most
+// once per run.
+#include "app/pages/home/home_menu_switch_provider.h"
+#include "app/pages/home/home_services.h"
+
+#include <QPointer>
+#include <QSizeF>
 #include <QWidget>
+#include <memory>
 
 class AppLang;
+class Debouncer;
+class EditGlobalScope;
+class HomeLeftMenu;
+class HomeTopLabelListWidget;
+class PackageDataViewModel;
+class QStackedLayout;
 class TransformLang;
-class TextLocalize;
+
+struct HomeContext {
+  AppLang* appLang = nullptr;
+  TransformLang* transformLang = nullptr;
+  PackageDataViewModel* package = nullptr;
+  EditGlobalScope* edit = nullptr;  // the run's when null
+  HomeMenuSwitchViewModel* menu = nullptr;  // the home's own when null
+  HomeServices services{};
+};
+
+// The frame every centre page is drawn in: 30 of space left and right, 15
+// above and below, light grey with a thin shadow to the lower left.
+class HomePublicCenterWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HomePublicCenterWidget(QWidget* child, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QWidget* child_;
+};
 
 class Home : public QWidget {
   Q_OBJECT
  public:
-  // Either language object may be null (a page without saved choices).
-  Home(AppLang* appLang, TransformLang* transformLang, QWidget* parent = nullptr);
+  explicit Home(HomeContext context, QWidget* parent = nullptr);
+  ~Home() override;
 
-  TextLocalize* title() const { return title_; }
-  TextLocalize* description() const { return description_; }
+  // The editor area, the layer over the home content; the home owns it.
+  void setEditorArea(QWidget* editorArea);
+  QWidget* editorArea() const { return editorArea_; }
+  QWidget* homeContent() const { return homeContent_; }
+  QStackedLayout* layers() const { return layers_; }
+  bool showsEditor() const;
+
+  HomeTopLabelListWidget* topLabelList() const { return topList_; }
+  HomeLeftMenu* leftMenu() const { return leftMenu_; }
+  QWidget* rightColumn() const { return rightColumn_; }
+  HomeMenuSwitchViewModel& menu() const { return *menu_; }
+  // The centre frame and the page in it.
+  HomePublicCenterWidget* centreFrame() const { return centreFrame_; }
+  QWidget* centrePage() const;
+  int buildCount() const { return builds_; }
 
  protected:
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build();
+  void runChecks();
+  void showCentrePage(HomeMenuType type);
+  void followSwitch(bool home);
+  void windowMetricsChanged();
+  void onWindowResizeEnd();
+  QWidget* standInPage(HomeMenuType type, QWidget* parent) const;
 
-  AppLang* appLang_;
-  TransformLang* transformLang_;
-  TextLocalize* title_;
-  TextLocalize* description_;
+  HomeContext context_;
+  EditGlobalScope& edit_;
+  std::unique_ptr<HomeMenuSwitchViewModel> ownMenu_;
+  HomeMenuSwitchViewModel* menu_;
+  HomeTopLabelListWidget* topList_ = nullptr;
+  QWidget* content_ = nullptr;
+  QStackedLayout* layers_ = nullptr;
+  QWidget* homeContent_ = nullptr;
+  HomeLeftMenu* leftMenu_ = nullptr;
+  QWidget* centreHost_ = nullptr;
+  HomePublicCenterWidget* centreFrame_ = nullptr;
+  QWidget* rightColumn_ = nullptr;
+  QPointer<QWidget> editorArea_;
+
+  QSizeF lastWindowSize_{0, 0};
+  std::unique_ptr<Debouncer> resizeDebouncer_;
+  bool versionChecked_ = false;
+  bool emailChecked_ = false;
+  bool printerDialogScheduled_ = false;
+  int builds_ = 0;
 };

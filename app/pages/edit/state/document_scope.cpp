@@ -32,9 +32,10 @@ void KeyboardInEditorBoardFocus::unfocus() {
 }
 
 void HomeEditorBoardSwitchViewModel::showHome(bool home) {
-  home_ = home;
+  // The focus step first, then the state; both on every call, equal or not.
   if (home) focus_.unfocus();
   else focus_.requestFocus();
+  home_ = home;
   emit changed(home);
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The home page's services from the other pages: what start-up hands to
+// the application view. A part left out leaves the page's stand-in.
+#include "app/pages/home/home_services.h"
+
+class PrintServices;
+
+struct HomeInstallParts {
+  PrintServices* printing = nullptr;
+};
+
+HomeServices makeHomeServices(HomeInstallParts parts);
