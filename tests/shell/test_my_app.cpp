@@ -199,8 +199,9 @@ class MyAppTest : public QObject {
     MyApp view(&scope);
     QCOMPARE(header.count(), 1);
     scope.appLang().changeLang(LangType::de);
-    // The switch itself, then the home page's rebuild on the language change.
-    QTRY_COMPARE(header.count(), 3);
+    // The switch itself, then the home page's rebuilds: when the package
+    // information arrives and on the language change.
+    QTRY_COMPARE(header.count(), 4);
     QCOMPARE(header.last().at(0).toString(), QStringLiteral("de"));
     QCOMPARE(box.values.value(QStringLiteral("key_select_lang")), QStringLiteral("de"));
     QCOMPARE(scope.transformLang().getWord().isEmpty(), false);

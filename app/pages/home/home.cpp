@@ -144,7 +144,9 @@ QWidget* Home::standInPage(HomeMenuType type, QWidget* parent) const {
 
 void Home::showCentrePage(HomeMenuType type) {
   delete centreFrame_;
-  const QSizeF size(std::max(0.0, width() - uiRatio(270 + 300)), std::max(0.0, height() - uiRatio(45)));
+  // Wc x Hc as the fixed parts are laid out (whole pixels).
+  const QSizeF size(std::max(0, width() - leftMenu_->width() - rightColumn_->width()),
+                    std::max(0, height() - topList_->height()));
   QWidget* page = context_.services.centrePage ? context_.services.centrePage(type, size, nullptr) : nullptr;
   if (!page) page = standInPage(type, nullptr);
   centreFrame_ = new HomePublicCenterWidget(page, centreHost_);

@@ -77,9 +77,9 @@ HomeLabelTab::HomeLabelTab(QString name, QString localUUID, int index, EditAllEd
                                       if (!self) return;
                                       // The list may delete this tab while closing.
                                       const QString id = self->localUUID_;
-                                      const int index = self->index_;
-                                      EditAllEditorBoardViewModel& boards = self->boards_;
-                                      boards.closeEditoBoard(id, index, false);
+                                      const int at = self->index_;
+                                      EditAllEditorBoardViewModel& list = self->boards_;
+                                      list.closeEditoBoard(id, at, false);
                                     },
                                     this);
   close->setObjectName(QStringLiteral("labelTabClose"));
@@ -146,9 +146,9 @@ void HomeLabelTab::paintEvent(QPaintEvent*) {
 void HomeLabelTab::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
   const QString id = localUUID_;
-  EditAllEditorBoardViewModel& boards = boards_;
+  EditAllEditorBoardViewModel& list = boards_;
   homeSwitch_.showHome(false);
-  boards.tapShowEditor(id);
+  list.tapShowEditor(id);
 }
 
 HomeTopLabelListWidget::HomeTopLabelListWidget(double height, EditAllEditorBoardViewModel& boards,
