@@ -14,6 +14,7 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/print/print_icons.h"
+#include "app/pages/print/printer_models.h"
 #include "app/core/screen_manage.h"
 #include "app/store/kesto_manager.h"
 
