@@ -121,10 +121,7 @@ qint64 positionOf(const QString& letters) {
   }
 }
 
-bool isBindable(qint64 type) {
-  const RibbonType t = fromValue<RibbonType>(type);
-  return t == RibbonType::text || t == RibbonType::barcode || t == RibbonType::qrcode;
-}
+bool isBindable(qint64 type) { return isSpreadsheetBindable(fromValue<RibbonType>(type)); }
 
 }  // namespace
 

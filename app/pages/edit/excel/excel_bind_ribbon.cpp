@@ -30,23 +30,23 @@ bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex) {
   return true;
 }
 
+bool isSpreadsheetBindable(RibbonType type) {
+  return type == RibbonType::text || type == RibbonType::barcode || type == RibbonType::qrcode;
+}
+
 QString excelKindText(const BindDataTypeModel& choice) {
+  // Only the kinds a column can be bound to are offered; the codes add their
+  // encoding to the kind's name.
+  if (!isSpreadsheetBindable(choice.type)) return {};
+  const QString kind = controlsMessage(nameKey(choice.type));
   try {
-    switch (choice.type) {
-      case RibbonType::barcode:
-        return controlsMessage(QStringLiteral("eidtor_ribbonBarcode")) + " / " +
-               displayName(fromValue<BarcodeEncodingType>(choice.code));
-      case RibbonType::qrcode:
-        return controlsMessage(QStringLiteral("eidtor_ribbonQRCode")) + " / " +
-               displayName(fromValue<QrcodeEncodingType>(choice.code));
-      case RibbonType::text:
-        return controlsMessage(QStringLiteral("eidtor_ribbonText"));
-      default:
-        return {};
-    }
+    if (choice.type == RibbonType::barcode)
+      return kind + " / " + displayName(fromValue<BarcodeEncodingType>(choice.code));
+    if (choice.type == RibbonType::qrcode)
+      return kind + " / " + displayName(fromValue<QrcodeEncodingType>(choice.code));
   } catch (const std::invalid_argument&) {
-    return controlsMessage(nameKey(choice.type));
   }
+  return kind;
 }
 
 QStringList excelColumnTitles(const ExcelRibbonModel& binding) {

@@ -22,6 +22,8 @@ bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qi
 // Every cell of the column has a value.
 bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
 // The text a kind choice shows: "Text", or "Barcode / Code128".
+// Texts, barcodes and 2-D codes are the kinds a spreadsheet column binds to.
+bool isSpreadsheetBindable(RibbonType type);
 QString excelKindText(const BindDataTypeModel& choice);
 // The column titles the dialogs offer: one per cell of the first row.
 QStringList excelColumnTitles(const ExcelRibbonModel& binding);

@@ -100,9 +100,7 @@ void unbindExcel(EditorBoard& board) {
 }
 
 void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) {
-  const bool bindable = std::any_of(removed.begin(), removed.end(), [](RibbonType t) {
-    return t == RibbonType::text || t == RibbonType::barcode || t == RibbonType::qrcode;
-  });
+  const bool bindable = std::any_of(removed.begin(), removed.end(), isSpreadsheetBindable);
   EditAllRibbon* list = board.allRibbon();
   if (!bindable || !list || !EditAllRibbonExcel::getExcelModel(*list)) return;
   if (EditAllRibbonExcel::anyOneBindExcel(*list)) return;
