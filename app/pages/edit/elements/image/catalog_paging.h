@@ -1,27 +1,48 @@
 #pragma once
-// The paging both picture catalogs share: the page counter, the entries so
-// far, the last page, the cancel token of the last request, and the
-// generation that makes a page of a superseded request (a category switch
-// or a search came in between) drop out instead of landing.
+// The paging both picture catalogs share: a paging list keyed by the page
+// number (its next key is the page counter), the cancel token of the last
+// request, and the 100 ms pause of a category switch. The list keeps a page
+// of a superseded request (a category switch or a search came in between)
+// from landing.
+#include "app/controls/paged_grid.h"
 #include "app/core/app_timer.h"
 #include "app/net/cancel_token.h"
 
 #include <QList>
 #include <QPointer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+// The history page: the newest records first, at most 100.
+template <class Item>
+QList<Item> newestFirst(QList<Item> all) {
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Item& a, const Item& b) { return a.localAddHistotyTime > b.localAddHistotyTime; });
+  if (all.size() > 100) all.resize(100);
+  return all;
+}
+
 template <class Item>
 struct CatalogPaging {
-  qint64 page = 1;
-  QList<Item> items;
-  bool lastPage = false;
-  bool loading = false;
-  quint64 generation = 0;
+  struct Hooks {
+    std::function<QCoro::Task<QList<Item>>(qint64)> load;
+    std::function<bool()> isFinal;                      // the page is the last whatever its size
+    std::function<void(qint64, QList<Item>&)> shape{};  // changes a page before it is appended
+  };
+
+  PagingController<Item> list{1};
   std::shared_ptr<CancelToken> lastToken;
 
-  [[nodiscard]] bool canFetchMore() const { return !lastPage && !loading; }
+  CatalogPaging(qint64 pageSize, Hooks hooks) : pageSize_(pageSize), hooks_(std::move(hooks)) {
+    list.setLoader([this](qint64 page) { return loadPage(page); });
+  }
+  CatalogPaging(const CatalogPaging&) = delete;
+  CatalogPaging& operator=(const CatalogPaging&) = delete;
+
+  [[nodiscard]] qint64 page() const { return list.nextKey(); }
+  [[nodiscard]] bool canFetchMore() const { return list.canFetchMore(); }
   [[nodiscard]] bool lastRequestCancelled() const { return lastToken && lastToken->isCancelled(); }
 
   // A fresh token, kept as the last one.
@@ -30,58 +51,30 @@ struct CatalogPaging {
     return lastToken;
   }
 
-  struct Hooks {
-    std::function<QCoro::Task<QList<Item>>(qint64)> load;
-    std::function<bool()> isFinal;                      // the page is the last whatever its size
-    std::function<void(qint64, QList<Item>&)> shape{};  // changes a page before it is appended
-    std::function<void()> landed;                       // after a page (or a failure) landed
-  };
-
-  // Loads the current page; owner guards against the owner's end. A page
-  // shorter than pageSize, a final one or a failed one ends the list.
-  template <class Owner>
-  QCoro::Task<void> loadNext(QPointer<Owner> owner, qint64 pageSize, Hooks hooks) {
-    const quint64 started = generation;
-    const qint64 at = page;
-    loading = true;
-    QList<Item> list;
-    bool failed = false;
-    try {
-      list = co_await hooks.load(at);
-    } catch (const std::exception& e) {
-      qWarning("catalog page %lld: %s", static_cast<long long>(at), e.what());
-      failed = true;
-    }
-    if (!owner || started != generation) co_return;
-    loading = false;
-    if (failed) {
-      lastPage = true;
-    } else {
-      if (hooks.shape) hooks.shape(at, list);
-      ++page;
-      items << list;
-      lastPage = hooks.isFinal() || list.size() < pageSize;
-    }
-    if (hooks.landed) hooks.landed();
-  }
-
-  // Drops every page on its way and the entries; page 1 comes next.
-  void restart() {
-    ++generation;
-    loading = false;
-    items.clear();
-    lastPage = false;
-    page = 1;
-  }
-
   // Cancels the running request (its page will not land) and waits 100 ms;
   // false when the owner ended meanwhile.
   template <class Owner>
   QCoro::Task<bool> cancelRunning(QPointer<Owner> owner) {
     if (!lastToken) co_return true;
-    ++generation;
+    list.supersede();
     lastToken->cancel();
     co_await appDelay(100);
     co_return bool(owner);
   }
+
+ private:
+  // A page shorter than the page size, or a final one, is the last.
+  QCoro::Task<typename PagingController<Item>::Page> loadPage(qint64 page) {
+    const QPointer<PagingList> alive(&list);
+    auto loading = hooks_.load(page);
+    typename PagingController<Item>::Page out;
+    out.items = co_await loading;
+    if (!alive) co_return out;
+    if (hooks_.shape) hooks_.shape(page, out.items);
+    if (!hooks_.isFinal() && out.items.size() >= pageSize_) out.nextKey = page + 1;
+    co_return out;
+  }
+
+  qint64 pageSize_;
+  Hooks hooks_;
 };

@@ -2,11 +2,21 @@
 
 #include "app/net/net_service.h"
 #include "app/pages/edit/elements/image/material_data_view_model.h"
+#include "app/store/kesto_manager.h"
+
+#include <QDateTime>
 
 FrameDataViewModel::FrameDataViewModel(Setup setup, bool isFrame, QObject* parent)
-    : QObject(parent), setup_(std::move(setup)), isFrame_(isFrame) {
+    : QObject(parent),
+      setup_(std::move(setup)),
+      isFrame_(isFrame),
+      paging_(NetServiceTemplate::kCatalogPageSize, {.load = [this](qint64 page) { return loadData(page); },
+                                                     .isFinal = [this] { return type_.id == kHistoryTypeId; }}) {
   if (setup_.isDesigner) type_.id = kMyDesignsTypeId;
+  connect(&paging_.list, &PagingList::changed, this, &FrameDataViewModel::changed);
 }
+
+KestoManager& FrameDataViewModel::boxes() const { return setup_.boxes ? *setup_.boxes : KestoManager::instance(); }
 
 QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
   NetService& net = setup_.net ? *setup_.net : netSerice();
@@ -22,9 +32,8 @@ QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
 
 QCoro::Task<QList<ResourceItem>> FrameDataViewModel::loadData(qint64 page) {
   if (type_.id == kHistoryTypeId) {
-    // The picked history is kept by the store; this list has none yet.
     paging_.lastToken.reset();
-    co_return QList<ResourceItem>{};
+    co_return newestFirst(boxes().getAllResourceModel(isFrame_));
   }
   NetService& net = setup_.net ? *setup_.net : netSerice();
   const QString device = MaterialDataViewModel::shortDeviceName(setup_.deviceName);
@@ -33,17 +42,10 @@ QCoro::Task<QList<ResourceItem>> FrameDataViewModel::loadData(qint64 page) {
   co_return co_await NetServiceTemplate::getResourceList(net, token, device, page, type_.id, search_);
 }
 
-QCoro::Task<void> FrameDataViewModel::loadNextPage() {
-  CatalogPaging<ResourceItem>::Hooks hooks;
-  hooks.load = [this](qint64 page) { return loadData(page); };
-  hooks.isFinal = [this] { return type_.id == kHistoryTypeId; };
-  hooks.landed = [this] { emit changed(); };
-  return paging_.loadNext(QPointer<FrameDataViewModel>(this), NetServiceTemplate::kCatalogPageSize, std::move(hooks));
-}
+QCoro::Task<void> FrameDataViewModel::loadNextPage() { return paging_.list.fetchMore(); }
 
 QCoro::Task<void> FrameDataViewModel::refresh() {
-  paging_.restart();
-  emit changed();
+  paging_.list.refresh();
   co_await loadNextPage();
 }
 
@@ -57,4 +59,11 @@ QCoro::Task<void> FrameDataViewModel::updateSelectTypeModel(ResourceType type) {
   if (!co_await paging_.cancelRunning(self)) co_return;
   type_ = type;
   co_await refresh();
+}
+
+QCoro::Task<bool> FrameDataViewModel::addToHistory(ResourceItem item) {
+  KestoManager& store = boxes();
+  co_await store.deletResource(item.id, item.isFrame);
+  item.localAddHistotyTime = QDateTime::currentMSecsSinceEpoch();
+  co_return co_await store.addResource(item);
 }

@@ -6,13 +6,34 @@
 #include "app/net/cancel_token.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_material.h"
+#include "app/render/image_overlay_tool.h"
+#include "app/core/file_tool.h"
+#include "app/store/kesto_manager.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 MaterialDataViewModel::MaterialDataViewModel(Setup setup, QObject* parent)
-    : QObject(parent), setup_(std::move(setup)) {
+    : QObject(parent),
+      setup_(std::move(setup)),
+      paging_(NetServiceMaterialVip::kMaterialPageSize,
+              {.load = [this](qint64 page) { return loadData(page); },
+               .isFinal = [this] { return typeId_ == kHistoryTypeId; },
+               .shape =
+                   [this](qint64 page, QList<MateriaDataModel>& list) {
+                     if (typeId_ != 0 || page != 1) return;
+                     MateriaDataModel add;
+                     add.image = QString::fromLatin1(kAddLocalImage);
+                     list.prepend(add);
+                   }}) {
   if (setup_.isDesigner) typeId_ = kMyDesignsTypeId;
+  connect(&paging_.list, &PagingList::changed, this, &MaterialDataViewModel::changed);
 }
+
+KestoManager& MaterialDataViewModel::boxes() const { return setup_.boxes ? *setup_.boxes : KestoManager::instance(); }
+
 
 bool MaterialDataViewModel::lastRequestCancelled() const { return paging_.lastRequestCancelled(); }
 
@@ -24,7 +45,7 @@ QCoro::Task<QList<MateriaDataModel>> MaterialDataViewModel::loadData(qint64 page
   NetService& net = setup_.net ? *setup_.net : netSerice();
   if (typeId_ == kHistoryTypeId) {
     paging_.lastToken.reset();
-    co_return QList<MateriaDataModel>{};
+    co_return newestFirst(boxes().getAllMateriaDataModel());
   }
   const std::shared_ptr<CancelToken> token = paging_.newToken();
   if (typeId_ == kMyFavoritesTypeId) co_return co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, token, page);
@@ -32,24 +53,10 @@ QCoro::Task<QList<MateriaDataModel>> MaterialDataViewModel::loadData(qint64 page
                                                             typeId_, search_);
 }
 
-QCoro::Task<void> MaterialDataViewModel::loadNextPage() {
-  CatalogPaging<MateriaDataModel>::Hooks hooks;
-  hooks.load = [this](qint64 page) { return loadData(page); };
-  hooks.isFinal = [this] { return typeId_ == kHistoryTypeId; };
-  hooks.shape = [this](qint64 page, QList<MateriaDataModel>& list) {
-    if (typeId_ != 0 || page != 1) return;
-    MateriaDataModel add;
-    add.image = QString::fromLatin1(kAddLocalImage);
-    list.prepend(add);
-  };
-  hooks.landed = [this] { emit changed(); };
-  return paging_.loadNext(QPointer<MaterialDataViewModel>(this), NetServiceMaterialVip::kMaterialPageSize,
-                          std::move(hooks));
-}
+QCoro::Task<void> MaterialDataViewModel::loadNextPage() { return paging_.list.fetchMore(); }
 
 QCoro::Task<void> MaterialDataViewModel::refresh() {
-  paging_.restart();
-  emit changed();
+  paging_.list.refresh();
   co_await loadNextPage();
 }
 
@@ -76,12 +83,35 @@ QCoro::Task<bool> MaterialDataViewModel::collectionMaterial(qint64 materialId) {
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (!self || !ok) co_return false;
   QList<MateriaDataModel> next;
-  for (MateriaDataModel m : paging_.items) {
+  for (MateriaDataModel m : paging_.list.items()) {
     if (m.id == materialId) m.isMyFavorite = m.isMyFavorite == 1 ? 0 : 1;
     if (typeId_ == kMyFavoritesTypeId && m.isMyFavorite != 1) continue;
     next << m;
   }
-  paging_.items = next;
-  emit changed();
+  paging_.list.setItems(next);
   co_return true;
+}
+
+QCoro::Task<bool> MaterialDataViewModel::addToHistory(MateriaDataModel material) {
+  const QPointer<MaterialDataViewModel> self(this);
+  KestoManager& store = boxes();
+  MateriaDataModel entry = material;
+  entry.localHistotyId = QString::number(material.id);
+  if (!material.image.startsWith(QLatin1String("http"))) {
+    // Our copy is named by the digest of the content and the decoded
+    // format's extension, so two picks of one content share one record.
+    QFile file(material.image);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QString copy = bytes.isEmpty() ? QString() : ImageTool::storePictureCopy(fileTool().imageHistoryDirPath(), bytes);
+    if (copy.isEmpty()) {
+      llog().e(QStringLiteral("addToHistory: not recorded: %1").arg(material.image));
+      co_return false;
+    }
+    entry.image = copy;
+    entry.localHistotyId = QFileInfo(copy).completeBaseName();
+  }
+  co_await store.deletMaterial(entry.localHistotyId);
+  entry.localAddHistotyTime = QDateTime::currentMSecsSinceEpoch();
+  const bool stored = co_await store.addMaterial(entry);
+  co_return stored && self;
 }

@@ -2,7 +2,8 @@
 // The clip-art list of the picture picker: pages of 40 of the current
 // category and search word, the "add_local_image" cell first on the first
 // page of "all_tag", the favourite toggle. A page whose request a category
-// switch or a search superseded never lands in the list.
+// switch or a search superseded never lands in the list. The history of
+// picks is one page of the newest 100.
 #include "app/model/materia_data_model.h"
 #include "app/pages/edit/elements/image/catalog_paging.h"
 
@@ -13,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class CancelToken;
+class KestoManager;
 class NetService;
 
 inline constexpr qint64 kHistoryTypeId = 6548416353435;
@@ -28,13 +30,14 @@ class MaterialDataViewModel : public QObject {
     QString deviceName;  // the selected printer model's whole name
     bool isDesigner = false;
     std::function<bool()> hasLogin;
+    KestoManager* boxes = nullptr;  // the application's store when not given
   };
   explicit MaterialDataViewModel(Setup setup, QObject* parent = nullptr);
 
   [[nodiscard]] qint64 typeId() const { return typeId_; }
-  [[nodiscard]] qint64 page() const { return paging_.page; }
-  [[nodiscard]] const QList<MateriaDataModel>& items() const { return paging_.items; }
-  [[nodiscard]] bool isLastPage() const { return paging_.lastPage; }
+  [[nodiscard]] qint64 page() const { return paging_.page(); }
+  [[nodiscard]] const QList<MateriaDataModel>& items() const { return paging_.list.items(); }
+  [[nodiscard]] PagingController<MateriaDataModel>& pagingList() { return paging_.list; }
   [[nodiscard]] const QString& searchText() const { return search_; }
   void setSearchText(const QString& text) { search_ = text; }
   [[nodiscard]] bool lastRequestCancelled() const;
@@ -50,6 +53,10 @@ class MaterialDataViewModel : public QObject {
   QCoro::Task<void> setTypeId(std::function<void()> onNeedLogin, qint64 id);
   // The flag flips only after a good reply.
   QCoro::Task<bool> collectionMaterial(qint64 materialId);
+  // Records a pick: a local file is copied into the picture history under
+  // the digest of its content, which also keys the record. False when
+  // nothing was recorded (a file that cannot be read).
+  QCoro::Task<bool> addToHistory(MateriaDataModel material);
 
   // The short device name: the text before the first ",".
   [[nodiscard]] static QString shortDeviceName(const QString& deviceName);
@@ -59,6 +66,7 @@ class MaterialDataViewModel : public QObject {
 
  private:
   QCoro::Task<void> refresh();
+  [[nodiscard]] KestoManager& boxes() const;
 
   Setup setup_;
   qint64 typeId_ = 0;
