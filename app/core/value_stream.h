@@ -28,11 +28,17 @@ class ValueStream {
     emit signals_.pushed();
   }
 
+  // Empties the stream; listeners are told (with no value).
+  void clear() {
+    value_.reset();
+    emit signals_.pushed();
+  }
+
   // Calls onValue with the current value (when there is one) and on every
-  // push, for as long as context lives.
-  void listen(QObject* context, std::function<void(const T&)> onValue) {
-    if (value_) onValue(*value_);
-    QObject::connect(&signals_, &ValueStreamSignals::pushed, context, [this, onValue] { onValue(*value_); });
+  // push or clear, for as long as context lives.
+  void listen(QObject* context, std::function<void(const std::optional<T>&)> onValue) {
+    if (value_) onValue(value_);
+    QObject::connect(&signals_, &ValueStreamSignals::pushed, context, [this, onValue] { onValue(value_); });
   }
 
  private:

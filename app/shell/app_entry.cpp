@@ -14,6 +14,8 @@
 #include "app/shell/print_services.h"
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
+#include "app/pages/edit/elements/image/catalog_access.h"
+#include "app/pages/print/printer_models.h"
 #include "app/core/package_info.h"
 #include "app/shell/startup_sequence.h"
 #include "app/core/window_size_config.h"
@@ -175,6 +177,11 @@ QWidget* appEntryShowView() {
   installExcelEditor();
   QPointer<UserInfoViewModel> user(scope->userInfo());
   excelPickerEnv().accessToken = [user] { return user ? user->model().accessToken : QString(); };
+  // The picture catalogs ask for the selected printer model's pictures.
+  QPointer<print::SelectPrinterViewModel> select(&printing->selectPrinter());
+  pictureCatalogAccess() = {.deviceName = [select] { return select ? select->getState().deviceName : QString(); },
+                            .isDesigner = [user] { return user && user->isDesigner(); },
+                            .hasLogin = [user] { return user && user->hasLogin(); }};
   return view;
 }
 }  // namespace

@@ -130,6 +130,54 @@ class FrameCatalogTest : public ztest::EditScopeTest {
     QVERIFY(vm.items().isEmpty());
     QVERIFY(!vm.canFetchMore());
   }
+
+  // The history: the 100 newest of the catalog's own kind, newest first,
+  // as one last page; re-picking replaces the record; the other kind's
+  // record of the same id stays.
+  void historyOfEachKind_data() {
+    QTest::addColumn<bool>("frames");
+    QTest::newRow("frames") << true;
+    QTest::newRow("resources") << false;
+  }
+  void historyOfEachKind() {
+    QFETCH(bool, frames);
+    TempBoxes boxes;
+    QVERIFY(boxes.started);
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    FrameDataViewModel::Setup setup = setupFor(net);
+    setup.boxes = &boxes.kesto();
+    std::unique_ptr<FrameDataViewModel> vm = frames ? std::make_unique<FrameDataViewModel>(setup)
+                                                    : std::make_unique<ResourceDataViewModel>(setup);
+    for (int i = 1; i <= 150; ++i) {
+      ResourceItem item;
+      item.id = i;
+      item.image = QStringLiteral("http://127.0.0.1/h/%1.png").arg(i);
+      item.isFrame = frames;
+      item.localAddHistotyTime = 1000 + i;
+      QVERIFY(driveTask(boxes.kesto().addResource(item)));
+    }
+    ResourceItem other;
+    other.id = 150;
+    other.image = QStringLiteral("http://127.0.0.1/other.png");
+    other.isFrame = !frames;
+    other.localAddHistotyTime = 999999;
+    QVERIFY(driveTask(boxes.kesto().addResource(other)));
+    ResourceItem again = boxes.kesto().getResourceModel(3, frames);
+    QVERIFY(driveTask(vm->addToHistory(again)));
+    QCOMPARE(boxes.kesto().getAllResourceModel(frames).size(), qsizetype(150));
+    QVERIFY(boxes.kesto().getResourceModel(3, frames).localAddHistotyTime > 1150);
+    QCOMPARE(boxes.kesto().getAllResourceModel(!frames).size(), qsizetype(1));
+
+    driveTask(vm->updateSelectTypeModel({kHistoryTypeId, "history"}));
+    QCOMPARE(vm->items().size(), qsizetype(100));
+    QCOMPARE(vm->items()[0].id, qint64(3));
+    QCOMPARE(vm->items()[1].id, qint64(150));
+    QCOMPARE(vm->items()[99].id, qint64(52));
+    QVERIFY(!vm->canFetchMore());
+    QVERIFY(!vm->lastRequestCancelled());
+    QVERIFY(cloud.requests().isEmpty());
+  }
 };
 
 ZANTRO_TEST(FrameCatalogTest)

@@ -9,7 +9,9 @@
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
+#include <QCryptographicHash>
 #include <QTest>
+#include <QTemporaryDir>
 
 using namespace estest;
 using ztest::CloudDouble;
@@ -177,6 +179,60 @@ class MaterialCatalogTest : public ztest::EditScopeTest {
     driveTask(std::move(first));
     QCOMPARE(catalogIds(vm), (QList<qint64>{0, 900, 901}));
     QCOMPARE(cloud.requests()[1].jsonBody()["word"].get<std::string>(), std::string("cat"));
+  }
+
+  // Picks recorded: a cloud material under its id, a local file copied
+  // into the history folder under the digest of its content; the same
+  // material or the same content twice leaves one record, with the later
+  // time; a file that cannot be read records nothing.
+  void pickedHistory() {
+    TempBoxes boxes;
+    QVERIFY(boxes.started);
+    QTemporaryDir files;
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    MaterialDataViewModel::Setup s = setupFor(net);
+    s.boxes = &boxes.kesto();
+    s.historyFolder = files.filePath("ImageHistory");
+    MaterialDataViewModel vm(s);
+    MateriaDataModel cloudPick;
+    cloudPick.id = 42;
+    cloudPick.image = "http://127.0.0.1/pic/42.png";
+    QVERIFY(driveTask(vm.addToHistory(cloudPick)));
+    const qint64 first = boxes.kesto().getMateriaDataModel("42").localAddHistotyTime;
+    QTest::qWait(5);
+    QVERIFY(driveTask(vm.addToHistory(cloudPick)));
+    QVERIFY(boxes.kesto().getMateriaDataModel("42").localAddHistotyTime > first);
+
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    for (const char* name : {"a.png", "copy of a.png"}) QVERIFY(img.save(files.filePath(name), "PNG"));
+    const QByteArray bytes = readAll(files.filePath("a.png"));
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    for (const char* name : {"a.png", "copy of a.png"}) {
+      MateriaDataModel local;
+      local.image = files.filePath(name);
+      local.width = 8;
+      local.height = 4;
+      QVERIFY(driveTask(vm.addToHistory(local)));
+    }
+    MateriaDataModel missing;
+    missing.image = files.filePath("gone.png");
+    QVERIFY(!driveTask(vm.addToHistory(missing)));
+
+    const QList<MateriaDataModel> all = boxes.kesto().getAllMateriaDataModel();
+    QCOMPARE(all.size(), qsizetype(2));
+    const MateriaDataModel stored = boxes.kesto().getMateriaDataModel(digest);
+    QCOMPARE(stored.image, files.filePath("ImageHistory/" + digest + ".png"));
+    QCOMPARE(readAll(stored.image), bytes);
+    QCOMPARE(stored.width, qint64(8));
+
+    // The history category shows them newest first as one page.
+    driveTask(vm.setTypeId({}, kHistoryTypeId));
+    QCOMPARE(vm.items().size(), qsizetype(2));
+    QCOMPARE(vm.items()[0].localHistotyId, digest);
+    QVERIFY(!vm.canFetchMore());
+    QVERIFY(cloud.requests().isEmpty());
   }
 
   void failedPageEndsTheList() {

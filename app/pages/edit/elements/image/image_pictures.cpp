@@ -7,6 +7,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
+#include "app/pages/edit/elements/image/frame_dialog.h"
 #include "app/pages/edit/elements/image/image_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
@@ -89,11 +90,15 @@ void addImageRibbon(EditorBoard& board, const QString& src, const QSizeF& sizeDo
 void ImagePictures::imageMaterialDialog(const QString&, std::function<void(const PickedPicture&)>) {
   logMissingService("imageMaterialDialog");
 }
-void ImagePictures::resourceDialog(const QString&, std::function<void(const PickedPicture&)>) {
-  logMissingService("resourceDialog");
+void ImagePictures::resourceDialog(const QString& device, std::function<void(const PickedPicture&)> onPick) {
+  showResourceDialog(device, [onPick = std::move(onPick)](const QString& address) {
+    if (onPick) onPick(PickedPicture{address, QSize(), 0});
+  });
 }
-void ImagePictures::frameDialog(const QString&, std::function<void(const PickedPicture&)>) {
-  logMissingService("frameDialog");
+void ImagePictures::frameDialog(const QString& device, std::function<void(const PickedPicture&)> onPick) {
+  showFrameDialog(device, [onPick = std::move(onPick)](const QString& address, QSize size) {
+    if (onPick) onPick(PickedPicture{address, size, 0});
+  });
 }
 
 void ImagePictures::newImage(EditorBoard& board, const PickedPicture& picture, bool isLocal) {

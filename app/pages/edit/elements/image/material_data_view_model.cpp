@@ -102,7 +102,8 @@ QCoro::Task<bool> MaterialDataViewModel::addToHistory(MateriaDataModel material)
     // format's extension, so two picks of one content share one record.
     QFile file(material.image);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const QString copy = bytes.isEmpty() ? QString() : ImageTool::storePictureCopy(fileTool().imageHistoryDirPath(), bytes);
+    const QString copy = bytes.isEmpty() ? QString() : ImageTool::storePictureCopy(
+                                     setup_.historyFolder.isEmpty() ? fileTool().imageHistoryDirPath() : setup_.historyFolder, bytes);
     if (copy.isEmpty()) {
       llog().e(QStringLiteral("addToHistory: not recorded: %1").arg(material.image));
       co_return false;

@@ -31,6 +31,7 @@ class MaterialDataViewModel : public QObject {
     bool isDesigner = false;
     std::function<bool()> hasLogin;
     KestoManager* boxes = nullptr;  // the application's store when not given
+    QString historyFolder;          // the file tool's picture history when empty
   };
   explicit MaterialDataViewModel(Setup setup, QObject* parent = nullptr);
 
