@@ -22,14 +22,11 @@ using namespace estest;
 using ztest::CloudDouble;
 using ztest::CloudReply;
 
-namespace {
-
-struct Picked {
+// What the pick handler was given.
+struct FramePicked {
   QString address;
   QSize size;
 };
-
-}  // namespace
 
 class FrameDialogTest : public ztest::EditScopeTest {
   Q_OBJECT
@@ -38,6 +35,10 @@ class FrameDialogTest : public ztest::EditScopeTest {
   std::unique_ptr<NetService> net_;
   std::unique_ptr<ztest::LayerWindow> window_;
 
+ public:
+  FrameDialogTest() : EditScopeTest(ztest::Catalog::english) {}
+
+ private:
   // Frames 1..3 (number 2 cannot be loaded), category 9 holds frame 50.
   void serveCatalog(const QString& listPath) {
     cloud_->on("GET", "/api/templateVip/getBorderTypeList",
@@ -57,11 +58,11 @@ class FrameDialogTest : public ztest::EditScopeTest {
   }
 
   // Opens the dialog and waits for its categories and its first tiles.
-  FramePage* open(bool frames, QList<Picked>& picked) {
+  FramePage* open(bool frames, QList<FramePicked>& picked) {
     if (frames)
-      showFrameDialog("AB1", [&picked](const QString& a, QSize s) { picked << Picked{a, s}; });
+      showFrameDialog("AB1", [&picked](const QString& a, QSize s) { picked << FramePicked{a, s}; });
     else
-      showResourceDialog("AB1", [&picked](const QString& a) { picked << Picked{a, QSize()}; });
+      showResourceDialog("AB1", [&picked](const QString& a) { picked << FramePicked{a, QSize()}; });
     const QString tag = QString::fromLatin1(frames ? kFrameDialogTag : kResourceDialogTag);
     if (!window_->layer->isOpen(tag) || !window_->waitSettled()) return nullptr;
     auto* page = window_->layer->openContent(tag)->findChild<FramePage*>();
@@ -104,7 +105,7 @@ class FrameDialogTest : public ztest::EditScopeTest {
     QFETCH(QString, listPath);
     QFETCH(QSize, pickedSize);
     serveCatalog(listPath);
-    QList<Picked> picked;
+    QList<FramePicked> picked;
     FramePage* page = open(frames, picked);
     QVERIFY(page);
     QVERIFY(!page->bottomBar()->importEnabled());
@@ -137,7 +138,7 @@ class FrameDialogTest : public ztest::EditScopeTest {
   // new category's first page is asked for 100 ms later.
   void switchDisablesImport() {
     serveCatalog("/api/templateVip/getBorderList");
-    QList<Picked> picked;
+    QList<FramePicked> picked;
     FramePage* page = open(true, picked);
     QVERIFY(page);
     window_->click(pictests::centreIn(*window_, page->tile(0)));
@@ -159,7 +160,7 @@ class FrameDialogTest : public ztest::EditScopeTest {
   // imported all the same and goes on as 0 x 0, recorded in the history.
   void unloadableFrameGoesOnAsZero() {
     serveCatalog("/api/templateVip/getBorderList");
-    QList<Picked> picked;
+    QList<FramePicked> picked;
     FramePage* page = open(true, picked);
     QVERIFY(page);
     QTRY_VERIFY(page->tile(1)->isLoaded());
@@ -185,7 +186,7 @@ class FrameDialogTest : public ztest::EditScopeTest {
     ResourceItem newer = older;
     newer.id = 8;
     newer.image = cloud_->baseUrl() + "/tile/3.png";
-    QList<Picked> picked;
+    QList<FramePicked> picked;
     FramePage* page = open(true, picked);
     QVERIFY(page);
     QVERIFY(driveTask(page->viewModel().addToHistory(older)));
@@ -219,8 +220,8 @@ class FrameDialogTest : public ztest::EditScopeTest {
     }
     cloud_->on("POST", "/api/templateVip/getBorderList",
                CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 20}, {"rows", rows}, {"pageCount", 1}}));
-    QList<Picked> picked;
-    showFrameDialog("AB1", [&picked](const QString& a, QSize s) { picked << Picked{a, s}; });
+    QList<FramePicked> picked;
+    showFrameDialog("AB1", [&picked](const QString& a, QSize s) { picked << FramePicked{a, s}; });
     QVERIFY(window_->waitSettled());
     auto* page = window_->layer->openContent(QString::fromLatin1(kFrameDialogTag))->findChild<FramePage*>();
     QVERIFY(page);

@@ -218,13 +218,16 @@ void CatalogBottomBar::setImportEnabled(bool enabled) {
   }, this);
   next->setObjectName(QStringLiteral("catalogImport"));
   if (import_) {
-    row->replaceWidget(import_, next);
+    delete row->replaceWidget(import_, next);
     import_->deleteLater();
     import_->hide();
   } else {
     row->addWidget(next);
   }
   import_ = next;
+  // In place at once, so a click right after the change finds it.
+  row->activate();
+  next->show();
 }
 
 void CatalogBottomBar::paintEvent(QPaintEvent*) {
