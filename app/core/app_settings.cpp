@@ -47,6 +47,9 @@ constexpr std::array kAppSettingsFields{
     AppSettingsField{AppSettings::Key::agreementBaseUrl, "agreementBaseUrl", "ZANTRO_AGREEMENT_BASE_URL", ""},
     AppSettingsField{AppSettings::Key::backupPassword, "backupPassword", "ZANTRO_BACKUP_PASSWORD", "1"},
     AppSettingsField{AppSettings::Key::netMaxReplyBytes, "netMaxReplyBytes", "ZANTRO_NET_MAX_REPLY_BYTES", ""},
+    AppSettingsField{AppSettings::Key::storageAuthScheme, "storageAuthScheme", "ZANTRO_STORAGE_AUTH_SCHEME", ""},
+    AppSettingsField{AppSettings::Key::storageHeaderPrefix, "storageHeaderPrefix", "ZANTRO_STORAGE_HEADER_PREFIX", ""},
+    AppSettingsField{AppSettings::Key::allowLoopbackHttp, "allowLoopbackHttp", "ZANTRO_ALLOW_LOOPBACK_HTTP", ""},
 };
 
 const AppSettingsField& appSettingsField(AppSettings::Key key) {

@@ -32,6 +32,9 @@ class AppSettings {
     agreementBaseUrl,
     backupPassword,
     netMaxReplyBytes,
+    storageAuthScheme,
+    storageHeaderPrefix,
+    allowLoopbackHttp,
   };
 
   struct OAuthClient {
@@ -76,6 +79,12 @@ class AppSettings {
   // The largest cloud reply body taken in; fallback when the setting is not
   // a positive whole number.
   qint64 netMaxReplyBytes(qint64 fallback) const;
+  // The object-storage signature's scheme word ("<scheme> <key id>:<sign>")
+  // and the prefix of the service's own headers (lower case, e.g. "x-s-").
+  QString storageAuthScheme() const { return value(Key::storageAuthScheme); }
+  QString storageHeaderPrefix() const { return value(Key::storageHeaderPrefix).toLower(); }
+  // "1": plain http is accepted for loopback hosts (local doubles in tests).
+  bool allowLoopbackHttp() const { return value(Key::allowLoopbackHttp) == QStringLiteral("1"); }
 
  private:
   QHash<int, QString> values_;

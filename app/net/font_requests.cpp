@@ -59,24 +59,18 @@ QCoro::Task<std::optional<FontModel>> getFontModel(NetService& net, QString name
   co_return fontRecordOf(text);
 }
 
-namespace {
-
-// Unpacks the download into the font file; false, leaving the download,
-// when it is no gzip data or cannot be written.
-bool fontUnpack(const QString& downloadPath, const QString& ttfPath) {
-  QFile in(downloadPath);
+bool decompressGzFile(const QString& gzPath, const QString& targetPath) {
+  QFile in(gzPath);
   if (!in.open(QIODevice::ReadOnly)) return false;
   const std::optional<QByteArray> ttf = platform::zip::gunzip(in.readAll());
   in.close();
   if (!ttf) return false;
-  QSaveFile out(ttfPath);
+  QSaveFile out(targetPath);
   if (!out.open(QIODevice::WriteOnly) || out.write(*ttf) != ttf->size() || !out.commit()) return false;
-  qDebug().noquote() << "解压完成，保存到 " + ttfPath;
-  QFile::remove(downloadPath);
+  qDebug().noquote() << "解压完成，保存到 " + targetPath;
+  QFile::remove(gzPath);
   return true;
 }
-
-}  // namespace
 
 void downloadTTF(const QString& address, const QString& downloadPath, const QString& ttfPath,
                  FontDownloadHandlers handlers, QObject* context) {
@@ -97,6 +91,7 @@ void downloadTTF(const QString& address, const QString& downloadPath, const QStr
   QObject::connect(reply, &QNetworkReply::finished, client, [reply, file, opened, h, client, downloadPath, ttfPath] {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     bool ok = false;
+    bool received = false;
     if (!opened) {
       qDebug().noquote() << "Error: the download cannot be written to " + downloadPath;
     } else if (status != 200) {
@@ -106,11 +101,14 @@ void downloadTTF(const QString& address, const QString& downloadPath, const QStr
     } else {
       file->write(reply->readAll());
       file->close();
+      received = true;
       qDebug() << "File downloaded successfully!";
-      ok = fontUnpack(downloadPath, ttfPath);
+      ok = decompressGzFile(downloadPath, ttfPath);
       if (!ok) qDebug() << "the font download is no gzip data or cannot be unpacked";
     }
     file->close();
+    // A refused or broken transfer leaves no partial file behind.
+    if (opened && !received) QFile::remove(downloadPath);
     reply->deleteLater();
     client->deleteLater();
     const auto& done = ok ? h->onSuccess : h->onFail;

@@ -25,11 +25,16 @@ struct FontDownloadHandlers {
   std::function<void(qint64 received, qint64 total)> onProgress;
 };
 
+// Unpacks the gzip file into targetPath (replacing it) and deletes the gzip
+// file; false, leaving both as they were, for data that is no whole gzip
+// stream or a file that cannot be read or written.
+bool decompressGzFile(const QString& gzPath, const QString& targetPath);
+
 // Fetches address into downloadPath; on status 200 unpacks the gzip data
 // into ttfPath (replacing it), deletes the download and calls onSuccess.
 // Any other status, a transport failure, data that is no gzip or a write
 // error calls onFail (a failed unpacking leaves the download and writes no
-// font). Never throws. The handlers run on the calling thread while
+// font; any other failure leaves no download either). Never throws. The handlers run on the calling thread while
 // context lives.
 void downloadTTF(const QString& address, const QString& downloadPath, const QString& ttfPath,
                  FontDownloadHandlers handlers, QObject* context);

@@ -50,6 +50,11 @@ class NetService : public QObject {
   // The body text when the reply is good, else "".
   static QString goodBodyText(const NetResponse& response);
 
+  // Saves the address's last segment, as one safe name, into the folder,
+  // fetched with a plain client of its own: no base address, none of the
+  // default headers, no hooks (net_downloads.cpp). Throws on failure.
+  static QCoro::Task<QString> downImage(QString folder, QString url);
+
  private:
   NetRequest makeRequest(QByteArray method, const QString& path, const NetQuery& query) const;
   QCoro::Task<QString> run(NetRequest request, bool checkResponse);

@@ -2,6 +2,7 @@
 // The frame and resource catalog endpoints of the cloud service. Each gives
 // an empty list on any failure (a cancelled request included); a reply
 // whose rows cannot be read throws rec::ReadError.
+#include "app/model/cloud/cloud_replies.h"
 #include "app/model/resource_item.h"
 
 #include <QList>
@@ -10,13 +11,6 @@
 
 class CancelToken;
 class NetService;
-
-// One category of either catalog.
-struct ResourceType {
-  qint64 id = 0;
-  QString name;
-  bool operator==(const ResourceType&) const = default;
-};
 
 namespace NetServiceTemplate {
 inline constexpr qint64 kCatalogPageSize = 80;

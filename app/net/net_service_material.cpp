@@ -3,6 +3,7 @@
 #include "app/core/llog.h"
 #include "app/net/cancel_token.h"
 #include "app/net/net_service.h"
+#include "app/net/net_service_catalog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,16 @@ QList<MateriaDataModel> materialRows(const QString& text, const char* where) {
 }  // namespace
 
 namespace NetServiceMaterialVip {
+
+QCoro::Task<QList<CategoryModel>> getMaterialCategory(NetService& net, QString dev) {
+  NetQuery query;
+  query.append({QStringLiteral("model"), dev});
+  const QString text = co_await net.get2(QStringLiteral("/api/materialVip/typeList"), query);
+  if (text.isEmpty()) co_return {};
+  const auto reply = CategoryModelReq::fromJson(rec::parseObject(text, CategoryModelReq::kRecordName));
+  if (reply.ret != 200) co_return {};
+  co_return categoriesWithAllEntries(reply.data);
+}
 
 QCoro::Task<QList<MateriaDataModel>> getMaterialList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
                                                      QString model, qint64 page, qint64 typeId, QString word) {

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 #include <QUrlQuery>
 #include <memory>
 
@@ -34,6 +35,46 @@ QList<QByteArray> RecordedRequest::headerNames() const {
 
 nlohmann::ordered_json RecordedRequest::jsonBody() const {
   return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
+}
+
+QList<FormPart> RecordedRequest::formParts() const {
+  const QByteArray type = header("Content-Type");
+  const qsizetype at = type.indexOf("boundary=");
+  if (!type.startsWith("multipart/form-data") || at < 0) throw std::runtime_error("not a multipart/form-data body");
+  QByteArray boundary = type.mid(at + 9);
+  if (boundary.startsWith('"')) boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+  const QByteArray delimiter = "--" + boundary;
+  QList<FormPart> parts;
+  qsizetype pos = body.indexOf(delimiter);
+  if (pos < 0) throw std::runtime_error("no boundary in the body");
+  for (;;) {
+    pos += delimiter.size();
+    if (body.mid(pos, 2) == "--") return parts;  // the closing delimiter
+    if (body.mid(pos, 2) != "\r\n") throw std::runtime_error("a boundary without its line break");
+    pos += 2;
+    const qsizetype headEnd = body.indexOf("\r\n\r\n", pos);
+    const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
+    if (headEnd < 0 || next < 0 || headEnd > next) throw std::runtime_error("a part cut short");
+    FormPart part;
+    for (const QByteArray& line : body.mid(pos, headEnd - pos).split('\n')) {
+      const QByteArray trimmed = line.trimmed();
+      const qsizetype colon = trimmed.indexOf(':');
+      if (colon < 0) continue;
+      const QByteArray key = trimmed.left(colon).trimmed().toLower();
+      const QByteArray value = trimmed.mid(colon + 1).trimmed();
+      if (key == "content-type") part.contentType = value;
+      if (key != "content-disposition") continue;
+      for (const QByteArray& item : value.split(';')) {
+        const QByteArray p = item.trimmed();
+        const auto quoted = [&p](const QByteArray& prefix) { return p.mid(prefix.size()).chopped(1); };
+        if (p.startsWith("name=\"") && p.endsWith('"')) part.name = quoted("name=\"");
+        if (p.startsWith("filename=\"") && p.endsWith('"')) part.fileName = quoted("filename=\"");
+      }
+    }
+    part.bytes = body.mid(headEnd + 4, next - headEnd - 4);
+    parts << part;
+    pos = next + 2;
+  }
 }
 
 CloudReply CloudReply::envelope(qint64 ret, const QString& msg, std::optional<nlohmann::ordered_json> data) {
@@ -127,6 +168,7 @@ bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   const char* methodName = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
   rec.method = QByteArray(methodName ? methodName : "UNKNOWN").toUpper();
   rec.path = request.url().path();
+  rec.rawPath = request.url().path(QUrl::FullyEncoded);
   rec.rawQuery = request.url().query(QUrl::FullyEncoded);
   for (const QString& pair : rec.rawQuery.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
     const qsizetype eq = pair.indexOf(QLatin1Char('='));
@@ -140,7 +182,9 @@ bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   seen.append(rec);
 
   const auto route = routes.find({rec.method, rec.path});
-  const CloudReply reply = route == routes.end() ? CloudReply::withStatus(404) : route->second(rec);
+  const CloudReply reply = route != routes.end() ? route->second(rec)
+                           : fallback              ? fallback(rec)
+                                                   : CloudReply::withStatus(404);
   Q_EMIT requestReceived(int(seen.size() - 1));
 
   QPointer<QTcpSocket> alive(socket);

@@ -19,9 +19,18 @@
 
 namespace ztest {
 
+// One part of a multipart/form-data body.
+struct FormPart {
+  QByteArray name;      // the Content-Disposition name
+  QByteArray fileName;  // its filename, empty when none
+  QByteArray contentType;
+  QByteArray bytes;
+};
+
 struct RecordedRequest {
   QByteArray method;  // upper case: "GET", "POST", ...
   QString path;
+  QString rawPath;                        // as sent, still encoded
   QString rawQuery;                       // as sent, still encoded
   QList<QPair<QString, QString>> query;   // decoded, in order ("+" read as a blank)
   QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order
@@ -32,6 +41,9 @@ struct RecordedRequest {
   bool hasHeader(const QByteArray& name) const;
   QList<QByteArray> headerNames() const;
   nlohmann::ordered_json jsonBody() const;  // throws when the body is not JSON
+  // The parts of a multipart/form-data body, split at the boundary its
+  // Content-Type names; throws when it is no such body or is cut short.
+  QList<FormPart> formParts() const;
 };
 
 struct CloudReply {
@@ -75,6 +87,9 @@ class CloudDouble : public QAbstractHttpServer {
 
   void on(const QByteArray& method, const QString& path, CloudReply reply);
   void on(const QByteArray& method, const QString& path, Handler handler);
+  // Answers every request that no route takes (object storage, downloads
+  // under many paths); without it they get 404.
+  void onAnyOther(Handler handler) { fallback = std::move(handler); }
   // Replies handed out one per request; the last one repeats.
   void onSequence(const QByteArray& method, const QString& path, QList<CloudReply> replies);
 
@@ -97,6 +112,7 @@ class CloudDouble : public QAbstractHttpServer {
  private:
   quint16 listenPort = 0;
   std::map<std::pair<QByteArray, QString>, Handler> routes;
+  Handler fallback;
   QList<RecordedRequest> seen;
 };
 

@@ -25,6 +25,7 @@ class UserInfoViewModel : public QObject {
   ~UserInfoViewModel() override;
 
   UserModel model() const { return state; }
+  NetService& service() const { return net; }
   bool hasLogin() const { return !state.accessToken.isEmpty(); }
   bool isDesigner() const { return state.isDesigner == 1; }
 

@@ -1,0 +1,99 @@
+#pragma once
+// The account endpoints: e-mail sign-in, registration, codes, verification
+// and binding, the settings' changes, sign-in and binding through another
+// provider, and the country list. All go through the client; "accepted"
+// means the client gave a non-empty body. Passwords and codes are sent as
+// typed and never logged.
+#include "app/model/record/record.h"
+#include "app/model/user_model.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class NetService;
+
+// The ways to sign in or be linked; the type id is what the service gets.
+enum class ThirdPartyType { apple, google, facebook, amazon, email };
+struct ThirdPartyInfo {
+  int typeId;
+  const char* displayName;
+  const char* icon;
+};
+ThirdPartyInfo info(ThirdPartyType type);
+
+#define ZANTRO_COUNTRY_MODEL_FIELDS(F)                      \
+  F(QString, countryName, "countryName", {}, rec::kKept)    \
+  F(qint64, id, "id", 0, rec::kKept)                        \
+  F(bool, select, "select", false, rec::kOptional)
+struct CountryModel {
+  ZANTRO_RECORD(CountryModel, ZANTRO_COUNTRY_MODEL_FIELDS)
+};
+
+// What the sign-in relay answers for a state text; only code and error count.
+#define ZANTRO_THIRD_CODE_MODEL_FIELDS(F)                          \
+  F(QString, state, "state", {}, rec::kOptional)                   \
+  F(QString, code, "code", {}, rec::kOptional | rec::kHidden)      \
+  F(QString, errorDescription, "errorDescription", {}, rec::kOptional) \
+  F(QString, error, "error", {}, rec::kOptional)                   \
+  F(QString, idToken, "idToken", {}, rec::kOptional | rec::kHidden)
+struct ThirdCodeModel {
+  ZANTRO_RECORD(ThirdCodeModel, ZANTRO_THIRD_CODE_MODEL_FIELDS)
+};
+
+namespace API {
+// "/api/user/verifyEmailByCode/" + the code as one path segment.
+QString verifyEmailByCode(const QString& code);
+// "/api/user/getCountryName/" + the id in decimal.
+QString getCountryName(qint64 id);
+}  // namespace API
+
+namespace NetServiceUser {
+QCoro::Task<std::optional<UserModel>> login(NetService& net, QString email, QString password);
+QCoro::Task<bool> registerUser(NetService& net, QString email, qint64 isSubscribe, QString nickname, QString password);
+QCoro::Task<bool> forgetPassword(NetService& net, QString code, QString email, QString password);
+// Kind 2: the binding code; 3: the verification code; any other: a new
+// password's code.
+QString verificationCodePath(int kind);
+QCoro::Task<bool> sendVerificationCode(NetService& net, QString email, int kind);
+QCoro::Task<bool> emailVerification(NetService& net, QString code);
+QCoro::Task<bool> bindEmail(NetService& net, QString code, QString email, QString password);
+
+QCoro::Task<bool> changeNickName(NetService& net, QString nickname);
+// The new address, "" on failure; throws when the file cannot be read.
+QCoro::Task<QString> uploadAvatar(NetService& net, QString filePath);
+QCoro::Task<bool> subscribe(NetService& net);
+QCoro::Task<bool> changePassword(NetService& net, QString newPassword, QString oldPassword);
+QCoro::Task<bool> cancelAccount(NetService& net);
+QCoro::Task<bool> exitLogin(NetService& net);
+
+// An empty list when the request failed.
+QCoro::Task<QList<CountryModel>> getCountryList(NetService& net);
+// 1 when accepted, -1 otherwise.
+QCoro::Task<int> setCountryId(NetService& net, qint64 countryId);
+QCoro::Task<QString> getCountryName(NetService& net, qint64 countryId);
+}  // namespace NetServiceUser
+
+namespace NetServiceThirdParty {
+// The sign-in and binding paths of a provider; empty for google and email.
+QString loginPath(ThirdPartyType type);
+QString bindPath(ThirdPartyType type);
+QCoro::Task<std::optional<UserModel>> loginThirdParty(NetService& net, QString token, ThirdPartyType type);
+// The provider account's id, or nothing.
+QCoro::Task<std::optional<QString>> bindThirdParty(NetService& net, QString token, ThirdPartyType type);
+QCoro::Task<bool> deleteThirdBinding(NetService& net, ThirdPartyType type);
+}  // namespace NetServiceThirdParty
+
+// E-mail address rule: the whole text matches, nothing trimmed.
+bool isValidEmail(const QString& text);
+// 6 to 20 UTF-16 units, any characters.
+bool isValidPassword(const QString& text);
+
+// Links on the user record.
+bool hasBindApple(const UserModel& user);
+bool hasBindGoogle(const UserModel& user);
+bool hasBindFaceBook(const UserModel& user);
+bool hasBindAmazon(const UserModel& user);
+// No e-mail and exactly one linked provider.
+bool isOnlyOneBind(const UserModel& user);

@@ -1,0 +1,404 @@
+#include "app/net/net_service_catalog.h"
+
+#include "app/net/cancel_token.h"
+#include "app/net/net_address.h"
+#include "app/net/net_reply_watch.h"
+#include "app/net/net_service.h"
+#include "app/net/response_base.h"
+#include "app/core/env.h"
+#include "app/core/file_tool_ex.h"
+#include "app/core/llog.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <qcoro/qcoronetworkreply.h>
+#include <stdexcept>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+template <class R>
+R catalogRead(const QString& text) {
+  return R::fromJson(rec::parseObject(text, R::kRecordName));
+}
+
+template <class R>
+NetConverter<R> catalogConverter() {
+  return [](const Json& json) { return R::fromJson(json); };
+}
+
+QString catalogFileMd5(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  hash.addData(&file);
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+// Spreadsheet column letters: 0 is "A", 25 "Z", 26 "AA".
+QString catalogColumnLetters(qint64 index) {
+  QString out;
+  for (qint64 i = std::max<qint64>(0, index); i >= 0; i = i / 26 - 1) out.prepend(QChar(char16_t(65 + i % 26)));
+  return out;
+}
+}  // namespace
+
+QString API::pathSegment(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+QHttpMultiPart* netFileForm(const QString& filePath) {
+  auto file = std::make_unique<QFile>(filePath);
+  if (!file->open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + filePath.toStdString());
+  auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  QHttpPart part;
+  // The name goes inside a quoted header value: quotes and line breaks out.
+  QString name = QFileInfo(filePath).fileName();
+  name.replace(QRegularExpression(QStringLiteral("[\"\\r\\n\\\\]")), QStringLiteral("_"));
+  part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                 QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(name).toUtf8());
+  part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+  part.setBodyDevice(file.get());
+  file.release()->setParent(form);
+  form->append(part);
+  return form;
+}
+
+CategoryModel allTagCategory() {
+  CategoryModel all;
+  all.id = 0;
+  all.name = QStringLiteral("all_tag");
+  all.parentName = QString();
+  all.image = kIsVellumo ? QStringLiteral("assets/icons/all_tag@2x.png") : QStringLiteral("assets/zantro/icons/all_tag@2x.png");
+  return all;
+}
+
+QList<CategoryModel> categoriesWithAllEntries(const QList<CategoryModel>& categories) {
+  const CategoryModel all = allTagCategory();
+  QList<CategoryModel> out{all};
+  for (const CategoryModel& c : categories) {
+    if (c.children.isEmpty()) {
+      out << c;
+      continue;
+    }
+    QList<CategoryModel> children = c.children;
+    children.prepend(all.copyWith({.id = c.id, .parentName = std::optional<QString>(c.name)}));
+    out << c.copyWith({.children = children});
+  }
+  return out;
+}
+
+namespace NetServiceTemplate {
+namespace {
+Json templatePageBody(const QString& dev, qint64 pageNo, qint64 pageSize) {
+  Json body = Json::object();
+  body["dev"] = dev.toStdString();
+  body["pageNo"] = pageNo;
+  body["pageSize"] = pageSize;
+  return body;
+}
+void addSizesAndSearch(Json& body, const std::optional<QStringList>& sizeIdStrings, const QString& searchName) {
+  if (sizeIdStrings) body["sizeIdStrings"] = rec::toJsonValue(*sizeIdStrings);
+  if (!searchName.isEmpty()) body["searchName"] = searchName.toStdString();
+}
+QList<TemplateDetails> templateRows(const QString& text) {
+  if (text.isEmpty()) return {};
+  return catalogRead<NetTemplateReq>(text).data.rows;
+}
+qint64 requiredInteger(const QString& text) {
+  const auto env = responseDecode<qint64>(text);
+  if (!env.data) throw netenv::DecodeError("\"data\" is missing");
+  return *env.data;
+}
+}  // namespace
+
+QCoro::Task<QList<TemplateDetails>> getCloudTemplate(NetService& net, QString dev, qint64 pageNo, QString searchName,
+                                                     std::optional<QStringList> sizeIdStrings) {
+  Json body = templatePageBody(dev, pageNo, 40);
+  body["orderBy"] = 0;
+  addSizesAndSearch(body, sizeIdStrings, searchName);
+  co_return templateRows(co_await net.post2(QStringLiteral("/api/templateVip/getTmpl2"), body));
+}
+
+QCoro::Task<QList<TemplateDetails>> getNetTemplate(NetService& net, QString dev, qint64 pageNo, QString searchName,
+                                                   std::optional<QStringList> sizeIdStrings,
+                                                   std::optional<qint64> typeId) {
+  Json body = templatePageBody(dev, pageNo, 12);
+  if (typeId) body["typeId"] = *typeId;
+  addSizesAndSearch(body, sizeIdStrings, searchName);
+  co_return templateRows(co_await net.post2(QStringLiteral("/api/templateVip/getSysTmpl2"), body));
+}
+
+QCoro::Task<std::optional<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem) {
+  const QString path = QStringLiteral("/api/templateVip") +
+                       (isSystem ? QStringLiteral("/getSysTmpl2/") : QStringLiteral("/getTmpl2/")) + QString::number(id);
+  const QString text = co_await net.get2(path);
+  if (text.isEmpty()) co_return std::nullopt;
+  co_return catalogRead<NetTemplateInfoReq>(text).data.copyWith({.localStorageType = 2});
+}
+
+QCoro::Task<qint64> editMyTmpl(NetService& net, rec::Json templateMap) {
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/myTmpl2"), templateMap);
+  if (text.isEmpty()) co_return -1;
+  const qint64 id = requiredInteger(text);
+  llog().d(QStringLiteral("myTmpl2 ") + QString::number(id));
+  co_return id;
+}
+
+QCoro::Task<qint64> addSysTmpl(NetService& net, rec::Json templateMap) {
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/addSysTmpl"), templateMap);
+  if (text.isEmpty()) co_return -1;
+  const qint64 id = requiredInteger(text);
+  llog().d(QStringLiteral("addSysTmpl ") + QString::number(id));
+  co_return id;
+}
+
+QCoro::Task<qint64> delMyTmpl(NetService& net, qint64 id) {
+  const Json body{{"ids", Json::array({id})}};
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/delMyTmpl"), body);
+  if (text.isEmpty()) co_return -1;
+  co_return responseDecode<qint64>(text).data.value_or(-1);
+}
+
+QCoro::Task<bool> updateMyTmplName(NetService& net, qint64 id, QString name) {
+  const Json body{{"id", id}, {"name", name.toStdString()}};
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/updateMyTmplName"), body);
+  if (text.isEmpty()) co_return false;
+  co_return responseDecode<bool>(text).data.value_or(false);
+}
+
+QCoro::Task<QList<TemplateSizeModel>> getTemplateSizeCategory(NetService& net, QString dev, bool isSystem) {
+  const QString path = QStringLiteral("/api/templateVip") +
+                       (isSystem ? QStringLiteral("/getSizeCategory/") : QStringLiteral("/getPersonalSizeCategory/")) +
+                       API::pathSegment(dev);
+  const QString text = co_await net.get2(path);
+  if (text.isEmpty()) co_return {};
+  co_return catalogRead<TemplateSizeResponse>(text).data;
+}
+
+QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev) {
+  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
+  if (text.isEmpty()) co_return {};
+  const auto reply = catalogRead<CategoryModelReq>(text);
+  if (reply.ret != 200) co_return {};
+  co_return categoriesWithAllEntries(reply.data);
+}
+
+QCoro::Task<QList<CategoryModel>> getDeskTemplateTypeList(NetService& net) {
+  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getDeskTemplateTypeList"));
+  if (text.isEmpty()) co_return {};
+  const auto reply = catalogRead<CategoryModelReq>(text);
+  if (reply.ret != 200) co_return {};
+  co_return reply.data;
+}
+
+QCoro::Task<QList<PrinterInfoModel>> getDeviceList(NetService& net) {
+  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getDeviceList"));
+  if (text.isEmpty()) co_return {};
+  co_return catalogRead<PrinterInfoModelReq>(text).data;
+}
+
+QCoro::Task<QString> getQALink(NetService& net, QString device, QString lang, qint64 type) {
+  const Json body{{"device", device.toStdString()}, {"lang", lang.toStdString()}, {"type", type}};
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getQALink"), body);
+  if (text.isEmpty()) co_return QString();
+  const auto env = responseDecode<QString>(text);
+  if (!env.data) throw netenv::DecodeError("\"data\" is missing");
+  co_return *env.data;
+}
+
+QCoro::Task<QList<Banner>> getBanner(NetService& net, QString dev, qint64 position) {
+  const Json body{{"dev", dev.toStdString()}, {"position", position}};
+  const QString text = co_await net.post2(QStringLiteral("/api/banner/list"), body);
+  if (text.isEmpty()) co_return {};
+  co_return catalogRead<BannerResponse>(text).data;
+}
+}  // namespace NetServiceTemplate
+
+namespace NetServiceUser {
+QCoro::Task<QList<LabelTypeModel>> getTypeList(NetService& net, QString printerName) {
+  const QString text = co_await net.get2(QStringLiteral("/api/label/getTypeList/") + API::pathSegment(printerName));
+  if (text.isEmpty()) co_return {};
+  co_return *responseListDecode<LabelTypeModel>(text, catalogConverter<LabelTypeModel>()).data;
+}
+
+QCoro::Task<QList<LabelModel>> getLabelList(NetService& net, QString dev, qint64 pageNo, std::optional<qint64> typeId) {
+  Json body{{"dev", dev.toStdString()}, {"pageNo", pageNo}, {"pageSize", 40}};
+  if (typeId) body["typeId"] = *typeId;
+  const QString text = co_await net.post2(QStringLiteral("/api/label/getLabelList"), body);
+  if (text.isEmpty()) co_return {};
+  co_return responseRowDataDecode<LabelModel>(text, catalogConverter<LabelModel>()).data->rows;
+}
+}  // namespace NetServiceUser
+
+namespace NetServiceShare {
+namespace {
+QString shareCodeOf(const QString& text) {
+  llog().d(QStringLiteral("请求链接:") + text);
+  return responseDecode<QString>(text).data.value_or(QString());
+}
+}  // namespace
+
+QCoro::Task<std::optional<TemplateModel>> getShareTemplate(NetService& net, QString code) {
+  const QString text = co_await net.get2(QStringLiteral("/api/share/v2/getShareTemplate/") + API::pathSegment(code));
+  if (text.isEmpty()) co_return std::nullopt;
+  llog().d(QStringLiteral("请求链接:") + text);
+  co_return catalogRead<NetTemplateInfoReq>(text).data;
+}
+
+QCoro::Task<QString> getShareCodeByDevId(NetService& net, ShareCodeByDevIdModel model) {
+  const QString text = co_await net.post2(QStringLiteral("/api/share/getShareCodeByDevId"), shareCodeByDevIdToMap(model));
+  if (text.isEmpty()) co_return QString();
+  co_return shareCodeOf(text);
+}
+
+QCoro::Task<QString> getShareCodeById(NetService& net, ShareCodeByIdModel model) {
+  const Json body{{"templateId", model.templateId.toStdString()},
+                  {"dev", model.dev.value_or(QString()).toStdString()},
+                  {"devId", model.devId.toStdString()}};
+  const QString text = co_await net.post2(QStringLiteral("/api/share/v2/getShareCodeById"), body);
+  if (text.isEmpty()) co_return QString();
+  co_return shareCodeOf(text);
+}
+}  // namespace NetServiceShare
+
+namespace NetServiceFirmware {
+QCoro::Task<VersionModel> verifyForDesk(NetService& net, QString versionName) {
+  const Json body{{"versionName", versionName.toStdString()}};
+  const QString text = co_await net.post2(QStringLiteral("/api/firmware/verifyForDesk"), body);
+  if (text.isEmpty()) co_return VersionModel{};
+  co_return responseDecode<VersionModel>(text, catalogConverter<VersionModel>()).data.value_or(VersionModel{});
+}
+}  // namespace NetServiceFirmware
+
+namespace NetServiceTemplateExcel {
+namespace {
+QCoro::Task<std::optional<CloudExcelItem>> uploadTo(NetService& net, QString route, QString filePath, QString logPrefix) {
+  const NetBody form = NetBody::form(netFileForm(filePath));
+  const QString text = co_await net.post2(route + catalogFileMd5(filePath), form);
+  if (text.isEmpty()) co_return std::nullopt;
+  const auto env = responseDecode<CloudExcelItem>(text, catalogConverter<CloudExcelItem>());
+  if (!env.data) throw netenv::DecodeError("\"data\" is missing");
+  llog().d(logPrefix + env.toString());
+  co_return env.data;
+}
+}  // namespace
+
+QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(NetService& net, QString filePath) {
+  co_return co_await uploadTo(net, QStringLiteral("/api/templateVip/uploadExcel/"), filePath, QString());
+}
+
+QCoro::Task<std::optional<CloudExcelItem>> uploadTemplateExcel(NetService& net, QString filePath) {
+  co_return co_await uploadTo(net, QStringLiteral("/api/templateVip/uploadTemplateExcel/"), filePath,
+                              QStringLiteral("上传 TemplateExcel : "));
+}
+
+QCoro::Task<QList<CloudExcelItem>> getExcelList(NetService& net, qint64 pageNo) {
+  const Json body{{"pageNo", pageNo}, {"pageSize", 999}};
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getExcelList"), body);
+  if (text.isEmpty()) co_return {};
+  co_return responseRowDataDecode<CloudExcelItem>(text, catalogConverter<CloudExcelItem>()).data->rows;
+}
+
+QCoro::Task<QList<CloudExcelItem>> getTemplateExcelList(NetService& net, qint64 pageSize) {
+  const Json body{{"pageNo", 1}, {"pageSize", pageSize}};
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getTemplateExcelList"), body);
+  if (text.isEmpty()) co_return {};
+  co_return responseRowDataDecode<CloudExcelItem>(text, catalogConverter<CloudExcelItem>()).data->rows;
+}
+
+QCoro::Task<qint64> delExcel(NetService& net, qint64 id) {
+  const Json body{{"ids", Json::array({id})}};
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/delMyExcel"), body);
+  if (text.isEmpty()) co_return -1;
+  co_return responseDecode<qint64>(text).data.value_or(-1);
+}
+
+ExcelRibbonModel excelFromParserReply(const QString& filePath, const QString& replyText) {
+  ExcelRibbonModel out;
+  out.fileName = QFileInfo(filePath).fileName();
+  out.filePath = filePath;
+  if (replyText.isEmpty()) return out;
+  const auto env = responseListDecode<QList<ExcelCellModel>>(replyText, [](const Json& column) {
+    if (!column.is_array()) throw netenv::DecodeError("a column is not an array");
+    QList<ExcelCellModel> cells;
+    for (const Json& cell : column) {
+      const ExcelCellModel read = ExcelCellModel::fromJson(cell);
+      cells << read.copyWith({.columnIndexLetter = std::optional<QString>(catalogColumnLetters(read.columnIndex))});
+    }
+    return cells;
+  });
+  llog().d(env.toString().left(2000));
+  // Grouped by the sheet index of each list's first cell, in order of first
+  // appearance.
+  QList<qint64> keys;
+  QList<QList<QList<ExcelCellModel>>> groups;
+  for (const auto& column : *env.data) {
+    const qint64 key = column.isEmpty() ? 1 : column.first().sheetIndex.value_or(1);
+    qsizetype at = keys.indexOf(key);
+    if (at < 0) {
+      keys << key;
+      groups.append(QList<QList<ExcelCellModel>>());
+      at = keys.size() - 1;
+    }
+    groups[at] << column;
+  }
+  for (qsizetype g = 0; g < groups.size(); ++g) {
+    ExcelSheetModel sheet;
+    const auto& first = groups[g].first();
+    const std::optional<QString> name = first.isEmpty() ? std::nullopt : first.first().sheetName;
+    sheet.name = name.value_or(QStringLiteral("sheet") + QString::number(keys[g]));
+    for (qsizetype i = 0; i < groups[g].size(); ++i) {
+      ExcelSheetCellModel cells;
+      cells.index = i;
+      cells.rowDataList = groups[g][i].mid(0, 2000);
+      sheet.cells << cells;
+    }
+    out.sheetModelList << sheet;
+  }
+  if (!out.sheetModelList.isEmpty()) out.sheetName = out.sheetModelList.first().name;
+  return out;
+}
+
+QCoro::Task<ExcelRibbonModel> parseXls(NetService& net, QString filePath) {
+  const NetBody form = NetBody::form(netFileForm(filePath));
+  const QString text = co_await net.post2(QStringLiteral("/api/template/parseXls"), form);
+  llog().d(QStringLiteral("parseXls ") + text.left(2000));
+  co_return excelFromParserReply(filePath, text);
+}
+
+QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString accessToken, QString cacheFolder,
+                               QString excelFolder) {
+  llog().d(QStringLiteral("[excel] 开始下载完成，  ") + QString::number(item.id));
+  const QString target = netPathInFolder(cacheFolder, item.code + QLatin1Char('-') + item.originalName);
+  QString base = net.baseUrl();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  const QUrl url(base + QStringLiteral("/api/templateVip/download/") + API::pathSegment(item.fileName.value_or(QString())) +
+                     QLatin1Char('/') + API::pathSegment(accessToken),
+                 QUrl::StrictMode);
+  if (!netAddressAllowed(url)) throw std::runtime_error("the spreadsheet address is refused");
+  QNetworkAccessManager manager;
+  QNetworkRequest request(url);
+  // The token is in the address: it may not follow a redirect anywhere.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  QNetworkReply* reply = manager.get(request);
+  NetReplyWatch watch(reply, NetTimeouts{}, nullptr);
+  if (!reply->isFinished()) co_await reply;
+  watch.stop();
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (watch.abortedFor() || !status.isValid() || status.toInt() != 200)
+    throw std::runtime_error("the spreadsheet download failed");
+  QSaveFile file(target);
+  const QByteArray bytes = reply->readAll();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw std::runtime_error("the spreadsheet cannot be written");
+  const QString copy = co_await FileToolEX::copyFile(target, excelFolder);
+  llog().d(QStringLiteral("[excel] 文件下载完成，保存路径: ") + copy);
+  co_return copy;
+}
+}  // namespace NetServiceTemplateExcel

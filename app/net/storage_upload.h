@@ -1,0 +1,43 @@
+#pragma once
+// Credentials for object storage and the upload of one file there. The
+// storage request is signed with the common HMAC-SHA1 header scheme; its
+// scheme word and header prefix are settings.
+#include "app/net/storage_credentials.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class NetService;
+class QNetworkAccessManager;
+
+namespace NetServiceShare {
+// GET /api/share/getAliSTS with the signed query; nothing when the request
+// failed. Neither the query nor the reply is logged. Throws when the keys do
+// not parse or a good reply lacks a credentials field.
+QCoro::Task<std::optional<StorageCredentials>> getStorageCredentials(NetService& net, QString devId);
+}  // namespace NetServiceShare
+
+// METHOD\nContent-MD5\nContent-Type\nDate\n<prefixed headers, lower-case
+// names, sorted, "name:value\n">/bucket/key
+QString storageStringToSign(const QString& method, const QString& contentMd5, const QString& contentType,
+                            const QString& date, QList<QPair<QString, QString>> serviceHeaders,
+                            const QString& bucket, const QString& objectKey);
+// Base64 of HMAC-SHA1 over the text with the secret.
+QString storageSignature(const QString& secret, const QString& stringToSign);
+
+// folder + base name without extension + 40 hex digits + ".ext".
+QString storageObjectKey(const QString& folder, const QString& filePath);
+// The endpoint without its first "https://".
+QString storageHost(const QString& endpoint);
+// "https://" + bucket + "." + host + "/" + key.
+QString storageAddress(const StorageCredentials& credentials, const QString& objectKey);
+
+// PUT of the file under a new key, publicly readable. The object's address
+// on status 200, "" on any other status or a refused endpoint, nothing when
+// the file does not exist. Throws on a transport failure. Uses its own plain
+// client: none of the cloud client's headers, no redirects.
+QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCredentials credentials);

@@ -1,0 +1,216 @@
+#include "app/pages/auth/country_list.h"
+
+#include "app/controls/control_bases.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/public_dialog.h"
+#include "app/controls/public_widget.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
+#include "app/pages/auth/account_assets.h"
+#include "app/pages/auth/account_widgets.h"
+#include "app/pages/auth/user_info_view_model.h"
+#include "app/pages/auth/user_info_view_model_ex.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/screen_manage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ContryListVM::ContryListVM(NetService& net, qint64 openingId, QObject* parent)
+    : QObject(parent), net_(net), openingId_(openingId) {
+  auto task = build();
+  (void)task;
+}
+
+QCoro::Task<void> ContryListVM::build() {
+  QPointer<ContryListVM> self(this);
+  QList<CountryModel> list;
+  try {
+    list = co_await NetServiceUser::getCountryList(net_);
+  } catch (const std::exception&) {
+    if (self) {
+      self->phase_ = Phase::error;
+      Q_EMIT self->changed();
+    }
+    co_return;
+  }
+  if (!self) co_return;
+  all_ = list;
+  phase_ = Phase::ready;
+  publish(all_);
+  AppTimer::instance().singleShot(200, [self] {
+    if (self) self->selectId(self->openingId_);
+  });
+}
+
+void ContryListVM::publish(QList<CountryModel> list) {
+  shown_ = std::move(list);
+  Q_EMIT changed();
+}
+
+void ContryListVM::selectId(qint64 id) {
+  if (all_.isEmpty()) return;
+  for (CountryModel& c : all_) c = c.copyWith({.select = c.id == id});
+  if (!filter_.isEmpty())
+    fliterName(filter_);
+  else
+    publish(all_);
+}
+
+void ContryListVM::fliterName(const QString& text) {
+  filter_ = text.toLower();
+  if (filter_.isEmpty()) {
+    publish(all_);
+    return;
+  }
+  if (all_.isEmpty()) return;
+  QList<CountryModel> out;
+  for (const CountryModel& c : all_) {
+    const QString name = c.countryName.toLower();
+    if (name.contains(filter_) || filter_.contains(name)) out << c;
+  }
+  publish(out);
+}
+
+std::optional<CountryModel> ContryListVM::getSelectModel() const {
+  for (const CountryModel& c : all_)
+    if (c.select) return c;
+  return std::nullopt;
+}
+
+QString countryNameHtml(const QString& name, const QString& search) {
+  QString html;
+  for (const QChar c : name) {
+    const QString piece = QString(c).toHtmlEscaped();
+    html += search.contains(c) ? QStringLiteral("<span style='color:%1'>%2</span>").arg(kThemeColor.name(), piece)
+                               : QStringLiteral("<span style='color:#000000'>%1</span>").arg(piece);
+  }
+  return html;
+}
+
+namespace {
+int cpx(double n) { return int(uiRatio(n)); }
+
+class CountryDialogBody : public QWidget {
+ public:
+  CountryDialogBody(UserInfoViewModel& vm, qint64 openingId) : vm_(&vm) {
+    setObjectName(QStringLiteral("countryDialogBody"));
+    state_ = new ContryListVM(vm.service(), openingId, this);
+    col_ = new QVBoxLayout(this);
+    col_->setContentsMargins(cpx(20), cpx(16), cpx(20), cpx(16));
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("countrySearch"));
+    search_->setClearButtonEnabled(true);
+    search_->setFont(appFont(15));
+    search_->setFixedHeight(cpx(40));
+    search_->hide();
+    col_->addWidget(search_);
+    listArea_ = new QScrollArea(this);
+    listArea_->setWidgetResizable(true);
+    listArea_->setFrameShape(QFrame::NoFrame);
+    col_->addWidget(listArea_, 1);
+    buttons_ = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons_);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* cancel = authButton(QStringLiteral("button_cancel"), true, buttons_);
+    ok_ = authButton(QStringLiteral("button_ok"), false, buttons_);
+    row->addWidget(cancel);
+    row->addWidget(ok_);
+    col_->addWidget(buttons_);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->fliterName(t); });
+    connect(cancel, &QPushButton::clicked, this, [] { dismissDialog(QString::fromLatin1(kContryDialogTag)); });
+    connect(ok_, &QPushButton::clicked, this, [this] { save(); });
+    connect(state_, &ContryListVM::changed, this, [this] { redraw(); });
+    redraw();
+  }
+
+ private:
+  void redraw() {
+    const bool ready = state_->phase() == ContryListVM::Phase::ready;
+    search_->setVisible(ready);
+    QWidget* content = nullptr;
+    if (!ready) {
+      content = state_->phase() == ContryListVM::Phase::loading ? loadingBoxWidget() : nullBoxWidget();
+    } else if (state_->shown().isEmpty()) {
+      NullBoxOptions empty;
+      empty.title = QStringLiteral("noData");
+      content = nullBoxWidget(empty);
+    } else {
+      content = new QWidget;
+      auto* rows = new QVBoxLayout(content);
+      rows->setContentsMargins(0, 0, 0, 0);
+      rows->setSpacing(0);
+      const auto& list = state_->shown();
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        const CountryModel c = list[i];
+        auto* row = new QPushButton(content);
+        row->setObjectName(QStringLiteral("country_") + QString::number(c.id));
+        row->setFlat(true);
+        row->setFixedHeight(cpx(44));
+        row->setStyleSheet(i + 1 < list.size() ? QStringLiteral("QPushButton { border: none; border-bottom: 1px solid #E8E8E8; }")
+                                               : QStringLiteral("QPushButton { border: none; }"));
+        auto* line = new QHBoxLayout(row);
+        auto* name = new QLabel(countryNameHtml(c.countryName, search_->text()), row);
+        name->setObjectName(QStringLiteral("countryName"));
+        name->setTextFormat(Qt::RichText);
+        name->setFont(appFont(15));
+        line->addWidget(name, 1);
+        if (c.select) {
+          auto* check = new QLabel(row);
+          check->setObjectName(QStringLiteral("countryCheck"));
+          check->setPixmap(QPixmap::fromImage(
+              QImage(kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png") : QStringLiteral(":/assets/zantro/icons/select@2x.png"))
+                  .scaled(cpx(20), cpx(20), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+          line->addWidget(check);
+        }
+        const qint64 id = c.id;
+        connect(row, &QPushButton::clicked, this, [this, id] { state_->selectId(id); });
+        rows->addWidget(row);
+      }
+      rows->addStretch(1);
+    }
+    listArea_->setWidget(content);
+    buttons_->setVisible(ready && !state_->shown().isEmpty());
+    ok_->setEnabled(state_->getSelectModel().has_value());
+  }
+
+  void save() {
+    const auto chosen = state_->getSelectModel();
+    if (!chosen || !vm_) return;
+    auto run = [](QPointer<UserInfoViewModel> vmArg, qint64 idArg) -> QCoro::Task<void> {
+      showLodingLocalize();
+      if (vmArg) co_await UserInfoViewModelEX::setCountryId(*vmArg, idArg);
+      dismissTopDialog();
+      dismissDialog(QString::fromLatin1(kContryDialogTag));
+    };
+    auto task = run(vm_, chosen->id);
+    (void)task;
+  }
+
+  QPointer<UserInfoViewModel> vm_;
+  ContryListVM* state_ = nullptr;
+  QVBoxLayout* col_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QScrollArea* listArea_ = nullptr;
+  QWidget* buttons_ = nullptr;
+  QPushButton* ok_ = nullptr;
+};
+}  // namespace
+
+void showContryDialog(UserInfoViewModel& vm, qint64 setCountryId) {
+  auto* layer = DialogLayer::instance();
+  if (!layer) return;
+  auto* body = new CountryDialogBody(vm, setCountryId);
+  PublicDialogArgs args;
+  args.width = 500;
+  args.height = 600;
+  args.dialogBgColor = Qt::white;
+  args.onTapClose = [] { dismissDialog(QString::fromLatin1(kContryDialogTag)); };
+  layer->showDialog(publicDialogWidget(body, QStringLiteral("countryRegion"), args),
+                    LayerDialogOptions{QString::fromLatin1(kContryDialogTag), false});
+}

@@ -1,0 +1,102 @@
+#include "app/pages/auth/user_info_view_model_ex.h"
+
+#include "app/pages/auth/user_info_view_model.h"
+#include "app/core/llog.h"
+
+#include <QPointer>
+
+namespace UserInfoViewModelEX {
+QCoro::Task<std::optional<UserModel>> userLogin(UserInfoViewModel& vm, QString email, QString password) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const auto user = co_await NetServiceUser::login(vm.service(), email, password);
+  if (user && self) self->updataModel(*user);
+  co_return user;
+}
+
+QCoro::Task<RegisterOutcome> userRegister(UserInfoViewModel& vm, QString email, qint64 isSubscribe, QString nickname,
+                                          QString password) {
+  QPointer<UserInfoViewModel> self(&vm);
+  auto registering = NetServiceUser::registerUser(vm.service(), email, isSubscribe, nickname, password);
+  const bool registered = co_await registering;
+  if (!registered) co_return RegisterOutcome::failed;
+  if (!self) co_return RegisterOutcome::registeredOnly;
+  const auto user = co_await userLogin(*self, email, password);
+  co_return user ? RegisterOutcome::signedIn : RegisterOutcome::registeredOnly;
+}
+
+QCoro::Task<bool> emailVerification(UserInfoViewModel& vm, QString code) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const bool ok = co_await NetServiceUser::emailVerification(vm.service(), code);
+  if (ok && self) self->updataModel(self->model().copyWith({.emailVerification = 1}));
+  co_return ok;
+}
+
+QCoro::Task<bool> bindNewEmail(UserInfoViewModel& vm, QString code, QString email, QString password) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const bool ok = co_await NetServiceUser::bindEmail(vm.service(), code, email, password);
+  if (ok && self) self->updataModel(self->model().copyWith({.email = email, .emailVerification = 1}));
+  co_return ok;
+}
+
+void updateBindId(UserInfoViewModel& vm, ThirdPartyType type, const QString& id) {
+  const UserModel m = vm.model();
+  switch (type) {
+    case ThirdPartyType::apple: vm.updataModel(m.copyWith({.appleId = id})); return;
+    case ThirdPartyType::google: vm.updataModel(m.copyWith({.googleId = id})); return;
+    case ThirdPartyType::facebook: vm.updataModel(m.copyWith({.facebookId = id})); return;
+    case ThirdPartyType::amazon: vm.updataModel(m.copyWith({.amazonId = id})); return;
+    case ThirdPartyType::email: vm.updataModel(m); return;
+  }
+}
+
+QCoro::Task<bool> unbind(UserInfoViewModel& vm, ThirdPartyType type) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const bool ok = co_await NetServiceThirdParty::deleteThirdBinding(vm.service(), type);
+  if (ok && self) updateBindId(*self, type, QString());
+  co_return ok;
+}
+
+QCoro::Task<bool> changeNickName(UserInfoViewModel& vm, QString nickname) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const bool ok = co_await NetServiceUser::changeNickName(vm.service(), nickname);
+  if (ok && self) self->updataModel(self->model().copyWith({.nickname = nickname}));
+  co_return ok;
+}
+
+QCoro::Task<QString> uploadAvatar(UserInfoViewModel& vm, QString filePath) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const QString address = co_await NetServiceUser::uploadAvatar(vm.service(), filePath);
+  if (!address.isEmpty() && self) self->updataModel(self->model().copyWith({.avatar = address}));
+  co_return address;
+}
+
+QCoro::Task<bool> subscribe(UserInfoViewModel& vm) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const bool ok = co_await NetServiceUser::subscribe(vm.service());
+  if (ok && self) self->updataModel(self->model().copyWith({.isSubscribe = self->model().isSubscribe == 1 ? 0 : 1}));
+  co_return ok;
+}
+
+QCoro::Task<bool> changePassword(UserInfoViewModel& vm, QString newPassword, QString oldPassword) {
+  co_return co_await NetServiceUser::changePassword(vm.service(), newPassword, oldPassword);
+}
+
+QCoro::Task<bool> cancelAccount(UserInfoViewModel& vm) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const bool ok = co_await NetServiceUser::cancelAccount(vm.service());
+  if (ok && self) self->cleanUser();
+  co_return ok;
+}
+
+QCoro::Task<void> userLogout(UserInfoViewModel& vm) {
+  QPointer<UserInfoViewModel> self(&vm);
+  co_await NetServiceUser::exitLogin(vm.service());
+  if (self) self->cleanUser();
+}
+
+QCoro::Task<void> setCountryId(UserInfoViewModel& vm, qint64 countryId) {
+  QPointer<UserInfoViewModel> self(&vm);
+  const int result = co_await NetServiceUser::setCountryId(vm.service(), countryId);
+  if (result != -1 && self) self->updataModel(self->model().copyWith({.setCountryId = countryId}));
+}
+}  // namespace UserInfoViewModelEX

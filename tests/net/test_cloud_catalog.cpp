@@ -1,0 +1,427 @@
+#include "app/net/cancel_token.h"
+#include "app/net/net_service.h"
+#include "app/net/font_requests.h"
+#include "app/net/net_service_catalog.h"
+#include "app/net/net_service_frames.h"
+#include "app/net/net_service_material.h"
+#include "app/core/app_settings.h"
+#include "net_test_kit.h"
+#include "support/cloud_double.h"
+#include "support/run_task.h"
+#include "support/test_registry.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using ztest::CloudDouble;
+using ztest::CloudReply;
+using Json = nlohmann::ordered_json;
+
+namespace {
+// Every key of `part` is in `whole` with a matching value (arrays element by
+// element, objects recursively).
+bool catalogSubset(const Json& part, const Json& whole) {
+  if (part.is_object()) {
+    if (!whole.is_object()) return false;
+    for (auto it = part.begin(); it != part.end(); ++it)
+      if (!whole.contains(it.key()) || !catalogSubset(it.value(), whole.at(it.key()))) return false;
+    return true;
+  }
+  if (part.is_array()) {
+    if (!whole.is_array() || whole.size() != part.size()) return false;
+    for (size_t i = 0; i < part.size(); ++i)
+      if (!catalogSubset(part[i], whole[i])) return false;
+    return true;
+  }
+  return part == whole;
+}
+
+template <class T>
+QCoro::Task<Json> asJson(QCoro::Task<T> task) {
+  co_return rec::toJsonValue(co_await std::move(task));
+}
+
+using Call = std::function<QCoro::Task<Json>(NetService&)>;
+
+struct CatalogRow {
+  QByteArray method;
+  QString path;      // with the query as sent, when there is one
+  QByteArray body;   // exactly as sent; empty: none
+  Json data;         // "data" of the good reply
+  Call call;
+  Json good;         // a part of the result of the good reply
+  Json failed;       // the whole result on failure
+};
+
+Json templateRow(qint64 id) { return {{"id", id}, {"preview", "p.png"}, {"name", "T"}, {"width", 40}, {"height", 30}}; }
+Json page(Json rows) { return {{"total", rows.size()}, {"pageCount", 1}, {"rows", rows}}; }
+Json templateJson() { return makeTemplateModel(QStringLiteral("T")).copyWith({.localStorageType = 0}).toJson(); }
+
+QList<CatalogRow> catalogRows() {
+  using namespace NetServiceTemplate;
+  const auto token = CancelToken::create();
+  const Json emptyList = Json::array();
+  const Json nothing = nullptr;
+  QList<CatalogRow> rows{
+      {"POST", "/api/templateVip/getTmpl2", R"({"dev":"M 1","pageNo":2,"pageSize":40,"orderBy":0,"searchName":"x"})",
+       page({templateRow(7)}), [](NetService& n) { return asJson(getCloudTemplate(n, "M 1", 2, "x")); },
+       Json::array({{{"id", 7}, {"isLengthFixed", 1}, {"version", 0}, {"device", ""}}}), emptyList},
+      {"POST", "/api/templateVip/getTmpl2", R"({"dev":"M","pageNo":1,"pageSize":40,"orderBy":0,"sizeIdStrings":["1","2"]})",
+       page(Json::array()), [](NetService& n) { return asJson(getCloudTemplate(n, "M", 1, "", QStringList{"1", "2"})); },
+       emptyList, emptyList},
+      {"POST", "/api/templateVip/getSysTmpl2",
+       R"({"dev":"M","pageNo":3,"pageSize":12,"typeId":5,"sizeIdStrings":["9"],"searchName":"s"})", page({templateRow(8)}),
+       [](NetService& n) { return asJson(getNetTemplate(n, "M", 3, "s", QStringList{"9"}, 5)); },
+       Json::array({{{"id", 8}}}), emptyList},
+      {"GET", "/api/templateVip/getSysTmpl2/12", "", templateJson(),
+       [](NetService& n) { return asJson(getTemplateInfo(n, 12)); }, {{"name", "T"}}, nothing},
+      {"GET", "/api/templateVip/getTmpl2/12", "", templateJson(),
+       [](NetService& n) { return asJson(getTemplateInfo(n, 12, false)); }, {{"name", "T"}}, nothing},
+      {"POST", "/api/templateVip/myTmpl2", R"({"name":"T","id":0})", 55,
+       [](NetService& n) { return asJson(editMyTmpl(n, Json{{"name", "T"}, {"id", 0}})); }, 55, -1},
+      {"POST", "/api/templateVip/addSysTmpl", R"({"name":"T"})", 56,
+       [](NetService& n) { return asJson(addSysTmpl(n, Json{{"name", "T"}})); }, 56, -1},
+      {"POST", "/api/templateVip/delMyTmpl", R"({"ids":[9]})", 1, [](NetService& n) { return asJson(delMyTmpl(n, 9)); }, 1,
+       -1},
+      {"POST", "/api/templateVip/updateMyTmplName", R"({"id":9,"name":"New"})", true,
+       [](NetService& n) { return asJson(updateMyTmplName(n, 9, "New")); }, true, false},
+      {"GET", "/api/templateVip/getSizeCategory/M%2F1", "",
+       Json::array({{{"width", 40}, {"height", 30}, {"idString", "40x30"}}}),
+       [](NetService& n) { return asJson(getTemplateSizeCategory(n, "M/1")); },
+       Json::array({{{"idString", "40x30"}, {"isAllSize", false}, {"width", 40.0}}}), emptyList},
+      {"GET", "/api/templateVip/getPersonalSizeCategory/M", "", Json::array(),
+       [](NetService& n) { return asJson(getTemplateSizeCategory(n, "M", false)); }, emptyList, emptyList},
+      {"GET", "/api/templateVip/getCategory/M", "", Json::array({{{"id", 3}, {"name", "c"}, {"children", Json::array()}}}),
+       [](NetService& n) { return asJson(getCategory(n, "M")); },
+       Json::array({{{"id", 0}, {"name", "all_tag"}}, {{"id", 3}, {"pid", 0}}}), emptyList},
+      {"GET", "/api/templateVip/getDeskTemplateTypeList", "",
+       Json::array({{{"id", 3}, {"name", "c"}, {"children", Json::array()}}}),
+       [](NetService& n) { return asJson(getDeskTemplateTypeList(n)); }, Json::array({{{"id", 3}}}), emptyList},
+      {"GET", "/api/templateVip/getDeviceList", "", Json::array({PrinterInfoModel{}.toJson()}),
+       [](NetService& n) { return asJson(getDeviceList(n)); }, Json::array({Json::object()}), emptyList},
+      {"POST", "/api/templateVip/getQALink", R"({"device":"M","lang":"en","type":0})", "https://help.test/q",
+       [](NetService& n) { return asJson(getQALink(n, "M", "en", 0)); }, "https://help.test/q", ""},
+      {"POST", "/api/banner/list", R"({"dev":"M","position":2})", Json::array({{{"id", 1}, {"image", "b.png"}}}),
+       [](NetService& n) { return asJson(getBanner(n, "M", 2)); }, Json::array({{{"id", 1}, {"link", nullptr}}}),
+       emptyList},
+      {"GET", "/api/label/getTypeList/P%201", "", Json::array({{{"id", 2.0}, {"typeName", "t"}}}),
+       [](NetService& n) { return asJson(NetServiceUser::getTypeList(n, "P 1")); },
+       Json::array({{{"id", 2}, {"isAllSize", false}}}), emptyList},
+      {"POST", "/api/label/getLabelList", R"({"dev":"M","pageNo":1,"pageSize":40,"typeId":4})",
+       page({{{"labelWidth", 40}, {"cableLength", 2.7}}}),
+       [](NetService& n) { return asJson(NetServiceUser::getLabelList(n, "M", 1, 4)); },
+       Json::array({{{"labelWidth", 40.0}, {"cableLength", 2}, {"bg", Json::array()}}}), emptyList},
+      {"GET", "/api/share/v2/getShareTemplate/a%2Fb%3Fc", "", templateJson(),
+       [](NetService& n) { return asJson(NetServiceShare::getShareTemplate(n, "a/b?c")); }, {{"name", "T"}}, nothing},
+      {"POST", "/api/share/getShareCodeByDevId",
+       R"({"accessKeyId":"K","cableLength":0,"cableRotation":0,"dev":"M","devId":"D","gap":0.0,"height":30.0,"isCable":0,"isLengthFixed":1,"name":"N","paperCode":null,"paperType":0,"preview":"p","ribbonData":"[]","rotation":0,"version":6,"width":40.0,"isVip":0})",
+       "✪CODE✪",
+       [](NetService& n) {
+         ShareCodeByDevIdModel m;
+         m.width = 40;
+         m.height = 30;
+         m.accessKeyId = "K";
+         m.dev = "M";
+         m.devId = "D";
+         m.isLengthFixed = 1;
+         m.name = "N";
+         m.preview = "p";
+         m.ribbonData = "[]";
+         return asJson(NetServiceShare::getShareCodeByDevId(n, m));
+       },
+       "✪CODE✪", ""},
+      {"POST", "/api/share/v2/getShareCodeById", R"({"templateId":"12","dev":"M","devId":"D"})", "S",
+       [](NetService& n) {
+         return asJson(NetServiceShare::getShareCodeById(n, ShareCodeByIdModel{.dev = "M", .devId = "D", .templateId = "12"}));
+       },
+       "S", ""},
+      {"POST", "/api/firmware/verifyForDesk", R"({"versionName":"1.2.0"})", {{"hasNewVersion", true}, {"version", "2"}},
+       [](NetService& n) { return asJson(NetServiceFirmware::verifyForDesk(n, "1.2.0")); },
+       {{"hasNewVersion", true}, {"showDialog", true}}, VersionModel{}.toJson()},
+      {"GET", "/api/materialVip/typeList?model=M+1", "", Json::array(),
+       [](NetService& n) { return asJson(NetServiceMaterialVip::getMaterialCategory(n, "M 1")); },
+       Json::array({{{"name", "all_tag"}}}), emptyList},
+      {"POST", "/api/materialVip/materialList",
+       R"({"pageNo":1,"pageSize":40,"functionId":0,"model":"M","typeId":3,"word":"w"})", page({{{"id", 4}}}),
+       [token](NetService& n) { return asJson(NetServiceMaterialVip::getMaterialList(n, token, "M", 1, 3, "w")); },
+       Json::array({{{"id", 4}}}), emptyList},
+      {"POST", "/api/materialVip/getMyFavoriteMaterialList", R"({"pageNo":2,"pageSize":40})", page({{{"id", 5}}}),
+       [token](NetService& n) { return asJson(NetServiceMaterialVip::getMyFavoriteMaterialList(n, token, 2)); },
+       Json::array({{{"id", 5}}}), emptyList},
+      {"PUT", "/api/materialVip/favorite/6", "", true,
+       [](NetService& n) { return asJson(NetServiceMaterialVip::collectMaterial(n, 6)); }, true, false},
+      {"POST", "/api/fontVip/getFontList", R"({"pageNo":1,"pageSize":40,"typeId":0})",
+       page({{{"id", 1}, {"name", "F"}, {"fontTypeIdList", {1.9, 2}}}}),
+       [](NetService& n) { return asJson(getFontList(n, 1)); }, Json::array({{{"name", "F"}, {"fontTypeIdList", {1, 2}}}}),
+       emptyList},
+      {"GET", "/api/fontVip/getFontInfoByName?name=My+Font", "", {{"id", 1}, {"name", "My Font"}},
+       [](NetService& n) { return asJson(getFontModel(n, "My Font")); }, {{"name", "My Font"}}, nothing},
+      {"GET", "/api/templateVip/getResourceTypeList?model=M", "", Json::array({{{"id", 1}, {"name", "r"}}}),
+       [](NetService& n) { return asJson(getResourceTypeList(n, "M")); }, Json::array({{{"name", "r"}}}), emptyList},
+      {"POST", "/api/templateVip/getResourceList", R"({"model":"M","pageNo":1,"pageSize":80,"typeId":0,"word":""})",
+       page({{{"id", 1}, {"image", "i"}}}),
+       [token](NetService& n) { return asJson(getResourceList(n, token, "M", 1, 0, "")); },
+       Json::array({{{"isFrame", false}}}), emptyList},
+      {"GET", "/api/templateVip/getBorderTypeList?device=M", "", Json::array({{{"id", 1}, {"name", "f"}}}),
+       [](NetService& n) { return asJson(getFrameTypeList(n, "M")); }, Json::array({{{"id", 1}}}), emptyList},
+      {"POST", "/api/templateVip/getBorderList", R"({"device":"M","pageNo":2,"pageSize":80,"typeId":7,"word":"z"})",
+       page({{{"id", 1}, {"image", "i"}, {"isFrame", false}}}),
+       [token](NetService& n) { return asJson(getFrameList(n, token, "M", 2, 7, "z")); },
+       Json::array({{{"isFrame", true}}}), emptyList},
+      {"POST", "/api/templateVip/getExcelList", R"({"pageNo":1,"pageSize":999})", page({CloudExcelItem{}.toJson()}),
+       [](NetService& n) { return asJson(NetServiceTemplateExcel::getExcelList(n, 1)); }, Json::array({Json::object()}),
+       emptyList},
+      {"POST", "/api/templateVip/getTemplateExcelList", R"({"pageNo":1,"pageSize":-1})", page(Json::array()),
+       [](NetService& n) { return asJson(NetServiceTemplateExcel::getTemplateExcelList(n, -1)); }, emptyList, emptyList},
+      {"POST", "/api/templateVip/delMyExcel", R"({"ids":[3]})", 1,
+       [](NetService& n) { return asJson(NetServiceTemplateExcel::delExcel(n, 3)); }, 1, -1},
+  };
+  return rows;
+}
+}  // namespace
+
+class CloudCatalogTest : public QObject {
+  Q_OBJECT
+
+  static QString rowName(const CatalogRow& row) { return QString::fromLatin1(row.method) + " " + row.path; }
+
+ private slots:
+  void everyRowSendsItsRequestAndReadsItsReply() {
+    NetWatch watch;
+    const auto rows = catalogRows();
+    for (const CatalogRow& row : rows) {
+      const QString name = rowName(row);
+      const QString bare = row.path.section('?', 0, 0);
+      // A good reply, HTTP 404, and a rejected result code.
+      for (int round = 0; round < 3; ++round) {
+        CloudDouble cloud;
+        NetService net(cloud.baseUrl(), {});
+        cloud.on(row.method, QUrl::fromPercentEncoding(bare.toUtf8()),
+                 round == 0   ? CloudReply::envelope(200, "", row.data)
+                 : round == 1 ? CloudReply::withStatus(404)
+                              : CloudReply::envelope(4003, "too big"));
+        const Json result = ztest::runTask(row.call(net));
+        QVERIFY2(cloud.requests().size() == 1, qPrintable(name));
+        const auto& r = cloud.requests()[0];
+        QCOMPARE(r.method, row.method);
+        const QString sentPath = r.rawQuery.isEmpty() ? r.rawPath : r.rawPath + "?" + r.rawQuery;
+        QVERIFY2(sentPath == row.path, qPrintable(name + " sent " + sentPath));
+        if (row.body.isEmpty())
+          QVERIFY2(r.body.isEmpty() || r.body == "{}", qPrintable(name));
+        else
+          QVERIFY2(r.body == row.body, qPrintable(name + " sent " + QString::fromUtf8(r.body)));
+        if (round == 0)
+          QVERIFY2(catalogSubset(row.good, result), qPrintable(name + " gave " + QString::fromStdString(result.dump())));
+        else
+          QVERIFY2(result == row.failed, qPrintable(name + " failed as " + QString::fromStdString(result.dump())));
+      }
+    }
+  }
+
+  void cancelledRowsGiveTheirFailureValueQuietly() {
+    NetWatch watch;
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    cloud.on("POST", "/api/materialVip/materialList", CloudReply::never());
+    auto token = CancelToken::create();
+    auto task = NetServiceMaterialVip::getMaterialList(net, token, "M", 1, 0, "");
+    QVERIFY(cloud.waitForRequests(1));
+    token->cancel();
+    const auto rows = ztest::runTask(std::move(task));
+    QVERIFY(rows.isEmpty());
+    QVERIFY(watch.toasts.isEmpty());
+  }
+
+  void wrongShapeReachesTheCaller() {
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    // A row without "name" makes the page unreadable; integer data absent.
+    cloud.on("POST", "/api/templateVip/getTmpl2",
+             CloudReply::envelope(200, "", page({{{"id", 1}, {"preview", "p"}, {"width", 1}, {"height", 1}}})));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             ztest::runTask(NetServiceTemplate::getCloudTemplate(net, "M", 1, "")));
+    cloud.on("POST", "/api/templateVip/myTmpl2", CloudReply::envelope(200));
+    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplate::editMyTmpl(net, Json::object())));
+    // Absent data where a default is given.
+    cloud.on("POST", "/api/templateVip/delMyTmpl", CloudReply::envelope(200));
+    QCOMPARE(ztest::runTask(NetServiceTemplate::delMyTmpl(net, 1)), qint64(-1));
+    cloud.on("PUT", "/api/materialVip/favorite/1", CloudReply::envelope(200));
+    QCOMPARE(ztest::runTask(NetServiceMaterialVip::collectMaterial(net, 1)), false);
+  }
+
+  void fetchedTemplateIsACloudOne() {
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    Json t = templateJson();
+    t["localStorageType"] = 1;
+    cloud.on("GET", "/api/templateVip/getSysTmpl2/5", CloudReply::envelope(200, "", t));
+    const auto model = ztest::runTask(NetServiceTemplate::getTemplateInfo(net, 5));
+    QVERIFY(model);
+    QCOMPARE(model->localStorageType, qint64(2));
+    QCOMPARE(model->name, QStringLiteral("T"));
+  }
+
+  void categoryTreeGetsItsAllEntries() {
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    const Json leaf = {{"id", 1}, {"name", "one"}, {"children", Json::array()}};
+    Json children = Json::array();
+    for (int i = 0; i < 3; ++i) children.push_back({{"id", 20 + i}, {"name", "k"}, {"children", Json::array()}});
+    const Json parent = {{"id", 2}, {"name", "two"}, {"children", children}};
+    cloud.on("GET", "/api/templateVip/getCategory/M", CloudReply::envelope(200, "", Json::array({leaf, parent})));
+    const auto tree = ztest::runTask(NetServiceTemplate::getCategory(net, "M"));
+    QCOMPARE(tree.size(), 3);
+    QCOMPARE(tree[0], allTagCategory());
+    QCOMPARE(tree[1], CategoryModel::fromJson(leaf));
+    QCOMPARE(tree[2].children.size(), 4);
+    QCOMPARE(tree[2].children[0].name, QStringLiteral("all_tag"));
+    QCOMPARE(tree[2].children[0].id, qint64(2));
+    QCOMPARE(tree[2].children[0].parentName, std::optional<QString>("two"));
+    QCOMPARE(tree[2].children[1].id, qint64(20));
+    // A good reply whose ret is 2018 gives no tree.
+    cloud.on("GET", "/api/templateVip/getCategory/M", CloudReply::envelope(2018, "", Json::array({leaf})));
+    QVERIFY(ztest::runTask(NetServiceTemplate::getCategory(net, "M")).isEmpty());
+  }
+};
+
+class SpreadsheetCloudTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+  static Json cells(int count, std::optional<int> sheetIndex, std::optional<QString> sheetName, int column = 0) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+      Json cell = {{"rowIndex", i}, {"columnIndex", column}, {"value", "v"}};
+      if (sheetIndex) cell["sheetIndex"] = *sheetIndex;
+      if (sheetName) cell["sheetName"] = sheetName->toStdString();
+      list.push_back(cell);
+    }
+    return list;
+  }
+  static QString reply(const Json& data) { return QString::fromStdString(Json{{"ret", 200}, {"msg", ""}, {"data", data}}.dump()); }
+
+ private slots:
+  void parserRepliesBecomeSheets_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("sheets");      // name:columns
+    QTest::addColumn<int>("firstColumnCells");
+    QTest::newRow("indexes 1 2 1")
+        << reply(Json::array({cells(2, 1, "A"), cells(1, 2, "B"), cells(3, 1, "A", 1)})) << QStringList{"A:2", "B:1"} << 2;
+    QTest::newRow("unnamed index 3") << reply(Json::array({cells(1, 3, std::nullopt)})) << QStringList{"sheet3:1"} << 1;
+    QTest::newRow("no index") << reply(Json::array({cells(1, std::nullopt, std::nullopt)})) << QStringList{"sheet1:1"} << 1;
+    QTest::newRow("2500 cells") << reply(Json::array({cells(2500, 1, "S")})) << QStringList{"S:1"} << 2000;
+    QTest::newRow("empty") << reply(Json::array()) << QStringList{} << 0;
+    QTest::newRow("failed request") << QString() << QStringList{} << 0;
+  }
+  void parserRepliesBecomeSheets() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, sheets);
+    QFETCH(int, firstColumnCells);
+    const ExcelRibbonModel m = NetServiceTemplateExcel::excelFromParserReply("/x/prices.xls", text);
+    QCOMPARE(m.fileName, QStringLiteral("prices.xls"));
+    QCOMPARE(m.filePath, std::optional<QString>("/x/prices.xls"));
+    QStringList got;
+    for (const auto& s : m.sheetModelList) got << s.name + ":" + QString::number(s.cells.size());
+    QCOMPARE(got, sheets);
+    QCOMPARE(m.sheetName, sheets.isEmpty() ? QString() : sheets[0].section(':', 0, 0));
+    if (!sheets.isEmpty()) {
+      const auto& first = m.sheetModelList[0].cells;
+      QCOMPARE(first[0].rowDataList.size(), firstColumnCells);
+      for (qsizetype i = 0; i < first.size(); ++i) {
+        QCOMPARE(first[i].index, qint64(i));
+        QCOMPARE(first[i].select, false);
+      }
+      QCOMPARE(first.last().rowDataList[0].columnIndexLetter, std::optional<QString>(first.size() > 1 ? "B" : "A"));
+    }
+  }
+
+  void columnThatIsNoListIsRefused() {
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             NetServiceTemplateExcel::excelFromParserReply("/x.xls", reply(Json::array({1, 2}))));
+  }
+
+  void uploadsSendOneFilePart() {
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    const QString file = dir.filePath("my \"list\".xls");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("XLSBYTES");
+    f.close();
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("XLSBYTES", QCryptographicHash::Md5).toHex());
+    cloud.on("POST", "/api/template/parseXls", CloudReply::envelope(200, "", Json::array({cells(1, 1, "S")})));
+    cloud.on("POST", "/api/templateVip/uploadExcel/" + md5,
+             CloudReply::envelope(200, "", CloudExcelItem{}.copyWith({}).toJson()));
+    const auto sheet = ztest::runTask(NetServiceTemplateExcel::parseXls(net, file));
+    QCOMPARE(sheet.sheetModelList.size(), 1);
+    const auto item = ztest::runTask(NetServiceTemplateExcel::uploadExcel(net, file));
+    QVERIFY(item);
+    QCOMPARE(cloud.requests().size(), 2);
+    for (const auto& r : cloud.requests()) {
+      QVERIFY(r.header("Content-type").startsWith("multipart/form-data; boundary="));
+      QVERIFY(r.body.contains("Content-Disposition: form-data; name=\"file\"; filename=\"my _list_.xls\""));
+      QVERIFY(r.body.contains("\r\n\r\nXLSBYTES\r\n"));
+      QCOMPARE(r.body.count("Content-Disposition"), 1);
+    }
+    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplateExcel::uploadExcel(net, dir.filePath("no.xls"))));
+  }
+
+  void spreadsheetDownload() {
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    cloud.onAnyOther([](const ztest::RecordedRequest&) { return CloudReply::raw("SHEET", 200, "application/octet-stream"); });
+    CloudExcelItem item;
+    item.id = 4;
+    item.code = "c1";
+    item.originalName = "../prices.xlsx";
+    item.fileName = "f/1.xlsx";
+    QTemporaryDir cache, excel;
+    AppSettings s;
+    s.setValue(AppSettings::Key::allowLoopbackHttp, "1");
+    AppSettings::setInstance(s);
+    NetWatch watch;
+    const QString copy =
+        ztest::runTask(NetServiceTemplateExcel::downExcel(net, item, "tok/en", cache.path(), excel.path()));
+    QVERIFY(copy.startsWith(excel.path() + "/"));
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("SHEET"));
+    QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList{"c1-.._prices.xlsx"});
+    const auto& r = cloud.requests()[0];
+    QCOMPARE(r.rawQuery, QString());
+    QVERIFY2(r.path == "/api/templateVip/download/f%2F1.xlsx/tok%2Fen" || r.path == "/api/templateVip/download/f/1.xlsx/tok/en",
+             qPrintable(r.path));
+    QVERIFY(!r.hasHeader("accessToken"));
+    for (const auto& line : watch.logs) QVERIFY(!line.contains("tok"));
+    // Plain http without the loopback setting is refused before sending.
+    AppSettings::setInstance(AppSettings());
+    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplateExcel::downExcel(
+                                                 net, item, "t", cache.path(), excel.path())));
+    QCOMPARE(cloud.requests().size(), 1);
+  }
+
+  void spreadsheetDownloadFollowsNoRedirect() {
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    cloud.onAnyOther([&](const ztest::RecordedRequest& r) {
+      if (r.path.startsWith("/elsewhere")) return CloudReply::raw("SHEET", 200);
+      CloudReply moved = CloudReply::withStatus(302, "");
+      moved.headers.append({"Location", (cloud.baseUrl() + "/elsewhere").toUtf8()});
+      return moved;
+    });
+    AppSettings s;
+    s.setValue(AppSettings::Key::allowLoopbackHttp, "1");
+    AppSettings::setInstance(s);
+    QTemporaryDir cache, excel;
+    CloudExcelItem item;
+    item.fileName = "f.xlsx";
+    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplateExcel::downExcel(
+                                                 net, item, "t", cache.path(), excel.path())));
+    QCOMPARE(cloud.requests().size(), 1);
+    AppSettings::setInstance(AppSettings());
+  }
+};
+
+ZANTRO_TEST(CloudCatalogTest)
+ZANTRO_TEST(SpreadsheetCloudTest)
+#include "test_cloud_catalog.moc"
