@@ -48,8 +48,12 @@ class SettingsMemoryBox : public UserModelBox {
 void settingsShot(const ztest::LayerWindow& window, const QString& name) {
   const QString dir = QProcessEnvironment::systemEnvironment().value("ZANTRO_SHOT_DIR");
   if (dir.isEmpty()) return;
-  QTest::qWait(400);  // the last fade and repaint on a real screen
-  window.shot().save(dir + "/" + name + ".png");
+  QTest::qWait(400);  // the fade-in has ended and the last repaint is done
+  // The top dialog's own grab: the layer's fade does not paint into a grab
+  // of the whole window.
+  const QList<QWidget*> open = window.layer->openContents(LayerEntryKind::dialog);
+  const QImage picture = open.isEmpty() ? window.shot() : open.last()->grab().toImage();
+  picture.save(dir + "/" + name + ".png");
 }
 
 struct SettingsBench {
@@ -264,6 +268,7 @@ class AccountSettingsTest : public QObject {
     QVERIFY(b.cloud.requestsTo("POST", "/api/user/uploadAvatar").isEmpty());
     QTest::mouseClick(b.find<QPushButton>("button_newSelect"), Qt::LeftButton);
     QVERIFY(b.window.waitSettled());
+    if (QTest::currentDataTag() == QByteArray("jpeg, wide")) settingsShot(b.window, "avatar_dialog_picked");
     QTest::mouseClick(b.find<QWidget>("avatarDialogBody")->findChild<QPushButton*>("button_save"), Qt::LeftButton);
     QTRY_COMPARE(b.cloud.requestsTo("POST", "/api/user/uploadAvatar").size(), 1);
     const QList<ztest::FormPart> parts = b.cloud.requestsTo("POST", "/api/user/uploadAvatar")[0].formParts();
@@ -334,6 +339,7 @@ class AccountSettingsTest : public QObject {
     QTest::keyClicks(nextEdit, next);
     QCOMPARE(save->isEnabled(), enabled);
     if (!enabled) return;
+    settingsShot(b.window, "password_dialog");
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_COMPARE(b.cloud.requestsTo("POST", "/api/user/changePassword").size(), 1);
     QVERIFY(b.cloud.requestsTo("POST", "/api/user/changePassword")[0].jsonBody() ==

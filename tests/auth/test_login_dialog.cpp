@@ -47,8 +47,12 @@ class LoginMemoryStore : public KeyValueStore {
 void loginShot(const ztest::LayerWindow& window, const QString& name) {
   const QString dir = QProcessEnvironment::systemEnvironment().value("ZANTRO_SHOT_DIR");
   if (dir.isEmpty()) return;
-  QTest::qWait(400);  // the last fade and repaint on a real screen
-  window.shot().save(dir + "/" + name + ".png");
+  QTest::qWait(400);  // the fade-in has ended and the last repaint is done
+  // The top dialog's own grab: the layer's fade does not paint into a grab
+  // of the whole window.
+  const QList<QWidget*> open = window.layer->openContents(LayerEntryKind::dialog);
+  const QImage picture = open.isEmpty() ? window.shot() : open.last()->grab().toImage();
+  picture.save(dir + "/" + name + ".png");
 }
 
 struct LoginBench {
