@@ -15,6 +15,8 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
+#include "app/pages/edit/elements/text/font_view_models.h"
+#include "app/pages/library/library_scope.h"
 #include "app/pages/print/printer_models.h"
 #include "app/core/package_info.h"
 #include "app/shell/startup_sequence.h"
@@ -175,6 +177,15 @@ QWidget* appEntryShowView() {
   auto* view = new MyApp(scope, makeHomeServices({.printing = printing}));
   scope->setParent(view);
   installExcelEditor();
+  // The template library's lists and filter for the run; the home page frames
+  // its panel with makeHomeTemplatePanel.
+  TemplateLibraryScope::install(new TemplateLibraryScope({.user = scope->userInfo(),
+                                                          .printer = &printing->selectPrinter(),
+                                                          .net = &netSerice(),
+                                                          .fonts = &FontDownViewModel::instance(),
+                                                          .printerModels = &printing->printerInfo(),
+                                                          .lang = &scope->appLang()},
+                                                         view));
   QPointer<UserInfoViewModel> user(scope->userInfo());
   excelPickerEnv().accessToken = [user] { return user ? user->model().accessToken : QString(); };
   // The picture catalogs ask for the selected printer model's pictures.

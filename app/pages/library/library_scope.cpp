@@ -1,9 +1,12 @@
 #include "app/pages/library/library_scope.h"
 
 #include "app/core/file_tool.h"
+#include "app/l10n/app_lang.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/library/last_open_view_model.h"
+#include "app/pages/library/net_template.h"
+#include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/template_filter.h"
 #include "app/pages/print/printer_models.h"
@@ -22,7 +25,10 @@ TemplateLibraryScope::TemplateLibraryScope(LibraryServices services, QObject* pa
       user_(services.user),
       printer_(services.printer),
       net_(services.net),
-      fonts_(services.fonts) {
+      fonts_(services.fonts),
+      printerModels_(services.printerModels),
+      lang_(services.lang) {
+  if (lang_) connect(lang_, &AppLang::changed, this, &TemplateLibraryScope::langChanged);
   lastToken_ = accessToken();
   lastDevice_ = deviceName();
   // Only a real change of token or model counts: the lists rebuild on it.
@@ -80,4 +86,19 @@ TemplateFilterViewModel& TemplateLibraryScope::filter() {
 TemplateLocalDataViewModel& TemplateLibraryScope::local() {
   if (!local_) local_ = new TemplateLocalDataViewModel(*this, this);
   return *local_;
+}
+
+TemplateCloudDataViewModel& TemplateLibraryScope::cloud() {
+  if (!cloud_) cloud_ = new TemplateCloudDataViewModel(*this, this);
+  return *cloud_;
+}
+
+TemplateNetCategoryViewModel& TemplateLibraryScope::netCategory() {
+  if (!netCategory_) netCategory_ = new TemplateNetCategoryViewModel(*this, this);
+  return *netCategory_;
+}
+
+TemplateNetDataViewModel& TemplateLibraryScope::netData() {
+  if (!netData_) netData_ = new TemplateNetDataViewModel(*this, this);
+  return *netData_;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class AppLang;
 class EditGlobalScope;
 class FontDownViewModel;
 class KestoManager;
@@ -24,7 +25,11 @@ class TemplateFilterViewModel;
 class TemplateLocalDataViewModel;
 class NetService;
 class UserInfoViewModel;
+class TemplateCloudDataViewModel;
+class TemplateNetCategoryViewModel;
+class TemplateNetDataViewModel;
 namespace print {
+class PrinterInfoViewModel;
 class SelectPrinterViewModel;
 }
 
@@ -34,6 +39,8 @@ struct LibraryServices {
   print::SelectPrinterViewModel* printer = nullptr;   // null: no printer model chosen
   NetService* net = nullptr;                          // null: offline
   FontDownViewModel* fonts = nullptr;                 // null: no font is requested
+  print::PrinterInfoViewModel* printerModels = nullptr;  // null: no printer pop-up
+  AppLang* lang = nullptr;                            // null: the labels' widths of a western language
 };
 
 class TemplateLibraryScope : public QObject {
@@ -56,6 +63,8 @@ class TemplateLibraryScope : public QObject {
   print::SelectPrinterViewModel* printer() const { return printer_; }
   NetService* net() const { return net_; }
   FontDownViewModel* fonts() const { return fonts_; }
+  print::PrinterInfoViewModel* printerModels() const { return printerModels_; }
+  AppLang* lang() const { return lang_; }
 
   QString accessToken() const;
   qint64 userId() const;
@@ -70,12 +79,17 @@ class TemplateLibraryScope : public QObject {
   // The run's lists and filter, made at first use.
   TemplateFilterViewModel& filter();
   TemplateLocalDataViewModel& local();
+  TemplateCloudDataViewModel& cloud();
+  TemplateNetCategoryViewModel& netCategory();
+  TemplateNetDataViewModel& netData();
 
  signals:
   // The signed-in user or their token changed.
   void userChanged();
   // Another printer model was chosen.
   void printerChanged();
+  // The interface language changed.
+  void langChanged();
 
  private:
   // The program's parts outlive the library scope.
@@ -84,9 +98,14 @@ class TemplateLibraryScope : public QObject {
   print::SelectPrinterViewModel* printer_;
   NetService* net_;
   FontDownViewModel* fonts_;
+  print::PrinterInfoViewModel* printerModels_;
+  AppLang* lang_;
   QString lastToken_;
   QString lastDevice_;
   std::weak_ptr<LastOpenViewModel> lastOpen_;
   TemplateFilterViewModel* filter_ = nullptr;
   TemplateLocalDataViewModel* local_ = nullptr;
+  TemplateCloudDataViewModel* cloud_ = nullptr;
+  TemplateNetCategoryViewModel* netCategory_ = nullptr;
+  TemplateNetDataViewModel* netData_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/library_scope.h"
+#include "app/pages/library/template_cloud.h"
 #include "app/store/kesto_manager.h"
 
 #include <stdexcept>
@@ -226,4 +227,47 @@ bool TemplateTool::openLocalHistoryTemplateWithID(const QString& localDirectoryN
 
 QCoro::Task<bool> TemplateTool::localTemplateExsit(TemplateLibraryScope& ref, QString localDirectoryName) {
   co_return ref.kesto().checkHasTemplateModel(localDirectoryName);
+}
+
+QCoro::Task<bool> TemplateTool::openCloudTemplateWithID(TemplateLibraryScope& ref, qint64 id) {
+  auto opening = openFetched(ref, id, false);
+  co_return co_await opening;
+}
+
+QCoro::Task<bool> TemplateTool::openNetTemplateWithID(TemplateLibraryScope& ref, qint64 id) {
+  auto opening = openFetched(ref, id, true);
+  co_return co_await opening;
+}
+
+QCoro::Task<bool> TemplateTool::openFetched(TemplateLibraryScope& ref, qint64 id, bool isSystem) {
+  showLodingLocalize();
+  auto fetching = fetchNetworkTemplate(ref, id, isSystem);
+  const std::optional<TemplateModel> fetched = co_await fetching;
+  if (!fetched || !checkOpenTemplateMax(ref, *fetched)) {
+    dismissDialog(QString::fromLatin1(kLoadingTag));
+    co_return false;
+  }
+  dismissDialog(QString::fromLatin1(kLoadingTag));
+  openTemplate(isSystem, ref, *fetched);
+  co_return true;
+}
+
+QCoro::Task<bool> TemplateTool::checkTemplateExsit(TemplateLibraryScope& ref, bool isSystem, QString localDirectoryName,
+                                                   qint64 id) {
+  if (!localDirectoryName.isEmpty()) co_return ref.kesto().checkHasTemplateModel(localDirectoryName);
+  auto fetching = fetchNetworkTemplate(ref, id, isSystem);
+  const std::optional<TemplateModel> fetched = co_await fetching;
+  co_return fetched.has_value();
+}
+
+QCoro::Task<bool> TemplateTool::cloudTemplateExsit(TemplateLibraryScope& ref, qint64 id) {
+  auto fetching = fetchNetworkTemplate(ref, id, false);
+  const std::optional<TemplateModel> fetched = co_await fetching;
+  co_return fetched.has_value();
+}
+
+QCoro::Task<bool> TemplateTool::netTemplateExsit(TemplateLibraryScope& ref, qint64 id) {
+  auto fetching = fetchNetworkTemplate(ref, id, true);
+  const std::optional<TemplateModel> fetched = co_await fetching;
+  co_return fetched.has_value();
 }

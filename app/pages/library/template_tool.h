@@ -34,7 +34,17 @@ class TemplateTool {
   static bool openLocalTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref);
   static bool openLocalHistoryTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref);
 
+  // Fetched from the network (the user's, or the system templates), then
+  // opened; these return once the opening has started.
+  static QCoro::Task<bool> openCloudTemplateWithID(TemplateLibraryScope& ref, qint64 id);
+  static QCoro::Task<bool> openNetTemplateWithID(TemplateLibraryScope& ref, qint64 id);
+
+  // A folder name asks the template box only; else the network by id.
+  static QCoro::Task<bool> checkTemplateExsit(TemplateLibraryScope& ref, bool isSystem, QString localDirectoryName,
+                                              qint64 id);
   static QCoro::Task<bool> localTemplateExsit(TemplateLibraryScope& ref, QString localDirectoryName);
+  static QCoro::Task<bool> cloudTemplateExsit(TemplateLibraryScope& ref, qint64 id);
+  static QCoro::Task<bool> netTemplateExsit(TemplateLibraryScope& ref, qint64 id);
 
   // The first model name of a device text ("P1,P2" gives "P1").
   static QString getDeviceName(const QString& device);
@@ -49,6 +59,9 @@ class TemplateTool {
     bool excelMissing = false;
   };
   static QCoro::Task<Prepared> prepareRibbons(TemplateLibraryScope& ref, TemplateModel model);
+
+ private:
+  static QCoro::Task<bool> openFetched(TemplateLibraryScope& ref, qint64 id, bool isSystem);
 };
 
 // A template that arrived from the network (by id, a page, a share code)

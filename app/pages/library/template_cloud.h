@@ -1,0 +1,58 @@
+#pragma once
+// The signed-in user's cloud templates, 40 a page, and what the library
+// does with template rows from the network: the row conversion, fetching
+// one template by id, deleting and renaming cloud templates, and finding a
+// template by folder name or id.
+#include "app/controls/paged_grid.h"
+#include "app/model/cloud/cloud_replies.h"
+#include "app/model/template_model.h"
+
+#include <QObject>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class TemplateLibraryScope;
+
+inline constexpr qint64 kCloudPageSize = 40;
+
+// Each row as a new template (a fresh local id, stored-in-the-cloud kind);
+// the row's bgColorImgStr, isGap and dev are not carried.
+QList<TemplateModel> corverTemplateDetailsToTemplateModel(const QList<TemplateDetails>& rows);
+
+// One template from the network by id (the system templates' path, or the
+// user's), without any of this computer's fields; none when the service
+// gives nothing or the reply does not read.
+QCoro::Task<std::optional<TemplateModel>> fetchNetworkTemplate(TemplateLibraryScope& ref, qint64 id, bool isSystem);
+
+class TemplateCloudDataViewModel : public QObject {
+  Q_OBJECT
+ public:
+  // Starts over from page 1 whenever the token or the printer model changes.
+  explicit TemplateCloudDataViewModel(TemplateLibraryScope& ref, QObject* parent = nullptr);
+
+  // The templates loaded so far.
+  const QList<TemplateModel>& state() const { return controller_->items(); }
+  PagingController<TemplateModel>* controller() const { return controller_; }
+  // The page the next request asks for.
+  qint64 pageNumber() const { return controller_->nextKey(); }
+  QString selectDeviceName() const;
+  void reloadData();
+
+  // The raw rows of one page, each completed (an empty device becomes the
+  // chosen model, a user id of 0 the signed-in user's); none when signed out.
+  static QCoro::Task<QList<TemplateDetails>> loadData(TemplateLibraryScope* ref, qint64 pageNo);
+
+ signals:
+  void changed();
+
+ private:
+  TemplateLibraryScope& ref_;
+  PagingController<TemplateModel>* controller_;
+};
+
+// None when the box has no such folder and the id is empty, not a whole
+// number, or not found in the cloud.
+QCoro::Task<std::optional<TemplateModel>> getTemplateModel(TemplateLibraryScope& ref, bool isSystem,
+                                                           QString localDirectoryName = {}, QString templateModelID = {});
+QCoro::Task<bool> delMyTmpl(TemplateLibraryScope& ref, qint64 id);
+QCoro::Task<bool> renameTemplateCloud(TemplateLibraryScope& ref, qint64 id, QString name);

@@ -1,0 +1,138 @@
+#include "app/pages/library/template_grids.h"
+
+#include "app/controls/public_widget.h"
+#include "app/core/app_colors.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
+#include "app/pages/library/library_scope.h"
+#include "app/pages/library/template_cell.h"
+#include "app/pages/library/template_cloud.h"
+#include "app/pages/library/template_data.h"
+#include "app/pages/library/template_filter.h"
+#include "app/pages/library/template_tool.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+class LeftClickFilter : public QObject {
+ public:
+  LeftClickFilter(QObject* parent, std::function<void()> onTap) : QObject(parent), onTap_(std::move(onTap)) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) {
+      auto* m = static_cast<QMouseEvent*>(e);
+      auto* w = static_cast<QWidget*>(watched);
+      if (m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint()) && onTap_) onTap_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+QCoro::Task<PagingController<TemplateModel>::Page> localTemplatePage(TemplateLibraryScope* ref) {
+  co_return PagingController<TemplateModel>::Page{ref->local().lastFliterState(), std::nullopt};
+}
+
+}  // namespace
+
+QWidget* templateDivider(QWidget* parent) {
+  auto* line = new QWidget(parent);
+  line->setFixedHeight(qMax(1, qRound(uiRatio(1))));
+  line->setAutoFillBackground(true);
+  QPalette p = line->palette();
+  p.setColor(QPalette::Window, kColorGreyEBEBEB);
+  line->setPalette(p);
+  return line;
+}
+
+void onLeftClick(QWidget* widget, std::function<void()> onTap) {
+  widget->installEventFilter(new LeftClickFilter(widget, std::move(onTap)));
+}
+
+PagedGridOptions templateGridOptions() {
+  const TemplateGridLayout& g = sliverGridDelegateWithMaxCrossAxisExtent();
+  PagedGridOptions o;
+  o.maxCellWidth = g.maxCrossAxisExtent;
+  o.spacing = g.spacing;
+  o.aspectRatio = g.childAspectRatio;
+  o.padding = QMarginsF(20, 20, 20, 20);
+  o.emptyBuilder = [] {
+    return nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullTemplate"), .width = std::nullopt});
+  };
+  return o;
+}
+
+LocalTemplateListWidget::LocalTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent)
+    : QWidget(parent), ref_(ref), pages_(new PagingController<TemplateModel>(1, this)) {
+  setFixedWidth(qRound(width));
+  TemplateLibraryScope* scope = &ref_;
+  pages_->setLoader([scope](qint64) { return localTemplatePage(scope); });
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(templateDivider(this));
+  grid_ = pagedGrid(
+      this, pages_,
+      [this](int index, QWidget* host) -> QWidget* {
+        const TemplateModel t = pages_->items().value(index);
+        auto* cell = new TemplateCell({.name = t.name,
+                                       .height = t.height,
+                                       .width = t.width,
+                                       .localDirectoryName = t.localDirectoryName,
+                                       .templateDir = ref_.templateDir(),
+                                       .historyDir = ref_.historyDir()},
+                                      host);
+        const QString folder = t.localDirectoryName, name = t.name;
+        onLeftClick(cell, [this, folder, name] {
+          llog().d(QString::fromUtf8("点击了  ") + name);
+          TemplateTool::openLocalTemplateWithID(folder, ref_);
+        });
+        return cell;
+      },
+      templateGridOptions());
+  column->addWidget(grid_, 1);
+  // The grid follows the list and the filter: both give a new first page.
+  connect(&ref_.local(), &TemplateLocalDataViewModel::changed, pages_, [this] { pages_->refresh(); });
+  connect(&ref_.filter(), &TemplateFilterViewModel::changed, pages_, [this] { pages_->refresh(); });
+  connect(&ref_, &TemplateLibraryScope::printerChanged, pages_, [this] { pages_->refresh(); });
+}
+
+TemplateCell* LocalTemplateListWidget::cell(int index) const { return qobject_cast<TemplateCell*>(grid_->cell(index)); }
+
+LocalTemplateListWidget* localTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent) {
+  return new LocalTemplateListWidget(ref, width, parent);
+}
+
+CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent)
+    : QWidget(parent), ref_(ref) {
+  setFixedWidth(qRound(width));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(templateDivider(this));
+  grid_ = pagedGrid(
+      this, ref_.cloud().controller(),
+      [this](int index, QWidget* host) -> QWidget* {
+        const TemplateModel t = ref_.cloud().state().value(index);
+        auto* cell = new TemplateCell({.name = t.name, .height = t.height, .width = t.width, .imageUrl = t.preview},
+                                      host);
+        const qint64 id = t.id;
+        const QString name = t.name;
+        onLeftClick(cell, [this, id, name] {
+          llog().d(QString::fromUtf8("点击了  ") + name);
+          TemplateTool::openCloudTemplateWithID(ref_, id);
+        });
+        return cell;
+      },
+      templateGridOptions());
+  column->addWidget(grid_, 1);
+  // A filter change redraws the cells without reloading.
+  connect(&ref_.filter(), &TemplateFilterViewModel::changed, grid_, [this] { grid_->rebuildCells(); });
+}
+
+CloudTemplateListWidget* cloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent) {
+  return new CloudTemplateListWidget(ref, width, parent);
+}

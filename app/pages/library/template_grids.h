@@ -1,0 +1,48 @@
+#pragma once
+// The grids of the library panel's tabs: the local templates (the filtered
+// local list, the empty box, a click opens) and, over the paged cloud list,
+// the signed-in user's cloud templates. Their cells carry no menu yet.
+#include "app/controls/paged_grid.h"
+#include "app/model/template_model.h"
+
+#include <QWidget>
+#include <functional>
+
+class TemplateLibraryScope;
+class TemplateCell;
+
+// Calls `onTap` for a left click released on the widget.
+void onLeftClick(QWidget* widget, std::function<void()> onTap);
+
+class LocalTemplateListWidget : public QWidget {
+  Q_OBJECT
+ public:
+  LocalTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
+  PagedGrid* grid() const { return grid_; }
+  // The cell of the index-th shown template (null when not built).
+  TemplateCell* cell(int index) const;
+
+ private:
+  TemplateLibraryScope& ref_;
+  PagingController<TemplateModel>* pages_;
+  PagedGrid* grid_;
+};
+
+// The cloud tab: the cloud list's pages; a click opens the template by id.
+class CloudTemplateListWidget : public QWidget {
+  Q_OBJECT
+ public:
+  CloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
+  PagedGrid* grid() const { return grid_; }
+
+ private:
+  TemplateLibraryScope& ref_;
+  PagedGrid* grid_;
+};
+
+// The options every template grid shares: the cell layout and the empty box.
+PagedGridOptions templateGridOptions();
+QWidget* templateDivider(QWidget* parent);
+
+CloudTemplateListWidget* cloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
+LocalTemplateListWidget* localTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);

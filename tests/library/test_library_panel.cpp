@@ -1,0 +1,273 @@
+#include "app/controls/button_widget.h"
+#include "app/controls/contained_tab_bar_view.h"
+#include "app/controls/search_suggestion_bar.h"
+#include "app/controls/text_localize.h"
+#include "app/net/api.h"
+#include "app/net/net_service.h"
+#include "app/pages/library/home_template_widget.h"
+#include "app/pages/library/net_template.h"
+#include "app/pages/library/template_data.h"
+#include "app/pages/library/template_filter.h"
+#include "app/pages/library/template_cell.h"
+#include "app/pages/library/template_grids.h"
+#include "app/pages/print/printer_models.h"
+#include "library_fixture.h"
+#include "support/cloud_double.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QDir>
+
+using namespace libtest;
+using ztest::CloudDouble;
+using ztest::CloudReply;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QCoro::Task<QList<PrinterInfoModel>> noDevices() { co_return QList<PrinterInfoModel>{}; }
+
+QByteArray previewPng(const QColor& color) {
+  QImage img(160, 120, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.fillRect(QRect(10, 10, 140, 30), color);
+  p.fillRect(QRect(10, 60, 90, 12), Qt::black);
+  p.fillRect(QRect(10, 80, 120, 12), Qt::darkGray);
+  p.end();
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::WriteOnly);
+  img.save(&b, "PNG");
+  return bytes;
+}
+
+}  // namespace
+
+// The panel over temporary boxes, the double, the asset printer list and
+// local templates of three sizes.
+namespace libtest_panel {
+struct PanelParts {
+  CloudDouble cloud;
+  TempBoxes boxes;
+  NetService net{cloud.baseUrl(), API::defHeaders(QStringLiteral("1"))};
+  print::SelectPrinterViewModel printer{boxes.kesto(), [](const QString&) {}};
+  print::PrinterInfoViewModel models{boxes.kesto(), noDevices};
+  std::unique_ptr<TemplateLibraryScope> ref;
+
+  // Requests still on their way finish before the client goes.
+  ~PanelParts() { QTest::qWait(400); }
+
+  PanelParts() {
+    PrinterInfoModel p1;
+    p1.deviceName = QStringLiteral("ZL-200");
+    printer.update(p1, false);
+    ztest::runTask(models.build());
+    const QList<QPair<double, double>> sizes{{40, 30}, {50, 25}, {62.5, 29}, {40, 30}};
+    for (int i = 0; i < sizes.size(); ++i) {
+      TemplateModel t = makeTemplateModel(QStringLiteral("Label %1").arg(i + 1));
+      t.width = sizes[i].first;
+      t.height = sizes[i].second;
+      t.device = QStringLiteral("ZL-200");
+      t.localDirectoryName = QStringLiteral("%1").arg(i + 1, 40, 16, QLatin1Char('0'));
+      QDir().mkpath(QDir(boxes.templateDir()).filePath(t.localDirectoryName));
+      QFile f(QDir(boxes.templateDir()).filePath(t.localDirectoryName + "/preview.png"));
+      if (f.open(QIODevice::WriteOnly)) f.write(previewPng(QColor::fromHsv(60 * i, 200, 220)));
+      boxes.kesto().addTemplateModel(t);
+    }
+    ref = std::make_unique<TemplateLibraryScope>(
+        LibraryServices{.printer = &printer, .net = &net, .printerModels = &models});
+  }
+};
+}  // namespace libtest_panel
+using libtest_panel::PanelParts;
+
+namespace {
+
+QPoint centreIn(QWidget* w, QWidget* root) { return w->mapTo(root, w->rect().center()); }
+
+template <class T>
+T* findNamed(QWidget* in, const QString& name) {
+  for (T* w : in->findChildren<T*>())
+    if (w->objectName() == name && w->isVisible()) return w;
+  return nullptr;
+}
+
+void shoot(QWidget* w, const QString& name) {
+  const QString dir = QStringLiteral("/work/shots/library");
+  if (qEnvironmentVariableIsEmpty("ZANTRO_SHOTS")) return;
+  QDir().mkpath(dir);
+  w->grab().save(dir + "/" + name);
+}
+
+}  // namespace
+
+class LibraryPanelTest : public ztest::EditScopeTest {
+  Q_OBJECT
+ public:
+  LibraryPanelTest() : ztest::EditScopeTest(ztest::Catalog::english) {}
+
+ private slots:
+  // Size pop-up: a chip chosen and OK remembers it, reloads all three lists
+  // and names the size on the button; a click on the mask restores.
+  void sizeFilterRemembersAndRestores() {
+    PanelParts parts;
+    ztest::LayerWindow window(QSize(1500, 900));
+    auto* panel = new HomeTemplateWidget(*parts.ref, 1500, 880, window.root.get());
+    panel->show();
+    QList<int> reloaded;
+    connect(panel, &HomeTemplateWidget::listReloaded, this, [&](int i) { reloaded << i; });
+    QVERIFY(QTest::qWaitFor([&] { return panel->isVisible(); }));
+    QCOMPARE(panel->sizeButton()->titleView()->text().trimmed(), QString("home_allSize"));
+
+    window.click(centreIn(panel->sizeButton(), window.root.get()));
+    QVERIFY(window.layer->isOpen(kSizeDialogTag));
+    QWidget* popup = window.layer->openContent(kSizeDialogTag);
+    QWidget* chip = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (chip = findNamed<QWidget>(popup, "40x30")) != nullptr; }, 10000));
+    QVERIFY(findNamed<QWidget>(popup, "62.5x29"));
+    QVERIFY(window.waitSettled());
+    shoot(window.root.get(), "size_popup_window.png");
+    shoot(popup, "size_popup_open.png");
+    window.click(centreIn(chip, window.root.get()));
+    QCOMPARE(parts.ref->filter().state().sizeList, QStringList({"40x30"}));
+    QCOMPARE(panel->sizeButton()->titleView()->text().trimmed(), QString("home_allSize"));  // not yet remembered
+    window.click(centreIn(findNamed<QWidget>(popup, "button_ok"), window.root.get()));
+    QCOMPARE(parts.ref->filter().last().sizeList, QStringList({"40x30"}));
+    QCOMPARE(reloaded, QList<int>({0, 1, 2}));
+    QCOMPARE(panel->sizeButton()->titleView()->text().trimmed(), QString("40x30"));
+    QVERIFY(window.waitSettled());
+    QVERIFY(!window.layer->isOpen(kSizeDialogTag));
+
+    // A further chip without OK, then the mask: the remembered filter returns.
+    window.click(centreIn(panel->sizeButton(), window.root.get()));
+    popup = window.layer->openContent(kSizeDialogTag);
+    QWidget* other = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (other = findNamed<QWidget>(popup, "50x25")) != nullptr; }, 10000));
+    QVERIFY(window.waitSettled());
+    window.click(centreIn(other, window.root.get()));
+    QCOMPARE(parts.ref->filter().state().sizeList, QStringList({"40x30", "50x25"}));
+    window.click(QPoint(1480, 880));
+    QVERIFY(window.waitSettled());
+    QVERIFY(!window.layer->isOpen(kSizeDialogTag));
+    QCOMPARE(parts.ref->filter().state().sizeList, QStringList({"40x30"}));
+    QCOMPARE(reloaded.size(), 3);
+  }
+
+  // The printer pop-up: a card resets both filters, chooses the model and
+  // stores it as the last used one; the search text is emptied on close.
+  void printerChoiceResetsTheFilter() {
+    PanelParts parts;
+    parts.ref->filter().selectSize("40x30");
+    parts.ref->filter().updateLast();
+    parts.ref->filter().setSort(2);
+    ztest::LayerWindow window(QSize(1500, 900));
+    auto* panel = new HomeTemplateWidget(*parts.ref, 1500, 880, window.root.get());
+    panel->show();
+    window.click(centreIn(panel->printerButton(), window.root.get()));
+    QVERIFY(window.layer->isOpen(kPrinterDialogTag));
+    QWidget* popup = window.layer->openContent(kPrinterDialogTag);
+    parts.models.searchField()->setText("zl-21");
+    QWidget* card = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (card = findNamed<QWidget>(popup, "ZL-210")) != nullptr; }, 5000));
+    QVERIFY(!findNamed<QWidget>(popup, "ZL-200"));
+    QVERIFY(window.waitSettled());
+    window.click(centreIn(card, window.root.get()));
+    QVERIFY(window.waitSettled());
+    QVERIFY(!window.layer->isOpen(kPrinterDialogTag));
+    QCOMPARE(parts.printer.getState().deviceName, QString("ZL-210"));
+    QCOMPARE(parts.boxes.kesto().getLastUsePrinter()->deviceName, QString("ZL-210"));
+    QCOMPARE(parts.ref->filter().state(), TemplateDataFilterModel());
+    QCOMPARE(parts.ref->filter().last(), TemplateDataFilterModel());
+    QCOMPARE(parts.models.searchField()->text(), QString());
+    QCOMPARE(panel->printerButton()->titleView()->text().trimmed(), QString("ZL-210"));
+  }
+
+  // Sort: a row sets the order and reloads everything; refresh reloads the
+  // current tab; the tab labels' width follows the language.
+  void sortRefreshAndTabs() {
+    PanelParts parts;
+    ztest::LayerWindow window(QSize(1500, 900));
+    auto* panel = new HomeTemplateWidget(*parts.ref, 1500, 880, window.root.get());
+    panel->show();
+    QList<int> reloaded;
+    connect(panel, &HomeTemplateWidget::listReloaded, this, [&](int i) { reloaded << i; });
+    window.click(centreIn(panel->sortButton(), window.root.get()));
+    QWidget* popup = window.layer->openContent(kSortDialogTag);
+    QVERIFY(popup);
+    QVERIFY(window.waitSettled());
+    window.click(centreIn(findNamed<QWidget>(popup, "sort_nameAtoz"), window.root.get()));
+    QCOMPARE(parts.ref->filter().state().sort, 2);
+    QCOMPARE(reloaded, QList<int>({0, 1, 2}));
+    reloaded.clear();
+    window.click(centreIn(panel->refreshButton(), window.root.get()));
+    QCOMPARE(reloaded, QList<int>({0}));
+    panel->reloadData(3);
+    QCOMPARE(reloaded, QList<int>({0, 0, 1, 2}));
+    QCOMPARE(HomeTemplateWidget::tabsWidth(true), 900.0);
+    QCOMPARE(HomeTemplateWidget::tabsWidth(false), 1160.0);
+    QCOMPARE(normalizedSizeText("40.0x30.0"), QString("40x30"));
+    QCOMPARE(normalizedSizeText("40.5x30.0"), QString("40.5x30"));
+    auto* local = panel->findChild<LocalTemplateListWidget*>();
+    QVERIFY(QTest::qWaitFor([&] {
+      if (local->grid()->cellCount() != 4) return false;
+      for (int i = 0; i < 4; ++i)
+        if (local->cell(i)->previewState() != TemplateCell::PreviewState::shown) return false;
+      return true;
+    }, 10000));
+    QVERIFY(window.waitSettled());
+    shoot(window.root.get(), "local_tab.png");
+  }
+
+  // The public tab with both category rows and template cards whose
+  // previews come from the double.
+  void systemTabShows() {
+    PanelParts parts;
+    const Json cats = Json::array(
+        {{{"id", 4}, {"name", "Food"}, {"children", Json::array()}},
+         {{"id", 5},
+          {"name", "Retail"},
+          {"children", Json::array({{{"id", 51}, {"name", "Shoes"}, {"children", Json::array()}},
+                                    {{"id", 52}, {"name", "Clothing"}, {"children", Json::array()}}})}}});
+    parts.cloud.on("GET", "/api/templateVip/getCategory/ZL-200", CloudReply::envelope(200, "", cats));
+    Json rows = Json::array();
+    for (int i = 0; i < 6; ++i)
+      rows.push_back({{"id", 300 + i},
+                      {"preview", (parts.cloud.baseUrl() + QString("/p%1.png").arg(i)).toStdString()},
+                      {"name", QString("Shelf label %1").arg(i + 1).toStdString()},
+                      {"width", i % 2 ? 50 : 40},
+                      {"height", 30},
+                      {"device", ""}});
+    parts.cloud.on("POST", "/api/templateVip/getSysTmpl2",
+                   CloudReply::envelope(200, "", Json{{"total", 6}, {"rows", rows}, {"pageCount", 1}}));
+    for (int i = 0; i < 6; ++i)
+      parts.cloud.on("GET", QString("/p%1.png").arg(i),
+                     CloudReply::raw(previewPng(QColor::fromHsv(50 * i, 180, 230)), 200, "image/png"));
+    ztest::LayerWindow window(QSize(1500, 900));
+    auto* panel = new HomeTemplateWidget(*parts.ref, 1500, 880, window.root.get());
+    panel->show();
+    panel->tabs()->select(2);
+    auto* browser = panel->findChild<NetTemplateListWidget*>();
+    QVERIFY(browser);
+    QVERIFY(QTest::qWaitFor([&] { return browser->firstLevel().size() == 3; }, 10000));
+    window.click(centreIn(browser->firstLevel()[2], window.root.get()));
+    QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 3; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return browser->grid()->cellCount() == 6; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] {
+      for (int i = 0; i < 6; ++i)
+        if (static_cast<TemplateCell*>(browser->grid()->cell(i))->previewState() != TemplateCell::PreviewState::shown)
+          return false;
+      return true;
+    }, 10000));
+    const auto asked = parts.cloud.requestsTo("POST", "/api/templateVip/getSysTmpl2");
+    QCOMPARE(asked.last().jsonBody()["typeId"].get<int>(), 5);
+    QVERIFY(window.waitSettled());
+    QTest::qWait(100);
+    shoot(window.root.get(), "system_tab.png");
+  }
+};
+
+ZANTRO_TEST(LibraryPanelTest)
+#include "test_library_panel.moc"
