@@ -174,18 +174,19 @@ QWidget* appEntryShowView() {
   // build can ask for the first-start picker.
   PrintServices* printing = installPrintServices(
       kestoDB(), scope, {.setModelHeader = [](const QString& model) { netSerice().updateHeaders({}, {}, model); }});
-  auto* view = new MyApp(scope, makeHomeServices({.printing = printing}));
+  // The template library's lists and filter for the run, over the user, the
+  // chosen printer model and the cloud client.
+  auto* library = new TemplateLibraryScope({.user = scope->userInfo(),
+                                            .printer = &printing->selectPrinter(),
+                                            .net = &netSerice(),
+                                            .fonts = &FontDownViewModel::instance(),
+                                            .printerModels = &printing->printerInfo(),
+                                            .lang = &scope->appLang()},
+                                           scope);
+  TemplateLibraryScope::install(library);
+  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library}));
   scope->setParent(view);
   installExcelEditor();
-  // The template library's lists and filter for the run; the home page frames
-  // its panel with makeHomeTemplatePanel.
-  TemplateLibraryScope::install(new TemplateLibraryScope({.user = scope->userInfo(),
-                                                          .printer = &printing->selectPrinter(),
-                                                          .net = &netSerice(),
-                                                          .fonts = &FontDownViewModel::instance(),
-                                                          .printerModels = &printing->printerInfo(),
-                                                          .lang = &scope->appLang()},
-                                                         view));
   QPointer<UserInfoViewModel> user(scope->userInfo());
   excelPickerEnv().accessToken = [user] { return user ? user->model().accessToken : QString(); };
   // The picture catalogs ask for the selected printer model's pictures.

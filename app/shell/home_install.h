@@ -4,9 +4,12 @@
 #include "app/pages/home/home_services.h"
 
 class PrintServices;
+class TemplateLibraryScope;
 
 struct HomeInstallParts {
   PrintServices* printing = nullptr;
+  // The my-templates entry shows the template library panel.
+  TemplateLibraryScope* library = nullptr;
 };
 
 HomeServices makeHomeServices(HomeInstallParts parts);

@@ -8,13 +8,14 @@
 #include "app/pages/setting/setting_data_provider.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QMenu;
+
 class QVariantAnimation;
 class ProgressRing;
 
