@@ -7,7 +7,12 @@
 #include "app/net/net_service.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
 #include "app/pages/edit/elements/image/catalog_dialog_parts.h"
+#include "app/pages/edit/chrome/editor_services.h"
+#include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
 #include "app/pages/edit/elements/image/frame_dialog.h"
+#include "app/pages/edit/elements/image/image_pictures.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/elements/image/material_data_view_model.h"
 #include "app/store/kesto_manager.h"
 #include "edit_state/edit_state_fixture.h"
@@ -201,6 +206,48 @@ class FrameDialogTest : public ztest::EditScopeTest {
     QTRY_VERIFY(!window_->layer->isOpen(QString::fromLatin1(kFrameDialogTag)));
     QVERIFY(picked.isEmpty());
     QCOMPARE(boxes_->kesto().getAllResourceModel(true).size(), qsizetype(2));
+  }
+
+  // Through the toolbar: its button opens the dialog, a double click on a
+  // tile places a frame or an icon element on the board.
+  void toolbarPlacesThePick_data() {
+    QTest::addColumn<bool>("frames");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("type");
+    QTest::newRow("frame") << true << "eidtor_ribbonFrame" << qint64(4);
+    QTest::newRow("icon") << false << "eidtor_ribbonMaterial" << qint64(6);
+  }
+  void toolbarPlacesThePick() {
+    QFETCH(bool, frames);
+    QFETCH(QString, key);
+    QFETCH(qint64, type);
+    serveCatalog(frames ? "/api/templateVip/getBorderList" : "/api/templateVip/getResourceList");
+    ImagePictures pictures;
+    editorServices().setPictures(&pictures);
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.boards().addEditorModel(labelTemplate({}));
+    EditorBoard& board = *global.boards().currentEditorBoard();
+    std::unique_ptr<QWidget> bar(EditorBoardTool::getNewRibbonToolWidget(board));
+    bar->show();
+    QWidget* button = bar->findChild<QWidget*>("new:" + key);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    const QString tag = QString::fromLatin1(frames ? kFrameDialogTag : kResourceDialogTag);
+    QVERIFY(window_->layer->isOpen(tag));
+    QVERIFY(window_->waitSettled());
+    auto* page = window_->layer->openContent(tag)->findChild<FramePage*>();
+    QVERIFY(page);
+    QTRY_COMPARE(page->grid()->cellCount(), 3);
+    const QPoint at = pictests::centreIn(*window_, page->tile(2));
+    window_->click(at);
+    window_->click(at);
+    clock_->advance(180);
+    QTRY_COMPARE(board.allRibbon()->state().size(), 1);
+    const RibbonElementPtr added = board.allRibbon()->state().first();
+    QCOMPARE(added->getRibbonModel().type, type);
+    QVERIFY(added->getRibbonModel().data.contains(cloud_->baseUrl() + "/tile/3.png"));
+    QTRY_VERIFY(!window_->layer->isOpen(tag));
+    editorServices().setPictures(nullptr);
   }
 
   // ZANTRO_SCREENSHOT_DIR names a folder for a picture of the frame dialog
