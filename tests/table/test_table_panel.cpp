@@ -6,12 +6,15 @@
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/elements/table/table_panel.h"
+#include "app/pages/edit/elements/text/font_picker.h"
+#include "app/controls/text_input_fields.h"
 #include "support/controls_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 #include "table/table_fixture.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace tabletest;
 
@@ -57,6 +60,13 @@ struct PanelBench {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  QPlainTextEdit* content() {
+    auto* box = panel->findChild<QWidget*>(QStringLiteral("tableContent"));
+    auto* input = box ? box->findChild<TextInputBox*>() : nullptr;
+    return input && box->isVisible() ? input->editor() : nullptr;
+  }
+  FontSelectButton* fontButton() { return panel->findChild<FontSelectButton*>(); }
+  KeyboardInEditorBoardFocus& keys() { return EditGlobalScope::instance().keyboardFocus(); }
   QString mergeTitle() {
     auto* b = panel->findChild<CaptionButton*>(QStringLiteral("mergeButton"));
     return b ? b->shownText() : QString();
@@ -159,6 +169,110 @@ class TablePanelTest : public ztest::EditScopeTest {
     b.settle();
     QCOMPARE(b.steps(), before + 2);
     QVERIFY(near(b.saved().dataArray[2][1].contentH, 8));
+  }
+
+  // Holding + or - repeats the step every 80 ms once the press has lasted
+  // 500 ms; every repeated step is applied and recorded like a tap, and the
+  // release ends the repeat.
+  void heldStepRepeats_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("plus");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<qint64>("recordMs");
+    QTest::newRow("column width up") << "columnWidth" << true << 15.4 << qint64(0);
+    QTest::newRow("row height down") << "rowHeight" << false << 4.6 << qint64(0);
+    QTest::newRow("font size up, recorded 100 ms later") << "fontSize" << true << 3.4 << qint64(100);
+    QTest::newRow("line spacing down, recorded 100 ms later") << "lineSpacing" << false << 0.6 << qint64(100);
+  }
+  void heldStepRepeats() {
+    QFETCH(QString, input);
+    QFETCH(bool, plus);
+    QFETCH(double, expected);
+    QFETCH(qint64, recordMs);
+    PanelBench b(makeTabelModel());
+    const auto shown = [&] {
+      const TableRibbonModel t = b.saved();
+      const TableDetailRibbonModel& c = t.dataArray[0][0];
+      if (input == "columnWidth") return c.contentW;
+      if (input == "rowHeight") return c.contentH;
+      if (input == "fontSize") return c.fontSize;
+      return c.lineSpacing;
+    };
+    const int before = b.steps();
+    BuildBtn* button = plus ? b.number(input)->plusButton() : b.number(input)->minusButton();
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    b.settle(BuildBtn::kLongPressMs - 1);
+    QCOMPARE(b.steps(), before);
+    b.settle(1 + 3 * InputQty::kRepeatMs);  // the first step at 500 ms, three repeats after it
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    b.settle(recordMs);
+    QVERIFY2(near(shown(), expected, 1e-9), qPrintable(QString::number(shown())));
+    QCOMPARE(b.steps(), before + 4);
+    b.settle(1000);
+    QVERIFY(near(shown(), expected, 1e-9));
+    QCOMPARE(b.steps(), before + 4);
+  }
+
+  // The content box with real keys: shown for exactly one selected cell;
+  // while it has the focus the board's shortcuts are off and each key
+  // reaches the cell without an undo step; leaving it records one step at
+  // once and turns the shortcuts on again.
+  void contentBoxTyping() {
+    PanelBench b(makeTabelModel());
+    QVERIFY(!b.content());
+    b.board.vm->updateSelect(QPointF(130, 50), 0);  // cell [1, 1]
+    b.settle();
+    QPlainTextEdit* e = b.content();
+    QVERIFY(e);
+    const int before = b.steps();
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(e->hasFocus());
+    QVERIFY(!b.keys().isOn());
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("Tea"));
+    b.settle(500);
+    QCOMPARE(b.saved().dataArray[1][1].content, QStringLiteral("Tea"));
+    QCOMPARE(b.steps(), before);
+    QTest::keyClicks(e, QStringLiteral(" cup"));
+    b.settle();
+    QCOMPARE(b.saved().dataArray[1][1].content, QStringLiteral("Tea cup"));
+    QCOMPARE(b.saved().dataArray[0][0].content, makeTabelModel().dataArray[0][0].content);
+    b.elsewhere->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(b.elsewhere->hasFocus());
+    b.settle();
+    QCOMPARE(b.steps(), before + 1);
+    QVERIFY(b.keys().isOn());
+    // Two cells: no box.
+    b.board.vm->mulitSelect(true);
+    b.board.vm->updateSelect(QPointF(10, 10), 0);
+    b.settle();
+    QVERIFY(!b.content());
+  }
+
+  // The font row is the catalog picker: the cell's font by name, and the
+  // system font from the list stores an empty name 100 ms later.
+  void fontRow() {
+    TableRibbonModel t = makeTabelModel();
+    for (auto& row : t.dataArray)
+      for (auto& c : row) c.font = QStringLiteral("Plain Font");
+    PanelBench b(t);
+    FontSelectButton* font = b.fontButton();
+    QVERIFY(font);
+    QCOMPARE(font->shownName(), QStringLiteral("   Plain Font"));
+    QTest::mouseClick(font, Qt::LeftButton, {}, font->rect().center());
+    QWidget* list = b.win.layer->openContent(font->openedTag());
+    QVERIFY(list);
+    QWidget* system = nullptr;
+    QTRY_VERIFY((system = list->findChild<QWidget*>(QStringLiteral("fontRow:0"))) != nullptr);
+    const int before = b.steps();
+    QTest::mouseClick(system, Qt::LeftButton, {}, system->rect().center());
+    b.settle(99);
+    QCOMPARE(b.steps(), before);
+    b.settle(1);
+    QCOMPARE(b.steps(), before + 1);
+    for (const auto& row : b.saved().dataArray)
+      for (const auto& c : row) QCOMPARE(c.font, QString());
+    QTRY_VERIFY(b.fontButton() && b.fontButton()->shownName() == QStringLiteral("   System Font"));
   }
 
   // The merge button: grey "Merge Cells" with fewer than two cells, black

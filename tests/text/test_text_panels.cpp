@@ -405,6 +405,14 @@ class TextPanelsTest : public ztest::EditScopeTest {
     b.settle(200);
     QDir().mkpath(dir);
     QVERIFY(b.win.shot().save(dir + QStringLiteral("/text-panel-arc.png")));
+    // The date/time panel of a fixed moment: its kind, custom-time button,
+    // both format lists, then the style group with the font row.
+    TextPanelBench t(panelTime(1, 1, false, 1700000000), &editTimeToolWidget);
+    t.panel->setGeometry(20, 20, 420, 1100);
+    t.win.root->resize(900, 1160);
+    t.settle(300);
+    QVERIFY(t.win.waitSettled());
+    QVERIFY(t.win.shot().save(dir + QStringLiteral("/time-panel.png")));
   }
 
   // The switch row shows no underline or strike-through while vertical.

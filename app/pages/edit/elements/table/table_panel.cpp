@@ -13,6 +13,7 @@
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/elements/table/table_kind.h"
+#include "app/pages/edit/elements/text/font_picker.h"
 #include "app/pages/edit/elements/table/table_view_model.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
@@ -20,7 +21,6 @@
 #include "app/pages/edit/state/element_state.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,10 +197,11 @@ class TablePanel : public QWidget {
     col->addWidget(fontSize_.widget);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_textFamily")));
-    font_ = new QComboBox;
-    font_->setObjectName(QStringLiteral("fontFamily"));
-    QObject::connect(font_, &QComboBox::activated, this, [this](int i) { fontPicked(font_->itemText(i)); });
-    col->addWidget(font_);
+    fontRow_ = new QWidget;
+    fontRow_->setObjectName(QStringLiteral("fontRow"));
+    new QVBoxLayout(fontRow_);
+    fontRow_->layout()->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(fontRow_);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_textSyle")));
     styles_ = new QWidget;
@@ -352,6 +353,20 @@ class TablePanel : public QWidget {
     record(kTablePanelStyleMs);
   }
 
+  // The picker is made again only when the text cell's font changes, so an
+  // open list stays attached to its button.
+  void rebuildFont(const QString& font) {
+    if (fontShown_ && *fontShown_ == font) return;
+    fontShown_ = font;
+    QLayout* row = fontRow_->layout();
+    while (QLayoutItem* item = row->takeAt(0)) {
+      if (QWidget* w = item->widget()) w->deleteLater();
+      delete item;
+    }
+    row->addWidget(fontSelectListWidget([this](int, const FontModel& chosen) { fontPicked(chosen.name); }, font, 45,
+                                        180, 300));
+  }
+
   void mergeTapped(bool split) {
     if (split)
       vm_->splitCell();
@@ -379,11 +394,7 @@ class TablePanel : public QWidget {
     multiSwitch_->setValue(vm_->getLastState().mutliSelect);
     alignment_->setValue(int(value(style.alignment)));
 
-    const QString system = tablePanelSystemFont();
-    font_->clear();
-    font_->addItem(system);
-    if (!style.fontName.isEmpty()) font_->addItem(style.fontName);
-    font_->setCurrentIndex(style.fontName.isEmpty() ? 0 : 1);
+    rebuildFont(style.fontName);
 
     // The merge button: split for one selected merged area, else merge
     // (grey with fewer than two cells selected, still reacting).
@@ -443,7 +454,8 @@ class TablePanel : public QWidget {
   TablePanelNumber columnWidth_, rowHeight_, lineWidth_, fontSize_, wordSpacing_, lineSpacing_;
   SwitchButton* multiSwitch_ = nullptr;
   QVBoxLayout* mergeSlot_ = nullptr;
-  QComboBox* font_ = nullptr;
+  QWidget* fontRow_ = nullptr;
+  std::optional<QString> fontShown_;
   QWidget* styles_ = nullptr;
   SlidingSegmentedControl* alignment_ = nullptr;
   bool refreshing_ = false;
