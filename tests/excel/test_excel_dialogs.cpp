@@ -417,6 +417,59 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(texts, 2);
   }
 
+  // Select Data: the row dialog opens on the dialog's binding with its
+  // choice; OK there takes the tapped rows over (the count, and the preview
+  // from the first chosen row in sheet order); its close cross takes
+  // nothing over.
+  void bindDataSelectRows() {
+    const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}, {"C3", "Rice"}}, {2});
+    ExcelBindDataWidget* d = excelBindDataDialog(labelTemplate({}), true, b, [](auto, auto) {});
+    tap(d->columnRow(1));
+    const auto previewText = [d] {
+      const QList<qint64> made = EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList());
+      if (made.size() != 1) return QStringLiteral("<%1 elements>").arg(made.size());
+      return getRibbonModel(d->previewList().getTapRibbon(made[0])->getRibbonModel())->get<TextRibbonModel>().content;
+    };
+    QCOMPARE(previewText(), QString("Milk"));
+    QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 1/3"));
+    const auto openRows = [&] {
+      tap(d->selectDataButton());
+      ExcelDataImportWidget* rows = nullptr;
+      const bool shown = advanceUntil([&] {
+        rows = openBody<ExcelDataImportWidget>(window_->layer);
+        return rows && rows->sheetAreaState() == "sheet";
+      });
+      return shown ? rows : nullptr;
+    };
+    ExcelDataImportWidget* rows = openRows();
+    QVERIFY(rows);
+    QVERIFY(!rows->importMode());
+    QCOMPARE(rows->titleText(), QString("Select Data"));
+    QCOMPARE(rows->grid()->counterText(), QString("1/3"));
+    clickGridRow(rows->grid(), 2);
+    clickGridRow(rows->grid(), 0);
+    QCOMPARE(rows->viewModel().state().seletedIndexs, (QList<qint64>{2, 3, 1}));
+    tap(rows->okButton());
+    QVERIFY(advanceUntil([&] { return !openBody<ExcelDataImportWidget>(window_->layer); }));
+    QCOMPARE(d->viewModel().getLastState().seletedIndexs, (QList<qint64>{2, 3, 1}));
+    QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 3/3"));
+    QCOMPARE(previewText(), QString("Tea"));
+
+    rows = openRows();
+    QVERIFY(rows);
+    QCOMPARE(rows->grid()->counterText(), QString("3/3"));
+    clickGridRow(rows->grid(), 1);
+    QCOMPARE(rows->viewModel().state().seletedIndexs, (QList<qint64>{3, 1}));
+    QWidget* frame = rows;
+    while (frame && !qobject_cast<PublicDialogWidget*>(frame)) frame = frame->parentWidget();
+    QVERIFY(frame);
+    tap(static_cast<PublicDialogWidget*>(frame)->closeButton());
+    QVERIFY(advanceUntil([&] { return !openBody<ExcelDataImportWidget>(window_->layer); }));
+    QCOMPARE(d->viewModel().getLastState().seletedIndexs, (QList<qint64>{2, 3, 1}));
+    QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 3/3"));
+    QVERIFY(openBody<ExcelBindDataWidget>(window_->layer));
+  }
+
   // Existing elements: the element table lists the text, barcode and 2-D
   // code elements; unbinding one through its confirmation; the counts.
   void bindDataElementTable() {

@@ -4,14 +4,23 @@
 #include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/editor/open_board_stack.h"
+#include "app/core/key_value_store.h"
+#include "app/net/api.h"
+#include "app/net/net_service.h"
+#include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "edit_state/edit_state_fixture.h"
+#include "platform/zip/gzip.h"
+#include "support/cloud_double.h"
 #include "support/test_registry.h"
 
+#include <QFile>
+#include <QMap>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace estest;
@@ -33,6 +42,48 @@ EditRibbonBaseModel boardText(const QString& content, qint64 dir, double wMm, do
   w.position = 0;
   return w;
 }
+
+// A wrapper of the kind's new element in a font of that name.
+EditRibbonBaseModel boardInFont(const QString& kind, const QString& font) {
+  EditRibbonBaseModel w;
+  if (kind == QLatin1String("time")) {
+    TimeRibbonModel m = makeTimeModel();
+    m.x = m.y = 4;
+    m.font = font;
+    w = ribbonTransformTool().getRibbonBaseModel(m);
+  } else if (kind == QLatin1String("serial")) {
+    SerialRibbonModel m = makeSerialModel();
+    m.x = m.y = 4;
+    m.font = font;
+    w = ribbonTransformTool().getRibbonBaseModel(m);
+  } else {
+    TextRibbonModel m = makeTextModel();
+    m.x = m.y = 4;
+    m.width = 40;
+    m.height = 8;
+    m.content = QStringLiteral("iiiii MMMMM");
+    m.font = font;
+    w = ribbonTransformTool().getRibbonBaseModel(m);
+  }
+  w.position = 0;
+  return w;
+}
+
+struct BoardFontsStore final : KeyValueStore {
+  QMap<QString, QString> values;
+  bool hasValue(const QString& key) const override { return values.contains(key); }
+  QString getValue(const QString& key) const override { return values.value(key); }
+  void addKeyValue(const QString& key, const QString& value) override { values.insert(key, value); }
+};
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
 
 // The editor area with one label open on its board.
 struct OpenText {
@@ -96,6 +147,55 @@ class TextBoardTest : public ztest::EditScopeTest {
     QCOMPARE(o.geometry().height, o.vm()->fitSize(narrower - 40).height());
     o.element()->location().updateH(stored);
     QCOMPARE(o.geometry().height, o.vm()->fitSize(narrower - 40).height());  // set back
+  }
+
+  // A text or date shown on the board asks for its font by name (a serial
+  // number does not); when the font file has arrived the board draws again,
+  // now in that font.
+  void fontArrivesAndRedraws_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("text") << "text" << true;
+    QTest::newRow("date and time") << "time" << true;
+    QTest::newRow("serial number") << "serial" << false;
+  }
+  void fontArrivesAndRedraws() {
+    QFETCH(QString, kind);
+    QFETCH(bool, asks);
+    QFile mono(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    QVERIFY(mono.open(QIODevice::ReadOnly));
+    const QString family = QStringLiteral("Arriving Mono ") + kind;
+    const QString address = QStringLiteral("/fonts/") + kind + QStringLiteral(".gz");
+    QTemporaryDir dir;
+    ztest::CloudDouble cloud;
+    cloud.on("GET", "/api/fontVip/getFontInfoByName",
+             ztest::CloudReply::envelope(
+                 200, {}, {{"name", family.toStdString()}, {"attachmentUrl", (cloud.baseUrl() + address).toStdString()}}));
+    cloud.on("GET", address, ztest::CloudReply::raw(platform::zip::gzip(mono.readAll())).after(300));
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    BoardFontsStore store;
+    FontDownViewModel downloads(nullptr, &net, &store, dir.filePath(QStringLiteral("Font")));
+    setTextBoardFontDownloads(&downloads);
+    {
+      OpenText o(boardInFont(kind, family));
+      if (!asks) {
+        QTest::qWait(100);
+        QVERIFY(cloud.requests().isEmpty());
+        QVERIFY(!downloads.isDownLoading(family));
+      } else {
+        QVERIFY(downloads.isDownLoading(family));
+        o.advance(400);
+        QTest::qWait(50);
+        const QImage before = o.canvas()->grab().toImage();
+        PaintCounter counter;
+        o.canvas()->installEventFilter(&counter);
+        QTRY_VERIFY(downloads.registered().contains(family));
+        QTRY_VERIFY(counter.paints > 0);
+        QVERIFY(o.canvas()->grab().toImage() != before);
+        QCOMPARE(cloud.requests().size(), qsizetype(2));  // the look-up and the file
+      }
+    }
+    setTextBoardFontDownloads(nullptr);
   }
 
   void sizeCheckedAt300() {

@@ -1,12 +1,15 @@
 // The board's side of the text, serial-number and date/time elements: a
 // view per shown element that links the element's view model to its
 // geometry and brings its size to its text after each change the drawing
-// follows, and the text's field for typing on the board.
+// follows, and the text's field for typing on the board. A shown text or
+// date/time element asks for its font (a template's fonts arrive when it
+// opens) and the board redraws when that font is registered.
 #include "app/core/app_timer.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/editor/state_board_document.h"
+#include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
@@ -17,6 +20,12 @@
 #include <QPointer>
 
 namespace {
+
+QPointer<FontDownViewModel> textBoardDownloads;
+
+FontDownViewModel& textBoardFonts() {
+  return textBoardDownloads ? *textBoardDownloads : FontDownViewModel::instance();
+}
 
 EditAllRibbon* textBoardList(board::BoardCanvas& canvas) {
   auto* doc = qobject_cast<StateBoardDocument*>(canvas.document());
@@ -31,6 +40,9 @@ class TextBoardView : public QObject {
  public:
   TextBoardView(board::BoardCanvas& canvas, qint64 tag) : QObject(&canvas), canvas_(&canvas), tag_(tag) {
     connect(canvas.document(), &board::BoardDocument::changed, this, &TextBoardView::bind);
+    connect(&textBoardFonts(), &FontDownViewModel::fontRegistered, this, [this](const QString& family) {
+      if (canvas_ && vm_ && vm_->look().font == family) canvas_->update();
+    });
     bind();
   }
 
@@ -46,6 +58,7 @@ class TextBoardView : public QObject {
     firstBuilt_ = verticalFit_ = false;
     if (!vm_) return;
     shape_ = element_->location().state();
+    requestFont();
     watches_ << connect(element_.get(), &EditRibbonElement::contentChanged, this, &TextBoardView::build);
     // Moving the element redraws nothing: only its size and turn count.
     watches_ << connect(&element_->location(), &RibbonLocaltionViewModel::changed, this, [this] {
@@ -55,6 +68,22 @@ class TextBoardView : public QObject {
       build();
     });
     build();
+  }
+
+  // Texts and dates ask for their font when first shown, so the fonts of
+  // an opened template are downloaded (or registered from an earlier run);
+  // serial numbers do not. The downloads skip a name that is stored or on
+  // its way; the view asks again only for a new name.
+  void requestFont() {
+    const RibbonContent& content = *element_->content();
+    if (!textLikeModelOf<TextRibbonModel>(content) && !textLikeModelOf<TimeRibbonModel>(content)) return;
+    const QString font = vm_->look().font;
+    if (font.isEmpty() || font == requested_) return;
+    requested_ = font;
+    FontModel wanted;
+    wanted.name = font;
+    auto started = textBoardFonts().downFont(wanted);
+    Q_UNUSED(started);
   }
 
   // Runs an action later while this view still follows the same element.
@@ -94,6 +123,7 @@ class TextBoardView : public QObject {
   std::shared_ptr<EditTextLikeViewModel> vm_;
   QList<QMetaObject::Connection> watches_;
   EditRibbonLocationModel shape_;
+  QString requested_;
   bool firstBuilt_ = false;
   bool verticalFit_ = false;
 };
@@ -131,6 +161,8 @@ QObject* textInPlaceField(board::BoardCanvas& canvas, qint64 tag) {
 }
 
 }  // namespace
+
+void setTextBoardFontDownloads(FontDownViewModel* downloads) { textBoardDownloads = downloads; }
 
 double inPlaceFontSizeDots(double fontSizeMm) { return fontSizeMm * 0.7 * 7.9921259842519685; }
 

@@ -6,12 +6,18 @@
 // each time it turns vertical), and the field for typing a text on the board.
 #include <QtGlobal>
 
+class FontDownViewModel;
+
 // An arc text typed on the board takes its new size this much later.
 inline constexpr qint64 kTextInPlaceArcRefitMs = 200;
 
 // The board field's text size: the element's font size (millimetres) in
 // board dots, scaled by 0.7.
 double inPlaceFontSizeDots(double fontSizeMm);
+
+// The downloads the board's text views ask for fonts: the run's unless one
+// is set (tests give their own over the loopback service).
+void setTextBoardFontDownloads(FontDownViewModel* downloads);
 
 // Sets the hooks of the three kinds (idempotent); registerTextPanels calls it.
 void registerTextBoardHooks();

@@ -453,6 +453,25 @@ QString timePanelTitle(qint64 code) {
   }
 }
 
+// One of the two format lists: a choice applies its member's code, except
+// none while the other list is at none too (the toast instead).
+template <class Format, std::size_t N>
+QWidget* timePanelFormatList(const std::array<Format, N>& members, qint64 current, const QString& name,
+                             const ArrowListButtonOptions& options, std::function<bool()> otherIsNone,
+                             std::function<void(qint64)> apply) {
+  auto* list = bttonArrowListWidget(
+      timePanelEntries(members),
+      [&members, otherIsNone = std::move(otherIsNone), apply = std::move(apply)](int i, const QString&) {
+        if (i < 0 || i >= int(N)) return;
+        const qint64 code = value(members[std::size_t(i)]);
+        if (code == 0 && otherIsNone()) return showToastLocalize(QString::fromUtf8(kTimeNoneToast));
+        apply(code);
+      },
+      timePanelTitle<Format>(current), 300, options);
+  list->setObjectName(name);
+  return list;
+}
+
 }  // namespace
 
 QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
@@ -512,34 +531,24 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
     const TimeRibbonModel m = vm->getLastState();
     ArrowListButtonOptions to;
     to.lineHeight = 30;
-    auto* timeList = bttonArrowListWidget(
-        timePanelEntries(kTimeFormatTypeMembers),
-        [vm, sizeAndRecord](int i, const QString&) {
-          if (i < 0 || i >= int(kTimeFormatTypeMembers.size())) return;
-          const qint64 code = value(kTimeFormatTypeMembers[std::size_t(i)]);
-          if (vm->getLastState().dateFormat == 0 && code == 0) return showToastLocalize(QString::fromUtf8(kTimeNoneToast));
+    rows->addWidget(timePanelFormatList(
+        kTimeFormatTypeMembers, m.timeFormat, QStringLiteral("timeFormat"), to,
+        [vm] { return vm->getLastState().dateFormat == 0; },
+        [vm, sizeAndRecord](qint64 code) {
           vm->updateTimeFormat(code);
           sizeAndRecord();
-        },
-        timePanelTitle<TimeFormatType>(m.timeFormat), 300, to);
-    timeList->setObjectName(QStringLiteral("timeFormat"));
-    rows->addWidget(timeList);
+        }));
     rows->addSpacing(qRound(uiRatio(20)));
     ArrowListButtonOptions dopt;
     dopt.lineHeight = 40;
     dopt.listHeight = 300;
-    auto* dateList = bttonArrowListWidget(
-        timePanelEntries(kDateFormatTypeMembers),
-        [vm, sizeAndRecord](int i, const QString&) {
-          if (i < 0 || i >= int(kDateFormatTypeMembers.size())) return;
-          const qint64 code = value(kDateFormatTypeMembers[std::size_t(i)]);
-          if (vm->getLastState().timeFormat == 0 && code == 0) return showToastLocalize(QString::fromUtf8(kTimeNoneToast));
+    rows->addWidget(timePanelFormatList(
+        kDateFormatTypeMembers, m.dateFormat, QStringLiteral("dateFormat"), dopt,
+        [vm] { return vm->getLastState().timeFormat == 0; },
+        [vm, sizeAndRecord](qint64 code) {
           vm->updateDateFormat(code);
           sizeAndRecord();
-        },
-        timePanelTitle<DateFormatType>(m.dateFormat), 300, dopt);
-    dateList->setObjectName(QStringLiteral("dateFormat"));
-    rows->addWidget(dateList);
+        }));
   };
   buildFormats();
   auto last = std::make_shared<TimeRibbonModel>(vm->getLastState());
