@@ -14,6 +14,7 @@
 #include "app/l10n/lang_type.h"
 #include "app/pages/home/package_data_provider.h"
 #include "app/pages/setting/about_me_dialog.h"
+#include "app/pages/setting/backup_dialog.h"
 #include "app/pages/setting/setting_data_provider.h"
 #include "app/pages/setting/setting_widgets.h"
 #include "app/pages/setting/short_cut_keys_dialog.h"
@@ -193,7 +194,7 @@ void SettingDialog::buildBody() {
   }
 
   navigation("settingBackup", QStringLiteral("setting_BackupRecovery"), [this, show] {
-    if (context_.makeBackupDialog) show(context_.makeBackupDialog());
+    show(context_.makeBackupDialog ? context_.makeBackupDialog() : new BackupDialog(1000, 600, BackupDialogContext{}));
   });
 
   {

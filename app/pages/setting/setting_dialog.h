@@ -19,7 +19,8 @@ class SettingDialog : public PublicDialogWidget {
   struct Context {
     AppLang* appLang = nullptr;
     PackageDataViewModel* package = nullptr;
-    // The manual version check; the backup and restore dialog.
+    // The manual version check; the backup and restore dialog (the one
+    // over the run's own store and folders when not given).
     std::function<void()> checkVersion;
     std::function<QWidget*()> makeBackupDialog;
     const FileTool* fileTool = nullptr;  // the application's when not given

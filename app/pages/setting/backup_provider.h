@@ -1,0 +1,51 @@
+#pragma once
+// Backup and restore of the local templates: every record of the template
+// box with a copy of its folder packed into one password-protected ZIP
+// file ("\jsonModels.txt" plus one folder per template), and the templates
+// of such a file added to the local list as new templates.
+#include <QString>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+
+class FileTool;
+class KestoManager;
+
+// Where the operations read and write; the run's own when left empty.
+struct BackupSources {
+  KestoManager* store = nullptr;
+  const FileTool* files = nullptr;
+  QString password;  // the backup password setting when empty
+  // The fixed pauses between the steps (on the program's clock); the
+  // benchmark measures the work alone.
+  bool pauses = true;
+};
+
+class BackupRestoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the backup file to `zipPath` (no extension added). False, after
+// the console line "Error writing to file: ...", when the box could not be
+// read, the staging folder not written or the file not packed or written;
+// a file is written whole or not at all, so the path never holds half a
+// backup. A template folder that cannot be copied only leaves that folder
+// out.
+QCoro::Task<bool> backup(QString zipPath, BackupSources sources = {});
+
+// Adds the templates of the backup file as new templates named `namePrefix`
+// + "_" + their name, each under a new folder. True when restored; false
+// when its jsonModels.txt is empty. Throws BackupRestoreError for a file
+// that cannot be read as a backup (not a ZIP file under the password, no
+// jsonModels.txt, no object of template texts); nothing is stored then.
+QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sources = {});
+
+// The restore's temporary folder under the data folder.
+QString backupRestoreFolder(const FileTool& files);
+
+// A picture reference of a restored template: http and https addresses
+// and paths relative to the template's folder stay; an absolute path to a
+// file of the member's folder that the restore wrote (`written`, relative
+// to that folder) leads into the new folder; anything else becomes "".
+QString restoredPicturePath(const QString& stored, const QString& member, const QStringList& written,
+                            const QString& newFolder);

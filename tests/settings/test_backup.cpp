@@ -1,0 +1,436 @@
+// Backup and restore over a real template box and real folders: the ZIP
+// file's headers read back byte by byte and checked by 7z, restores that
+// only add, the refusals, and the dialog's flows with real clicks on the
+// program's clock.
+#include "app/controls/dialog_layer.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
+#include "app/core/app_settings.h"
+#include "app/core/app_timer.h"
+#include "app/core/file_tool.h"
+#include "app/core/identifiers.h"
+#include "app/core/json_reader.h"
+#include "app/l10n/global_messages.h"
+#include "app/model/template_model.h"
+#include "app/pages/setting/backup_dialog.h"
+#include "app/pages/setting/backup_provider.h"
+#include "app/store/engine/kesto.h"
+#include "app/store/kesto_manager.h"
+#include "platform/zip/aes_zip_writer.h"
+#include "support/controls_fixture.h"
+#include "support/external_tool.h"
+#include "support/run_task.h"
+#include "support/test_registry.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <zlib.h>
+
+namespace {
+
+QByteArray backupRead(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void backupWriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Every file below a folder: relative path -> content.
+QMap<QString, QByteArray> backupTree(const QString& root) {
+  QMap<QString, QByteArray> tree;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    tree[QDir(root).relativeFilePath(p)] = backupRead(p);
+  }
+  return tree;
+}
+
+// One local header of a ZIP image as stored.
+struct LocalHeader {
+  QByteArray name;
+  quint16 version = 0, flags = 0, method = 0;
+  quint32 crc = 0;
+  QByteArray extra;
+};
+
+quint32 backupLe(const QByteArray& b, qsizetype at, int bytes) {
+  quint32 v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | quint8(b[at + i]);
+  return v;
+}
+
+QList<LocalHeader> localHeaders(const QByteArray& zip) {
+  QList<LocalHeader> headers;
+  qsizetype at = 0;
+  while (at + 30 <= zip.size() && backupLe(zip, at, 4) == 0x04034b50u) {
+    LocalHeader h;
+    h.version = quint16(backupLe(zip, at + 4, 2));
+    h.flags = quint16(backupLe(zip, at + 6, 2));
+    h.method = quint16(backupLe(zip, at + 8, 2));
+    h.crc = backupLe(zip, at + 14, 4);
+    const quint32 packed = backupLe(zip, at + 18, 4);
+    const int nameLength = int(backupLe(zip, at + 26, 2)), extraLength = int(backupLe(zip, at + 28, 2));
+    h.name = zip.mid(at + 30, nameLength);
+    h.extra = zip.mid(at + 30 + nameLength, extraLength);
+    headers << h;
+    at += 30 + nameLength + extraLength + packed;
+  }
+  return headers;
+}
+
+bool isFortyHex(const QString& s) {
+  static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{40}$"));
+  return hex.match(s).hasMatch();
+}
+
+}  // namespace
+
+class BackupTest : public QObject {
+  Q_OBJECT
+
+  QString appName_ = QCoreApplication::applicationName();
+  std::unique_ptr<QTemporaryDir> tmp_;
+  std::unique_ptr<FileTool> files_;
+  std::unique_ptr<kesto::KestoImpl> engine_;
+  std::unique_ptr<KestoManager> box_;
+  std::unique_ptr<ztest::LayerWindow> window_;
+
+  BackupSources sources() const { return {.store = box_.get(), .files = files_.get(), .password = {}, .pauses = true}; }
+  QString at(const QString& name) const { return tmp_->filePath(name); }
+  QString templateFolder(const QString& dir) const { return QDir(files_->templateDirPath()).filePath(dir); }
+
+  // Runs a task to its end, the program's clock ticking 50 ms per real
+  // millisecond so the fixed pauses pass at once.
+  template <class T>
+  T drive(QCoro::Task<T> task) {
+    return ztest::runTask(std::move(task), [](QEventLoop& loop) {
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, [] { AppTimer::instance().advance(50); });
+      tick.start(1);
+      QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+      loop.exec();
+    });
+  }
+  bool waitFor(const std::function<bool()>& done) {
+    return QTest::qWaitFor([&] {
+      AppTimer::instance().advance(50);
+      return done();
+    }, 20000);
+  }
+
+  // A template in the box with its folder: the preview, a picture an image
+  // element shows (both by absolute path), a web background and a path
+  // outside every template folder.
+  TemplateModel addTemplate(const QString& name) {
+    TemplateModel t = makeTemplateModel(name);
+    t.localDirectoryName = randomSHA1();
+    t.id = 77;
+    t.device = QStringLiteral("ZL-300");
+    t.width = 50;
+    t.height = 30;
+    const QString folder = templateFolder(t.localDirectoryName);
+    backupWriteFile(folder + "/preview.png", "preview of " + name.toUtf8());
+    backupWriteFile(folder + "/pic.png", "picture of " + name.toUtf8());
+    t.preview = folder + "/preview.png";
+    t.bg = {QStringLiteral("https://example.com/bg.png"), QStringLiteral("bg-local.png")};
+    t.bgColorImgStr = QStringLiteral("/etc/hostname");
+    nlohmann::ordered_json image = {{"imageSrc", (folder + "/pic.png").toStdString()}, {"width", 10}};
+    nlohmann::ordered_json list = nlohmann::ordered_json::array(
+        {{{"type", 5}, {"data", image.dump()}, {"position", 0}}, {{"type", 1}, {"data", "{}"}, {"position", 1}}});
+    t.ribbonData = QString::fromStdString(list.dump());
+    backupWriteFile(folder + "/template.json", templateModelToJson(t).toUtf8());
+    const KestoWrite stored = box_->addTemplateModel(t);
+    [&] { QVERIFY(ztest::runTask(stored.written())); }();
+    return t;
+  }
+
+  QString imageSourceOf(const TemplateModel& t) {
+    const nlohmann::ordered_json list = readJson(t.ribbonData.toStdString());
+    return QString::fromStdString(readJson(list.at(0).at("data").get<std::string>()).at("imageSrc").get<std::string>());
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(initializeMessages(QStringLiteral("en")));
+    GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
+  }
+  void init() {
+    AppTimer::instance().setVirtualClock(true);
+    QCoreApplication::setApplicationName(QStringLiteral("zantro_backup_test"));
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    files_ = std::make_unique<FileTool>();
+    QVERIFY(files_->configDirectory());
+    tmp_ = std::make_unique<QTemporaryDir>();
+    engine_ = std::make_unique<kesto::KestoImpl>();
+    box_ = std::make_unique<KestoManager>(*engine_);
+    box_->setTokenKeyFile(at("config/token.key"));
+    QVERIFY(!ztest::runTask(box_->initDB(at("Database"))));
+    window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
+  }
+  void cleanup() {
+    window_.reset();
+    QTest::qWait(20);
+    box_.reset();
+    engine_.reset();
+    AppTimer::instance().setVirtualClock(false);
+    QCoreApplication::setApplicationName(appName_);
+  }
+
+  // Two templates: every local header is WinZip AES AE-1 over deflate with
+  // the plain data's CRC-32; names are "\jsonModels.txt" and "\<folder>\...";
+  // 7z reads it under the password; jsonModels.txt holds each record's text.
+  void backupHeadersAndContents() {
+    const TemplateModel a = addTemplate(QStringLiteral("Jar"));
+    const TemplateModel b = addTemplate(QStringLiteral("Box 盒"));
+    const QString zip = at("backup.zip");
+    QVERIFY(drive(backup(zip, sources())));
+    const QByteArray image = backupRead(zip);
+    const QString staging = files_->backupDirPath();
+    const QMap<QString, QByteArray> plain = backupTree(staging);
+    QStringList names;
+    const QByteArray aesExtra = QByteArray::fromHex("0199070001004145030800");
+    for (const LocalHeader& h : localHeaders(image)) {
+      names << QString::fromUtf8(h.name);
+      QCOMPARE(h.version, quint16(20));
+      QCOMPARE(h.flags, quint16(0x0801));
+      QCOMPARE(h.method, quint16(99));
+      QCOMPARE(h.extra, aesExtra);
+      const QByteArray content = plain.value(QString::fromUtf8(h.name.mid(1)).replace('\\', '/'));
+      QCOMPARE(h.crc, quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size()))));
+    }
+    names.sort();
+    QStringList expected{QStringLiteral("\\jsonModels.txt")};
+    for (const TemplateModel& t : {a, b})
+      for (const char* f : {"pic.png", "preview.png", "template.json"})
+        expected << QStringLiteral("\\%1\\%2").arg(t.localDirectoryName, QString::fromLatin1(f));
+    expected.sort();
+    QCOMPARE(names, expected);
+    const QString password = AppSettings::instance().backupPassword();
+    QVERIFY(ztest::runTool("7z", {"t", "-p" + password, zip}).ok());
+    // One compact object, the box's records in its order, each as its text.
+    QList<QPair<QString, QString>> texts = box_->convertModelToJsonString();
+    QString json = QStringLiteral("{");
+    for (qsizetype i = 0; i < texts.size(); ++i)
+      json += QStringLiteral("%1\"%2\":%3")
+                  .arg(i ? "," : "", texts[i].first,
+                       QString::fromStdString(nlohmann::ordered_json(texts[i].second.toStdString()).dump(-1, ' ', false)));
+    json += u'}';
+    QCOMPARE(QString::fromUtf8(plain.value("jsonModels.txt")), json);
+  }
+
+  // Without templates the file holds "{}" alone; a target that cannot be
+  // written gives false and leaves nothing there.
+  void emptyBackupAndUnwritableTargets() {
+    const QString zip = at("none.zip");
+    QVERIFY(drive(backup(zip, sources())));
+    const QList<LocalHeader> headers = localHeaders(backupRead(zip));
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(headers[0].name, QByteArray("\\jsonModels.txt"));
+    QCOMPARE(backupRead(files_->backupDirPath() + "/jsonModels.txt"), QByteArray("{}"));
+
+    addTemplate(QStringLiteral("Jar"));
+    QVERIFY(QDir().mkpath(at("a-folder.zip")));
+    for (const QString& target : {at("missing/folder/b.zip"), at("a-folder.zip")}) {
+      QVERIFY(!drive(backup(target, sources())));
+      QVERIFY(!QFileInfo(target).isFile());
+    }
+  }
+
+  // Restoring one backup twice adds every template twice under new
+  // folders, named with the prefix and stamped now; the originals stay as
+  // they were; pictures of the template's own folder lead into the new
+  // one, a web address stays, a path elsewhere is dropped; the temporary
+  // folder is gone.
+  void restoreTwiceOnlyAdds() {
+    const TemplateModel a = addTemplate(QStringLiteral("Jar"));
+    const TemplateModel b = addTemplate(QStringLiteral("Box"));
+    const QMap<QString, QByteArray> beforeA = backupTree(templateFolder(a.localDirectoryName));
+    const QString zip = at("backup.zip");
+    QVERIFY(drive(backup(zip, sources())));
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    for (int round = 0; round < 2; ++round) QVERIFY(drive(recove(zip, QStringLiteral("Restore"), sources())));
+    QVERIFY(!QFileInfo::exists(backupRestoreFolder(*files_)));
+
+    const QList<TemplateModel> all = box_->getAllTemplateModel();
+    QCOMPARE(all.size(), 6);
+    QStringList restoredNames;
+    QSet<QString> folders;
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    for (const TemplateModel& t : all) {
+      folders << t.localDirectoryName;
+      if (t.localDirectoryName == a.localDirectoryName) {
+        QCOMPARE(t, a);
+        continue;
+      }
+      if (t.localDirectoryName == b.localDirectoryName) continue;
+      restoredNames << t.name;
+      QVERIFY(isFortyHex(t.localDirectoryName));
+      QVERIFY(stamp.match(t.createTime).hasMatch());
+      QCOMPARE(t.updateTime, t.createTime);
+      QVERIFY(t.updateTimeStamp >= started - 1000);
+      QCOMPARE(t.id, qint64(77));
+      QCOMPARE(t.device, QStringLiteral("ZL-300"));
+      const QString folder = templateFolder(t.localDirectoryName);
+      QCOMPARE(t.preview, folder + "/preview.png");
+      QCOMPARE(imageSourceOf(t), folder + "/pic.png");
+      QCOMPARE(t.bg, (QStringList{"https://example.com/bg.png", "bg-local.png"}));
+      QCOMPARE(t.bgColorImgStr, QString());
+      QCOMPARE(templateModelFromJson(QString::fromUtf8(backupRead(folder + "/template.json"))), t);
+      QVERIFY(backupRead(folder + "/pic.png").startsWith("picture of "));
+    }
+    QCOMPARE(folders.size(), 6);
+    restoredNames.sort();
+    QCOMPARE(restoredNames, (QStringList{"Restore_Box", "Restore_Box", "Restore_Jar", "Restore_Jar"}));
+    QCOMPARE(backupTree(templateFolder(a.localDirectoryName)), beforeA);
+  }
+
+  // Files that are no backup: nothing is stored. Names written without the
+  // leading separator lose their first character (no jsonModels.txt), a
+  // stray jsonModels.txt an earlier restore left is not used, a name
+  // climbing out of the folder writes nothing outside it.
+  void restoreRefusals() {
+    const QString password = AppSettings::instance().backupPassword();
+    const auto write = [&](const QString& name, const QList<QPair<QByteArray, QByteArray>>& entries) {
+      platform::zip::AesZipWriter w(password.toUtf8());
+      for (const auto& [entry, data] : entries) w.addFile(entry, data, QDateTime::currentDateTime());
+      backupWriteFile(at(name), w.finish());
+      return at(name);
+    };
+    const QString noSeparator = write("plain.zip", {{"jsonModels.txt", "{}"}});
+    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(noSeparator, "Restore", sources())));
+    backupWriteFile(backupRestoreFolder(*files_) + "/jsonModels.txt", "{}");
+    const QString noJson = write("nojson.zip", {{"\\other.txt", "x"}});
+    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(noJson, "Restore", sources())));
+    backupWriteFile(at("garbage.zip"), "PK not really");
+    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(at("garbage.zip"), "Restore", sources())));
+    const QString notTemplates = write("array.zip", {{"\\jsonModels.txt", "[1,2]"}});
+    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(notTemplates, "Restore", sources())));
+    QVERIFY(!drive(recove(write("empty.zip", {{"\\jsonModels.txt", ""}}), "Restore", sources())));
+    QVERIFY(box_->getAllTemplateModel().isEmpty());
+
+    const QString evil = write("evil.zip", {{"\\jsonModels.txt", "{}"}, {"\\..\\..\\evil.txt", "evil"}});
+    QVERIFY(drive(recove(evil, "Restore", sources())));
+    QDirIterator it(files_->appDataSaveDirectoryPath() + "/..", QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) QVERIFY2(QFileInfo(it.next()).fileName() != "evil.txt", "written outside");
+    QVERIFY(box_->getAllTemplateModel().isEmpty());
+  }
+
+  // The dialog with real clicks: backup shows the loading box, then the
+  // success box with the folder, whose button shows the folder and keeps
+  // the box; an unwritable target shows the error and no success; a file
+  // whose extension is not "zip" is refused; a restore ends with its box,
+  // whose button closes it, the backup dialog and the settings dialog.
+  void dialogFlows() {
+    addTemplate(QStringLiteral("Jar"));
+    BackupDialogContext c;
+    c.sources = sources();
+    QString target = at("chosen/backup.zip");
+    QDir().mkpath(at("chosen"));
+    QString picked;
+    QStringList shownFolders;
+    int reloads = 0;
+    c.picker.savePath = [&](const QString& suggested) -> std::optional<QString> {
+      if (suggested != QLatin1String("backup.zip")) return std::nullopt;
+      return target;
+    };
+    c.picker.openPath = [&]() -> std::optional<QString> {
+      if (picked.isEmpty()) return std::nullopt;
+      return picked;
+    };
+    c.openFolder = [&](const QString& f) { shownFolders << f; };
+    c.reloadLocalTemplates = [&] { ++reloads; };
+    DialogLayer* layer = window_->layer;
+    const auto dialogs = [layer] { return layer->openContents(LayerEntryKind::dialog).size(); };
+    const auto toasts = [layer] {
+      QStringList keys;
+      for (QWidget* w : layer->openContents(LayerEntryKind::toast))
+        for (auto* t : w->findChildren<TextLocalize*>()) keys << t->text();
+      return keys;
+    };
+    const auto result = [layer]() -> QWidget* {
+      for (QWidget* w : layer->openContents(LayerEntryKind::dialog))
+        if (w->objectName() == QLatin1String("backupResult")) return w;
+      return nullptr;
+    };
+    layer->showDialog(new QLabel(QStringLiteral("settings stand-in")));
+    auto* dialog = new BackupDialog(1000, 600, c);
+    layer->showDialog(dialog);
+    QVERIFY(window_->waitSettled());
+    QCOMPARE(dialogs(), qsizetype(2));
+
+    QTest::mouseClick(dialog->backupTile(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QVERIFY(waitFor([&] { return !dialog->busy(); }));
+    QVERIFY(!layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QWidget* box = result();
+    QVERIFY(box);
+    QCOMPARE(box->findChild<QLabel*>("resultFolder")->text(), at("chosen"));
+    QVERIFY(QFileInfo(target).isFile());
+    QTest::mouseClick(box->findChild<QWidget*>("checkFile"), Qt::LeftButton);
+    QCOMPARE(shownFolders, QStringList{at("chosen")});
+    QVERIFY(layer->openContents(LayerEntryKind::dialog).contains(box));
+    if (qEnvironmentVariableIsSet("ZANTRO_SETTINGS_SHOTS")) {
+      QVERIFY(window_->waitSettled());
+      const QString folder = qEnvironmentVariable("ZANTRO_SETTINGS_SHOTS");
+      QDir().mkpath(folder);
+      QImage shot = window_->shot();
+      QPainter p(&shot);
+      QWidget* frame = dialog;
+      p.drawPixmap(frame->mapTo(window_->root.get(), QPoint(0, 0)), frame->grab());
+      p.drawPixmap(box->mapTo(window_->root.get(), QPoint(0, 0)), box->grab());
+      p.end();
+      QVERIFY(shot.save(folder + "/backup-success.png"));
+    }
+    dismissTopDialog();
+    QVERIFY(waitFor([&] { return !result(); }));
+
+    target = at("missing/folder/backup.zip");
+    QTest::mouseClick(dialog->backupTile(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(waitFor([&] { return !dialog->busy(); }));
+    QCOMPARE(toasts(), QStringList{"backup_file_error"});
+    QVERIFY(!result());
+
+    QVERIFY(QFile::copy(at("chosen/backup.zip"), at("chosen/b.ZIP")));
+    picked = at("chosen/b.ZIP");
+    QTest::mouseClick(dialog->restoreTile(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(waitFor([&] { return !dialog->busy(); }));
+    QVERIFY(toasts().contains("recover_failed"));
+    QCOMPARE(box_->getAllTemplateModel().size(), 1);
+    QCOMPARE(reloads, 0);
+
+    picked = at("chosen/backup.zip");
+    QTest::mouseClick(dialog->restoreTile(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(waitFor([&] { return !dialog->busy(); }));
+    QCOMPARE(box_->getAllTemplateModel().size(), 2);
+    QCOMPARE(reloads, 1);
+    box = result();
+    QVERIFY(box);
+    QCOMPARE(box->findChild<TextLocalize*>("resultMessage")->shownText(), QStringLiteral("Successfully Imported"));
+    QTest::mouseClick(box->findChild<QWidget*>("checkFile"), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return dialogs() == 0; }));
+
+    // A cancelled open dialog closes the backup dialog.
+    auto* again = new BackupDialog(1000, 600, c);
+    layer->showDialog(again);
+    QVERIFY(window_->waitSettled());
+    picked.clear();
+    QTest::mouseClick(again->restoreTile(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(waitFor([&] { return dialogs() == 0; }));
+  }
+};
+
+ZANTRO_TEST(BackupTest)
+#include "test_backup.moc"
