@@ -288,7 +288,7 @@ class BackupTest : public QObject {
       QCOMPARE(imageSourceOf(t), folder + "/pic.png");
       QCOMPARE(t.bg, (QStringList{"https://example.com/bg.png", "bg-local.png"}));
       QCOMPARE(t.bgColorImgStr, QString());
-      QCOMPARE(templateModelFromJson(QString::fromUtf8(backupRead(folder + "/template.json"))), t);
+      QCOMPARE(backupRead(folder + "/template.json"), templateModelToJson(t).toUtf8());
       QVERIFY(backupRead(folder + "/pic.png").startsWith("picture of "));
     }
     QCOMPARE(folders.size(), 6);

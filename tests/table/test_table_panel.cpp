@@ -79,6 +79,15 @@ struct PanelBench {
   QLineEdit* elsewhere = nullptr;
 };
 
+// The stored value of the first cell that the named input changes.
+double heldValue(const TableRibbonModel& t, const QString& input) {
+  const TableDetailRibbonModel& c = t.dataArray[0][0];
+  if (input == QLatin1String("columnWidth")) return c.contentW;
+  if (input == QLatin1String("rowHeight")) return c.contentH;
+  if (input == QLatin1String("fontSize")) return c.fontSize;
+  return c.lineSpacing;
+}
+
 }  // namespace
 
 class TablePanelTest : public ztest::EditScopeTest {
@@ -190,14 +199,6 @@ class TablePanelTest : public ztest::EditScopeTest {
     QFETCH(double, expected);
     QFETCH(qint64, recordMs);
     PanelBench b(makeTabelModel());
-    const auto shown = [&] {
-      const TableRibbonModel t = b.saved();
-      const TableDetailRibbonModel& c = t.dataArray[0][0];
-      if (input == "columnWidth") return c.contentW;
-      if (input == "rowHeight") return c.contentH;
-      if (input == "fontSize") return c.fontSize;
-      return c.lineSpacing;
-    };
     const int before = b.steps();
     BuildBtn* button = plus ? b.number(input)->plusButton() : b.number(input)->minusButton();
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
@@ -206,10 +207,10 @@ class TablePanelTest : public ztest::EditScopeTest {
     b.settle(1 + 3 * InputQty::kRepeatMs);  // the first step at 500 ms, three repeats after it
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     b.settle(recordMs);
-    QVERIFY2(near(shown(), expected, 1e-9), qPrintable(QString::number(shown())));
+    QVERIFY2(near(heldValue(b.saved(), input), expected, 1e-9), qPrintable(QString::number(heldValue(b.saved(), input))));
     QCOMPARE(b.steps(), before + 4);
     b.settle(1000);
-    QVERIFY(near(shown(), expected, 1e-9));
+    QVERIFY(near(heldValue(b.saved(), input), expected, 1e-9));
     QCOMPARE(b.steps(), before + 4);
   }
 

@@ -168,9 +168,9 @@ class TextBoardTest : public ztest::EditScopeTest {
     const QString address = QStringLiteral("/fonts/") + kind + QStringLiteral(".gz");
     QTemporaryDir dir;
     ztest::CloudDouble cloud;
-    cloud.on("GET", "/api/fontVip/getFontInfoByName",
-             ztest::CloudReply::envelope(
-                 200, {}, {{"name", family.toStdString()}, {"attachmentUrl", (cloud.baseUrl() + address).toStdString()}}));
+    const nlohmann::ordered_json found = {{"name", family.toStdString()},
+                                          {"attachmentUrl", (cloud.baseUrl() + address).toStdString()}};
+    cloud.on("GET", "/api/fontVip/getFontInfoByName", ztest::CloudReply::envelope(200, {}, found));
     cloud.on("GET", address, ztest::CloudReply::raw(platform::zip::gzip(mono.readAll())).after(300));
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     BoardFontsStore store;

@@ -184,7 +184,7 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
     const QDateTime now = QDateTime::currentDateTime();
     TemplateModel restored = entry.second;
     restored.name = namePrefix + QLatin1Char('_') + restored.name;
-    restored.createTime = restored.updateTime = format(now, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    restored.createTime = restored.updateTime = DateTimeExtension::format(now, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     restored.updateTimeStamp = now.toMSecsSinceEpoch();
     restored.localDirectoryName = folderName;
     restored = backupRepointed(restored, member, written, folder);
