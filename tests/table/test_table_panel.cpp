@@ -13,6 +13,7 @@
 #include "support/test_registry.h"
 #include "table/table_fixture.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -265,6 +266,10 @@ class TablePanelTest : public ztest::EditScopeTest {
     QVERIFY(list);
     QWidget* system = nullptr;
     QTRY_VERIFY((system = list->findChild<QWidget*>(QStringLiteral("fontRow:0"))) != nullptr);
+    if (qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) {
+      QVERIFY(b.win.waitSettled());
+      QVERIFY(b.win.shot().save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath("table_font_list.png")));
+    }
     const int before = b.steps();
     QTest::mouseClick(system, Qt::LeftButton, {}, system->rect().center());
     b.settle(99);
