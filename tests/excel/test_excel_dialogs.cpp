@@ -418,19 +418,14 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
   }
 
   // Select Data: the row dialog opens on the dialog's binding with its
-  // choice; OK there takes the tapped rows over (the count, and the preview
-  // from the first chosen row in sheet order); its close cross takes
+  // choice; OK there takes the tapped rows over, in their order, into the
+  // count and the binding the dialog hands out; its close cross takes
   // nothing over.
   void bindDataSelectRows() {
     const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}, {"C3", "Rice"}}, {2});
-    ExcelBindDataWidget* d = excelBindDataDialog(labelTemplate({}), true, b, [](auto, auto) {});
+    std::optional<ExcelRibbonModel> done;
+    ExcelBindDataWidget* d = excelBindDataDialog(labelTemplate({}), true, b, [&](auto m, auto) { done = m; });
     tap(d->columnRow(1));
-    const auto previewText = [d] {
-      const QList<qint64> made = EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList());
-      if (made.size() != 1) return QStringLiteral("<%1 elements>").arg(made.size());
-      return getRibbonModel(d->previewList().getTapRibbon(made[0])->getRibbonModel())->get<TextRibbonModel>().content;
-    };
-    QCOMPARE(previewText(), QString("Milk"));
     QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 1/3"));
     const auto openRows = [&] {
       tap(d->selectDataButton());
@@ -453,7 +448,6 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(advanceUntil([&] { return !openBody<ExcelDataImportWidget>(window_->layer); }));
     QCOMPARE(d->viewModel().getLastState().seletedIndexs, (QList<qint64>{2, 3, 1}));
     QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 3/3"));
-    QCOMPARE(previewText(), QString("Tea"));
 
     rows = openRows();
     QVERIFY(rows);
@@ -468,6 +462,10 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(d->viewModel().getLastState().seletedIndexs, (QList<qint64>{2, 3, 1}));
     QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 3/3"));
     QVERIFY(openBody<ExcelBindDataWidget>(window_->layer));
+    tap(d->okButton());
+    QVERIFY(done);
+    QCOMPARE(done->seletedIndexs, (QList<qint64>{2, 3, 1}));
+    QVERIFY(done->firstRowSelected);
   }
 
   // Existing elements: the element table lists the text, barcode and 2-D
