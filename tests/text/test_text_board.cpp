@@ -15,6 +15,7 @@
 #include "edit_state/edit_state_fixture.h"
 #include "platform/zip/gzip.h"
 #include "support/cloud_double.h"
+#include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -149,23 +150,25 @@ class TextBoardTest : public ztest::EditScopeTest {
     QCOMPARE(o.geometry().height, o.vm()->fitSize(narrower - 40).height());  // set back
   }
 
-  // A text or date shown on the board asks for its font by name (a serial
-  // number does not); when the font file has arrived the board draws again,
-  // now in that font.
+  // A font asked for while its text is on the board (as opening a template
+  // does, without waiting for the file): when the file has arrived the
+  // board draws again, now in that font; a text in another font does not
+  // make it redraw.
   void fontArrivesAndRedraws_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("inThatFont");
     QTest::newRow("text") << "text" << true;
     QTest::newRow("date and time") << "time" << true;
-    QTest::newRow("serial number") << "serial" << false;
+    QTest::newRow("serial number") << "serial" << true;
+    QTest::newRow("a text in another font") << "text" << false;
   }
   void fontArrivesAndRedraws() {
     QFETCH(QString, kind);
-    QFETCH(bool, asks);
+    QFETCH(bool, inThatFont);
     QFile mono(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
     QVERIFY(mono.open(QIODevice::ReadOnly));
-    const QString family = QStringLiteral("Arriving Mono ") + kind;
-    const QString address = QStringLiteral("/fonts/") + kind + QStringLiteral(".gz");
+    const QString family = QStringLiteral("Arriving Mono %1 %2").arg(kind).arg(inThatFont);
+    const QString address = QStringLiteral("/fonts/%1-%2.gz").arg(kind).arg(inThatFont);
     QTemporaryDir dir;
     ztest::CloudDouble cloud;
     const nlohmann::ordered_json found = {{"name", family.toStdString()},
@@ -177,22 +180,23 @@ class TextBoardTest : public ztest::EditScopeTest {
     FontDownViewModel downloads(nullptr, &net, &store, dir.filePath(QStringLiteral("Font")));
     setTextBoardFontDownloads(&downloads);
     {
-      OpenText o(boardInFont(kind, family));
-      if (!asks) {
-        QTest::qWait(100);
-        QVERIFY(cloud.requests().isEmpty());
-        QVERIFY(!downloads.isDownLoading(family));
-      } else {
-        QVERIFY(downloads.isDownLoading(family));
-        o.advance(400);
-        QTest::qWait(50);
-        const QImage before = o.canvas()->grab().toImage();
-        PaintCounter counter;
-        o.canvas()->installEventFilter(&counter);
-        QTRY_VERIFY(downloads.registered().contains(family));
+      OpenText o(boardInFont(kind, inThatFont ? family : QStringLiteral("Other Face")));
+      FontModel wanted;
+      wanted.name = family;
+      ztest::runTask(downloads.downFont(wanted));
+      QVERIFY(downloads.isDownLoading(family));
+      o.advance(400);
+      QTest::qWait(50);
+      const QImage before = o.canvas()->grab().toImage();
+      PaintCounter counter;
+      o.canvas()->installEventFilter(&counter);
+      QTRY_VERIFY(downloads.registered().contains(family));
+      if (inThatFont) {
         QTRY_VERIFY(counter.paints > 0);
         QVERIFY(o.canvas()->grab().toImage() != before);
-        QCOMPARE(cloud.requests().size(), qsizetype(2));  // the look-up and the file
+      } else {
+        QTest::qWait(200);
+        QCOMPARE(counter.paints, 0);
       }
     }
     setTextBoardFontDownloads(nullptr);

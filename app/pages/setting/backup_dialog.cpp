@@ -8,6 +8,8 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/core/url_tool.h"
+#include "app/pages/library/library_scope.h"
+#include "app/pages/library/template_data.h"
 #include "app/pages/setting/setting_widgets.h"
 
 #include <QApplication>
@@ -245,7 +247,12 @@ QCoro::Task<void> BackupDialog::runRestore() {
       llog().e(QStringLiteral("restore failed: %1").arg(QString::fromUtf8(e.what())));
     }
   }
-  if (restored && self && context_.reloadLocalTemplates) context_.reloadLocalTemplates();
+  if (restored && self) {
+    if (context_.reloadLocalTemplates)
+      context_.reloadLocalTemplates();
+    else if (TemplateLibraryScope* library = TemplateLibraryScope::instance())
+      library->local().reloadData();
+  }
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (restored)
     recoverSuccessDialog();

@@ -19,7 +19,8 @@ BackupFilePicker systemBackupFilePicker();
 struct BackupDialogContext {
   BackupFilePicker picker = systemBackupFilePicker();
   BackupSources sources;
-  // Reloads the home page's local list after a restore.
+  // Reloads the home page's local list after a restore (the installed
+  // library's when not given).
   std::function<void()> reloadLocalTemplates;
   // Opens a folder in the system's file manager.
   std::function<void(const QString& folder)> openFolder;

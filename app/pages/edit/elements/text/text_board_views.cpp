@@ -1,9 +1,9 @@
 // The board's side of the text, serial-number and date/time elements: a
 // view per shown element that links the element's view model to its
 // geometry and brings its size to its text after each change the drawing
-// follows, and the text's field for typing on the board. A shown text or
-// date/time element asks for its font (a template's fonts arrive when it
-// opens) and the board redraws when that font is registered.
+// follows, and the text's field for typing on the board. A font that
+// arrives after the board drew its text (the opening asks for a template's
+// fonts without waiting for the files) redraws the board.
 #include "app/core/app_timer.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/element_hooks.h"
@@ -58,7 +58,6 @@ class TextBoardView : public QObject {
     firstBuilt_ = verticalFit_ = false;
     if (!vm_) return;
     shape_ = element_->location().state();
-    requestFont();
     watches_ << connect(element_.get(), &EditRibbonElement::contentChanged, this, &TextBoardView::build);
     // Moving the element redraws nothing: only its size and turn count.
     watches_ << connect(&element_->location(), &RibbonLocaltionViewModel::changed, this, [this] {
@@ -68,22 +67,6 @@ class TextBoardView : public QObject {
       build();
     });
     build();
-  }
-
-  // Texts and dates ask for their font when first shown, so the fonts of
-  // an opened template are downloaded (or registered from an earlier run);
-  // serial numbers do not. The downloads skip a name that is stored or on
-  // its way; the view asks again only for a new name.
-  void requestFont() {
-    const RibbonContent& content = *element_->content();
-    if (!textLikeModelOf<TextRibbonModel>(content) && !textLikeModelOf<TimeRibbonModel>(content)) return;
-    const QString font = vm_->look().font;
-    if (font.isEmpty() || font == requested_) return;
-    requested_ = font;
-    FontModel wanted;
-    wanted.name = font;
-    auto started = textBoardFonts().downFont(wanted);
-    Q_UNUSED(started);
   }
 
   // Runs an action later while this view still follows the same element.
@@ -123,7 +106,6 @@ class TextBoardView : public QObject {
   std::shared_ptr<EditTextLikeViewModel> vm_;
   QList<QMetaObject::Connection> watches_;
   EditRibbonLocationModel shape_;
-  QString requested_;
   bool firstBuilt_ = false;
   bool verticalFit_ = false;
 };

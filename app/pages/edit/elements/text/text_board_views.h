@@ -15,8 +15,8 @@ inline constexpr qint64 kTextInPlaceArcRefitMs = 200;
 // board dots, scaled by 0.7.
 double inPlaceFontSizeDots(double fontSizeMm);
 
-// The downloads the board's text views ask for fonts: the run's unless one
-// is set (tests give their own over the loopback service).
+// The downloads whose arriving fonts redraw the board's texts: the run's
+// unless one is set (tests give their own over the loopback service).
 void setTextBoardFontDownloads(FontDownViewModel* downloads);
 
 // Sets the hooks of the three kinds (idempotent); registerTextPanels calls it.
