@@ -3,14 +3,25 @@
 // program, the cost no start-up can beat. Each run has a private home and
 // runtime folder; the data folders exist after the first start, as on a
 // user's machine.
+#include "app/store/engine/kesto.h"
+#include "app/store/engine/kesto_async.h"
+#include "app/store/kesto_manager.h"
+#include "bench_documents.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 struct StartupBenchSandbox {
@@ -89,3 +100,104 @@ static void BM_StartupToHomeFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToHomeFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The home page against the bare page (title and description) in the same
+// program, started in turn, with the same steps and the same first-frame
+// marker. Arg 0: each start is a first start (no data folders); arg 1: the
+// data folders exist and the template box holds 200 templates. The counters
+// give both medians and their ratio; with ZANTRO_BENCH_HOME_RATIO_LIMIT set
+// a ratio above it fails the run.
+namespace {
+QString startupBenchDatabase(const StartupBenchSandbox& sandbox) {
+  QDirIterator it(sandbox.home.path(), {QStringLiteral("Database")}, QDir::Dirs | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  return it.hasNext() ? it.next() : QString();
+}
+
+// 200 templates in the box the program opens at its next start.
+bool startupBenchFillBox(const StartupBenchSandbox& sandbox) {
+  const QString folder = startupBenchDatabase(sandbox);
+  if (folder.isEmpty()) return false;
+  kesto::KestoImpl store;
+  KestoManager kesto(store);
+  kesto.setTokenKeyFile(sandbox.home.filePath(QStringLiteral("bench-token.key")));
+  QEventLoop loop;
+  std::optional<std::optional<KestoStartError>> started;
+  auto run = [&]() -> QCoro::Task<void> {
+    auto opening = kesto.initDB(folder);
+    started = co_await opening;
+    loop.quit();
+  };
+  auto task = run();
+  if (!started) loop.exec();
+  if (started->has_value()) return false;
+  for (int i = 0; i < 200; ++i) {
+    TemplateModel t = benchTextGridTemplate({.count = 20, .columns = 5});
+    t.name = QStringLiteral("template %1").arg(i);
+    t.localDirectoryName = QString::number(i, 16).rightJustified(40, u'0');
+    kesto.addTemplateModel(t);
+  }
+  for (int i = 0; i < 5; ++i) {
+    kesto::kestoWorkerPool()->waitForDone();
+    QCoreApplication::processEvents();
+  }
+  return true;
+}
+
+double startupBenchMedian(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+}  // namespace
+
+static void BM_StartupHomeAgainstBarePage(benchmark::State& state) {
+  const bool withBox = state.range(0) == 1;
+  std::vector<double> homeMs, bareMs;
+  std::unique_ptr<StartupBenchSandbox> homeBox, bareBox;
+  if (withBox) {
+    homeBox = std::make_unique<StartupBenchSandbox>();
+    bareBox = std::make_unique<StartupBenchSandbox>();
+    bareBox->env.insert(QStringLiteral("ZANTRO_BARE_HOME"), QStringLiteral("1"));
+    for (StartupBenchSandbox* s : {homeBox.get(), bareBox.get()}) {
+      if (startupBenchRun(*s, {}) < 0 || !startupBenchFillBox(*s)) {
+        state.SkipWithError("the template box could not be prepared");
+        return;
+      }
+    }
+  }
+  for (auto _ : state) {
+    // Interleaved, so both arms see the same machine.
+    double ms[2] = {0, 0};
+    for (int arm = 0; arm < 2; ++arm) {
+      std::unique_ptr<StartupBenchSandbox> fresh;
+      StartupBenchSandbox* sandbox = arm == 0 ? bareBox.get() : homeBox.get();
+      if (!withBox) {
+        fresh = std::make_unique<StartupBenchSandbox>();
+        if (arm == 0) fresh->env.insert(QStringLiteral("ZANTRO_BARE_HOME"), QStringLiteral("1"));
+        sandbox = fresh.get();
+      }
+      ms[arm] = startupBenchRun(*sandbox, {});
+      if (ms[arm] < 0) {
+        state.SkipWithError("the program showed no first frame");
+        return;
+      }
+    }
+    bareMs.push_back(ms[0]);
+    homeMs.push_back(ms[1]);
+    state.SetIterationTime(ms[1] / 1000);
+  }
+  const double bare = startupBenchMedian(bareMs);
+  const double home = startupBenchMedian(homeMs);
+  const double ratio = bare > 0 ? home / bare : 0;
+  state.counters["bare_median_ms"] = bare;
+  state.counters["home_median_ms"] = home;
+  state.counters["ratio"] = ratio;
+  const QByteArray limit = qgetenv("ZANTRO_BENCH_HOME_RATIO_LIMIT");
+  if (!limit.isEmpty() && ratio > limit.toDouble()) {
+    std::fprintf(stderr, "home page start-up %.1f ms against the bare page's %.1f ms: ratio %.3f above %s\n", home, bare,
+                 ratio, limit.constData());
+    std::exit(1);
+  }
+}
+BENCHMARK(BM_StartupHomeAgainstBarePage)->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -184,7 +184,7 @@ QWidget* appEntryShowView() {
                                             .lang = &scope->appLang()},
                                            scope);
   TemplateLibraryScope::install(library);
-  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library}));
+  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData()}));
   scope->setParent(view);
   installExcelEditor();
   QPointer<UserInfoViewModel> user(scope->userInfo());

@@ -2,6 +2,11 @@
 
 #include "app/pages/library/home_template_widget.h"
 #include "app/pages/library/library_scope.h"
+#include "app/controls/dialog_layer.h"
+#include "app/l10n/app_lang.h"
+#include "app/pages/contact_me/contact_me_dialog.h"
+#include "app/pages/home/package_data_provider.h"
+#include "app/pages/setting/setting_dialog.h"
 #include "app/shell/print_services.h"
 
 #include <QPointer>
@@ -14,6 +19,19 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
   services.centrePage = [library](HomeMenuType type, QSizeF size, QWidget* parent) -> QWidget* {
     if (!library || type != HomeMenuType::myTemplate) return nullptr;
     return makeHomeTemplatePanel(*library, size.toSize(), parent);
+  };
+  services.chosenDevice = [print] { return print ? print->selectPrinter().getState().deviceName : QString(); };
+  QPointer<AppLang> lang(parts.appLang);
+  QPointer<PackageDataViewModel> package(parts.package);
+  services.langCode = [lang] { return lang ? lang->currentLangCode() : QString(); };
+  services.settingsDialog = [lang, package] {
+    SettingDialog::Context context;
+    context.appLang = lang.data();
+    context.package = package.data();
+    SettingDialog::show(std::move(context));
+  };
+  services.contactDialog = [] {
+    if (DialogLayer* layer = DialogLayer::instance()) layer->showDialog(new ContactMeDialog);
   };
   return services;
 }

@@ -3,6 +3,8 @@
 // the application view. A part left out leaves the page's stand-in.
 #include "app/pages/home/home_services.h"
 
+class AppLang;
+class PackageDataViewModel;
 class PrintServices;
 class TemplateLibraryScope;
 
@@ -10,6 +12,8 @@ struct HomeInstallParts {
   PrintServices* printing = nullptr;
   // The my-templates entry shows the template library panel.
   TemplateLibraryScope* library = nullptr;
+  AppLang* appLang = nullptr;
+  PackageDataViewModel* package = nullptr;
 };
 
 HomeServices makeHomeServices(HomeInstallParts parts);

@@ -71,6 +71,7 @@ MyApp::MyApp(AppScope* scope, HomeServices services, QWidget* parent)
                       .package = &scope_->packageData(),
                       .edit = &edit,
                       .menu = &scope_->homeMenu(),
+                      .user = scope_->userInfo(),
                       .services = std::move(services)},
                      this);
     editorArea_ = buildEditorArea(edit);

@@ -10,6 +10,7 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/home/home_left_menu.h"
+#include "app/pages/home/home_right_column.h"
 #include "app/pages/home/home_top_label_list.h"
 #include "app/pages/home/package_data_provider.h"
 #include "platform/console/console.h"
@@ -89,12 +90,7 @@ Home::Home(HomeContext context, QWidget* parent)
   auto* centreBox = new QVBoxLayout(centreHost_);
   centreBox->setContentsMargins(0, 0, 0, 0);
   row->addWidget(centreHost_, 1);
-  rightColumn_ = new QWidget(homeContent_);
-  rightColumn_->setObjectName(QStringLiteral("rightInfoCenterWidget"));
-  rightColumn_->setAutoFillBackground(true);
-  QPalette grey = rightColumn_->palette();
-  grey.setColor(QPalette::Window, kColorGreyF8F8F8);
-  rightColumn_->setPalette(grey);
+  rightColumn_ = new HomeRightColumn(context_.user, context_.services, homeContent_);
   rightColumn_->setFixedWidth(qRound(uiRatio(300)));
   row->addWidget(rightColumn_);
   layers_->addWidget(homeContent_);

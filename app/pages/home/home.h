@@ -20,10 +20,12 @@ class AppLang;
 class Debouncer;
 class EditGlobalScope;
 class HomeLeftMenu;
+class HomeRightColumn;
 class HomeTopLabelListWidget;
 class PackageDataViewModel;
 class QStackedLayout;
 class TransformLang;
+class UserInfoViewModel;
 
 struct HomeContext {
   AppLang* appLang = nullptr;
@@ -31,6 +33,7 @@ struct HomeContext {
   PackageDataViewModel* package = nullptr;
   EditGlobalScope* edit = nullptr;  // the run's when null
   HomeMenuSwitchViewModel* menu = nullptr;  // the home's own when null
+  UserInfoViewModel* user = nullptr;        // signed out when null
   HomeServices services{};
 };
 
@@ -64,7 +67,7 @@ class Home : public QWidget {
 
   HomeTopLabelListWidget* topLabelList() const { return topList_; }
   HomeLeftMenu* leftMenu() const { return leftMenu_; }
-  QWidget* rightColumn() const { return rightColumn_; }
+  HomeRightColumn* rightColumn() const { return rightColumn_; }
   HomeMenuSwitchViewModel& menu() const { return *menu_; }
   // The centre frame and the page in it.
   HomePublicCenterWidget* centreFrame() const { return centreFrame_; }
@@ -95,7 +98,7 @@ class Home : public QWidget {
   HomeLeftMenu* leftMenu_ = nullptr;
   QWidget* centreHost_ = nullptr;
   HomePublicCenterWidget* centreFrame_ = nullptr;
-  QWidget* rightColumn_ = nullptr;
+  HomeRightColumn* rightColumn_ = nullptr;
   QPointer<QWidget> editorArea_;
 
   QSizeF lastWindowSize_{0, 0};

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class QWidget;
 
@@ -31,6 +32,21 @@ struct HomeServices {
   // Start-up check 3, called at the first build: the e-mail verification
   // reminder, which decides for itself whether and when to show.
   std::function<void()> emailReminder;
+
+  // The right column: the sign-in dialog (signed out), the account
+  // settings (signed in), the settings dialog.
+  std::function<void()> loginDialog;
+  std::function<void()> accountSettingsDialog;
+  std::function<void()> settingsDialog;
+  // The chosen printer model's name, "" while none is chosen.
+  std::function<QString()> chosenDevice;
+  // The language's code for the service ("zh-Hans", "en", ...).
+  std::function<QString()> langCode;
+  // The service's help centre address for a model, language and type.
+  std::function<QCoro::Task<QString>(QString device, QString lang, qint64 type)> helpLink;
+  // Opens a web address; the system's browser when empty. Only http and
+  // https addresses are handed over.
+  std::function<void(const QString& address)> openUrl;
 
   // The console, for the end-of-resize trace.
   std::function<void(const QString& line)> printLine;

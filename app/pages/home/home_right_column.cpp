@@ -1,0 +1,194 @@
+#include "app/pages/home/home_right_column.h"
+
+#include "app/controls/public_widget.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/tool_buttons.h"
+#include "app/core/app_colors.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
+#include "app/core/url_tool.h"
+#include "app/pages/auth/user_info_view_model.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double kHomeUserPanelHeight = 236;
+
+bool homeIsWebAddress(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+}  // namespace
+
+void homeOpenUrl(const HomeServices& services, const QString& address) {
+  if (!homeIsWebAddress(address)) {
+    if (!address.isEmpty()) llog().w(QStringLiteral("not opened, not a web address: ") + address);
+    return;
+  }
+  if (services.openUrl) {
+    services.openUrl(address);
+    return;
+  }
+  QString error;
+  if (!UrlTool::openURL(address, &error)) llog().e(error);
+}
+
+QCoro::Task<QString> getHelpCenterURL(const HomeServices& services) {
+  if (!services.helpLink) co_return QString();
+  const QString device = services.chosenDevice ? services.chosenDevice() : QString();
+  const QString lang = services.langCode ? services.langCode() : QString();
+  auto asking = services.helpLink(device, lang, 0);
+  co_return co_await asking;
+}
+
+HomeUserWidget::HomeUserWidget(UserInfoViewModel* user, const HomeServices& services, QWidget* parent)
+    : QWidget(parent), user_(user), services_(services) {
+  setObjectName(QStringLiteral("homeUserWidget"));
+  setFixedHeight(qRound(uiRatio(kHomeUserPanelHeight)));
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, qRound(uiRatio(23)), 0, 0);
+  column_->setSpacing(0);
+  if (user_) connect(user_, &UserInfoViewModel::changed, this, [this] { rebuild(); });
+  rebuild();
+}
+
+bool HomeUserWidget::signedIn() const { return user_ && user_->hasLogin(); }
+
+void HomeUserWidget::tapUser(bool reload) {
+  if (!signedIn()) {
+    if (services_.loginDialog) services_.loginDialog();
+    return;
+  }
+  if (services_.accountSettingsDialog) services_.accountSettingsDialog();
+  if (reload && user_) user_->reloadUserInfo();
+}
+
+QCoro::Task<void> HomeUserWidget::openHelpCenter() {
+  QPointer<HomeUserWidget> self(this);
+  const HomeServices& services = services_;
+  QString address;
+  try {
+    auto asking = getHelpCenterURL(services);
+    address = co_await asking;
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("help centre address: ") + QString::fromUtf8(e.what()));
+    co_return;
+  }
+  if (!self) co_return;
+  homeOpenUrl(services, address);
+}
+
+void HomeUserWidget::rebuild() {
+  while (QLayoutItem* item = column_->takeAt(0)) {
+    if (QWidget* w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  delete designer_;
+  designer_ = nullptr;
+  const bool in = signedIn();
+  const UserModel model = user_ ? user_->model() : UserModel{};
+
+  avatar_ = circularImageWidget(in ? model.avatar : QString(),
+                                {.height = 75, .onTap = [this] { tapUser(true); }, .width = 75});
+  avatar_->setParent(this);
+  avatar_->setObjectName(QStringLiteral("homeAvatar"));
+  avatar_->setCursor(Qt::PointingHandCursor);
+  column_->addWidget(avatar_, 0, Qt::AlignHCenter);
+  column_->addSpacing(qRound(uiRatio(20)));
+
+  const QString title = in ? (model.nickname.isEmpty() ? model.email : model.nickname) : QStringLiteral("home_tapLogin");
+  name_ = appButton({.bgColor = kClearColor,
+                     .fontSize = 15,
+                     .height = 30,
+                     .onTap = [this] { tapUser(false); },
+                     .title = title,
+                     .titleColor = in ? kBlackColor : kThemeColor,
+                     .width = 220},
+                    this);
+  name_->setObjectName(QStringLiteral("homeNameButton"));
+  column_->addWidget(name_, 0, Qt::AlignHCenter);
+
+  auto* tools = new QWidget(this);
+  auto* row = new QHBoxLayout(tools);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(qRound(uiRatio(30)));
+  const TopMenuToolBtnOptions tool{.imageW = 25, .imageH = 25, .textTopSpace = 8, .width = 90, .needTips = false};
+  settings_ = topMenuToolBtn(QStringLiteral("assets/icons/home_icon_setting@2x.png"),
+                             [this] {
+                               if (services_.settingsDialog) services_.settingsDialog();
+                             },
+                             QStringLiteral("setting_title"), tool, tools);
+  settings_->setObjectName(QStringLiteral("homeSettings"));
+  help_ = topMenuToolBtn(QStringLiteral("assets/icons/home_icon_help@2x.png"), [this] { openHelpCenter(); },
+                         QStringLiteral("home_help"), tool, tools);
+  help_->setObjectName(QStringLiteral("homeHelp"));
+  row->addWidget(settings_);
+  row->addWidget(help_);
+  column_->addWidget(tools, 1, Qt::AlignHCenter | Qt::AlignVCenter);
+
+  if (user_ && user_->isDesigner()) {
+    // The mark's text is looked up as a key no catalog has: it shows as is.
+    auto* mark = new TextLocalize(QStringLiteral("设计师"),
+                                  {.color = kWhiteColor, .fontSize = 10, .textAlign = Qt::AlignCenter}, this);
+    mark->setObjectName(QStringLiteral("homeDesignerMark"));
+    mark->setAutoFillBackground(false);
+    designer_ = mark;
+    designer_->show();
+  }
+  resizeEvent(nullptr);
+  update();
+}
+
+void HomeUserWidget::resizeEvent(QResizeEvent*) {
+  if (!designer_) return;
+  const QSizeF size = uiRatio(QSizeF(42, 16));
+  designer_->setGeometry(QRectF(width() - uiRatio(30) - size.width(), 0, size.width(), size.height()).toRect());
+}
+
+void HomeUserWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kBoardColor, 1));
+  p.setBrush(kWhiteColor);
+  const double r = uiRatio(10);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+  if (designer_) {
+    // The mark's box in the theme colour, its bottom corners rounded.
+    const QRectF box(designer_->geometry());
+    const double c = uiRatio(4);
+    QPainterPath mark;
+    mark.moveTo(box.topLeft());
+    mark.lineTo(box.topRight());
+    mark.lineTo(box.right(), box.bottom() - c);
+    mark.quadTo(box.bottomRight(), QPointF(box.right() - c, box.bottom()));
+    mark.lineTo(box.left() + c, box.bottom());
+    mark.quadTo(box.bottomLeft(), QPointF(box.left(), box.bottom() - c));
+    mark.closeSubpath();
+    p.fillPath(mark, kThemeColor);
+  }
+}
+
+HomeRightColumn::HomeRightColumn(UserInfoViewModel* user, const HomeServices& services, QWidget* parent)
+    : QWidget(parent), services_(services) {
+  setObjectName(QStringLiteral("rightInfoCenterWidget"));
+  setAutoFillBackground(true);
+  QPalette grey = palette();
+  grey.setColor(QPalette::Window, kColorGreyF8F8F8);
+  setPalette(grey);
+  auto* column = new QVBoxLayout(this);
+  const int side = qRound(uiRatio(15));
+  const int top = qRound(uiRatio(20));
+  column->setContentsMargins(side, top, side, top);
+  column->setSpacing(qRound(uiRatio(20)));
+  user_ = new HomeUserWidget(user, services_, this);
+  column->addWidget(user_);
+  column->addStretch(1);
+}
+
