@@ -4,6 +4,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_left_menu.h"
+#include "app/pages/home/home_right_column.h"
 #include "app/pages/home/home_top_label_list.h"
 #include "app/pages/home/package_data_provider.h"
 #include "home/home_fixture.h"

@@ -119,7 +119,12 @@ void HomeUserWidget::rebuild() {
   auto* row = new QHBoxLayout(tools);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(qRound(uiRatio(30)));
-  const TopMenuToolBtnOptions tool{.imageW = 25, .imageH = 25, .textTopSpace = 8, .width = 90, .needTips = false};
+  TopMenuToolBtnOptions tool;
+  tool.imageW = 25;
+  tool.imageH = 25;
+  tool.textTopSpace = 8;
+  tool.width = 90;
+  tool.needTips = false;
   settings_ = topMenuToolBtn(QStringLiteral("assets/icons/home_icon_setting@2x.png"),
                              [this] {
                                if (services_.settingsDialog) services_.settingsDialog();
