@@ -1,5 +1,6 @@
-// Draws the pictures of the code panels into assets/icons: the barcode and
-// 2-D code type lists, the text position segments and the red error mark.
+// Draws the pictures of the code, shape and line panels into assets/icons:
+// the barcode and 2-D code type lists, the text position segments, the red
+// error mark, the four shape kinds and the two line styles.
 // Everything is painted here with QPainter; run it again after a change:
 //   g++ -std=c++20 -fPIC scripts/code-icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/code-icons
 //   QT_QPA_PLATFORM=offscreen /tmp/code-icons assets/icons [contact-sheet.png]
@@ -211,6 +212,32 @@ QImage iconsError() {
   return image;
 }
 
+// The shape kinds and line styles: black on clear, 48 x 48 (24 units at
+// twice the pixels); the panels colour them.
+enum class IconsFigure { circle, oval, rounded, rectangle, solid, dashed };
+
+QImage iconsFigure(IconsFigure figure) {
+  const int side = 48;
+  QImage image = iconsCanvas(side, side);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(Qt::black, 4);
+  pen.setJoinStyle(Qt::MiterJoin);
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  switch (figure) {
+    case IconsFigure::circle: p.drawEllipse(QRectF(8, 8, 32, 32)); break;
+    case IconsFigure::oval: p.drawEllipse(QRectF(4, 12, 40, 24)); break;
+    case IconsFigure::rounded: p.drawRoundedRect(QRectF(6, 10, 36, 28), 8, 8); break;
+    case IconsFigure::rectangle: p.drawRect(QRectF(6, 10, 36, 28)); break;
+    case IconsFigure::solid: p.drawLine(QPointF(4, 24), QPointF(44, 24)); break;
+    case IconsFigure::dashed:
+      for (int x = 4; x < 44; x += 10) p.drawLine(QPointF(x, 24), QPointF(x + 6, 24));
+      break;
+  }
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +274,12 @@ int main(int argc, char** argv) {
   ok &= iconsSave(iconsPosition(0), dir, QStringLiteral("tool_barcode_none"));
   ok &= iconsSave(iconsPosition(1), dir, QStringLiteral("tool_barcode_top"));
   ok &= iconsSave(iconsError(), dir, QStringLiteral("code_error"));
+  ok &= iconsSave(iconsFigure(IconsFigure::circle), dir, QStringLiteral("tool_圆"));
+  ok &= iconsSave(iconsFigure(IconsFigure::oval), dir, QStringLiteral("tool_椭圆"));
+  ok &= iconsSave(iconsFigure(IconsFigure::rounded), dir, QStringLiteral("tool_圆角矩形"));
+  ok &= iconsSave(iconsFigure(IconsFigure::rectangle), dir, QStringLiteral("tool_矩形"));
+  ok &= iconsSave(iconsFigure(IconsFigure::solid), dir, QStringLiteral("tool_直线"));
+  ok &= iconsSave(iconsFigure(IconsFigure::dashed), dir, QStringLiteral("tool_虚线"));
   // A second argument: all pictures on one grey sheet, to look at them.
   if (argc > 2) {
     int w = 0, h = 8;

@@ -2,6 +2,7 @@
 
 #include "app/core/common_ext.h"
 #include "app/render/code_symbols.h"
+#include "app/render/parsed_models.h"
 
 #include <QFile>
 #include <QHash>
@@ -19,41 +20,31 @@ const QString& codeZeros() {
   return zeros;
 }
 
-// Element models by their data text: a repaint of an unchanged element reads
-// no JSON. Bounded; dropped whole when full. Thread-safe (renderers run on
-// several threads).
-template <class M>
-bool codesParsedCached(const QString& data, M& out, M (*read)(const QString&)) {
+// Laid-out sizes of the texts under the bars, by pixel size and text: a
+// repaint lays out nothing. Bounded, dropped whole when full; thread-safe.
+QSizeF codesTextSize(const QString& text, const QFont& font) {
   static std::mutex mutex;
-  static QHash<QString, std::optional<M>> parsed;
+  static QHash<QString, QSizeF> sizes;
+  const QString key = QString::number(font.pixelSize()) + QLatin1Char('\n') + text;
   {
     std::lock_guard lock(mutex);
-    auto it = parsed.constFind(data);
-    if (it != parsed.constEnd()) {
-      if (!*it) return false;
-      out = **it;
-      return true;
-    }
+    if (auto it = sizes.constFind(key); it != sizes.constEnd()) return *it;
   }
-  std::optional<M> fresh;
-  try {
-    fresh = read(data);
-  } catch (const std::exception&) {
-  }
+  StringEX::TextSizeOptions options;
+  options.height = 1.0;
+  const QSizeF size = StringEX::textSize(text, font, options);
   std::lock_guard lock(mutex);
-  if (parsed.size() >= codes::kCodeCacheCapacity) parsed.clear();
-  parsed.insert(data, fresh);
-  if (!fresh) return false;
-  out = *fresh;
-  return true;
+  if (sizes.size() >= kParsedModelsCapacity) sizes.clear();
+  sizes.insert(key, size);
+  return size;
 }
 
 bool codesParsed(const SceneElement& el, BarcodeRibbonModel& out) {
-  return codesParsedCached<BarcodeRibbonModel>(el.wrapper.data, out, &barcodeRibbonModelFromJson);
+  return parsedModel<BarcodeRibbonModel>(el.wrapper.data, out, &barcodeRibbonModelFromJson);
 }
 
 bool codesParsed(const SceneElement& el, QrRibbonModel& out) {
-  return codesParsedCached<QrRibbonModel>(el.wrapper.data, out, &qrRibbonModelFromJson);
+  return parsedModel<QrRibbonModel>(el.wrapper.data, out, &qrRibbonModelFromJson);
 }
 
 }  // namespace
@@ -89,11 +80,7 @@ BarcodeLayout barcodeLayout(const BarcodeRibbonModel& m, const QSizeF& frame) {
   }
   l.error = l.text.isEmpty();
   l.font = barcodeTextFont(m.fontSize);
-  if (!l.error) {
-    StringEX::TextSizeOptions options;
-    options.height = 1.0;
-    l.textSize = StringEX::textSize(l.text, l.font, options);
-  }
+  if (!l.error) l.textSize = codesTextSize(l.text, l.font);
   l.position = l.error ? 0 : int(m.style);
   const double textHeight = l.position != 0 ? l.textSize.height() : 0;
   double barHeight = frame.height() - textHeight;

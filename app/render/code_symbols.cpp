@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <cmath>
+#include <vector>
 
 namespace render {
 
@@ -9,7 +10,8 @@ namespace {
 
 // Fills rectangles given in the painter's coordinates, each snapped to the
 // device's pixel grid. Corners of neighbouring modules map to the same
-// rounded edge, so modules neither overlap nor leave gaps.
+// rounded edge, so modules neither overlap nor leave gaps. The rectangles
+// are gathered and filled in one call when the filler goes.
 class SymbolPixelFiller {
  public:
   SymbolPixelFiller(QPainter& painter, const QColor& color) : p_(painter), color_(color) {
@@ -20,33 +22,43 @@ class SymbolPixelFiller {
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setPen(Qt::NoPen);
+    p_.setBrush(color_);
     if (axisAligned_) {
       // Device pixels: undo the world transform, keep only the device's own.
       const QTransform deviceOnly = p_.worldTransform().inverted() * t;
       p_.setWorldTransform(deviceOnly.inverted());
     }
   }
-  ~SymbolPixelFiller() { p_.restore(); }
+  ~SymbolPixelFiller() {
+    if (!pixels_.empty()) p_.drawRects(pixels_.data(), int(pixels_.size()));
+    if (!exact_.empty()) p_.drawRects(exact_.data(), int(exact_.size()));
+    p_.restore();
+  }
 
   void fill(double x0, double y0, double x1, double y1) {
     if (!axisAligned_) {
-      p_.fillRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)), color_);
+      exact_.push_back(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
       return;
     }
-    const QPointF a = toDevice_.map(QPointF(x0, y0));
-    const QPointF b = toDevice_.map(QPointF(x1, y1));
-    const int l = int(std::lround(std::min(a.x(), b.x())));
-    const int r = int(std::lround(std::max(a.x(), b.x())));
-    const int t = int(std::lround(std::min(a.y(), b.y())));
-    const int btm = int(std::lround(std::max(a.y(), b.y())));
-    if (r > l && btm > t) p_.fillRect(QRect(l, t, r - l, btm - t), color_);
+    const QTransform& m = toDevice_;
+    const double ax = m.m11() * x0 + m.m21() * y0 + m.dx(), ay = m.m12() * x0 + m.m22() * y0 + m.dy();
+    const double bx = m.m11() * x1 + m.m21() * y1 + m.dx(), by = m.m12() * x1 + m.m22() * y1 + m.dy();
+    const int l = symbolRound(std::min(ax, bx));
+    const int r = symbolRound(std::max(ax, bx));
+    const int t = symbolRound(std::min(ay, by));
+    const int btm = symbolRound(std::max(ay, by));
+    if (r > l && btm > t) pixels_.push_back(QRect(l, t, r - l, btm - t));
   }
 
  private:
+  static int symbolRound(double v) { return int(std::floor(v + 0.5)); }
+
   QPainter& p_;
   QColor color_;
   QTransform toDevice_;
   bool axisAligned_ = false;
+  std::vector<QRect> pixels_;
+  std::vector<QRectF> exact_;
 };
 
 }  // namespace

@@ -21,7 +21,8 @@ void DashedLinePainter::paint(QPainter& painter, const QSizeF& size) const {
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   painter.translate(0, size.height() / 2);
-  if (!isDotted_) {
+  // Dashes of no length or no step cannot be walked: the line is solid.
+  if (!isDotted_ || dashLength_ <= 0 || dashLength_ + gapLength_ <= 0) {
     painter.drawLine(QPointF(0, 0), QPointF(lineLength_, 0));
   } else {
     QPainterPath path;

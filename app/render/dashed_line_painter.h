@@ -1,7 +1,7 @@
 #pragma once
 // The line element's stroke: one horizontal line along the middle of its
 // canvas, solid or dashed. The last dash is not shortened; the element's
-// box clips it.
+// box clips it. Dashes of no length or step draw the line solid.
 #include <QList>
 #include <QPainter>
 #include <QPair>

@@ -3,6 +3,7 @@
 #include "app/render/code_painters.h"
 #include "app/render/table_painter.h"
 #include "app/render/image_painter.h"
+#include "app/render/shape_painters.h"
 #include "app/render/text_painters.h"
 
 #include <QFont>
@@ -108,6 +109,8 @@ KindRegistry::KindRegistry() {
   setPainter(RibbonType::time, timeRibbonPainter());
   setPainter(RibbonType::table, std::make_shared<TablePainter>());
   setPainter(RibbonType::image, std::make_shared<ImagePainter>());
+  setPainter(RibbonType::shape, std::make_shared<ShapePainter>());
+  setPainter(RibbonType::line, std::make_shared<LinePainter>());
   framedPlaceholder_ = {RibbonType::empty, placeholder, eight, true};
   fallback_ = {RibbonType::empty, placeholder, none, false};
 }

@@ -2,9 +2,9 @@
 #include "app/render/label_renderer.h"
 #include "app/render/text_content.h"
 #include "app/render/text_painters.h"
+#include "support/golden_image.h"
 #include "support/test_registry.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -24,12 +24,7 @@ TextStyle styleOf(double fontSize, bool underline = false, bool strike = false) 
   return s;
 }
 
-QImage blank(const QSize& size, const QColor& fill = Qt::white) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(fill);
-  return image;
-}
-
+using ztest::blankImage;
 bool dark(QRgb p) { return qGray(p) < 128; }
 bool light(QRgb p) { return qGray(p) >= 128; }
 
@@ -69,7 +64,7 @@ TextContent content(const QString& text, qint64 dir, double fontSizeMm = 5) {
 }
 
 QImage painted(const TextContent& c, const QSize& size, double scale = 1) {
-  QImage image = blank(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))));
+  QImage image = blankImage(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))));
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(scale, scale);
@@ -77,40 +72,7 @@ QImage painted(const TextContent& c, const QSize& size, double scale = 1) {
   return image;
 }
 
-// Compares with the stored picture: a pixel differs when a channel is more
-// than 48 apart; at most 0.3 % may. On failure the actual picture and a
-// difference picture are kept beside the build.
-void compareGolden(const QImage& actual, const QString& name) {
-  const QString stored = QStringLiteral(ZANTRO_SOURCE_DIR "/tests/render/golden/") + name + QStringLiteral(".png");
-  const QString outDir = QStringLiteral(ZANTRO_BINARY_DIR "/golden-out/");
-  QDir().mkpath(outDir);
-  const QImage got = actual.convertToFormat(QImage::Format_RGB32);
-  if (qEnvironmentVariableIsSet("ZANTRO_UPDATE_GOLDEN")) {
-    QVERIFY(got.save(stored));
-    return;
-  }
-  const QImage want = QImage(stored).convertToFormat(QImage::Format_RGB32);
-  QVERIFY2(!want.isNull(), qPrintable(QStringLiteral("no stored picture ") + stored));
-  QCOMPARE(got.size(), want.size());
-  QImage diff = blank(got.size());
-  int differing = 0;
-  for (int y = 0; y < got.height(); ++y)
-    for (int x = 0; x < got.width(); ++x) {
-      const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-      if (d > 48) {
-        ++differing;
-        diff.setPixel(x, y, qRgb(255, 0, 0));
-      }
-    }
-  const double share = double(differing) / (got.width() * got.height());
-  if (share > 0.003) {
-    got.save(outDir + name + QStringLiteral("-actual.png"));
-    diff.save(outDir + name + QStringLiteral("-diff.png"));
-  }
-  QVERIFY2(share <= 0.003, qPrintable(QStringLiteral("%1: %2 % of pixels differ").arg(name).arg(share * 100)));
-}
+using ztest::compareGolden;
 
 SceneElement textElement(const QString& data, RibbonType type, const QRectF& box) {
   SceneElement e;
@@ -410,7 +372,7 @@ class TextPaintersTest : public QObject {
     r = CircularTextPainter::getTextRect({400, 300}, m);
     QCOMPARE(r.height(), line.height());
     QVERIFY(r.width() > 0);
-    QImage image = blank({400, 300});
+    QImage image = blankImage({400, 300});
     {
       QPainter p(&image);
       QCOMPARE(CircularTextPainter::paint(p, {400, 300}, m), r);
@@ -528,7 +490,7 @@ class TextPaintersTest : public QObject {
     compareGolden(image, QStringLiteral("vertical-two-columns"));
     // The first character stands at the top of the right-hand column.
     QVERIFY(twoColumns.cells[0].rect.right() == twoColumns.size.width());
-    QImage first = blank(box);
+    QImage first = blankImage(box);
     {
       QPainter p(&first);
       p.setRenderHint(QPainter::Antialiasing);
@@ -591,7 +553,7 @@ class TextPaintersTest : public QObject {
     scene.elements << textElement(textRibbonModelToJson(t), RibbonType::text, {10, 10, 200, 40})
                    << textElement(QString::fromStdString(serialData.dump()), RibbonType::serial, {10, 100, 200, 40})
                    << textElement(timeRibbonModelToJson(d), RibbonType::time, {10, 200, 200, 40});
-    QImage image = blank({400, 300});
+    QImage image = blankImage({400, 300});
     {
       QPainter p(&image);
       LabelRenderer::paint(p, scene, RenderMode::print);
@@ -601,7 +563,7 @@ class TextPaintersTest : public QObject {
       for (int x = 0; x < 400; x += 3) QVERIFY(image.pixel(x, y) != qRgb(0xF2, 0xF4, 0xF7));
     for (int row : {10, 100, 200}) QVERIFY(!inkRect(image, dark, QRect(10, row, 200, 40)).isNull());
     // Serial copy 3 of "01" reads "03": compare with the text drawn directly.
-    QImage direct = blank({200, 40});
+    QImage direct = blankImage({200, 40});
     {
       QPainter p(&direct);
       paintTextContent(p, TextContent{QStringLiteral("03"), textLookOf(s)}, QRectF(0, 0, 200, 40));

@@ -4,36 +4,22 @@
 // generic entries of their kinds once, at load time.
 #include "app/model/ribbons/barcode_ribbon_model.h"
 #include "app/model/ribbons/qr_ribbon_model.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/elements/common/framed_content.h"
 
-class BarcodeContent final : public RibbonContent {
+class BarcodeContent final : public FramedContent<BarcodeRibbonModel, RibbonType::barcode> {
  public:
-  explicit BarcodeContent(BarcodeRibbonModel model) : model_(std::move(model)) {}
-  const BarcodeRibbonModel& model() const { return model_; }
-  RibbonType ribbonType() const override { return RibbonType::barcode; }
-  EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override;
-  QString toJson(const EditRibbonLocationModel& stored) const override;
+  using FramedContent::FramedContent;
   // The frame keeps nothing of a barcode.
   std::optional<CombinedModel> combined(const CombinedModel&) const override;
-  bool hasBindExcel() const override { return !model_.excelFileName.isEmpty(); }
-
- private:
-  BarcodeRibbonModel model_;
+  bool hasBindExcel() const override { return !model().excelFileName.isEmpty(); }
 };
 
-class QrContent final : public RibbonContent {
+class QrContent final : public FramedContent<QrRibbonModel, RibbonType::qrcode> {
  public:
-  explicit QrContent(QrRibbonModel model) : model_(std::move(model)) {}
-  const QrRibbonModel& model() const { return model_; }
-  RibbonType ribbonType() const override { return RibbonType::qrcode; }
-  EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override;
-  QString toJson(const EditRibbonLocationModel& stored) const override;
+  using FramedContent::FramedContent;
   // The frame's handles follow the kind (PDF417 differs from the squares).
   std::optional<CombinedModel> combined(const CombinedModel& current) const override;
-  bool hasBindExcel() const override { return !model_.excelFileName.isEmpty(); }
-
- private:
-  QrRibbonModel model_;
+  bool hasBindExcel() const override { return !model().excelFileName.isEmpty(); }
 };
 
 // The model of a code element's content, or nothing for another kind.

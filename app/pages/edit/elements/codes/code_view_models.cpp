@@ -40,20 +40,6 @@ QImage codeVmPicture(platform::codes::MatrixKind kind, const QString& content, i
 
 // ---- barcode ------------------------------------------------------------------
 
-EditBarcodeRibbonViewModel::EditBarcodeRibbonViewModel(RibbonElementPtr element, QObject* parent)
-    : QObject(parent), element_(std::move(element)) {
-  connect(element_.get(), &EditRibbonElement::contentChanged, this, &EditBarcodeRibbonViewModel::changed);
-}
-
-BarcodeRibbonModel EditBarcodeRibbonViewModel::getLastState() const {
-  const BarcodeRibbonModel* m = barcodeModelOf(*element_->content());
-  return m ? *m : BarcodeRibbonModel{};
-}
-
-void EditBarcodeRibbonViewModel::updateModel(const BarcodeRibbonModel& model) {
-  element_->updateContent(std::make_shared<BarcodeContent>(model));
-}
-
 void EditBarcodeRibbonViewModel::updateContent(const QString& content) {
   editLastState(*this, [&](auto& m) { m.content = content; });
 }
@@ -72,25 +58,7 @@ void EditBarcodeRibbonViewModel::updateFontSize(double fontSize) {
 
 void EditBarcodeRibbonViewModel::unBindExcel() { unbindSpreadsheetColumn(*this); }
 
-QString EditBarcodeRibbonViewModel::jsonModel(const EditRibbonLocationModel& g) const {
-  return BarcodeContent(getLastState()).toJson(g);
-}
-
 // ---- 2-D code -----------------------------------------------------------------
-
-EditQrRibbonViewModel::EditQrRibbonViewModel(RibbonElementPtr element, QObject* parent)
-    : QObject(parent), element_(std::move(element)) {
-  connect(element_.get(), &EditRibbonElement::contentChanged, this, &EditQrRibbonViewModel::changed);
-}
-
-QrRibbonModel EditQrRibbonViewModel::getLastState() const {
-  const QrRibbonModel* m = qrModelOf(*element_->content());
-  return m ? *m : QrRibbonModel{};
-}
-
-void EditQrRibbonViewModel::updateModel(const QrRibbonModel& model) {
-  element_->updateContent(std::make_shared<QrContent>(model));
-}
 
 void EditQrRibbonViewModel::updateContent(const QString& content) {
   editLastState(*this, [&](auto& m) { m.content = content; });
@@ -101,10 +69,6 @@ void EditQrRibbonViewModel::updateType(qint64 code) {
 }
 
 void EditQrRibbonViewModel::unBindExcel() { unbindSpreadsheetColumn(*this); }
-
-QString EditQrRibbonViewModel::jsonModel(const EditRibbonLocationModel& g) const {
-  return QrContent(getLastState()).toJson(g);
-}
 
 void EditQrRibbonViewModel::make417Image(int width, int height) {
   image417_ = codeVmPicture(platform::codes::MatrixKind::pdf417, getContent(), width, height);

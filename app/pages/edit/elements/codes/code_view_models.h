@@ -1,12 +1,8 @@
 #pragma once
-// View models of the barcode and 2-D code elements. The element's model
-// lives once, in the element list's element (its content); a view model
-// reads it there and every update hands the element a changed copy, so the
-// board, the undo history and saving see the change. None records an undo
-// step: that is the caller's task.
-#include "app/model/ribbons/barcode_ribbon_model.h"
-#include "app/model/ribbons/qr_ribbon_model.h"
-#include "app/pages/edit/state/edit_ribbon_element.h"
+// View models of the barcode and 2-D code elements, and the 2-D code's
+// board view with its pictures.
+#include "app/pages/edit/elements/codes/code_kinds.h"
+#include "app/pages/edit/elements/common/element_view_model.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,45 +12,28 @@
 
 class DocumentScope;
 
-class EditBarcodeRibbonViewModel : public QObject {
-  Q_OBJECT
+class EditBarcodeRibbonViewModel : public FramedViewModel<BarcodeContent> {
  public:
-  explicit EditBarcodeRibbonViewModel(RibbonElementPtr element, QObject* parent = nullptr);
+  using FramedViewModel::FramedViewModel;
 
-  BarcodeRibbonModel getLastState() const;
   QString getContent() const { return getLastState().content; }
-  void updateModel(const BarcodeRibbonModel& model);
   void updateContent(const QString& content);
   void updateType(qint64 code);
   void updateStyle(qint64 style);
   void updateFontSize(double fontSize);
   bool hasBindExcel() const { return !getLastState().excelColumnName.isEmpty(); }
   void unBindExcel();
-  // The element's JSON with the given geometry (millimetres).
-  QString jsonModel(const EditRibbonLocationModel& geometryMm) const;
-  const RibbonElementPtr& element() const { return element_; }
-
- signals:
-  void changed();
-
- private:
-  RibbonElementPtr element_;
 };
 
-class EditQrRibbonViewModel : public QObject {
-  Q_OBJECT
+class EditQrRibbonViewModel : public FramedViewModel<QrContent> {
  public:
-  explicit EditQrRibbonViewModel(RibbonElementPtr element, QObject* parent = nullptr);
+  using FramedViewModel::FramedViewModel;
 
-  QrRibbonModel getLastState() const;
   QString getContent() const { return getLastState().content; }
-  void updateModel(const QrRibbonModel& model);
   void updateContent(const QString& content);
   void updateType(qint64 code);
   bool hasBindExcel() const { return !getLastState().excelColumnName.isEmpty(); }
   void unBindExcel();
-  QString jsonModel(const EditRibbonLocationModel& geometryMm) const;
-  const RibbonElementPtr& element() const { return element_; }
 
   // The PDF417 picture of the current content, W x H pixels, transparent
   // where there are no modules; kept with its PNG bytes.
@@ -62,11 +41,7 @@ class EditQrRibbonViewModel : public QObject {
   const QImage& image417() const { return image417_; }
   const QByteArray& png417() const { return png417_; }
 
- signals:
-  void changed();
-
  private:
-  RibbonElementPtr element_;
   QImage image417_;
   QByteArray png417_;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// The rows the shape and line panels share: a heading, the line style
+// switch (solid or dashed) and the two number fields of the stroke (width
+// 0.3-3.0 mm, dash interval 0.3-5.0 mm). The rows call back with what the
+// user chose and show what they are told.
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+class SlidingSegmentedControl;
+class TextEditingController;
+
+struct StrokeRowsActions {
+  std::function<void(bool)> dotted;
+  std::function<void(double)> thickness;  // a finished or stepped value
+  std::function<void(double)> gap;
+};
+
+class StrokeRows {
+ public:
+  StrokeRows(QVBoxLayout* column, bool dotted, double thicknessMm, double gapMm, StrokeRowsActions actions);
+  // The model changed elsewhere (undo, another panel).
+  void show(bool dotted, double thicknessMm, double gapMm);
+
+ private:
+  SlidingSegmentedControl* style_ = nullptr;
+  TextEditingController* thickness_ = nullptr;
+  TextEditingController* gap_ = nullptr;
+};
+
+// A panel heading (a message key), 18 units unless told.
+QWidget* elementsHeading(const QString& key, double size = 18);
+// The panel inside the property-panel frame keyed by the element; its
+// rows take the frame's width.
+QWidget* elementsFramed(QWidget* panel, const QString& key);
+// The empty box of a panel given another kind's element.
+QWidget* elementsEmptyPanel();

@@ -1,0 +1,89 @@
+#include "app/pages/edit/elements/line/line_kind.h"
+
+#include "app/core/screen_manage.h"
+#include "app/pages/edit/elements/common/stroke_rows.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/element_state.h"
+#include "app/render/shape_painters.h"
+
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// The box is the line's thickness and this much more.
+constexpr double kLineBoxMarginMm = 0.85;
+
+const bool lineKindRegistered = (registerLineKind(), true);
+
+void lineKindRecord(const RibbonPanelContext& c) {
+  if (c.allRibbon) c.allRibbon->record();
+}
+
+}  // namespace
+
+std::optional<CombinedModel> LineContent::combined(const CombinedModel& current) const {
+  CombinedModel next = current;
+  next.ribbonType = RibbonType::line;
+  return next;
+}
+
+void EditLineRibbonViewModel::updateDotted(bool dotted) {
+  editLastState(*this, [&](LineRibbonModel& m) { m.isDotted = dotted; });
+}
+
+void EditLineRibbonViewModel::updatelineThickness(double mm) {
+  editLastState(*this, [&](LineRibbonModel& m) { m.lineThickness = mm; });
+}
+
+void EditLineRibbonViewModel::updatelineGap(double mm) {
+  editLastState(*this, [&](LineRibbonModel& m) { m.lineGap = mm; });
+}
+
+double lineBoxHeight(double thicknessMm) { return render::strokeDots(thicknessMm + kLineBoxMarginMm); }
+
+QWidget* editLineToolWidget(const RibbonPanelContext& c) {
+  if (!c.ribbon || !framedModelOf<LineContent>(*c.ribbon->content())) return elementsEmptyPanel();
+  auto* panel = new QWidget;
+  auto* vm = new EditLineRibbonViewModel(c.ribbon, panel);
+  const LineRibbonModel m = vm->getLastState();
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(qRound(uiRatio(8)));
+  col->addWidget(elementsHeading(QStringLiteral("eidtor_ribbonLine")));
+  auto rows = std::make_shared<StrokeRows>(
+      col, m.isDotted, m.lineThickness, m.lineGap,
+      StrokeRowsActions{.dotted =
+                            [c, vm](bool dotted) {
+                              vm->updateDotted(dotted);
+                              lineKindRecord(c);
+                            },
+                        // The box grows with the stroke.
+                        .thickness =
+                            [c, vm](double mm) {
+                              if (mm == vm->getLastState().lineThickness) return;
+                              c.ribbon->location().updateH(lineBoxHeight(mm));
+                              vm->updatelineThickness(mm);
+                              lineKindRecord(c);
+                            },
+                        .gap =
+                            [c, vm](double mm) {
+                              vm->updatelineGap(mm);
+                              lineKindRecord(c);
+                            }});
+  col->addStretch();
+  QObject::connect(vm, &ElementViewModel::changed, panel, [vm, rows] {
+    const LineRibbonModel now = vm->getLastState();
+    rows->show(now.isDotted, now.lineThickness, now.lineGap);
+  });
+  return elementsFramed(panel, c.ribbon->ribbonUUID());
+}
+
+void registerLineKind() {
+  registerFramedKind<LineContent>(RibbonType::line, &lineRibbonModelFromJson, nullptr);
+}
+
+void registerLinePanel() {
+  registerLineKind();
+  RibbonPanelRegistry::instance().registerPanel(RibbonType::line, &editLineToolWidget);
+}

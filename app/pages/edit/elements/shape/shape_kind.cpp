@@ -1,0 +1,145 @@
+#include "app/pages/edit/elements/shape/shape_kind.h"
+
+#include "app/controls/public_widget.h"
+#include "app/controls/segmented_control.h"
+#include "app/core/screen_manage.h"
+#include "app/model/ribbon_enum.h"
+#include "app/pages/edit/elements/common/stroke_rows.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/element_state.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+void shapeKindCheck(const ShapeRibbonModel& m) { (void)fromValue<ShapeOption>(m.shape); }
+
+const bool shapeKindRegistered = (registerShapeKind(), true);
+
+// Every snapshot of this panel is recorded at once.
+void shapeKindRecord(const RibbonPanelContext& c) {
+  if (c.allRibbon) c.allRibbon->record();
+}
+
+}  // namespace
+
+std::optional<CombinedModel> ShapeContent::combined(const CombinedModel& current) const {
+  CombinedModel next = current;
+  next.ribbonType = RibbonType::shape;
+  next.shape_type = model().shape;
+  return next;
+}
+
+void EditShapeRibbonViewModel::updateShape(qint64 code) {
+  editLastState(*this, [&](ShapeRibbonModel& m) { m.shape = code; });
+}
+
+void EditShapeRibbonViewModel::updatelineThickness(double mm) {
+  editLastState(*this, [&](ShapeRibbonModel& m) { m.lineThickness = mm; });
+}
+
+void EditShapeRibbonViewModel::updatelineGap(double mm) {
+  editLastState(*this, [&](ShapeRibbonModel& m) { m.lineGap = mm; });
+}
+
+void EditShapeRibbonViewModel::updateDotted(bool dotted) {
+  editLastState(*this, [&](ShapeRibbonModel& m) { m.isDotted = dotted; });
+}
+
+void EditShapeRibbonViewModel::updateFill(bool filled) {
+  editLastState(*this, [&](ShapeRibbonModel& m) { m.isFilled = filled; });
+}
+
+QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
+  if (!c.ribbon || !framedModelOf<ShapeContent>(*c.ribbon->content())) return elementsEmptyPanel();
+  auto* panel = new QWidget;
+  auto* vm = new EditShapeRibbonViewModel(c.ribbon, panel);
+  const ShapeRibbonModel m = vm->getLastState();
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(qRound(uiRatio(8)));
+  col->addWidget(elementsHeading(QStringLiteral("eidtor_ribbonShape")));
+
+  // The four kinds the panel offers, keyed by their codes.
+  const auto icon = [](const char* name) {
+    return QStringLiteral("assets/icons/tool_%1@2x.png").arg(QString::fromUtf8(name));
+  };
+  SegmentedControlOptions kindLook;
+  kindLook.height = 32;
+  auto* kind = new SlidingSegmentedControl(
+      {{int(value(ShapeOption::circle)), icon("圆")},
+       {int(value(ShapeOption::oval)), icon("椭圆")},
+       {int(value(ShapeOption::roundedRectangle)), icon("圆角矩形")},
+       {int(value(ShapeOption::rectangle)), icon("矩形")}},
+      int(m.shape),
+      [c, vm](int code) {
+        // A circle is round only in a square box.
+        if (code == value(ShapeOption::circle)) {
+          const EditRibbonLocationModel& g = c.ribbon->location().state();
+          const double side = std::min(g.width, g.height);
+          c.ribbon->location().updateSize({side, side});
+        }
+        vm->updateShape(code);
+        shapeKindRecord(c);
+        c.ribbon->tapSelf();
+      },
+      kindLook);
+  kind->setObjectName(QStringLiteral("shapeKind"));
+  col->addWidget(kind);
+
+  auto* fillRow = new QWidget;
+  auto* fill = new QHBoxLayout(fillRow);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(elementsHeading(QStringLiteral("editor_shapeFill"), 14));
+  fill->addStretch();
+  SwitchButton* filled = switchButton(
+      [c, vm](bool on) {
+        vm->updateFill(on);
+        shapeKindRecord(c);
+      },
+      m.isFilled);
+  filled->setObjectName(QStringLiteral("shapeFill"));
+  fill->addWidget(filled);
+  col->addWidget(fillRow);
+
+  auto rows = std::make_shared<StrokeRows>(
+      col, m.isDotted, m.lineThickness, m.lineGap,
+      StrokeRowsActions{.dotted =
+                            [c, vm](bool dotted) {
+                              vm->updateDotted(dotted);
+                              shapeKindRecord(c);
+                            },
+                        .thickness =
+                            [c, vm](double mm) {
+                              if (mm == vm->getLastState().lineThickness) return;
+                              vm->updatelineThickness(mm);
+                              shapeKindRecord(c);
+                            },
+                        // Every reported gap counts, the current one too.
+                        .gap =
+                            [c, vm](double mm) {
+                              vm->updatelineGap(mm);
+                              shapeKindRecord(c);
+                            }});
+  col->addStretch();
+
+  QObject::connect(vm, &ElementViewModel::changed, panel, [vm, kind, filled, rows] {
+    const ShapeRibbonModel now = vm->getLastState();
+    kind->setValue(int(now.shape));
+    filled->setValue(now.isFilled);
+    rows->show(now.isDotted, now.lineThickness, now.lineGap);
+  });
+  return elementsFramed(panel, c.ribbon->ribbonUUID());
+}
+
+void registerShapeKind() {
+  registerFramedKind<ShapeContent>(RibbonType::shape, &shapeRibbonModelFromJson, &shapeKindCheck);
+}
+
+void registerShapePanel() {
+  registerShapeKind();
+  RibbonPanelRegistry::instance().registerPanel(RibbonType::shape, &editShapeToolWidget);
+}
