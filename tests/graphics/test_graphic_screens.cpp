@@ -44,7 +44,6 @@ EditRibbonBaseModel screensLine(double x, double y, double w, bool dotted, doubl
   m.height = thickness + 0.85;
   m.isDotted = dotted;
   m.rotation = rotation;
-  if (rotation == 90) std::swap(m.width, m.height);
   return ribbonTransformTool().getRibbonBaseModel(m);
 }
 
