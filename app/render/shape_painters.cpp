@@ -127,7 +127,12 @@ void paintShapeModel(QPainter& p, const ShapeRibbonModel& m, const QSizeF& size)
 
 void ShapePainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
   ShapeRibbonModel m;
-  if (!parsedModel<ShapeRibbonModel>(el.wrapper.data, m, &shapeRibbonModelFromJson)) return;
+  // Data that cannot be read shows the element's box, as a kind without a
+  // painter does.
+  if (!parsedModel<ShapeRibbonModel>(el.wrapper.data, m, &shapeRibbonModelFromJson)) {
+    PlaceholderPainter().paint(p, el, ctx);
+    return;
+  }
   p.save();
   shapesUndoOtherTurns(p, el.geometry.rotation);
   p.translate(ctx.contentRect.topLeft());
@@ -137,7 +142,10 @@ void ShapePainter::paint(QPainter& p, const SceneElement& el, const PaintContext
 
 void LinePainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
   LineRibbonModel m;
-  if (!parsedModel<LineRibbonModel>(el.wrapper.data, m, &lineRibbonModelFromJson)) return;
+  if (!parsedModel<LineRibbonModel>(el.wrapper.data, m, &lineRibbonModelFromJson)) {
+    PlaceholderPainter().paint(p, el, ctx);
+    return;
+  }
   const QSizeF canvas = ctx.contentRect.size();
   const double gap = strokeDots(m.lineGap);
   p.save();
