@@ -17,8 +17,7 @@ const bool codeKindsRegistered = (registerCodeKinds(), true);
 std::optional<CombinedModel> BarcodeContent::combined(const CombinedModel&) const { return std::nullopt; }
 
 std::optional<CombinedModel> QrContent::combined(const CombinedModel& current) const {
-  CombinedModel next = current;
-  next.ribbonType = RibbonType::qrcode;
+  CombinedModel next = *FramedContent::combined(current);
   next.qr_type = model().encodingType;
   return next;
 }

@@ -4,6 +4,7 @@
 // at a geometry, every other field from the model. The kinds' own contents
 // build on it and add what their frames and panels need.
 #include "app/core/identifiers.h"
+#include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/ribbon_kinds.h"
 
 #include <memory>
@@ -38,6 +39,12 @@ class FramedContent : public RibbonContent {
     return m;
   }
   QString toJson(const EditRibbonLocationModel& stored) const override { return rec::compactText(placed(stored).toJson()); }
+  // The frame learns the kind and nothing more.
+  std::optional<CombinedModel> combined(const CombinedModel& current) const override {
+    CombinedModel next = current;
+    next.ribbonType = Type;
+    return next;
+  }
 
  private:
   M model_;

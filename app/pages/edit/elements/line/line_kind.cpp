@@ -22,12 +22,6 @@ void lineKindRecord(const RibbonPanelContext& c) {
 
 }  // namespace
 
-std::optional<CombinedModel> LineContent::combined(const CombinedModel& current) const {
-  CombinedModel next = current;
-  next.ribbonType = RibbonType::line;
-  return next;
-}
-
 void EditLineRibbonViewModel::updateDotted(bool dotted) {
   editLastState(*this, [&](LineRibbonModel& m) { m.isDotted = dotted; });
 }

@@ -10,7 +10,6 @@ class QWidget;
 class LineContent final : public FramedContent<LineRibbonModel, RibbonType::line> {
  public:
   using FramedContent::FramedContent;
-  std::optional<CombinedModel> combined(const CombinedModel& current) const override;
 };
 
 class EditLineRibbonViewModel : public FramedViewModel<LineContent> {

@@ -27,8 +27,7 @@ void shapeKindRecord(const RibbonPanelContext& c) {
 }  // namespace
 
 std::optional<CombinedModel> ShapeContent::combined(const CombinedModel& current) const {
-  CombinedModel next = current;
-  next.ribbonType = RibbonType::shape;
+  CombinedModel next = *FramedContent::combined(current);
   next.shape_type = model().shape;
   return next;
 }
