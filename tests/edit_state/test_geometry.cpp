@@ -145,7 +145,8 @@ class EditGeometryTest : public QObject {
                         << std::optional<qint64>() << std::optional<qint64>(3);
     QTest::newRow("barcode") << ribbonTransformTool().getRibbonBaseModel(makeBarcodeModel()) << 0
                              << RibbonType::barcode << std::optional<qint64>() << std::optional<qint64>();
-    QTest::newRow("line") << ribbonTransformTool().getRibbonBaseModel(makeLineModel()) << 0 << RibbonType::line
+    // A line's selection refreshes its frame facts (its kind) like a text's.
+    QTest::newRow("line") << ribbonTransformTool().getRibbonBaseModel(makeLineModel()) << 1 << RibbonType::line
                           << std::optional<qint64>() << std::optional<qint64>();
     QTest::newRow("table") << ribbonTransformTool().getRibbonBaseModel(makeTabelModel()) << 1 << RibbonType::table
                            << std::optional<qint64>() << std::optional<qint64>();
