@@ -18,6 +18,7 @@
 #include "net/net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
+#include "support/dialog_shot.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
@@ -44,17 +45,6 @@ class SettingsMemoryBox : public UserModelBox {
   void updataUserModel(const UserModel& user) override { stored = user; }
   void deleteUserModel() override { stored.reset(); }
 };
-
-void settingsShot(const ztest::LayerWindow& window, const QString& name) {
-  const QString dir = QProcessEnvironment::systemEnvironment().value("ZANTRO_SHOT_DIR");
-  if (dir.isEmpty()) return;
-  QTest::qWait(400);  // the fade-in has ended and the last repaint is done
-  // The top dialog's own grab: the layer's fade does not paint into a grab
-  // of the whole window.
-  const QList<QWidget*> open = window.layer->openContents(LayerEntryKind::dialog);
-  const QImage picture = open.isEmpty() ? window.shot() : open.last()->grab().toImage();
-  picture.save(dir + "/" + name + ".png");
-}
 
 struct SettingsBench {
   ztest::LayerWindow window{QSize(1400, 900)};
@@ -161,7 +151,7 @@ class CountryListTest : public QObject {
     QTest::mouseClick(b.find<QPushButton>("country_3"), Qt::LeftButton);
     QTRY_VERIFY(b.find<QLabel>("countryCheck"));
     QVERIFY(b.find<QPushButton>("button_ok")->isEnabled());
-    settingsShot(b.window, "country_dialog_filtered");
+    ztest::topDialogShot(b.window, "country_dialog_filtered");
     QTest::mouseClick(b.find<QPushButton>("button_ok"), Qt::LeftButton);
     QVERIFY(b.cloud.waitForRequests(2));
     QCOMPARE(b.cloud.requests()[1].body, QByteArray(R"({"countryId":3})"));
@@ -194,7 +184,7 @@ class AccountSettingsTest : public QObject {
     QVERIFY(b.find<QPushButton>("user_changePassword"));
     QTRY_COMPARE(b.find<QLabel>("countryName")->text(), QStringLiteral("China"));
     QVERIFY(b.find<QLabel>("linked_Apple") && b.find<QLabel>("linked_Facebook") && !b.find<QLabel>("linked_Google"));
-    settingsShot(b.window, "settings_unverified");
+    ztest::topDialogShot(b.window, "settings_unverified");
   }
 
   void userWithoutEmail() {
@@ -268,7 +258,7 @@ class AccountSettingsTest : public QObject {
     QVERIFY(b.cloud.requestsTo("POST", "/api/user/uploadAvatar").isEmpty());
     QTest::mouseClick(b.find<QPushButton>("button_newSelect"), Qt::LeftButton);
     QVERIFY(b.window.waitSettled());
-    if (QTest::currentDataTag() == QByteArray("jpeg, wide")) settingsShot(b.window, "avatar_dialog_picked");
+    if (QTest::currentDataTag() == QByteArray("jpeg, wide")) ztest::topDialogShot(b.window, "avatar_dialog_picked");
     QTest::mouseClick(b.find<QWidget>("avatarDialogBody")->findChild<QPushButton*>("button_save"), Qt::LeftButton);
     QTRY_COMPARE(b.cloud.requestsTo("POST", "/api/user/uploadAvatar").size(), 1);
     const QList<ztest::FormPart> parts = b.cloud.requestsTo("POST", "/api/user/uploadAvatar")[0].formParts();
@@ -339,7 +329,7 @@ class AccountSettingsTest : public QObject {
     QTest::keyClicks(nextEdit, next);
     QCOMPARE(save->isEnabled(), enabled);
     if (!enabled) return;
-    settingsShot(b.window, "password_dialog");
+    ztest::topDialogShot(b.window, "password_dialog");
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_COMPARE(b.cloud.requestsTo("POST", "/api/user/changePassword").size(), 1);
     QVERIFY(b.cloud.requestsTo("POST", "/api/user/changePassword")[0].jsonBody() ==

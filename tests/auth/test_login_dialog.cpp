@@ -13,6 +13,7 @@
 #include "net/net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
+#include "support/dialog_shot.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
@@ -42,18 +43,6 @@ class LoginMemoryStore : public KeyValueStore {
   QString getValue(const QString& key) const override { return values.value(key); }
   void addKeyValue(const QString& key, const QString& value) override { values.insert(key, value); }
 };
-
-// Screenshots for the record, when a folder is named.
-void loginShot(const ztest::LayerWindow& window, const QString& name) {
-  const QString dir = QProcessEnvironment::systemEnvironment().value("ZANTRO_SHOT_DIR");
-  if (dir.isEmpty()) return;
-  QTest::qWait(400);  // the fade-in has ended and the last repaint is done
-  // The top dialog's own grab: the layer's fade does not paint into a grab
-  // of the whole window.
-  const QList<QWidget*> open = window.layer->openContents(LayerEntryKind::dialog);
-  const QImage picture = open.isEmpty() ? window.shot() : open.last()->grab().toImage();
-  picture.save(dir + "/" + name + ".png");
-}
 
 struct LoginBench {
   ztest::LayerWindow window{QSize(1400, 900)};
@@ -114,7 +103,7 @@ class LoginDialogTest : public QObject {
     for (const char* name : {"login_Apple", "login_Facebook", "login_Amazon", "login_Email"})
       QVERIFY2(b.find<QPushButton>(name), name);
     QCOMPARE(b.find<QPushButton>("login_Email")->text(), QStringLiteral("Email Login"));
-    loginShot(b.window, "sign_in_choices");
+    ztest::topDialogShot(b.window, "sign_in_choices");
     // Unticked: the prompt first; its OK ticks and goes on.
     b.click("login_Email");
     QVERIFY(b.window.waitSettled());
@@ -229,7 +218,7 @@ class LoginDialogTest : public QObject {
     b.type("user_hintPleasePassword", password);
     QCOMPARE(b.find<QPushButton>("user_login")->isEnabled(), enabled);
     QCOMPARE(b.find<QLabel>("user_passwordNotice")->text(), notice);
-    if (QTest::currentDataTag() == QByteArray("5 characters")) loginShot(b.window, "password_notice");
+    if (QTest::currentDataTag() == QByteArray("5 characters")) ztest::topDialogShot(b.window, "password_notice");
   }
 
   void unTickedAgreementSendsNothing() {
