@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr int kBackupBenchTemplates = 1000;
+// The suite's smoke run (ZANTRO_BENCH_SMOKE=1) only checks that the paths
+// run: a tenth of the templates, one pass each.
+int backupBenchTemplates() { return qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1 ? 100 : 1000; }
+int backupBenchPasses() { return qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1 ? 1 : 3; }
 
 template <class T>
 T backupBenchRun(QCoro::Task<T> task) {
@@ -53,7 +56,7 @@ struct BackupBenchHome {
     box->setTokenKeyFile(dir.filePath(QStringLiteral("token.key")));
     backupBenchRun(box->initDB(dir.filePath(QStringLiteral("Database"))));
     const QByteArray preview(6000, 'p');
-    for (int i = 0; i < kBackupBenchTemplates; ++i) {
+    for (int i = 0, n = backupBenchTemplates(); i < n; ++i) {
       TemplateModel t = makeTemplateModel(QStringLiteral("label %1").arg(i));
       t.localDirectoryName = randomSHA1();
       t.width = 50;
@@ -78,13 +81,13 @@ struct BackupBenchHome {
   }
 };
 
-void BM_Backup1000_Provider(benchmark::State& state) {
+void BM_Backup_Provider(benchmark::State& state) {
   BackupBenchHome& h = BackupBenchHome::instance();
   for (auto _ : state) benchmark::DoNotOptimize(backupBenchRun(backup(h.zip, h.sources())));
 }
-BENCHMARK(BM_Backup1000_Provider)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Backup_Provider)->Unit(benchmark::kMillisecond)->Iterations(backupBenchPasses());
 
-void BM_Backup1000_ZipToolAlone(benchmark::State& state) {
+void BM_Backup_ZipToolAlone(benchmark::State& state) {
   BackupBenchHome& h = BackupBenchHome::instance();
   const QString zip = h.dir.filePath(QStringLiteral("bare.zip"));
   for (auto _ : state) {
@@ -95,18 +98,18 @@ void BM_Backup1000_ZipToolAlone(benchmark::State& state) {
     }(zip, h.files.templateDirPath()));
   }
 }
-BENCHMARK(BM_Backup1000_ZipToolAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Backup_ZipToolAlone)->Unit(benchmark::kMillisecond)->Iterations(backupBenchPasses());
 
-// Each restore adds the 1,000 templates again; the box grows by that much
+// Each restore adds the templates again; the box grows by that much
 // per iteration, as it would for a user restoring the file repeatedly.
-void BM_Restore1000_Provider(benchmark::State& state) {
+void BM_Restore_Provider(benchmark::State& state) {
   BackupBenchHome& h = BackupBenchHome::instance();
   if (!QFileInfo::exists(h.zip)) backupBenchRun(backup(h.zip, h.sources()));
   for (auto _ : state) benchmark::DoNotOptimize(backupBenchRun(recove(h.zip, QStringLiteral("Restore"), h.sources())));
 }
-BENCHMARK(BM_Restore1000_Provider)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Restore_Provider)->Unit(benchmark::kMillisecond)->Iterations(backupBenchPasses());
 
-void BM_Restore1000_ZipToolAlone(benchmark::State& state) {
+void BM_Restore_ZipToolAlone(benchmark::State& state) {
   BackupBenchHome& h = BackupBenchHome::instance();
   if (!QFileInfo::exists(h.zip)) backupBenchRun(backup(h.zip, h.sources()));
   const QString target = h.dir.filePath(QStringLiteral("unpacked"));
@@ -116,6 +119,6 @@ void BM_Restore1000_ZipToolAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(ZipTool::unZipFile(target, h.zip).written.size());
   }
 }
-BENCHMARK(BM_Restore1000_ZipToolAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Restore_ZipToolAlone)->Unit(benchmark::kMillisecond)->Iterations(backupBenchPasses());
 
 }  // namespace
