@@ -184,6 +184,7 @@ QWidget* appEntryShowView() {
                                             .lang = &scope->appLang()},
                                            scope);
   TemplateLibraryScope::install(library);
+  printing->setLibrary(library);
   auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData()}));
   scope->setParent(view);
   installExcelEditor();

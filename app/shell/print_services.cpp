@@ -5,6 +5,8 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/library/last_open_view_model.h"
+#include "app/pages/library/library_scope.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/label_export.h"
 #include "app/pages/print/print_history.h"
@@ -59,6 +61,8 @@ PrintServices::~PrintServices() {
   if (editorServices().printExport() == service_.get()) editorServices().setPrintExport(nullptr);
 }
 
+void PrintServices::setLibrary(TemplateLibraryScope* library) { library_ = library; }
+
 bool PrintServices::homeFirstBuilt() { return print::checkFirstSelectPrinter(*printerInfo_, *selectPrinter_); }
 
 print::PrintPanelServices PrintServices::panelServices() {
@@ -75,6 +79,9 @@ print::PrintPanelServices PrintServices::panelServices() {
   };
   services.writeHistory = [](const TemplateModel& printed, const QImage& cover, qint64 copies, const QString& printer) {
     writePrintHistory(printed, pngOf(cover), copies, printer);
+  };
+  services.addLastOpen = [library = library_](const TemplateModel& printed) {
+    if (library) library->lastOpen()->addTemplate(printed);
   };
   return services;
 }

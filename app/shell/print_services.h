@@ -9,10 +9,12 @@
 #include "app/pages/print/printer_models.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class EditorBoard;
 class KestoManager;
+class TemplateLibraryScope;
 
 struct PrintServiceParts {
   // The print server's queues; the system's when not given. Asked each time
@@ -41,6 +43,9 @@ class PrintServices : public QObject {
   // What a print panel of the program is given: its own queue list, the
   // models' dpi, the chosen model's copy limit, the history writer.
   print::PrintPanelServices panelServices();
+  // The library whose last-opened list a finished print adds to; none:
+  // prints leave that list alone. It may go before the services do.
+  void setLibrary(TemplateLibraryScope* library);
 
  private:
   void openPanel(EditorBoard& board);
@@ -50,6 +55,7 @@ class PrintServices : public QObject {
   print::PrinterInfoViewModel* printerInfo_;
   print::SelectPrinterViewModel* selectPrinter_;
   std::unique_ptr<print::PrintExportService> service_;
+  QPointer<TemplateLibraryScope> library_;
 };
 
 PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, PrintServiceParts parts = {});

@@ -19,6 +19,8 @@
 #include "app/shell/app_scope.h"
 #include "app/shell/my_app.h"
 #include "app/shell/print_services.h"
+#include "app/pages/library/last_open_view_model.h"
+#include "app/pages/library/library_scope.h"
 #include "app/pages/print/print_panel.h"
 #include "chrome_fixture.h"
 #include "support/edit_scope_test.h"
@@ -341,6 +343,8 @@ class ProgramPrintTest : public ztest::EditScopeTest {
   void initTestCase() {
     QVERIFY2(cupsd_.start(), qPrintable(cupsd_.error()));
     QVERIFY(cupsd_.addQueue("ZL-300"));  // named like a 300 dpi model of the shipped list
+    QVERIFY(cupsd_.addQueue("zlast"));
+    QVERIFY(cupsd_.addQueue("zclosed", {.accepting = false}));
   }
   void cleanup() {
     flushDeletes();
@@ -441,6 +445,90 @@ class ProgramPrintTest : public ztest::EditScopeTest {
       while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
       flushDeletes();
     }
+  }
+  // A print that happened counts in the last-opened list: 3 copies add an
+  // entry on top with 3 prints, 3 more make it 6; a run the queue refuses
+  // and a panel that records no history leave it as it was.
+  void finishedPrintsFillTheLastOpenList() {
+    TempBoxes boxes;
+    {
+      PrinterInfoModel chosen;
+      chosen.deviceName = QStringLiteral("ZL-200");
+      chosen.maxPrintNum = 100;
+      chosen.dpi = 203;
+      boxes.kesto().addPrinterInfoModels({chosen});
+      boxes.kesto().setLastUsePrinter(chosen);
+      TempBoxes::settle();
+      TemplateModel t = labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}, 40, 30);
+      t.rotation = 90;
+      t.name = QStringLiteral("Jar");
+      t.localDirectoryName = QString(40, QLatin1Char('b'));
+      ProgramWindow w(t);
+      PrintServices* services = installPrintServices(boxes.kesto(), &w.view);
+      TemplateLibraryScope library({});
+      services->setLibrary(&library);
+      std::shared_ptr<LastOpenViewModel> lastOpen = library.lastOpen();
+      TemplateModel older = labelTemplate({}, 50, 30);
+      older.localDirectoryName = QString(40, QLatin1Char('c'));
+      lastOpen->addTemplate(older);
+
+      struct Case {
+        const char* what;
+        QString queue;
+        bool saveHistory;
+        bool ok;
+        qint64 printNum;
+      };
+      const QList<Case> cases{{"3 copies from the editor", "zlast", true, true, 3},
+                              {"3 copies more", "zlast", true, true, 6},
+                              {"the queue refuses the jobs", "zclosed", true, false, 6},
+                              {"a panel that records no history", "zlast", false, true, 6}};
+      for (const Case& c : cases) {
+        print::RunOutcome outcome;
+        printThreeCopies(w, *services, c.queue, c.saveHistory, &outcome);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(outcome.ok == c.ok, c.what);
+        QCOMPARE(lastOpen->state().size(), 2);
+        const LastOpenModel top = lastOpen->state().first();
+        QVERIFY2(top.kestoID == t.localDirectoryName, c.what);
+        QVERIFY2(top.printNum == c.printNum, qPrintable(QStringLiteral("%1: %2").arg(c.what).arg(top.printNum)));
+        QCOMPARE(boxes.kesto().getLastOpenModel(t.localDirectoryName).printNum, c.printNum);
+      }
+    }
+  }
+
+ private:
+  // Opens a panel for the board's template (the editor's entry, which
+  // records history, or one that does not), types 3 copies, prints to
+  // `queue` and waits for the run's end.
+  void printThreeCopies(ProgramWindow& w, PrintServices& services, const QString& queue, bool saveHistory,
+                        print::RunOutcome* outcome) {
+    QString tag = QStringLiteral("printTemplate");
+    if (saveHistory)
+      w.board().view()->printTemplate();
+    else
+      tag = print::showPrintTemplateDialog4(w.board().getLastState(), std::nullopt, false, services.panelServices());
+    QTRY_VERIFY(w.view.dialogLayer()->isOpen(tag));
+    auto* panel = w.view.dialogLayer()->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
+    QVERIFY(panel);
+    auto* printers = panel->findChild<print::PrinterList*>();
+    QTRY_COMPARE_WITH_TIMEOUT(printers->status(), print::LoadStatus::data, 10000);
+    QVERIFY(printers->updateCurrentPrint(queue));
+    QLineEdit* copies = panel->findChild<InputNumWidget*>(QStringLiteral("copiesInput"))->qty()->field();
+    copies->setFocus();
+    copies->selectAll();
+    QTest::keyClicks(copies, QStringLiteral("3"));
+    QTest::keyClick(copies, Qt::Key_Return);
+    QCOMPARE(panel->pages().state().page, 3);
+    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    auto* button = panel->findChild<QWidget*>(QStringLiteral("printButton"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    AppTimer::instance().advance(300);
+    QVERIFY(done.wait(60000));
+    *outcome = done.at(0).at(0).value<print::RunOutcome>();
+    TempBoxes::settle();
+    while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
+    flushDeletes();
   }
 };
 

@@ -36,6 +36,13 @@ qint64 copiesLimit(double maxPrintNum) {
   return static_cast<qint64>(std::min(std::floor(maxPrintNum), 1e12));
 }
 
+std::optional<TemplateModel> lastOpenRecord(const TemplateModel& printed, qint64 copies) {
+  if (printed.preview.isEmpty() && printed.localDirectoryName.isEmpty()) return std::nullopt;
+  TemplateModel record = printed;
+  record.localHistoryPrintNum = copies;
+  return record;
+}
+
 QString labelSizeText(double widthMm, double heightMm) {
   const auto mm = [](double v) { return QString::number(v, 'g', 12); };
   return mm(widthMm) + QStringLiteral(" x ") + mm(heightMm) + QStringLiteral(" mm");
@@ -570,9 +577,14 @@ void PrintTemplateDialog4::printImage() {
     if (text) text->setText(QStringLiteral("%1 / %2").arg(done).arg(all));
     pages_->updateCureentIdx(done);
   });
-  connect(run, &PrintRun::finished, this, [this](const RunOutcome& outcome) {
+  connect(run, &PrintRun::finished, this, [this, copies](const RunOutcome& outcome) {
     dismissDialog(QString::fromLatin1(kPrintProgressTag));
     lastOutcome_ = outcome;
+    // Only prints that happened are counted: a stopped or refused run
+    // leaves the list as it was.
+    if (outcome.ok && saveHistory_ && services_.addLastOpen) {
+      if (const auto record = lastOpenRecord(templateModel_, copies)) services_.addLastOpen(*record);
+    }
     pages_->updateCureentIdx(outcome.handedOver);
     if (!outcome.ok && !outcome.canceled) {
       llog().w(QStringLiteral("print run stopped after %1 of %2 jobs: %3")

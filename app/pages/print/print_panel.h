@@ -52,6 +52,9 @@ struct PrintPanelServices {
   // The history and last-opened records of a run (the label as drawn).
   std::function<void(const TemplateModel& printed, const QImage& cover, qint64 copies, const QString& printer)>
       writeHistory;
+  // The last-opened list: a run that handed over every job of a panel that
+  // records history passes its template, carrying the copies printed.
+  std::function<void(const TemplateModel& printed)> addLastOpen;
   // The queue's own settings dialog.
   std::function<void(const QString& printer)> openPrinterSettings;
   int renderWorkers = 0;  // 0: one per core
@@ -60,6 +63,10 @@ struct PrintPanelServices {
 // The copies a model allows: the whole part of `maxPrintNum`, at least 1
 // (a model without a valid maximum still prints one copy).
 qint64 copiesLimit(double maxPrintNum);
+// What a finished print gives the last-opened list: the template with the
+// copies as its print count; none for a template kept nowhere (no preview,
+// no folder).
+std::optional<TemplateModel> lastOpenRecord(const TemplateModel& printed, qint64 copies);
 // "62.5 x 40 mm": whole millimetres without decimals.
 QString labelSizeText(double widthMm, double heightMm);
 // The bound sheet's rows as pages read them: with a header row it comes
