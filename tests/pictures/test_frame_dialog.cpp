@@ -250,27 +250,38 @@ class FrameDialogTest : public ztest::EditScopeTest {
     editorServices().setPictures(nullptr);
   }
 
-  // ZANTRO_SCREENSHOT_DIR names a folder for a picture of the frame dialog
-  // with twenty tiles, the second one selected.
+  // ZANTRO_SCREENSHOT_DIR names a folder for a picture of each dialog with
+  // twenty tiles, the second one selected.
+  void screenshot_data() {
+    QTest::addColumn<bool>("frames");
+    QTest::newRow("frames") << true;
+    QTest::newRow("resources") << false;
+  }
   void screenshot() {
     if (!qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")) QSKIP("no screenshot folder");
-    cloud_->on("GET", "/api/templateVip/getBorderTypeList",
-               CloudReply::envelope(200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}},
-                                                                            {{"id", 10}, {"name", "Ribbons"}}})));
+    QFETCH(bool, frames);
+    const auto types = CloudReply::envelope(
+        200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}}, {{"id", 10}, {"name", "Ribbons"}}}));
+    cloud_->on("GET", frames ? "/api/templateVip/getBorderTypeList" : "/api/templateVip/getResourceTypeList", types);
     const std::string base = cloud_->baseUrl().toStdString();
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (int id = 1; id <= 20; ++id) {
       rows.push_back({{"id", id}, {"image", base + "/tile/" + std::to_string(id) + ".png"}});
+      const QSize size = frames ? QSize(160, 40 + (id % 4) * 20) : QSize(64, 64);
       cloud_->on("GET", QStringLiteral("/tile/%1.png").arg(id),
-                 ztest::CloudReply::raw(pictests::framePng(QSize(160, 40 + (id % 4) * 20), QColor::fromHsv((id * 37) % 360, 160, 200)),
-                                        200, "image/png"));
+                 ztest::CloudReply::raw(pictests::framePng(size, QColor::fromHsv((id * 37) % 360, 160, 200)), 200,
+                                        "image/png"));
     }
-    cloud_->on("POST", "/api/templateVip/getBorderList",
+    cloud_->on("POST", frames ? "/api/templateVip/getBorderList" : "/api/templateVip/getResourceList",
                CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 20}, {"rows", rows}, {"pageCount", 1}}));
     QList<FramePicked> picked;
-    showFrameDialog("AB1", [&picked](const QString& a, QSize s) { picked << FramePicked{a, s}; });
+    if (frames)
+      showFrameDialog("AB1", [&picked](const QString& a, QSize s) { picked << FramePicked{a, s}; });
+    else
+      showResourceDialog("AB1", [&picked](const QString& a) { picked << FramePicked{a, QSize()}; });
     QVERIFY(window_->waitSettled());
-    auto* page = window_->layer->openContent(QString::fromLatin1(kFrameDialogTag))->findChild<FramePage*>();
+    const QString tag = QString::fromLatin1(frames ? kFrameDialogTag : kResourceDialogTag);
+    auto* page = window_->layer->openContent(tag)->findChild<FramePage*>();
     QVERIFY(page);
     QTRY_COMPARE(page->grid()->cellCount(), 20);
     QTRY_VERIFY(page->tile(19)->isLoaded());
@@ -279,7 +290,8 @@ class FrameDialogTest : public ztest::EditScopeTest {
     QTest::qWait(50);
     const QString dir = qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR");
     QVERIFY(QDir().mkpath(dir));
-    QVERIFY(window_->layer->openContent(QString::fromLatin1(kFrameDialogTag))->grab().save(QDir(dir).filePath("frame_dialog.png")));
+    const QString name = frames ? QStringLiteral("frame_dialog.png") : QStringLiteral("resource_dialog.png");
+    QVERIFY(window_->layer->openContent(tag)->grab().save(QDir(dir).filePath(name)));
   }
 };
 
