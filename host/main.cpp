@@ -5,6 +5,8 @@
 #include <QApplication>
 
 #ifdef Q_OS_WIN
+#include "app/pages/setting/setting_build_values.h"
+#include "app/pages/setting/version_down.h"
 #include "host/windows/windows_host.h"
 #endif
 
@@ -14,6 +16,9 @@ int main(int argc, char** argv) {
 #ifdef Q_OS_WIN
   winhost::attachParentConsole();
   winhost::initCom();
+  setInstallerVerifier([](const QString& path) {
+    return winhost::verifyInstaller(path.toUtf8().toStdString(), installerSigner().toUtf8().toStdString());
+  });
   QStringList arguments;
   for (const std::string& a : winhost::collectArguments()) arguments << host::argumentFromUtf8(QByteArray::fromStdString(a));
 #else

@@ -1,6 +1,6 @@
 // Draws the pictures of the settings screens: the key combinations of the
-// shortcut list, the two brand logos, the contact row icons and the clean
-// and reload marks. Everything is painted here with QPainter; run it again
+// shortcut list, the two brand logos, the application icon of the update
+// dialogs, the contact row icons and the clean and reload marks. Everything is painted here with QPainter; run it again
 // after a change:
 //   g++ -std=c++20 -fPIC scripts/settings-icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/settings-icons
 //   QT_QPA_PLATFORM=offscreen /tmp/settings-icons assets [contact-sheet.png]
@@ -132,6 +132,24 @@ QImage logo(const QString& name) {
   return image;
 }
 
+// The application's icon: the tag mark alone, filling its square.
+QImage logoIcon() {
+  QImage image = canvas(160, 160);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath tag;
+  tag.addRoundedRect(QRectF(8, 8, 144, 144), 32, 32);
+  p.fillPath(tag, kBlue);
+  p.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(44, 58), QPointF(116, 58));
+  p.drawLine(QPointF(44, 86), QPointF(100, 86));
+  p.drawLine(QPointF(44, 114), QPointF(108, 114));
+  p.setBrush(Qt::white);
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(124, 32), 9, 9);
+  return image;
+}
+
 QPainter& inkPen(QPainter& p, const QColor& c, double width) {
   p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
@@ -248,6 +266,8 @@ int main(int argc, char** argv) {
     ok &= save(keys(r.width, 70, r.keys), root, QStringLiteral("images/ShortCutKey_%1@2x.png").arg(r.name));
   ok &= save(logo(QStringLiteral("Vellumo")), root, QStringLiteral("images/logo_vellumo_blue@2x.png"));
   ok &= save(logo(QStringLiteral("Zantro")), root, QStringLiteral("zantro/images/logo_zantro_blue@2x.png"));
+  ok &= save(logoIcon(), root, QStringLiteral("images/logo_icon@2x.png"));
+  ok &= save(logoIcon(), root, QStringLiteral("zantro/images/logo_icon@2x.png"));
   ok &= save(phoneIcon(), root, QStringLiteral("icons/contact_phone@2x.png"));
   ok &= save(emailIcon(), root, QStringLiteral("icons/contact_email@2x.png"));
   ok &= save(webIcon(), root, QStringLiteral("icons/contact_web@2x.png"));

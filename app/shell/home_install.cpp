@@ -7,6 +7,7 @@
 #include "app/pages/contact_me/contact_me_dialog.h"
 #include "app/pages/home/package_data_provider.h"
 #include "app/pages/setting/setting_dialog.h"
+#include "app/pages/setting/version_check.h"
 #include "app/shell/print_services.h"
 
 #include <QPointer>
@@ -29,6 +30,10 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
     context.appLang = lang.data();
     context.package = package.data();
     SettingDialog::show(std::move(context));
+  };
+  services.versionCheck = [package](bool useIgnoreList) {
+    auto check = showVersion(useIgnoreList, {.package = package.data()});
+    Q_UNUSED(check);
   };
   services.contactDialog = [] {
     if (DialogLayer* layer = DialogLayer::instance()) layer->showDialog(new ContactMeDialog);

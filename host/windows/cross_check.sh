@@ -15,7 +15,7 @@ if ! command -v "$cxx" >/dev/null; then
 fi
 mkdir -p "$out"
 objects=()
-for unit in windows_host windows_printer_settings; do
+for unit in windows_host windows_printer_settings windows_installer; do
   "$cxx" -std=c++20 -Wall -Wextra -Werror -O1 -c "$src/$unit.cpp" -o "$out/$unit.o"
   objects+=("$out/$unit.o")
 done
@@ -35,5 +35,5 @@ else
 fi
 # A DLL link resolves every Windows import the host code uses.
 "$cxx" -shared -o "$out/windows_host_check.dll" "${objects[@]}" \
-  -static-libgcc -static-libstdc++ -lole32 -ldwmapi -ladvapi32 -luser32 -lshell32 -lwinspool
+  -static-libgcc -static-libstdc++ -lole32 -ldwmapi -ladvapi32 -luser32 -lshell32 -lwinspool -lwintrust -lcrypt32
 echo "windows host code: compiled and linked"

@@ -1,6 +1,7 @@
 #pragma once
 // Windows-only host calls, free of Qt: console, COM, the command line as
-// UTF-8 and the title bar's dark mode.
+// UTF-8, the title bar's dark mode, the printer driver's dialog and the
+// update installer's signature check.
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,5 +30,9 @@ std::wstring toUtf16(const std::string& text);
 // OK stores the settings as this user's defaults for it and tells every
 // window. An empty name writes "Invalid printer name." to the error stream.
 void openPrinterSettingsDialog(const std::string& printerName);
+
+// True when the file (UTF-8 path) carries an embedded signature the system
+// trusts and its signer's display name is exactly `expectedSigner`.
+bool verifyInstaller(const std::string& path, const std::string& expectedSigner);
 
 }  // namespace winhost

@@ -1,6 +1,6 @@
 #pragma once
 // Values fixed when the program is built, the same for both brands: the
-// maker's contact details and the app-store links. A build may set them on
+// maker's contact details, the app-store links and the installer's signer. A build may set them on
 // the compiler's command line.
 #include <QString>
 
@@ -37,3 +37,9 @@ inline QString supportWebAddress() { return QStringLiteral(ZANTRO_SUPPORT_WEB); 
 #ifndef ZANTRO_WINSTORE_ID_ZANTRO
 #define ZANTRO_WINSTORE_ID_ZANTRO "9ZANTRO00001"
 #endif
+
+// The publisher an update installer must be signed by.
+#ifndef ZANTRO_INSTALLER_SIGNER
+#define ZANTRO_INSTALLER_SIGNER "Zantro Technology Ltd."
+#endif
+inline QString installerSigner() { return QStringLiteral(ZANTRO_INSTALLER_SIGNER); }

@@ -19,6 +19,7 @@
 #include "app/pages/setting/setting_widgets.h"
 #include "app/pages/setting/short_cut_keys_dialog.h"
 #include "app/pages/setting/store_links.h"
+#include "app/pages/setting/version_check.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -215,6 +216,9 @@ void SettingDialog::buildBody() {
         openAppStore();
       } else if (context_.checkVersion) {
         context_.checkVersion();
+      } else {
+        auto check = showVersion(false, {.package = context_.package}, false);
+        Q_UNUSED(check);
       }
     };
     add("settingVersion", std::move(o));

@@ -19,8 +19,9 @@ class SettingDialog : public PublicDialogWidget {
   struct Context {
     AppLang* appLang = nullptr;
     PackageDataViewModel* package = nullptr;
-    // The manual version check; the backup and restore dialog (the one
-    // over the run's own store and folders when not given).
+    // The manual version check and the backup and restore dialog; when not
+    // given, the check against the run's service and the dialog over the
+    // run's own store and folders.
     std::function<void()> checkVersion;
     std::function<QWidget*()> makeBackupDialog;
     const FileTool* fileTool = nullptr;  // the application's when not given
