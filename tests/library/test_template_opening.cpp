@@ -1,7 +1,14 @@
+#include "app/core/key_value_store.h"
+#include "app/net/api.h"
+#include "app/net/net_service.h"
+#include "app/pages/edit/elements/text/font_view_models.h"
 #include "library_fixture.h"
+#include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
+#include <QElapsedTimer>
+#include <QMap>
 #include <QRegularExpression>
 
 using namespace libtest;
@@ -45,6 +52,23 @@ struct OpeningLog {
                      [this, &boards] { events << QStringLiteral("boards %1").arg(boards.openBoards().size()); });
   }
 };
+
+struct MemoryStore final : KeyValueStore {
+  QMap<QString, QString> values;
+  bool hasValue(const QString& key) const override { return values.contains(key); }
+  QString getValue(const QString& key) const override { return values.value(key); }
+  void addKeyValue(const QString& key, const QString& value) override { values.insert(key, value); }
+};
+
+EditRibbonBaseModel textInFont(const QString& font, qint64 position) {
+  TextRibbonModel m = makeTextModel();
+  m.y = 1 + 4 * double(position);
+  m.content = font;
+  m.font = font;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = position;
+  return w;
+}
 
 }  // namespace
 
@@ -242,6 +266,40 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     QVERIFY(estest::toastKeys(window.layer).contains(toast));
     QVERIFY(ref.lastOpen()->state().isEmpty());
     QVERIFY(ref.edit().homeSwitch().state());
+  }
+
+  // Each text's font is looked up on the service before the next one is
+  // asked for: the second look-up leaves only once the first (held 300 ms)
+  // was answered, and the board comes after both.
+  void fontsAskedOneAfterAnother() {
+    ztest::LayerWindow window;
+    TempBoxes boxes;
+    ztest::CloudDouble cloud;
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    MemoryStore store;
+    QTemporaryDir fontDir;
+    FontDownViewModel fonts(nullptr, &net, &store, fontDir.filePath(QStringLiteral("Font")));
+    QElapsedTimer wall;
+    wall.start();
+    QList<QPair<QString, qint64>> asked;
+    cloud.on("GET", "/api/fontVip/getFontInfoByName", [&](const ztest::RecordedRequest& r) {
+      asked << qMakePair(r.query.value(0).second, wall.elapsed());
+      const ztest::CloudReply notFound = ztest::CloudReply::envelope(200, {});
+      return asked.size() == 1 ? notFound.after(300) : notFound;
+    });
+    TemplateLibraryScope ref(LibraryServices{.net = &net, .fonts = &fonts});
+    const TemplateModel t =
+        estest::labelTemplate({textInFont(QStringLiteral("Font A"), 0), textInFont(QStringLiteral("Font B"), 1)});
+    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, t)));
+    const qint64 opened = wall.elapsed();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].first, QStringLiteral("Font A"));
+    QCOMPARE(asked[1].first, QStringLiteral("Font B"));
+    QVERIFY2(asked[1].second - asked[0].second >= 300, qPrintable(QString::number(asked[1].second - asked[0].second)));
+    QVERIFY(opened >= asked[1].second);
+    QCOMPARE(ref.edit().boards().openBoards().size(), 1);
+    QVERIFY(fonts.downloading().isEmpty());
+    QTest::qWait(50);
   }
 
   void deviceName_data() {
