@@ -1,13 +1,72 @@
 // The new-label dialog and what it is made of: catalogue papers as
-// templates.
+// templates, the sections and their pages on the loopback double, the
+// recently used labels.
+#include "app/net/api.h"
+#include "app/net/net_service.h"
 #include "app/pages/library/new_label_catalog.h"
+#include "app/pages/library/new_label_view_model.h"
+#include "app/pages/print/printer_models.h"
+#include "library_fixture.h"
+#include "support/cloud_double.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
+using namespace libtest;
+using ztest::CloudDouble;
+using ztest::CloudReply;
 using Json = nlohmann::ordered_json;
 
+// The program's parts over the double and temporary boxes, printer model
+// "P1" chosen. Named (not file-local): tests' lambdas capture it.
+namespace libtest_newlabel {
+struct LabelParts {
+  CloudDouble cloud;
+  TempBoxes boxes;
+  NetService net{cloud.baseUrl(), API::defHeaders(QStringLiteral("1"))};
+  print::SelectPrinterViewModel printer{boxes.kesto(), [](const QString&) {}};
+  std::unique_ptr<TemplateLibraryScope> ref;
+
+  ~LabelParts() { QTest::qWait(400); }
+  LabelParts() {
+    choose("P1");
+    ref = std::make_unique<TemplateLibraryScope>(LibraryServices{.printer = &printer, .net = &net});
+  }
+  void choose(const QString& device) {
+    PrinterInfoModel m;
+    m.deviceName = device;
+    printer.update(m, false);
+  }
+  void used(const QString& device, const QString& code, const QString& createTime) {
+    TemplateModel t = makeTemplateModel(code);
+    t.device = device;
+    t.paperCode = code;
+    t.createTime = createTime;
+    boxes.kesto().addLastOpenLabelModel(t);
+    TempBoxes::settle();
+  }
+  QList<ztest::RecordedRequest> labelPosts() const { return cloud.requestsTo("POST", "/api/label/getLabelList"); }
+};
+}  // namespace libtest_newlabel
+using libtest_newlabel::LabelParts;
+
 namespace {
+
+Json labels(int n, int firstId) {
+  Json out = Json::array();
+  for (int i = 0; i < n; ++i)
+    out.push_back({{"id", firstId + i}, {"name", "L" + std::to_string(firstId + i)}, {"labelWidth", 40},
+                   {"labelHeight", 30}, {"modelType", "P1"}, {"code", "C" + std::to_string(firstId + i)}});
+  return out;
+}
+Json labelPage(const Json& rows) { return {{"total", 99}, {"pageCount", 3}, {"rows", rows}}; }
+
+QStringList names(const QList<TemplateModel>& cards) {
+  QStringList out;
+  for (const TemplateModel& t : cards) out << t.name;
+  return out;
+}
 
 // The template fields a paper sets, in one line for comparing.
 QString facts(const TemplateModel& t) {
@@ -32,8 +91,10 @@ QString facts(const TemplateModel& t) {
 
 }  // namespace
 
-class NewLabelTest : public QObject {
+class NewLabelTest : public ztest::EditScopeTest {
   Q_OBJECT
+ public:
+  NewLabelTest() : ztest::EditScopeTest(ztest::Catalog::english) {}
 
  private slots:
   // Each paper's facts reach its template; a paper without them leaves
@@ -77,6 +138,113 @@ class NewLabelTest : public QObject {
       localIds << t.localUUID;
     }
     QCOMPARE(localIds.size(), cases.size());
+  }
+
+  // Recent when some recently used label names the model (a record for
+  // several models counts for each), else All Sizes.
+  void firstSection_data() {
+    QTest::addColumn<QString>("usedFor");
+    QTest::addColumn<qint64>("typeIndex");
+    QTest::newRow("none") << "" << qint64(1);
+    QTest::newRow("this model") << "P1" << qint64(0);
+    QTest::newRow("among several") << "P2,P1" << qint64(0);
+    QTest::newRow("another model") << "P2" << qint64(1);
+  }
+  void firstSection() {
+    QFETCH(QString, usedFor);
+    QFETCH(qint64, typeIndex);
+    LabelParts parts;
+    if (!usedFor.isEmpty()) parts.used(usedFor, QStringLiteral("C1"), QStringLiteral("2024-01-01 10:00:00"));
+    const auto vm = parts.ref->newTemplate(false);
+    QCOMPARE(vm->state(), (NewSizeModel{0, QStringLiteral("P1"), typeIndex}));
+    // Each dialog has its own, dropped when unwatched.
+    QVERIFY(parts.ref->newTemplate(true) != vm);
+    QCOMPARE(parts.ref->newTemplate(false), vm);
+    QVERIFY(!parts.ref->newTemplateIfAlive(true));
+  }
+
+  // All Sizes: 40 labels bring page 2 (the custom card stands once, first),
+  // a short page ends; the bodies exactly; a type section sends its id and
+  // has no custom card.
+  void allSizesPages() {
+    LabelParts parts;
+    parts.cloud.onSequence("POST", "/api/label/getLabelList",
+                           {CloudReply::envelope(200, {}, labelPage(labels(40, 1))),
+                            CloudReply::envelope(200, {}, labelPage(labels(3, 41))),
+                            CloudReply::envelope(200, {}, labelPage(labels(2, 90)))});
+    const auto vm = parts.ref->newTemplate(false);
+    PagingController<TemplateModel>* pages = vm->controller();
+    ztest::runTask(pages->fetchMore());
+    QCOMPARE(pages->count(), 41);
+    QCOMPARE(pages->status(), PagingList::Status::more);
+    QCOMPARE(vm->pageNumber(), 2);
+    ztest::runTask(pages->fetchMore());
+    QCOMPARE(pages->status(), PagingList::Status::ended);
+    QCOMPARE(pages->count(), 44);
+    const QStringList shown = names(pages->items());
+    QCOMPARE(shown.count(QStringLiteral("custom")), 1);
+    QCOMPARE(shown.first(), QStringLiteral("custom"));
+    QCOMPARE(pages->items()[1].paperCode, QStringLiteral("C1"));
+    QCOMPARE(parts.labelPosts().size(), qsizetype(2));
+    QVERIFY(parts.labelPosts()[0].jsonBody() == Json({{"dev", "P1"}, {"pageNo", 1}, {"pageSize", 40}}));
+    QVERIFY(parts.labelPosts()[1].jsonBody() == Json({{"dev", "P1"}, {"pageNo", 2}, {"pageSize", 40}}));
+
+    vm->updateTypeId(12, 2);
+    QCOMPARE(pages->count(), 0);
+    ztest::runTask(pages->fetchMore());
+    QCOMPARE(names(pages->items()), (QStringList{"L90", "L91"}));
+    QVERIFY(parts.labelPosts()[2].jsonBody() == Json({{"dev", "P1"}, {"pageNo", 1}, {"pageSize", 40}, {"typeId", 12}}));
+  }
+
+  // Recent: this model's records, newest first, after the custom card; one
+  // page, nothing asked of the service. A label used again is one record.
+  void recentSection() {
+    LabelParts parts;
+    parts.used(QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("2024-01-01 10:00:00"));
+    parts.used(QStringLiteral("P2"), QStringLiteral("B"), QStringLiteral("2024-03-01 10:00:00"));
+    parts.used(QStringLiteral("P1,P3"), QStringLiteral("C"), QStringLiteral("2024-02-01 10:00:00"));
+    const auto vm = parts.ref->newTemplate(false);
+    TemplateModel again = makeTemplateModel(QStringLiteral("A"));
+    again.device = QStringLiteral("P1");
+    again.paperCode = QStringLiteral("A");
+    again.createTime = QStringLiteral("2024-05-01 10:00:00");
+    vm->addToLastUse(again);
+    TempBoxes::settle();
+    QCOMPARE(parts.boxes.kesto().getAllLastOpenLabelModel().size(), 3);
+    for (const TemplateModel& t : parts.boxes.kesto().getAllLastOpenLabelModel())
+      if (t.paperCode == QLatin1String("A")) QCOMPARE(t.localUUID, QString());
+    ztest::runTask(vm->controller()->fetchMore());
+    QCOMPARE(names(vm->controller()->items()), (QStringList{"custom", "A", "C"}));
+    QCOMPARE(vm->controller()->status(), PagingList::Status::ended);
+    QVERIFY(parts.labelPosts().isEmpty());
+  }
+
+  // A page answered after a restart never lands; a failed request ends All
+  // Sizes with the custom card alone; a reply that does not read fails the
+  // list (the grid's error state).
+  void stalePagesAndFailures() {
+    LabelParts parts;
+    parts.cloud.onSequence("POST", "/api/label/getLabelList",
+                           {CloudReply::envelope(200, {}, labelPage(labels(2, 1))).after(300),
+                            CloudReply::envelope(200, {}, labelPage(labels(1, 50))),
+                            CloudReply::withStatus(500), CloudReply::envelope(200, {}, Json{{"rows", 3}})});
+    const auto vm = parts.ref->newTemplate(false);
+    PagingController<TemplateModel>* pages = vm->controller();
+    auto late = pages->fetchMore();
+    QVERIFY(parts.cloud.waitForRequests(1));
+    vm->updateTypeId(4, 2);
+    ztest::runTask(pages->fetchMore());
+    QCOMPARE(names(pages->items()), QStringList{"L50"});
+    ztest::runTask(std::move(late));
+    QCOMPARE(names(pages->items()), QStringList{"L50"});
+
+    vm->updateTypeId(0, 1);
+    ztest::runTask(pages->fetchMore());
+    QCOMPARE(names(pages->items()), QStringList{"custom"});
+    QCOMPARE(pages->status(), PagingList::Status::ended);
+    vm->refresh();
+    ztest::runTask(pages->fetchMore());
+    QCOMPARE(pages->status(), PagingList::Status::failed);
   }
 };
 

@@ -1,3 +1,4 @@
+#include "app/core/file_tool.h"
 #include "app/core/key_value_store.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"

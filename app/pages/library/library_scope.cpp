@@ -4,8 +4,10 @@
 #include "app/l10n/app_lang.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/state/document_scope.h"
+#include "app/pages/library/designer_category.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/net_template.h"
+#include "app/pages/library/new_label_view_model.h"
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/template_filter.h"
@@ -76,6 +78,23 @@ std::shared_ptr<LastOpenViewModel> TemplateLibraryScope::lastOpen() {
   auto made = std::make_shared<LastOpenViewModel>(kesto());
   lastOpen_ = made;
   return made;
+}
+
+std::shared_ptr<NewTemplateViewModel> TemplateLibraryScope::newTemplate(bool isSelectPapercode) {
+  std::weak_ptr<NewTemplateViewModel>& slot = newTemplate_[isSelectPapercode ? 1 : 0];
+  if (auto alive = slot.lock()) return alive;
+  auto made = std::make_shared<NewTemplateViewModel>(*this, isSelectPapercode);
+  slot = made;
+  return made;
+}
+
+std::shared_ptr<NewTemplateViewModel> TemplateLibraryScope::newTemplateIfAlive(bool isSelectPapercode) const {
+  return newTemplate_[isSelectPapercode ? 1 : 0].lock();
+}
+
+DesignerCategoryViewModel& TemplateLibraryScope::designerCategory() {
+  if (!designerCategory_) designerCategory_ = new DesignerCategoryViewModel(net_, this);
+  return *designerCategory_;
 }
 
 TemplateFilterViewModel& TemplateLibraryScope::filter() {

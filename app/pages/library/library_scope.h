@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppLang;
+class DesignerCategoryViewModel;
 class EditGlobalScope;
 class FontDownViewModel;
 class KestoManager;
@@ -24,6 +25,7 @@ class LastOpenViewModel;
 class TemplateFilterViewModel;
 class TemplateLocalDataViewModel;
 class NetService;
+class NewTemplateViewModel;
 class UserInfoViewModel;
 class TemplateCloudDataViewModel;
 class TemplateNetCategoryViewModel;
@@ -76,12 +78,19 @@ class TemplateLibraryScope : public QObject {
   std::shared_ptr<LastOpenViewModel> lastOpen();
   bool lastOpenAlive() const { return !lastOpen_.expired(); }
 
+  // The new-label dialog's (false) or the paper chooser's (true) view
+  // model: made when first asked for while nobody holds it, dropped when
+  // the last holder lets go. The alive one, or null, without making one.
+  std::shared_ptr<NewTemplateViewModel> newTemplate(bool isSelectPapercode);
+  std::shared_ptr<NewTemplateViewModel> newTemplateIfAlive(bool isSelectPapercode) const;
+
   // The run's lists and filter, made at first use.
   TemplateFilterViewModel& filter();
   TemplateLocalDataViewModel& local();
   TemplateCloudDataViewModel& cloud();
   TemplateNetCategoryViewModel& netCategory();
   TemplateNetDataViewModel& netData();
+  DesignerCategoryViewModel& designerCategory();
 
  signals:
   // The signed-in user or their token changed.
@@ -103,9 +112,11 @@ class TemplateLibraryScope : public QObject {
   QString lastToken_;
   QString lastDevice_;
   std::weak_ptr<LastOpenViewModel> lastOpen_;
+  std::weak_ptr<NewTemplateViewModel> newTemplate_[2];
   TemplateFilterViewModel* filter_ = nullptr;
   TemplateLocalDataViewModel* local_ = nullptr;
   TemplateCloudDataViewModel* cloud_ = nullptr;
   TemplateNetCategoryViewModel* netCategory_ = nullptr;
   TemplateNetDataViewModel* netData_ = nullptr;
+  DesignerCategoryViewModel* designerCategory_ = nullptr;
 };
