@@ -6,6 +6,7 @@
 #include "app/core/screen_manage.h"
 #include "app/net/api.h"
 #include "app/net/font_requests.h"
+#include "app/net/net_address.h"
 #include "app/net/net_service.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/elements/text/font_picker.h"
@@ -305,9 +306,10 @@ class FontsTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
     QTest::newRow("blanks") << "A B  C" << "A-B--C.ttf";
-    QTest::newRow("parent steps") << "../../etc/passwd" << ".._.._etc_passwd.ttf";
-    QTest::newRow("backslashes") << "..\\x" << ".._x.ttf";
-    QTest::newRow("dots only") << ".." << "...ttf";
+    QTest::newRow("parent steps") << "../../etc/passwd" << "_._.._etc_passwd.ttf";
+    QTest::newRow("backslashes") << "..\\x" << "_._x.ttf";
+    QTest::newRow("dots only") << ".." << "_..ttf";
+    QTest::newRow("colon") << "Mono:Face" << "Mono_Face.ttf";
   }
   void namesStayInTheFolder() {
     QFETCH(QString, name);
@@ -316,8 +318,27 @@ class FontsTest : public QObject {
     const QString path = down->ttfFilePath(name);
     QCOMPARE(QFileInfo(path).fileName(), file);
     QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
-    QCOMPARE(fontFileComponent(QStringLiteral("..")), QStringLiteral("font"));
-    QCOMPARE(fontFileComponent(QStringLiteral("a/b")), QStringLiteral("a_b"));
+    QCOMPARE(netSafeFileName(QStringLiteral("..")), QStringLiteral("_."));
+    QCOMPARE(netSafeFileName(QStringLiteral("a/b")), QStringLiteral("a_b"));
+  }
+
+  // A font stored under the file name an earlier form of the safe name
+  // gave ("Old:Mono.ttf", now "Old_Mono.ttf") is still registered in a new
+  // run, from the path its key holds, with no request.
+  void storedUnderAnEarlierName() {
+    QDir().mkpath(folder());
+    const QString earlier = QDir(folder()).filePath(QStringLiteral("Old:Mono.ttf"));
+    QFile f(earlier);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(monoBytes()) > 0);
+    f.close();
+    const QString name = QStringLiteral("Old:Mono");
+    store.addKeyValue(QStringLiteral("font_db_") + name, earlier);
+    auto down = downloads();
+    QVERIFY(down->ttfFilePath(name) != earlier);
+    ztest::runTask(down->downFont(served(name, QStringLiteral("/fonts/old.gz"))));
+    QCOMPARE(down->registered(), QStringList{name});
+    QVERIFY(cloud->requests().isEmpty());
   }
 };
 

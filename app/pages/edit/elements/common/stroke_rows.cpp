@@ -7,6 +7,7 @@
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/state/editor_boards.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +59,15 @@ QWidget* elementsEmptyPanel() {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("emptyElementPanel"));
   return w;
+}
+
+QWidget* elementsRowHolder(QVBoxLayout* column, const QString& objectName, Qt::Orientation orientation) {
+  auto* row = new QWidget;
+  row->setObjectName(objectName);
+  QBoxLayout* box = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(row)) : new QHBoxLayout(row);
+  box->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(row);
+  return row;
 }
 
 StrokeRows::StrokeRows(QVBoxLayout* col, bool dotted, double thicknessMm, double gapMm, StrokeRowsActions a) {

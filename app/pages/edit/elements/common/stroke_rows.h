@@ -35,3 +35,6 @@ QWidget* elementsHeading(const QString& key, double size = 18);
 QWidget* elementsFramed(QWidget* panel, const QString& key);
 // The empty box of a panel given another kind's element.
 QWidget* elementsEmptyPanel();
+// An empty named row added to the column, laid out along `orientation`
+// without margins, for rows whose content is rebuilt later.
+QWidget* elementsRowHolder(QVBoxLayout* column, const QString& objectName, Qt::Orientation orientation);

@@ -12,6 +12,7 @@
 #include "app/core/screen_manage.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/elements/table/table_kind.h"
 #include "app/pages/edit/elements/text/font_picker.h"
 #include "app/pages/edit/elements/table/table_view_model.h"
@@ -197,18 +198,10 @@ class TablePanel : public QWidget {
     col->addWidget(fontSize_.widget);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_textFamily")));
-    fontRow_ = new QWidget;
-    fontRow_->setObjectName(QStringLiteral("fontRow"));
-    new QVBoxLayout(fontRow_);
-    fontRow_->layout()->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(fontRow_);
+    fontRow_ = elementsRowHolder(col, QStringLiteral("fontRow"), Qt::Vertical);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_textSyle")));
-    styles_ = new QWidget;
-    styles_->setObjectName(QStringLiteral("styleSwitches"));
-    new QHBoxLayout(styles_);
-    styles_->layout()->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(styles_);
+    styles_ = elementsRowHolder(col, QStringLiteral("styleSwitches"), Qt::Horizontal);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_textAlignment")));
     alignment_ = new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_left@2x.png")},

@@ -4,6 +4,7 @@
 #include "app/core/key_value_store.h"
 #include "app/core/llog.h"
 #include "app/net/font_requests.h"
+#include "app/net/net_address.h"
 #include "app/net/net_service.h"
 #include "app/render/text_measure.h"
 #include "app/store/kesto_shell_boxes.h"
@@ -46,14 +47,6 @@ NetService* fontAppNet() {
 QString fontKey(const char* prefix, const QString& name) { return QString::fromLatin1(prefix) + name; }
 
 }  // namespace
-
-QString fontFileComponent(const QString& name) {
-  QString out;
-  for (QChar c : name) out += (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) ? QChar(u'_') : c;
-  out = out.trimmed();
-  if (out.isEmpty() || out == QLatin1String(".") || out == QLatin1String("..")) out = QStringLiteral("font");
-  return out.left(200);
-}
 
 // ---- the catalog ---------------------------------------------------------------
 
@@ -101,11 +94,19 @@ FontDownViewModel& FontDownViewModel::instance() {
 QString FontDownViewModel::ttfFilePath(const QString& name) const {
   QString file = name + QStringLiteral(".ttf");
   file.replace(u' ', u'-');
-  return QDir(folder_).filePath(fontFileComponent(file));
+  return netPathInFolder(folder_, file);
 }
 
 void FontDownViewModel::saveFontDownInfoToDB(const FontModel& font) {
   if (store_) store_->addKeyValue(fontKey(kFontDbKeyPrefix, font.name), ttfFilePath(font.name));
+}
+
+QString FontDownViewModel::storedTtfPath(const QString& name) const {
+  // The path written when the font arrived: a file stored under an earlier
+  // form of the safe name is still found.
+  const QString stored = store_ ? store_->getValue(fontKey(kFontDbKeyPrefix, name)) : QString();
+  const QString current = ttfFilePath(name);
+  return !QFile::exists(current) && !stored.isEmpty() && QFile::exists(stored) ? stored : current;
 }
 
 bool FontDownViewModel::hasDownFont(const QString& name) const {
@@ -150,7 +151,7 @@ QCoro::Task<void> FontDownViewModel::downFont(FontModel font) {
   }
   if (hasDownFont(name)) {
     qDebug().noquote() << name + QString::fromUtf8(" 已经下载过了");
-    if (!registered_.contains(name)) registerFont(name, ttfFilePath(name));
+    if (!registered_.contains(name)) registerFont(name, storedTtfPath(name));
     co_return;
   }
   if (isDownLoading(name)) {
@@ -181,7 +182,7 @@ QCoro::Task<void> FontDownViewModel::downFont(FontModel font) {
     co_return;
   }
   font.attachmentUrl = address;
-  const QString download = QDir(folder_).filePath(fontFileComponent(QUrl(address).fileName()));
+  const QString download = netPathInFolder(folder_, QUrl(address).fileName());
   const QString ttf = ttfFilePath(name);
   QDir().mkpath(folder_);
   FontDownloadHandlers h;

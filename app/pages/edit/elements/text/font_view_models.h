@@ -87,6 +87,8 @@ class FontDownViewModel : public QObject {
 
  private:
   void setDownloading(const QString& name, bool on);
+  // The file a stored font is registered from.
+  QString storedTtfPath(const QString& name) const;
 
   QPointer<FontDataViewModel> catalog_;
   QPointer<NetService> net_;
@@ -95,7 +97,3 @@ class FontDownViewModel : public QObject {
   QStringList downloading_;
   QStringList registered_;
 };
-
-// A name from outside as one safe file name: no folder separators, no
-// parent steps, no control characters; never empty.
-QString fontFileComponent(const QString& name);

@@ -13,6 +13,7 @@
 #include "app/core/common_ext.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/elements/text/custom_time_picker.h"
 #include "app/pages/edit/elements/text/font_picker.h"
 #include "app/pages/edit/elements/text/text_board_views.h"
@@ -24,7 +25,6 @@
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/board_geometry.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <utility>
@@ -102,17 +102,9 @@ class TextStyleGroup : public QWidget {
     col->addWidget(textPanelNumber(QStringLiteral("fontSize"), l.fontSize, kTextPanelMinFontSize, 40,
                                    [this, built](double v) { changeSize(v, built); }, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_textFamily")));
-    fontRow_ = new QWidget;
-    fontRow_->setObjectName(QStringLiteral("fontRow"));
-    new QVBoxLayout(fontRow_);
-    fontRow_->layout()->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(fontRow_);
+    fontRow_ = elementsRowHolder(col, QStringLiteral("fontRow"), Qt::Vertical);
     col->addWidget(textPanelLabel(QStringLiteral("editor_textSyle")));
-    switches_ = new QWidget;
-    switches_->setObjectName(QStringLiteral("styleSwitches"));
-    new QHBoxLayout(switches_);
-    switches_->layout()->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(switches_);
+    switches_ = elementsRowHolder(col, QStringLiteral("styleSwitches"), Qt::Horizontal);
     col->addWidget(textPanelLabel(QStringLiteral("editor_textDirection")));
     direction_ = new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_horizontal@2x.png")},
                                               {1, QStringLiteral("assets/icons/tool_text_vertical@2x.png")},
