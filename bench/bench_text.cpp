@@ -5,6 +5,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/render/kind_painters.h"
+#include "app/render/text_measure.h"
 
 #include <QImage>
 #include <QPainter>
@@ -83,5 +84,26 @@ void BM_TextBoard500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TextBoard500)->Unit(benchmark::kMillisecond);
+
+// The same 500 strings drawn by QPainter alone in the stand-in family at
+// the same pixel size: what Qt itself takes to put these glyphs down, the
+// same-run baseline of the board above.
+void BM_TextBoard500BareQPainter(benchmark::State& state) {
+  QStringList texts;
+  for (int i = 0; i < 500; ++i) texts << QString::asprintf("Item %03d price 12.%02d", i, i % 100);
+  QImage board(150 * 8, 100 * 8, QImage::Format_ARGB32_Premultiplied);
+  QFont font(QString::fromLatin1(render::kDefaultTextFamilyStandIn));
+  font.setPixelSize(25);
+  for (auto _ : state) {
+    board.fill(Qt::white);
+    QPainter p(&board);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int i = 0; i < int(texts.size()); ++i)
+      p.drawText(QRectF((i % 5) * 30 * 8, (i / 5) % 25 * 4 * 8, 28 * 8, 4 * 8), Qt::AlignLeft | Qt::TextWordWrap, texts[i]);
+    benchmark::DoNotOptimize(board.constBits());
+  }
+}
+BENCHMARK(BM_TextBoard500BareQPainter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

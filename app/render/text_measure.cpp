@@ -42,17 +42,33 @@ struct TextMsLaidOut {
   int lines = 0;
 };
 
-QString textMsLayoutKey(const QString& text, const TextStyle& s, double width, Qt::Alignment alignment) {
-  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-      .arg(s.family)
-      .arg(s.fontSize, 0, 'g', 17)
-      .arg(int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strikeOut) << 3)
-      .arg(s.letterSpacing, 0, 'g', 17)
-      .arg(s.lineHeight ? *s.lineHeight : -1.0, 0, 'g', 17)
-      .arg(width, 0, 'g', 17)
-      .arg(int(alignment & Qt::AlignHorizontal_Mask))
-      .arg(s.color.rgba())
-      .arg(text);
+// Everything a layout depends on; the colour is not among it (the pen is
+// set when drawing).
+struct TextMsKey {
+  QString text;
+  QString family;
+  double fontSize = 0;
+  int flags = 0;
+  double letterSpacing = 0;
+  double lineHeight = -1;
+  double width = 0;
+  int alignment = 0;
+  bool operator==(const TextMsKey&) const = default;
+};
+
+size_t qHash(const TextMsKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.family, k.fontSize, k.flags, k.letterSpacing, k.lineHeight, k.width, k.alignment);
+}
+
+TextMsKey textMsLayoutKey(const QString& text, const TextStyle& s, double width, Qt::Alignment alignment) {
+  return TextMsKey{text,
+                   s.family,
+                   s.fontSize,
+                   int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strikeOut) << 3,
+                   s.letterSpacing,
+                   s.lineHeight ? *s.lineHeight : -1.0,
+                   width,
+                   int(alignment & Qt::AlignHorizontal_Mask)};
 }
 
 // Lays the paragraph out at the style's scale: lines wrapped at maxWidth
@@ -104,13 +120,13 @@ std::unique_ptr<TextMsLaidOut> textMsLayOut(const QString& text, const TextStyle
 // Layouts are pure in their inputs; a repaint of unchanged text reuses them.
 // One cache per thread keeps the renderer reentrant.
 const TextMsLaidOut& textMsCachedLayout(const QString& text, const TextStyle& style, double maxWidth, Qt::Alignment alignment) {
-  thread_local QCache<QString, TextMsLaidOut> cache(2048);
+  thread_local QCache<TextMsKey, TextMsLaidOut> cache(2048);
   thread_local int seen = 0;
   if (textMsFontsMoved(seen)) cache.clear();
-  const QString key = textMsLayoutKey(text, style, maxWidth, alignment);
+  TextMsKey key = textMsLayoutKey(text, style, maxWidth, alignment);
   if (TextMsLaidOut* hit = cache.object(key)) return *hit;
   TextMsLaidOut* made = textMsLayOut(text, style, maxWidth, alignment).release();
-  cache.insert(key, made);
+  cache.insert(std::move(key), made);
   return *made;
 }
 

@@ -8,7 +8,9 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <numbers>
+#include <unordered_map>
 
 namespace render {
 
@@ -260,10 +262,37 @@ void paintTextContent(QPainter& p, const TextContent& c, const QRectF& box) {
   p.restore();
 }
 
+quint64 TextKindPainter::nextId() {
+  static std::atomic<quint64> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+TextContent TextKindPainter::read(const QString& data) const {
+  if (reading_ == Reading::eachPaint) return reader_(data);
+  // One cache per thread keeps the painter reentrant; a reader that throws
+  // leaves nothing behind.
+  struct Key {
+    quint64 painter;
+    QString data;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return qHashMulti(0, k.painter, k.data); }
+  };
+  thread_local std::unordered_map<Key, TextContent, KeyHash> cache;
+  constexpr std::size_t kTextPtMaxKept = 4096;
+  Key key{id_, data};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  TextContent content = reader_(data);
+  if (cache.size() >= kTextPtMaxKept) cache.clear();
+  cache.emplace(std::move(key), content);
+  return content;
+}
+
 void TextKindPainter::paint(QPainter& p, const SceneElement& element, const PaintContext& ctx) const {
   TextContent content;
   try {
-    content = reader_(element.wrapper.data);
+    content = read(element.wrapper.data);
   } catch (const std::exception& e) {
     // Data that cannot be read draws as the neutral box, never as nothing.
     PlaceholderPainter().paint(p, element, ctx);
@@ -292,7 +321,7 @@ std::shared_ptr<const KindPainter> timeRibbonPainter() {
   return std::make_shared<TextKindPainter>([](const QString& data) {
     const TimeRibbonModel m = timeRibbonModelFromJson(data);
     return TextContent{formatDateString(m), textLookOf(m), false};
-  });
+  }, TextKindPainter::Reading::eachPaint);  // local time follows the zone
 }
 
 }  // namespace render

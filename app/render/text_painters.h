@@ -115,11 +115,20 @@ using TextContentReader = std::function<TextContent(const QString& data)>;
 
 class TextKindPainter : public KindPainter {
  public:
-  explicit TextKindPainter(TextContentReader reader) : reader_(std::move(reader)) {}
+  // A pure reader's content is kept per element data, so a repaint of an
+  // unchanged element reads nothing again.
+  enum class Reading { pure, eachPaint };
+  explicit TextKindPainter(TextContentReader reader, Reading reading = Reading::pure)
+      : reader_(std::move(reader)), reading_(reading), id_(nextId()) {}
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
 
  private:
+  TextContent read(const QString& data) const;
+  static quint64 nextId();
+
   TextContentReader reader_;
+  Reading reading_;
+  quint64 id_;  // never reused, unlike an address
 };
 
 // Draws a text-like element's content into its unturned box.

@@ -19,6 +19,7 @@
 #include "support/test_registry.h"
 
 #include <QMap>
+#include <QVBoxLayout>
 #include <QTest>
 
 using ztest::CloudDouble;
@@ -242,21 +243,38 @@ class FontsTest : public QObject {
                                       {"attachmentUrl", (cloud->baseUrl() + "/fonts/remote.gz").toStdString()}}}}};
     cloud->on("POST", "/api/fontVip/getFontList", CloudReply::envelope(200, {}, page));
     cloud->on("GET", "/fonts/remote.gz", CloudReply::raw(platform::zip::gzip(monoBytes())).after(100));
-    ztest::LayerWindow win(QSize(900, 700));
+    ztest::LayerWindow win(QSize(1000, 700));
     FontDataViewModel catalog(net.get(), &store);
     auto down = downloads(&catalog);
     QList<QPair<int, FontModel>> chosen;
     FontSelectButton* button = fontSelectListWidget([&](int i, const FontModel& f) { chosen.append({i, f}); }, {}, 45,
                                                     180, 300, {&catalog, down.get()});
-    button->setParent(win.root.get());
-    button->move(40, 40);
-    button->show();
+    // The button's place in a panel column, as the panels give it.
+    auto* place = new QWidget(win.root.get());
+    place->setGeometry(60, 40, qRound(uiRatio(380)), qRound(uiRatio(40)));
+    auto* placeRow = new QVBoxLayout(place);
+    placeRow->setContentsMargins(0, 0, 0, 0);
+    placeRow->addWidget(button);
+    place->show();
     QCOMPARE(button->shownName(), QStringLiteral("   System Font"));
     QTest::mouseClick(button, Qt::LeftButton);
     QWidget* list = win.layer->openContent(button->openedTag());
     QVERIFY(list);
     QTRY_COMPARE(catalog.entries().size(), qsizetype(3));
     QCOMPARE(list->height(), qRound(uiRatio(45) * 5) + 2);
+    // Under the button, 10 below it, centred on it and as wide as the
+    // button's place, not hanging out to the left of it.
+    QVERIFY(win.waitSettled());
+    const QRect placed(place->mapTo(win.root.get(), QPoint()), place->size());
+    const QRect shownList(list->mapTo(win.root.get(), QPoint()), list->size());
+    const QRect shownButton(button->mapTo(win.root.get(), QPoint()), button->size());
+    QCOMPARE(shownList.top(), shownButton.bottom() + 1 + qRound(uiRatio(10)));
+    QCOMPARE(shownList.width(), placed.width());
+    QCOMPARE(button->box().width(), uiRatio(300));
+    QVERIFY2(shownList.left() >= placed.left() && shownList.right() <= placed.right(),
+             qPrintable(QStringLiteral("list %1..%2, place %3..%4").arg(shownList.left()).arg(shownList.right())
+                            .arg(placed.left()).arg(placed.right())));
+    QCOMPARE(shownList.left() + shownList.width() / 2.0, shownButton.left() + button->box().center().x());
     const auto row = [&](int i) { return list->findChild<QWidget*>(QStringLiteral("fontRow:%1").arg(i)); };
     QTRY_VERIFY(row(2));
     QVERIFY(!row(0)->findChild<QWidget*>(QStringLiteral("fontLicence")));

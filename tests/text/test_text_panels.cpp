@@ -8,6 +8,7 @@
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/pages/edit/elements/text/custom_time_picker.h"
+#include "app/pages/edit/elements/text/font_picker.h"
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "edit_state/edit_state_fixture.h"
@@ -413,6 +414,17 @@ class TextPanelsTest : public ztest::EditScopeTest {
     t.settle(300);
     QVERIFY(t.win.waitSettled());
     QVERIFY(t.win.shot().save(dir + QStringLiteral("/time-panel.png")));
+    // The text panel with its font list open under the font button.
+    TextPanelBench f(panelText(QStringLiteral("Label"), 0, 30, 4));
+    f.win.root->resize(1200, 900);
+    f.settle();
+    auto* button = f.panel->findChild<FontSelectButton*>();
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(f.win.layer->openContent(button->openedTag()));
+    f.settle(200);
+    QVERIFY(f.win.waitSettled());
+    QVERIFY(f.win.shot().save(dir + QStringLiteral("/font-list-panel.png")));
   }
 
   // The switch row shows no underline or strike-through while vertical.

@@ -302,18 +302,28 @@ QString showFontListDialog(QWidget* anchor, const QString& currentName, FontSele
 FontSelectButton::FontSelectButton(FontSelectCallback onSelect, const QString& fontName, double rowHeight,
                                    double /*listHeight: the list is always five rows*/, double width,
                                    FontPickerSources sources, QWidget* parent)
-    : QWidget(parent), onSelect_(std::move(onSelect)), fontName_(fontName), rowHeight_(rowHeight), sources_(sources) {
+    : QWidget(parent),
+      onSelect_(std::move(onSelect)),
+      fontName_(fontName),
+      rowHeight_(rowHeight),
+      boxWidth_(uiRatio(width > 0 ? width : 200)),
+      sources_(sources) {
   setObjectName(QStringLiteral("fontSelect"));
-  setFixedSize(qRound(uiRatio(width > 0 ? width : 200)), qRound(uiRatio(40)));
+  setMinimumWidth(qRound(boxWidth_));
+  setFixedHeight(qRound(uiRatio(40)));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
+}
+
+QRectF FontSelectButton::box() const {
+  return QRectF((width() - boxWidth_) / 2, 0, boxWidth_, height());
 }
 
 QString FontSelectButton::shownName() const { return QStringLiteral("   ") + controlsMessage(fontName_); }
 
 void FontSelectButton::open() {
-  // As wide as the button's place in the panel allows.
-  const double listWidth = parentWidget() ? parentWidget()->width() : width();
-  openedTag_ = showFontListDialog(this, fontName_, onSelect_, rowHeight_, listWidth, sources_);
+  // The list is as wide as the button's place, centred under the button.
+  openedTag_ = showFontListDialog(this, fontName_, onSelect_, rowHeight_, width(), sources_);
 }
 
 void FontSelectButton::paintEvent(QPaintEvent*) {
@@ -322,14 +332,15 @@ void FontSelectButton::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
   const double r = uiRatio(8);
-  p.drawRoundedRect(QRectF(rect()), r, r);
+  const QRectF b = box();
+  p.drawRoundedRect(b, r, r);
   QFont f = p.font();
   f.setPixelSize(qRound(uiRatio(14)));
   p.setFont(f);
   p.setPen(Qt::black);
-  p.drawText(QRectF(rect()).adjusted(0, 0, -uiRatio(30), 0), Qt::AlignCenter, shownName());
-  // The down arrow, 30 x 15 at the right edge.
-  const QRectF a(width() - uiRatio(30), (height() - uiRatio(15)) / 2, uiRatio(30), uiRatio(15));
+  p.drawText(b.adjusted(0, 0, -uiRatio(30), 0), Qt::AlignCenter, shownName());
+  // The down arrow, 30 x 15 at the box's right edge.
+  const QRectF a(b.right() - uiRatio(30), (height() - uiRatio(15)) / 2, uiRatio(30), uiRatio(15));
   p.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(QPolygonF({QPointF(a.center().x() - a.height() / 2, a.top() + a.height() * 0.3),
                             QPointF(a.center().x(), a.top() + a.height() * 0.75),
@@ -337,7 +348,7 @@ void FontSelectButton::paintEvent(QPaintEvent*) {
 }
 
 void FontSelectButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open();
+  if (e->button() == Qt::LeftButton && box().contains(e->position())) open();
 }
 
 FontSelectButton* fontSelectListWidget(FontSelectCallback onSelect, const QString& fontName, double rowHeight,

@@ -30,6 +30,9 @@ class FontSelectButton : public QWidget {
   // The tag of the list opened last.
   QString openedTag() const { return openedTag_; }
   void open();
+  // The button's box: the button width, centred in the control, which
+  // takes the width of its place in the panel.
+  QRectF box() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -39,6 +42,7 @@ class FontSelectButton : public QWidget {
   FontSelectCallback onSelect_;
   QString fontName_;
   double rowHeight_;
+  double boxWidth_;
   FontPickerSources sources_;
   QString openedTag_;
 };
