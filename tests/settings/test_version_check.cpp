@@ -4,6 +4,7 @@
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/core/app_timer.h"
+#include "app/core/screen_manage.h"
 #include "app/l10n/global_messages.h"
 #include "app/model/cloud/cloud_replies.h"
 #include "app/net/net_service.h"
@@ -15,6 +16,7 @@
 #include "app/store/kesto_manager.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
+#include "support/dialog_shot.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
@@ -300,6 +302,20 @@ class VersionCheckTest : public QObject {
       QCOMPARE(down->viewModel()->downloadUrl(), QStringLiteral("http://127.0.0.1:9/Setup_1.3.0.exe"));
       QCOMPARE(window_->layer->openTags(LayerEntryKind::dialog).size(), 1);
     }
+  }
+
+  // Release notes longer than the seven lines the dialog has room for.
+  void pictureOfTheNewVersionDialog() {
+    QStringList notes;
+    for (int i = 1; i <= 9; ++i) notes << QStringLiteral("%1. Improvement number %1 of this release").arg(i);
+    cloud_->on("POST", kRoute,
+               CloudReply::envelope(200, {}, Json{{"hasNewVersion", true}, {"version", "1.3.0"},
+                                                  {"content", notes.join(u'\n').toStdString()}}));
+    run(false, false);
+    QWidget* dialog = versionDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->size(), QSize(qRound(uiRatio(800)), qRound(uiRatio(560))));
+    ztest::topDialogShot(*window_, QStringLiteral("update-new-version"));
   }
 
   // The latest-version dialog's button and the cross close it.

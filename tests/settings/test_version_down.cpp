@@ -17,6 +17,7 @@
 #include "app/store/engine/kesto.h"
 #include "app/store/kesto_manager.h"
 #include "support/controls_fixture.h"
+#include "support/dialog_shot.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
@@ -313,6 +314,7 @@ class VersionDownTest : public QObject {
     QVERIFY(d->progressBar()->isVisible());
     QCOMPARE(vdButtonText(d), QStringLiteral("Cancel"));
     QCOMPARE(d->viewModel()->installerPath(), dataFile("install.exe"));
+    ztest::topDialogShot(*window_, QStringLiteral("update-download"));
 
     const QByteArray head = server_->heads.front();
     QVERIFY2(head.startsWith("GET /win/Setup_1.3.0.exe HTTP/1.1\r\n"), head.constData());
