@@ -111,21 +111,31 @@ QImage keys(int w, int h, const QList<QStringList>& alternatives) {
   return image;
 }
 
+// A label tag with three text lines and its hole, 104 units square at
+// `origin`, drawn `scale` times that size.
+void tagMark(QPainter& p, QPointF origin, double scale) {
+  p.save();
+  p.translate(origin);
+  p.scale(scale, scale);
+  QPainterPath tag;
+  tag.addRoundedRect(QRectF(0, 0, 104, 104), 22, 22);
+  p.fillPath(tag, kBlue);
+  p.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(26, 34), QPointF(78, 34));
+  p.drawLine(QPointF(26, 54), QPointF(66, 54));
+  p.drawLine(QPointF(26, 74), QPointF(72, 74));
+  p.setBrush(Qt::white);
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(84, 18), 7, 7);
+  p.restore();
+}
+
 // The brand's logo: a label tag mark and the name beside it.
 QImage logo(const QString& name) {
   QImage image = canvas(480, 160);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath tag;
-  tag.addRoundedRect(QRectF(8, 28, 104, 104), 22, 22);
-  p.fillPath(tag, kBlue);
-  p.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(34, 62), QPointF(86, 62));
-  p.drawLine(QPointF(34, 82), QPointF(74, 82));
-  p.drawLine(QPointF(34, 102), QPointF(80, 102));
-  p.setBrush(Qt::white);
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(QPointF(92, 46), 7, 7);
+  tagMark(p, QPointF(8, 28), 1);
   p.setPen(kBlue);
   p.setFont(uiFont(76, true));
   p.drawText(QRectF(130, 0, 350, 160), Qt::AlignVCenter | Qt::AlignLeft, name);
@@ -137,16 +147,7 @@ QImage logoIcon() {
   QImage image = canvas(160, 160);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath tag;
-  tag.addRoundedRect(QRectF(8, 8, 144, 144), 32, 32);
-  p.fillPath(tag, kBlue);
-  p.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(44, 58), QPointF(116, 58));
-  p.drawLine(QPointF(44, 86), QPointF(100, 86));
-  p.drawLine(QPointF(44, 114), QPointF(108, 114));
-  p.setBrush(Qt::white);
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(QPointF(124, 32), 9, 9);
+  tagMark(p, QPointF(8, 8), 144.0 / 104);
   return image;
 }
 

@@ -22,9 +22,9 @@
 #include "app/pages/setting/store_links.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
+#include "support/url_catcher.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -41,24 +41,6 @@ class SdBox : public KeyValueStore {
 };
 
 namespace {
-
-// Collects the addresses handed to the system's browser or store.
-class SdUrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  explicit SdUrlCatcher(const QStringList& schemes) : schemes_(schemes) {
-    for (const QString& s : schemes_) QDesktopServices::setUrlHandler(s, this, "open");
-  }
-  ~SdUrlCatcher() override {
-    for (const QString& s : schemes_) QDesktopServices::unsetUrlHandler(s);
-  }
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-
- private:
-  QStringList schemes_;
-};
 
 PackageDataViewModel::Reader sdPackage(std::optional<PackageInfo> info) {
   return [info](std::function<void(std::optional<PackageInfo>)> done) { done(info); };
@@ -256,7 +238,7 @@ class SettingDialogTest : public QObject {
   void versionRowByBuild() {
     QFETCH(bool, appStore);
     StoreFlags::overrideForTest(appStore, false);
-    SdUrlCatcher urls({"macappstore"});
+    ztest::UrlCatcher urls({"macappstore"});
     int checks = 0;
     SettingDialog* d = openDialog([&checks] { ++checks; });
     QWidget* version = row(d, "settingVersion");
@@ -368,7 +350,7 @@ class SettingDialogTest : public QObject {
     QFETCH(QString, language);
     QFETCH(QString, phoneRow);
     if (language != "en") lang->changeLang(langTypeFromValue(language));
-    SdUrlCatcher urls({"https"});
+    ztest::UrlCatcher urls({"https"});
     const QString tag = window->layer->showDialog(new ContactMeDialog);
     QVERIFY(window->waitSettled());
     auto* dialog = window->layer->openContent(tag);

@@ -19,8 +19,8 @@
 #include "support/dialog_shot.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
+#include "support/url_catcher.h"
 
-#include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,23 +31,6 @@ Q_DECLARE_METATYPE(ztest::CloudReply)
 namespace {
 
 const QString kRoute = QStringLiteral("/api/firmware/verifyForDesk");
-
-class VcUrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  explicit VcUrlCatcher(const QStringList& schemes) : schemes_(schemes) {
-    for (const QString& s : schemes_) QDesktopServices::setUrlHandler(s, this, "open");
-  }
-  ~VcUrlCatcher() override {
-    for (const QString& s : schemes_) QDesktopServices::unsetUrlHandler(s);
-  }
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-
- private:
-  QStringList schemes_;
-};
 
 QString vcShown(QWidget* dialog, const char* name) {
   auto* t = dialog ? dialog->findChild<TextLocalize*>(QString::fromLatin1(name)) : nullptr;
@@ -289,12 +272,12 @@ class VersionCheckTest : public QObject {
     QFETCH(bool, stays);
     QFETCH(bool, download);
     StoreFlags::overrideForTest(false, winStore, windows);
-    VcUrlCatcher catcher({QStringLiteral("ms-windows-store")});
+    ztest::UrlCatcher catcher({QStringLiteral("ms-windows-store")});
     replyNewVersion();
     run(false, false);
     vcClick(versionDialog()->findChild<QWidget*>(QStringLiteral("installNew")));
     QVERIFY(window_->waitSettled());
-    QCOMPARE(catcher.opened.isEmpty() ? QString() : catcher.opened.front().toString(), opened);
+    QCOMPARE(catcher.first(), opened);
     QCOMPARE(versionDialog() != nullptr, stays);
     auto* down = window_->root->findChild<VersionDownDialog*>();
     QCOMPARE(down != nullptr, download);

@@ -20,8 +20,8 @@
 #include "support/dialog_shot.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
+#include "support/url_catcher.h"
 
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -173,23 +173,6 @@ void vdClick(QWidget* w) {
   QVERIFY(w);
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
-
-class VdUrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  explicit VdUrlCatcher(const QStringList& schemes) : schemes_(schemes) {
-    for (const QString& s : schemes_) QDesktopServices::setUrlHandler(s, this, "open");
-  }
-  ~VdUrlCatcher() override {
-    for (const QString& s : schemes_) QDesktopServices::unsetUrlHandler(s);
-  }
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-
- private:
-  QStringList schemes_;
-};
 
 // The highest resident size of the process since the last reset, in KiB.
 qint64 vdPeakKiB() {
@@ -433,7 +416,7 @@ class VersionDownTest : public QObject {
     QFETCH(bool, windows);
     QFETCH(bool, winStore);
     QFETCH(QString, opened);
-    VdUrlCatcher catcher({QStringLiteral("macappstore"), QStringLiteral("ms-windows-store")});
+    ztest::UrlCatcher catcher({QStringLiteral("macappstore"), QStringLiteral("ms-windows-store")});
     QStringList started;
     InstallerSystem system = InstallerSystem::shipped();
     system.start = [&](const QString& path) {
@@ -445,7 +428,7 @@ class VersionDownTest : public QObject {
     VersionDownDialog* d = downloaded("/Setup_1.3.0.exe");
     vdClick(d->button());
     QTest::qWait(20);
-    QCOMPARE(catcher.opened.isEmpty() ? QString() : catcher.opened.front().toString(), opened);
+    QCOMPARE(catcher.first(), opened);
     QVERIFY(started.isEmpty());
     QCOMPARE(d->viewModel()->state(), opened.isEmpty() ? DownloadState::error() : DownloadState::completed());
   }
