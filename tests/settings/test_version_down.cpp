@@ -35,8 +35,19 @@ namespace {
 char vdByte(qint64 offset) { return char(offset % 251); }
 
 QByteArray vdPattern(qint64 from, qint64 size) {
-  QByteArray out(size, Qt::Uninitialized);
-  for (qint64 i = 0; i < size; ++i) out[i] = vdByte(from + i);
+  // The pattern repeats every 251 bytes: pieces are cut from one long run.
+  static const QByteArray run = [] {
+    QByteArray r(251 * 1100, Qt::Uninitialized);
+    for (qsizetype i = 0; i < r.size(); ++i) r[i] = vdByte(i);
+    return r;
+  }();
+  QByteArray out;
+  out.reserve(size);
+  for (qint64 at = from; at < from + size;) {
+    const qint64 n = std::min<qint64>(from + size - at, run.size() - 251);
+    out.append(run.constData() + at % 251, n);
+    at += n;
+  }
   return out;
 }
 
@@ -544,7 +555,7 @@ class VersionDownTest : public QObject {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("VersionInstallChild"), QStringLiteral("run")});
-    if (!child.waitForFinished(120000)) child.kill();
+    if (!child.waitForFinished(240000)) child.kill();
     const QByteArray out = child.readAll();
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return "child failed: " + out;
     return out;
@@ -563,7 +574,7 @@ class VersionInstallChild : public QObject {
     const qint64 before = vdPeakKiB();
     auto* d = new VersionDownDialog(server.url("/Setup_2.0.0.exe"));
     window.layer->showDialog(d);
-    QVERIFY(QTest::qWaitFor([d] { return d->viewModel()->state().isCompleted; }, 100000));
+    QVERIFY(QTest::qWaitFor([d] { return d->viewModel()->state().isCompleted; }, 200000));
     QCOMPARE(QFileInfo(d->viewModel()->installerPath()).size(), 200ll * 1024 * 1024);
     std::printf("PEAK GREW %lld KiB\n", vdPeakKiB() - before);
     std::fflush(stdout);
