@@ -17,7 +17,8 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
   QPointer<PrintServices> print(parts.printing);
   services.firstPrinterCheck = [print] { return print && print->homeFirstBuilt(); };
   QPointer<TemplateLibraryScope> library(parts.library);
-  services.centrePage = [library](HomeMenuType type, QSizeF size, QWidget* parent) -> QWidget* {
+  services.centrePage = [library, print](HomeMenuType type, QSizeF size, QWidget* parent) -> QWidget* {
+    if (type == HomeMenuType::printHistory) return print ? print->historyPage(size, parent) : nullptr;
     if (!library || type != HomeMenuType::myTemplate) return nullptr;
     return makeHomeTemplatePanel(*library, size.toSize(), parent);
   };

@@ -7,6 +7,8 @@
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/library_scope.h"
+#include "app/pages/library/template_tool.h"
+#include "app/pages/print/date_range_picker.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/label_export.h"
 #include "app/pages/print/print_history.h"
@@ -27,7 +29,8 @@ QByteArray pngOf(const QImage& image) {
 
 // The arguments are copies kept in the frame: the panel may close while
 // the record is written.
-QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qint64 copies, QString printer) {
+QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qint64 copies, QString printer,
+                                    QPointer<print::PrintHistoryViewModel> history) {
   EditTemplateViewModel record(printed);
   std::optional<QByteArray> preview;
   if (!cover.isEmpty()) preview = cover;
@@ -39,6 +42,7 @@ QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qin
   } catch (const std::exception& e) {
     llog().w(QStringLiteral("print history not written: %1").arg(QString::fromUtf8(e.what())));
   }
+  if (history) history->reloadData();
 }
 
 }  // namespace
@@ -50,6 +54,7 @@ PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObje
   printerInfo_ = new print::PrinterInfoViewModel(kesto_, std::move(devices), this);
   selectPrinter_ = new print::SelectPrinterViewModel(kesto_, parts_.setModelHeader, this);
   selectPrinter_->build();
+  history_ = print::PrintHistoryViewModel::forBox(kesto_, this);
   service_ = std::make_unique<print::PrintExportService>();
   service_->setPrintOpener([this](EditorBoard& board) { openPanel(board); });
   editorServices().setPrintExport(service_.get());
@@ -77,9 +82,9 @@ print::PrintPanelServices PrintServices::panelServices() {
   services.maxPrintNum = [select = QPointer<print::SelectPrinterViewModel>(selectPrinter_)] {
     return select ? select->getState().maxPrintNum : 0.0;
   };
-  services.writeHistory = [](const TemplateModel& printed, const QImage& cover, qint64 copies, const QString& printer) {
-    writePrintHistory(printed, pngOf(cover), copies, printer);
-  };
+  services.writeHistory = [history = QPointer<print::PrintHistoryViewModel>(history_)](
+                              const TemplateModel& printed, const QImage& cover, qint64 copies,
+                              const QString& printer) { writePrintHistory(printed, pngOf(cover), copies, printer, history); };
   services.addLastOpen = [library = library_](const TemplateModel& printed) {
     if (library) library->lastOpen()->addTemplate(printed);
   };
@@ -93,6 +98,20 @@ void PrintServices::openPanel(EditorBoard& board) {
 
 void PrintServices::reprint(const TemplateModel& record) {
   print::reprintRecord(record, panelServices());
+}
+
+QWidget* PrintServices::historyPage(QSizeF size, QWidget* parent) {
+  QPointer<PrintServices> self(this);
+  print::PrintHistoryPage::Actions actions;
+  actions.edit = [self](const TemplateModel& record) {
+    // The record itself (its own localUUID), so a board showing it is reused.
+    if (self && self->library_) TemplateTool::openTemplate(false, *self->library_, record);
+  };
+  actions.reprint = [self](const TemplateModel& record) {
+    if (self) self->reprint(record);
+  };
+  actions.pickDates = [] { return print::pickDateRange(); };
+  return new print::PrintHistoryPage(*history_, std::move(actions), size, parent);
 }
 
 PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, PrintServiceParts parts) {

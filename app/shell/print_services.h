@@ -10,11 +10,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSizeF>
 #include <memory>
 
 class EditorBoard;
 class KestoManager;
 class TemplateLibraryScope;
+namespace print {
+class PrintHistoryViewModel;
+}
 
 struct PrintServiceParts {
   // The print server's queues; the system's when not given. Asked each time
@@ -40,6 +44,12 @@ class PrintServices : public QObject {
   bool homeFirstBuilt();
   // The history page's print button: the record printed again.
   void reprint(const TemplateModel& record);
+  // The run's print history: its filter and page last as long as the
+  // services; every history record written reloads it.
+  print::PrintHistoryViewModel& history() { return *history_; }
+  // The home page's centre page for the print history: its rows open in
+  // the editor (through the library) or print again.
+  QWidget* historyPage(QSizeF size, QWidget* parent);
   // What a print panel of the program is given: its own queue list, the
   // models' dpi, the chosen model's copy limit, the history writer.
   print::PrintPanelServices panelServices();
@@ -54,6 +64,7 @@ class PrintServices : public QObject {
   PrintServiceParts parts_;
   print::PrinterInfoViewModel* printerInfo_;
   print::SelectPrinterViewModel* selectPrinter_;
+  print::PrintHistoryViewModel* history_;
   std::unique_ptr<print::PrintExportService> service_;
   QPointer<TemplateLibraryScope> library_;
 };

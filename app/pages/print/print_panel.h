@@ -99,6 +99,7 @@ class PrintTemplateDialog4 : public QWidget {
   ~PrintTemplateDialog4() override;
 
   IndexPageVM2& pages() { return *pages_; }
+  [[nodiscard]] const TemplateModel& templateModel() const { return templateModel_; }
   [[nodiscard]] bool printMirror() const { return mirror_; }
   void setPrintMirror(bool on);
   [[nodiscard]] const PageContent& content() const { return *content_; }

@@ -1,0 +1,114 @@
+#include "app/controls/dialog_layer.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/home/home.h"
+#include "app/pages/home/home_left_menu.h"
+#include "app/pages/library/library_scope.h"
+#include "app/pages/print/print_history.h"
+#include "app/pages/print/print_panel.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/home_install.h"
+#include "app/shell/my_app.h"
+#include "app/shell/print_services.h"
+#include "edit_state/edit_state_fixture.h"
+#include "support/edit_scope_test.h"
+#include "support/test_registry.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QTest>
+
+// The print history as the home page shows it, with the program's own
+// services over a real box store: its records, a print again that reaches
+// the print panel, a new record that shows at once, the editor.
+class HomePrintHistoryTest : public ztest::EditScopeTest {
+  Q_OBJECT
+
+ public:
+  HomePrintHistoryTest() : EditScopeTest(ztest::Catalog::english) {}
+
+ private:
+  static void click(QWidget* w) {
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QCoreApplication::processEvents();
+  }
+  static TemplateModel record(int i) {
+    TemplateModel r = estest::labelTemplate({estest::textAt(5, 5, 20, 5, 0)}, 50, 30);
+    r.name = QStringLiteral("Record %1").arg(i);
+    r.localDirectoryName = QStringLiteral("history%1").arg(i, 2, 10, QLatin1Char('0'));
+    r.localStorageType = 1;
+    r.localHistoryPrintNum = i + 1;
+    r.localHistoryPrintDevice = QStringLiteral("ZL-300");
+    r.localHistoryPrintTimeMillis = 1'765'000'000'000 + i * 60'000;
+    return r;
+  }
+
+ private slots:
+  void historyInTheCentre() {
+    estest::TempBoxes boxes;
+    {
+      QList<TemplateModel> records;
+      for (int i = 0; i < 13; ++i) records << record(i);
+      for (int i = 0; i < 12; ++i) boxes.kesto().addTemplateHistoryModel(records[i]);
+      estest::TempBoxes::settle();
+      QObject owner;
+      PrintServices* printing =
+          installPrintServices(boxes.kesto(), &owner, [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+            platform::PrinterEntry e;
+            e.name = QStringLiteral("zlab");
+            return QList<platform::PrinterEntry>{e};
+          });
+      TemplateLibraryScope library({});
+      printing->setLibrary(&library);
+      AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
+      MyApp view(&scope, makeHomeServices({.printing = printing, .library = &library}));
+      view.resize(1530, 920);
+      view.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+      click(view.home()->leftMenu()->entry(HomeMenuType::printHistory));
+      auto* page = qobject_cast<print::PrintHistoryPage*>(view.home()->centrePage());
+      QVERIFY(page);
+      QCOMPARE(page->rowTexts().size(), 10);
+      QCOMPARE(page->rowTexts().first().mid(0, 4), QStringList({"Record 11", "50.0x30.0", "ZL-300", "12"}));
+      QCOMPARE(page->rangeText(), QStringLiteral("1 - 10(12)"));
+      const QString shots = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZANTRO_SHOT_DIR"));
+      if (!shots.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(view.grab().toImage().save(QDir(shots).filePath("home-print-history.png")));
+      }
+
+      // Print again from the newest row: the panel for a copy of it.
+      click(page->findChildren<QWidget*>(QStringLiteral("historyPrint")).value(0));
+      QTRY_VERIFY(!view.dialogLayer()->openContents(LayerEntryKind::dialog).isEmpty());
+      auto* panel = view.dialogLayer()->openContents(LayerEntryKind::dialog).last()
+                        ->findChild<print::PrintTemplateDialog4*>();
+      QVERIFY(panel);
+      QCOMPARE(panel->templateModel().name, QStringLiteral("Record 11"));
+      QVERIFY(panel->templateModel().localUUID != records[11].localUUID);
+      while (!view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) view.dialogLayer()->dismiss();
+      flushDeletes();
+
+      // A record written by a print shows on the page without a refresh.
+      print::PrintPanelServices services = printing->panelServices();
+      delete services.printers;
+      TemplateModel printed = records[12];
+      printed.localHistoryPrintDevice.reset();
+      services.writeHistory(printed, QImage(), 4, QStringLiteral("zlab"));
+      QTRY_COMPARE(page->rangeText(), QStringLiteral("1 - 10(13)"));
+      QCOMPARE(page->rowTexts().first().mid(0, 4), QStringList({"Record 12", "50.0x30.0", "zlab", "4"}));
+
+      // Edit opens the record itself in the editor.
+      click(page->findChildren<QWidget*>(QStringLiteral("historyEdit")).value(1));
+      QTRY_VERIFY(view.showsEditor());
+      QCOMPARE(EditGlobalScope::instance().boards().currentEditorBoard()->getLastState().localUUID,
+               records[11].localUUID);
+      while (!view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) view.dialogLayer()->dismiss();
+      flushDeletes();
+    }
+  }
+};
+
+ZANTRO_TEST(HomePrintHistoryTest)
+#include "test_home_print_history.moc"
