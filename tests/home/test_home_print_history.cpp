@@ -4,12 +4,15 @@
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_left_menu.h"
 #include "app/pages/library/library_scope.h"
+#include "app/controls/text_localize.h"
+#include "app/pages/print/date_range_picker.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/print_panel.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/home_install.h"
 #include "app/shell/my_app.h"
 #include "app/shell/print_services.h"
+#include "edit_chrome/chrome_fixture.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
@@ -88,7 +91,7 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       QCOMPARE(panel->templateModel().name, QStringLiteral("Record 11"));
       QVERIFY(panel->templateModel().localUUID != records[11].localUUID);
       while (!view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) view.dialogLayer()->dismiss();
-      flushDeletes();
+      chtest::flushDeletes();
 
       // A record written by a print shows on the page without a refresh.
       print::PrintPanelServices services = printing->panelServices();
@@ -96,16 +99,39 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       TemplateModel printed = records[12];
       printed.localHistoryPrintDevice.reset();
       services.writeHistory(printed, QImage(), 4, QStringLiteral("zlab"));
-      QTRY_COMPARE(page->rangeText(), QStringLiteral("1 - 10(13)"));
-      QCOMPARE(page->rowTexts().first().mid(0, 4), QStringList({"Record 12", "50.0x30.0", "zlab", "4"}));
+      QTRY_COMPARE(page->rowTexts().value(0).mid(0, 4), QStringList({"Record 12", "50.0x30.0", "zlab", "4"}));
+      QCOMPARE(page->rangeText(), QStringLiteral("1 - 10(13)"));
+
+      // The date box: a cancelled pick changes nothing; the days around the
+      // first twelve prints (picked last day first) keep those twelve.
+      const QString dates = QString::fromLatin1(print::kDateRangeTag);
+      const QDate printDay = QDateTime::fromMSecsSinceEpoch(records[0].localHistoryPrintTimeMillis).date();
+      const auto pickAndTap = [&](const QList<QDate>& days, const char* button) {
+        click(page->findChild<QWidget*>(QStringLiteral("historyDateBox")));
+        QTRY_VERIFY(view.dialogLayer()->isOpen(dates));
+        auto* picker = qobject_cast<print::DateRangePicker*>(view.dialogLayer()->openContent(dates));
+        QVERIFY(picker);
+        for (const QDate& d : days) picker->pick(d);
+        click(picker->findChild<QWidget*>(QString::fromLatin1(button)));
+        QTRY_VERIFY(!view.dialogLayer()->isOpen(dates));
+      };
+      pickAndTap({printDay.addDays(5)}, "dateRangeCancel");
+      QCOMPARE(page->rangeText(), QStringLiteral("1 - 10(13)"));
+      pickAndTap({printDay.addDays(1), printDay.addDays(-1)}, "dateRangeOk");
+      QTRY_COMPARE(page->rangeText(), QStringLiteral("1 - 10(12)"));
+      QCOMPARE(page->rowTexts().value(0).value(0), QStringLiteral("Record 11"));
+      auto* dateText = page->findChild<TextLocalize*>(QStringLiteral("historyDateText"));
+      QVERIFY(dateText);
+      QCOMPARE(dateText->text(), printDay.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" ~ ") +
+                                     printDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
 
       // Edit opens the record itself in the editor.
-      click(page->findChildren<QWidget*>(QStringLiteral("historyEdit")).value(1));
+      click(page->findChildren<QWidget*>(QStringLiteral("historyEdit")).value(0));
       QTRY_VERIFY(view.showsEditor());
       QCOMPARE(EditGlobalScope::instance().boards().currentEditorBoard()->getLastState().localUUID,
                records[11].localUUID);
       while (!view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) view.dialogLayer()->dismiss();
-      flushDeletes();
+      chtest::flushDeletes();
     }
   }
 };

@@ -1,6 +1,6 @@
 #include "app/pages/print/date_range_picker.h"
 
-#include "app/controls/button_widget.h"
+#include "app/controls/qz_button.h"
 #include "app/controls/dialog_layer.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
