@@ -4,6 +4,7 @@
 #include "app/pages/library/library_scope.h"
 #include "app/controls/dialog_layer.h"
 #include "app/l10n/app_lang.h"
+#include "app/net/net_service_catalog.h"
 #include "app/pages/contact_me/contact_me_dialog.h"
 #include "app/pages/home/package_data_provider.h"
 #include "app/pages/setting/setting_dialog.h"
@@ -23,6 +24,19 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
     return makeHomeTemplatePanel(*library, size.toSize(), parent);
   };
   services.chosenDevice = [print] { return print ? print->selectPrinter().getState().deviceName : QString(); };
+  services.watchBannerSources = [print](QObject* context, std::function<void()> changed) {
+    if (!print) return;
+    QObject::connect(&print->selectPrinter(), &print::SelectPrinterViewModel::changed, context, changed);
+    QObject::connect(&print->printerInfo(), &print::PrinterInfoViewModel::changed, context, changed);
+  };
+  if (NetService* net = parts.net) {
+    services.banners = [net](QString device, qint64 position) {
+      return NetServiceTemplate::getBanner(*net, std::move(device), position);
+    };
+    services.helpLink = [net](QString device, QString lang, qint64 type) {
+      return NetServiceTemplate::getQALink(*net, std::move(device), std::move(lang), type);
+    };
+  }
   QPointer<AppLang> lang(parts.appLang);
   QPointer<PackageDataViewModel> package(parts.package);
   services.langCode = [lang] { return lang ? lang->currentLangCode() : QString(); };

@@ -4,6 +4,7 @@
 #include "app/pages/home/home_services.h"
 
 class AppLang;
+class NetService;
 class PackageDataViewModel;
 class PrintServices;
 class TemplateLibraryScope;
@@ -14,6 +15,8 @@ struct HomeInstallParts {
   TemplateLibraryScope* library = nullptr;
   AppLang* appLang = nullptr;
   PackageDataViewModel* package = nullptr;
+  // The cloud client: banners and the help centre's address.
+  NetService* net = nullptr;
 };
 
 HomeServices makeHomeServices(HomeInstallParts parts);

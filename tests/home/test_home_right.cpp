@@ -3,6 +3,7 @@
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/net/net_service.h"
+#include "app/net/net_service_catalog.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/home/home_right_column.h"
 #include "app/store/kesto_shell_boxes.h"
@@ -34,6 +35,10 @@ struct RightWindow {
   int accountSettings = 0;
   int settings = 0;
   HomeServices services;
+  // What the printer models tell the column: a model or the list changed.
+  std::function<void()> modelsChanged;
+  int bannerCalls = 0;
+  int bannerReplies = 0;
   std::unique_ptr<HomeRightColumn> column;
 
   RightWindow() {
@@ -49,7 +54,35 @@ struct RightWindow {
       co_return helpAddress;
     };
     services.openUrl = [this](const QString& address) { opened << address; };
+    services.banners = [this](QString dev, qint64 position) -> QCoro::Task<QList<Banner>> {
+      ++bannerCalls;
+      auto asking = NetServiceTemplate::getBanner(net, dev, position);
+      QList<Banner> list;
+      try {
+        list = co_await asking;
+      } catch (...) {
+        ++bannerReplies;
+        throw;
+      }
+      ++bannerReplies;
+      co_return list;
+    };
+    services.watchBannerSources = [this](QObject*, std::function<void()> changed) { modelsChanged = std::move(changed); };
+    banners(Json::array());
   }
+  // A request still on its way when the client goes would never finish.
+  ~RightWindow() {
+    column.reset();
+    (void)QTest::qWaitFor([this] { return bannerReplies == bannerCalls; }, 5000);
+  }
+  RightWindow(const RightWindow&) = delete;
+  RightWindow& operator=(const RightWindow&) = delete;
+  void banners(const Json& list) {
+    cloud.on("POST", QStringLiteral("/api/banner/list"), CloudReply::envelope(200, {}, list));
+  }
+  qsizetype bannerRequests() const { return cloud.requestsTo("POST", QStringLiteral("/api/banner/list")).size(); }
+  HomeBannerCarousel* carousel() const { return column->carousel(); }
+  qint64 shownId() const { return carousel()->banners()[carousel()->currentIndex()].id; }
   void start() {
     column = std::make_unique<HomeRightColumn>(&user, services);
     column->resize(qRound(uiRatio(300)), 900);
@@ -62,6 +95,11 @@ struct RightWindow {
   }
 };
 
+Json banner(int id, const char* link) {
+  Json b{{"id", id}, {"image", "http://127.0.0.1:1/b" + std::to_string(id) + ".png"}};
+  if (link) b["link"] = link;
+  return b;
+}
 }  // namespace homeright
 
 using homeright::RightWindow;
@@ -126,14 +164,84 @@ class HomeRightColumnTest : public ztest::EditScopeTest {
     }
     const qsizetype before = w.cloud.requestsTo("GET", QStringLiteral("/api/user/getUserInfo")).size();
     RightWindow::click(panel->nameButton());
+    QSignalSpy reloaded(&w.user, &UserInfoViewModel::changed);
     RightWindow::click(panel->avatar());
     QCOMPARE(w.accountSettings, 2);
     QCOMPARE(w.logins, 0);
     // Only the avatar asks for the user again.
     QTRY_COMPARE(w.cloud.requestsTo("GET", QStringLiteral("/api/user/getUserInfo")).size(), before + 1);
+    // The reloaded record (no nickname on the service) reaches the panel.
+    QTRY_COMPARE(reloaded.count(), 1);
+    QCOMPARE(w.column->userPanel()->nameButton()->titleView()->shownText(), QStringLiteral("ann@example.com"));
     // A sign-out rebuilds the panel.
     w.user.cleanUser();
     QTRY_COMPARE(w.column->userPanel()->nameButton()->titleView()->shownText(), QStringLiteral("Click to Log In"));
+  }
+
+  // Three banners show 1, 2, 3, 1 at 4 s steps; a click hands only a web
+  // link to the handler; one banner stays; no model, no request.
+  void carousel() {
+    RightWindow w;
+    w.banners(Json::array({homeright::banner(1, "https://a.example/1"), homeright::banner(2, nullptr),
+                           homeright::banner(3, "file:///etc/passwd")}));
+    w.start();
+    QTRY_COMPARE(w.carousel()->banners().size(), qsizetype(3));
+    const Json body = w.cloud.requestsTo("POST", QStringLiteral("/api/banner/list")).last().jsonBody();
+    QCOMPARE(QString::fromStdString(body.dump()), QStringLiteral(R"({"dev":"ZL-200","position":1})"));
+    HomeBannerCarousel* c = w.carousel();
+    QVERIFY(c->isVisible());
+    QCOMPARE(c->width(), qRound(uiRatio(270)));
+    QCOMPARE(c->height(), qRound(c->width() / 3.8));
+    QCOMPARE(c->pageSize().width(), 1.1 * c->width());
+    QList<qint64> shown{w.shownId()};
+    QStringList opened;
+    for (int i = 0; i < 3; ++i) {
+      RightWindow::click(c);
+      opened << w.opened.join(QLatin1Char(','));
+      clock_->advance(3999);
+      QCOMPARE(w.shownId(), shown.last());
+      clock_->advance(1);
+      shown << w.shownId();
+    }
+    QCOMPARE(shown, (QList<qint64>{1, 2, 3, 1}));
+    // Banner 1's web link; banner 2 has none; banner 3's file address is
+    // refused.
+    const QString one = QStringLiteral("https://a.example/1");
+    QCOMPARE(opened, (QStringList{one, one, one}));
+
+    // A model (or model list) change fetches again: one banner stands still.
+    w.banners(Json::array({homeright::banner(7, "https://a.example/7")}));
+    const qsizetype requests = w.bannerRequests();
+    w.modelsChanged();
+    QTRY_COMPARE(w.carousel()->banners().size(), qsizetype(1));
+    QCOMPARE(w.bannerRequests(), requests + 1);
+    QVERIFY(!w.carousel()->isCycling());
+    clock_->advance(12000);
+    QCOMPARE(w.shownId(), qint64(7));
+
+    // The language refetches too.
+    relocalizeViews();
+    QTRY_COMPARE(w.bannerRequests(), requests + 2);
+
+    // No model chosen: no request, and the area takes no room.
+    w.device.clear();
+    w.modelsChanged();
+    QTRY_VERIFY(!w.carousel()->isVisible());
+    QCOMPARE(w.carousel()->banners().size(), qsizetype(0));
+    QTest::qWait(50);
+    QCOMPARE(w.bannerRequests(), requests + 2);
+  }
+
+  // A reply that does not decode (a banner without its picture) leaves the
+  // area empty.
+  void brokenBannerReply() {
+    RightWindow w;
+    w.banners(Json::array({Json{{"id", 1}}}));
+    w.start();
+    QTRY_COMPARE(w.bannerRequests(), qsizetype(1));
+    QTest::qWait(50);
+    QVERIFY(!w.carousel()->isVisible());
+    QVERIFY(w.carousel()->banners().isEmpty());
   }
 
   // The help button asks for the address with the model, the language and

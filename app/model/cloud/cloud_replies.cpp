@@ -24,6 +24,13 @@ ZANTRO_RECORD_DEFINE(Banner, ZANTRO_BANNER_FIELDS)
 ZANTRO_RECORD_DEFINE_READER(Banner, ZANTRO_BANNER_FIELDS)
 ZANTRO_RECORD_DEFINE(BannerResponse, ZANTRO_BANNER_RESPONSE_FIELDS)
 ZANTRO_RECORD_DEFINE_READER(BannerResponse, ZANTRO_BANNER_RESPONSE_FIELDS)
+
+CategoryModelReq categoryModelFromJson(const QString& text) {
+  return CategoryModelReq::fromJson(rec::parseObject(text, CategoryModelReq::kRecordName));
+}
+BannerResponse bannerResponseFromJson(const QString& text) {
+  return BannerResponse::fromJson(rec::parseObject(text, BannerResponse::kRecordName));
+}
 ZANTRO_RECORD_DEFINE(VersionModel, ZANTRO_VERSION_MODEL_FIELDS)
 ZANTRO_RECORD_DEFINE_READER(VersionModel, ZANTRO_VERSION_MODEL_FIELDS)
 ZANTRO_RECORD_DEFINE(ShareCodeByIdModel, ZANTRO_SHARE_CODE_BY_ID_MODEL_FIELDS)

@@ -130,6 +130,8 @@ struct CategoryModel {
 struct CategoryModelReq {
   ZANTRO_RECORD(CategoryModelReq, ZANTRO_CATEGORY_MODEL_REQ_FIELDS)
 };
+// A reply's text (a JSON object); throws rec::ReadError.
+CategoryModelReq categoryModelFromJson(const QString& text);
 
 #define ZANTRO_BANNER_FIELDS(F)                                                  \
   F(qint64, id, "id", 0, rec::kRequired)                                         \
@@ -150,6 +152,8 @@ struct Banner {
 struct BannerResponse {
   ZANTRO_RECORD(BannerResponse, ZANTRO_BANNER_RESPONSE_FIELDS)
 };
+// A reply's text (a JSON object); throws rec::ReadError.
+BannerResponse bannerResponseFromJson(const QString& text);
 
 #define ZANTRO_VERSION_MODEL_FIELDS(F)                                 \
   F(QString, content, "content", {}, rec::kOptional)                   \

@@ -1,10 +1,13 @@
 #include "app/pages/home/home_right_column.h"
 
+#include "app/controls/network_image.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"
 #include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/env.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/core/url_tool.h"
@@ -12,10 +15,13 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
 
 namespace {
 constexpr double kHomeUserPanelHeight = 236;
@@ -45,6 +51,13 @@ QCoro::Task<QString> getHelpCenterURL(const HomeServices& services) {
   const QString device = services.chosenDevice ? services.chosenDevice() : QString();
   const QString lang = services.langCode ? services.langCode() : QString();
   auto asking = services.helpLink(device, lang, 0);
+  co_return co_await asking;
+}
+
+QCoro::Task<QList<Banner>> getBanner(const HomeServices& services) {
+  const QString device = services.chosenDevice ? services.chosenDevice() : QString();
+  if (device.isEmpty() || !services.banners) co_return QList<Banner>{};
+  auto asking = services.banners(device, kIsVellumo ? 2 : 1);
   co_return co_await asking;
 }
 
@@ -180,6 +193,105 @@ void HomeUserWidget::paintEvent(QPaintEvent*) {
   }
 }
 
+HomeBannerCarousel::HomeBannerCarousel(const HomeServices& services, QWidget* parent)
+    : QWidget(parent), services_(services) {
+  setObjectName(QStringLiteral("homeBannerCarousel"));
+  setCursor(Qt::PointingHandCursor);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  slide_ = new QVariantAnimation(this);
+  slide_->setDuration(kSlideMs);
+  slide_->setEasingCurve(QEasingCurve::InOutCubic);
+  connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    shown_ = v.toDouble();
+    update();
+  });
+  // Past the last page the slide ends on the first.
+  connect(slide_, &QVariantAnimation::finished, this, [this] {
+    shown_ = index_;
+    update();
+  });
+  hide();
+}
+
+HomeBannerCarousel::~HomeBannerCarousel() { AppTimer::instance().stop(timer_); }
+
+QSize HomeBannerCarousel::sizeHint() const {
+  const int w = qRound(uiRatio(270));
+  return {w, heightForWidth(w)};
+}
+
+void HomeBannerCarousel::setBanners(QList<Banner> banners) {
+  AppTimer::instance().stop(timer_);
+  timer_ = 0;
+  slide_->stop();
+  banners_ = std::move(banners);
+  index_ = 0;
+  shown_ = 0;
+  // Nothing to show takes no room.
+  setVisible(!banners_.isEmpty());
+  for (const Banner& b : banners_) {
+    if (pictures_.contains(b.image)) continue;
+    const QString address = b.image;
+    NetworkImageCache::instance().load(address, this, [this, address](const QImage& image) {
+      // A picture that cannot be loaded shows nothing.
+      pictures_.insert(address, image);
+      update();
+    });
+  }
+  if (banners_.size() > 1) timer_ = AppTimer::instance().periodic(kIntervalMs, [this] { step(); });
+  update();
+}
+
+void HomeBannerCarousel::step() {
+  if (banners_.size() < 2) return;
+  const int from = index_;
+  index_ = (index_ + 1) % int(banners_.size());
+  // From the last to the first it slides on, not back.
+  slide_->stop();
+  slide_->setStartValue(double(from));
+  slide_->setEndValue(double(from + 1));
+  slide_->start();
+}
+
+void HomeBannerCarousel::resizeEvent(QResizeEvent*) { setFixedHeight(heightForWidth(width())); }
+
+void HomeBannerCarousel::paintEvent(QPaintEvent*) {
+  if (banners_.isEmpty()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setClipRect(rect());
+  const QSizeF page = pageSize();
+  // Each page holds a box as wide as the carousel and 100 high, centred
+  // upright: at rest it fills the carousel, while sliding the pages' extra
+  // tenth shows as a gap.
+  const QSizeF box(width(), uiRatio(100));
+  const int n = int(banners_.size());
+  const int first = int(std::floor(shown_));
+  for (int k = first; k <= first + 1; ++k) {
+    const Banner& b = banners_[((k % n) + n) % n];
+    const QRectF frame((k - shown_) * page.width(), (page.height() - box.height()) / 2, box.width(), box.height());
+    const QImage image = pictures_.value(b.image);
+    if (image.isNull()) continue;
+    // Cover the box and clip what is beyond it.
+    const QSizeF scaled = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(frame.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+    p.save();
+    p.setClipRect(frame.intersected(QRectF(rect())));
+    p.drawImage(target, image);
+    p.restore();
+  }
+}
+
+void HomeBannerCarousel::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || banners_.isEmpty() || !rect().contains(e->position().toPoint())) return;
+  // An absent link counts as empty.
+  const QString link = banners_[index_].link.value_or(QString());
+  if (link.isEmpty()) return;
+  homeOpenUrl(services_, link);
+}
+
 HomeRightColumn::HomeRightColumn(UserInfoViewModel* user, const HomeServices& services, QWidget* parent)
     : QWidget(parent), services_(services) {
   setObjectName(QStringLiteral("rightInfoCenterWidget"));
@@ -194,6 +306,34 @@ HomeRightColumn::HomeRightColumn(UserInfoViewModel* user, const HomeServices& se
   column->setSpacing(qRound(uiRatio(20)));
   user_ = new HomeUserWidget(user, services_, this);
   column->addWidget(user_);
+  carousel_ = new HomeBannerCarousel(services_, this);
+  column->addWidget(carousel_);
   column->addStretch(1);
+  if (services_.watchBannerSources) services_.watchBannerSources(this, [this] { refreshBanners(); });
+  refreshBanners();
+}
+
+void HomeRightColumn::refreshBanners() { fetchBanners(); }
+
+QCoro::Task<void> HomeRightColumn::fetchBanners() {
+  QPointer<HomeRightColumn> self(this);
+  const int mine = ++fetches_;
+  const HomeServices& services = services_;
+  QList<Banner> banners;
+  try {
+    auto asking = getBanner(services);
+    banners = co_await asking;
+  } catch (const std::exception& e) {
+    // A reply that does not decode: the area shows nothing.
+    llog().e(QStringLiteral("banner list: ") + QString::fromUtf8(e.what()));
+  }
+  // A later fetch has the newer list.
+  if (!self || mine != self->fetches_) co_return;
+  self->carousel_->setBanners(std::move(banners));
+}
+
+void HomeRightColumn::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LanguageChange) refreshBanners();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The home page's right column: the user panel, which follows the
-// signed-in user.
+// The home page's right column: the user panel over the banner carousel.
+// The panel follows the signed-in user; the banners are the chosen printer
+// model's, fetched again on a language, model-list or model change.
 #include "app/pages/home/home_services.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
@@ -10,6 +13,7 @@
 class AppButton;
 class CircularImageWidget;
 class QVBoxLayout;
+class QVariantAnimation;
 class UserInfoViewModel;
 
 // Opens an address from the service: only http and https addresses reach
@@ -53,13 +57,65 @@ class HomeUserWidget : public QWidget {
 // code and the type 0.
 QCoro::Task<QString> getHelpCenterURL(const HomeServices& services);
 
+// The banners of the chosen model; empty, without a request, while none
+// is chosen.
+QCoro::Task<QList<Banner>> getBanner(const HomeServices& services);
+
+// Pages side by side, 3.8 : 1, each 1.1 times the carousel's width and
+// clipped by it; wraps around and moves on every 4 s while there is more
+// than one banner, sliding for 800 ms.
+class HomeBannerCarousel : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kIntervalMs = 4000;
+  static constexpr int kSlideMs = 800;
+
+  explicit HomeBannerCarousel(const HomeServices& services, QWidget* parent = nullptr);
+  ~HomeBannerCarousel() override;
+  void setBanners(QList<Banner> banners);
+  const QList<Banner>& banners() const { return banners_; }
+  int currentIndex() const { return index_; }
+  bool isCycling() const { return timer_ != 0; }
+  QSizeF pageSize() const { return {1.1 * width(), double(height())}; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return qRound(w / 3.8); }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void step();
+
+  const HomeServices& services_;
+  QList<Banner> banners_;
+  QHash<QString, QImage> pictures_;
+  int index_ = 0;
+  double shown_ = 0;  // the page at the left edge, fractional while sliding
+  quint64 timer_ = 0;
+  QVariantAnimation* slide_ = nullptr;
+};
+
 class HomeRightColumn : public QWidget {
   Q_OBJECT
  public:
   HomeRightColumn(UserInfoViewModel* user, const HomeServices& services, QWidget* parent = nullptr);
   HomeUserWidget* userPanel() const { return user_; }
+  HomeBannerCarousel* carousel() const { return carousel_; }
+  // Fetches the banners again; a reply to an older fetch is dropped.
+  void refreshBanners();
+
+ protected:
+  void changeEvent(QEvent* e) override;
 
  private:
+  QCoro::Task<void> fetchBanners();
+
   const HomeServices& services_;
   HomeUserWidget* user_ = nullptr;
+  HomeBannerCarousel* carousel_ = nullptr;
+  int fetches_ = 0;
 };

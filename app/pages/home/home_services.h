@@ -3,6 +3,7 @@
 // fills these; an empty one makes the page use its neutral stand-in (a
 // centre page showing the entry's name, dialogs that do not open, checks
 // that find nothing to do).
+#include "app/model/cloud/cloud_replies.h"
 #include "app/pages/home/home_menu_switch_provider.h"
 
 #include <QSizeF>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class QObject;
 class QWidget;
 
 struct HomeServices {
@@ -42,8 +44,13 @@ struct HomeServices {
   std::function<QString()> chosenDevice;
   // The language's code for the service ("zh-Hans", "en", ...).
   std::function<QString()> langCode;
-  // The service's help centre address for a model, language and type.
+  // The service's banner list for a model and position, and its help
+  // centre address for a model, language and type.
+  std::function<QCoro::Task<QList<Banner>>(QString device, qint64 position)> banners;
   std::function<QCoro::Task<QString>(QString device, QString lang, qint64 type)> helpLink;
+  // Calls `changed` (while `context` lives) when the printer-model list or
+  // the chosen model changes: the banners are fetched again.
+  std::function<void(QObject* context, std::function<void()> changed)> watchBannerSources;
   // Opens a web address; the system's browser when empty. Only http and
   // https addresses are handed over.
   std::function<void(const QString& address)> openUrl;
