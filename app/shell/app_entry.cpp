@@ -185,7 +185,7 @@ QWidget* appEntryShowView() {
                                            scope);
   TemplateLibraryScope::install(library);
   printing->setLibrary(library);
-  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData(), .net = &netSerice()}));
+  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData(), .net = &netSerice(), .user = scope->userInfo(), .keyValues = &keyValues}));
   scope->setParent(view);
   installExcelEditor();
   QPointer<UserInfoViewModel> user(scope->userInfo());

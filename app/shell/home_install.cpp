@@ -5,6 +5,9 @@
 #include "app/controls/dialog_layer.h"
 #include "app/l10n/app_lang.h"
 #include "app/net/net_service_catalog.h"
+#include "app/pages/auth/account_settings.h"
+#include "app/pages/auth/login_dialog.h"
+#include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/contact_me/contact_me_dialog.h"
 #include "app/pages/home/package_data_provider.h"
 #include "app/pages/setting/setting_dialog.h"
@@ -29,6 +32,20 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
     QObject::connect(&print->selectPrinter(), &print::SelectPrinterViewModel::changed, context, changed);
     QObject::connect(&print->printerInfo(), &print::PrinterInfoViewModel::changed, context, changed);
   };
+  QPointer<UserInfoViewModel> user(parts.user);
+  if (user) {
+    services.loginDialog = [user] {
+      if (user) loginDialog(*user);
+    };
+    services.accountSettingsDialog = [user] {
+      if (user) userSettingDialog(*user);
+    };
+  }
+  // The reminder waits its 2 s itself.
+  if (KeyValueStore* keyValues = parts.keyValues; user && keyValues)
+    services.emailReminder = [user, keyValues] {
+      if (user) showNeedBindEmailReminder(*user, *keyValues);
+    };
   if (NetService* net = parts.net) {
     services.banners = [net](QString device, qint64 position) {
       return NetServiceTemplate::getBanner(*net, std::move(device), position);

@@ -4,10 +4,12 @@
 #include "app/pages/home/home_services.h"
 
 class AppLang;
+class KeyValueStore;
 class NetService;
 class PackageDataViewModel;
 class PrintServices;
 class TemplateLibraryScope;
+class UserInfoViewModel;
 
 struct HomeInstallParts {
   PrintServices* printing = nullptr;
@@ -17,6 +19,10 @@ struct HomeInstallParts {
   PackageDataViewModel* package = nullptr;
   // The cloud client: banners and the help centre's address.
   NetService* net = nullptr;
+  // The signed-in user's dialogs and the e-mail reminder, which keeps its
+  // answer per user in the key-value box.
+  UserInfoViewModel* user = nullptr;
+  KeyValueStore* keyValues = nullptr;
 };
 
 HomeServices makeHomeServices(HomeInstallParts parts);

@@ -1,19 +1,29 @@
 #include "app/controls/dialog_layer.h"
+#include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
+#include "app/net/net_service.h"
+#include "app/pages/auth/login_dialog.h"
+#include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/home/home.h"
+#include "app/pages/home/home_right_column.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/home_install.h"
 #include "app/shell/my_app.h"
 #include "app/shell/print_services.h"
+#include "app/store/kesto_shell_boxes.h"
 #include "edit_state/edit_state_fixture.h"
 #include "home/home_fixture.h"
+#include "support/cloud_double.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 using hometest::HomeRecorder;
+using Json = nlohmann::ordered_json;
+using ztest::CloudReply;
 
 // The start-up checks as start-up installs them: the printer models of a
 // real box store, the application view, the virtual clock.
@@ -29,25 +39,62 @@ class HomeStartupTest : public ztest::EditScopeTest {
     QObject owner;
     PrintServices* printing = installPrintServices(boxes.kesto(), &owner, PrintServiceParts{});
     HomeRecorder rec;
-    AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
+    ztest::CloudDouble cloud;
+    NetService net{cloud.baseUrl(), {}};
+    KestoUserModelBox userBox{boxes.kesto()};
+    UserInfoViewModel user{net, userBox};
+    KestoKeyValueStore keyValues{boxes.kesto()};
+    AppScope scope{&keyValues, [] { return QLocale(QStringLiteral("en_US")); }};
+    QStringList opened;
     std::unique_ptr<MyApp> view;
 
-    // The recorder's version check and reminder, the real printer check.
-    HomeServices services() {
-      HomeServices s = makeHomeServices({.printing = printing});
+    StartWindow() {
+      scope.setUserInfo(&user);
+      cloud.on("POST", QStringLiteral("/api/banner/list"), CloudReply::envelope(200, {}, Json::array()));
+    }
+    ~StartWindow() {
+      // Replies still on their way finish before the client goes.
+      view.reset();
+      QTest::qWait(100);
+    }
+    StartWindow(const StartWindow&) = delete;
+    StartWindow& operator=(const StartWindow&) = delete;
+
+    // The recorder's version check; the reminder too unless `realReminder`;
+    // the rest as start-up installs it.
+    HomeServices services(bool realReminder) {
+      HomeServices s = makeHomeServices(
+          {.printing = printing, .appLang = &scope.appLang(), .net = &net, .user = &user, .keyValues = &keyValues});
       HomeServices recorded = rec.services();
       s.versionCheck = recorded.versionCheck;
-      s.emailReminder = recorded.emailReminder;
+      if (!realReminder) s.emailReminder = recorded.emailReminder;
+      s.openUrl = [this](const QString& address) { opened << address; };
       return s;
     }
-    void start() {
-      view = std::make_unique<MyApp>(&scope, services());
+    void start(bool realReminder = false) {
+      view = std::make_unique<MyApp>(&scope, services(realReminder));
       view->resize(1530, 920);
       view->show();
       (void)QTest::qWaitForWindowExposed(view.get());
     }
     bool pickerOpen() const {
       return view->dialogLayer()->isOpen(QString::fromLatin1(print::kFirstSelectPrinterTag));
+    }
+    void signIn(const Json& record) {
+      UserModel u = UserModel::fromJson(record);
+      u.accessToken = QStringLiteral("token");
+      user.updataModel(u);
+    }
+    void chooseModel() {
+      PrinterInfoModel m;
+      m.deviceName = QStringLiteral("ZL-200");
+      printing->selectPrinter().update(m, false);
+    }
+    // The title of a dialog open in the layer, "" when none is open.
+    QString dialogTitle(const QString& title) const {
+      for (auto* text : view->findChildren<TextLocalize*>())
+        if (text->text() == title && text->isVisible()) return text->shownText();
+      return {};
     }
     void rebuild() {
       QEvent change(QEvent::LanguageChange);
@@ -82,6 +129,61 @@ class HomeStartupTest : public ztest::EditScopeTest {
     QVERIFY(!w.pickerOpen());
     QCOMPARE(w.rec.versionChecks.size(), 1);
     QCOMPARE(w.rec.reminders.size(), 1);
+  }
+
+  // The reminder as start-up installs it, for the users of a first build:
+  // an unverified address is reminded 2 s later (not earlier) and its
+  // answer stored for the user; nobody else is reminded or stored.
+  void emailReminder_data() {
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<bool>("reminded");
+    QTest::newRow("user 42 unverified") << QByteArray("{\"id\":42,\"email\":\"a@b.co\",\"emailVerification\":0}") << true;
+    QTest::newRow("verified") << QByteArray("{\"id\":43,\"email\":\"a@b.co\",\"emailVerification\":1}") << false;
+    QTest::newRow("no address") << QByteArray("{\"id\":44}") << false;
+    QTest::newRow("signed out") << QByteArray("null") << false;
+  }
+  void emailReminder() {
+    QFETCH(QByteArray, user);
+    QFETCH(bool, reminded);
+    const Json record = Json::parse(user.toStdString());
+    StartWindow w;
+    w.chooseModel();
+    if (!record.is_null()) w.signIn(record);
+    w.cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), CloudReply::envelope(200, {}, record));
+    w.start(true);
+    const QString key = QStringLiteral("NeedBindEmail-") + QString::number(record.is_null() ? 0 : record.value("id", 0));
+    QCOMPARE(w.keyValues.hasValue(key), reminded);
+    if (reminded) QCOMPARE(w.keyValues.getValue(key), QStringLiteral("true"));
+    clock_->advance(1999);
+    QCOMPARE(w.dialogTitle(QStringLiteral("verifyEmail")), QString());
+    clock_->advance(1);
+    QTRY_COMPARE(w.dialogTitle(QStringLiteral("verifyEmail")), reminded ? QStringLiteral("Verify email") : QString());
+    // Later builds do not remind again.
+    w.view->dialogLayer()->dismiss();
+    w.rebuild();
+    clock_->advance(3000);
+    QTRY_COMPARE(w.dialogTitle(QStringLiteral("verifyEmail")), QString());
+  }
+
+  // Signed out, the name button opens the sign-in dialog; help opens the
+  // address the service gives for the chosen model.
+  void userPanelDialogs() {
+    StartWindow w;
+    w.chooseModel();
+    w.cloud.on("POST", QStringLiteral("/api/templateVip/getQALink"),
+               CloudReply::envelope(200, {}, Json("https://help.example/qa")));
+    w.start();
+    HomeUserWidget* panel = w.view->home()->rightColumn()->userPanel();
+    QTest::mouseClick(panel->nameButton(), Qt::LeftButton, {}, panel->nameButton()->rect().center());
+    QTRY_VERIFY(w.view->dialogLayer()->isOpen(QString::fromLatin1(kLoginDialogTag)));
+    w.view->dialogLayer()->dismiss(QString::fromLatin1(kLoginDialogTag));
+    QTRY_VERIFY(!w.view->dialogLayer()->isOpen(QString::fromLatin1(kLoginDialogTag)));
+    QTest::mouseClick(panel->helpButton(), Qt::LeftButton, {}, panel->helpButton()->rect().center());
+    QTRY_COMPARE(w.opened, QStringList{QStringLiteral("https://help.example/qa")});
+    const auto asked = w.cloud.requestsTo("POST", QStringLiteral("/api/templateVip/getQALink"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(QString::fromStdString(asked[0].jsonBody().dump()),
+             QStringLiteral("{\"device\":\"ZL-200\",\"lang\":\"en\",\"type\":0}"));
   }
 
   // A model chosen at start, cleared later: the next build shows the picker
