@@ -17,6 +17,7 @@
 #include "app/pages/edit/elements/image/catalog_access.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/library/library_scope.h"
+#include "app/pages/library/new_label_services.h"
 #include "app/pages/print/printer_models.h"
 #include "app/core/package_info.h"
 #include "app/shell/startup_sequence.h"
@@ -185,6 +186,9 @@ QWidget* appEntryShowView() {
                                            scope);
   TemplateLibraryScope::install(library);
   printing->setLibrary(library);
+  // The editor's new-label, save-as and template-settings dialogs.
+  static LibraryEditorDialogs libraryDialogs(*library);
+  editorServices().setLibrary(&libraryDialogs);
   auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData(), .net = &netSerice(), .user = scope->userInfo(), .keyValues = &keyValues}));
   scope->setParent(view);
   installExcelEditor();

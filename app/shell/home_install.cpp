@@ -2,6 +2,7 @@
 
 #include "app/pages/library/home_template_widget.h"
 #include "app/pages/library/library_scope.h"
+#include "app/pages/library/new_label_dialog.h"
 #include "app/controls/dialog_layer.h"
 #include "app/l10n/app_lang.h"
 #include "app/net/net_service_catalog.h"
@@ -25,6 +26,9 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
     if (type == HomeMenuType::printHistory) return print ? print->historyPage(size, parent) : nullptr;
     if (!library || type != HomeMenuType::myTemplate) return nullptr;
     return makeHomeTemplatePanel(*library, size.toSize(), parent);
+  };
+  services.newLabelDialog = [library] {
+    if (library) showNewSystemLabelDialog(*library);
   };
   services.chosenDevice = [print] { return print ? print->selectPrinter().getState().deviceName : QString(); };
   services.watchBannerSources = [print](QObject* context, std::function<void()> changed) {
