@@ -63,17 +63,21 @@ const std::vector<CodesCase>& codesQr() {
   return cases;
 }
 
+// One pass as a board repaint does it: the target filled once, one painter,
+// each element drawn at its place under save / translate / restore.
 void codesPaint(const std::vector<CodesCase>& cases, QImage& target) {
   const render::KindPainter& painter = *render::kindEntry(cases.front().element.type).painter;
   render::PaintContext ctx;
   ctx.mode = render::RenderMode::print;
+  target.fill(Qt::white);
+  QPainter p(&target);
   for (const CodesCase& c : cases) {
-    target.fill(Qt::white);
-    QPainter p(&target);
     const QSizeF size(c.element.geometry.width, c.element.geometry.height);
+    p.save();
     p.translate(size.width() / 2, size.height() / 2);
     ctx.contentRect = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
     painter.paint(p, c.element, ctx);
+    p.restore();
   }
 }
 

@@ -5,17 +5,24 @@
 #include "app/controls/segmented_control.h"
 #include "app/controls/text_input_fields.h"
 #include "app/controls/button_widget.h"
+#include "app/controls/qz_button.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_bind_ribbon.h"
+#include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
+#include <ZXing/ReadBarcode.h>
+
 #include <QLayout>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -133,6 +140,9 @@ struct PanelsBench {
   void choose(const QString& dropDown, const QString& title) {
     auto* button = panel->findChild<ArrowListButton*>(dropDown);
     QVERIFY2(button, qPrintable(dropDown));
+    chooseIn(button, title);
+  }
+  void chooseIn(ArrowListButton* button, const QString& title) {
     QTest::mouseClick(button, Qt::LeftButton);
     QWidget* list = win.layer->openContent(button->openedTag());
     QVERIFY(list);
@@ -147,6 +157,28 @@ struct PanelsBench {
         }
     }
     QFAIL(qPrintable("no entry " + title));
+  }
+  // The open column binding dialog, if any.
+  ExcelBindRibbonDialog* columnDialog() const {
+    for (QWidget* w : win.layer->openContents(LayerEntryKind::dialog))
+      if (auto* d = w->findChild<ExcelBindRibbonDialog*>()) return d;
+    return nullptr;
+  }
+  // What a scanner reads from the printed element `tag` alone.
+  QString printedText(qint64 tag) {
+    const QList<EditRibbonBaseModel> wrappers = list().getAllRibbonModel({tag});
+    render::SceneSource source{labelTemplate(wrappers, 80, 60), wrappers, {}, {}, {}};
+    const QImage printed = render::LabelRenderer::capture(render::sceneFromTemplate(source, render::RenderMode::print),
+                                                          render::RenderMode::print, {std::nullopt, std::nullopt, 2});
+    QImage flat(printed.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, printed);
+    const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    const ZXing::Result r = ZXing::ReadBarcode(
+        {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
+    return r.isValid() ? QString::fromStdString(r.text()) : QString();
   }
   QString buttonTitle(const QString& dropDown) {
     auto* button = panel->findChild<ArrowListButton*>(dropDown);
@@ -494,6 +526,48 @@ class CodePanelsTest : public ztest::EditScopeTest {
     QVERIFY(!EditAllRibbonExcel::getExcelModel(b.list()));
     QCOMPARE(b.buttonTitle(QStringLiteral("dataSource")), QStringLiteral("Manual input"));
     QVERIFY(b.panel->findChild<QWidget*>(QStringLiteral("contentBorder")));
+  }
+
+  // "Bind Excel Data" opens the column binding dialog 100 ms later; a column
+  // picked in its list and OK bind the element to it, which then prints the
+  // first output row's cell, with one undo step 150 ms later. The column
+  // drop-down of the bound element opens the dialog on that column.
+  void columnDialog_data() { bindColumn_data(); }
+  void columnDialog() {
+    QFETCH(int, kind);
+    const auto type = RibbonType(kind);
+    PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q", {160, 160}), type, panelsSheet());
+    const qint64 tag = type == RibbonType::barcode ? 0 : 1;
+    b.settle();
+    const int before = b.steps();
+    b.choose(QStringLiteral("dataSource"), QStringLiteral("Bind Excel Data"));
+    b.settle(99);
+    QVERIFY(!b.columnDialog());
+    b.settle(1);
+    ExcelBindRibbonDialog* d = b.columnDialog();
+    QVERIFY(d);
+    QCOMPARE(int(d->choice().type), kind);
+    QTRY_VERIFY(d->columnButton()->isVisible());
+    b.chooseIn(d->columnButton(), QStringLiteral("T1"));
+    b.settle();
+    QCOMPARE(d->choice().colIndex, qint64(1));
+    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    b.settle();
+    QCOMPARE(b.column(tag), QStringLiteral("B"));
+    QCOMPARE(b.content(tag), QStringLiteral("r1c1"));
+    QCOMPARE(b.printedText(tag), QStringLiteral("r1c1"));
+    b.settle(149);
+    QCOMPARE(b.steps(), before);
+    b.settle(1);
+    QCOMPARE(b.steps(), before + 1);
+    b.settle(500);
+    QTRY_VERIFY(!b.columnDialog());
+
+    QTest::mouseClick(b.panel->findChild<ArrowListButton*>(QStringLiteral("excelColumn")), Qt::LeftButton);
+    b.settle(100);
+    d = b.columnDialog();
+    QVERIFY(d);
+    QCOMPARE(d->choice().colIndex, qint64(1));
   }
 
   // The panels stand in the registry once registered; another kind's

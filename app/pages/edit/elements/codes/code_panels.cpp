@@ -16,8 +16,8 @@
 #include "app/pages/edit/elements/codes/code_kinds.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_row_index.h"
-#include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
@@ -162,18 +162,15 @@ ArrowListButton* panelsDropDown(QList<ArrowListModel> entries, ArrowListCallback
   return b;
 }
 
-// The column binding dialog for an element of `kind`, 100 ms after the
-// choice that asks for it; the chosen column goes to
-// bindSelectedExcelColumn.
-void panelsOpenColumnDialog(const RibbonPanelContext&, RibbonType kind, std::optional<qint64> selectColIndex) {
-  (void)kind;
-  (void)selectColIndex;
-  AppTimer::instance().singleShot(100, [] { logMissingService("column binding"); });
+// The column binding dialog, 100 ms after the choice that asks for it; with
+// `change` it opens on the element's bound column.
+void panelsOpenColumnDialog(const RibbonPanelContext& c, bool change) {
+  if (c.allRibbon && c.ribbon) excelBindElementColumn(*c.allRibbon, c.ribbon->tag(), change);
 }
 
 // The data-source row: typed text or a spreadsheet column.
 template <class VM>
-QWidget* panelsDataSource(const RibbonPanelContext& c, VM* vm, RibbonType kind) {
+QWidget* panelsDataSource(const RibbonPanelContext& c, VM* vm) {
   auto* box = new QWidget;
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +181,7 @@ QWidget* panelsDataSource(const RibbonPanelContext& c, VM* vm, RibbonType kind) 
   const QString manual = QStringLiteral("manualInput");
   col->addWidget(panelsDropDown(
       {{1, bind, {}}, {1, manual, {}}},
-      [c, vm, kind](int index, const QString&) {
+      [c, vm](int index, const QString&) {
         if (!c.allRibbon) return;
         if (index == 1) {
           if (!vm->hasBindExcel()) return;
@@ -198,7 +195,7 @@ QWidget* panelsDataSource(const RibbonPanelContext& c, VM* vm, RibbonType kind) 
           return;
         }
         if (vm->hasBindExcel()) return;  // already bound: nothing to do
-        panelsOpenColumnDialog(c, kind, std::nullopt);
+        panelsOpenColumnDialog(c, false);
       },
       bound ? bind : manual, 40, 80, QStringLiteral("dataSource")));
   const std::optional<ExcelRibbonModel> excel =
@@ -210,10 +207,8 @@ QWidget* panelsDataSource(const RibbonPanelContext& c, VM* vm, RibbonType kind) 
     col->addWidget(panelsDropDown({}, [c](int, const QString&) { invokeOnChanged(c); }, file, 40, 80,
                                   QStringLiteral("excelFile")));
     col->addWidget(panelsGap(16));
-    const qint64 current = ExcelTool::columnLetterToIndex(m.excelColumCoordinate);
-    col->addWidget(panelsDropDown(
-        {}, [c, kind, current](int, const QString&) { panelsOpenColumnDialog(c, kind, current); }, m.excelColumnName, 40, 80,
-        QStringLiteral("excelColumn")));
+    col->addWidget(panelsDropDown({}, [c](int, const QString&) { panelsOpenColumnDialog(c, true); }, m.excelColumnName,
+                                  40, 80, QStringLiteral("excelColumn")));
   }
   col->addWidget(panelsGap(16));
   return box;
@@ -251,11 +246,11 @@ using PanelsFieldMaker = std::function<PanelsContentBox(KeyboardInEditorBoardFoc
 // (rebuilt at every model change) and the content box (rebuilt when the
 // binding or the in-place edit changes; its border follows `error`).
 template <class VM>
-void panelsContentRows(QVBoxLayout* col, QWidget* panel, const RibbonPanelContext& c, VM* vm, RibbonType kind,
+void panelsContentRows(QVBoxLayout* col, QWidget* panel, const RibbonPanelContext& c, VM* vm,
                        PanelsFieldMaker field, std::function<bool()> error) {
   col->addWidget(panelsHeading(QStringLiteral("editor_textContent")));
   auto* source = new PanelsRow(QStringLiteral("dataSourceRow"));
-  const auto rebuildSource = [c, vm, kind, source] { source->replace(panelsDataSource(c, vm, kind)); };
+  const auto rebuildSource = [c, vm, source] { source->replace(panelsDataSource(c, vm)); };
   rebuildSource();
   col->addWidget(source);
 
@@ -349,7 +344,7 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
     }
   };
   panelsContentRows(
-      col, panel, c, vm, RibbonType::barcode,
+      col, panel, c, vm,
       [c, vm](KeyboardInEditorBoardFocus& keyboard) {
         KeyboardInEditorBoardFocus* keys = &keyboard;
         // A click outside both ends the edit and takes the focus away: one
@@ -489,7 +484,7 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
 
   const std::weak_ptr<EditQrRibbonView> weakView = view;
   panelsContentRows(
-      col, panel, c, vm, RibbonType::qrcode,
+      col, panel, c, vm,
       [c, vm, weakView](KeyboardInEditorBoardFocus& keyboard) {
         KeyboardInEditorBoardFocus* keys = &keyboard;
         // One debouncer per build of the row; a change still waiting in it
