@@ -14,6 +14,7 @@
 #include "app/shell/print_services.h"
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
+#include "app/pages/edit/excel/excel_net_cloud.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/library/library_scope.h"
@@ -192,8 +193,10 @@ QWidget* appEntryShowView() {
   auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData(), .net = &netSerice(), .user = scope->userInfo(), .keyValues = &keyValues}));
   scope->setParent(view);
   installExcelEditor();
+  static NetExcelCloud excelNet(netSerice(), fileTool());
+  setExcelCloud(&excelNet);
   QPointer<UserInfoViewModel> user(scope->userInfo());
-  excelPickerEnv().accessToken = [user] { return user ? user->model().accessToken : QString(); };
+  excelPickerForUser(*scope->userInfo());
   // The picture catalogs ask for the selected printer model's pictures.
   QPointer<print::SelectPrinterViewModel> select(&printing->selectPrinter());
   pictureCatalogAccess() = {.deviceName = [select] { return select ? select->getState().deviceName : QString(); },

@@ -7,17 +7,23 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/pages/edit/excel/excel_import.h"
+#include "app/pages/edit/excel/excel_net_cloud.h"
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_widgets.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/core/file_tool.h"
+#include "app/model/user_model_box.h"
+#include "app/net/net_service.h"
+#include "app/pages/auth/login_dialog.h"
+#include "app/pages/auth/user_info_view_model.h"
 #include "app/model/ribbons/text_ribbon_model.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
 #include "edit_chrome/chrome_fixture.h"
 #include "excel_test_util.h"
+#include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
@@ -47,6 +53,14 @@ class ScriptedCloud final : public ExcelCloudService {
   }
   QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
   QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
+};
+
+class MemoryUserBox final : public UserModelBox {
+ public:
+  UserModel stored = UserModel::empty();
+  UserModel getUserModel() const override { return stored; }
+  void updataUserModel(const UserModel& user) override { stored = user; }
+  void deleteUserModel() override { stored = UserModel::empty(); }
 };
 
 // The first open dialog body of type T in the layer.
@@ -264,6 +278,51 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(cloud_.downloads, 1);
   }
 
+  // Signed out, the list holds the local rows only and a row's upload opens
+  // the sign-in dialog with its notice, the picker staying. Signing in
+  // reloads the list from page 1 with the cloud rows; a record without a
+  // token reloads nothing.
+  void pickerSignIn() {
+    ztest::CloudDouble service;
+    NetService net(service.baseUrl(), {});
+    MemoryUserBox box;
+    UserInfoViewModel user(net, box);
+    excelPickerForUser(user);
+    CloudExcelItem row;
+    row.id = 7;
+    row.originalName = QStringLiteral("cloud.csv");
+    row.timestamp = 5;
+    cloud_.list = {row};
+    ExcelFilePick* pick = excelFilePickDialog([](QString) {});
+    QVERIFY(advanceUntil([&] { return pick->viewModel().loaded(); }));
+    QVERIFY(driveTask(pick->viewModel().addLocalFile(writeFile(home_.filePath("t.csv"), kCsv))));
+    const auto names = [&] {
+      QStringList out;
+      for (const CloudExcelItem& r : pick->viewModel().state()) out << r.originalName;
+      return out;
+    };
+    QCOMPARE(names(), QStringList{"t.csv"});
+    QTRY_COMPARE(pick->rowViews().size(), 1);
+    tap(pick->rowViews()[0]->findChild<QWidget*>("excelRowUpload"));
+    QVERIFY(advanceUntil([&] { return window_->layer->isOpen(QString::fromLatin1(kLoginDialogTag)); }));
+    QVERIFY(toastKeys(window_->layer).contains("tips_plsLogin"));
+    QCOMPARE(openBody<ExcelFilePick>(window_->layer), pick);
+    dismissDialog(QString::fromLatin1(kLoginDialogTag));
+
+    UserModel signedOut = user.model();
+    signedOut.nickname = QStringLiteral("still nobody");
+    user.updataModel(signedOut);
+    clock_->advance(10);
+    QCOMPARE(names(), QStringList{"t.csv"});
+    UserModel signedIn = user.model();
+    signedIn.accessToken = QStringLiteral("tok");
+    user.updataModel(signedIn);
+    QCOMPARE(names(), QStringList{"t.csv"});
+    QVERIFY(advanceUntil([&] { return names().size() == 2; }));
+    QCOMPARE(names(), (QStringList{"t.csv", "cloud.csv"}));
+    QCOMPARE(pick->viewModel().pageCounter(), qint64(2));
+  }
+
   // The import grid: every data row chosen on opening, taps toggling rows
   // in the order taken, the search, the header switch emptying the choice.
   void importGrid() {
@@ -326,6 +385,55 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(!dialog->okButton()->isEnable());
     tap(dialog->backButton());
     QCOMPARE(backs, 1);
+  }
+
+  // An xls file (whatever its name) goes to the cloud parser as the one
+  // multipart part "file"; the parsed rows fill the grid. A failed or
+  // misshapen reply shows the parsing error and hands nothing on.
+  void xlsThroughTheCloud_data() {
+    using Json = nlohmann::ordered_json;
+    const auto cell = [](int row, int column, const char* text) {
+      return Json{{"rowIndex", row}, {"columnIndex", column}, {"value", text}, {"sheetIndex", 1}, {"sheetName", "Prices"}};
+    };
+    const Json rows = Json::array({Json::array({cell(0, 0, "Code"), cell(0, 1, "Name")}),
+                                   Json::array({cell(1, 0, "A1"), cell(1, 1, "Tea")})});
+    QTest::addColumn<int>("ret");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("parsed");
+    QTest::newRow("parsed") << 200 << QByteArray::fromStdString(rows.dump()) << true;
+    QTest::newRow("no sheet") << 200 << QByteArray("[]") << false;
+    QTest::newRow("refused") << 500 << QByteArray("null") << false;
+    QTest::newRow("rows that are no lists") << 200 << QByteArray("[1,2]") << false;
+  }
+  void xlsThroughTheCloud() {
+    QFETCH(int, ret);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, parsed);
+    ztest::CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    NetExcelCloud service(net, fileTool());
+    setExcelCloud(&service);
+    cloud.on("POST", "/api/template/parseXls", ztest::CloudReply::envelope(ret, "", nlohmann::ordered_json::parse(data.toStdString())));
+    const QByteArray bytes = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(56, '\0');
+    const QString path = writeFile(fileTool().excelDirPath() + "/prices.xlsx", bytes);
+    std::optional<ExcelRibbonModel> handed;
+    ExcelDataImportWidget* dialog =
+        driveTask(excelDataImportWidgetDialog([&](ExcelRibbonModel m) { handed = m; }, path, [] {}));
+    QVERIFY(advanceUntil([&] { return dialog->sheetAreaState() != "loading"; }));
+    QCOMPARE(cloud.requests().size(), 1);
+    const QList<ztest::FormPart> parts = cloud.requests().first().formParts();
+    QCOMPARE(parts.size(), 1);
+    QCOMPARE(parts[0].name, QByteArray("file"));
+    QCOMPARE(parts[0].fileName, QByteArray("prices.xlsx"));
+    QCOMPARE(parts[0].bytes, bytes);
+    QCOMPARE(dialog->sheetAreaState(), QString(parsed ? "sheet" : "error"));
+    QCOMPARE(dialog->okButton()->isEnable(), parsed);
+    tap(dialog->okButton());
+    QCOMPARE(handed.has_value(), parsed);
+    if (!parsed) return;
+    QCOMPARE(handed->sheetName, QString("Prices"));
+    QCOMPARE(handed->sheetModelList.size(), 1);
+    QCOMPARE(handed->sheetModelList[0].cells[1].rowDataList[1].value, std::optional<QString>("Tea"));
   }
 
   // The column dialog's checks, as a table of steps.

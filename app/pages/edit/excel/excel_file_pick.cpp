@@ -14,6 +14,8 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/core/timer_tools.h"
+#include "app/pages/auth/login_dialog.h"
+#include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/excel/excel_cloud.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/excel/excel_widgets.h"
@@ -34,6 +36,18 @@
 ExcelPickerEnv& excelPickerEnv() {
   static ExcelPickerEnv env;
   return env;
+}
+
+void excelPickerForUser(UserInfoViewModel& user) {
+  QPointer<UserInfoViewModel> u(&user);
+  auto& env = excelPickerEnv();
+  env.accessToken = [u] { return u ? u->model().accessToken : QString(); };
+  env.showSignIn = [u] {
+    if (u) loginDialog(*u, true);
+  };
+  env.watchUser = [u](QObject* context, std::function<void()> changed) {
+    if (u) QObject::connect(u, &UserInfoViewModel::changed, context, std::move(changed));
+  };
 }
 
 namespace {
@@ -70,7 +84,19 @@ QString excelRowSizeText(const CloudExcelItem& row) {
 
 // ---- view model
 
-ExcelFileViewModel::ExcelFileViewModel() = default;
+ExcelFileViewModel::ExcelFileViewModel() {
+  // Signed in while the picker is open: the list again from page 1. The
+  // half-millisecond wait is the clock's shortest, 1 ms.
+  if (const auto& watch = excelPickerEnv().watchUser) {
+    QPointer<ExcelFileViewModel> self(this);
+    watch(this, [self] {
+      if (token().isEmpty()) return;
+      AppTimer::instance().singleShot(1, [self] {
+        if (self) self->updateSelectTypeModel();
+      });
+    });
+  }
+}
 ExcelFileViewModel::~ExcelFileViewModel() = default;
 
 KestoManager& ExcelFileViewModel::boxes() const {
@@ -91,9 +117,10 @@ QCoro::Task<QList<CloudExcelItem>> ExcelFileViewModel::loadData(qint64 page) {
 
 QCoro::Task<void> ExcelFileViewModel::loadNextPage() {
   QPointer<ExcelFileViewModel> self(this);
+  const qint64 generation = generation_;
   try {
     QList<CloudExcelItem> rows = co_await loadData(page_);
-    if (!self) co_return;
+    if (!self || generation != generation_) co_return;
     if (page_ == 1) rows += boxes().getAllExcelItemModel();
     ++page_;
     for (auto& r : rows) r = r.copyWith({.listViewId = uuidV4()});
@@ -108,6 +135,7 @@ QCoro::Task<void> ExcelFileViewModel::loadNextPage() {
 }
 
 QCoro::Task<void> ExcelFileViewModel::updateSelectTypeModel() {
+  ++generation_;
   page_ = 1;
   rows_.clear();
   loaded_ = false;

@@ -27,6 +27,9 @@ struct ExcelPickerEnv {
   std::function<QString()> accessToken;
   // The sign-in dialog, opened with its "Please Log In First" notice.
   std::function<void()> showSignIn;
+  // Calls `changed` (while `context` lives) whenever the current user's
+  // record changes.
+  std::function<void(QObject* context, std::function<void()> changed)> watchUser;
   // The system dialog for one file of the given extensions; none when the
   // user picked nothing.
   std::function<std::optional<QString>(QWidget* parent, const QStringList& extensions)> openFile;
@@ -34,6 +37,10 @@ struct ExcelPickerEnv {
   KestoManager* boxes = nullptr;
 };
 ExcelPickerEnv& excelPickerEnv();
+class UserInfoViewModel;
+// The picker's token, sign-in dialog and reload follow `user` (which
+// outlives every picker).
+void excelPickerForUser(UserInfoViewModel& user);
 
 inline constexpr qint64 kExcelPageSize = 999;
 inline constexpr qint64 kExcelFileLimitBytes = 300000;
@@ -78,6 +85,7 @@ class ExcelFileViewModel : public QObject {
   qint64 page_ = 1;
   bool loaded_ = false;
   bool lastPage_ = false;
+  qint64 generation_ = 0;  // a page asked for before a reload is dropped
 };
 
 class ExcelFilePick : public QWidget {
