@@ -14,7 +14,8 @@ namespace {
 // are gathered and filled in one call when the filler goes.
 class SymbolPixelFiller {
  public:
-  SymbolPixelFiller(QPainter& painter, const QColor& color) : p_(painter), color_(color) {
+  SymbolPixelFiller(QPainter& painter, const QColor& color, std::size_t expected = 0) : p_(painter), color_(color) {
+    pixels_.reserve(expected);
     const QTransform t = p_.deviceTransform();
     axisAligned_ = t.type() <= QTransform::TxRotate &&
                    ((qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21())) || (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22())));
@@ -79,28 +80,24 @@ void paintLinearSymbol(QPainter& painter, const platform::codes::LinearSymbol& s
 void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& symbol, const QRectF& box,
                        const QColor& color) {
   if (symbol.columns <= 0 || symbol.rows <= 0 || box.isEmpty()) return;
-  SymbolPixelFiller fill(painter, color);
+  std::vector<platform::codes::ModuleBlock> made;
+  const std::vector<platform::codes::ModuleBlock>& blocks =
+      symbol.blocks.empty() ? (made = platform::codes::moduleBlocks(symbol)) : symbol.blocks;
+  // Row edges from the relative heights, so every block of a row shares them.
+  std::vector<double> edges(std::size_t(symbol.rows) + 1);
   double total = 0;
   for (int r = 0; r < symbol.rows; ++r) total += symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[r];
-  const double unitX = box.width() / symbol.columns;
   double acc = 0;
+  edges[0] = box.top();
   for (int r = 0; r < symbol.rows; ++r) {
-    const double h = symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[r];
-    const double top = box.top() + box.height() * acc / total;
-    acc += h;
-    const double bottom = box.top() + box.height() * acc / total;
-    // One rectangle per run of dark modules in the row.
-    int c = 0;
-    while (c < symbol.columns) {
-      if (!symbol.dark(r, c)) {
-        ++c;
-        continue;
-      }
-      const int start = c;
-      while (c < symbol.columns && symbol.dark(r, c)) ++c;
-      fill.fill(box.left() + start * unitX, top, box.left() + c * unitX, bottom);
-    }
+    acc += symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[r];
+    edges[std::size_t(r) + 1] = box.top() + box.height() * acc / total;
   }
+  const double unitX = box.width() / symbol.columns;
+  SymbolPixelFiller fill(painter, color, blocks.size());
+  for (const auto& b : blocks)
+    fill.fill(box.left() + b.column * unitX, edges[std::size_t(b.row)], box.left() + (b.column + b.columns) * unitX,
+              edges[std::size_t(b.row + b.rows)]);
 }
 
 void paintCodeErrorIcon(QPainter& painter, const QPointF& centre, double side) {

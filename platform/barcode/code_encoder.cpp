@@ -147,6 +147,35 @@ Encoded<LinearSymbol> encodeLinear(LinearKind kind, const QString& text) {
   return out;
 }
 
+std::vector<ModuleBlock> moduleBlocks(const MatrixSymbol& symbol) {
+  std::vector<ModuleBlock> blocks;
+  // Blocks still growing: those that reached the previous row, by column.
+  std::vector<std::size_t> open, next;
+  for (int r = 0; r < symbol.rows; ++r) {
+    next.clear();
+    std::size_t o = 0;
+    int c = 0;
+    while (c < symbol.columns) {
+      if (!symbol.dark(r, c)) {
+        ++c;
+        continue;
+      }
+      const int start = c;
+      while (c < symbol.columns && symbol.dark(r, c)) ++c;
+      while (o < open.size() && blocks[open[o]].column < start) ++o;
+      if (o < open.size() && blocks[open[o]].column == start && blocks[open[o]].columns == c - start) {
+        ++blocks[open[o]].rows;
+        next.push_back(open[o]);
+      } else {
+        blocks.push_back({start, r, c - start, 1});
+        next.push_back(blocks.size() - 1);
+      }
+    }
+    open.swap(next);
+  }
+  return blocks;
+}
+
 Encoded<MatrixSymbol> encodeMatrix(MatrixKind kind, const QByteArray& bytes) {
   ++codesEncoderCalls;
   Encoded<MatrixSymbol> out;
@@ -162,6 +191,7 @@ Encoded<MatrixSymbol> encodeMatrix(MatrixKind kind, const QByteArray& bytes) {
       for (int y = 0; y < sym.rows; ++y)
         for (int x = 0; x < sym.columns; ++x) sym.cells[std::size_t(y) * sym.columns + x] = qr.getModule(x, y) ? 1 : 0;
       sym.rowHeights.assign(sym.rows, 1.0f);
+      sym.blocks = moduleBlocks(sym);
       out.symbol = std::move(sym);
     } catch (const std::exception& e) {
       out.refusal = QString::fromUtf8(e.what());
@@ -196,6 +226,7 @@ Encoded<MatrixSymbol> encodeMatrix(MatrixKind kind, const QByteArray& bytes) {
   for (int r = 0; r < sym.rows; ++r)
     for (int c = 0; c < sym.columns; ++c) sym.cells[std::size_t(r) * sym.columns + c] = zintModule(s, r, c) ? 1 : 0;
   for (int r = 0; r < sym.rows; ++r) sym.rowHeights.push_back(s.row_height[r] > 0 ? s.row_height[r] : 1.0f);
+  sym.blocks = moduleBlocks(sym);
   out.symbol = std::move(sym);
   return out;
 }

@@ -25,6 +25,15 @@ struct LinearSymbol {
   bool operator==(const LinearSymbol&) const = default;
 };
 
+// Dark modules forming one rectangle, in modules.
+struct ModuleBlock {
+  int column = 0;
+  int row = 0;
+  int columns = 0;
+  int rows = 0;
+  bool operator==(const ModuleBlock&) const = default;
+};
+
 struct MatrixSymbol {
   int columns = 0;
   int rows = 0;
@@ -32,9 +41,15 @@ struct MatrixSymbol {
   // Relative height of each row (PDF417 rows are taller than wide); 1 each
   // for the square kinds.
   std::vector<float> rowHeights;
+  // The dark modules as rectangles, for painting: each row's runs, a run
+  // continued downwards while the next row has the same one. Filled by the
+  // encoder; moduleBlocks() gives them for a symbol made elsewhere.
+  std::vector<ModuleBlock> blocks;
   [[nodiscard]] bool dark(int row, int column) const { return cells[std::size_t(row) * columns + column] != 0; }
   bool operator==(const MatrixSymbol&) const = default;
 };
+
+[[nodiscard]] std::vector<ModuleBlock> moduleBlocks(const MatrixSymbol& symbol);
 
 template <class Symbol>
 struct Encoded {

@@ -2,6 +2,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/render/code_painters.h"
 #include "app/render/label_renderer.h"
+#include "platform/barcode/code_encoder.h"
 #include "support/test_registry.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -193,6 +194,37 @@ class CodePaintersTest : public QObject {
     QVERIFY(l.symbol && l.symbol->ok());
     QCOMPARE(l.symbol->symbol->columns, modules);
     QCOMPARE(l.symbol->symbol->rows, modules);
+  }
+
+  // The painted rectangles cover every dark module once and no light one,
+  // and runs repeated down the rows are joined (fewer rectangles than runs).
+  void moduleBlocksCoverTheDarkModules_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    using K = platform::codes::MatrixKind;
+    QTest::newRow("QR") << int(K::qr) << QByteArray("https://example.invalid/item/000123");
+    QTest::newRow("PDF417") << int(K::pdf417) << QByteArray("1234567890");
+    QTest::newRow("Data Matrix") << int(K::dataMatrix) << QByteArray("Data Matrix 42");
+    QTest::newRow("Aztec") << int(K::aztec) << QByteArray("中文 été");
+  }
+  void moduleBlocksCoverTheDarkModules() {
+    QFETCH(int, kind);
+    QFETCH(QByteArray, bytes);
+    const auto encoded = platform::codes::encodeMatrix(platform::codes::MatrixKind(kind), bytes);
+    QVERIFY(encoded.ok());
+    const platform::codes::MatrixSymbol& m = *encoded.symbol;
+    QCOMPARE(m.blocks, platform::codes::moduleBlocks(m));
+    std::vector<int> covered(m.cells.size(), 0);
+    for (const auto& b : m.blocks)
+      for (int r = b.row; r < b.row + b.rows; ++r)
+        for (int c = b.column; c < b.column + b.columns; ++c) ++covered[std::size_t(r) * m.columns + c];
+    int runs = 0;
+    for (int r = 0; r < m.rows; ++r)
+      for (int c = 0; c < m.columns; ++c) {
+        QCOMPARE(covered[std::size_t(r) * m.columns + c], m.dark(r, c) ? 1 : 0);
+        if (m.dark(r, c) && (c == 0 || !m.dark(r, c - 1))) ++runs;
+      }
+    QVERIFY2(int(m.blocks.size()) < runs, qPrintable(QString("%1 blocks, %2 runs").arg(m.blocks.size()).arg(runs)));
   }
 
   // No grey pixel inside bars or modules, at ratio 1 and 2 and a quarter
