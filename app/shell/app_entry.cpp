@@ -183,7 +183,8 @@ QWidget* appEntryShowView() {
                                             .net = &netSerice(),
                                             .fonts = &FontDownViewModel::instance(),
                                             .printerModels = &printing->printerInfo(),
-                                            .lang = &scope->appLang()},
+                                            .lang = &scope->appLang(),
+                                            .printPanel = [printing] { return printing->panelServices(); }},
                                            scope);
   TemplateLibraryScope::install(library);
   printing->setLibrary(library);

@@ -1,8 +1,10 @@
 #include "app/shell/home_install.h"
 
 #include "app/pages/library/home_template_widget.h"
+#include "app/pages/library/last_open_page.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/new_label_dialog.h"
+#include "app/pages/library/share_page.h"
 #include "app/controls/dialog_layer.h"
 #include "app/l10n/app_lang.h"
 #include "app/net/net_service_catalog.h"
@@ -24,8 +26,11 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
   QPointer<TemplateLibraryScope> library(parts.library);
   services.centrePage = [library, print](HomeMenuType type, QSizeF size, QWidget* parent) -> QWidget* {
     if (type == HomeMenuType::printHistory) return print ? print->historyPage(size, parent) : nullptr;
-    if (!library || type != HomeMenuType::myTemplate) return nullptr;
-    return makeHomeTemplatePanel(*library, size.toSize(), parent);
+    if (!library) return nullptr;
+    if (type == HomeMenuType::myTemplate) return makeHomeTemplatePanel(*library, size.toSize(), parent);
+    if (type == HomeMenuType::lastOpen) return new LastOpenPage(*library, size.width(), size.height(), parent);
+    if (type == HomeMenuType::shareTemplate) return new SharePage(*library, size.width(), size.height(), parent);
+    return nullptr;
   };
   services.newLabelDialog = [library] {
     if (library) showNewSystemLabelDialog(*library);

@@ -1,6 +1,8 @@
 #include "app/pages/library/last_open_view_model.h"
 
 #include "app/core/llog.h"
+#include "app/pages/library/library_scope.h"
+#include "app/pages/library/template_tool.h"
 #include "app/store/kesto_manager.h"
 
 #include <QDateTime>
@@ -84,4 +86,24 @@ void LastOpenViewModel::deleteLastOpenModel(const LastOpenModel& entry) {
   }
   kesto_.deletLastModel(key);
   reloadData();
+}
+
+QCoro::Task<bool> LastOpenViewModel::openLastTemplate(const LastOpenModel& entry, TemplateLibraryScope& ref) {
+  if (entry.id > 0) {
+    auto opening = entry.userId > 0 ? TemplateTool::openCloudTemplateWithID(ref, entry.id)
+                                    : TemplateTool::openNetTemplateWithID(ref, entry.id);
+    co_return co_await opening;
+  }
+  if (!entry.localHistoryPrintDevice) co_return TemplateTool::openLocalTemplateWithID(entry.localDirectoryName, ref);
+  co_return TemplateTool::openLocalHistoryTemplateWithID(entry.localDirectoryName, ref);
+}
+
+QCoro::Task<bool> LastOpenViewModel::entryExists(const LastOpenModel& entry, TemplateLibraryScope& ref) {
+  if (entry.id > 0) {
+    auto asking = entry.userId > 0 ? TemplateTool::cloudTemplateExsit(ref, entry.id)
+                                   : TemplateTool::netTemplateExsit(ref, entry.id);
+    co_return co_await asking;
+  }
+  if (!entry.localHistoryPrintDevice) co_return ref.kesto().checkHasTemplateModel(entry.localDirectoryName);
+  co_return ref.kesto().checkHasTemplateHistoryModel(entry.localDirectoryName);
 }

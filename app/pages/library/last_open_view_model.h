@@ -7,8 +7,10 @@
 
 #include <QList>
 #include <QObject>
+#include <qcoro/qcorotask.h>
 
 class KestoManager;
+class TemplateLibraryScope;
 
 inline constexpr int kLastOpenShown = 20;
 
@@ -31,6 +33,14 @@ class LastOpenViewModel : public QObject {
   void addTemplate(const TemplateModel& model);
   void reloadData();
   void deleteLastOpenModel(const LastOpenModel& entry);
+
+  // Opens the entry's template where it lives: the user's cloud (a user and
+  // an id), the system templates (an id), the template box, or the print
+  // history (a print device). False when nothing opened.
+  static QCoro::Task<bool> openLastTemplate(const LastOpenModel& entry, TemplateLibraryScope& ref);
+  // Whether the template behind the entry is still there (asked of the
+  // network for cloud and system entries).
+  static QCoro::Task<bool> entryExists(const LastOpenModel& entry, TemplateLibraryScope& ref);
 
  signals:
   void changed();

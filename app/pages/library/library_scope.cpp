@@ -8,9 +8,11 @@
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/net_template.h"
 #include "app/pages/library/new_label_view_model.h"
+#include "app/pages/library/share_template.h"
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/template_filter.h"
+#include "app/pages/library/upload_template.h"
 #include "app/pages/print/printer_models.h"
 #include "app/store/kesto_manager.h"
 
@@ -29,7 +31,8 @@ TemplateLibraryScope::TemplateLibraryScope(LibraryServices services, QObject* pa
       net_(services.net),
       fonts_(services.fonts),
       printerModels_(services.printerModels),
-      lang_(services.lang) {
+      lang_(services.lang),
+      printPanel_(std::move(services.printPanel)) {
   if (lang_) connect(lang_, &AppLang::changed, this, &TemplateLibraryScope::langChanged);
   lastToken_ = accessToken();
   lastDevice_ = deviceName();
@@ -53,7 +56,10 @@ TemplateLibraryScope::TemplateLibraryScope(LibraryServices services, QObject* pa
 TemplateLibraryScope::~TemplateLibraryScope() = default;
 
 TemplateLibraryScope* TemplateLibraryScope::instance() { return installedLibraryScope(); }
-void TemplateLibraryScope::install(TemplateLibraryScope* scope) { installedLibraryScope() = scope; }
+void TemplateLibraryScope::install(TemplateLibraryScope* scope) {
+  installedLibraryScope() = scope;
+  installTemplateUploader();
+}
 
 EditGlobalScope& TemplateLibraryScope::edit() const { return edit_ ? *edit_ : EditGlobalScope::instance(); }
 
@@ -120,4 +126,9 @@ TemplateNetCategoryViewModel& TemplateLibraryScope::netCategory() {
 TemplateNetDataViewModel& TemplateLibraryScope::netData() {
   if (!netData_) netData_ = new TemplateNetDataViewModel(*this, this);
   return *netData_;
+}
+
+ShareTemplateViewModel& TemplateLibraryScope::share() {
+  if (!share_) share_ = new ShareTemplateViewModel(*this, this);
+  return *share_;
 }

@@ -30,9 +30,11 @@ class UserInfoViewModel;
 class TemplateCloudDataViewModel;
 class TemplateNetCategoryViewModel;
 class TemplateNetDataViewModel;
+class ShareTemplateViewModel;
 namespace print {
 class PrinterInfoViewModel;
 class SelectPrinterViewModel;
+struct PrintPanelServices;
 }
 
 struct LibraryServices {
@@ -43,6 +45,8 @@ struct LibraryServices {
   FontDownViewModel* fonts = nullptr;                 // null: no font is requested
   print::PrinterInfoViewModel* printerModels = nullptr;  // null: no printer pop-up
   AppLang* lang = nullptr;                            // null: the labels' widths of a western language
+  // What the print panel of a template needs; none: no panel opens.
+  std::function<print::PrintPanelServices()> printPanel{};
 };
 
 class TemplateLibraryScope : public QObject {
@@ -67,6 +71,7 @@ class TemplateLibraryScope : public QObject {
   FontDownViewModel* fonts() const { return fonts_; }
   print::PrinterInfoViewModel* printerModels() const { return printerModels_; }
   AppLang* lang() const { return lang_; }
+  const std::function<print::PrintPanelServices()>& printPanel() const { return printPanel_; }
 
   QString accessToken() const;
   qint64 userId() const;
@@ -91,6 +96,8 @@ class TemplateLibraryScope : public QObject {
   TemplateNetCategoryViewModel& netCategory();
   TemplateNetDataViewModel& netData();
   DesignerCategoryViewModel& designerCategory();
+  // The received shared templates.
+  ShareTemplateViewModel& share();
 
  signals:
   // The signed-in user or their token changed.
@@ -109,6 +116,7 @@ class TemplateLibraryScope : public QObject {
   FontDownViewModel* fonts_;
   print::PrinterInfoViewModel* printerModels_;
   AppLang* lang_;
+  std::function<print::PrintPanelServices()> printPanel_;
   QString lastToken_;
   QString lastDevice_;
   std::weak_ptr<LastOpenViewModel> lastOpen_;
@@ -119,4 +127,5 @@ class TemplateLibraryScope : public QObject {
   TemplateNetCategoryViewModel* netCategory_ = nullptr;
   TemplateNetDataViewModel* netData_ = nullptr;
   DesignerCategoryViewModel* designerCategory_ = nullptr;
+  ShareTemplateViewModel* share_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "app/net/net_service_catalog.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/library/cell_menu.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_cloud.h"
@@ -214,7 +215,15 @@ NetTemplateListWidget::NetTemplateListWidget(TemplateLibraryScope& ref, double w
       this, ref_.netData().controller(),
       [this](int index, QWidget* host) -> QWidget* {
         const TemplateModel t = ref_.netData().state().value(index);
-        auto* cell = new TemplateCell({.name = t.name, .height = t.height, .width = t.width, .imageUrl = t.preview},
+        auto* cell = new TemplateCell({.name = t.name,
+                                       .height = t.height,
+                                       .width = t.width,
+                                       .imageUrl = t.preview,
+                                       .onMenuTap =
+                                           [scope = &ref_, t](TemplateCellMenuType type) {
+                                             afterThisEvent([scope, t, type] { onSystemMenu(*scope, type, t); });
+                                           },
+                                       .rightMenuTitleList = systemMenuEntries()},
                                       host);
         const qint64 id = t.id;
         const QString name = t.name;

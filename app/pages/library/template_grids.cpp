@@ -4,6 +4,8 @@
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
+#include "app/pages/auth/user_info_view_model.h"
+#include "app/pages/library/cell_menu.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_cloud.h"
@@ -11,7 +13,9 @@
 #include "app/pages/library/template_filter.h"
 #include "app/pages/library/template_tool.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +52,8 @@ QWidget* templateDivider(QWidget* parent) {
   return line;
 }
 
+void afterThisEvent(std::function<void()> f) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(f)); }
+
 void onLeftClick(QWidget* widget, std::function<void()> onTap) {
   widget->installEventFilter(new LeftClickFilter(widget, std::move(onTap)));
 }
@@ -78,10 +84,16 @@ LocalTemplateListWidget::LocalTemplateListWidget(TemplateLibraryScope& ref, doub
       this, pages_,
       [this](int index, QWidget* host) -> QWidget* {
         const TemplateModel t = pages_->items().value(index);
+        const bool designer = ref_.user() && ref_.user()->isDesigner();
         auto* cell = new TemplateCell({.name = t.name,
                                        .height = t.height,
                                        .width = t.width,
                                        .localDirectoryName = t.localDirectoryName,
+                                       .onMenuTap =
+                                           [scope = &ref_, t](TemplateCellMenuType type) {
+                                             afterThisEvent([scope, t, type] { onLocalMenu(*scope, type, t); });
+                                           },
+                                       .rightMenuTitleList = localMenuEntries(designer),
                                        .templateDir = ref_.templateDir(),
                                        .historyDir = ref_.historyDir()},
                                       host);
@@ -98,6 +110,8 @@ LocalTemplateListWidget::LocalTemplateListWidget(TemplateLibraryScope& ref, doub
   connect(&ref_.local(), &TemplateLocalDataViewModel::changed, pages_, [this] { pages_->refresh(); });
   connect(&ref_.filter(), &TemplateFilterViewModel::changed, pages_, [this] { pages_->refresh(); });
   connect(&ref_, &TemplateLibraryScope::printerChanged, pages_, [this] { pages_->refresh(); });
+  // A designer's menu has one entry more.
+  connect(&ref_, &TemplateLibraryScope::userChanged, pages_, [this] { pages_->refresh(); });
 }
 
 TemplateCell* LocalTemplateListWidget::cell(int index) const { return qobject_cast<TemplateCell*>(grid_->cell(index)); }
@@ -117,7 +131,15 @@ CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, doub
       this, ref_.cloud().controller(),
       [this](int index, QWidget* host) -> QWidget* {
         const TemplateModel t = ref_.cloud().state().value(index);
-        auto* cell = new TemplateCell({.name = t.name, .height = t.height, .width = t.width, .imageUrl = t.preview},
+        auto* cell = new TemplateCell({.name = t.name,
+                                       .height = t.height,
+                                       .width = t.width,
+                                       .imageUrl = t.preview,
+                                       .onMenuTap =
+                                           [scope = &ref_, t](TemplateCellMenuType type) {
+                                             afterThisEvent([scope, t, type] { onCloudMenu(*scope, type, t); });
+                                           },
+                                       .rightMenuTitleList = cloudMenuEntries()},
                                       host);
         const qint64 id = t.id;
         const QString name = t.name;

@@ -1,7 +1,7 @@
 #pragma once
 // The grids of the library panel's tabs: the local templates (the filtered
 // local list, the empty box, a click opens) and, over the paged cloud list,
-// the signed-in user's cloud templates. Their cells carry no menu yet.
+// the signed-in user's cloud templates; each cell with its grid's menu.
 #include "app/controls/paged_grid.h"
 #include "app/model/template_model.h"
 
@@ -13,6 +13,9 @@ class TemplateCell;
 
 // Calls `onTap` for a left click released on the widget.
 void onLeftClick(QWidget* widget, std::function<void()> onTap);
+// Runs f once the event being handled is done: an action that rebuilds the
+// grid must not delete the cell (or its menu) while it still handles a click.
+void afterThisEvent(std::function<void()> f);
 
 class LocalTemplateListWidget : public QWidget {
   Q_OBJECT

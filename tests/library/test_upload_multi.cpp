@@ -1,0 +1,202 @@
+#include "app/controls/paged_grid.h"
+#include "app/controls/qz_button.h"
+#include "app/net/upload_queue.h"
+#include "app/pages/library/template_data.h"
+#include "app/pages/library/upload_multi_dialog.h"
+#include "app/pages/library/upload_template.h"
+#include "support/controls_fixture.h"
+#include "support/test_registry.h"
+#include "upload_fixture.h"
+
+using namespace libtest;
+
+// Named (not file-local): the tests' lambdas capture it.
+namespace libtest_batch {
+
+// The batch dialog open over a window, the scope installed for the queue.
+struct BatchWindow {
+  UploadParts& parts;
+  ztest::LayerWindow window{QSize(1600, 1000)};
+  UploadMultiDialogWidget* dialog = nullptr;
+
+  BatchWindow(UploadParts& p, bool makeSystem) : parts(p) {
+    TemplateLibraryScope::install(parts.ref.get());
+    QWidget* frame = showUploadMultiDialog(*parts.ref, makeSystem);
+    dialog = frame->findChild<UploadMultiDialogWidget*>();
+    (void)window.waitSettled();
+  }
+  ~BatchWindow() {
+    UploadQueue::instance().cancelAll();
+    UploadQueue::instance().onAllFinished = {};
+    UploadQueue::instance().onNoImage = {};
+    setSystemSettingDialog({});
+    TemplateLibraryScope::install(nullptr);
+  }
+  bool cellsShown(int n) const {
+    return QTest::qWaitFor([&] { return dialog->grid()->cellCount() == n; }, 10000);
+  }
+  // The shown cell of the template of that name.
+  QWidget* cellOf(const QString& name) const {
+    const QList<TemplateModel> shown = parts.ref->local().lastFliterState();
+    for (int i = 0; i < shown.size(); ++i)
+      if (shown[i].name == name) return dialog->grid()->cell(i);
+    return nullptr;
+  }
+  void click(QWidget* w) const { window.click(pointIn(w, window.root.get())); }
+  void tapOk() const { click(dialog->okButton()); }
+  bool failureDialogOpen() const {
+    for (QWidget* w : window.layer->openContents(LayerEntryKind::dialog))
+      if (w->findChild<QWidget*>("libraryDialogText")) return true;
+    return false;
+  }
+};
+
+QStringList recordNames(const UploadParts& parts, const QString& path) {
+  QStringList names;
+  for (const auto& r : parts.cloud.requestsTo("POST", path))
+    names << QString::fromStdString(r.jsonBody()["name"].get<std::string>());
+  return names;
+}
+
+}  // namespace libtest_batch
+using libtest_batch::BatchWindow;
+using libtest_batch::recordNames;
+
+class UploadMultiTest : public ztest::EditScopeTest {
+  Q_OBJECT
+
+ public:
+  UploadMultiTest() : EditScopeTest(ztest::Catalog::english) {}
+
+ private slots:
+  // Three picked by real clicks, the second without its preview: the first
+  // is sent, the missing-files dialog opens for the second, the third is
+  // never sent, and no toast says anything.
+  void batchStopsAtMissingFiles() {
+    UploadParts parts;
+    parts.localTemplate("T1", 1, {estest::textAt(1, 1, 10, 3, 0)});
+    parts.localTemplate("T2", 2, {estest::textAt(1, 1, 10, 3, 0)}, false);
+    parts.localTemplate("T3", 3, {estest::textAt(1, 1, 10, 3, 0)});
+    parts.ref->local().reloadData();
+    BatchWindow batch(parts, false);
+    QVERIFY(batch.cellsShown(3));
+    QVERIFY(!batch.dialog->okButton()->isEnable());
+    qsizetype picked = 0;
+    for (const char* name : {"T1", "T2", "T3"}) {
+      batch.click(batch.cellOf(name));
+      ++picked;
+      QVERIFY(QTest::qWaitFor([&] { return parts.ref->local().selectedIds().size() == picked; }, 5000));
+      QVERIFY(batch.cellsShown(3));
+    }
+    QCOMPARE(batch.dialog->countText()->shownText(), QString(12, ' ') + "Selected 3");
+    QVERIFY(batch.dialog->okButton()->isEnable());
+    batch.tapOk();
+    QVERIFY(advanceUntil([&] { return batch.failureDialogOpen(); }));
+    QTest::qWait(300);
+    QCOMPARE(recordNames(parts, "/api/templateVip/myTmpl2"), QStringList({"T1"}));
+    QCOMPARE(parts.credentialRequests(), 1);
+    QVERIFY(UploadQueue::instance().tasks.isEmpty());
+    QVERIFY(estest::toastKeys(batch.window.layer).isEmpty());
+    QVERIFY(!batch.window.layer->isOpen(kLoadingTag));
+  }
+
+  // A batch with one failed upload ends "Upload failed"; all sent ends
+  // "Upload successful"; both reload the lists.
+  void batchEndsWithItsOutcome_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("all sent") << "" << "uploadSuccess";
+    QTest::newRow("the second refused") << "T2" << "uploadFailed";
+  }
+  void batchEndsWithItsOutcome() {
+    QFETCH(QString, refused);
+    QFETCH(QString, toast);
+    UploadParts parts;
+    for (int i = 1; i <= 3; ++i) parts.localTemplate(QString("T%1").arg(i), i, {estest::textAt(1, 1, 10, 3, 0)});
+    parts.cloud.on("POST", "/api/templateVip/myTmpl2", [refused](const ztest::RecordedRequest& r) {
+      const bool no = !refused.isEmpty() && QString::fromStdString(r.jsonBody()["name"].get<std::string>()) == refused;
+      return no ? CloudReply::envelope(500, "no") : CloudReply::envelope(200, "", OJson(7));
+    });
+    parts.ref->local().reloadData();
+    BatchWindow batch(parts, false);
+    QVERIFY(batch.cellsShown(3));
+    batch.click(batch.dialog->selectAllButton());
+    QVERIFY(QTest::qWaitFor([&] { return parts.ref->local().selectedIds().size() == 3; }, 5000));
+    QSignalSpy localReloads(&parts.ref->local(), &TemplateLocalDataViewModel::changed);
+    batch.tapOk();
+    QVERIFY(advanceUntil([&] { return estest::toastKeys(batch.window.layer).contains(toast); }));
+    QCOMPARE(recordNames(parts, "/api/templateVip/myTmpl2").size(), 3);
+    QVERIFY(!estest::toastKeys(batch.window.layer).contains(toast == "uploadFailed" ? "uploadSuccess" : "uploadFailed"));
+    QVERIFY(localReloads.count() >= 1);
+  }
+
+  // Designer mode: a bound and a custom-paper template are covered and
+  // cannot be picked; Select All takes the others and turns into Deselect
+  // All; OK hands the setting dialog's choice to every record.
+  void designerPicksOnlyEligible() {
+    UploadParts parts(true, true);
+    parts.localTemplate("Plain1", 1, {estest::textAt(1, 1, 10, 3, 0)});
+    parts.localTemplate("Bound", 2, {estest::textAt(1, 1, 10, 3, 0), excelElement("s.xlsx")});
+    TemplateModel custom = estest::labelTemplate({estest::textAt(1, 1, 10, 3, 0)});
+    custom.name = "Custom";
+    custom.paperCode = "Customize";
+    custom.localDirectoryName = QString("%1").arg(3, 40, 16, QLatin1Char('0'));
+    writeFile(parts.folderOf(custom) + "/preview.png", pngOf(Qt::blue));
+    parts.boxes.kesto().addTemplateModel(custom);
+    parts.localTemplate("Plain2", 4, {estest::textAt(1, 1, 10, 3, 0)});
+    TempBoxes::settle();
+    parts.ref->local().reloadData();
+    BatchWindow batch(parts, true);
+    QVERIFY(batch.cellsShown(4));
+    for (const char* name : {"Bound", "Custom"}) {
+      QWidget* cell = batch.cellOf(name);
+      QVERIFY(cell->findChild<QWidget*>("ineligible"));
+      batch.click(cell);
+    }
+    QVERIFY(!batch.cellOf("Plain1")->findChild<QWidget*>("ineligible"));
+    QVERIFY(parts.ref->local().selectedIds().isEmpty());
+    QVERIFY(!batch.dialog->okButton()->isEnable());
+
+    batch.click(batch.dialog->selectAllButton());
+    QStringList picked = parts.ref->local().selectedIds();
+    picked.sort();
+    QCOMPARE(picked, QStringList({QString("%1").arg(1, 40, 16, QLatin1Char('0')), QString("%1").arg(4, 40, 16, QLatin1Char('0'))}));
+    QCOMPARE(batch.dialog->selectAllButton()->titleView()->text(), QString("button_unSelectAll"));
+    batch.click(batch.dialog->selectAllButton());
+    QVERIFY(parts.ref->local().selectedIds().isEmpty());
+    QCOMPARE(batch.dialog->selectAllButton()->titleView()->text(), QString("button_selectAll"));
+
+    batch.click(batch.cellOf("Plain2"));
+    QVERIFY(QTest::qWaitFor([&] { return parts.ref->local().selectedIds().size() == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] {
+      QWidget* cell = batch.cellOf("Plain2");
+      return cell && cell->findChild<QWidget*>("selectedMark") != nullptr;
+    }, 5000));
+    setSystemSettingDialog([](std::function<void(DesignerUploadChoice)> onChoice) { onChoice({"de", {4, 2}}); });
+    batch.tapOk();
+    QVERIFY(advanceUntil([&] { return estest::toastKeys(batch.window.layer).contains("uploadSuccess"); }));
+    const auto records = parts.cloud.requestsTo("POST", "/api/templateVip/addSysTmpl");
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(QString::fromStdString(records[0].jsonBody()["name"].get<std::string>()), QString("Plain2"));
+    QVERIFY2(records[0].body.endsWith(R"("isVip":0,"language":"de","templateType":[4,2]})"), records[0].body.constData());
+    QCOMPARE(parts.cloud.requestsTo("POST", "/api/templateVip/myTmpl2").size(), 0);
+  }
+
+  // Closing the dialog empties the selection.
+  void closingEmptiesTheSelection() {
+    UploadParts parts;
+    parts.localTemplate("T1", 1, {estest::textAt(1, 1, 10, 3, 0)});
+    parts.ref->local().reloadData();
+    BatchWindow batch(parts, false);
+    QVERIFY(batch.cellsShown(1));
+    batch.click(batch.cellOf("T1"));
+    QVERIFY(QTest::qWaitFor([&] { return parts.ref->local().selectedIds().size() == 1; }, 5000));
+    dismissDialog();
+    QVERIFY(advanceUntil([&] { return batch.window.layer->shownCount() == 0; }));
+    QTest::qWait(50);
+    QVERIFY(parts.ref->local().selectedIds().isEmpty());
+  }
+};
+
+ZANTRO_TEST(UploadMultiTest)
+#include "test_upload_multi.moc"
