@@ -214,24 +214,8 @@ NetTemplateListWidget::NetTemplateListWidget(TemplateLibraryScope& ref, double w
   grid_ = pagedGrid(
       this, ref_.netData().controller(),
       [this](int index, QWidget* host) -> QWidget* {
-        const TemplateModel t = ref_.netData().state().value(index);
-        auto* cell = new TemplateCell({.name = t.name,
-                                       .height = t.height,
-                                       .width = t.width,
-                                       .imageUrl = t.preview,
-                                       .onMenuTap =
-                                           [scope = &ref_, t](TemplateCellMenuType type) {
-                                             afterThisEvent([scope, t, type] { onSystemMenu(*scope, type, t); });
-                                           },
-                                       .rightMenuTitleList = systemMenuEntries()},
-                                      host);
-        const qint64 id = t.id;
-        const QString name = t.name;
-        onLeftClick(cell, [this, id, name] {
-          llog().d(QString::fromUtf8("点击了  ") + name);
-          TemplateTool::openNetTemplateWithID(ref_, id);
-        });
-        return cell;
+        return netTemplateCell(ref_, ref_.netData().state().value(index), host, systemMenuEntries(), onSystemMenu,
+                               TemplateTool::openNetTemplateWithID);
       },
       templateGridOptions());
   column->addWidget(grid_, 1);

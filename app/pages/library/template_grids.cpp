@@ -120,6 +120,27 @@ LocalTemplateListWidget* localTemplateListWidget(TemplateLibraryScope& ref, doub
   return new LocalTemplateListWidget(ref, width, parent);
 }
 
+TemplateCell* netTemplateCell(TemplateLibraryScope& ref, const TemplateModel& t, QWidget* host,
+                              QList<TemplateCellMenuType> entries, NetCellMenu menu, NetCellOpen open) {
+  auto* cell = new TemplateCell({.name = t.name,
+                                 .height = t.height,
+                                 .width = t.width,
+                                 .imageUrl = t.preview,
+                                 .onMenuTap =
+                                     [scope = &ref, t, menu](TemplateCellMenuType type) {
+                                       afterThisEvent([scope, t, type, menu] { menu(*scope, type, t); });
+                                     },
+                                 .rightMenuTitleList = std::move(entries)},
+                                host);
+  const qint64 id = t.id;
+  const QString name = t.name;
+  onLeftClick(cell, [scope = &ref, id, name, open] {
+    llog().d(QString::fromUtf8("点击了  ") + name);
+    open(*scope, id);
+  });
+  return cell;
+}
+
 CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent)
     : QWidget(parent), ref_(ref) {
   setFixedWidth(qRound(width));
@@ -130,24 +151,8 @@ CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, doub
   grid_ = pagedGrid(
       this, ref_.cloud().controller(),
       [this](int index, QWidget* host) -> QWidget* {
-        const TemplateModel t = ref_.cloud().state().value(index);
-        auto* cell = new TemplateCell({.name = t.name,
-                                       .height = t.height,
-                                       .width = t.width,
-                                       .imageUrl = t.preview,
-                                       .onMenuTap =
-                                           [scope = &ref_, t](TemplateCellMenuType type) {
-                                             afterThisEvent([scope, t, type] { onCloudMenu(*scope, type, t); });
-                                           },
-                                       .rightMenuTitleList = cloudMenuEntries()},
-                                      host);
-        const qint64 id = t.id;
-        const QString name = t.name;
-        onLeftClick(cell, [this, id, name] {
-          llog().d(QString::fromUtf8("点击了  ") + name);
-          TemplateTool::openCloudTemplateWithID(ref_, id);
-        });
-        return cell;
+        return netTemplateCell(ref_, ref_.cloud().state().value(index), host, cloudMenuEntries(), onCloudMenu,
+                               TemplateTool::openCloudTemplateWithID);
       },
       templateGridOptions());
   column->addWidget(grid_, 1);

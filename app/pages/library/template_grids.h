@@ -4,18 +4,26 @@
 // the signed-in user's cloud templates; each cell with its grid's menu.
 #include "app/controls/paged_grid.h"
 #include "app/model/template_model.h"
+#include "app/pages/library/template_cell.h"
 
 #include <QWidget>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 class TemplateLibraryScope;
-class TemplateCell;
 
 // Calls `onTap` for a left click released on the widget.
 void onLeftClick(QWidget* widget, std::function<void()> onTap);
 // Runs f once the event being handled is done: an action that rebuilds the
 // grid must not delete the cell (or its menu) while it still handles a click.
 void afterThisEvent(std::function<void()> f);
+
+// A cell of a template kept by the service: preview by address, `menu` run
+// after the click with the tapped entry, a left click opens it by id.
+using NetCellMenu = QCoro::Task<void> (*)(TemplateLibraryScope&, TemplateCellMenuType, TemplateModel);
+using NetCellOpen = QCoro::Task<bool> (*)(TemplateLibraryScope&, qint64);
+TemplateCell* netTemplateCell(TemplateLibraryScope& ref, const TemplateModel& t, QWidget* host,
+                              QList<TemplateCellMenuType> entries, NetCellMenu menu, NetCellOpen open);
 
 class LocalTemplateListWidget : public QWidget {
   Q_OBJECT
