@@ -55,9 +55,12 @@ namespace {
 
 Json labels(int n, int firstId) {
   Json out = Json::array();
-  for (int i = 0; i < n; ++i)
-    out.push_back({{"id", firstId + i}, {"name", "L" + std::to_string(firstId + i)}, {"labelWidth", 40},
-                   {"labelHeight", 30}, {"modelType", "P1"}, {"code", "C" + std::to_string(firstId + i)}});
+  for (int i = 0; i < n; ++i) {
+    // Built through QString: GCC 12 at -O3 warns falsely on "L" + std::to_string(...).
+    out.push_back({{"id", firstId + i}, {"name", QStringLiteral("L%1").arg(firstId + i).toStdString()},
+                   {"labelWidth", 40}, {"labelHeight", 30}, {"modelType", "P1"},
+                   {"code", QStringLiteral("C%1").arg(firstId + i).toStdString()}});
+  }
   return out;
 }
 Json labelPage(const Json& rows) { return {{"total", 99}, {"pageCount", 3}, {"rows", rows}}; }

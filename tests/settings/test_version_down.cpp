@@ -30,6 +30,9 @@
 #include <QTest>
 #include <zlib.h>
 
+// Data-driven rows carry download states: declared before the first row uses it.
+Q_DECLARE_METATYPE(DownloadState)
+
 namespace {
 
 char vdByte(qint64 offset) { return char(offset % 251); }
@@ -630,7 +633,6 @@ class VersionInstallChild : public QObject {
   }
 };
 
-Q_DECLARE_METATYPE(DownloadState)
 ZANTRO_TEST(VersionDownTest)
 ZANTRO_TEST(VersionInstallChild)
 #include "test_version_down.moc"
