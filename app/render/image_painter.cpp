@@ -143,9 +143,33 @@ void PictureDecodeCache::clear() {
 
 void setWebPictureLookup(WebPictureLookup lookup) { imageWebLookup() = std::move(lookup); }
 
+QImage sourcePicture(const QString& imageSrc, const QString& templateFolder, const QSize& pixels) {
+  if (imageSrc.startsWith(QLatin1String("http"))) {
+    const WebPictureLookup& lookup = imageWebLookup();
+    return lookup ? lookup(imageSrc) : QImage();
+  }
+  const std::optional<QString> path = readablePicturePath(imageSrc, templateFolder);
+  return path ? PictureDecodeCache::instance().picture(*path, pixels) : QImage();
+}
+
+QSize devicePixels(const QPainter& painter, const QSizeF& box) {
+  const QTransform& t = painter.worldTransform();
+  const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+  return {int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale))};
+}
+
 const QImage& nullImagePicture() {
   static const QImage placeholder(QStringLiteral(":/assets/images/null_image.png"));
   return placeholder;
+}
+
+void paintNullPicture(QPainter& painter, const QRectF& box) {
+  const QImage& placeholder = nullImagePicture();
+  if (placeholder.isNull()) return;
+  const QSizeF side = QSizeF(placeholder.size()).scaled(box.size(), Qt::KeepAspectRatio);
+  QRectF at(QPointF(), side);
+  at.moveCenter(box.center());
+  painter.drawImage(at, placeholder);
 }
 
 void ImagePainter::paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const {
@@ -160,23 +184,9 @@ void ImagePainter::paint(QPainter& painter, const SceneElement& element, const P
   // painter by the element's angle already.
   const double rotation = element.geometry.rotation;
   if (imageQuarterTurns(rotation) == 0 && rotation != 0) painter.rotate(-rotation);
-  QImage picture;
-  if (source.startsWith(QLatin1String("http"))) {
-    if (const WebPictureLookup& lookup = imageWebLookup()) picture = lookup(source);
-  } else if (const std::optional<QString> path = readablePicturePath(source, ctx.pictureFolder)) {
-    const QTransform& t = painter.worldTransform();
-    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-    const QSize pixels(int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale)));
-    picture = PictureDecodeCache::instance().picture(*path, pixels);
-  }
+  const QImage picture = sourcePicture(source, ctx.pictureFolder, devicePixels(painter, box.size()));
   if (picture.isNull()) {
-    const QImage& placeholder = nullImagePicture();
-    if (!placeholder.isNull()) {
-      const QSizeF side = QSizeF(placeholder.size()).scaled(box.size(), Qt::KeepAspectRatio);
-      QRectF at(QPointF(), side);
-      at.moveCenter(box.center());
-      painter.drawImage(at, placeholder);
-    }
+    paintNullPicture(painter, box);
   } else {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(box, picture);

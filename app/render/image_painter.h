@@ -48,8 +48,17 @@ class PictureDecodeCache {
 using WebPictureLookup = std::function<QImage(const QString& address)>;
 void setWebPictureLookup(WebPictureLookup lookup);
 
+// The picture an element's source names, scaled for `pixels` when it is a
+// local file: a web address through the lookup, a local path only inside
+// our folders (see readablePicturePath). Null when it is not at hand.
+[[nodiscard]] QImage sourcePicture(const QString& imageSrc, const QString& templateFolder, const QSize& pixels);
+// The device pixels `box` takes under the painter's transform.
+[[nodiscard]] QSize devicePixels(const QPainter& painter, const QSizeF& box);
+
 // The placeholder drawn for a picture that cannot be shown.
 [[nodiscard]] const QImage& nullImagePicture();
+// The placeholder fitted into `box`, centred.
+void paintNullPicture(QPainter& painter, const QRectF& box);
 
 class ImagePainter : public KindPainter {
  public:

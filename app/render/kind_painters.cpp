@@ -1,6 +1,7 @@
 #include "app/render/kind_painters.h"
 
 #include "app/render/code_painters.h"
+#include "app/render/frame_painters.h"
 #include "app/render/table_painter.h"
 #include "app/render/image_painter.h"
 #include "app/render/shape_painters.h"
@@ -111,6 +112,8 @@ KindRegistry::KindRegistry() {
   setPainter(RibbonType::image, std::make_shared<ImagePainter>());
   setPainter(RibbonType::shape, std::make_shared<ShapePainter>());
   setPainter(RibbonType::line, std::make_shared<LinePainter>());
+  setPainter(RibbonType::frame, std::make_shared<FramePainter>());
+  setPainter(RibbonType::resource, std::make_shared<MaterialPainter>());
   framedPlaceholder_ = {RibbonType::empty, placeholder, eight, true};
   fallback_ = {RibbonType::empty, placeholder, none, false};
 }

@@ -22,6 +22,7 @@ struct PaintContext {
   QRectF contentRect;   // the element's unturned box, centred on the origin
   bool selected = false;  // the element is selected on the board
   QString pictureFolder;  // the template's folder, where its local pictures lie
+  bool halfInch = false;  // the label's printer model is a half-inch one
 };
 
 class KindPainter {

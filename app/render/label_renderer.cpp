@@ -232,6 +232,7 @@ void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const Sce
   ctx.contentRect = QRectF(QPointF(-unturned.width() / 2, -unturned.height() / 2), unturned);
   ctx.selected = scene.isSelected(el.tag);
   ctx.pictureFolder = scene.pictureFolder;
+  ctx.halfInch = scene.halfInch;
   p.save();
   p.translate(box.center());
   p.rotate(el.geometry.rotation);

@@ -63,6 +63,8 @@ struct LabelScene {
   // The template's folder: local pictures are read only from there, the
   // cache or the picture history.
   QString pictureFolder;
+  // The printer model is a half-inch one: frames draw as three slices.
+  bool halfInch = false;
   QList<SceneElement> elements;  // drawing order, bottom first
   EditOverlay overlay;
 

@@ -27,6 +27,7 @@ LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode) {
   scene.paperPicture = source.paperPicture;
   scene.hasBackgroundText = !t.bgColorImgStr.isEmpty();
   scene.backgroundPicture = source.backgroundPicture;
+  scene.halfInch = source.halfInch;
   scene.backgroundStretched = t.bgColorImgStr.startsWith(QLatin1String("http"));
   // Local pictures lie in the library folder the record names.
   if (!t.localDirectoryName.isEmpty())

@@ -13,6 +13,7 @@ struct SceneSource {
   QRectF printableRect;                 // relative to the label's corner; empty: unknown printer
   QImage paperPicture;
   QImage backgroundPicture;
+  bool halfInch = false;  // the printer model is a half-inch one
 };
 
 // mode edit: the label centred on the square canvas; preview and print:

@@ -7,6 +7,8 @@
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/elements/table/table_panel.h"
+#include "app/pages/edit/elements/frame/frame_kind.h"
+#include "app/pages/edit/elements/material/material_kind.h"
 #include "app/pages/edit/elements/line/line_kind.h"
 #include "app/pages/edit/elements/shape/shape_kind.h"
 #include "app/pages/edit/elements/text/text_panels.h"
@@ -59,6 +61,8 @@ MyApp::MyApp(AppScope* scope, HomeServices services, QWidget* parent)
   installImagePictures();
   registerShapePanel();
   registerLinePanel();
+  registerFramePanel();
+  registerMaterialPanel();
   if (qEnvironmentVariableIsSet(kBareHomeEnv)) {
     content_ = new QStackedWidget(this);
     bareHome_ = new BareHome(&scope_->appLang(), &scope_->transformLang(), content_);

@@ -8,7 +8,12 @@
 #include "app/net/net_service.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
 #include "app/pages/edit/elements/image/catalog_dialog_parts.h"
+#include "app/pages/edit/chrome/editor_services.h"
+#include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
 #include "app/pages/edit/elements/image/image_material_dialog.h"
+#include "app/pages/edit/elements/image/image_pictures.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/editor_boards.h"
 #include "app/render/image_overlay_tool.h"
 #include "app/store/kesto_manager.h"
 #include "edit_state/edit_state_fixture.h"
@@ -241,6 +246,40 @@ class ImageMaterialDialogTest : public ztest::EditScopeTest {
     const MateriaDataModel rec = boxes_->kesto().getAllMateriaDataModel().first();
     QVERIFY(rec.image.endsWith(rec.localHistotyId + ".png"));
     QCOMPARE(readAll(rec.image), readAll(path));
+  }
+
+  // The toolbar's image button opens the picker; a double click puts the
+  // web picture on the board at once, its isVip value carried.
+  void toolbarPlacesThePick() {
+    ImagePictures pictures;
+    editorServices().setPictures(&pictures);
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.boards().addEditorModel(labelTemplate({}));
+    EditorBoard& board = *global.boards().currentEditorBoard();
+    std::unique_ptr<QWidget> bar(EditorBoardTool::getNewRibbonToolWidget(board));
+    bar->show();
+    QWidget* button = bar->findChild<QWidget*>("new:eidtor_ribbonImage");
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    const QString tag = QString::fromLatin1(kImageMaterialDialogTag);
+    QVERIFY(window_->layer->isOpen(tag));
+    QVERIFY(window_->waitSettled());
+    auto* page = window_->layer->openContent(tag)->findChild<ImageMaterialPage*>();
+    QVERIFY(page);
+    QTRY_COMPARE(page->grid()->cellCount(), 5);
+    const QPoint at = pictests::centreIn(*window_, page->tile(4));
+    window_->click(at);
+    window_->click(at);
+    clock_->advance(180);
+    QTRY_COMPARE(board.allRibbon()->state().size(), 1);
+    const EditRibbonBaseModel added = board.allRibbon()->state().first()->getRibbonModel();
+    QCOMPARE(added.type, qint64(value(RibbonType::image)));
+    QCOMPARE(added.isVip, qint64(1));
+    const ImageRibbonModel image = imageRibbonModelFromJson(added.data);
+    QCOMPARE(image.imageSrc, cloud_->baseUrl() + "/m/4.png");
+    QCOMPARE(image.width / image.height, 3.0);
+    QTRY_VERIFY(!dialogOpen());
+    editorServices().setPictures(nullptr);
   }
 
   // ZANTRO_SCREENSHOT_DIR names a folder for a picture of the picker on

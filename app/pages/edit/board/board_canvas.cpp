@@ -128,6 +128,7 @@ render::LabelScene BoardCanvas::scene() const {
   s.backgroundStretched = t.bgColorImgStr.startsWith(QLatin1String("http"));
   s.labelRadius = kLabelRadius();
   s.pictureFolder = doc_->templateFolder();
+  s.halfInch = doc_->isHalfInch();
   s.elements = doc_->elements();
   for (render::SceneElement& e : s.elements) e.facts.doubleInput = doc_->isEditingInPlace(e.tag);
   render::EditOverlay& o = s.overlay;

@@ -46,6 +46,8 @@ class BoardDocument : public QObject {
 
   // Where the template's files live (preview.png is written there).
   [[nodiscard]] virtual QString templateFolder() const = 0;
+  // The document's printer model is a half-inch one.
+  [[nodiscard]] virtual bool isHalfInch() const { return false; }
 
  signals:
   void changed();

@@ -168,6 +168,11 @@ QString StateBoardDocument::templateFolder() const {
   return t ? t->existingDirPath() : QString();
 }
 
+bool StateBoardDocument::isHalfInch() const {
+  const EditAllRibbon* l = list();
+  return l && l->isHalfInch();
+}
+
 void StateBoardDocument::scheduleExcelRefresh() {
   if (!board_ || !board_->scope().excelRibbonModel()) return;
   // Each new list schedules its own refresh; none is cancelled.

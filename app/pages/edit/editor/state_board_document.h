@@ -45,6 +45,7 @@ class StateBoardDocument : public board::BoardDocument {
   void copyRibbon(const QList<qint64>& tags) override;
   void moveLayer(const QList<qint64>& tags, int where) override;
   [[nodiscard]] QString templateFolder() const override;
+  [[nodiscard]] bool isHalfInch() const override;
 
  private:
   [[nodiscard]] EditAllRibbon* list() const;

@@ -29,6 +29,7 @@ class ElementViewModel : public QObject {
 template <class Content>
 class FramedViewModel : public ElementViewModel {
  public:
+  using ContentType = Content;
   using Model = std::decay_t<decltype(std::declval<const Content&>().model())>;
   using ElementViewModel::ElementViewModel;
 

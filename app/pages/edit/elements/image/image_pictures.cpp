@@ -8,6 +8,7 @@
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "app/pages/edit/elements/image/frame_dialog.h"
+#include "app/pages/edit/elements/image/image_material_dialog.h"
 #include "app/pages/edit/elements/image/image_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
@@ -87,8 +88,10 @@ void addImageRibbon(EditorBoard& board, const QString& src, const QSizeF& sizeDo
       {makeBaseImageModel(isVip, src, imageDotsToMm(sizeDots.width()), imageDotsToMm(sizeDots.height()))});
 }
 
-void ImagePictures::imageMaterialDialog(const QString&, std::function<void(const PickedPicture&)>) {
-  logMissingService("imageMaterialDialog");
+void ImagePictures::imageMaterialDialog(const QString& localUUID, std::function<void(const PickedPicture&)> onPick) {
+  showImageMaterialDialog(localUUID, [onPick = std::move(onPick)](const QString& image, QSizeF size, qint64 isVip) {
+    if (onPick) onPick(PickedPicture{image, size.toSize(), isVip});
+  });
 }
 void ImagePictures::resourceDialog(const QString& device, std::function<void(const PickedPicture&)> onPick) {
   showResourceDialog(device, [onPick = std::move(onPick)](const QString& address) {

@@ -1,0 +1,25 @@
+#include "app/pages/edit/elements/frame/frame_kind.h"
+
+#include "app/core/llog.h"
+#include "app/pages/edit/elements/common/catalog_panel.h"
+
+namespace {
+
+const bool frameKindRegistered = (registerFrameKind(), true);
+
+}  // namespace
+
+QWidget* editFrameToolWidget(const RibbonPanelContext& c) {
+  FrameDataViewModel* catalog = frameDataViewModelProvider(c.localUUID, c.device);
+  llog().e(QStringLiteral("editFrameToolWidget 1 ") + c.localUUID);
+  QWidget* panel = catalogKindPanel<EditFrameRibbonViewModel>(c, QStringLiteral("eidtor_ribbonFrame"), catalog);
+  llog().e(QStringLiteral("editFrameToolWidget 2  ") + c.localUUID);
+  return panel;
+}
+
+void registerFrameKind() { registerFramedKind<FrameContent>(RibbonType::frame, &frameRibbonModelFromJson, nullptr); }
+
+void registerFramePanel() {
+  registerFrameKind();
+  RibbonPanelRegistry::instance().registerPanel(RibbonType::frame, &editFrameToolWidget);
+}
