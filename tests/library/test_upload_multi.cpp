@@ -1,5 +1,8 @@
+#include "app/controls/button_widget.h"
 #include "app/controls/paged_grid.h"
+#include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
 #include "app/net/upload_queue.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/upload_multi_dialog.h"
@@ -7,6 +10,9 @@
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 #include "upload_fixture.h"
+
+#include <QLayout>
+#include <QMenu>
 
 using namespace libtest;
 
@@ -29,7 +35,6 @@ struct BatchWindow {
     UploadQueue::instance().cancelAll();
     UploadQueue::instance().onAllFinished = {};
     UploadQueue::instance().onNoImage = {};
-    setSystemSettingDialog({});
     TemplateLibraryScope::install(nullptr);
   }
   bool cellsShown(int n) const {
@@ -44,6 +49,57 @@ struct BatchWindow {
   }
   void click(QWidget* w) const { window.click(pointIn(w, window.root.get())); }
   void tapOk() const { click(dialog->okButton()); }
+  // The designer's setting dialog's body once it shows.
+  SystemSettingBody* setting() const {
+    QWidget* frame = window.layer->openContent(QString::fromLatin1(kSystemSettingTag));
+    return frame ? frame->findChild<SystemSettingBody*>() : nullptr;
+  }
+  // Opens the language list and clicks the entry of that name.
+  bool chooseLanguage(const QString& name) const {
+    ArrowListButton* button = setting()->languageList();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QWidget* list = window.layer->openContent(button->openedTag());
+    if (!list) return false;
+    QLayout* rows = list->findChild<QWidget*>("dropDownRows")->layout();
+    for (int i = 0; i < rows->count(); ++i) {
+      QWidget* row = rows->itemAt(i)->widget();
+      if (!row) continue;
+      for (TextLocalize* t : row->findChildren<TextLocalize*>())
+        if (t->shownText().trimmed() == name) {
+          QTest::mouseClick(row, Qt::LeftButton);
+          return waitSettled();
+        }
+    }
+    return false;
+  }
+  // Clicks the category of that id in the category menu, through the
+  // submenu of its parent when it has one; the menu is opened first.
+  bool clickCategory(qint64 id, const QString& parent = {}) const {
+    SystemSettingBody* body = setting();
+    if (!body->categoryMenu()) QTest::mouseClick(body->categoryBox(), Qt::LeftButton);
+    QMenu* menu = body->categoryMenu();
+    if (!menu) return false;
+    if (!parent.isEmpty()) {
+      QAction* heading = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->text() == parent) heading = a;
+      if (!heading || !heading->menu()) return false;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(heading).center());
+      if (!QTest::qWaitFor([&] { return heading->menu()->isVisible(); }, 3000)) return false;
+      menu = heading->menu();
+    }
+    for (QWidget* entry : menu->findChildren<QWidget*>("categoryEntry"))
+      if (entry->property("categoryId").toLongLong() == id && entry->isVisible()) {
+        QTest::mouseClick(entry, Qt::LeftButton);
+        return true;
+      }
+    return false;
+  }
+  void clickSettingButton(const char* name) const {
+    QWidget* frame = window.layer->openContent(QString::fromLatin1(kSystemSettingTag));
+    QTest::mouseClick(frame->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+  }
+  bool waitSettled() const { return window.waitSettled(); }
   bool failureDialogOpen() const {
     for (QWidget* w : window.layer->openContents(LayerEntryKind::dialog))
       if (w->findChild<QWidget*>("libraryDialogText")) return true;
@@ -58,8 +114,16 @@ QStringList recordNames(const UploadParts& parts, const QString& path) {
   return names;
 }
 
+// Desk types: one with two children, two without.
+OJson deskTypes() {
+  return OJson::array({{{"id", 1}, {"name", "Food"}, {"children", OJson::array({{{"id", 11}, {"name", "Fruit"}, {"children", OJson::array()}}, {{"id", 12}, {"name", "Vegetables"}, {"children", OJson::array()}}})}},
+                       {{"id", 2}, {"name", "Retail"}, {"children", OJson::array()}},
+                       {{"id", 4}, {"name", "Shoes"}, {"children", OJson::array()}}});
+}
+
 }  // namespace libtest_batch
 using libtest_batch::BatchWindow;
+using libtest_batch::deskTypes;
 using libtest_batch::recordNames;
 
 class UploadMultiTest : public ztest::EditScopeTest {
@@ -172,8 +236,23 @@ class UploadMultiTest : public ztest::EditScopeTest {
       QWidget* cell = batch.cellOf("Plain2");
       return cell && cell->findChild<QWidget*>("selectedMark") != nullptr;
     }, 5000));
-    setSystemSettingDialog([](std::function<void(DesignerUploadChoice)> onChoice) { onChoice({"de", {4, 2}}); });
+    parts.cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList", CloudReply::envelope(200, "", deskTypes()));
     batch.tapOk();
+    QVERIFY(QTest::qWaitFor([&] { return batch.setting() && batch.setting()->shown() == SystemSettingBody::Shown::choice; }, 10000));
+    QVERIFY(batch.waitSettled());
+    QVERIFY(batch.chooseLanguage(QString::fromUtf8("德语")));
+    // Shoes, Fruit, Retail, Fruit again: Fruit goes, the others keep their order.
+    QVERIFY(batch.clickCategory(4));
+    QVERIFY(batch.clickCategory(11, "Food"));
+    QVERIFY(batch.clickCategory(2));
+    QVERIFY(batch.clickCategory(11, "Food"));
+    QCOMPARE(batch.setting()->categoryText()->shownText(), QString(6, ' ') + "Shoes, Retail");
+    // The picker closes the open menu.
+    QTest::mouseClick(batch.setting()->categoryBox(), Qt::LeftButton);
+    QVERIFY(!batch.setting()->categoryMenu());
+    QCOMPARE(batch.setting()->languageList()->titleView()->shownText().trimmed(), QString::fromUtf8("德语"));
+    QVERIFY(parts.cloud.requestsTo("POST", "/api/templateVip/addSysTmpl").isEmpty());
+    batch.clickSettingButton(kCustomDialogOkName);
     QVERIFY(advanceUntil([&] { return estest::toastKeys(batch.window.layer).contains("uploadSuccess"); }));
     const auto records = parts.cloud.requestsTo("POST", "/api/templateVip/addSysTmpl");
     QCOMPARE(records.size(), 1);

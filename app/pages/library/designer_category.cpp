@@ -30,16 +30,19 @@ QCoro::Task<void> DesignerCategoryViewModel::read() {
   const QPointer<DesignerCategoryViewModel> self(this);
   reading_ = true;
   QList<CategoryModel> types;
+  bool failed = false;
   if (net_) {
     try {
       auto asking = NetServiceTemplate::getDeskTemplateTypeList(*net_);
       types = co_await asking;
     } catch (const std::exception& e) {
       llog().e(QStringLiteral("desk template types: ") + QString::fromUtf8(e.what()));
+      failed = true;
     }
   }
   if (!self) co_return;
   types_ = std::move(types);
+  failed_ = failed;
   loaded_ = true;
   reading_ = false;
   emit changed();

@@ -22,6 +22,9 @@ class DesignerCategoryViewModel : public QObject {
   // refused read gives an empty list that is not read again.
   QCoro::Task<QList<CategoryModel>> state();
   bool isLoaded() const { return loaded_; }
+  // The read ended in an error (no answer, or one that could not be read)
+  // rather than a refusal.
+  bool hasError() const { return failed_; }
   const QList<CategoryModel>& types() const { return types_; }
 
  signals:
@@ -33,6 +36,7 @@ class DesignerCategoryViewModel : public QObject {
   QList<CategoryModel> types_;
   bool loaded_ = false;
   bool reading_ = false;
+  bool failed_ = false;
 };
 
 class DesignerSystemTypeVM : public QObject {

@@ -26,11 +26,6 @@
 
 namespace file_local {
 
-SystemSettingDialog& settingDialog() {
-  static SystemSettingDialog dialog;
-  return dialog;
-}
-
 QCoro::Task<PagingController<TemplateModel>::Page> filteredLocal(TemplateLibraryScope* ref) {
   co_return PagingController<TemplateModel>::Page{ref->local().lastFliterState(), std::nullopt};
 }
@@ -67,13 +62,6 @@ class IneligibleCover : public QWidget {
 };
 
 }  // namespace file_local
-
-void setSystemSettingDialog(SystemSettingDialog dialog) { file_local::settingDialog() = std::move(dialog); }
-
-void showSystemSettingDialog(std::function<void(DesignerUploadChoice)> onChoice) {
-  if (file_local::settingDialog()) return file_local::settingDialog()(std::move(onChoice));
-  if (onChoice) onChoice(DesignerUploadChoice{});
-}
 
 UploadMultiDialogWidget::UploadMultiDialogWidget(TemplateLibraryScope& ref, bool makeSystem_, QWidget* parent)
     : QWidget(parent), makeSystem(makeSystem_), ref_(ref), pages_(new PagingController<TemplateModel>(1, this)) {
@@ -181,7 +169,7 @@ void UploadMultiDialogWidget::showSelection(const QStringList& selected) {
                        [scope, designer] {
                          if (!designer) return _uploadFunc(*scope);
                          QPointer<TemplateLibraryScope> guarded(scope);
-                         showSystemSettingDialog([guarded](DesignerUploadChoice choice) {
+                         showSystemSettingDialog(*scope, [guarded](DesignerUploadChoice choice) {
                            if (guarded) _uploadFunc(*guarded, choice);
                          });
                        },

@@ -6,6 +6,7 @@
 // spreadsheet or of the custom paper cannot be picked there). The picks go
 // one after another through the upload queue.
 #include "app/model/template_model.h"
+#include "app/pages/library/system_setting_dialog.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,20 +22,6 @@ class AppButton;
 class TextLocalize;
 template <class T>
 class PagingController;
-
-// What the designer chose for the system templates: the language code and
-// the category ids in the order of choosing.
-struct DesignerUploadChoice {
-  QString langID;
-  QList<qint64> templateType;
-};
-
-// The designer's setting dialog; it hands the choice to the action on OK.
-using SystemSettingDialog = std::function<void(std::function<void(DesignerUploadChoice)>)>;
-// Installed by the designer-type choice; until then OK uploads with an
-// empty choice.
-void setSystemSettingDialog(SystemSettingDialog dialog);
-void showSystemSettingDialog(std::function<void(DesignerUploadChoice)> onChoice);
 
 class UploadMultiDialogWidget : public QWidget {
   Q_OBJECT
