@@ -20,22 +20,28 @@ class DesignerCategoryTest : public QObject {
   void typesReadOnce_data() {
     QTest::addColumn<int>("ret");
     QTest::addColumn<int>("count");
-    QTest::newRow("given") << 200 << 2;
-    QTest::newRow("refused") << 500 << 0;
+    QTest::addColumn<bool>("error");
+    QTest::newRow("given") << 200 << 2 << false;
+    QTest::newRow("refused") << 500 << 0 << false;
+    QTest::newRow("unreadable") << 0 << 0 << true;
   }
   void typesReadOnce() {
     QFETCH(int, ret);
     QFETCH(int, count);
+    QFETCH(bool, error);
     CloudDouble cloud;
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     const Json types = Json::array(
         {{{"id", 1}, {"name", "Food"}, {"children", Json::array({{{"id", 11}, {"name", "Fruit"}, {"children", Json::array()}}})}},
          {{"id", 2}, {"name", "Retail"}, {"children", Json::array()}}});
-    cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList", CloudReply::envelope(ret, {}, types));
+    // ret 0 stands for a good reply whose list is no list.
+    cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList",
+             ret ? CloudReply::envelope(ret, {}, types) : CloudReply::raw(R"({"ret":200,"msg":"","data":{"id":1}})"));
     DesignerCategoryViewModel vm(&net);
     const QList<CategoryModel> first = ztest::runTask(vm.state());
     QCOMPARE(first.size(), count);
     if (count) QCOMPARE(first[0].children.value(0).name, QStringLiteral("Fruit"));
+    QCOMPARE(vm.hasError(), error);
     QCOMPARE(ztest::runTask(vm.state()), first);
     QCOMPARE(cloud.requestsTo("GET", "/api/templateVip/getDeskTemplateTypeList").size(), qsizetype(1));
   }

@@ -100,6 +100,14 @@ struct BatchWindow {
     QTest::mouseClick(frame->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
   }
   bool waitSettled() const { return window.waitSettled(); }
+  // The pick's mark and the enabled OK are on screen.
+  bool pickShown(const QString& name) const {
+    return QTest::qWaitFor([&] {
+      QWidget* cell = cellOf(name);
+      return cell && cell->findChild<QWidget*>("selectedMark") && dialog->okButton()->isEnable() &&
+             dialog->okButton()->isVisible();
+    }, 5000) && waitSettled();
+  }
   bool failureDialogOpen() const {
     for (QWidget* w : window.layer->openContents(LayerEntryKind::dialog))
       if (w->findChild<QWidget*>("libraryDialogText")) return true;
@@ -247,6 +255,9 @@ class UploadMultiTest : public ztest::EditScopeTest {
     QVERIFY(batch.clickCategory(2));
     QVERIFY(batch.clickCategory(11, "Food"));
     QCOMPARE(batch.setting()->categoryText()->shownText(), QString(6, ' ') + "Shoes, Retail");
+    QDir().mkpath("/work/shots/lib2");
+    batch.window.layer->openContent(QString::fromLatin1(kSystemSettingTag))->grab().save("/work/shots/lib2/system_setting_dialog.png");
+    batch.setting()->categoryMenu()->grab().save("/work/shots/lib2/system_setting_menu.png");
     // The picker closes the open menu.
     QTest::mouseClick(batch.setting()->categoryBox(), Qt::LeftButton);
     QVERIFY(!batch.setting()->categoryMenu());
@@ -259,6 +270,113 @@ class UploadMultiTest : public ztest::EditScopeTest {
     QCOMPARE(QString::fromStdString(records[0].jsonBody()["name"].get<std::string>()), QString("Plain2"));
     QVERIFY2(records[0].body.endsWith(R"("isVip":0,"language":"de","templateType":[4,2]})"), records[0].body.constData());
     QCOMPARE(parts.cloud.requestsTo("POST", "/api/templateVip/myTmpl2").size(), 0);
+  }
+
+  // The setting dialog follows the desk types' read: the loading box while
+  // it runs, the failure text for an unreadable reply, an empty menu for a
+  // refusal. OK uploads with the choice as it stands in every case.
+  void settingDialogFollowsTheTypes_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("entries");
+    const OJson given{{"ret", 200}, {"msg", ""}, {"data", deskTypes()}};
+    QTest::newRow("slow, then the types") << QByteArray::fromStdString(given.dump()) << 1500
+                                          << int(SystemSettingBody::Shown::choice) << 2;
+    QTest::newRow("unreadable") << QByteArray(R"({"ret":200,"msg":"","data":5})") << 0
+                                << int(SystemSettingBody::Shown::error) << -1;
+    QTest::newRow("refused") << QByteArray(R"({"ret":500,"msg":"no","data":null})") << 0
+                             << int(SystemSettingBody::Shown::choice) << 0;
+  }
+  void settingDialogFollowsTheTypes() {
+    QFETCH(QByteArray, reply);
+    QFETCH(int, delayMs);
+    QFETCH(int, shown);
+    QFETCH(int, entries);
+    UploadParts parts(true, true);
+    parts.localTemplate("Plain", 1, {estest::textAt(1, 1, 10, 3, 0)});
+    parts.cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList", CloudReply::raw(reply).after(delayMs));
+    parts.ref->local().reloadData();
+    BatchWindow batch(parts, true);
+    QVERIFY(batch.cellsShown(1));
+    batch.click(batch.cellOf("Plain"));
+    QVERIFY(batch.pickShown("Plain"));
+    batch.tapOk();
+    QVERIFY(QTest::qWaitFor([&] { return batch.setting() != nullptr; }, 5000));
+    if (delayMs > 0) {
+      QCOMPARE(batch.setting()->shown(), SystemSettingBody::Shown::loading);
+      QVERIFY(QTest::qWaitFor([&] {
+        auto* box = batch.setting()->findChild<QWidget*>("systemSettingLoading");
+        return box && box->isVisible();
+      }, 3000));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return int(batch.setting()->shown()) == shown; }, 10000));
+    QVERIFY(batch.waitSettled());
+    if (shown == int(SystemSettingBody::Shown::error)) {
+      auto* text = batch.setting()->findChild<TextLocalize*>("systemSettingError");
+      QVERIFY(text && text->isVisible());
+      QCOMPARE(text->shownText(), QString::fromUtf8("请求失败请重试"));
+    } else {
+      QCOMPARE(batch.setting()->categoryText()->shownText(), QString(6, ' ') + QString::fromUtf8("请选择"));
+      QVERIFY(batch.setting()->categoryBox()->isVisible() && batch.setting()->languageList()->isVisible());
+      QTest::mouseClick(batch.setting()->categoryBox(), Qt::LeftButton);
+      QMenu* menu = batch.setting()->categoryMenu();
+      QVERIFY(menu);
+      // Top level: Food only heads its submenu; Retail and Shoes are entries.
+      QCOMPARE(menu->findChildren<QWidget*>("categoryEntry", Qt::FindDirectChildrenOnly).size(), qsizetype(entries));
+      QCOMPARE(menu->actions().size(), qsizetype(entries == 0 ? 0 : 3));
+      QTest::mouseClick(batch.setting()->categoryBox(), Qt::LeftButton);
+      QVERIFY(!batch.setting()->categoryMenu());
+    }
+    batch.clickSettingButton(kCustomDialogOkName);
+    QVERIFY(advanceUntil([&] { return estest::toastKeys(batch.window.layer).contains("uploadSuccess"); }));
+    const auto records = parts.cloud.requestsTo("POST", "/api/templateVip/addSysTmpl");
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records[0].body.endsWith(R"("isVip":0,"language":"","templateType":[]})"), records[0].body.constData());
+    QCOMPARE(parts.cloud.requestsTo("GET", "/api/templateVip/getDeskTemplateTypeList").size(), 1);
+  }
+
+  // Cancel sends nothing and leaves the batch dialog with its pick; the
+  // next opening starts with no language and no category (the types are
+  // not read again), and Traditional Chinese goes out with its script.
+  void settingCancelSendsNothing() {
+    UploadParts parts(true, true);
+    parts.localTemplate("Plain", 1, {estest::textAt(1, 1, 10, 3, 0)});
+    parts.cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList", CloudReply::envelope(200, "", deskTypes()));
+    parts.ref->local().reloadData();
+    BatchWindow batch(parts, true);
+    QVERIFY(batch.cellsShown(1));
+    batch.click(batch.cellOf("Plain"));
+    QVERIFY(batch.pickShown("Plain"));
+    auto openSetting = [&] {
+      batch.tapOk();
+      return QTest::qWaitFor([&] { return batch.setting() && batch.setting()->shown() == SystemSettingBody::Shown::choice; }, 10000) &&
+             batch.waitSettled();
+    };
+    QVERIFY(openSetting());
+    QVERIFY(batch.chooseLanguage(QString::fromUtf8("简体中文")));
+    QVERIFY(batch.clickCategory(12, "Food"));
+    QCOMPARE(batch.setting()->categoryText()->shownText(), QString(6, ' ') + "Vegetables");
+    QTest::mouseClick(batch.setting()->categoryBox(), Qt::LeftButton);
+    batch.clickSettingButton(kCustomDialogCancelName);
+    QVERIFY(advanceUntil([&] { return !batch.window.layer->isOpen(QString::fromLatin1(kSystemSettingTag)); }));
+    QTest::qWait(300);
+    QCOMPARE(parts.cloud.requestsTo("POST", "/api/templateVip/addSysTmpl").size(), 0);
+    QCOMPARE(parts.credentialRequests(), 0);
+    QVERIFY(parts.puts().isEmpty());
+    QVERIFY(!batch.window.layer->isOpen(kLoadingTag));
+    QCOMPARE(parts.ref->local().selectedIds().size(), 1);
+
+    QVERIFY(openSetting());
+    QCOMPARE(batch.setting()->languageList()->titleView()->shownText().trimmed(), QString::fromUtf8("请选择"));
+    QCOMPARE(batch.setting()->categoryText()->shownText(), QString(6, ' ') + QString::fromUtf8("请选择"));
+    QVERIFY(batch.chooseLanguage(QString::fromUtf8("繁體中文")));
+    batch.clickSettingButton(kCustomDialogOkName);
+    QVERIFY(advanceUntil([&] { return estest::toastKeys(batch.window.layer).contains("uploadSuccess"); }));
+    const auto records = parts.cloud.requestsTo("POST", "/api/templateVip/addSysTmpl");
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records[0].body.endsWith(R"("language":"zh-Hant","templateType":[]})"), records[0].body.constData());
+    QCOMPARE(parts.cloud.requestsTo("GET", "/api/templateVip/getDeskTemplateTypeList").size(), 1);
   }
 
   // Closing the dialog empties the selection.

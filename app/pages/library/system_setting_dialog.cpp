@@ -153,7 +153,10 @@ void SystemSettingBody::showState() {
   boxText_ = nullptr;
   if (!categories_ || !categories_->isLoaded()) {
     shown_ = Shown::loading;
-    column_->addWidget(loadingBoxWidget(QStringLiteral("loding"), this), 0, Qt::AlignCenter);
+    QWidget* loading = loadingBoxWidget(QStringLiteral("loding"), this);
+    loading->setObjectName(QStringLiteral("systemSettingLoading"));
+    column_->addWidget(loading, 0, Qt::AlignCenter);
+    loading->show();
     return;
   }
   if (categories_->hasError()) {
@@ -161,6 +164,7 @@ void SystemSettingBody::showState() {
     auto* text = file_local::plain(QString::fromUtf8("请求失败请重试"), 20, Qt::AlignCenter, this);
     text->setObjectName(QStringLiteral("systemSettingError"));
     column_->addWidget(text, 0, Qt::AlignCenter);
+    text->show();
     return;
   }
   shown_ = Shown::choice;
@@ -210,6 +214,7 @@ void SystemSettingBody::showChoice() {
   column_->addStretch(1);
   column_->addWidget(row, 0, Qt::AlignCenter);
   column_->addStretch(1);
+  row->show();
   refreshChoice();
 }
 
