@@ -5,6 +5,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/render/kind_painters.h"
+#include "app/render/text_painters.h"
 #include "app/render/text_measure.h"
 
 #include <QImage>
@@ -60,8 +61,13 @@ void BM_TextDirection(benchmark::State& state) {
 BENCHMARK(BM_TextDirection)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // 500 distinct texts of a 150 x 100 mm label, all repainted into one board
-// picture; a 60 Hz frame is 16.7 ms.
+// picture; a 60 Hz frame is 16.7 ms. Argument 1 repaints from the board's
+// kept pictures (the screen's way), 0 draws every glyph again (the first
+// paint, and how previews and printing draw).
 void BM_TextBoard500(benchmark::State& state) {
+  const bool kept = state.range(0) == 1;
+  render::setScreenPicturesEnabled(kept);
+  render::textScreenPictures().clear();
   std::vector<render::SceneElement> elements;
   for (int i = 0; i < 500; ++i) elements.push_back(textElement(QString::asprintf("Item %03d price 12.%02d", i, i % 100), 0, 28, 4));
   const render::KindPainter& painter = *render::kindEntry(RibbonType::text).painter;
@@ -82,8 +88,10 @@ void BM_TextBoard500(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(board.constBits());
   }
+  render::setScreenPicturesEnabled(true);
+  state.SetLabel(kept ? "kept pictures" : "drawn");
 }
-BENCHMARK(BM_TextBoard500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBoard500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same 500 strings drawn by QPainter alone in the stand-in family at
 // the same pixel size: what Qt itself takes to put these glyphs down, the

@@ -21,7 +21,7 @@ std::atomic<int> textMsFontGeneration{0};
 
 // True once per thread after fonts changed: its caches start over.
 bool textMsFontsMoved(int& seen) {
-  const int now = textMsFontGeneration.load(std::memory_order_acquire);
+  const int now = fontsGeneration();
   if (seen == now) return false;
   seen = now;
   return true;
@@ -149,6 +149,8 @@ QString resolvedFamily(const QString& family) {
 }
 
 void fontsChanged() { textMsFontGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
+int fontsGeneration() { return textMsFontGeneration.load(std::memory_order_acquire); }
 
 double TextMeasure::scaleFor(const TextStyle& style) {
   const double size = std::max(style.fontSize, 1e-3);

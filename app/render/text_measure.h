@@ -40,6 +40,8 @@ struct TextStyle {
 // A font was added in this run: every thread forgets which names it found
 // missing and the layouts made with them.
 void fontsChanged();
+// Counts fontsChanged calls: what was drawn with an older count may differ.
+[[nodiscard]] int fontsGeneration();
 
 class TextMeasure {
  public:

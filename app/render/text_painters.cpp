@@ -289,6 +289,45 @@ TextContent TextKindPainter::read(const QString& data) const {
   return content;
 }
 
+size_t qHash(const TextLook& l, size_t seed) {
+  return qHashMulti(seed, l.fontSize, l.font, l.isBold, l.isObliqueness, l.isUnderline, l.isStrikethrough,
+                    l.antiWhite, l.textAlignment, l.textDir, l.wordSpacing, l.lineSpacing, l.angel);
+}
+
+size_t qHash(const TextPictureKey& k, size_t seed) {
+  return qHashMulti(seed, k.content.text, k.content.look, k.content.bound, k.box.x(), k.box.y(), k.box.width(),
+                    k.box.height(), k.marked);
+}
+
+ScreenPictureCache<TextPictureKey>& textScreenPictures() {
+  thread_local ScreenPictureCache<TextPictureKey> cache(qsizetype(64) << 20);
+  thread_local int generation = fontsGeneration();
+  if (const int now = fontsGeneration(); now != generation) {
+    generation = now;
+    cache.clear();
+  }
+  return cache;
+}
+
+QRectF textInkArea(const TextContent& c, const QRectF& box) {
+  const TextStyle style = textStyleOf(c.look);
+  QRectF area = box;
+  double margin = style.fontSize / 4;
+  if (c.look.textDir == 0) {
+    // Lines below the box are drawn too.
+    area |= QRectF(box.topLeft(), TextMeasure::size(c.text, style, box.width()));
+  } else if (c.look.textDir == 2) {
+    CircularTextModel m;
+    m.text = c.text;
+    m.style = style;
+    m.angle = c.look.angel;
+    area |= CircularTextPainter::getTextRect(box.size(), m).translated(box.topLeft());
+    // Turned characters and the decoration arcs reach past the rectangle.
+    margin = style.fontSize;
+  }
+  return area.adjusted(-margin, -margin, margin, margin);
+}
+
 void TextKindPainter::paint(QPainter& p, const SceneElement& element, const PaintContext& ctx) const {
   TextContent content;
   try {
@@ -298,9 +337,18 @@ void TextKindPainter::paint(QPainter& p, const SceneElement& element, const Pain
     PlaceholderPainter().paint(p, element, ctx);
     return;
   }
-  if (content.look.textDir == 0 && content.bound)
-    paintExcelMark(p, ctx.contentRect, ctx, true);
-  paintTextContent(p, content, ctx.contentRect);
+  const QRectF box = ctx.contentRect;
+  const bool marked = content.look.textDir == 0 && content.bound && ctx.selected && ctx.mode == RenderMode::edit;
+  const auto draw = [&](QPainter& q) {
+    if (marked) paintExcelMark(q, box, ctx, true);
+    paintTextContent(q, content, box);
+  };
+  // Only the board keeps pictures; every other output draws.
+  if (ctx.mode != RenderMode::edit) {
+    draw(p);
+    return;
+  }
+  textScreenPictures().paint(p, TextPictureKey{content, box, marked}, [&] { return textInkArea(content, box); }, draw);
 }
 
 std::shared_ptr<const KindPainter> textRibbonPainter() {

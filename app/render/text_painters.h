@@ -6,6 +6,7 @@
 #include "app/model/ribbons/text_ribbon_model.h"
 #include "app/model/ribbons/time_ribbon_model.h"
 #include "app/render/kind_painters.h"
+#include "app/render/screen_pictures.h"
 #include "app/render/text_measure.h"
 
 #include <QList>
@@ -110,7 +111,27 @@ struct TextContent {
   QString text;
   TextLook look;
   bool bound = false;  // a text bound to a spreadsheet column
+  bool operator==(const TextContent&) const = default;
 };
+size_t qHash(const TextLook& look, size_t seed = 0);
+
+// What a text-like element's picture on the board shows: its content
+// (a date by the text it shows now, which follows local time), its box and
+// whether the spreadsheet marker is under it.
+struct TextPictureKey {
+  TextContent content;
+  QRectF box;
+  bool marked = false;
+  bool operator==(const TextPictureKey&) const = default;
+};
+size_t qHash(const TextPictureKey& key, size_t seed = 0);
+
+// This thread's kept pictures of text-like elements on the board (64 MiB);
+// a font added in this run empties it.
+[[nodiscard]] ScreenPictureCache<TextPictureKey>& textScreenPictures();
+// The rectangle a text-like element's drawing stays in: its box, the laid
+// out paragraph or arc, and a margin for overhanging glyphs.
+[[nodiscard]] QRectF textInkArea(const TextContent& content, const QRectF& box);
 using TextContentReader = std::function<TextContent(const QString& data)>;
 
 class TextKindPainter : public KindPainter {
