@@ -61,20 +61,22 @@ void BM_TextDirection(benchmark::State& state) {
 BENCHMARK(BM_TextDirection)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // 500 distinct texts of a 150 x 100 mm label, all repainted into one board
-// picture; a 60 Hz frame is 16.7 ms. Argument 1 repaints from the board's
-// kept pictures (the screen's way), 0 draws every glyph again (the first
-// paint, and how previews and printing draw).
+// picture; a 60 Hz frame is 16.7 ms. Argument 0 draws every glyph (how
+// previews and printing draw), 1 repaints an unchanged board from its kept
+// pictures (the screen's way), 2 is the board's first paint, which draws
+// and keeps the pictures.
 void BM_TextBoard500(benchmark::State& state) {
-  const bool kept = state.range(0) == 1;
-  render::setScreenPicturesEnabled(kept);
+  const int way = int(state.range(0));
+  render::setScreenPicturesEnabled(way != 0);
   render::textScreenPictures().clear();
+  render::textScreenPictures().resetCounts();
   std::vector<render::SceneElement> elements;
   for (int i = 0; i < 500; ++i) elements.push_back(textElement(QString::asprintf("Item %03d price 12.%02d", i, i % 100), 0, 28, 4));
   const render::KindPainter& painter = *render::kindEntry(RibbonType::text).painter;
   QImage board(150 * 8, 100 * 8, QImage::Format_ARGB32_Premultiplied);
   render::PaintContext ctx;
   ctx.mode = render::RenderMode::edit;
-  for (auto _ : state) {
+  const auto repaint = [&] {
     board.fill(Qt::white);
     QPainter p(&board);
     for (int i = 0; i < int(elements.size()); ++i) {
@@ -86,12 +88,26 @@ void BM_TextBoard500(benchmark::State& state) {
       painter.paint(p, e, ctx);
       p.restore();
     }
+  };
+  repaint();  // layouts (and pictures) as after the board's first paint
+  for (auto _ : state) {
+    if (way == 2) {
+      state.PauseTiming();
+      render::textScreenPictures().clear();
+      state.ResumeTiming();
+    }
+    repaint();
     benchmark::DoNotOptimize(board.constBits());
   }
+  const render::PictureCounts c = render::textScreenPictures().counts();
+  state.counters["hits"] = c.hits;
+  state.counters["misses"] = c.misses;
+  state.counters["direct"] = c.direct;
+  state.counters["MiB"] = double(render::textScreenPictures().bytes()) / (1 << 20);
   render::setScreenPicturesEnabled(true);
-  state.SetLabel(kept ? "kept pictures" : "drawn");
+  state.SetLabel(way == 0 ? "drawn" : way == 1 ? "kept pictures" : "first paint, keeping");
 }
-BENCHMARK(BM_TextBoard500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBoard500)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same 500 strings drawn by QPainter alone in the stand-in family at
 // the same pixel size: what Qt itself takes to put these glyphs down, the

@@ -300,7 +300,7 @@ size_t qHash(const TextPictureKey& k, size_t seed) {
 }
 
 ScreenPictureCache<TextPictureKey>& textScreenPictures() {
-  thread_local ScreenPictureCache<TextPictureKey> cache(qsizetype(64) << 20);
+  thread_local ScreenPictureCache<TextPictureKey> cache(qsizetype(128) << 20);
   thread_local int generation = fontsGeneration();
   if (const int now = fontsGeneration(); now != generation) {
     generation = now;

@@ -126,7 +126,7 @@ struct TextPictureKey {
 };
 size_t qHash(const TextPictureKey& key, size_t seed = 0);
 
-// This thread's kept pictures of text-like elements on the board (64 MiB);
+// This thread's kept pictures of text-like elements on the board (128 MiB);
 // a font added in this run empties it.
 [[nodiscard]] ScreenPictureCache<TextPictureKey>& textScreenPictures();
 // The rectangle a text-like element's drawing stays in: its box, the laid

@@ -12,15 +12,18 @@
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/render/text_painters.h"
 #include "edit_state/edit_state_fixture.h"
 #include "platform/zip/gzip.h"
 #include "support/cloud_double.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -200,6 +203,51 @@ class TextBoardTest : public ztest::EditScopeTest {
       }
     }
     setTextBoardFontDownloads(nullptr);
+  }
+
+  // The board repaints its unchanged texts from the pixels kept at the last
+  // paint, and shows on its window just what drawing them shows.
+  void repaintsFromKeptPictures() {
+    SerialRibbonModel serial = makeSerialModel();
+    serial.x = 4, serial.y = 20;
+    TimeRibbonModel date = makeTimeModel();
+    date.x = 4, date.y = 32;
+    date.timestamp = 1700000000;
+    EditRibbonBaseModel serialWrapper = ribbonTransformTool().getRibbonBaseModel(serial);
+    EditRibbonBaseModel dateWrapper = ribbonTransformTool().getRibbonBaseModel(date);
+    serialWrapper.position = 1, dateWrapper.position = 2;
+    registerTextPanels();
+    EditGlobalScope& global = EditGlobalScope::instance();
+    global.homeSize().update(QSizeF(1600, 1000));
+    std::unique_ptr<KeyboardListenerWidget> area(buildEditorArea(global));
+    area->resize(1600, 1000);
+    global.boards().addEditorModel(
+        labelTemplate({boardText(QStringLiteral("kept on the board"), 0, 40, 8), serialWrapper, dateWrapper}, 80, 50));
+    global.homeSwitch().showHome(false);
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+    BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(global.boards().currentEditorBoard())->canvas();
+    const auto shown = [&] {
+      canvas->repaint();
+      return area->screen()->grabWindow(area->winId()).toImage();
+    };
+    (void)shown();
+    render::textScreenPictures().resetCounts();
+    const QImage kept = shown();
+    QCOMPARE(render::textScreenPictures().counts().hits, 3);
+    QCOMPARE(render::textScreenPictures().counts().misses, 0);
+    render::setScreenPicturesEnabled(false);
+    const QImage drawn = shown();
+    render::setScreenPicturesEnabled(true);
+    int dark = 0;
+    for (int y = 0; y < kept.height(); y += 2)
+      for (int x = 0; x < kept.width(); x += 2) dark += qGray(kept.pixel(x, y)) < 96;
+    QVERIFY(dark > 100);
+    QCOMPARE(kept, drawn);
+    if (const QString dir = qEnvironmentVariable("ZANTRO_TEXT_SHOTS"); !dir.isEmpty()) {
+      QDir().mkpath(dir);
+      QVERIFY(kept.save(dir + QStringLiteral("/board-kept-pictures.png")));
+    }
   }
 
   void sizeCheckedAt300() {

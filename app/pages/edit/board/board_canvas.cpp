@@ -8,6 +8,7 @@
 #include "app/core/identifiers.h"
 #include "app/l10n/message_lookup.h"
 #include "app/core/screen_manage.h"
+#include "app/render/text_painters.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -101,6 +102,8 @@ BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* p
 
 BoardCanvas::~BoardCanvas() {
   if (tapTimer_) AppTimer::instance().stop(tapTimer_);
+  // The kept text pictures are the board's alone; they go with it.
+  render::textScreenPictures().clear();
 }
 
 void BoardCanvas::setGrid(bool on) {
