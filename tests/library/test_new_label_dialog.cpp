@@ -5,6 +5,8 @@
 #include "app/controls/input_num_widget.h"
 #include "app/controls/paged_grid.h"
 #include "app/controls/qz_button.h"
+#include "app/controls/segmented_control.h"
+#include "app/core/screen_manage.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/library/custom_label_dialog.h"
@@ -12,68 +14,33 @@
 #include "app/pages/library/new_label_view_model.h"
 #include "app/pages/print/printer_models.h"
 #include "library_fixture.h"
+#include "new_label_fixture.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <QTest>
 
 using namespace libtest;
-using ztest::CloudDouble;
-using ztest::CloudReply;
-using Json = nlohmann::ordered_json;
+
+using libtest_labeldialog::clickCard;
 
 namespace {
-
-QCoro::Task<QList<PrinterInfoModel>> oneModel() {
-  PrinterInfoModel m;
-  m.deviceName = QStringLiteral("P1");
-  m.paperType = QStringLiteral("1,2");
-  m.defaultTemplateWidth = 50;
-  m.defaultTemplateHeight = 30;
-  m.defaultRotation = 90;
-  m.defaultGap = 3;
-  co_return QList<PrinterInfoModel>{m};
+// Pixels of the area that pass the test.
+int pixelsIn(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test) {
+  int n = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
+  return n;
 }
-
-Json labelRows() {
-  Json rows = Json::array();
-  rows.push_back({{"id", 7}, {"name", "No code"}, {"labelWidth", 40}, {"labelHeight", 30}, {"modelType", "P1"}});
-  rows.push_back({{"id", 8}, {"name", "Coded"}, {"labelWidth", 50}, {"labelHeight", 25}, {"modelType", "P1"}, {"code", "K8"}});
-  return {{"total", 2}, {"pageCount", 1}, {"rows", rows}};
+bool nearGrey(QColor c, int level, int tolerance) {
+  return qAbs(c.red() - level) <= tolerance && qAbs(c.green() - level) <= tolerance && qAbs(c.blue() - level) <= tolerance;
 }
-
-void clickCard(PagedGrid* grid, int index) {
-  QWidget* cell = grid->cell(index);
-  QVERIFY(cell);
-  QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
-}
-
 }  // namespace
-
-namespace libtest_labeldialog {
-struct DialogParts {
-  CloudDouble cloud;
-  TempBoxes boxes;
-  NetService net{cloud.baseUrl(), API::defHeaders(QStringLiteral("1"))};
-  print::SelectPrinterViewModel printer{boxes.kesto(), [](const QString&) {}};
-  print::PrinterInfoViewModel models{boxes.kesto(), oneModel};
-  std::unique_ptr<TemplateLibraryScope> ref;
-
-  ~DialogParts() { QTest::qWait(400); }
-  DialogParts() {
-    ztest::runTask(models.build());
-    printer.update(models.listInUse().value(0), false);
-    cloud.on("GET", "/api/label/getTypeList/P1",
-             CloudReply::envelope(200, {}, Json::array({{{"id", 3}, {"typeName", "Food"}}})));
-    cloud.on("POST", "/api/label/getLabelList", CloudReply::envelope(200, {}, labelRows()));
-    ref = std::make_unique<TemplateLibraryScope>(
-        LibraryServices{.printer = &printer, .net = &net, .printerModels = &models});
-  }
-};
-}  // namespace libtest_labeldialog
 using libtest_labeldialog::DialogParts;
 
 class NewLabelDialogTest : public ztest::EditScopeTest {
@@ -98,6 +65,19 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     QVERIFY(window.waitSettled());
     QDir().mkpath(QStringLiteral("/work/shots/library"));
     window.layer->openContent(kNewSystemLabelTag)->grab().save(QStringLiteral("/work/shots/library/new_label_all_sizes.png"));
+    // The custom card: its ground's faint outline along the top, the grey
+    // add sign at the centre of its box.
+    QWidget* card = window.layer->openContent(kNewSystemLabelTag)->findChild<QWidget*>("customLabelCard");
+    QVERIFY(card);
+    const QImage cardShot = card->grab().toImage();
+    const QRect band(0, 0, cardShot.width(), cardShot.height() / 5);
+    QVERIFY(pixelsIn(cardShot, band, [](QColor c) { return c.alpha() == 255 && c.red() < 0xF8; }) > 20);
+    QWidget* plusBox = nullptr;
+    for (QWidget* w : card->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (w->size() == QSize(qRound(uiRatio(70)), qRound(uiRatio(70)))) plusBox = w;
+    QVERIFY(plusBox);
+    const QPoint centre = plusBox->geometry().center();
+    QVERIFY(pixelsIn(cardShot, QRect(centre - QPoint(2, 2), QSize(5, 5)), [](QColor c) { return nearGrey(c, 0xAE, 12); }) >= 20);
     // A second opening while it shows does nothing.
     showNewSystemLabelDialog(*parts.ref);
     QCOMPARE(window.layer->openTags(LayerEntryKind::dialog).count(kNewSystemLabelTag), 1);
@@ -180,6 +160,20 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     QCOMPARE(dialog.widthInput()->qty()->text(), QStringLiteral("2.0"));
     QCOMPARE(dialog.heightInput()->qty()->text(), QStringLiteral("1.2"));
     QCOMPARE(dialog.previewWidthText(), QStringLiteral("50.0mm"));
+    QDir().mkpath(QStringLiteral("/work/shots/lib2"));
+    dialog.grab().save(QStringLiteral("/work/shots/lib2/custom_label_new_inch.png"));
+    // The direction control draws each arrow: white on the chosen segment
+    // (up, the model's direction), black on the others.
+    QVERIFY(QTest::qWaitFor([&] { return !dialog.directions()->isSliding(); }));
+    const QImage arrows = dialog.directions()->grab().toImage();
+    for (int i = 0; i < 4; ++i) {
+      const QPointF mid = dialog.directions()->segmentRect(i).center();
+      const int side = qRound(uiRatio(20));
+      const QRect box(QPoint(qRound(mid.x()) - side / 2, qRound(mid.y()) - side / 2), QSize(side, side));
+      const bool chosen = dialog.directions()->segments()[i].value == 90;
+      const int ink = pixelsIn(arrows, box, [chosen](QColor c) { return chosen ? c.lightness() > 235 : c.lightness() < 60; });
+      QVERIFY2(ink > 15, qPrintable(QString("segment %1: %2").arg(i).arg(ink)));
+    }
 
     QLineEdit* width = dialog.widthInput()->qty()->field();
     width->selectAll();

@@ -3,6 +3,7 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
+#include "app/core/screen_manage.h"
 #include "app/net/upload_queue.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/upload_multi_dialog.h"
@@ -11,6 +12,7 @@
 #include "support/test_registry.h"
 #include "upload_fixture.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 
@@ -24,11 +26,12 @@ struct BatchWindow {
   UploadParts& parts;
   ztest::LayerWindow window{QSize(1600, 1000)};
   UploadMultiDialogWidget* dialog = nullptr;
+  QWidget* batchFrame = nullptr;
 
   BatchWindow(UploadParts& p, bool makeSystem) : parts(p) {
     TemplateLibraryScope::install(parts.ref.get());
-    QWidget* frame = showUploadMultiDialog(*parts.ref, makeSystem);
-    dialog = frame->findChild<UploadMultiDialogWidget*>();
+    batchFrame = showUploadMultiDialog(*parts.ref, makeSystem);
+    dialog = batchFrame->findChild<UploadMultiDialogWidget*>();
     (void)window.waitSettled();
   }
   ~BatchWindow() {
@@ -161,6 +164,10 @@ class UploadMultiTest : public ztest::EditScopeTest {
       QVERIFY(batch.cellsShown(3));
     }
     QCOMPARE(batch.dialog->countText()->shownText(), QString(12, ' ') + "Selected 3");
+    QVERIFY(batch.waitSettled());
+    QTest::qWait(500);  // the previews load from the folders
+    QDir().mkpath("/work/shots/lib2");
+    batch.batchFrame->grab().save("/work/shots/lib2/batch_upload.png");
     QVERIFY(batch.dialog->okButton()->isEnable());
     batch.tapOk();
     QVERIFY(advanceUntil([&] { return batch.failureDialogOpen(); }));
@@ -245,6 +252,13 @@ class UploadMultiTest : public ztest::EditScopeTest {
       return cell && cell->findChild<QWidget*>("selectedMark") != nullptr;
     }, 5000));
     parts.cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList", CloudReply::envelope(200, "", deskTypes()));
+    QVERIFY(batch.pickShown("Plain2"));
+    // The mark is 20 units square on screen, whatever the picture's pixel ratio.
+    auto* mark = batch.cellOf("Plain2")->findChild<QLabel*>("selectedMark");
+    QCOMPARE(mark->pixmap().deviceIndependentSize().toSize(), QSize(qRound(uiRatio(20)), qRound(uiRatio(20))));
+    QTest::qWait(500);
+    QDir().mkpath("/work/shots/lib2");
+    batch.batchFrame->grab().save("/work/shots/lib2/batch_upload_designer.png");
     batch.tapOk();
     QVERIFY(QTest::qWaitFor([&] { return batch.setting() && batch.setting()->shown() == SystemSettingBody::Shown::choice; }, 10000));
     QVERIFY(batch.waitSettled());

@@ -8,6 +8,7 @@
 #include "app/controls/segmented_control.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_input_fields.h"
+#include "app/controls/tool_buttons.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/common_ext.h"
@@ -457,7 +458,7 @@ void NewCustomLabelDialog::rebuild() {
     auto* arrow = new QLabel(panel_);
     arrow->setObjectName(QStringLiteral("customLabelArrow"));
     if (direction)
-      arrow->setPixmap(QPixmap(arrowAsset(*direction)).scaled(px(20), px(20), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      arrow->setPixmap(tintedPicture(arrowAsset(*direction), QSize(px(20), px(20)), std::nullopt));
     addRow(column, QStringLiteral("editor_templateCableRotation"), arrow);
   } else {
     QList<SegmentEntry> segments;

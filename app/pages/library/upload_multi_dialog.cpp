@@ -6,6 +6,7 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/controls/tool_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/core/env.h"
 #include "app/core/llog.h"
@@ -107,7 +108,8 @@ UploadMultiDialogWidget::UploadMultiDialogWidget(TemplateLibraryScope& ref, bool
           const QString icon = kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png")
                                           : QStringLiteral(":/assets/zantro/icons/select@2x.png");
           const int side = qRound(uiRatio(20));
-          mark->setPixmap(QPixmap(icon).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+          // The picture's own pixel ratio keeps it at 20 units on any screen.
+          mark->setPixmap(tintedPicture(icon, QSize(side, side), std::nullopt));
           mark->setGeometry(qRound(uiRatio(10)), qRound(uiRatio(10)), side, side);
         }
         const QString folder = t.localDirectoryName;
