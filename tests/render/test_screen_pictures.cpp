@@ -193,12 +193,19 @@ class ScreenPicturesTest : public QObject {
   // never shown for it.
   void changesRepaint_data() {
     QTest::addColumn<QString>("change");
-    for (const char* c : {"content", "font", "size", "box", "zoom", "selection", "zone", "underneath"})
+    for (const char* c : {"content", "font", "size", "box", "zoom", "selection", "zone", "underneath", "font arrives"})
       QTest::newRow(c) << QString::fromLatin1(c);
   }
   void changesRepaint() {
     QFETCH(QString, change);
-    const LabelScene before = textScene();
+    LabelScene before = textScene();
+    // A family not there yet draws in the default one.
+    const QString arriving = QStringLiteral("Pictured Mono");
+    if (change == "font arrives") {
+      TextRibbonModel t = textRibbonModelFromJson(before.elements[0].wrapper.data);
+      t.font = arriving;
+      before.elements[0].wrapper.data = textRibbonModelToJson(t);
+    }
     Surface at;
     (void)board(before, at);
     const QImage old = drawn(before, at);
@@ -213,6 +220,11 @@ class ScreenPicturesTest : public QObject {
     if (change == "zoom") at.zoom = 1.01;
     if (change == "selection") after.overlay.selected = {};
     if (change == "zone") setZone("Asia/Tokyo");
+    if (change == "font arrives") {
+      // As a downloaded font is registered under its catalog name.
+      QFont::insertSubstitution(arriving, QStringLiteral("DejaVu Sans Mono"));
+      fontsChanged();
+    }
     if (change == "underneath")
       after.elements.prepend(sceneElement(10, RibbonType::text, textRibbonModelToJson(textModel(QStringLiteral("UNDER"))),
                                           {150, 150, 260, 40}));
