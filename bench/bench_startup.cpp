@@ -105,7 +105,7 @@ BENCHMARK(BM_StartupToHomeFirstFrame)->UseManualTime()->Unit(benchmark::kMillise
 // program, started in turn, with the same steps and the same first-frame
 // marker. Arg 0: each start is a first start (no data folders); arg 1: the
 // data folders exist and the template box holds 200 templates. The counters
-// give both medians, both minima and the minima's ratio; with
+// give both medians, both minima and the median of the pairs' ratios; with
 // ZANTRO_BENCH_HOME_RATIO_LIMIT set a ratio above it fails the run.
 namespace {
 QString startupBenchDatabase(const StartupBenchSandbox& sandbox) {
@@ -194,16 +194,19 @@ static void BM_StartupHomeAgainstBarePage(benchmark::State& state) {
     homeMs.push_back(ms[1]);
     state.SetIterationTime(ms[1] / 1000);
   }
-  // The gate compares the fastest start of each arm: a busy machine only adds
-  // time, so the minima are the figures least moved by whatever else runs. A
-  // ratio above the limit is measured again (up to twice more) before it fails.
+  // The gate takes the median of each pair's ratio: the two starts of a pair
+  // run back to back, so a load that comes and goes moves both alike, where
+  // the arms' separate medians or minima drift apart. A ratio above the limit
+  // is measured again (up to twice more) before it fails.
   const QByteArray limit = qgetenv("ZANTRO_BENCH_HOME_RATIO_LIMIT");
   auto fastest = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); };
-  auto ratioOfMinima = [&] {
-    const double bare = fastest(bareMs);
-    return bare > 0 ? fastest(homeMs) / bare : 0;
+  auto pairRatio = [&] {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < bareMs.size(); ++i)
+      if (bareMs[i] > 0) ratios.push_back(homeMs[i] / bareMs[i]);
+    return startupBenchMedian(ratios);
   };
-  for (int round = 0; round < 2 && !limit.isEmpty() && ratioOfMinima() > limit.toDouble(); ++round) {
+  for (int round = 0; round < 2 && !limit.isEmpty() && pairRatio() > limit.toDouble(); ++round) {
     for (int i = 0; i < 7; ++i) {
       double ms[2] = {0, 0};
       if (!startPair(pair++, ms)) {
@@ -214,15 +217,15 @@ static void BM_StartupHomeAgainstBarePage(benchmark::State& state) {
       homeMs.push_back(ms[1]);
     }
   }
-  const double ratio = ratioOfMinima();
+  const double ratio = pairRatio();
   state.counters["bare_median_ms"] = startupBenchMedian(bareMs);
   state.counters["home_median_ms"] = startupBenchMedian(homeMs);
   state.counters["bare_min_ms"] = fastest(bareMs);
   state.counters["home_min_ms"] = fastest(homeMs);
   state.counters["ratio"] = ratio;
   if (!limit.isEmpty() && ratio > limit.toDouble()) {
-    std::fprintf(stderr, "home page start-up %.1f ms against the bare page's %.1f ms (fastest of %zu): ratio %.3f above %s\n",
-                 fastest(homeMs), fastest(bareMs), homeMs.size(), ratio, limit.constData());
+    std::fprintf(stderr, "home page start-up against the bare page: median ratio of %zu pairs %.3f above %s\n",
+                 homeMs.size(), ratio, limit.constData());
     std::exit(1);
   }
 }
