@@ -182,6 +182,7 @@ std::optional<render::LabelScene> sceneFromState(EditorBoard& board) {
   render::SceneSource source;
   source.templateModel = vm->getLastState();
   source.wrappers = list->getAllRibbonModel();
+  source.halfInch = list->isHalfInch();
   return render::sceneFromTemplate(source, render::RenderMode::edit);
 }
 

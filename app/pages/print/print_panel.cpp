@@ -16,6 +16,7 @@
 #include "app/core/screen_manage.h"
 #include "app/model/print_enum.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/state/document_scope.h"
 #include "app/pages/print/print_icons.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/printer_models.h"
@@ -483,6 +484,7 @@ QImage PrintTemplateDialog4::pagePicture(qint64 page) const {
   render::SceneSource source;
   source.templateModel = templateModel_;
   source.wrappers = content_->elementsFor(page);
+  source.halfInch = isHalfInchDevice(services_.models, templateModel_.device);
   const render::LabelScene scene = render::sceneFromTemplate(source, render::RenderMode::preview);
   return render::LabelRenderer::capture(scene, render::RenderMode::preview);
 }
@@ -531,6 +533,7 @@ void PrintTemplateDialog4::printImage() {
   settings.templateModel = templateModel_;
   settings.content = content_;
   settings.mirror = mirror_;
+  settings.halfInch = isHalfInchDevice(services_.models, templateModel_.device);
   settings.dpi = dpi;
   settings.workers = services_.renderWorkers;
   settings.plan.range = pages_->getPrintRange();

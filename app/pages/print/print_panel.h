@@ -45,7 +45,7 @@ struct PrintPanelServices {
   // The list was made for this panel: the panel owns it and starts its
   // load (the queues are asked for when a panel opens).
   bool ownPrinters = false;
-  const PrinterModelLookup* models = nullptr;  // dpi of the printer's model
+  const PrinterModelLookup* models = nullptr;  // dpi of the printer's model, half-inch templates
   std::function<double()> maxPrintNum;         // of the model chosen on the home page
   // Where a run's jobs go; the print server's queue when not given.
   std::function<std::shared_ptr<JobSink>(const QString& printer)> sinkFor;

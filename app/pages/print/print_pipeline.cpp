@@ -99,6 +99,7 @@ std::optional<QByteArray> makePagePdf(const RunSettings& s, qint64 page, QString
   source.printableRect = s.printableRect;
   source.backgroundPicture = s.backgroundPicture;
   source.paperPicture = s.paperPicture;
+  source.halfInch = s.halfInch;
   // Drawn at the printer's own resolution, so nothing is scaled up on paper.
   const QImage drawn = renderPage(source, s.dpi / kDefaultDpi);
   if (drawn.isNull()) {

@@ -96,6 +96,7 @@ struct RunSettings {
   std::shared_ptr<const PageContent> content;
   RunPlan plan;
   bool mirror = false;
+  bool halfInch = false;  // the template's printer model is a half-inch one
   double dpi = 203;
   int workers = 0;      // 0: one per core
   int pagesAhead = 4;   // pages drawn before the sender asks for them

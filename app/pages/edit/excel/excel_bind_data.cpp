@@ -639,6 +639,7 @@ void ExcelBindDataWidget::rebuildPreview() {
   render::SceneSource source;
   source.templateModel = t->getLastState();
   source.wrappers = previewList().getAllRibbonModel();
+  source.halfInch = previewList().isHalfInch();
   const render::LabelScene scene = render::sceneFromTemplate(source, render::RenderMode::preview);
   const QSizeF size = render::LabelRenderer::outputSize(scene, render::RenderMode::preview);
   if (size.isEmpty()) return;

@@ -115,3 +115,9 @@ void DocumentScope::release() {
   doubleTaps_.clear();
   kept_.clear();
 }
+
+bool isHalfInchDevice(const PrinterModelLookup* models, const QString& device) {
+  if (!models) return false;
+  const std::optional<PrinterInfoModel> model = models->getPrinterInfoModel(device.section(QLatin1Char(','), 0, 0));
+  return model && model->isHalfInch == 1;
+}

@@ -112,6 +112,11 @@ class PrinterModelLookup {
   virtual std::optional<PrinterInfoModel> getPrinterInfoModel(const QString& deviceName) const = 0;
 };
 
+// The template's printer model (the first name of its `device` text) is a
+// half-inch one. The board, printing, export and the spreadsheet preview all
+// ask this, so a frame lays out alike on each.
+[[nodiscard]] bool isHalfInchDevice(const PrinterModelLookup* models, const QString& device);
+
 // Where templates are saved; the defaults are the application's box store
 // and folders.
 struct TemplateStorage {

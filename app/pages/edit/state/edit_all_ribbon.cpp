@@ -137,11 +137,7 @@ QString EditAllRibbon::getRibbonData() const { return ::getRibbonData(getAllRibb
 
 bool EditAllRibbon::isHalfInch() const {
   EditTemplateViewModel* vm = templateViewModelGetter ? templateViewModelGetter() : nullptr;
-  const PrinterModelLookup* printers = scope_.global().printerModels();
-  if (!vm || !printers) return false;
-  const QString device = vm->state().device.section(QLatin1Char(','), 0, 0);
-  const std::optional<PrinterInfoModel> model = printers->getPrinterInfoModel(device);
-  return model && model->isHalfInch == 1;
+  return vm && isHalfInchDevice(scope_.global().printerModels(), vm->state().device);
 }
 
 bool EditAllRibbon::hasExcel() const {
