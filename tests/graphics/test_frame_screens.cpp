@@ -1,6 +1,6 @@
 // Frames and icons in the program's window: a board holding a stretched
-// frame, a mirrored one and two icons, and the frame panel with its catalog
-// (from the loopback double) beside it once the frame is selected. With
+// frame, a mirrored one and two icons, and the frame or material panel with
+// its catalog (from the loopback double) beside it once one is selected. With
 // ZANTRO_GALLERY_DIR set, the screens are saved there.
 #include "app/controls/paged_grid.h"
 #include "app/net/api.h"
@@ -82,14 +82,28 @@ class FrameScreensTest : public ztest::EditScopeTest {
     endScope();
   }
 
-  void boardAndFramePanel() {
+  // Each kind's element selected: its panel beside the board, the catalog
+  // of its kind from the double.
+  void boardAndPanels_data() {
+    QTest::addColumn<qint64>("tag");
+    QTest::addColumn<QString>("catalog");  // the list's path on the double
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("frame") << qint64(0) << "/api/templateVip/getBorderList" << "board_frame_panel.png";
+    QTest::newRow("material") << qint64(2) << "/api/templateVip/getResourceList" << "board_material_panel.png";
+  }
+  void boardAndPanels() {
+    QFETCH(qint64, tag);
+    QFETCH(QString, catalog);
+    QFETCH(QString, shot);
     CloudDouble cloud;
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     const QString base = cloud.baseUrl();
     cloud.on("GET", "/art/frame.png", CloudReply::raw(frameScreensLopsided(QSize(320, 120), QColor(0xD0, 0x50, 0x70)), 200, "image/png"));
     cloud.on("GET", "/art/icon.png", CloudReply::raw(pictests::framePng(QSize(96, 64), QColor(0x30, 0x90, 0xD0)), 200, "image/png"));
-    cloud.on("GET", "/api/templateVip/getBorderTypeList",
-             CloudReply::envelope(200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}}, {{"id", 10}, {"name", "Ribbons"}}})));
+    const auto types = CloudReply::envelope(
+        200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}}, {{"id", 10}, {"name", "Ribbons"}}}));
+    cloud.on("GET", "/api/templateVip/getBorderTypeList", types);
+    cloud.on("GET", "/api/templateVip/getResourceTypeList", types);
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (int id = 1; id <= 12; ++id) {
       rows.push_back({{"id", id}, {"image", base.toStdString() + "/tile/" + std::to_string(id) + ".png"}});
@@ -97,7 +111,7 @@ class FrameScreensTest : public ztest::EditScopeTest {
                CloudReply::raw(pictests::framePng(QSize(160, 60 + (id % 3) * 30), QColor::fromHsv((id * 41) % 360, 160, 200)), 200,
                                "image/png"));
     }
-    cloud.onSequence("POST", "/api/templateVip/getBorderList",
+    cloud.onSequence("POST", catalog,
                      {CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 12}, {"rows", rows}, {"pageCount", 1}}),
                       CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 12}, {"rows", nlohmann::ordered_json::array()}, {"pageCount", 1}})});
 
@@ -116,16 +130,19 @@ class FrameScreensTest : public ztest::EditScopeTest {
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();
     EditorBoard& doc = *global.boards().currentEditorBoard();
-    // The panel's catalog, the document's, asks the double.
+    // The panels' catalogs, the document's, ask the double.
     frameDataViewModelProvider(doc.templateModel().localUUID, doc.templateModel().device, &net);
+    resourceDataViewModelProvider(doc.templateModel().localUUID, doc.templateModel().device, &net);
     board::EditorBoard* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
     QVERIFY(page);
     QVERIFY(cloud.waitForRequests(2));  // both pictures asked for by the board
+    QTRY_COMPARE(cloud.requestsTo("GET", "/art/frame.png").size(), 1);
+    QTRY_COMPARE(cloud.requestsTo("GET", "/art/icon.png").size(), 1);
     QTest::qWait(300);
     QCoreApplication::processEvents();
 
     board::BoardCanvas* canvas = page->canvas();
-    const QPoint at = canvas->toWidget(doc.allRibbon()->getTapRibbon(0)->location().state().getRect().center()).toPoint();
+    const QPoint at = canvas->toWidget(doc.allRibbon()->getTapRibbon(tag)->location().state().getRect().center()).toPoint();
     QTest::mousePress(canvas, Qt::LeftButton, {}, at);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
     AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
@@ -137,9 +154,10 @@ class FrameScreensTest : public ztest::EditScopeTest {
     auto* grid = host->findChild<PagedGrid*>(QString::fromLatin1(kCatalogPanelGrid));
     QVERIFY(grid);
     QTRY_COMPARE(grid->cellCount(), 12);
+    QVERIFY(!cloud.requestsTo("POST", catalog).isEmpty());
     QTest::qWait(500);  // the tiles' pictures arrive, real time
     if (!qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) return;
-    QVERIFY(view.grab().toImage().save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath("board_frames_icons.png")));
+    QVERIFY(view.grab().toImage().save(QDir(qEnvironmentVariable("ZANTRO_GALLERY_DIR")).filePath(shot)));
   }
 };
 
