@@ -18,6 +18,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 // The application object owns the one client.
@@ -75,7 +76,19 @@ NetService::NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts t
   addInterceptor(std::make_shared<DefaultInterceptorsWrapper>(*codes, [this] { return currentToken(); }));
 }
 
-NetService::~NetService() = default;
+// A reply deleted with its manager never signals its end, and the coroutine
+// waiting for it would neither resume nor free its frame: each waiting one
+// is aborted first (its caller gets a cancel). Requests made meanwhile find
+// no manager and fail at once.
+NetService::~NetService() {
+  QNetworkAccessManager* going = std::exchange(manager, nullptr);
+  // A caller resumed by one abort may let go of other replies.
+  QList<QPointer<QNetworkReply>> waiting;
+  for (QNetworkReply* reply : going->findChildren<QNetworkReply*>()) waiting << reply;
+  for (const QPointer<QNetworkReply>& reply : waiting)
+    if (reply) reply->abort();
+  delete going;
+}
 
 void NetService::init(const QString& baseUrl, const NetHeaders& defaultHeaders, NetTimeouts timeouts) {
   if (netServiceSlot()) return;
@@ -182,8 +195,11 @@ QString NetService::goodBodyText(const NetResponse& response) {
 }
 
 QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
+  QPointer<NetService> self(this);
   try {
     NetOutcome out = co_await fetch(request);
+    // Gone while a large reply was read on a worker.
+    if (!self) co_return QString();
     if (out.failure) {
       reportFailure(request, *out.failure);
       co_return QString();
@@ -246,6 +262,8 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
                                                   QStringLiteral("no cloud service address is set")}};
   if (request.cancelToken && request.cancelToken->isCancelled())
     co_return NetOutcome{std::nullopt, NetFailure{NetFailureKind::cancel, QStringLiteral("cancelled")}};
+  if (!manager)
+    co_return NetOutcome{std::nullopt, NetFailure{NetFailureKind::cancel, QStringLiteral("the client is closing")}};
 
   QNetworkRequest qreq(request.url);
   for (const auto& [name, value] : request.headers) {

@@ -15,8 +15,8 @@ class QNetworkAccessManager;
 class NetService : public QObject {
   Q_OBJECT
  public:
-  // Tests make their own clients (and let their requests finish before
-  // destroying them); the application has exactly one, made by init.
+  // Tests make their own clients; the application has exactly one, made by
+  // init. Requests still waiting when a client goes end as cancelled ("").
   NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts timeouts = {}, QObject* parent = nullptr);
   ~NetService() override;
 

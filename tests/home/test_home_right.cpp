@@ -25,8 +25,6 @@ struct RightWindow {
   estest::TempBoxes boxes;
   KestoUserModelBox userBox{boxes.kesto()};
   CloudDouble cloud;
-  NetService net{cloud.baseUrl(), {}};
-  UserInfoViewModel user{net, userBox};
   QString device = QStringLiteral("ZL-200");
   QStringList opened;
   QList<QStringList> helpAsks;
@@ -37,8 +35,10 @@ struct RightWindow {
   HomeServices services;
   // What the printer models tell the column: a model or the list changed.
   std::function<void()> modelsChanged;
-  int bannerCalls = 0;
-  int bannerReplies = 0;
+  // After what the callers of its requests use: a request still on its way
+  // at the end is cancelled when the client goes, while those still live.
+  NetService net{cloud.baseUrl(), {}};
+  UserInfoViewModel user{net, userBox};
   std::unique_ptr<HomeRightColumn> column;
 
   RightWindow() {
@@ -51,29 +51,17 @@ struct RightWindow {
     // data text.
     services.helpLink = [this](QString dev, QString lang, qint64 type) -> QCoro::Task<QString> {
       helpAsks << QStringList{dev, lang, QString::number(type)};
-      co_return helpAddress;
+      QString address = helpAddress;
+      co_return address;
     };
     services.openUrl = [this](const QString& address) { opened << address; };
     services.banners = [this](QString dev, qint64 position) -> QCoro::Task<QList<Banner>> {
-      ++bannerCalls;
       auto asking = NetServiceTemplate::getBanner(net, dev, position);
-      QList<Banner> list;
-      try {
-        list = co_await asking;
-      } catch (...) {
-        ++bannerReplies;
-        throw;
-      }
-      ++bannerReplies;
+      QList<Banner> list = co_await asking;
       co_return list;
     };
     services.watchBannerSources = [this](QObject*, std::function<void()> changed) { modelsChanged = std::move(changed); };
     banners(Json::array());
-  }
-  // A request still on its way when the client goes would never finish.
-  ~RightWindow() {
-    column.reset();
-    (void)QTest::qWaitFor([this] { return bannerReplies == bannerCalls; }, 5000);
   }
   RightWindow(const RightWindow&) = delete;
   RightWindow& operator=(const RightWindow&) = delete;

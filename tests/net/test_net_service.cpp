@@ -440,6 +440,31 @@ class NetServiceFailureTest : public QObject {
     QVERIFY2(watch.logged(QStringLiteral("主动cancel请求 : /api/slow")), qPrintable(watch.logs.join('\n')));
   }
 
+  // A client that goes while requests wait ends them as cancelled: each
+  // caller gets "" at once, and a request made on that answer is not sent.
+  void destroyedClientEndsItsWaitingRequests() {
+    cloud->on("GET", "/api/slow", CloudReply::never());
+    cloud->on("POST", "/api/slow", CloudReply::never());
+    auto net = client();
+    NetWatch watch;
+    auto asking = [](NetService* service) -> QCoro::Task<QStringList> {
+      auto get = service->get2(QStringLiteral("/api/slow"));
+      auto post = service->post2(QStringLiteral("/api/slow"));
+      QStringList answers;
+      answers << co_await get;
+      answers << co_await post;
+      auto again = service->get2(QStringLiteral("/api/slow"));
+      answers << co_await again;
+      co_return answers;
+    };
+    auto task = asking(net.get());
+    QVERIFY(cloud->waitForRequests(2));
+    const QStringList answers = ztest::runTask(std::move(task), [&net](QEventLoop&) { net.reset(); });
+    QCOMPARE(answers, QStringList(3, QString()));
+    QCOMPARE(cloud->requests().size(), 2);
+    QCOMPARE(watch.toasts, QStringList{});
+  }
+
   void tokenCancelledBeforeStartSendsNothing() {
     cloud->on("POST", "/api/x", CloudReply::envelope(200));
     auto net = client();
