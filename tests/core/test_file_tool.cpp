@@ -18,7 +18,8 @@ class FileToolTest : public QObject {
 
  private slots:
   void init() {
-    // Test mode keeps these under ~/.qttest; start each test from nothing.
+    // Test mode keeps these under the run's own ~/.qttest; start each test
+    // from nothing.
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
   }
   void cleanupTestCase() { init(); }

@@ -1,7 +1,9 @@
 #include "support/test_registry.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <map>
@@ -29,6 +31,15 @@ int main(int argc, char** argv) {
     for (const auto& entry : ztest::registry()) std::printf("%s\n", entry.first.c_str());
     return 0;
   }
+  // A home of this run's own: test mode puts every run's data, cache and
+  // settings under ~/.qttest, shared with any other run at the same time.
+  // It sits in the build folder, since the cache must not be under /tmp.
+  QTemporaryDir home(QStringLiteral(ZANTRO_BINARY_DIR "/test-home-XXXXXX"));
+  if (!home.isValid()) {
+    std::fprintf(stderr, "no private home: %s\n", qPrintable(home.errorString()));
+    return 2;
+  }
+  qputenv("HOME", QFile::encodeName(home.path()));
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   auto& tests = ztest::registry();
