@@ -48,6 +48,18 @@ bool spWaitForLine(QProcess& p, QByteArray& buffer, const QByteArray& line, int 
   return true;
 }
 
+// Waits until `part` occurs `count` times in the output.
+bool spWaitForCount(QProcess& p, QByteArray& buffer, const QByteArray& part, int count, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (buffer.count(part) < count) {
+    if (t.elapsed() > timeoutMs || p.state() == QProcess::NotRunning) return false;
+    p.waitForReadyRead(50);
+    buffer += p.readAllStandardOutput();
+  }
+  return true;
+}
+
 // Mirrors the writer tool's value for a sequence number.
 QString spValue(qint64 sequence, int key) {
   const int length = int((sequence * 7919) % 2900) + 20;
@@ -185,6 +197,10 @@ class StoreProcessTest : public QObject {
                              QString::number(rng())});
       QByteArray out;
       QVERIFY2(spWaitForLine(writer, out, "ready", 30000), qPrintable(QString::number(round)));
+      // Most rounds are cut only after the writer reported some puts: on a
+      // loaded machine it may not run at all during the delay.
+      const int reported = int(rng() % 4);
+      QVERIFY2(spWaitForCount(writer, out, "\nok ", reported, 30000), qPrintable(QString::number(round)));
       QElapsedTimer t;
       t.start();
       const int delay = int(rng() % 40);
