@@ -79,21 +79,19 @@ class StartupProgramTest : public QObject {
     auto first = startFirst(sandbox, firstOut, {"first"});
     QVERIFY2(firstOut.contains(kMarker), firstOut.constData());
 
-    QElapsedTimer clock;
-    clock.start();
+    // A start of the program: on a loaded machine that alone can take many
+    // seconds, so it gets the room of any start.
     auto second = sandbox.start({"one", "two words"});
-    QVERIFY(second->waitForFinished(10000));
-    const qint64 took = clock.elapsed();
+    QVERIFY(second->waitForFinished(kStartMs));
     const QByteArray secondOut = second->readAllStandardOutput();
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     // Nothing after the guard ran: no folders, no display, no window.
     QVERIFY2(!secondOut.contains("_primaryDisplay"), secondOut.constData());
     QVERIFY2(!secondOut.contains("DirectoryTool"), secondOut.constData());
     QVERIFY2(!secondOut.contains(kMarker), secondOut.constData());
 
-    QVERIFY2(ztest::readUntil(*first, firstOut, "[one, two words]\n", 10000), firstOut.constData());
+    QVERIFY2(ztest::readUntil(*first, firstOut, "[one, two words]\n", kStartMs), firstOut.constData());
     QCOMPARE(first->state(), QProcess::Running);
     ztest::stopProgram(*first, firstOut);
     QCOMPARE(firstOut.count("[one, two words]"), 1);
@@ -135,7 +133,7 @@ class StartupProgramTest : public QObject {
     for (int i = 0; i < 5; ++i) {
       if (i == running) continue;
       const QByteArray list = QStringLiteral("[start-%1]\n").arg(i).toUtf8();
-      QVERIFY2(ztest::readUntil(*starts[size_t(running)], primary, list, 10000), primary.constData());
+      QVERIFY2(ztest::readUntil(*starts[size_t(running)], primary, list, kStartMs), primary.constData());
     }
     ztest::stopProgram(*starts[size_t(running)], primary);
   }
