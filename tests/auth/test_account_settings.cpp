@@ -71,7 +71,10 @@ struct SettingsBench {
 class SettingsChooser final : public ImageFileChooser {
  public:
   explicit SettingsChooser(QString path) : path_(std::move(path)) {}
-  QCoro::Task<std::optional<QString>> chooseFile(QStringList) override { co_return path_; }
+  QCoro::Task<std::optional<QString>> chooseFile(QStringList) override {
+    std::optional<QString> answer = path_;
+    co_return answer;
+  }
 
  private:
   QString path_;

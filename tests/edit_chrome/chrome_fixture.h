@@ -69,7 +69,8 @@ struct RecordingPictures final : EditorPictures {
   }
   QCoro::Task<std::optional<ImageToolData>> openImageGetData() override {
     calls << "pick";
-    co_return nextImage;
+    std::optional<ImageToolData> picked = nextImage;
+    co_return picked;
   }
 };
 

@@ -90,7 +90,10 @@ void saveShot(const QImage& image, const QString& name) {
 class FixedSavePath : public print::SaveFileDialog {
  public:
   explicit FixedSavePath(QString path) : path_(std::move(path)) {}
-  QCoro::Task<std::optional<QString>> askSavePath(const QString&, const QString&) override { co_return path_; }
+  QCoro::Task<std::optional<QString>> askSavePath(const QString&, const QString&) override {
+    std::optional<QString> answer = path_;
+    co_return answer;
+  }
 
  private:
   QString path_;

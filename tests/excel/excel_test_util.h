@@ -35,7 +35,8 @@ class RecordingCloud final : public ExcelCloudService {
   QList<ExcelSheetModel> sheets;
   QCoro::Task<QList<ExcelSheetModel>> parseXls(QString path) override {
     parsed << path;
-    co_return sheets;
+    QList<ExcelSheetModel> copy = sheets;
+    co_return copy;
   }
   QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override { co_return {}; }
   QCoro::Task<QString> downExcel(CloudExcelItem, QString) override { co_return {}; }

@@ -45,11 +45,15 @@ class ScriptedCloud final : public ExcelCloudService {
   std::optional<QString> download;  // none: the download fails
   int downloads = 0;
   QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
-  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override { co_return list; }
+  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override {
+    QList<CloudExcelItem> copy = list;
+    co_return copy;
+  }
   QCoro::Task<QString> downExcel(CloudExcelItem, QString) override {
     ++downloads;
     if (!download) throw ExcelCloudError("refused");
-    co_return *download;
+    QString path = *download;
+    co_return path;
   }
   QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
   QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }

@@ -18,7 +18,8 @@ class FixedAnswer : public print::SaveFileDialog {
   QCoro::Task<std::optional<QString>> askSavePath(const QString& suggestedName, const QString& filterText) override {
     suggested = suggestedName;
     filter = filterText;
-    co_return answer_;
+    std::optional<QString> answer = answer_;
+    co_return answer;
   }
   QString suggested;
   QString filter;

@@ -42,7 +42,8 @@ class PickerChooser final : public ImageFileChooser {
   explicit PickerChooser(std::optional<QString> answer) : answer_(std::move(answer)) {}
   QCoro::Task<std::optional<QString>> chooseFile(QStringList) override {
     ++asked;
-    co_return answer_;
+    std::optional<QString> answer = answer_;
+    co_return answer;
   }
   int asked = 0;
 

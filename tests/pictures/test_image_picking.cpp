@@ -19,7 +19,8 @@ class AnsweringChooser final : public ImageFileChooser {
   explicit AnsweringChooser(std::optional<QString> answer) : answer_(std::move(answer)) {}
   QCoro::Task<std::optional<QString>> chooseFile(QStringList extensions) override {
     asked << extensions;
-    co_return answer_;
+    std::optional<QString> answer = answer_;
+    co_return answer;
   }
   QList<QStringList> asked;
 

@@ -38,7 +38,10 @@ void newImageClick(const QString& name) {
 class AnswerChooser final : public ImageFileChooser {
  public:
   std::optional<QString> answer;
-  QCoro::Task<std::optional<QString>> chooseFile(QStringList) override { co_return answer; }
+  QCoro::Task<std::optional<QString>> chooseFile(QStringList) override {
+    std::optional<QString> copy = answer;
+    co_return copy;
+  }
 };
 
 }  // namespace

@@ -10,7 +10,10 @@ DesignerCategoryViewModel::DesignerCategoryViewModel(NetService* net, QObject* p
 
 QCoro::Task<QList<CategoryModel>> DesignerCategoryViewModel::state() {
   const QPointer<DesignerCategoryViewModel> self(this);
-  // A copy: the list stays for the next caller.
+  // A copy: the list stays for the next caller. GCC 12 moves from whatever
+  // a co_return names unless it is the coroutine's own object (a member,
+  // `*p`, `a.b`, a non-const reference all lose their value), so coroutines
+  // return a local copy of anything they do not own.
   QList<CategoryModel> out;
   if (loaded_) {
     out = types_;
