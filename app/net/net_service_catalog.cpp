@@ -184,7 +184,7 @@ QCoro::Task<QList<TemplateSizeModel>> getTemplateSizeCategory(NetService& net, Q
 QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev) {
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
   if (text.isEmpty()) co_return {};
-  const auto reply = catalogRead<CategoryModelReq>(text);
+  const auto reply = categoryModelFromJson(text);
   if (reply.ret != 200) co_return {};
   co_return categoriesWithAllEntries(reply.data);
 }
@@ -192,7 +192,7 @@ QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev) {
 QCoro::Task<QList<CategoryModel>> getDeskTemplateTypeList(NetService& net) {
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getDeskTemplateTypeList"));
   if (text.isEmpty()) co_return {};
-  const auto reply = catalogRead<CategoryModelReq>(text);
+  const auto reply = categoryModelFromJson(text);
   if (reply.ret != 200) co_return {};
   co_return reply.data;
 }
@@ -216,7 +216,7 @@ QCoro::Task<QList<Banner>> getBanner(NetService& net, QString dev, qint64 positi
   const Json body{{"dev", dev.toStdString()}, {"position", position}};
   const QString text = co_await net.post2(QStringLiteral("/api/banner/list"), body);
   if (text.isEmpty()) co_return {};
-  co_return catalogRead<BannerResponse>(text).data;
+  co_return bannerResponseFromJson(text).data;
 }
 }  // namespace NetServiceTemplate
 

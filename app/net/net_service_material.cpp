@@ -35,7 +35,7 @@ QCoro::Task<QList<CategoryModel>> getMaterialCategory(NetService& net, QString d
   query.append({QStringLiteral("model"), dev});
   const QString text = co_await net.get2(QStringLiteral("/api/materialVip/typeList"), query);
   if (text.isEmpty()) co_return {};
-  const auto reply = CategoryModelReq::fromJson(rec::parseObject(text, CategoryModelReq::kRecordName));
+  const auto reply = categoryModelFromJson(text);
   if (reply.ret != 200) co_return {};
   co_return categoriesWithAllEntries(reply.data);
 }
