@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QTransform>
 #include <cmath>
@@ -39,6 +41,11 @@ bool imagePathInside(const QString& canonicalPath, const QString& folder) {
 WebPictureLookup& imageWebLookup() {
   static WebPictureLookup lookup;
   return lookup;
+}
+
+WebPictureWaiter& imageWebWaiter() {
+  static WebPictureWaiter waiter;
+  return waiter;
 }
 
 }  // namespace
@@ -142,6 +149,28 @@ void PictureDecodeCache::clear() {
 }
 
 void setWebPictureLookup(WebPictureLookup lookup) { imageWebLookup() = std::move(lookup); }
+
+void setWebPictureWaiter(WebPictureWaiter waiter) { imageWebWaiter() = std::move(waiter); }
+
+void whenWebPicturesReady(const QStringList& addresses, QObject* context, std::function<void()> ready) {
+  const WebPictureWaiter& waiter = imageWebWaiter();
+  if (addresses.isEmpty() || !waiter) {
+    ready();
+    return;
+  }
+  waiter(addresses, context, std::move(ready));
+}
+
+QStringList webPictureAddresses(const QList<QString>& elementData) {
+  QStringList out;
+  for (const QString& data : elementData) {
+    // Pictures, frames and clip-art name their picture in "imageSrc".
+    const QJsonValue src = QJsonDocument::fromJson(data.toUtf8()).object().value(QLatin1String("imageSrc"));
+    const QString address = src.toString();
+    if (address.startsWith(QLatin1String("http")) && !out.contains(address)) out << address;
+  }
+  return out;
+}
 
 QImage sourcePicture(const QString& imageSrc, const QString& templateFolder, const QSize& pixels) {
   if (imageSrc.startsWith(QLatin1String("http"))) {

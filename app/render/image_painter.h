@@ -7,9 +7,13 @@
 
 #include <QImage>
 #include <QSize>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
+
+class QObject;
 
 namespace render {
 
@@ -47,6 +51,18 @@ class PictureDecodeCache {
 // fetching it). None installed: web pictures show the placeholder.
 using WebPictureLookup = std::function<QImage(const QString& address)>;
 void setWebPictureLookup(WebPictureLookup lookup);
+
+// Renderers off the UI thread (printing) only take web pictures already at
+// hand, so a print first waits for its pictures: the waiter fetches the
+// missing ones and calls `ready` (on the context's thread, unless the
+// context is gone) once each is at hand or has failed. None installed:
+// `ready` at once.
+using WebPictureWaiter =
+    std::function<void(const QStringList& addresses, QObject* context, std::function<void()> ready)>;
+void setWebPictureWaiter(WebPictureWaiter waiter);
+void whenWebPicturesReady(const QStringList& addresses, QObject* context, std::function<void()> ready);
+// The web addresses that elements' data draw pictures from, once each.
+[[nodiscard]] QStringList webPictureAddresses(const QList<QString>& elementData);
 
 // The picture an element's source names, scaled for `pixels` when it is a
 // local file: a web address through the lookup, a local path only inside

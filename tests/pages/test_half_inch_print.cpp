@@ -8,6 +8,7 @@
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
@@ -15,11 +16,13 @@
 #include "app/render/label_renderer.h"
 #include "edit_state/edit_state_fixture.h"
 #include "print_fixture.h"
+#include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -196,6 +199,63 @@ class HalfInchPrintTest : public QObject {
     area.reset();
     global.setPrinterModels(nullptr);
     EditGlobalScope::resetForTests();
+  }
+
+  // A template printed from the panel at once, never shown on a board: its
+  // frame picture arrives 800 ms after the click, and the page still
+  // carries it (pages are drawn on workers, which only take pictures at
+  // hand). Asked for once, by the panel.
+  void webPictureArrivesBeforeThePages() {
+    ztest::CloudDouble cloud;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(halfInchBands().save(&buffer, "PNG"));
+    cloud.on("GET", "/art/bands.png", ztest::CloudReply::raw(png, 200, "image/png").after(800));
+    installImagePictures();
+
+    FrameRibbonModel f = makeFrameModel(cloud.baseUrl() + "/art/bands.png");
+    f.x = 5;
+    f.y = 2.5;
+    f.width = 40;
+    f.height = 5;
+    TemplateModel label = print_fixture::labelOf(
+        50, 10, 90, {ribbonTransformTool().makeBaseModel(ribbonModelToJson(RibbonModel{f}), value(RibbonType::frame))});
+    label.device = QStringLiteral("AB1");
+
+    const int before = int(cupsd_.jobs(kHalfInchQueue).size());
+    print::PrintPanelServices services;
+    services.printers = printers_.get();
+    services.models = &models_;
+    services.maxPrintNum = [] { return 9.0; };
+    services.renderWorkers = 1;
+    const QString tag = print::showPrintTemplateDialog4(label, std::nullopt, false, services);
+    auto* panel = window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
+    QVERIFY(panel);
+    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    panel->printImage();
+    QVERIFY(panel->isPrinting());
+    QVERIFY(done.wait(60000));
+    const auto outcome = done.at(0).at(0).value<print::RunOutcome>();
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(cloud.requestsTo("GET", "/art/bands.png").size(), 1);
+    // The preview was drawn again with the picture.
+    QCOMPARE(halfInchSpan(panel->pagePicture(1), 40, qRgb(255, 0, 0)).first >= 0, true);
+    while (!window_->layer->openTags(LayerEntryKind::dialog).isEmpty()) window_->layer->dismiss();
+    (void)window_->waitSettled();
+    QVERIFY(cupsd_.waitForJobs(kHalfInchQueue, before + 1));
+    const QString file = ztest::writeBytes(dir_.path(), QStringLiteral("web-%1.pdf").arg(before),
+                                           cupsd_.jobs(kHalfInchQueue).last().document);
+    const QImage onPaper = ztest::pdfPage(file, 1, 203);
+    // Stretched over 320 dots on an ordinary model: 140, 60, 120.
+    for (const auto& [colour, expected] : {std::pair{qRgb(255, 0, 0), HalfInchSpan(40, 179)},
+                                           std::pair{qRgb(0, 255, 0), HalfInchSpan(180, 239)},
+                                           std::pair{qRgb(0, 0, 255), HalfInchSpan(240, 359)}}) {
+      const HalfInchSpan paper = halfInchSpan(onPaper, 40, colour);
+      QVERIFY2(halfInchNear(paper, expected), qPrintable(QStringLiteral("paper %1-%2").arg(paper.first).arg(paper.second)));
+    }
+    render::setWebPictureWaiter({});
+    render::setWebPictureLookup({});
   }
 };
 

@@ -21,6 +21,7 @@
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/printer_models.h"
 #include "app/pages/print/printer_settings.h"
+#include "app/render/image_painter.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
 
@@ -221,9 +222,18 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
   if (services_.printers) connect(services_.printers, &PrinterList::changed, this, &PrintTemplateDialog4::refreshPrinters);
   refreshPrinters();
   refresh();
+  // The preview shows web pictures once they have come.
+  if (const QStringList pictures = webPictures(); !pictures.isEmpty())
+    render::whenWebPicturesReady(pictures, this, [this] { refresh(); });
 }
 
 PrintTemplateDialog4::~PrintTemplateDialog4() = default;
+
+QStringList PrintTemplateDialog4::webPictures() const {
+  QList<QString> elementData;
+  for (const EditRibbonBaseModel& w : content_->elementsFor(pages_->state().index)) elementData << w.data;
+  return render::webPictureAddresses(elementData);
+}
 
 QWidget* PrintTemplateDialog4::printerColumn() {
   auto* column = new QWidget(this);
@@ -514,13 +524,23 @@ void PrintTemplateDialog4::chooseRange(PrintRangeType type) {
 }
 
 void PrintTemplateDialog4::printImage() {
-  if (run_) return;
+  if (isPrinting()) return;
   const platform::PrinterEntry printer =
       services_.printers ? services_.printers->currentPrinter() : PrinterList::placeholder();
   if (printer.name == QLatin1String(kNoPrinterName)) {
     showToastLocalize(QString::fromUtf8(kNoPrinterNotice));
     return;
   }
+  // Pages are drawn on workers, which only take web pictures at hand: the
+  // run starts once each has come or failed (at once when all are here).
+  waitingForPictures_ = true;
+  render::whenWebPicturesReady(webPictures(), this, [this, printer] {
+    waitingForPictures_ = false;
+    startRun(printer);
+  });
+}
+
+void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   const double dpi = resolutionFor(services_.models, printer.name);
   pages_->updateCureentIdx(0);
   const qint64 copies = pages_->state().page;

@@ -106,7 +106,7 @@ class PrintTemplateDialog4 : public QWidget {
   [[nodiscard]] PrintPreview* preview() const { return preview_; }
   [[nodiscard]] bool rangeSectionShown() const;
   [[nodiscard]] bool pageBarShown() const;
-  [[nodiscard]] bool isPrinting() const { return run_ != nullptr; }
+  [[nodiscard]] bool isPrinting() const { return run_ != nullptr || waitingForPictures_; }
   [[nodiscard]] const std::optional<RunOutcome>& lastOutcome() const { return lastOutcome_; }
 
   // The run behind the print button (it waits 300 ms before calling this).
@@ -125,6 +125,8 @@ class PrintTemplateDialog4 : public QWidget {
   void setCopies(std::optional<QtyNumber> value);
   void showPage(qint64 page);
   void chooseRange(PrintRangeType type);
+  [[nodiscard]] QStringList webPictures() const;
+  void startRun(const platform::PrinterEntry& printer);
 
   TemplateModel templateModel_;
   std::optional<ExcelRibbonModel> excel_;
@@ -149,6 +151,7 @@ class PrintTemplateDialog4 : public QWidget {
   QWidget* pageBar_ = nullptr;
   TextLocalize* pageText_ = nullptr;
   std::unique_ptr<PrintRun> run_;
+  bool waitingForPictures_ = false;  // a print asked for waits for its web pictures
   std::optional<RunOutcome> lastOutcome_;
 };
 

@@ -23,6 +23,8 @@
 #include <QThread>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,7 @@ class WebPictureSource : public QObject {
         if (image.isNull()) {
           llog().e(QString::fromUtf8(render::kImageLoadFailed) + address);
           failed_.insert(address);
+          settle(address);
           return;
         }
         {
@@ -68,16 +71,68 @@ class WebPictureSource : public QObject {
         }
         for (QWidget* w : QApplication::allWidgets())
           if (auto* canvas = dynamic_cast<board::BoardCanvas*>(w)) canvas->update();
+        settle(address);
       });
     }
     return {};
   }
 
+  // Calls `ready` once every address is at hand or has failed, or after the
+  // download time-out should an answer never come.
+  void whenReady(const QStringList& addresses, QObject* context, std::function<void()> ready) {
+    for (const QString& a : addresses)
+      if (!atHand(a)) lookup(a);  // starts the fetch
+    QSet<QString> missing;
+    for (const QString& a : addresses)
+      if (!atHand(a) && pending_.contains(a)) missing.insert(a);
+    if (missing.isEmpty()) {
+      ready();
+      return;
+    }
+    const quint64 id = ++lastWaiter_;
+    waiters_.push_back({id, std::move(missing), QPointer<QObject>(context), std::move(ready)});
+    QTimer::singleShot(kWaitMs, this, [this, id] { finish([id](const Waiter& w) { return w.id == id; }); });
+  }
+
  private:
+  static constexpr int kWaitMs = 30000;  // the network cache's transfer time-out
+  struct Waiter {
+    quint64 id;
+    QSet<QString> missing;
+    QPointer<QObject> context;
+    std::function<void()> ready;
+  };
+
+  bool atHand(const QString& address) {
+    QMutexLocker lock(&mutex_);
+    return pictures_.contains(address);
+  }
+  void settle(const QString& address) {
+    for (Waiter& w : waiters_) w.missing.remove(address);
+    finish([](const Waiter& w) { return w.missing.isEmpty(); });
+  }
+  // The callbacks run after the list is updated: one may start another wait.
+  template <typename Done>
+  void finish(Done done) {
+    std::vector<Waiter> ended;
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+      if (done(*it)) {
+        ended.push_back(std::move(*it));
+        it = waiters_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (Waiter& w : ended)
+      if (w.context && w.ready) w.ready();
+  }
+
   QMutex mutex_;
   QHash<QString, QImage> pictures_;
   QSet<QString> pending_;
   QSet<QString> failed_;
+  std::vector<Waiter> waiters_;
+  quint64 lastWaiter_ = 0;
 };
 
 }  // namespace
@@ -167,4 +222,7 @@ void installImagePictures() {
   editorServices().setPictures(&pictures);
   if (!imageFileChooser()) setImageFileChooser(std::make_shared<DialogImageChooser>());
   render::setWebPictureLookup([](const QString& address) { return web->lookup(address); });
+  render::setWebPictureWaiter([](const QStringList& addresses, QObject* context, std::function<void()> ready) {
+    web->whenReady(addresses, context, std::move(ready));
+  });
 }
