@@ -1,6 +1,7 @@
 // Draws the pictures of the code, shape and line panels into assets/icons:
 // the barcode and 2-D code type lists, the text position segments, the red
-// error mark, the four shape kinds and the two line styles.
+// error mark, the four shape kinds and the two line styles; and the "more"
+// button of the picture catalogs' category rows.
 // Everything is painted here with QPainter; run it again after a change:
 //   g++ -std=c++20 -fPIC scripts/code-icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/code-icons
 //   QT_QPA_PLATFORM=offscreen /tmp/code-icons assets/icons [contact-sheet.png]
@@ -212,6 +213,25 @@ QImage iconsError() {
   return image;
 }
 
+// The catalogs' "more" button (it opens the list of every category): a grey
+// ring around a downward chevron, 90 x 90 (45 units at twice the pixels).
+QImage iconsMore() {
+  const int side = 90;
+  QImage image = iconsCanvas(side, side);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0xC8, 0xC8, 0xC8), 3));
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(14, 14, side - 28, side - 28));
+  QPen chevron(QColor(0x33, 0x33, 0x33), 5);
+  chevron.setCapStyle(Qt::RoundCap);
+  chevron.setJoinStyle(Qt::RoundJoin);
+  p.setPen(chevron);
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF({QPointF(33, 39), QPointF(45, 52), QPointF(57, 39)}));
+  return image;
+}
+
 // The shape kinds and line styles: black on clear, 48 x 48 (24 units at
 // twice the pixels); the panels colour them.
 enum class IconsFigure { circle, oval, rounded, rectangle, solid, dashed };
@@ -280,6 +300,7 @@ int main(int argc, char** argv) {
   ok &= iconsSave(iconsFigure(IconsFigure::rectangle), dir, QStringLiteral("tool_矩形"));
   ok &= iconsSave(iconsFigure(IconsFigure::solid), dir, QStringLiteral("tool_直线"));
   ok &= iconsSave(iconsFigure(IconsFigure::dashed), dir, QStringLiteral("tool_虚线"));
+  ok &= iconsSave(iconsMore(), dir, QStringLiteral("more_dialog"));
   // A second argument: all pictures on one grey sheet, to look at them.
   if (argc > 2) {
     int w = 0, h = 8;
