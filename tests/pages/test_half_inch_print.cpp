@@ -61,8 +61,8 @@ QImage halfInchBands() {
 
 // A 50 x 10 mm label printed as drawn, holding a 40 x 5 mm frame at
 // (5, 2.5) mm: 320 x 40 dots from (40, 20).
-TemplateModel halfInchLabel(const QString& device) {
-  FrameRibbonModel f = makeFrameModel(kHalfInchFrame);
+TemplateModel halfInchLabel(const QString& device, const QString& address = kHalfInchFrame) {
+  FrameRibbonModel f = makeFrameModel(address);
   f.x = 5;
   f.y = 2.5;
   f.width = 40;
@@ -100,6 +100,15 @@ class HalfInchPrintTest : public QObject {
   std::unique_ptr<estest::TempBoxes> boxes_;
   std::unique_ptr<print::PrinterList> printers_;
   HalfInchModels models_;
+
+  print::PrintPanelServices panelServices() {
+    print::PrintPanelServices services;
+    services.printers = printers_.get();
+    services.models = &models_;
+    services.maxPrintNum = [] { return 9.0; };
+    services.renderWorkers = 1;
+    return services;
+  }
 
  private slots:
   void initTestCase() {
@@ -167,12 +176,7 @@ class HalfInchPrintTest : public QObject {
 
     // The same template through the print panel to the print server.
     const int before = int(cupsd_.jobs(kHalfInchQueue).size());
-    print::PrintPanelServices services;
-    services.printers = printers_.get();
-    services.models = &models_;
-    services.maxPrintNum = [] { return 9.0; };
-    services.renderWorkers = 1;
-    const QString tag = print::showPrintTemplateDialog4(label, std::nullopt, false, services);
+    const QString tag = print::showPrintTemplateDialog4(label, std::nullopt, false, panelServices());
     (void)window_->waitSettled();
     auto* panel = window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
     QVERIFY(panel);
@@ -214,22 +218,10 @@ class HalfInchPrintTest : public QObject {
     cloud.on("GET", "/art/bands.png", ztest::CloudReply::raw(png, 200, "image/png").after(800));
     installImagePictures();
 
-    FrameRibbonModel f = makeFrameModel(cloud.baseUrl() + "/art/bands.png");
-    f.x = 5;
-    f.y = 2.5;
-    f.width = 40;
-    f.height = 5;
-    TemplateModel label = print_fixture::labelOf(
-        50, 10, 90, {ribbonTransformTool().makeBaseModel(ribbonModelToJson(RibbonModel{f}), value(RibbonType::frame))});
-    label.device = QStringLiteral("AB1");
+    const TemplateModel label = halfInchLabel(QStringLiteral("AB1"), cloud.baseUrl() + "/art/bands.png");
 
     const int before = int(cupsd_.jobs(kHalfInchQueue).size());
-    print::PrintPanelServices services;
-    services.printers = printers_.get();
-    services.models = &models_;
-    services.maxPrintNum = [] { return 9.0; };
-    services.renderWorkers = 1;
-    const QString tag = print::showPrintTemplateDialog4(label, std::nullopt, false, services);
+    const QString tag = print::showPrintTemplateDialog4(label, std::nullopt, false, panelServices());
     auto* panel = window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
     QVERIFY(panel);
     QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
