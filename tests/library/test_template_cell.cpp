@@ -127,12 +127,25 @@ class TemplateCellTest : public QObject {
         {{.name = "https", .height = 30, .width = 40, .imageUrl = "https://127.0.0.1:1/p.png"},
          TemplateCell::PreviewSource::web, TemplateCell::PreviewState::failed},
     };
+    QHash<QString, std::pair<QImage, QRect>> drawnAs;
     for (const Row& row : rows) {
       TemplateCell* cell = shownCell(window, row.args);
       QVERIFY2(QTest::qWaitFor([&] { return cell->previewState() != TemplateCell::PreviewState::loading; }, 10000),
                qPrintable(row.args.name));
       QVERIFY2(cell->previewSource() == row.source, qPrintable(row.args.name));
       QVERIFY2(cell->previewState() == row.state, qPrintable(row.args.name));
+      drawnAs[row.args.name] = {cell->grab().toImage(), cell->previewRect().toRect()};
+    }
+    // The placeholder stands in for a preview that cannot be read: the
+    // failed cell's preview area differs from the blank cell's.
+    for (const QString& failed : {QStringLiteral("history"), QStringLiteral("https")}) {
+      const auto& [drawn, area] = drawnAs[failed];
+      const QImage& blank = drawnAs[QStringLiteral("nothing")].first;
+      QCOMPARE(drawn.size(), blank.size());
+      int differing = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) differing += drawn.pixel(x, y) != blank.pixel(x, y);
+      QVERIFY2(differing > 20, qPrintable(failed));
     }
 
     TemplateCell* cell = shownCell(window, {.name = "zero width", .height = 30, .width = 0}, {240, 300});

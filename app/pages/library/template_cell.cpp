@@ -2,6 +2,7 @@
 
 #include "app/controls/network_image.h"
 #include "app/controls/progress_ring.h"
+#include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/common_ext.h"
@@ -47,7 +48,6 @@ const MenuRow& menuRow(TemplateCellMenuType type) {
   return kMenuRows[0];
 }
 
-constexpr const char* kNullImage = ":/assets/icons/null_image@2x.png";
 constexpr const char* kPrinterIcon = ":/assets/icons/printer_icon@2x.png";
 
 // A side that is not positive counts as 100 design units.
@@ -73,7 +73,7 @@ TemplateCell::TemplateCell(TemplateCellArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)), shadow_(new QVariantAnimation(this)) {
   setAttribute(Qt::WA_Hover);
   setMouseTracking(true);
-  placeholder_ = QImage(QString::fromLatin1(kNullImage));
+  placeholder_ = QImage(nullImagePath());
   printerIcon_ = QImage(QString::fromLatin1(kPrinterIcon));
   shadow_->setDuration(200);
   connect(shadow_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
