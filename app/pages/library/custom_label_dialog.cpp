@@ -276,16 +276,16 @@ void NewCustomLabelDialog::takeName() {
 
 void NewCustomLabelDialog::setWidthInUnit(double v) {
   widthMM_ = isInch() ? v * 25.4 : v;
-  TemplateModel next = workingCopy();
-  next.width = widthMM_;
-  next.height = heightMM_;
-  sizing_ = true;
-  update(next);
-  sizing_ = false;
+  applySize();
 }
 
 void NewCustomLabelDialog::setHeightInUnit(double v) {
   heightMM_ = isInch() ? v * 25.4 : v;
+  applySize();
+}
+
+// The typed size goes to the working copy without rebuilding the panel.
+void NewCustomLabelDialog::applySize() {
   TemplateModel next = workingCopy();
   next.width = widthMM_;
   next.height = heightMM_;

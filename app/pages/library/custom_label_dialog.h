@@ -70,6 +70,7 @@ class NewCustomLabelDialog : public QWidget {
   // What the size inputs do with a value in the chosen unit.
   void setWidthInUnit(double value);
   void setHeightInUnit(double value);
+  void applySize();
   void confirm();
 
  private:
