@@ -61,7 +61,6 @@ class WebPictureSource : public QObject {
         pending_.remove(address);
         if (image.isNull()) {
           llog().e(QString::fromUtf8(render::kImageLoadFailed) + address);
-          failed_.insert(address);
           settle(address);
           return;
         }
@@ -130,7 +129,6 @@ class WebPictureSource : public QObject {
   QMutex mutex_;
   QHash<QString, QImage> pictures_;
   QSet<QString> pending_;
-  QSet<QString> failed_;
   std::vector<Waiter> waiters_;
   quint64 lastWaiter_ = 0;
 };
