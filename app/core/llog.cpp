@@ -1,5 +1,6 @@
 #include "app/core/llog.h"
 #include "app/core/llog_listening.h"
+#include "platform/console/console.h"
 
 #include <cstdio>
 #include <mutex>
@@ -30,7 +31,7 @@ void llogWrite(LogLevel level, const QString& message) {
   std::lock_guard lock(llogMutex());
   if (llogSink()) llogSink()(level, message);
 #if !ZANTRO_RELEASE
-  const QByteArray bytes = message.toUtf8();
+  const QByteArray bytes = platform::consoleLine(message).toUtf8();
   std::fprintf(stderr, "[%s]%s\n", llogLevelName(level), bytes.constData());
 #endif
 }

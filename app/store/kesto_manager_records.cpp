@@ -102,7 +102,7 @@ QList<QPair<QString, TemplateModel>> KestoManager::convertJsonToMapModel(const Q
     const QString member = value.is_string() ? QString::fromStdString(value.get<std::string>())
                                              : writeCompactJsonText(value);
     TemplateModel model = templateModelFromJson(member);
-    platform::consolePrint(model.toString());
+    platform::consolePrint(platform::consoleLine(model.toString()));
     out.append({QString::fromStdString(name), std::move(model)});
   }
   return out;

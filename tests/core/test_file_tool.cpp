@@ -38,7 +38,10 @@ class FileToolTest : public QObject {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QCOMPARE(t.appDataSaveDirectoryPath(), data);
     QCOMPARE(t.cacheDirectoryPath(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
-    QVERIFY(!t.cacheDirectoryPath().startsWith(QDir::tempPath()));
+    // The user's own cache, not the shared temporary folder (which may still
+    // hold the whole home, as when the checkout lives under /tmp).
+    QVERIFY(t.cacheDirectoryPath().startsWith(QDir::homePath() + u'/'));
+    QVERIFY(t.cacheDirectoryPath() != QDir::tempPath());
     QVERIFY(QDir(t.cacheDirectoryPath()).exists());
     QCOMPARE(t._tempDirectoryPath(), QDir::tempPath());
     QCOMPARE(t.backupDirPath(), data + "/Backup");

@@ -208,7 +208,8 @@ class SingleInstanceTest : public QObject {
     }
     qputenv("XDG_RUNTIME_DIR", saved);
     QVERIFY(!cache.isEmpty());
-    QVERIFY2(folder.startsWith(cache + u'/') && !folder.startsWith(QStringLiteral("/tmp/")), qPrintable(folder));
+    // Inside the user's own cache under the home, wherever the home lives.
+    QVERIFY2(folder.startsWith(cache + u'/') && cache.startsWith(QDir::homePath() + u'/'), qPrintable(folder));
     QCOMPARE(result, platform::SingleInstance::Result::primary);
     QVERIFY(socket.startsWith(folder + u'/'));
     QCOMPARE(QFileInfo(folder).ownerId(), uint(::geteuid()));

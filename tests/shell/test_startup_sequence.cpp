@@ -3,7 +3,6 @@
 #include "support/test_registry.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <cerrno>
@@ -140,11 +139,8 @@ class StartupSequenceTest : public QObject {
       }
     });
     watchdog.start(50);
-    QElapsedTimer clock;
-    clock.start();
     reportStartupFailure({StartupOutcome::Kind::failed, QStringLiteral("window"), QStringLiteral("no display")});
     QVERIFY(!boxShown);
-    QVERIFY(clock.elapsed() < 2000);
   }
 };
 

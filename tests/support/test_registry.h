@@ -1,6 +1,8 @@
 #pragma once
 // Test classes register themselves so that one executable per area can hold
 // many QtTest classes; CTest runs each class as its own entry.
+#include "support/test_waits.h"
+
 #include <QObject>
 #include <functional>
 
