@@ -22,6 +22,7 @@
 #include "app/pages/print/printer_models.h"
 #include "app/core/package_info.h"
 #include "app/shell/startup_sequence.h"
+#include "app/shell/store_repair_notice.h"
 #include "app/core/window_size_config.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
@@ -203,6 +204,7 @@ QWidget* appEntryShowView() {
   pictureCatalogAccess() = {.deviceName = [select] { return select ? select->getState().deviceName : QString(); },
                             .isDesigner = [user] { return user && user->isDesigner(); },
                             .hasLogin = [user] { return user && user->hasLogin(); }};
+  showStoreRepairNotice(view, kestoDB().boxRepairs());
   return view;
 }
 }  // namespace

@@ -128,6 +128,29 @@ QCoro::Task<void> KestoManager::openBox(QString* opening) {
   _resourceModelBox = co_await store_.openBox<ResourceItem>(*opening);
 }
 
+QList<KestoBoxRepair> KestoManager::boxRepairs() const {
+  QList<KestoBoxRepair> out;
+  const QStringList& names = boxNames();
+  const kesto::BoxBaseImpl* boxes[] = {
+      _keyValueBox.impl(),        _userModelBox.impl(),     _templateBox.impl(),   _templateHistoryBox.impl(),
+      _templateShareBox.impl(),   _lastOpenBox.impl(),      _lastOpenLabelBox.impl(), _printerBox.impl(),
+      _excelModelBox.impl(),      _materiaDataModelBox.impl(), _resourceModelBox.impl(),
+  };
+  for (int i = 0; i < names.size(); ++i) {
+    if (!boxes[i]) continue;
+    const std::optional<kesto::BoxRepair>& repair = boxes[i]->backend().repair();
+    if (!repair) continue;
+    out.append({.boxName = names[i],
+                .lostEntries = repair->report.damagedFrames(),
+                .lostBytes = repair->report.damagedBytes(),
+                .readBack = repair->report.framesAfterDamage,
+                .tornTailOnly = repair->report.tornTailOnly,
+                .pending = repair->pending,
+                .keptIn = repair->keptIn});
+  }
+  return out;
+}
+
 // The one entry a first start adds; an existing value stays as it is. The
 // start waits for it, so a data folder that takes no writes is reported.
 QCoro::Task<bool> KestoManager::initBaseData() {

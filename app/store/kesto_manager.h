@@ -44,6 +44,17 @@ struct KestoStartError {
   QString toString() const;
 };
 
+// A box that was found damaged when it opened and was read past the damage.
+struct KestoBoxRepair {
+  QString boxName;       // as the box table names it
+  int lostEntries = 0;   // stored changes that could not be read back (an estimate)
+  qint64 lostBytes = 0;
+  int readBack = 0;      // entries read back after the damage
+  bool tornTailOnly = false;  // only an interrupted last write: nothing acknowledged is missing
+  bool pending = false;  // the file is repaired before the box's next write
+  QString keptIn;        // where the damaged bytes went
+};
+
 class KestoManager {
  public:
   // The process-wide instance over the process-wide store.
@@ -67,6 +78,8 @@ class KestoManager {
   QCoro::Task<std::optional<KestoStartError>> initDB();
   QCoro::Task<std::optional<KestoStartError>> initDB(QString databaseFolder);
   bool isStarted() const { return started_; }
+  // The boxes that were damaged when they opened, in opening order.
+  QList<KestoBoxRepair> boxRepairs() const;
   const QString& databaseFolder() const { return databaseFolder_; }
 
   // ---- key-value box -------------------------------------------------------------

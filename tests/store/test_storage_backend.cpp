@@ -225,42 +225,52 @@ class StorageBackendTest : public QObject {
     const QByteArray b = sbFrames({Frame("two", QList<qint64>{2, 2})});
     const QByteArray c = sbFrames({Frame(3, 3.0)});
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<qint64>("truncatedAt");
+    QTest::addColumn<QByteArray>("repaired");
+    QTest::addColumn<QByteArray>("cut");
     QTest::addColumn<int>("kept");
-    QTest::newRow("cut in the middle of a frame") << a + b + c.left(c.size() / 2) << qint64(a.size() + b.size()) << 2;
-    QByteArray flipped = a + b + c;
-    flipped[a.size() + 8] = char(flipped[a.size() + 8] ^ 0x10);
-    QTest::newRow("flipped byte, intact frame after it") << flipped << qint64(a.size()) << 1;
-    QTest::newRow("length below 8") << a + b + QByteArray::fromHex("0500000000000000") + c << qint64(a.size() + b.size())
-                                    << 2;
-    QTest::newRow("trailing garbage") << a + b + c + QByteArray("\x01\x02\x03", 3) << qint64(a.size() + b.size() + c.size())
-                                      << 3;
+    QTest::newRow("cut in the middle of a frame") << a + b + c.left(c.size() / 2) << a + b << c.left(c.size() / 2) << 2;
+    QByteArray flipped = b;
+    flipped[8] = char(flipped[8] ^ 0x10);
+    // The frame after the damaged one passes its checks: it is read back.
+    QTest::newRow("flipped byte, intact frame after it") << a + flipped + c << a + c << flipped << 2;
+    const QByteArray shortLength = QByteArray::fromHex("0500000000000000");
+    QTest::newRow("length below 8") << a + b + shortLength + c << a + b + c << shortLength << 3;
+    QTest::newRow("trailing garbage") << a + b + c + QByteArray("\x01\x02\x03", 3) << a + b + c
+                                      << QByteArray("\x01\x02\x03", 3) << 3;
   }
   void recovery() {
     QFETCH(QByteArray, content);
-    QFETCH(qint64, truncatedAt);
+    QFETCH(QByteArray, repaired);
+    QFETCH(QByteArray, cut);
     QFETCH(int, kept);
     writeFile(path("box.kesto"), content);
     NoticeCatcher notices;
     Box<> box = open();
     QCOMPARE(notices.count("Recovering corrupted box."), 1);
-    QCOMPARE(QFileInfo(path("box.kesto")).size(), truncatedAt);
+    QCOMPARE(readFile(path("box.kesto")), repaired);
     QCOMPARE(box.length(), qint64(kept));
-    // What was cut off is kept beside the box, and the notice says where:
-    // the repaired box and the kept part make up the file as it was.
-    const QStringList cut = QDir(dir->path()).entryList({"box.kesto.cut-*"}, QDir::Files);
-    QCOMPARE(cut.size(), qsizetype(1));
-    QCOMPARE(readFile(path("box.kesto")) + readFile(path(cut[0])), content);
-    QCOMPARE(notices.lines.value(1), QStringLiteral("The cut-off part of the box (%1 bytes) was kept in %2")
-                                         .arg(content.size() - truncatedAt)
-                                         .arg(QDir::toNativeSeparators(path(cut[0]))));
+    // What was cut off is kept beside the box, and the notice says where.
+    const QStringList cutFiles = QDir(dir->path()).entryList({"box.kesto.cut-*"}, QDir::Files);
+    QCOMPARE(cutFiles.size(), qsizetype(1));
+    QCOMPARE(readFile(path(cutFiles[0])), cut);
+    const bool tail = content.endsWith(cut);
+    const QString where = QDir::toNativeSeparators(path(cutFiles[0]));
+    QCOMPARE(notices.lines.value(1),
+             tail ? QStringLiteral("The cut-off part of the box (%1 bytes) was kept in %2").arg(cut.size()).arg(where)
+                  : QStringLiteral("The damaged parts of the box (%1 bytes, about 1 entries) were cut out and "
+                                   "kept in %2")
+                        .arg(cut.size())
+                        .arg(where));
     QCOMPARE(box.get(1), KestoValue("one"));
-    if (kept >= 2) QCOMPARE(box.get("two"), KestoValue(QList<qint64>{2, 2}));
-    // The next write starts at the cut.
+    const QByteArray b = sbFrames({Frame("two", QList<qint64>{2, 2})});
+    const QByteArray c = sbFrames({Frame(3, 3.0)});
+    QCOMPARE(box.get("two"), repaired.contains(b) ? KestoValue(QList<qint64>{2, 2}) : KestoValue());
+    QCOMPARE(box.get(3), repaired.contains(c) ? KestoValue(3.0) : KestoValue());
+    // The next write starts at the end of the repaired file.
     awaitTask(box.put("after", true));
     const QByteArray now = readFile(path("box.kesto"));
-    QCOMPARE(now.left(int(truncatedAt)), content.left(int(truncatedAt)));
-    QCOMPARE(box.impl()->keystore().get("after")->offset, truncatedAt);
+    QCOMPARE(now.left(repaired.size()), repaired);
+    QCOMPARE(box.impl()->keystore().get("after")->offset, qint64(repaired.size()));
     reopenStore(box);
     NoticeCatcher again;
     Box<> reopened = open();
@@ -292,20 +302,27 @@ class StorageBackendTest : public QObject {
     QCOMPARE(box.length(), qint64(1));
   }
 
-  // A cut-off part that cannot be kept is not cut: the opening fails and
-  // the box file stays as it was.
-  void cutTailThatCannotBeKeptFailsOpening() {
-    const QByteArray content = sbFrames({Frame(1, "one")}) + QByteArray("\x05\x00", 2);
+  // A cut-off part that cannot be kept is not cut: the box opens as found,
+  // no part of the cut file stays behind, and the first write once the disk
+  // takes it again repairs the box.
+  void cutTailThatCannotBeKeptOpensAsFound() {
+    const QByteArray good = sbFrames({Frame(1, "one")});
+    const QByteArray content = good + QByteArray("\x05\x00", 2);
     writeFile(path("box.kesto"), content);
-    {
-      FaultInjector fault([](kesto::KestoFileOp op, const QString& p) {
-        return op == kesto::KestoFileOp::Write && p.contains(".kesto.cut-") ? ENOSPC : 0;
-      });
-      QVERIFY(taskError(store->openBox<>("box")).contains("No space left on device"));
-    }
-    QCOMPARE(readFile(path("box.kesto")), content);
+    std::optional<FaultInjector> fault(std::in_place, [](kesto::KestoFileOp op, const QString& p) {
+      return op == kesto::KestoFileOp::Write && p.contains(".kesto.cut-") ? ENOSPC : 0;
+    });
     Box<> box = open();
     QCOMPARE(box.length(), qint64(1));
+    QVERIFY(taskError(box.put(2, "two")).contains("No space left on device"));
+    QCOMPARE(readFile(path("box.kesto")), content);
+    QVERIFY(QDir(dir->path()).entryList({"box.kesto.cut-*"}).isEmpty());
+    fault.reset();
+    awaitTask(box.put(2, "two"));
+    QCOMPARE(box.impl()->keystore().get(2)->offset, qint64(good.size()));
+    reopenStore(box);
+    Box<> reopened = open();
+    QCOMPARE(reopened.length(), qint64(2));
   }
 
   void boxBeyondTheBoundIsRefused() {

@@ -82,14 +82,17 @@ qint64 BinaryReaderImpl::readInt() { return brTruncate(readDouble()); }
 bool BinaryReaderImpl::readBool() { return readByte() != 0; }
 
 QString BinaryReaderImpl::decodeUtf8(const char* p, qint64 size) const {
-  bool ascii = true;
-  for (qint64 i = 0; i < size; ++i) {
-    if (quint8(p[i]) >= 0x80) {
-      ascii = false;
-      break;
-    }
+  // Most stored text is ASCII: tested eight bytes at a time, it is widened
+  // without the decoder.
+  quint64 high = 0;
+  qint64 i = 0;
+  for (; i + 8 <= size; i += 8) {
+    quint64 word;
+    std::memcpy(&word, p + i, 8);
+    high |= word;
   }
-  if (ascii) return QString::fromLatin1(p, qsizetype(size));
+  for (; i < size; ++i) high |= quint8(p[i]);
+  if (!(high & 0x8080808080808080ull)) return QString::fromLatin1(p, qsizetype(size));
   QStringDecoder decoder(QStringDecoder::Utf8,
                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
   QString s = decoder.decode(QByteArrayView(p, qsizetype(size)));
@@ -238,6 +241,16 @@ QByteArray BinaryReaderImpl::peekBytes(qint64 bytes) {
 void BinaryReaderImpl::limitAvailableBytes(qint64 bytes) {
   requireBytes(bytes);
   m_limit = m_offset + bytes;
+}
+
+bool BinaryReaderImpl::frameChecksAt(qint64 offset) const {
+  if (offset < 0 || m_length - offset < 10) return false;
+  const qint64 length = qFromLittleEndian<quint32>(m_data + offset);
+  // Every frame holds at least a key: its kind byte is 0 or 1.
+  if (length < 10 || length > m_length - offset) return false;
+  const quint8 keyKind = quint8(m_data[offset + 4]);
+  if (keyKind > 1) return false;
+  return Crc32::compute(m_data, offset, length - 4) == qFromLittleEndian<quint32>(m_data + offset + length - 4);
 }
 
 FramePtr BinaryReaderImpl::readFrame(qint64 frameOffset) {

@@ -78,6 +78,14 @@ class BinaryReaderImpl : public BinaryReader {
 
   void limitAvailableBytes(qint64 bytes);
   void resetLimit() { m_limit = m_length; }
+  // Moves the read position (and lifts any limit), for scanning past damage.
+  void seek(qint64 offset) {
+    m_limit = m_length;
+    m_offset = offset < 0 ? 0 : (offset > m_length ? m_length : offset);
+  }
+  // Whether a frame with a matching CRC starts at the offset; nothing is
+  // decoded.
+  bool frameChecksAt(qint64 offset) const;
   qint64 length() const { return m_length; }
 
  private:

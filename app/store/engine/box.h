@@ -60,6 +60,7 @@ class BoxBaseImpl : public KestoListBox, public std::enable_shared_from_this<Box
   ChangeNotifier* watch() { return m_keystore.watch(); }
   Keystore& keystore() { return m_keystore; }
   StorageBackendVm& backend() { return *m_backend; }
+  const StorageBackendVm& backend() const { return *m_backend; }
   const TypeRegistry& registry() const;
   void setCompactionStrategy(CompactionStrategy strategy) { m_strategy = std::move(strategy); }
   // The store is going away: a handle kept beyond it sees a closed box, and

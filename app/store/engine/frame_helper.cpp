@@ -4,6 +4,10 @@
 #include "app/store/engine/kesto_file.h"
 #include "app/store/engine/keystore.h"
 
+#include <QtEndian>
+
+#include <algorithm>
+
 namespace kesto {
 
 qint64 FrameHelper::decodeFrames(const char* data, qint64 length, const TypeRegistry& registry,
@@ -16,6 +20,97 @@ qint64 FrameHelper::decodeFrames(const char* data, qint64 length, const TypeRegi
     sink(std::move(frame));
   }
   return -1;
+}
+
+qint64 DecodeReport::damagedBytes() const {
+  qint64 n = 0;
+  for (const DamagedRange& r : damaged) n += r.size();
+  return n;
+}
+
+int DecodeReport::damagedFrames() const {
+  int n = 0;
+  for (const DamagedRange& r : damaged) n += r.frames;
+  return n;
+}
+
+qint64 DecodeReport::offsetAfterRepair(qint64 offset) const {
+  qint64 cut = 0;
+  for (const DamagedRange& r : damaged) {
+    if (r.end > offset) break;
+    cut += r.size();
+  }
+  return offset - cut;
+}
+
+namespace fhdetail {
+// Frames a damaged stretch seems to have held: its length fields walked
+// while they stay inside it.
+int fhFramesIn(const char* data, qint64 start, qint64 end) {
+  int frames = 0;
+  qint64 pos = start;
+  while (pos < end) {
+    ++frames;
+    if (end - pos < 4) break;
+    const qint64 length = qFromLittleEndian<quint32>(data + pos);
+    if (length < 8 || length > end - pos) break;
+    pos += length;
+  }
+  return std::max(frames, 1);
+}
+
+bool fhLooksTorn(const char* data, qint64 start, qint64 length) {
+  if (length - start < 4) return true;
+  if (qint64(qFromLittleEndian<quint32>(data + start)) > length - start) return true;
+  for (qint64 i = start; i < length; ++i)
+    if (data[i] != 0) return false;
+  return true;
+}
+}  // namespace fhdetail
+
+DecodeReport FrameHelper::decodeAll(const char* data, qint64 length, const TypeRegistry& registry,
+                                    const std::function<void(FramePtr)>& sink) {
+  DecodeReport report;
+  report.length = length;
+  BinaryReaderImpl reader(data, length, &registry);
+  while (reader.usedBytes() < length) {
+    const qint64 start = reader.usedBytes();
+    if (FramePtr frame = reader.readFrame(start)) {
+      if (!report.damaged.empty()) ++report.framesAfterDamage;
+      sink(std::move(frame));
+      continue;
+    }
+    // The next frame that passes its checks and decodes. Where the length
+    // field looks whole, the frame after it is tried first: a changed byte
+    // inside a frame leaves it in place.
+    qint64 next = -1;
+    FramePtr found;
+    auto tryAt = [&](qint64 at) {
+      if (!reader.frameChecksAt(at)) return false;
+      reader.seek(at);
+      try {
+        found = reader.readFrame(at);
+      } catch (...) {
+        found.reset();
+      }
+      if (!found) return false;
+      next = at;
+      return true;
+    };
+    if (length - start >= 4) {
+      const qint64 declared = qFromLittleEndian<quint32>(data + start);
+      if (declared >= 8 && declared < length - start) tryAt(start + declared);
+    }
+    for (qint64 at = start + 1; next < 0 && at + 10 <= length; ++at) tryAt(at);
+    const qint64 end = next < 0 ? length : next;
+    report.damaged.push_back({start, end, fhdetail::fhFramesIn(data, start, end)});
+    if (next < 0) break;
+    ++report.framesAfterDamage;
+    sink(std::move(found));
+  }
+  report.tornTailOnly = report.damaged.size() == 1 && report.damaged[0].end == length &&
+                        fhdetail::fhLooksTorn(data, report.damaged[0].start, length);
+  return report;
 }
 
 qint64 FrameHelper::framesFromBytes(const QByteArray& bytes, Keystore& keystore, const TypeRegistry& registry) {

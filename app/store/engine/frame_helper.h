@@ -10,6 +10,32 @@ namespace kesto {
 
 class Keystore;
 
+// A stretch of a box file in which no frame passes its checks.
+struct DamagedRange {
+  qint64 start = 0;
+  qint64 end = 0;
+  // How many frames it seems to have held, by its length fields: at least 1.
+  int frames = 1;
+  qint64 size() const { return end - start; }
+};
+
+// What decoding a whole box file met: the damaged stretches in file order
+// and how many frames were read back after the first of them.
+struct DecodeReport {
+  std::vector<DamagedRange> damaged;
+  qint64 length = 0;
+  int framesAfterDamage = 0;
+  bool isClean() const { return damaged.empty(); }
+  // Only the end is damaged the way an interrupted append leaves it: a
+  // frame cut short, a stub of under 4 bytes, or zeros.
+  bool tornTailOnly = false;
+  qint64 damagedBytes() const;
+  int damagedFrames() const;
+  // The file offset a frame read at `offset` has once the damaged stretches
+  // are cut out.
+  qint64 offsetAfterRepair(qint64 offset) const;
+};
+
 struct FrameHelper {
   // Decodes every frame and hands it on in file order. Returns -1 when the
   // bytes were used up exactly by good frames, else the offset at which the
@@ -17,6 +43,13 @@ struct FrameHelper {
   // matched are thrown.
   static qint64 decodeFrames(const char* data, qint64 length, const TypeRegistry& registry,
                              const std::function<void(FramePtr)>& sink);
+  // Reads past damage: where a frame does not pass its checks, the bytes
+  // after it are searched for the next frame that does, and decoding goes
+  // on from there. Decoding errors of frames in the chain are thrown as
+  // above; a frame found by the search that does not decode is taken for
+  // more damage.
+  static DecodeReport decodeAll(const char* data, qint64 length, const TypeRegistry& registry,
+                                const std::function<void(FramePtr)>& sink);
   // The same, inserting each frame into the key store without events.
   static qint64 framesFromBytes(const QByteArray& bytes, Keystore& keystore, const TypeRegistry& registry);
 };

@@ -89,16 +89,10 @@ StorageBackendVm::StorageBackendVm(QString boxPath, QString lockPath, std::share
       m_lockFile(std::move(lockFile)) {}
 
 namespace sbdetail {
-struct SbDecoded {
-  std::vector<FramePtr> frames;
-  qint64 stop = -1;
-  qint64 length = 0;
-  QString keptTail;  // where the cut-off part went
-};
-
-// The part of a box cut off at its first bad frame is not thrown away: it
-// goes into a file beside the box, under a name that no box opening looks
-// for ("<box>.kesto.cut-<UTC time>"), and only the latest few are kept.
+// The part of a box cut off at a damaged frame is not thrown away: it goes
+// into a file beside the box, under a name that no box opening looks for
+// ("<box>.kesto.cut-<UTC time>"), and only the latest few are kept. A part
+// that cannot be written whole leaves no file behind.
 QString sbKeepCutTail(const QString& boxPath, const char* data, qint64 size) {
   const QFileInfo box(boxPath);
   const QString prefix = box.fileName() + QStringLiteral(".cut-");
@@ -106,11 +100,17 @@ QString sbKeepCutTail(const QString& boxPath, const char* data, qint64 size) {
                        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz"));
   QString path = base;
   for (int n = 2; kestoFileExists(path); ++n) path = base + u'~' + QString::number(n);
-  {
+  try {
     std::shared_ptr<KestoFile> out = KestoFile::open(path, KestoFile::WriteOnlyTruncate);
     out->writeAt(data, size, 0);
     out->sync();
     out->close();
+  } catch (...) {
+    try {
+      kestoRemove(path);
+    } catch (...) {
+    }
+    throw;
   }
   QStringList kept = QDir(box.absolutePath()).entryList({prefix + u'*'}, QDir::Files, QDir::Name);
   while (kept.size() > kKeptCutTails) {
@@ -121,6 +121,92 @@ QString sbKeepCutTail(const QString& boxPath, const char* data, qint64 size) {
   }
   return path;
 }
+
+struct SbRepaired {
+  std::shared_ptr<KestoFile> file;
+  qint64 length = 0;
+  QString keptIn;
+};
+
+// Keeps the damaged bytes, then takes them out of the box file: a damaged
+// end is cut off; damage with good frames after it is cut out by writing
+// the good stretches to a new file that replaces the box by rename.
+// Throws, leaving the box file and the folder as they were, when either
+// step fails.
+SbRepaired sbRepairFile(std::shared_ptr<KestoFile> file, const QString& boxPath, const QByteArray& bytes,
+                        const DecodeReport& report) {
+  QByteArray damaged;
+  for (const DamagedRange& r : report.damaged) damaged.append(bytes.constData() + r.start, qsizetype(r.size()));
+  SbRepaired out;
+  out.file = file;
+  out.keptIn = sbKeepCutTail(boxPath, damaged.constData(), damaged.size());
+  bool replaced = false;
+  try {
+    const DamagedRange& first = report.damaged.front();
+    if (report.damaged.size() == 1 && first.end == bytes.size()) {
+      file->truncate(first.start);
+      out.length = first.start;
+      return out;
+    }
+    const QString repairPath = boxPath.chopped(qsizetype(std::strlen(".kesto"))) + QStringLiteral(".kestoc");
+    std::shared_ptr<KestoFile> target;
+    try {
+      target = KestoFile::open(repairPath, KestoFile::WriteOnlyTruncate);
+      qint64 from = 0, written = 0;
+      auto copy = [&](qint64 end) {
+        target->writeAt(bytes.constData() + from, end - from, written);
+        written += end - from;
+      };
+      for (const DamagedRange& r : report.damaged) {
+        copy(r.start);
+        from = r.end;
+      }
+      copy(bytes.size());
+      target->sync();
+      target->close();
+      kestoRename(repairPath, boxPath);
+      out.length = written;
+    } catch (...) {
+      if (target) {
+        try {
+          target->close();
+        } catch (...) {
+        }
+      }
+      try {
+        kestoRemove(repairPath);
+      } catch (...) {
+      }
+      throw;
+    }
+    replaced = true;
+    try {
+      file->close();
+    } catch (...) {
+    }
+    out.file = KestoFile::open(boxPath, KestoFile::ReadWrite);
+  } catch (...) {
+    if (replaced) {
+      // The repaired file is in place but cannot be opened: the box takes
+      // no writes, as after a failed compaction.
+      out.file = nullptr;
+      return out;
+    }
+    try {
+      kestoRemove(out.keptIn);
+    } catch (...) {
+    }
+    throw;
+  }
+  return out;
+}
+
+struct SbDecoded {
+  std::vector<FramePtr> frames;
+  DecodeReport report;
+  std::optional<SbRepaired> repaired;
+  QString repairFailure;
+};
 
 struct SbCompacted {
   std::shared_ptr<KestoFile> file;
@@ -196,8 +282,33 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
 
 using sbdetail::SbCompacted;
 using sbdetail::SbDecoded;
+using sbdetail::SbRepaired;
+using sbdetail::sbRepairFile;
 using sbdetail::sbCompactFiles;
 using sbdetail::sbKeepCutTail;
+
+namespace sbdetail {
+void sbReportRepair(const BoxRepair& repair) {
+  const DecodeReport& r = repair.report;
+  if (repair.pending) {
+    KestoLogger::info(QStringLiteral("The box could not be repaired now (%1); it is read as found and repaired "
+                                     "before its next write.")
+                          .arg(repair.pendingReason));
+  } else if (r.damaged.size() == 1 && r.damaged[0].end == r.length) {
+    KestoLogger::info(QStringLiteral("The cut-off part of the box (%1 bytes) was kept in %2")
+                          .arg(r.damagedBytes())
+                          .arg(QDir::toNativeSeparators(repair.keptIn)));
+  } else {
+    KestoLogger::info(QStringLiteral("The damaged parts of the box (%1 bytes, about %2 entries) were cut out and "
+                                     "kept in %3")
+                          .arg(r.damagedBytes())
+                          .arg(r.damagedFrames())
+                          .arg(QDir::toNativeSeparators(repair.keptIn)));
+  }
+  if (r.framesAfterDamage > 0)
+    KestoLogger::info(QStringLiteral("%1 entries after the damage were read back.").arg(r.framesAfterDamage));
+}
+}  // namespace sbdetail
 
 QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   auto self = shared_from_this();
@@ -215,28 +326,59 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
                            .arg(size >> 20)
                            .arg(kMaxBoxBytes >> 20));
     const QByteArray bytes = file->readAll();
-    d.length = bytes.size();
-    d.stop = FrameHelper::decodeFrames(bytes.constData(), bytes.size(), *reg,
-                                       [&d](FramePtr f) { d.frames.push_back(std::move(f)); });
-    if (d.stop != -1) {
-      // Kept before it is cut: when it cannot be kept, the box is not cut
-      // and the opening fails instead.
-      d.keptTail = sbKeepCutTail(boxPath, bytes.constData() + d.stop, d.length - d.stop);
-      file->truncate(d.stop);
+    d.report = FrameHelper::decodeAll(bytes.constData(), bytes.size(), *reg,
+                                      [&d](FramePtr f) { d.frames.push_back(std::move(f)); });
+    if (d.report.isClean()) return d;
+    try {
+      d.repaired = sbRepairFile(file, boxPath, bytes, d.report);
+      for (const FramePtr& f : d.frames) f->offset = d.report.offsetAfterRepair(f->offset);
+    } catch (...) {
+      d.repairFailure = describeKestoFailure(std::current_exception());
     }
     return d;
   };
   SbDecoded decoded = co_await onKestoWorker(std::move(job));
   for (const FramePtr& f : decoded.frames) keystore.insert(f, false);
-  if (decoded.stop != -1) {
-    KestoLogger::info(QStringLiteral("Recovering corrupted box."));
-    KestoLogger::info(QStringLiteral("The cut-off part of the box (%1 bytes) was kept in %2")
-                          .arg(decoded.length - decoded.stop)
-                          .arg(QDir::toNativeSeparators(decoded.keptTail)));
-    m_writeOffset = decoded.stop;
+  m_writeOffset = decoded.report.length;
+  if (decoded.report.isClean()) co_return;
+  BoxRepair repair;
+  repair.report = decoded.report;
+  if (decoded.repaired) {
+    m_boxFile = decoded.repaired->file;
+    m_writeOffset = decoded.repaired->length;
+    repair.keptIn = decoded.repaired->keptIn;
   } else {
-    m_writeOffset = decoded.length;
+    repair.pending = true;
+    repair.pendingReason = decoded.repairFailure;
+    m_framesToMove = std::move(decoded.frames);
   }
+  KestoLogger::info(QStringLiteral("Recovering corrupted box."));
+  sbdetail::sbReportRepair(repair);
+  m_repair = std::move(repair);
+}
+
+QCoro::Task<void> StorageBackendVm::repairIfPending() {
+  auto self = shared_from_this();
+  if (!m_repair || !m_repair->pending) co_return;
+  if (!m_boxFile) throw KestoError(QStringLiteral("The box file is not open."));
+  std::shared_ptr<KestoFile> file = m_boxFile;
+  const QString boxPath = m_boxPath;
+  const DecodeReport report = m_repair->report;
+  std::function<SbRepaired()> job = [file, boxPath, report] {
+    const QByteArray bytes = file->readAll();
+    if (bytes.size() != report.length)
+      throw KestoError(QStringLiteral("The box file changed while its repair was waiting."));
+    return sbRepairFile(file, boxPath, bytes, report);
+  };
+  SbRepaired repaired = co_await onKestoWorker(std::move(job));
+  m_boxFile = repaired.file;
+  m_writeOffset = repaired.length;
+  for (const FramePtr& f : m_framesToMove)
+    if (f->offset != -1) f->offset = report.offsetAfterRepair(f->offset);
+  m_framesToMove.clear();
+  m_repair->pending = false;
+  m_repair->keptIn = repaired.keptIn;
+  sbdetail::sbReportRepair(*m_repair);
 }
 
 QCoro::Task<void> StorageBackendVm::writeFrames(QList<FramePtr> frames) {
@@ -262,6 +404,14 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
   if (m_openBatch == batch) m_openBatch.reset();
   const size_t count = batch->requests.size();
   batch->errors.assign(count, nullptr);
+  if (m_repair && m_repair->pending) {
+    try {
+      co_await repairIfPending();
+    } catch (...) {
+      batch->failRest(std::current_exception());
+      co_return;
+    }
+  }
   if (!m_boxFile || !m_registry) {
     batch->failRest(std::make_exception_ptr(KestoError(!m_boxFile ? QStringLiteral("The box file is not open.")
                                                           : QStringLiteral("The backend has not been initialized."))));
@@ -327,6 +477,18 @@ QCoro::Task<CompactionResult> StorageBackendVm::compact(Keystore& keystore) {
 }
 
 QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
+  if (m_repair && m_repair->pending) {
+    std::exception_ptr failed;
+    try {
+      co_await repairIfPending();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    if (failed) {
+      m_compacting = false;
+      std::rethrow_exception(failed);
+    }
+  }
   // The live frames, and the frames that writes still waiting would bring
   // back if they failed: those must stay in the new file too. A write whose
   // frames are in the file already cannot fail any more, though its owner
@@ -466,8 +628,10 @@ QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name
     try {
       o.isolated = LockProps::fromJson(o.lock->readAll()).isolated;
       const QByteArray props = LockProps{}.toJson();
-      o.lock->truncate(0);
+      // Written over the old content before the rest is cut: on a full disk
+      // the blocks the file holds already take it.
       o.lock->writeAt(props.constData(), props.size(), 0);
+      o.lock->truncate(props.size());
       o.lock->sync();
       o.boxPath = findKestoFileAndCleanUp(name, folder, &o.restored);
       o.box = KestoFile::open(o.boxPath, KestoFile::ReadWrite);

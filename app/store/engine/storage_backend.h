@@ -2,6 +2,7 @@
 // Owns the files of one box: the append-only box file and its lock file. It
 // reads the box into the key store, cuts off a damaged tail, appends frames
 // in call order and rewrites the file without obsolete frames.
+#include "app/store/engine/frame_helper.h"
 #include "app/store/engine/kesto_async.h"
 #include "app/store/engine/kesto_file.h"
 #include "app/store/engine/keystore.h"
@@ -75,6 +76,17 @@ struct FrameWriteBatch {
   }
 };
 
+// What opening a damaged box did about it.
+struct BoxRepair {
+  DecodeReport report;
+  // Where the damaged bytes were kept; empty while the repair is pending.
+  QString keptIn;
+  // The file could not be repaired yet (most often a full disk): the box is
+  // read from memory, and every write first tries the repair again.
+  bool pending = false;
+  QString pendingReason;
+};
+
 // How many cut-off tails of one box are kept beside it: enough to look into
 // a few recoveries in a row, not so many that a box damaged again and again
 // fills the disk.
@@ -100,6 +112,8 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   // Reads every frame into the key store; the registry is kept for writes.
   QCoro::Task<void> initialize(const TypeRegistry& registry, Keystore& keystore);
   QCoro::Task<void> writeFrames(QList<FramePtr> frames);
+  // Set when the box file was damaged on opening.
+  const std::optional<BoxRepair>& repair() const { return m_repair; }
   // Nothing is queued while another compaction of this backend is.
   QCoro::Task<CompactionResult> compact(Keystore& keystore);
   QCoro::Task<void> close();
@@ -108,6 +122,8 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   QCoro::Task<void> writeBatchNow(std::shared_ptr<FrameWriteBatch> batch);
   QCoro::Task<CompactionResult> compactNow(Keystore& keystore);
   QCoro::Task<void> closeNow();
+  // Repairs the file when an earlier try failed; throws when it fails again.
+  QCoro::Task<void> repairIfPending();
 
   QString m_boxPath;
   QString m_lockPath;
@@ -123,6 +139,9 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   // Compaction is not tried again before the box file reaches this length.
   qint64 m_compactRetryFrom = 0;
   bool m_closed = false;
+  std::optional<BoxRepair> m_repair;
+  // Every frame read at opening, while a repair that moves them is pending.
+  std::vector<FramePtr> m_framesToMove;
 };
 
 class BackendManager {
