@@ -74,6 +74,11 @@ struct BackupBenchHome {
     }
     zip = dir.filePath(QStringLiteral("backup.zip"));
   }
+  // The data folder goes with the run, like the temporary one.
+  ~BackupBenchHome() {
+    box.reset();
+    QDir(files.appDataSaveDirectoryPath()).removeRecursively();
+  }
   BackupSources sources() { return {.store = box.get(), .files = &files, .password = {}, .pauses = false}; }
   static BackupBenchHome& instance() {
     static BackupBenchHome home;

@@ -101,9 +101,13 @@ std::optional<QStringList> zipToolEntryPath(const QString& name) {
   if (zipToolIsDrive(whole.first())) return std::nullopt;
   const QString rest = name.mid(1);
   if (rest.startsWith(QLatin1Char('/')) || rest.startsWith(QLatin1Char('\\'))) return std::nullopt;
+  // The name less its first character is what is joined to the target:
+  // "a.." names its parent.
   QStringList parts;
-  for (const QString& p : rest.split(separators))
+  for (const QString& p : rest.split(separators)) {
+    if (p == QStringLiteral("..")) return std::nullopt;
     if (!p.isEmpty() && p != QStringLiteral(".")) parts << p;
+  }
   if (!parts.isEmpty() && zipToolIsDrive(parts.first())) return std::nullopt;
   return parts;
 }
@@ -194,6 +198,19 @@ UnzipReport ZipTool::unZipFile(const QString& targetFolderPath, const QString& z
         total += qint64(info.size);
       }
       plan.append({i, info.name, *parts, isFolder});
+    }
+
+    // A file where another entry needs a folder (the name of a folder, or
+    // one that resolves to it) would fail half-way through: it is skipped.
+    QSet<QString> folderPaths;
+    for (const ZipToolPlanned& p : plan) {
+      const qsizetype depth = p.isFolder ? p.parts.size() : p.parts.size() - 1;
+      for (qsizetype d = 1; d <= depth; ++d) folderPaths.insert(p.parts.mid(0, d).join(QLatin1Char('/')));
+    }
+    for (qsizetype i = plan.size() - 1; i >= 0; --i) {
+      if (plan[i].isFolder || !folderPaths.contains(plan[i].parts.join(QLatin1Char('/')))) continue;
+      reject(plan[i].name, UnzipRejectedEntry::Reason::unsafeName);
+      plan.removeAt(i);
     }
 
     if (plan.isEmpty()) return report;

@@ -55,10 +55,12 @@ class ZipTool {
 
   // Unpacks into `targetFolderPath`: each entry lands at the target joined
   // with its name less the first character. Entry names and declared sizes
-  // are checked before anything is written; rejected entries are skipped and
-  // reported, the others written (existing files replaced). Throws
-  // ZipToolError for an unreadable or damaged file, a wrong password or a
-  // write error; files written before such an entry stay.
+  // are checked before anything is written; rejected entries (unsafe names,
+  // a file named like a folder other entries need, sizes over the caps) are
+  // skipped and reported, the others written (existing files replaced).
+  // Throws ZipToolError for an unreadable or damaged file, a wrong password
+  // or a write error; files written before such an entry stay, so a caller
+  // that needs all or nothing unpacks into a fresh folder.
   static UnzipReport unZipFile(const QString& targetFolderPath, const QString& zipFilePath,
                                const QString& password = AppSettings::instance().backupPassword(),
                                const UnzipLimits& limits = {});

@@ -56,6 +56,8 @@ SheetCell csvField(QString&& text, bool quoted) {
 }  // namespace
 
 Sheet readCsv(const QByteArray& bytes, const CsvLimits& limits) {
+  if (bytes.size() > limits.maxBytes)
+    throw SpreadsheetError("the text is larger than the cap of " + std::to_string(limits.maxBytes) + " bytes");
   QByteArrayView data(bytes);
   if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

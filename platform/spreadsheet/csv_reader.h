@@ -11,6 +11,7 @@
 namespace platform::spreadsheet {
 
 struct CsvLimits {
+  qint64 maxBytes = kMaxPartBytes;  // the file, as the xlsx reader caps one part
   qint64 maxRows = 2001;      // records kept; parsing stops after them
   qint64 maxCells = 250000;   // fields of the kept records
 };

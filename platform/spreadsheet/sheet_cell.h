@@ -26,6 +26,11 @@ struct SheetCell {
   QString text;
 };
 
+// The most bytes either reader takes from one part of a file: an xlsx
+// sheet, shared-string or style part after inflation, or a whole
+// comma-separated file.
+inline constexpr qint64 kMaxPartBytes = qint64(64) << 20;
+
 struct Sheet {
   QString name;
   QList<QList<SheetCell>> rows;  // every row as wide as the widest row kept

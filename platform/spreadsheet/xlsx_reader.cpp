@@ -1,9 +1,12 @@
 #include "platform/spreadsheet/xlsx_reader.h"
 
+#include "platform/spreadsheet/xml_scan.h"
+
 #include <QDateTime>
 #include <QHash>
-#include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
+#include <memory>
 #include <vector>
 #include <zip.h>
 
@@ -12,27 +15,33 @@ namespace {
 
 [[noreturn]] void fail(const QString& why) { throw SpreadsheetError(why.toStdString()); }
 
-constexpr qint64 kChunk = 64 * 1024;
 constexpr qint64 kMsPerDay = 86400000;
 constexpr qint64 kUnixEpochSerial = 25569;  // 1970-01-01 counted from 1899-12-30
 constexpr qint64 kBase1904Days = 1462;      // 1904-01-01 counted from 1899-12-30
 constexpr double kLastSerial = 2958466;     // the day after 9999-12-31
 
-// One archive opened over bytes held in memory.
+struct ArchiveDiscard {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+// One archive opened over bytes held in memory. The handle is owned from
+// the moment it opens: a constructor that throws past that point (too many
+// entries) still closes it.
 class Archive {
  public:
   Archive(const QByteArray& bytes, const XlsxLimits& limits) : bytes_(bytes), limits_(limits) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes_.constData(), size_t(bytes_.size()), 0, &error);
-    if (source) zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (!zip) {
+    if (source) handle_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!handle_) {
       if (source) zip_source_free(source);
       const QString why = QString::fromUtf8(zip_error_strerror(&error));
       zip_error_fini(&error);
       fail(QStringLiteral("not a ZIP file (%1)").arg(why));
     }
     zip_error_fini(&error);
+    zip = handle_.get();
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count > limits_.maxEntries) fail(QStringLiteral("more than %1 entries in the archive").arg(limits_.maxEntries));
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -42,9 +51,6 @@ class Archive {
       names_.insert(n, i);
       folded_.insert(n.toLower(), i);
     }
-  }
-  ~Archive() {
-    if (zip) zip_discard(zip);
   }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
@@ -60,6 +66,7 @@ class Archive {
 
  private:
   QByteArray bytes_;  // libzip reads from this buffer for the archive's life
+  std::unique_ptr<zip_t, ArchiveDiscard> handle_;
   const XlsxLimits& limits_;
   QHash<QString, qint64> names_;
   QHash<QString, qint64> folded_;
@@ -82,15 +89,14 @@ class PartStream {
   PartStream(const PartStream&) = delete;
   PartStream& operator=(const PartStream&) = delete;
 
-  // The next chunk; empty at the end of the part.
-  QByteArray next() {
-    if (done_) return {};
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(file_, chunk.data(), zip_uint64_t(kChunk));
+  // Inflates up to `max` bytes of the part into `to`; 0 at its end.
+  qint64 read(char* to, qint64 max) {
+    if (done_) return 0;
+    const zip_int64_t n = zip_fread(file_, to, zip_uint64_t(max));
     if (n < 0) fail(QStringLiteral("damaged part %1: %2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))));
     if (n == 0) {
       done_ = true;
-      return {};
+      return 0;
     }
     read_ += n;
     archive_.inflated += n;
@@ -98,8 +104,7 @@ class PartStream {
       fail(QStringLiteral("part %1 is larger than %2 bytes").arg(name_).arg(limits_.maxPartBytes));
     if (archive_.inflated > limits_.maxTotalBytes)
       fail(QStringLiteral("the workbook inflates to more than %1 bytes").arg(limits_.maxTotalBytes));
-    chunk.truncate(qsizetype(n));
-    return chunk;
+    return n;
   }
   const QString& name() const { return name_; }
 
@@ -113,97 +118,16 @@ class PartStream {
 };
 
 // A pull parser over a part that is fed as it is inflated.
-class Xml {
+class Xml : public XmlScan {
  public:
-  Xml(Archive& archive, const QString& part, const XlsxLimits& limits) : stream_(archive, part, limits) {
-    xml_.setNamespaceProcessing(true);
-  }
-
-  QXmlStreamReader::TokenType next() {
-    for (;;) {
-      const auto token = xml_.readNext();
-      if (token == QXmlStreamReader::DTD) fail(QStringLiteral("%1: a DTD is not allowed").arg(stream_.name()));
-      if (xml_.hasError()) {
-        if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-          QByteArray chunk = stream_.next();
-          if (!chunk.isEmpty()) {
-            xml_.addData(chunk);
-            continue;
-          }
-        }
-        fail(QStringLiteral("XML error in %1 line %2: %3")
-                 .arg(stream_.name())
-                 .arg(xml_.lineNumber())
-                 .arg(xml_.errorString()));
-      }
-      return token;
-    }
-  }
-
-  // Advances to the next start element below the current depth; false at
-  // the end element that closes it (or at the end of the document).
-  bool nextChild() {
-    for (;;) {
-      const auto token = next();
-      if (token == QXmlStreamReader::StartElement) {
-        ++depth_;
-        return true;
-      }
-      if (token == QXmlStreamReader::EndElement) {
-        --depth_;
-        return false;
-      }
-      if (token == QXmlStreamReader::EndDocument) return false;
-    }
-  }
-
-  // Skips the rest of the element just started.
-  void skip() {
-    while (nextChild()) skip();
-  }
-
-  // The text of the element just started, its children's texts included.
-  QString text() {
-    QString result;
-    const int level = depth_;
-    for (;;) {
-      const auto token = next();
-      if (token == QXmlStreamReader::Characters) {
-        result += xml_.text();
-      } else if (token == QXmlStreamReader::StartElement) {
-        ++depth_;
-      } else if (token == QXmlStreamReader::EndElement) {
-        if (--depth_ < level) return result;
-      } else if (token == QXmlStreamReader::EndDocument) {
-        return result;
-      }
-    }
-  }
-
-  QStringView name() const { return xml_.name(); }
-  QStringView attr(QLatin1StringView local) const {
-    for (const auto& a : xml_.attributes())
-      if (a.name() == local) return a.value();
-    return {};
-  }
-  bool hasAttr(QLatin1StringView local) const {
-    for (const auto& a : xml_.attributes())
-      if (a.name() == local) return true;
-    return false;
-  }
-  const QString& part() const { return stream_.name(); }
-
-  // Reads what is left of a part that was parsed to its end, so that a
-  // damaged entry (checksum, inflation) is noticed.
-  void finish() {
-    while (!stream_.next().isEmpty()) {
-    }
-  }
+  Xml(Archive& archive, const QString& part, const XlsxLimits& limits)
+      : Xml(std::make_unique<PartStream>(archive, part, limits)) {}
 
  private:
-  PartStream stream_;
-  QXmlStreamReader xml_;
-  int depth_ = 0;
+  explicit Xml(std::unique_ptr<PartStream> stream)
+      : XmlScan([s = stream.get()](char* to, qint64 max) { return s->read(to, max); }, stream->name()),
+        stream_(std::move(stream)) {}
+  std::unique_ptr<PartStream> stream_;
 };
 
 // Texts written with the _xHHHH_ escape of characters XML cannot hold.
@@ -267,9 +191,9 @@ QList<Relationship> readRelationships(Archive& archive, const QString& relsPart,
   const QString folder = folderOf(sourcePart);
   if (!xml.nextChild()) return result;
   while (xml.nextChild()) {
-    if (xml.name() == QLatin1String("Relationship") && xml.attr(QLatin1String("TargetMode")) != QLatin1String("External")) {
-      result.append({xml.attr(QLatin1String("Id")).toString(), xml.attr(QLatin1String("Type")).toString(),
-                     resolveTarget(folder, xml.attr(QLatin1String("Target")).toString())});
+    if (xml.nameIs("Relationship") && xml.attr("TargetMode") != QLatin1String("External")) {
+      result.append({xml.attr("Id"), xml.attr("Type"),
+                     resolveTarget(folder, xml.attr("Target"))});
     }
     xml.skip();
   }
@@ -342,18 +266,18 @@ std::vector<DateKind> readStyles(Archive& archive, const QString& part, const Xl
   QHash<int, DateKind> custom;
   if (!xml.nextChild()) return result;
   while (xml.nextChild()) {
-    if (xml.name() == QLatin1String("numFmts")) {
+    if (xml.nameIs("numFmts")) {
       while (xml.nextChild()) {
-        if (xml.name() == QLatin1String("numFmt"))
-          custom.insert(xml.attr(QLatin1String("numFmtId")).toInt(),
-                        classifyFormat(xml.attr(QLatin1String("formatCode")).toString()));
+        if (xml.nameIs("numFmt"))
+          custom.insert(xml.attr("numFmtId").toInt(),
+                        classifyFormat(xml.attr("formatCode")));
         xml.skip();
       }
-    } else if (xml.name() == QLatin1String("cellXfs")) {
+    } else if (xml.nameIs("cellXfs")) {
       while (xml.nextChild()) {
-        if (xml.name() == QLatin1String("xf")) {
+        if (xml.nameIs("xf")) {
           if (qint64(result.size()) >= limits.maxCells) fail(QStringLiteral("%1: too many cell styles").arg(part));
-          const int id = xml.attr(QLatin1String("numFmtId")).toInt();
+          const int id = xml.attr("numFmtId").toInt();
           result.push_back(custom.contains(id) ? custom.value(id) : builtInFormat(id));
         }
         xml.skip();
@@ -366,11 +290,42 @@ std::vector<DateKind> readStyles(Archive& archive, const QString& part, const Xl
   return result;
 }
 
-qint64 parseRowNumber(QStringView text, const QString& part) {
-  bool ok = false;
-  const qint64 n = text.toLongLong(&ok);
-  if (!ok || n < 1) fail(QStringLiteral("%1: bad row number \"%2\"").arg(part, text.left(20).toString()));
+QByteArrayView trimmedBytes(QByteArrayView v) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!v.isEmpty() && space(v.front())) v = v.sliced(1);
+  while (!v.isEmpty() && space(v.back())) v.chop(1);
+  return v;
+}
+
+// A whole number of decimal digits with an optional sign; nothing else.
+std::optional<qint64> integerOf(QByteArrayView v) {
+  if (!v.isEmpty() && v.front() == '+') v = v.sliced(1);
+  qint64 n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (v.isEmpty() || ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
   return n;
+}
+
+qint64 parseRowNumber(QByteArrayView text, const QString& part) {
+  const std::optional<qint64> n = integerOf(trimmedBytes(text));
+  if (!n || *n < 1) fail(QStringLiteral("%1: bad row number \"%2\"").arg(part, QString::fromUtf8(text.first(std::min<qsizetype>(20, text.size())))));
+  return *n;
+}
+
+// The column of a cell reference such as "AB12" (its letters); -1 when it
+// does not start with column letters.
+qint64 columnOfLetterBytes(QByteArrayView ref) {
+  qint64 n = 0;
+  qsizetype i = 0;
+  for (; i < ref.size(); ++i) {
+    const char c = ref[i];
+    const char u = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    if (u < 'A' || u > 'Z') break;
+    if (i == 7) return -1;
+    n = n * 26 + (u - 'A' + 1);
+  }
+  if (i == 0 || (i < ref.size() && (ref[i] & 0x80))) return -1;
+  return n - 1;
 }
 
 // A date serial as milliseconds since the epoch, or nothing when it lies
@@ -406,20 +361,26 @@ struct ReadState {
   qint64 cells = 0;
   qint64 maxShared = -1;
   std::vector<PendingShared> pending;
+  std::string value;  // the <v> being read, reused from cell to cell
 };
 
-SheetCell numberCell(QStringView v, DateKind dates, bool date1904) {
+SheetCell numberCell(QByteArrayView raw, DateKind dates, bool date1904) {
   SheetCell cell;
-  bool ok = false;
-  const QString trimmed = v.trimmed().toString();
+  const QByteArrayView trimmed = trimmedBytes(raw);
   bool integral = !trimmed.isEmpty();
   for (qsizetype i = 0; i < trimmed.size() && integral; ++i)
-    integral = trimmed[i].isDigit() || (i == 0 && (trimmed[i] == QLatin1Char('-') || trimmed[i] == QLatin1Char('+')));
-  const qint64 asInt = integral ? trimmed.toLongLong(&ok) : 0;
-  const double value = ok ? double(asInt) : trimmed.toDouble(&ok);
+    integral = (trimmed[i] >= '0' && trimmed[i] <= '9') || (i == 0 && (trimmed[i] == '-' || trimmed[i] == '+'));
+  const std::optional<qint64> asInt = integral ? integerOf(trimmed) : std::nullopt;
+  bool ok = asInt.has_value();
+  double value = ok ? double(*asInt) : 0;
+  if (!ok) {
+    const QByteArrayView body = !trimmed.isEmpty() && trimmed.front() == '+' ? trimmed.sliced(1) : trimmed;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    ok = !body.isEmpty() && ec == std::errc() && end == body.data() + body.size();
+  }
   if (!ok) {
     cell.kind = SheetCell::Kind::text;
-    cell.text = trimmed;
+    cell.text = QString::fromUtf8(trimmed);
     return cell;
   }
   if (dates != DateKind::none) {
@@ -434,9 +395,9 @@ SheetCell numberCell(QStringView v, DateKind dates, bool date1904) {
       return cell;
     }
   }
-  if (integral) {
+  if (asInt) {
     cell.kind = SheetCell::Kind::integer;
-    cell.integer = asInt;
+    cell.integer = *asInt;
   } else {
     cell.kind = SheetCell::Kind::decimal;
     cell.number = value;
@@ -448,11 +409,11 @@ SheetCell numberCell(QStringView v, DateKind dates, bool date1904) {
 QString richText(Xml& xml) {
   QString text;
   while (xml.nextChild()) {
-    if (xml.name() == QLatin1String("t")) {
+    if (xml.nameIs("t")) {
       text += xml.text();
-    } else if (xml.name() == QLatin1String("r")) {
+    } else if (xml.nameIs("r")) {
       while (xml.nextChild()) {
-        if (xml.name() == QLatin1String("t")) text += xml.text();
+        if (xml.nameIs("t")) text += xml.text();
         else xml.skip();
       }
     } else {
@@ -462,64 +423,98 @@ QString richText(Xml& xml) {
   return unescape(text);
 }
 
+enum class CellType : quint8 { number, shared, inlineText, formulaText, boolean, error, date };
+
+CellType cellTypeOf(QByteArrayView t) {
+  if (t.isNull() || t == "n") return CellType::number;
+  if (t == "s") return CellType::shared;
+  if (t == "inlineStr") return CellType::inlineText;
+  if (t == "str") return CellType::formulaText;
+  if (t == "b") return CellType::boolean;
+  if (t == "e") return CellType::error;
+  if (t == "d") return CellType::date;
+  return CellType::number;
+}
+
 SheetCell readCell(Xml& xml, ReadState& state, qint32 sheetIndex, qint32 row, qint32 column) {
-  const QString type = xml.attr(QLatin1String("t")).toString();
-  const int style = xml.attr(QLatin1String("s")).toInt();
+  // Attribute views die when the parser moves on: take them first.
+  const CellType type = cellTypeOf(xml.rawAttr("t"));
+  const int style = int(integerOf(trimmedBytes(xml.rawAttr("s"))).value_or(0));
   const DateKind dates = style >= 0 && size_t(style) < state.styles.size() ? state.styles[size_t(style)] : DateKind::none;
-  std::optional<QString> v;
+  std::string& buffer = state.value;
+  buffer.clear();
+  bool hasValue = false;
   std::optional<QString> inlineText;
   while (xml.nextChild()) {
-    if (xml.name() == QLatin1String("v")) v = xml.text();
-    else if (xml.name() == QLatin1String("is")) inlineText = richText(xml);
-    else xml.skip();  // <f>: the cached value stands for the formula
+    if (xml.nameIs("v")) {
+      buffer.clear();
+      xml.textBytes(buffer);
+      hasValue = true;
+    } else if (xml.nameIs("is")) {
+      inlineText = richText(xml);
+    } else {
+      xml.skip();  // <f>: the cached value stands for the formula
+    }
   }
   SheetCell cell;
-  if (type == QLatin1String("inlineStr")) {
+  if (type == CellType::inlineText) {
     if (inlineText) {
       cell.kind = SheetCell::Kind::text;
       cell.text = *inlineText;
     }
     return cell;
   }
-  if (!v) return cell;
-  if (type == QLatin1String("s")) {
-    bool ok = false;
-    const qint64 index = v->trimmed().toLongLong(&ok);
-    if (!ok || index < 0) fail(QStringLiteral("%1: bad shared string index \"%2\"").arg(xml.part(), v->left(20)));
-    if (index >= state.limits.maxSharedStrings)
-      fail(QStringLiteral("%1: shared string index %2 passes the cap of %3")
-               .arg(xml.part())
-               .arg(index)
-               .arg(state.limits.maxSharedStrings));
-    state.maxShared = std::max(state.maxShared, index);
-    state.pending.push_back({sheetIndex, row, column, index});
-    cell.kind = SheetCell::Kind::text;
-  } else if (type == QLatin1String("str")) {
-    cell.kind = SheetCell::Kind::text;
-    cell.text = unescape(*v);
-  } else if (type == QLatin1String("b")) {
-    cell.kind = SheetCell::Kind::boolean;
-    cell.boolean = v->trimmed() == QLatin1String("1") || v->trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-  } else if (type == QLatin1String("e")) {
-    cell.kind = SheetCell::Kind::error;
-    cell.text = *v;
-  } else if (type == QLatin1String("d")) {
-    QDateTime at = QDateTime::fromString(v->trimmed(), Qt::ISODateWithMs);
-    if (!at.isValid()) {
+  if (!hasValue) return cell;
+  const QByteArrayView v(buffer.data(), qsizetype(buffer.size()));
+  switch (type) {
+    case CellType::shared: {
+      const std::optional<qint64> index = integerOf(trimmedBytes(v));
+      if (!index || *index < 0)
+        fail(QStringLiteral("%1: bad shared string index \"%2\"").arg(xml.part(), QString::fromUtf8(v.first(std::min<qsizetype>(20, v.size())))));
+      if (*index >= state.limits.maxSharedStrings)
+        fail(QStringLiteral("%1: shared string index %2 passes the cap of %3")
+                 .arg(xml.part())
+                 .arg(*index)
+                 .arg(state.limits.maxSharedStrings));
+      state.maxShared = std::max(state.maxShared, *index);
+      state.pending.push_back({sheetIndex, row, column, *index});
       cell.kind = SheetCell::Kind::text;
-      cell.text = *v;
-    } else {
-      if (at.timeSpec() == Qt::LocalTime) at.setTimeSpec(Qt::UTC);
-      if (dates == DateKind::time) {
-        cell.kind = SheetCell::Kind::time;
-        cell.msecs = at.toUTC().time().msecsSinceStartOfDay();
-      } else {
-        cell.kind = SheetCell::Kind::dateTime;
-        cell.msecs = at.toMSecsSinceEpoch();
-      }
+      break;
     }
-  } else {
-    cell = numberCell(*v, dates, state.date1904);
+    case CellType::formulaText:
+      cell.kind = SheetCell::Kind::text;
+      cell.text = unescape(QString::fromUtf8(v));
+      break;
+    case CellType::boolean: {
+      const QByteArrayView b = trimmedBytes(v);
+      cell.kind = SheetCell::Kind::boolean;
+      cell.boolean = b == "1" || QByteArrayView(b).compare("true", Qt::CaseInsensitive) == 0;
+      break;
+    }
+    case CellType::error:
+      cell.kind = SheetCell::Kind::error;
+      cell.text = QString::fromUtf8(v);
+      break;
+    case CellType::date: {
+      QDateTime at = QDateTime::fromString(QString::fromUtf8(trimmedBytes(v)), Qt::ISODateWithMs);
+      if (!at.isValid()) {
+        cell.kind = SheetCell::Kind::text;
+        cell.text = QString::fromUtf8(v);
+      } else {
+        if (at.timeSpec() == Qt::LocalTime) at.setTimeSpec(Qt::UTC);
+        if (dates == DateKind::time) {
+          cell.kind = SheetCell::Kind::time;
+          cell.msecs = at.toUTC().time().msecsSinceStartOfDay();
+        } else {
+          cell.kind = SheetCell::Kind::dateTime;
+          cell.msecs = at.toMSecsSinceEpoch();
+        }
+      }
+      break;
+    }
+    default:
+      cell = numberCell(v, dates, state.date1904);
+      break;
   }
   return cell;
 }
@@ -532,18 +527,35 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
   qint64 width = 0;
   bool pastLimit = false;
   if (xml.nextChild()) {  // <worksheet>
+  qint64 expectWidth = 0;  // from <dimension>, only to size the lists
   while (!pastLimit && xml.nextChild()) {
-    if (xml.name() != QLatin1String("sheetData")) {
+    if (xml.nameIs("dimension")) {
+      const QByteArrayView ref = xml.rawAttr("ref");
+      const QByteArrayView last = ref.sliced(ref.lastIndexOf(':') + 1);
+      const qint64 column = columnOfLetterBytes(last);
+      qsizetype digits = 0;
+      while (digits < last.size() && !(last[digits] >= '0' && last[digits] <= '9')) ++digits;
+      const qint64 rows = std::min(integerOf(last.sliced(digits)).value_or(0), limits.maxRows);
+      if (column >= 0 && column < limits.maxColumns && rows > 0 && rows * (column + 1) <= limits.maxCells) {
+        expectWidth = column + 1;
+        sheet.rows.reserve(rows);
+        state.pending.reserve(state.pending.size() + size_t(rows * expectWidth));
+      }
+      xml.skip();
+      continue;
+    }
+    if (!xml.nameIs("sheetData")) {
       xml.skip();
       continue;
     }
     qint64 lastRow = 0;
     while (!pastLimit && xml.nextChild()) {
-      if (xml.name() != QLatin1String("row")) {
+      if (!xml.nameIs("row")) {
         xml.skip();
         continue;
       }
-      const qint64 number = xml.hasAttr(QLatin1String("r")) ? parseRowNumber(xml.attr(QLatin1String("r")), part) : lastRow + 1;
+      const QByteArrayView rowRef = xml.rawAttr("r");
+      const qint64 number = rowRef.isNull() ? lastRow + 1 : parseRowNumber(rowRef, part);
       if (number <= lastRow) fail(QStringLiteral("%1: row %2 comes after row %3").arg(part).arg(number).arg(lastRow));
       if (number > limits.maxRows) {
         pastLimit = true;  // rows past the limit are never inflated
@@ -552,20 +564,18 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
       lastRow = number;
       while (sheet.rows.size() < number - 1) sheet.rows.append(QList<SheetCell>());  // a gap is empty rows
       QList<SheetCell>& cells = sheet.rows.emplace_back();
+      cells.reserve(std::max(width, expectWidth));
       const qint32 rowPos = qint32(sheet.rows.size() - 1);
       qint64 lastColumn = -1;
       while (xml.nextChild()) {
-        if (xml.name() != QLatin1String("c")) {
+        if (!xml.nameIs("c")) {
           xml.skip();
           continue;
         }
         qint64 column = lastColumn + 1;
-        if (xml.hasAttr(QLatin1String("r"))) {
-          const QStringView ref = xml.attr(QLatin1String("r"));
-          qsizetype letters = 0;
-          while (letters < ref.size() && ref[letters].isLetter()) ++letters;
-          column = columnOfLetters(ref.left(letters));
-          if (column < 0) fail(QStringLiteral("%1: bad cell reference \"%2\"").arg(part, ref.left(20).toString()));
+        if (const QByteArrayView ref = xml.rawAttr("r"); !ref.isNull()) {
+          column = columnOfLetterBytes(ref);
+          if (column < 0) fail(QStringLiteral("%1: bad cell reference \"%2\"").arg(part, QString::fromUtf8(ref.first(std::min<qsizetype>(20, ref.size())))));
         }
         if (column >= limits.maxColumns)
           fail(QStringLiteral("%1: column %2 lies beyond the last column XFD").arg(part).arg(column + 1));
@@ -599,7 +609,7 @@ std::vector<QString> readSharedStrings(Archive& archive, const QString& part, qi
   Xml xml(archive, part, limits);
   if (xml.nextChild()) {
     while (qint64(result.size()) <= upTo && xml.nextChild()) {
-      if (xml.name() == QLatin1String("si")) result.push_back(richText(xml));
+      if (xml.nameIs("si")) result.push_back(richText(xml));
       else xml.skip();
     }
   }
@@ -639,15 +649,15 @@ XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
     Xml xml(archive, workbookPart, limits);
     if (xml.nextChild()) {
       while (xml.nextChild()) {
-        if (xml.name() == QLatin1String("workbookPr")) {
-          const QStringView v = xml.attr(QLatin1String("date1904"));
+        if (xml.nameIs("workbookPr")) {
+          const QString v = xml.attr("date1904");
           book.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
           xml.skip();
-        } else if (xml.name() == QLatin1String("sheets")) {
+        } else if (xml.nameIs("sheets")) {
           while (xml.nextChild()) {
-            if (xml.name() == QLatin1String("sheet")) {
+            if (xml.nameIs("sheet")) {
               if (refs.size() >= limits.maxSheets) fail(QStringLiteral("more than %1 sheets").arg(limits.maxSheets));
-              refs.append({xml.attr(QLatin1String("name")).toString(), xml.attr(QLatin1String("id")).toString()});
+              refs.append({xml.attr("name"), xml.attr("id")});
             }
             xml.skip();
           }
@@ -663,7 +673,7 @@ XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
   if (const auto s = findType(rels, QLatin1String("/styles")); s && archive.find(s->target))
     styles = readStyles(archive, s->target, limits);
 
-  ReadState state{limits, styles, book.date1904, 0, -1, {}};
+  ReadState state{limits, styles, book.date1904, 0, -1, {}, {}};
   for (const SheetRef& ref : refs) {
     QString part;
     for (const auto& r : rels)

@@ -15,7 +15,7 @@ namespace platform::spreadsheet {
 
 struct XlsxLimits {
   qint64 maxRows = 2001;                         // rows kept per sheet
-  qint64 maxPartBytes = qint64(64) << 20;        // inflated bytes read from one part
+  qint64 maxPartBytes = kMaxPartBytes;           // inflated bytes read from one part
   qint64 maxTotalBytes = qint64(256) << 20;      // inflated bytes read from all parts
   qint64 maxSharedStrings = 2000000;             // highest shared-string index + 1
   qint64 maxColumns = 16384;                     // column XFD

@@ -4,6 +4,7 @@
 #include "app/core/file_tool.h"
 #include "app/pages/edit/excel/excel_cloud.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "platform/spreadsheet/sheet_cell.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "support/xlsx_fixture.h"
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QTest>
+#include <QTimer>
 
 using namespace exceltest;
 
@@ -105,6 +107,59 @@ class ExcelToolTest : public QObject {
     const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path));
     QVERIFY(!model.err);
     QCOMPARE(ExcelTool::lastOpenedOnWorker(), onWorker);
+  }
+
+  // Dates and times are written by hand; QDateTime is the oracle, over every
+  // year a workbook date can fall in.
+  void dateAndTimeTexts() {
+    platform::spreadsheet::SheetCell cell;
+    cell.kind = platform::spreadsheet::SheetCell::Kind::dateTime;
+    for (qint64 ms = -2209075200000LL; ms < 253402300800000LL; ms += 86400000LL * 37 + 3723001) {
+      cell.msecs = ms;
+      QCOMPARE(ExcelTool::cellText(cell),
+               QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")));
+    }
+    cell.kind = platform::spreadsheet::SheetCell::Kind::time;
+    for (qint64 ms = 0; ms < 86400000; ms += 9973) {
+      cell.msecs = ms;
+      QCOMPARE(ExcelTool::cellText(cell), QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss")));
+    }
+  }
+
+  // Text of any size is read on a worker: the task is still pending when
+  // the loop first runs, and a timer keeps ticking until it ends.
+  void textReadOffTheUiThread() {
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath("long.csv"), QByteArray("name,\"a, b\",42\n").repeated(400000));
+    int ticks = 0;
+    const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path), [&](QEventLoop& loop) {
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+      tick.start(0);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
+    });
+    QVERIFY(!model.err);
+    QCOMPARE(model.sheetModelList[0].cells.size(), 2001);
+    QVERIFY(ExcelTool::lastOpenedOnWorker());
+    QVERIFY(ticks > 0);
+  }
+
+  // A text file over the cap (the one the xlsx reader puts on a part) is
+  // refused without being read: the dialog shows its parsing error, the
+  // log says why.
+  void textOverTheCap() {
+    QTemporaryDir dir;
+    QFile big(dir.filePath("huge.csv"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write("a,b\n");
+    QVERIFY(big.resize(platform::spreadsheet::kMaxPartBytes + 1));  // sparse: costs no disk
+    big.close();
+    const ExcelOpenResult result = openExcelFile(big.fileName());
+    QVERIFY(result.model.err);
+    QVERIFY(result.model.sheetModelList.isEmpty());
+    QVERIFY2(result.error.contains(QStringLiteral("larger than the cap of 67108864 bytes")), qPrintable(result.error));
+    QVERIFY(ztest::runTask(ExcelTool::inOpenExcel(big.fileName())).err);
   }
 
   void digestAndFailures() {

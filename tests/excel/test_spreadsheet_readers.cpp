@@ -225,6 +225,50 @@ class SpreadsheetReaderTest : public QObject {
     QVERIFY(read.bytesInflated < sheetBytes * 3 / 4);
   }
 
+  // The forms XML allows in a sheet part, read the same way as the plain
+  // form: references, CDATA, comments, instructions, prefixes, quotes of
+  // either kind, '>' inside a value, line ends, and another encoding.
+  void sheetXmlForms_data() {
+    QTest::addColumn<QByteArray>("sheet");  // the whole sheet part
+    QTest::addColumn<QStringList>("row");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    QTest::newRow("references") << head + "<worksheet xmlns=\"" + ns + "\"><sheetData><row r=\"1\">"
+                                   "<c r=\"A1\" t=\"str\"><v>a &amp; b &lt;&#x41;&#66;&gt; &quot;&apos;</v></c>"
+                                   "<c r=\"B1\" t=\"inlineStr\"><is><t>caf&#233; \xE2\x82\xAC</t></is></c></row></sheetData></worksheet>"
+                                << QStringList{"a & b <AB> \"'", "café €"};
+    QTest::newRow("cdata, comments, instructions")
+        << head + "<!-- first --><worksheet xmlns=\"" + ns + "\"><?pi x?><sheetData><!-- <row r=\"9\"> -->"
+                  "<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[<x> & y]]></v></c><c r=\"B1\"><!--n--><v>4</v></c></row>"
+                  "</sheetData></worksheet><!-- last -->"
+        << QStringList{"<x> & y", "4"};
+    QTest::newRow("prefixes and quotes")
+        << head + "<x:worksheet xmlns:x=\"" + ns + "\"><x:sheetData><x:row r='1' x:spans=\"1:2\">"
+                  "<x:c r='A1' t='str' x:note=\"a>b\"><x:v>one</x:v></x:c><x:c r = \"B1\" ><x:v >2.5</x:v ></x:c>"
+                  "<x:c r=\"C1\"/></x:row></x:sheetData></x:worksheet>"
+        << QStringList{"one", "2.5", ""};
+    QTest::newRow("line ends") << head + "<worksheet xmlns=\"" + ns + "\">\r\n<sheetData>\r\n<row r=\"1\">"
+                                  "<c r=\"A1\" t=\"str\"><v>a\r\nb\rc</v></c></row>\r\n</sheetData></worksheet>\r\n"
+                               << QStringList{"a\nb\nc"};
+    const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet xmlns=\"%1\"><sheetData>"
+                                         "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>Grüße</v></c></row></sheetData></worksheet>")
+                              .arg(QString::fromLatin1(ns));
+    QByteArray utf16Bytes("\xFF\xFE", 2);
+    utf16Bytes.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    QTest::newRow("UTF-16") << utf16Bytes << QStringList{"Grüße"};
+  }
+  void sheetXmlForms() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QStringList, row);
+    ztest::XlsxBookXml b;
+    b.sheets = {{QStringLiteral("S"), ""}};
+    b.extra = {{QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
+    const ps::XlsxWorkbook book = ps::readXlsx(ztest::xlsxImage(b));
+    QCOMPARE(book.sheets.size(), 1);
+    QCOMPARE(book.sheets[0].rows.size(), 1);
+    QCOMPARE(texts(book.sheets[0].rows[0]), row);
+  }
+
   void hostileWorkbooks_data() {
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<qint64>("partCap");
@@ -255,6 +299,19 @@ class SpreadsheetReaderTest : public QObject {
                                     << qint64(0) << "more than 250000 cells";
     QTest::newRow("huge row number") << ztest::xlsxImage(book("<row r=\"99999999999999999999\"/>")) << qint64(0)
                                      << "bad row number";
+    QTest::newRow("tags crossed") << ztest::xlsxImage(book("<row><c><v>1</c></v></row>")) << qint64(0)
+                                  << "opening and ending tag mismatch";
+    QTest::newRow("undeclared entity") << ztest::xlsxImage(book("<row><c t=\"str\"><v>&bogus;</v></c></row>")) << qint64(0)
+                                       << "entity 'bogus' not declared";
+    QTest::newRow("cut short") << ztest::libzipImage(ztest::xlsxParts([&] {
+                                    auto b = book("");
+                                    b.extra = {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c><v>1</v>"}};
+                                    return b;
+                                  }()))
+                               << qint64(0) << "premature end of document";
+    // Nesting a million deep: refused, not a stack overflow.
+    QTest::newRow("deep nesting") << ztest::xlsxImage(book(QByteArray("<a>").repeated(1000000))) << qint64(0)
+                                  << "nested too deeply";
     QTest::newRow("rows backwards") << ztest::xlsxImage(book("<row r=\"5\"/><row r=\"2\"/>")) << qint64(0)
                                     << "row 2 comes after row 5";
     QTest::newRow("string index cap") << ztest::xlsxImage(book("<row><c t=\"s\"><v>2000000</v></c></row>", "<si/>"))
@@ -266,6 +323,11 @@ class SpreadsheetReaderTest : public QObject {
     // A bomb: a sheet that inflates a thousandfold.
     QTest::newRow("inflation cap") << ztest::xlsxImage(book("<row><c><v>1</v></c></row>" + QByteArray(4 << 20, ' ')))
                                    << qint64(1 << 20) << "part xl/worksheets/sheet1.xml is larger than 1048576 bytes";
+    // More entries than the cap: refused once the directory is read; the
+    // archive opened for it is closed again (LeakSanitizer would fail the run).
+    ztest::XlsxBookXml crowded = book("<row><c><v>1</v></c></row>");
+    for (int i = 0; i < 10001; ++i) crowded.extra.append({QStringLiteral("pad/%1").arg(i), QByteArray()});
+    QTest::newRow("too many entries") << ztest::xlsxImage(crowded) << qint64(0) << "more than 10000 entries";
     // A stored sheet whose bytes changed after its checksum was written.
     QByteArray damaged = ztest::libzipImage(ztest::xlsxParts(book("<row><c><v>1</v></c></row>")), {"xl/worksheets/sheet1.xml"});
     damaged.replace("<v>1</v>", "<v>2</v>");
@@ -390,6 +452,10 @@ class SpreadsheetReaderTest : public QObject {
     few.maxCells = 10;
     QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv(QByteArray(20, ','), few));
     QCOMPARE(ps::readCsv(QByteArray("x\n").repeated(3000)).rows.size(), 2001);
+    ps::CsvLimits small;
+    small.maxBytes = 4;
+    QCOMPARE(ps::readCsv("a,b\n", small).rows.size(), 1);
+    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv("a,bc\n", small));
   }
 
   // Seeded mutations of a real workbook and a real text: whatever the bytes,

@@ -20,6 +20,7 @@
 #include "support/controls_fixture.h"
 #include "support/external_tool.h"
 #include "support/run_task.h"
+#include "support/zip_fixture.h"
 #include "support/test_registry.h"
 
 #include <QDirIterator>
@@ -326,6 +327,92 @@ class BackupTest : public QObject {
     QDirIterator it(files_->appDataSaveDirectoryPath() + "/..", QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) QVERIFY2(QFileInfo(it.next()).fileName() != "evil.txt", "written outside");
     QVERIFY(box_->getAllTemplateModel().isEmpty());
+  }
+
+  // A hostile file around one good template M. Names that leave the folder,
+  // name nothing or name a folder other entries need are skipped and the
+  // rest restores; an entry that fails midway (its authentication code no
+  // longer matches) fails the whole restore: nothing stored, no folder
+  // added. Either way the template already there stays as it was, nothing
+  // lands outside, and a good file restores whole afterwards.
+  void hostileRestore_data() {
+    QTest::addColumn<QList<QByteArray>>("hostile");  // extra entry names, each holding "evil"
+    QTest::addColumn<bool>("damaged");               // the second file of M is damaged
+    QTest::newRow("a..") << QList<QByteArray>{"a.."} << false;
+    QTest::newRow("..") << QList<QByteArray>{"..", "\\.."} << false;
+    QTest::newRow("../x") << QList<QByteArray>{"\\..\\evil-up.txt", "/../evil-up.txt", "\\M\\..\\..\\evil-up.txt"} << false;
+    QTest::newRow("absolute") << QList<QByteArray>{"\\/tmp/evil-abs.txt", "\\C:\\evil-drive.txt", "C:evil-drive.txt"} << false;
+    QTest::newRow("the folder itself") << QList<QByteArray>{"\\.", "\\M", "\\M\\."} << false;
+    QTest::newRow("fails midway") << QList<QByteArray>{} << true;
+  }
+  void hostileRestore() {
+    QFETCH(QList<QByteArray>, hostile);
+    QFETCH(bool, damaged);
+    const TemplateModel kept = addTemplate(QStringLiteral("Jar"));
+    const QMap<QString, QByteArray> templatesBefore = backupTree(files_->templateDirPath());
+    const QString password = AppSettings::instance().backupPassword();
+    TemplateModel m = makeTemplateModel(QStringLiteral("Mug"));
+    m.localDirectoryName = QStringLiteral("M");
+    const QByteArray members = "{\"M\":" + QByteArray::fromStdString(nlohmann::ordered_json(templateModelToJson(m).toStdString()).dump()) + "}";
+    const QList<QByteArray> files{"a.png", "b.png", "c.png"};
+    const auto archive = [&](const QString& name, const QList<QByteArray>& extra, bool damage) {
+      platform::zip::AesZipWriter w(password.toUtf8());
+      w.addFile("\\jsonModels.txt", members, QDateTime::currentDateTime());
+      for (const QByteArray& f : files) w.addFile("\\M\\" + f, "picture " + f + QByteArray(4000, 'x'), QDateTime::currentDateTime());
+      for (const QByteArray& e : extra) w.addFile(e, "evil", QDateTime::currentDateTime());
+      QByteArray image = w.finish();
+      if (damage) QVERIFY(ztest::flipZipEntryDataByte(image, "\\M\\b.png", 16 + 2 + 5));  // past salt and verifier
+      backupWriteFile(at(name), image);
+      // 7z agrees: the damaged entry fails its test, a plain file passes.
+      if (damage || extra.isEmpty()) QCOMPARE(ztest::runTool("7z", {"t", "-p" + password, at(name)}).ok(), !damage);
+    };
+    archive("hostile.zip", hostile, damaged);
+    if (QTest::currentTestFailed()) return;
+    const auto restoredFolders = [&] {
+      QStringList out;
+      for (const TemplateModel& t : box_->getAllTemplateModel())
+        if (t.localDirectoryName != kept.localDirectoryName) out << t.localDirectoryName;
+      return out;
+    };
+    const auto noEvilAnywhere = [&] {
+      if (QFileInfo::exists("/tmp/evil-abs.txt")) return QStringLiteral("/tmp/evil-abs.txt");
+      for (const QString& root : {files_->appDataSaveDirectoryPath() + "/..", tmp_->path()}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+          const QString f = it.next();
+          if (QFileInfo(f).fileName().startsWith("evil") || backupRead(f) == "evil") return f;
+        }
+      }
+      return QString();
+    };
+
+    if (damaged) {
+      QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(at("hostile.zip"), "Restore", sources())));
+      QCOMPARE(restoredFolders(), QStringList());
+      QCOMPARE(backupTree(files_->templateDirPath()), templatesBefore);
+    } else {
+      QVERIFY(drive(recove(at("hostile.zip"), "Restore", sources())));
+      const QStringList restored = restoredFolders();
+      QCOMPARE(restored.size(), 1);
+      QCOMPARE(backupTree(templateFolder(restored[0])).keys(), (QStringList{"a.png", "b.png", "c.png", "template.json"}));
+    }
+    QCOMPARE(box_->getTemplateModel(kept.localDirectoryName), kept);
+    for (const auto& [path, bytes] : templatesBefore.asKeyValueRange())
+      QCOMPARE(backupRead(QDir(files_->templateDirPath()).filePath(path)), bytes);
+    QCOMPARE(noEvilAnywhere(), QString());
+
+    // Then a good file restores whole, beside whatever the first one added.
+    const QStringList before = restoredFolders();
+    archive("good.zip", {}, false);
+    QVERIFY(drive(recove(at("good.zip"), "Restore", sources())));
+    QVERIFY(!QFileInfo::exists(backupRestoreFolder(*files_)));
+    QStringList added = restoredFolders();
+    for (const QString& f : before) added.removeOne(f);
+    QCOMPARE(added.size(), 1);
+    const QMap<QString, QByteArray> tree = backupTree(templateFolder(added[0]));
+    QCOMPARE(tree.keys(), (QStringList{"a.png", "b.png", "c.png", "template.json"}));
+    QCOMPARE(tree.value("b.png"), "picture b.png" + QByteArray(4000, 'x'));
+    QCOMPARE(box_->getTemplateModel(added[0]).name, QStringLiteral("Restore_Mug"));
   }
 
   // The dialog with real clicks: backup shows the loading box, then the

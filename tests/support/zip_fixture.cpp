@@ -68,4 +68,29 @@ bool patchZipDeclaredSize(QByteArray& image, const QByteArray& name, quint32 siz
   return false;
 }
 
+bool flipZipEntryDataByte(QByteArray& image, const QByteArray& name, qint64 offset) {
+  const qsizetype eocd = image.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  if (eocd < 0 || eocd + 22 > image.size()) return false;
+  const quint16 count = zipFixtureGet16(image, eocd + 10);
+  qsizetype at = qsizetype(zipFixtureGet32(image, eocd + 16));
+  for (int i = 0; i < count; ++i) {
+    if (at + 46 > image.size() || zipFixtureGet32(image, at) != 0x02014b50) return false;
+    const quint16 nameLen = zipFixtureGet16(image, at + 28);
+    const quint16 extraLen = zipFixtureGet16(image, at + 30);
+    const quint16 commentLen = zipFixtureGet16(image, at + 32);
+    const qint64 packed = zipFixtureGet32(image, at + 20);
+    const qsizetype local = qsizetype(zipFixtureGet32(image, at + 42));
+    if (image.mid(at + 46, nameLen) == name) {
+      if (offset < 0 || offset >= packed || local + 30 > image.size() || zipFixtureGet32(image, local) != 0x04034b50)
+        return false;
+      const qsizetype data = local + 30 + zipFixtureGet16(image, local + 26) + zipFixtureGet16(image, local + 28);
+      if (data + offset >= image.size()) return false;
+      image[data + offset] = char(image[data + offset] ^ 0x01);
+      return true;
+    }
+    at += 46 + nameLen + extraLen + commentLen;
+  }
+  return false;
+}
+
 }  // namespace ztest

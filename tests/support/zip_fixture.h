@@ -17,4 +17,9 @@ bool writeLibzipAesArchive(const QString& path, const QList<QPair<QByteArray, QB
 // and its central header. Returns false when no such entry is found.
 bool patchZipDeclaredSize(QByteArray& image, const QByteArray& name, quint32 size);
 
+// Flips one bit of the stored data of the entry called `name`, `offset`
+// bytes into it (for an encrypted entry: past the salt and verifier to hit
+// the ciphertext). Returns false when no such entry or byte is found.
+bool flipZipEntryDataByte(QByteArray& image, const QByteArray& name, qint64 offset);
+
 }  // namespace ztest

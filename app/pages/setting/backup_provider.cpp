@@ -18,12 +18,25 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+// Named, not anonymous: the restore coroutine's frame holds them.
+namespace backup_detail {
+struct RestorePrepared {
+  TemplateModel record;
+  QString readyFolder;  // below the temporary folder until it moves
+};
+}  // namespace backup_detail
 
 namespace {
 
 constexpr const char* kBackupJsonFile = "jsonModels.txt";
+
+void backupRemoveFolders(const QStringList& folders) {
+  for (const QString& f : folders) QDir(f).removeRecursively();
+}
 
 QString backupPassword(const BackupSources& s) {
   return s.password.isEmpty() ? AppSettings::instance().backupPassword() : s.password;
@@ -151,15 +164,24 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
   // What an earlier failed restore left there never joins this one.
   auto cleared = FileToolEX::deleteDirectory(temp);
   co_await cleared;
-  QDir().mkpath(temp);
+  // The file unpacks below the temporary folder and each template's new
+  // folder is made ready there too; only a complete set moves into the
+  // template folder (a rename: both lie under the data folder). A failure
+  // before that leaves the template folder and the box as they were.
+  const QString unpacked = QDir(temp).filePath(QStringLiteral("unpacked"));
+  const QString ready = QDir(temp).filePath(QStringLiteral("ready"));
+  if (!QDir().mkpath(unpacked) || !QDir().mkpath(ready))
+    throw BackupRestoreError(QStringLiteral("cannot create %1").arg(temp).toStdString());
   try {
-    const UnzipReport report = ZipTool::unZipFile(temp, zipPath, backupPassword(sources));
+    // Unsafe names are skipped (logged here); a damaged entry or a failed
+    // write throws and ends the restore before anything is stored.
+    const UnzipReport report = ZipTool::unZipFile(unpacked, zipPath, backupPassword(sources));
     for (const UnzipRejectedEntry& r : report.rejected)
       llog().e(QStringLiteral("restore: entry not written: %1").arg(r.name));
   } catch (const ZipToolError& e) {
     throw BackupRestoreError(e.what());
   }
-  QFile json(QDir(temp).filePath(QString::fromLatin1(kBackupJsonFile)));
+  QFile json(QDir(unpacked).filePath(QString::fromLatin1(kBackupJsonFile)));
   if (!json.open(QIODevice::ReadOnly)) throw BackupRestoreError("the file holds no jsonModels.txt");
   const QString text = QString::fromUtf8(json.readAll());
   json.close();
@@ -174,13 +196,20 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
   } catch (const std::exception& e) {
     throw BackupRestoreError(e.what());
   }
+
+  // Every restored record and its folder, made ready in member order.
+  QList<backup_detail::RestorePrepared> prepared;
+  QHash<QString, QString> takenBy;  // member -> the ready folder its files went to
   for (const auto& entry : members) {
     const QString member = entry.first;
     const QString folderName = randomSHA1();
     const QString folder = QDir(files.templateDirPath()).filePath(folderName);
-    const QString source = QDir(temp).filePath(member);
-    const bool hasFolder = backupPlainFolderName(member) && QFileInfo(source).isDir();
-    const QStringList written = hasFolder ? backupFilesBelow(source) : QStringList();
+    const QString readyFolder = QDir(ready).filePath(folderName);
+    const QString source = QDir(unpacked).filePath(member);
+    const bool plain = backupPlainFolderName(member);
+    const bool hasFolder = plain && (takenBy.contains(member) || QFileInfo(source).isDir());
+    const QStringList written =
+        hasFolder ? backupFilesBelow(takenBy.contains(member) ? takenBy.value(member) : source) : QStringList();
     const QDateTime now = QDateTime::currentDateTime();
     TemplateModel restored = entry.second;
     restored.name = namePrefix + QLatin1Char('_') + restored.name;
@@ -188,19 +217,55 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
     restored.updateTimeStamp = now.toMSecsSinceEpoch();
     restored.localDirectoryName = folderName;
     restored = backupRepointed(restored, member, written, folder);
-    const KestoWrite stored = store.addTemplateModel(restored);
-    auto done = stored.written();
-    const bool kept = co_await done;
-    if (!kept) llog().e(QStringLiteral("restore: record %1 not stored").arg(folderName));
-    QDir().mkpath(folder);
-    if (!hasFolder) continue;
     try {
-      auto copy = FileToolEX::copyDirectory(source, folder);
-      co_await copy;
-      backupWrite(QDir(folder).filePath(QStringLiteral("template.json")), templateModelToJson(restored).toUtf8());
+      if (!hasFolder) {
+        // No files of its own: the record with an empty folder.
+        if (!QDir().mkpath(readyFolder)) throw BackupRestoreError("cannot create " + readyFolder.toStdString());
+      } else {
+        if (takenBy.contains(member)) {
+          // The same member twice: the second copy from the first.
+          auto copy = FileToolEX::copyDirectory(takenBy.value(member), readyFolder);
+          co_await copy;
+        } else if (!QDir().rename(source, readyFolder)) {
+          throw BackupRestoreError("cannot move " + source.toStdString());
+        }
+        takenBy.insert(member, readyFolder);
+        backupWrite(QDir(readyFolder).filePath(QStringLiteral("template.json")), templateModelToJson(restored).toUtf8());
+      }
     } catch (const std::exception& e) {
-      llog().e(QStringLiteral("restore: folder %1 not complete: %2").arg(folderName, QString::fromUtf8(e.what())));
+      throw BackupRestoreError(QStringLiteral("template %1 not made ready: %2").arg(member, QString::fromUtf8(e.what())).toStdString());
     }
+    prepared.append({restored, readyFolder});
+  }
+
+  // Into place: the folders first, then the records. Whatever fails undoes
+  // what went before it.
+  QDir().mkpath(files.templateDirPath());
+  QStringList moved;
+  for (const backup_detail::RestorePrepared& p : prepared) {
+    const QString folder = QDir(files.templateDirPath()).filePath(p.record.localDirectoryName);
+    if (!QDir().rename(p.readyFolder, folder)) {
+      backupRemoveFolders(moved);
+      throw BackupRestoreError(QStringLiteral("cannot move %1 into the template folder").arg(p.readyFolder).toStdString());
+    }
+    moved << folder;
+  }
+  QList<KestoWrite> writes;
+  for (const backup_detail::RestorePrepared& p : prepared) writes << store.addTemplateModel(p.record);
+  bool allStored = true;
+  for (const KestoWrite& w : writes) {
+    auto done = w.written();
+    if (!co_await done) allStored = false;
+  }
+  if (!allStored) {
+    for (qsizetype i = 0; i < writes.size(); ++i)
+      if (writes[i].accepted()) {
+        const KestoWrite undo = store.deleteTemplateModel(prepared[i].record);
+        auto undone = undo.written();
+        co_await undone;
+      }
+    backupRemoveFolders(moved);
+    throw BackupRestoreError("the restored templates could not be stored");
   }
   if (sources.pauses) co_await appDelay(1000);
   auto removed = FileToolEX::deleteDirectory(temp);

@@ -34,10 +34,13 @@ class BackupRestoreError : public std::runtime_error {
 QCoro::Task<bool> backup(QString zipPath, BackupSources sources = {});
 
 // Adds the templates of the backup file as new templates named `namePrefix`
-// + "_" + their name, each under a new folder. True when restored; false
-// when its jsonModels.txt is empty. Throws BackupRestoreError for a file
-// that cannot be read as a backup (not a ZIP file under the password, no
-// jsonModels.txt, no object of template texts); nothing is stored then.
+// + "_" + their name, each under a new folder: all of them or none. True
+// when restored; false when its jsonModels.txt is empty. Entries with
+// unsafe names are skipped and logged. Throws BackupRestoreError for a file
+// that cannot be read as a backup (not a ZIP file under the password, a
+// damaged entry, no jsonModels.txt, no object of template texts) or whose
+// templates cannot be put in place; the box and the template folder are
+// then as they were.
 QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sources = {});
 
 // The restore's temporary folder under the data folder.

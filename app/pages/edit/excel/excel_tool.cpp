@@ -89,6 +89,69 @@ QString excelFindIn(const QList<FileInfoModel>& files, const QString& fileName, 
   return {};
 }
 
+// Formatting through QDateTime costs more than reading the cell; dates
+// are written by hand. Days since the epoch to the civil date (proleptic
+// Gregorian, as QDateTime counts).
+void excelPut(char*& at, qint64 value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    at[i] = char('0' + value % 10);
+    value /= 10;
+  }
+  at += digits;
+}
+
+// "yyyy-MM-ddTHH:mm:ss.zzzZ" in UTC; years outside 0..9999 through QDateTime.
+QString excelIsoText(qint64 msecs) {
+  const qint64 kDay = 86400000;
+  qint64 days = msecs / kDay, ms = msecs % kDay;
+  if (ms < 0) {
+    ms += kDay;
+    --days;
+  }
+  const qint64 z = days + 719468;
+  const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+  const qint64 doe = z - era * 146097;
+  const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const qint64 mp = (5 * doy + 2) / 153;
+  const qint64 day = doy - (153 * mp + 2) / 5 + 1;
+  const qint64 month = mp < 10 ? mp + 3 : mp - 9;
+  const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  if (year < 0 || year > 9999)
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+  char buf[24];
+  char* at = buf;
+  excelPut(at, year, 4);
+  *at++ = '-';
+  excelPut(at, month, 2);
+  *at++ = '-';
+  excelPut(at, day, 2);
+  *at++ = 'T';
+  excelPut(at, ms / 3600000, 2);
+  *at++ = ':';
+  excelPut(at, ms / 60000 % 60, 2);
+  *at++ = ':';
+  excelPut(at, ms / 1000 % 60, 2);
+  *at++ = '.';
+  excelPut(at, ms % 1000, 3);
+  *at++ = 'Z';
+  return QString::fromLatin1(buf, at - buf);
+}
+
+// "HH:mm:ss" of a time of day.
+QString excelClockText(qint64 msecs) {
+  if (msecs < 0 || msecs >= 86400000)
+    return QTime::fromMSecsSinceStartOfDay(int(msecs)).toString(QStringLiteral("HH:mm:ss"));
+  char buf[8];
+  char* at = buf;
+  excelPut(at, msecs / 3600000, 2);
+  *at++ = ':';
+  excelPut(at, msecs / 60000 % 60, 2);
+  *at++ = ':';
+  excelPut(at, msecs / 1000 % 60, 2);
+  return QString::fromLatin1(buf, at - buf);
+}
+
 }  // namespace
 
 QString ExcelTool::columnIndexToLetter(qint64 index) {
@@ -137,9 +200,8 @@ QString ExcelTool::cellText(const ps::SheetCell& cell) {
     case K::integer: return QString::number(cell.integer);
     case K::decimal: return decimalText(cell.number);
     case K::boolean: return cell.boolean ? QStringLiteral("true") : QStringLiteral("false");
-    case K::dateTime:
-      return QDateTime::fromMSecsSinceEpoch(cell.msecs, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
-    case K::time: return QTime::fromMSecsSinceStartOfDay(int(cell.msecs)).toString(QStringLiteral("HH:mm:ss"));
+    case K::dateTime: return excelIsoText(cell.msecs);
+    case K::time: return excelClockText(cell.msecs);
   }
   return {};
 }
@@ -151,11 +213,22 @@ ExcelOpenResult openExcelFile(const QString& path) {
   excelOpenedOnWorker = ui && QThread::currentThread() != ui;
   QByteArray bytes;
   QString md5;
+  bool tooLarge = false;
   {
+    // Text over the cap is never read into memory; its digest still names
+    // the file.
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-      bytes = file.readAll();
-      md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+      const bool xlsxHead = file.peek(4) == QByteArray("\x50\x4B\x03\x04", 4);
+      tooLarge = !xlsxHead && file.size() > ps::CsvLimits{}.maxBytes;
+      QCryptographicHash digest(QCryptographicHash::Md5);
+      if (tooLarge) {
+        digest.addData(&file);
+      } else {
+        bytes = file.readAll();
+        digest.addData(bytes);
+      }
+      if (file.error() == QFileDevice::NoError) md5 = QString::fromLatin1(digest.result().toHex());
     }
   }
   const QString fileName = ExcelTool::nameWithoutDigest(path, md5);
@@ -164,6 +237,10 @@ ExcelOpenResult openExcelFile(const QString& path) {
     if (!QFileInfo::exists(path)) throw std::runtime_error("the file does not exist");
     const bool xlsx = ExcelTool::isXLSXFileType(path);
     if (md5.isEmpty() && !bytes.isEmpty()) throw std::runtime_error("the file cannot be read");
+    if (tooLarge)
+      throw std::runtime_error(QStringLiteral("the text file is larger than the cap of %1 bytes")
+                                   .arg(ps::CsvLimits{}.maxBytes)
+                                   .toStdString());
     QList<ps::Sheet> sheets;
     if (xlsx) {
       ps::XlsxLimits limits;
@@ -216,7 +293,10 @@ QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
     model.err = sheets.isEmpty();
     co_return model;
   }
-  co_return openExcel(path);
+  // Text of any size is read off the UI thread.
+  ExcelOpenResult result = co_await QtConcurrent::run(&openExcelFile, path);
+  if (!result.error.isEmpty()) LLog::instance().d(QStringLiteral("打开excel异常 ") + result.error);
+  co_return result.model;
 }
 
 QCoro::Task<QString> ExcelTool::getExcelFilePath(QString fileName, QString md5) {
