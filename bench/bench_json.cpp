@@ -122,7 +122,10 @@ QByteArray bjHostileReply(int kind) {
 }
 
 QCoro::Task<void> bjFetchOnWorker(NetService& net) {
-  co_await NetServiceTemplate::getCategory(net, QStringLiteral("ZL-200"));
+  try {
+    benchmark::DoNotOptimize(co_await NetServiceTemplate::getCategory(net, QStringLiteral("ZL-200")));
+  } catch (const std::exception&) {
+  }
 }
 
 QCoro::Task<void> bjFetchOnUiThread(NetService& net) {

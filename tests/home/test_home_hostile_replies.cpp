@@ -37,7 +37,7 @@ namespace {
 std::atomic<int> hostileOnUiThread{0};
 std::atomic<int> hostileOnWorker{0};
 std::atomic<int> hostileTickWhileHeld{0};
-std::atomic<bool> hostileWantsTick{false};
+std::atomic<int> hostileWaiting{0};
 QSemaphore hostileTick;
 QThread* hostileUiThread = nullptr;
 
@@ -48,8 +48,8 @@ void hostileWatch(size_t bytes) {
     return;
   }
   ++hostileOnWorker;
-  // The UI thread's timer hands over one tick only after this asked for it.
-  hostileWantsTick = true;
+  // The UI thread's timer hands a tick to each read that waits for one.
+  ++hostileWaiting;
   if (hostileTick.tryAcquire(1, 60000)) ++hostileTickWhileHeld;
 }
 
@@ -122,7 +122,7 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     hostileOnUiThread = 0;
     hostileOnWorker = 0;
     hostileTickWhileHeld = 0;
-    hostileWantsTick = false;
+    hostileWaiting = 0;
     hostileTick.acquire(hostileTick.available());
     hostileUiThread = QThread::currentThread();
     setJsonReadWatch(&hostileWatch);
@@ -169,7 +169,7 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&ticks] {
       ++ticks;
-      if (hostileWantsTick.exchange(false)) hostileTick.release();
+      if (const int waiting = hostileWaiting.exchange(0)) hostileTick.release(waiting);
     });
     timer.start();
 
