@@ -47,6 +47,11 @@ constexpr std::array kAppSettingsFields{
     AppSettingsField{AppSettings::Key::agreementBaseUrl, "agreementBaseUrl", "ZANTRO_AGREEMENT_BASE_URL", ""},
     AppSettingsField{AppSettings::Key::backupPassword, "backupPassword", "ZANTRO_BACKUP_PASSWORD", "1"},
     AppSettingsField{AppSettings::Key::netMaxReplyBytes, "netMaxReplyBytes", "ZANTRO_NET_MAX_REPLY_BYTES", ""},
+    AppSettingsField{AppSettings::Key::pictureMaxBytes, "pictureMaxBytes", "ZANTRO_PICTURE_MAX_BYTES", "67108864"},
+    AppSettingsField{AppSettings::Key::fontMaxBytes, "fontMaxBytes", "ZANTRO_FONT_MAX_BYTES", "134217728"},
+    AppSettingsField{AppSettings::Key::sheetMaxBytes, "sheetMaxBytes", "ZANTRO_SHEET_MAX_BYTES", "104857600"},
+    AppSettingsField{AppSettings::Key::updateMaxBytes, "updateMaxBytes", "ZANTRO_UPDATE_MAX_BYTES", "1073741824"},
+    AppSettingsField{AppSettings::Key::downloadDeadlineMs, "downloadDeadlineMs", "ZANTRO_DOWNLOAD_DEADLINE_MS", "1800000"},
     AppSettingsField{AppSettings::Key::storageAuthScheme, "storageAuthScheme", "ZANTRO_STORAGE_AUTH_SCHEME", ""},
     AppSettingsField{AppSettings::Key::storageHeaderPrefix, "storageHeaderPrefix", "ZANTRO_STORAGE_HEADER_PREFIX", ""},
     AppSettingsField{AppSettings::Key::allowLoopbackHttp, "allowLoopbackHttp", "ZANTRO_ALLOW_LOOPBACK_HTTP", ""},
@@ -141,6 +146,13 @@ AppSettings::OAuthClient AppSettings::facebook() const {
 AppSettings::OAuthClient AppSettings::apple() const {
   return {value(Key::appleClientId), value(Key::appleClientSecret), value(Key::appleAuthorizeUrl),
           value(Key::appleTokenUrl)};
+}
+
+qint64 AppSettings::positiveNumber(Key key) const {
+  bool ok = false;
+  const qint64 number = value(key).toLongLong(&ok);
+  if (ok && number > 0) return number;
+  return QString::fromLatin1(appSettingsField(key).fallback).toLongLong();
 }
 
 qint64 AppSettings::netMaxReplyBytes(qint64 fallback) const {

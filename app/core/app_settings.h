@@ -32,6 +32,11 @@ class AppSettings {
     agreementBaseUrl,
     backupPassword,
     netMaxReplyBytes,
+    pictureMaxBytes,
+    fontMaxBytes,
+    sheetMaxBytes,
+    updateMaxBytes,
+    downloadDeadlineMs,
     storageAuthScheme,
     storageHeaderPrefix,
     allowLoopbackHttp,
@@ -79,6 +84,15 @@ class AppSettings {
   // The largest cloud reply body taken in; fallback when the setting is not
   // a positive whole number.
   qint64 netMaxReplyBytes(qint64 fallback) const;
+  // Downloads: the largest body of a picture, a font (also its unpacked
+  // file), a spreadsheet and an update, and the time one download may take
+  // in all. A setting that is no positive whole number gives its default
+  // (64 MiB, 128 MiB, 100 MiB, 1 GiB; 30 minutes).
+  qint64 pictureMaxBytes() const { return positiveNumber(Key::pictureMaxBytes); }
+  qint64 fontMaxBytes() const { return positiveNumber(Key::fontMaxBytes); }
+  qint64 sheetMaxBytes() const { return positiveNumber(Key::sheetMaxBytes); }
+  qint64 updateMaxBytes() const { return positiveNumber(Key::updateMaxBytes); }
+  qint64 downloadDeadlineMs() const { return positiveNumber(Key::downloadDeadlineMs); }
   // The object-storage signature's scheme word ("<scheme> <key id>:<sign>")
   // and the prefix of the service's own headers (lower case, e.g. "x-s-").
   QString storageAuthScheme() const { return value(Key::storageAuthScheme); }
@@ -87,5 +101,7 @@ class AppSettings {
   bool allowLoopbackHttp() const { return value(Key::allowLoopbackHttp) == QStringLiteral("1"); }
 
  private:
+  qint64 positiveNumber(Key key) const;
+
   QHash<int, QString> values_;
 };

@@ -1,5 +1,6 @@
 #include "app/core/json_reader.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -103,12 +104,17 @@ class JsonOrderedBuilder {
   std::vector<Open> m_open;
 };
 
+std::atomic<JsonReadWatch> jsonReadWatchSlot{nullptr};
+
 }  // namespace
+
+void setJsonReadWatch(JsonReadWatch watch) { jsonReadWatchSlot.store(watch); }
 
 JsonTooDeepError::JsonTooDeepError(int limit)
     : std::runtime_error("JSON text nested deeper than " + std::to_string(limit) + " levels") {}
 
 nlohmann::ordered_json readJson(std::string_view text, int maxDepth) {
+  if (const JsonReadWatch watch = jsonReadWatchSlot.load()) watch(text.size());
   Json root;
   JsonOrderedBuilder builder(root, maxDepth);
   Json::sax_parse(text.begin(), text.end(), &builder);

@@ -25,5 +25,11 @@ class JsonTooDeepError : public std::runtime_error {
 // for text nested deeper than maxDepth arrays and objects.
 nlohmann::ordered_json readJson(std::string_view text, int maxDepth = kJsonMaxDepth);
 
+// Told of every text readJson is given, with its size in bytes, on the
+// thread that reads it: tests check with it where large texts are read.
+// Null (the default) for none.
+using JsonReadWatch = void (*)(size_t bytes);
+void setJsonReadWatch(JsonReadWatch watch);
+
 // As readJson, but a malformed or too deep text gives a discarded value.
 nlohmann::ordered_json readJsonOrDiscarded(std::string_view text, int maxDepth = kJsonMaxDepth);

@@ -1,5 +1,7 @@
 #include "app/model/font_model.h"
 
+#include "app/core/json_reader.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -44,7 +46,7 @@ FontModel fontModelFromJsonValue(const nlohmann::ordered_json& o) {
 }
 
 FontModel fontModelFromJson(const QString& text) {
-  const auto o = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+  const auto o = readJsonOrDiscarded(text.toStdString());
   if (!o.is_object()) throw std::invalid_argument("a font is a JSON object");
   return fontModelFromJsonValue(o);
 }

@@ -6,9 +6,28 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 ZANTRO_RECORD_DEFINE(TemplateModel, ZANTRO_TEMPLATE_MODEL_FIELDS)
-ZANTRO_RECORD_DEFINE_READER(TemplateModel, ZANTRO_TEMPLATE_MODEL_FIELDS)
+
+// The reader of the field list, then the label's size: a template can only
+// be edited, previewed and printed when its sides are real sizes.
+TemplateModel TemplateModel::fromJson(const rec::Json& json) {
+  rec::requireObject(json, kRecordName);
+  TemplateModel record;
+  ZANTRO_TEMPLATE_MODEL_FIELDS(ZREC_DEFINE_READ)
+  if (const auto problem = templateSizeProblem(record.width, record.height)) throw rec::ReadError(problem->toStdString());
+  return record;
+}
+
+std::optional<QString> templateSizeProblem(double width, double height) {
+  for (const auto& [key, mm] : {std::pair{"width", width}, std::pair{"height", height}}) {
+    if (std::isfinite(mm) && mm >= 0 && mm <= kTemplateMaxSideMM) continue;
+    return QStringLiteral("TemplateModel: \"%1\" is %2 mm, expected a size from 0 to %3 mm")
+        .arg(QLatin1String(key), rec::textOf(mm), rec::textOf(kTemplateMaxSideMM));
+  }
+  return std::nullopt;
+}
 
 namespace {
 constexpr double kTemplateDotsPerInch = 203;

@@ -6,6 +6,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <optional>
 
 // The first 27 fields are written; the local ones after them never are,
 // though the reader takes them when present.
@@ -58,6 +59,13 @@ struct TemplateModel {
   // The label's rectangle, centred on that canvas.
   [[nodiscard]] QRectF getLabelBgRect() const;
 };
+
+// The largest side of a label, in millimetres (the custom-size dialog's
+// maximum); a template read with a side that is not a number from 0 to
+// this is refused.
+inline constexpr double kTemplateMaxSideMM = 1000;
+// Why a label of this size cannot be a template, or nothing when it can.
+std::optional<QString> templateSizeProblem(double width, double height);
 
 QString templateModelToJson(const TemplateModel& model);
 TemplateModel templateModelFromJson(const QString& text);

@@ -24,8 +24,12 @@ std::optional<NetFailure> DefaultInterceptorsWrapper::onResponse(const NetReques
 
   int ret = 0;
   try {
-    const auto& body = response.json().value;
-    if (body.is_discarded()) return NetFailure{NetFailureKind::unknown, QStringLiteral("reply is not JSON")};
+    const NetDecodedBody& decoded = response.json();
+    const auto& body = decoded.value;
+    // The failure's message says why, for the log beside the fixed toast.
+    if (decoded.tooDeep) return NetFailure{NetFailureKind::unknown, QStringLiteral("reply refused: ") + decoded.error};
+    if (body.is_discarded())
+      return NetFailure{NetFailureKind::unknown, QStringLiteral("reply is not JSON: ") + decoded.error};
     if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer())
       return NetFailure{NetFailureKind::unknown, QStringLiteral("reply has no integer \"ret\"")};
     const auto wide = body["ret"].get<qint64>();

@@ -1,23 +1,27 @@
 #include "app/net/font_requests.h"
 
+#include "app/core/app_settings.h"
+#include "app/core/json_reader.h"
 #include "app/core/llog.h"
+#include "app/net/net_decode.h"
+#include "app/net/net_file_download.h"
 #include "app/net/net_service.h"
 #include "platform/zip/gzip.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
 // The data of a reply envelope as one font, or nothing.
 std::optional<FontModel> fontRecordOf(const QString& text) {
-  const auto reply = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+  const auto reply = readJsonOrDiscarded(text.toStdString());
   if (!reply.is_object()) return std::nullopt;
   const auto data = reply.find("data");
   if (data == reply.end() || !data->is_object()) return std::nullopt;
@@ -27,7 +31,7 @@ std::optional<FontModel> fontRecordOf(const QString& text) {
 // The rows of a page envelope as fonts; none for anything else.
 QList<FontModel> fontRowsOf(const QString& text) {
   QList<FontModel> fonts;
-  const auto reply = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+  const auto reply = readJsonOrDiscarded(text.toStdString());
   if (!reply.is_object()) return fonts;
   const auto data = reply.find("data");
   if (data == reply.end() || !data->is_object()) return fonts;
@@ -47,7 +51,7 @@ QCoro::Task<QList<FontModel>> getFontList(NetService& net, qint64 pageNo) {
   body["typeId"] = 0;
   const QString text = co_await net.post2(QString::fromLatin1("/api/fontVip/getFontList"), NetBody(std::move(body)));
   llog().d(QString::fromUtf8("end 获取font 数据"));
-  co_return fontRowsOf(text);
+  co_return co_await netDecoded(text, &fontRowsOf);
 }
 
 QCoro::Task<std::optional<FontModel>> getFontModel(NetService& net, QString name) {
@@ -56,62 +60,81 @@ QCoro::Task<std::optional<FontModel>> getFontModel(NetService& net, QString name
   query.append(qMakePair(QString::fromLatin1("name"), name));
   const QString text = co_await net.get2(QString::fromLatin1("/api/fontVip/getFontInfoByName"), std::move(query));
   llog().d(QString::fromUtf8("end 获取font 数据"));
-  co_return fontRecordOf(text);
+  co_return co_await netDecoded(text, &fontRecordOf);
 }
 
-bool decompressGzFile(const QString& gzPath, const QString& targetPath) {
+namespace fontdownload {
+// The first bytes of a TrueType or OpenType font, or of a collection of them.
+bool looksLikeFont(const QByteArray& head) {
+  static const QByteArray kMagics[] = {QByteArray("\x00\x01\x00\x00", 4), "OTTO", "true", "typ1", "ttcf"};
+  for (const QByteArray& magic : kMagics)
+    if (head.startsWith(magic)) return true;
+  return false;
+}
+
+// Unpacks the gzip file into targetPath through a temporary file; only an
+// unpacked file that `accept` takes (by its first bytes) replaces the target.
+// The gzip file goes once the target is written. Runs on a worker.
+bool unpack(const QString& gzPath, const QString& targetPath, qint64 maxBytes, bool fontOnly) {
   QFile in(gzPath);
   if (!in.open(QIODevice::ReadOnly)) return false;
-  const std::optional<QByteArray> ttf = platform::zip::gunzip(in.readAll());
-  in.close();
-  if (!ttf) return false;
   QSaveFile out(targetPath);
-  if (!out.open(QIODevice::WriteOnly) || out.write(*ttf) != ttf->size() || !out.commit()) return false;
+  if (!out.open(QIODevice::ReadWrite) || !platform::zip::gunzipStream(in, out, maxBytes)) {
+    out.cancelWriting();
+    return false;
+  }
+  in.close();
+  if (fontOnly) {
+    out.seek(0);
+    if (!looksLikeFont(out.read(4))) {
+      qDebug().noquote() << "the download is no font: " + targetPath;
+      out.cancelWriting();
+      return false;
+    }
+  }
+  if (!out.commit()) return false;
   qDebug().noquote() << "解压完成，保存到 " + targetPath;
   QFile::remove(gzPath);
   return true;
 }
 
+QCoro::Task<void> run(QString address, QString downloadPath, QString ttfPath, FontDownloadHandlers handlers,
+                      QPointer<QObject> context) {
+  NetDownloadOptions options;
+  options.onProgress = [handlers](qint64 received, qint64 total) {
+    qDebug().noquote() << QStringLiteral("下载进度 count: %1, total: %2").arg(received).arg(total);
+    if (handlers.onProgress) handlers.onProgress(received, total);
+  };
+  const NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::font);
+  const NetDownloadResult got = co_await netDownloadFile(QUrl(address), downloadPath, limits, options);
+  bool ok = false;
+  if (!got.ok) {
+    // Nothing was kept: the temporary file is gone, downloadPath as it was.
+    qDebug().noquote() << (got.status && got.status != 200 ? "Error: " + QString::number(got.status)
+                                                           : "font download failed: " + got.error);
+  } else {
+    qDebug() << "File downloaded successfully!";
+    QFuture<bool> unpacking = QtConcurrent::run(&unpack, downloadPath, ttfPath, limits.maxBytes, true);
+    ok = co_await unpacking;
+    if (!ok) {
+      qDebug() << "the font download is no gzip font or cannot be unpacked";
+      // A download that is no font is of no use to anyone: nothing stays.
+      QFile::remove(downloadPath);
+    }
+  }
+  if (!context) co_return;
+  const auto& done = ok ? handlers.onSuccess : handlers.onFail;
+  if (done) done();
+}
+}  // namespace fontdownload
+
+bool decompressGzFile(const QString& gzPath, const QString& targetPath) {
+  return fontdownload::unpack(gzPath, targetPath, AppSettings::instance().fontMaxBytes(), false);
+}
+
 void downloadTTF(const QString& address, const QString& downloadPath, const QString& ttfPath,
                  FontDownloadHandlers handlers, QObject* context) {
-  auto* client = new QNetworkAccessManager(context);
-  QNetworkRequest request{QUrl(address)};
-  request.setTransferTimeout(int(std::chrono::milliseconds(kNetDefaultTimeout).count()));
-  QNetworkReply* reply = client->get(request);
-  auto file = std::make_shared<QFile>(downloadPath);
-  const bool opened = file->open(QIODevice::WriteOnly | QIODevice::Truncate);
-  auto h = std::make_shared<FontDownloadHandlers>(std::move(handlers));
-  QObject::connect(reply, &QNetworkReply::downloadProgress, client, [h](qint64 received, qint64 total) {
-    qDebug().noquote() << QStringLiteral("下载进度 count: %1, total: %2").arg(received).arg(total);
-    if (h->onProgress) h->onProgress(received, total);
-  });
-  QObject::connect(reply, &QNetworkReply::readyRead, client, [reply, file] {
-    if (file->isOpen()) file->write(reply->readAll());
-  });
-  QObject::connect(reply, &QNetworkReply::finished, client, [reply, file, opened, h, client, downloadPath, ttfPath] {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool ok = false;
-    bool received = false;
-    if (!opened) {
-      qDebug().noquote() << "Error: the download cannot be written to " + downloadPath;
-    } else if (status != 200) {
-      qDebug().noquote() << "Error: " + QString::number(status);
-    } else if (reply->error() != QNetworkReply::NoError) {
-      qDebug().noquote() << reply->errorString();
-    } else {
-      file->write(reply->readAll());
-      file->close();
-      received = true;
-      qDebug() << "File downloaded successfully!";
-      ok = decompressGzFile(downloadPath, ttfPath);
-      if (!ok) qDebug() << "the font download is no gzip data or cannot be unpacked";
-    }
-    file->close();
-    // A refused or broken transfer leaves no partial file behind.
-    if (opened && !received) QFile::remove(downloadPath);
-    reply->deleteLater();
-    client->deleteLater();
-    const auto& done = ok ? h->onSuccess : h->onFail;
-    if (done) done();
-  });
+  // Nobody waits for the task: it ends by itself, after the handler.
+  auto task = fontdownload::run(address, downloadPath, ttfPath, std::move(handlers), QPointer<QObject>(context));
+  (void)task;
 }

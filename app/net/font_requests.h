@@ -27,14 +27,17 @@ struct FontDownloadHandlers {
 
 // Unpacks the gzip file into targetPath (replacing it) and deletes the gzip
 // file; false, leaving both as they were, for data that is no whole gzip
-// stream or a file that cannot be read or written.
+// stream, unpacks to more than the font cap, or a file that cannot be read
+// or written. Reads and writes piece by piece.
 bool decompressGzFile(const QString& gzPath, const QString& targetPath);
 
-// Fetches address into downloadPath; on status 200 unpacks the gzip data
-// into ttfPath (replacing it), deletes the download and calls onSuccess.
-// Any other status, a transport failure, data that is no gzip or a write
-// error calls onFail (a failed unpacking leaves the download and writes no
-// font; any other failure leaves no download either). Never throws. The handlers run on the calling thread while
+// Fetches address into downloadPath, within the font download's size cap
+// and deadline; on status 200 unpacks the gzip data into ttfPath (replacing
+// it) when it is a font (TrueType, OpenType or a collection), deletes the
+// download and calls onSuccess. Any other status, a transport failure, a
+// body over the cap or past the deadline, data that is no gzip or no font,
+// or a write error calls onFail and leaves neither the download nor a font
+// behind. Never throws. The handlers run on the calling thread while
 // context lives.
 void downloadTTF(const QString& address, const QString& downloadPath, const QString& ttfPath,
                  FontDownloadHandlers handlers, QObject* context);

@@ -4,6 +4,41 @@
 
 #include <QHostAddress>
 
+#include <vector>
+
+namespace {
+// Names stay short enough for every file system.
+constexpr qsizetype kNetSafeNameMaxBytes = 200;
+
+// Cuts the name once to at most maxBytes of UTF-8, on a whole character: a
+// surrogate pair goes as a whole, and so does what stands before a low
+// surrogate at the end. The UTF-8 size of every prefix is counted in one
+// pass, as toUtf8 would encode that prefix (a high surrogate at the end of
+// a prefix stands alone there).
+void netCutToBytes(QString& name, qsizetype maxBytes) {
+  const qsizetype n = name.size();
+  if (n * 3 <= maxBytes) return;  // three bytes at most per UTF-16 unit
+  static const qsizetype kLoneBytes = QString(QChar(0xD800)).toUtf8().size();
+  std::vector<qsizetype> bytesBefore(size_t(n) + 1, 0);
+  for (qsizetype i = 0; i < n;) {
+    const char16_t c = name.at(i).unicode();
+    const qsizetype at = bytesBefore[size_t(i)];
+    if (QChar::isHighSurrogate(c) && i + 1 < n && name.at(i + 1).isLowSurrogate()) {
+      bytesBefore[size_t(i) + 1] = at + kLoneBytes;
+      bytesBefore[size_t(i) + 2] = at + 4;
+      i += 2;
+      continue;
+    }
+    const qsizetype width = c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? kLoneBytes : 3;
+    bytesBefore[size_t(i) + 1] = at + width;
+    ++i;
+  }
+  qsizetype keep = n;
+  while (bytesBefore[size_t(keep)] > maxBytes) keep -= keep >= 2 && name.at(keep - 1).isLowSurrogate() ? 2 : 1;
+  name.truncate(keep);
+}
+}  // namespace
+
 bool netIsLoopbackHost(const QString& host) {
   if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
   const QHostAddress address(host);
@@ -26,8 +61,7 @@ QString netSafeFileName(const QString& name, const QString& fallback) {
     out += bad ? QLatin1Char('_') : c;
   }
   while (out.startsWith(QLatin1Char('.'))) out.replace(0, 1, QLatin1Char('_'));
-  // Names stay short enough for every file system, cut on a whole character.
-  while (out.toUtf8().size() > 200) out.chop(out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate() ? 2 : 1);
+  netCutToBytes(out, kNetSafeNameMaxBytes);
   if (out.trimmed().isEmpty()) return fallback;
   return out;
 }

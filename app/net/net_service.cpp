@@ -7,6 +7,7 @@
 #include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
+#include "platform/console/console.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
@@ -233,6 +234,11 @@ void NetService::reportFailure(const NetRequest& request, const NetFailure& fail
     llog().d(QStringLiteral("主动cancel请求 : ") + netRedactedText(request.path, currentToken()));
     return;
   }
+  // The toast's text is fixed; the console, which release builds keep,
+  // says why (the message carries no token and no query).
+  platform::consolePrint(QStringLiteral("net error ") + netFailureKindName(failure.kind) + QStringLiteral(" (") +
+                         netRedactedUrl(request.url, currentToken()) + QStringLiteral("): ") +
+                         netRedactedText(failure.message, currentToken()));
   netShowToast(QStringLiteral("net error ") + netFailureKindName(failure.kind));
 }
 

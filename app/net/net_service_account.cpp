@@ -1,5 +1,6 @@
 #include "app/net/net_service_account.h"
 
+#include "app/net/net_decode.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
 #include "app/net/response_base.h"
@@ -51,7 +52,11 @@ QCoro::Task<std::optional<UserModel>> login(NetService& net, QString email, QStr
   const Json body{{"email", accountText(email)}, {"password", accountText(password)}};
   const QString text = co_await net.post2(QStringLiteral("/api/user/login"), body);
   const QString what = QStringLiteral("login");
-  co_return accountUserOf(text, what);
+  // Named: a capturing lambda may not be a temporary of the co_await.
+  const std::function<std::optional<UserModel>(const QString&)> decode = [what](const QString& t) {
+    return accountUserOf(t, what);
+  };
+  co_return co_await netDecoded(text, decode);
 }
 
 QCoro::Task<bool> registerUser(NetService& net, QString email, qint64 isSubscribe, QString nickname, QString password) {
@@ -98,7 +103,7 @@ QCoro::Task<QString> uploadAvatar(NetService& net, QString filePath) {
   const NetBody form = NetBody::form(netFileForm(filePath));
   const QString text = co_await net.post2(QStringLiteral("/api/user/uploadAvatar"), form);
   if (text.isEmpty()) co_return QString();
-  co_return responseDecode<QString>(text).data.value_or(QString());
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); })).data.value_or(QString());
 }
 
 QCoro::Task<bool> subscribe(NetService& net) {
@@ -121,7 +126,7 @@ QCoro::Task<bool> exitLogin(NetService& net) {
 QCoro::Task<QList<CountryModel>> getCountryList(NetService& net) {
   const QString text = co_await net.get2(QStringLiteral("/api/user/getCountryList"));
   if (text.isEmpty()) co_return {};
-  co_return *responseListDecode<CountryModel>(text, [](const Json& j) { return CountryModel::fromJson(j); }).data;
+  co_return *(co_await netDecoded(text, [](const QString& t) { return responseListDecode<CountryModel>(t, [](const Json& j) { return CountryModel::fromJson(j); }); })).data;
 }
 
 QCoro::Task<int> setCountryId(NetService& net, qint64 countryId) {
@@ -133,7 +138,7 @@ QCoro::Task<int> setCountryId(NetService& net, qint64 countryId) {
 QCoro::Task<QString> getCountryName(NetService& net, qint64 countryId) {
   const QString text = co_await net.get2(API::getCountryName(countryId));
   if (text.isEmpty()) co_return QString();
-  co_return responseDecode<QString>(text).data.value_or(QString());
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); })).data.value_or(QString());
 }
 }  // namespace NetServiceUser
 
@@ -162,7 +167,11 @@ QCoro::Task<std::optional<UserModel>> loginThirdParty(NetService& net, QString t
   const Json body{{"token", accountText(token)}};
   const QString text = co_await net.post2(path, body);
   const QString what = QStringLiteral("loginThirdParty");
-  co_return accountUserOf(text, what);
+  // Named: a capturing lambda may not be a temporary of the co_await.
+  const std::function<std::optional<UserModel>(const QString&)> decode = [what](const QString& t) {
+    return accountUserOf(t, what);
+  };
+  co_return co_await netDecoded(text, decode);
 }
 
 QCoro::Task<std::optional<QString>> bindThirdParty(NetService& net, QString token, ThirdPartyType type) {
@@ -171,14 +180,14 @@ QCoro::Task<std::optional<QString>> bindThirdParty(NetService& net, QString toke
   const Json body{{"token", accountText(token)}};
   const QString text = co_await net.post2(path, body);
   if (text.isEmpty()) co_return std::nullopt;
-  co_return responseDecode<QString>(text).data;
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); })).data;
 }
 
 QCoro::Task<bool> deleteThirdBinding(NetService& net, ThirdPartyType type) {
   const Json body{{"typeId", info(type).typeId}};
   const QString text = co_await net.post2(QStringLiteral("/api/user/deleteThirdBinding"), body);
   if (text.isEmpty()) co_return false;
-  co_return responseDecode<bool>(text).data.value_or(false);
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<bool>(t); })).data.value_or(false);
 }
 }  // namespace NetServiceThirdParty
 

@@ -2,6 +2,8 @@
 
 #include "app/net/cancel_token.h"
 #include "app/net/net_address.h"
+#include "app/net/net_decode.h"
+#include "app/net/net_file_download.h"
 #include "app/net/net_reply_watch.h"
 #include "app/net/net_service.h"
 #include "app/net/response_base.h"
@@ -122,7 +124,8 @@ QCoro::Task<QList<TemplateDetails>> getCloudTemplate(NetService& net, QString de
   Json body = templatePageBody(dev, pageNo, 40);
   body["orderBy"] = 0;
   addSizesAndSearch(body, sizeIdStrings, searchName);
-  co_return templateRows(co_await net.post2(QStringLiteral("/api/templateVip/getTmpl2"), body));
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getTmpl2"), body);
+  co_return co_await netDecoded(text, &templateRows);
 }
 
 QCoro::Task<QList<TemplateDetails>> getNetTemplate(NetService& net, QString dev, qint64 pageNo, QString searchName,
@@ -131,7 +134,8 @@ QCoro::Task<QList<TemplateDetails>> getNetTemplate(NetService& net, QString dev,
   Json body = templatePageBody(dev, pageNo, 12);
   if (typeId) body["typeId"] = *typeId;
   addSizesAndSearch(body, sizeIdStrings, searchName);
-  co_return templateRows(co_await net.post2(QStringLiteral("/api/templateVip/getSysTmpl2"), body));
+  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getSysTmpl2"), body);
+  co_return co_await netDecoded(text, &templateRows);
 }
 
 QCoro::Task<std::optional<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem) {
@@ -139,13 +143,13 @@ QCoro::Task<std::optional<TemplateModel>> getTemplateInfo(NetService& net, qint6
                        (isSystem ? QStringLiteral("/getSysTmpl2/") : QStringLiteral("/getTmpl2/")) + QString::number(id);
   const QString text = co_await net.get2(path);
   if (text.isEmpty()) co_return std::nullopt;
-  co_return catalogRead<NetTemplateInfoReq>(text).data.copyWith({.localStorageType = 2});
+  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<NetTemplateInfoReq>(t); })).data.copyWith({.localStorageType = 2});
 }
 
 QCoro::Task<qint64> editMyTmpl(NetService& net, rec::Json templateMap) {
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/myTmpl2"), templateMap);
   if (text.isEmpty()) co_return -1;
-  const qint64 id = requiredInteger(text);
+  const qint64 id = (co_await netDecoded(text, [](const QString& t) { return requiredInteger(t); }));
   llog().d(QStringLiteral("myTmpl2 ") + QString::number(id));
   co_return id;
 }
@@ -153,7 +157,7 @@ QCoro::Task<qint64> editMyTmpl(NetService& net, rec::Json templateMap) {
 QCoro::Task<qint64> addSysTmpl(NetService& net, rec::Json templateMap) {
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/addSysTmpl"), templateMap);
   if (text.isEmpty()) co_return -1;
-  const qint64 id = requiredInteger(text);
+  const qint64 id = (co_await netDecoded(text, [](const QString& t) { return requiredInteger(t); }));
   llog().d(QStringLiteral("addSysTmpl ") + QString::number(id));
   co_return id;
 }
@@ -162,14 +166,14 @@ QCoro::Task<qint64> delMyTmpl(NetService& net, qint64 id) {
   const Json body{{"ids", Json::array({id})}};
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/delMyTmpl"), body);
   if (text.isEmpty()) co_return -1;
-  co_return responseDecode<qint64>(text).data.value_or(-1);
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<qint64>(t); })).data.value_or(-1);
 }
 
 QCoro::Task<bool> updateMyTmplName(NetService& net, qint64 id, QString name) {
   const Json body{{"id", id}, {"name", name.toStdString()}};
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/updateMyTmplName"), body);
   if (text.isEmpty()) co_return false;
-  co_return responseDecode<bool>(text).data.value_or(false);
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<bool>(t); })).data.value_or(false);
 }
 
 QCoro::Task<QList<TemplateSizeModel>> getTemplateSizeCategory(NetService& net, QString dev, bool isSystem) {
@@ -178,13 +182,13 @@ QCoro::Task<QList<TemplateSizeModel>> getTemplateSizeCategory(NetService& net, Q
                        API::pathSegment(dev);
   const QString text = co_await net.get2(path);
   if (text.isEmpty()) co_return {};
-  co_return catalogRead<TemplateSizeResponse>(text).data;
+  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<TemplateSizeResponse>(t); })).data;
 }
 
 QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev) {
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
   if (text.isEmpty()) co_return {};
-  const auto reply = categoryModelFromJson(text);
+  const auto reply = (co_await netDecoded(text, [](const QString& t) { return categoryModelFromJson(t); }));
   if (reply.ret != 200) co_return {};
   co_return categoriesWithAllEntries(reply.data);
 }
@@ -192,7 +196,7 @@ QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev) {
 QCoro::Task<QList<CategoryModel>> getDeskTemplateTypeList(NetService& net) {
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getDeskTemplateTypeList"));
   if (text.isEmpty()) co_return {};
-  const auto reply = categoryModelFromJson(text);
+  const auto reply = (co_await netDecoded(text, [](const QString& t) { return categoryModelFromJson(t); }));
   if (reply.ret != 200) co_return {};
   co_return reply.data;
 }
@@ -200,14 +204,14 @@ QCoro::Task<QList<CategoryModel>> getDeskTemplateTypeList(NetService& net) {
 QCoro::Task<QList<PrinterInfoModel>> getDeviceList(NetService& net) {
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getDeviceList"));
   if (text.isEmpty()) co_return {};
-  co_return catalogRead<PrinterInfoModelReq>(text).data;
+  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<PrinterInfoModelReq>(t); })).data;
 }
 
 QCoro::Task<QString> getQALink(NetService& net, QString device, QString lang, qint64 type) {
   const Json body{{"device", device.toStdString()}, {"lang", lang.toStdString()}, {"type", type}};
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getQALink"), body);
   if (text.isEmpty()) co_return QString();
-  const auto env = responseDecode<QString>(text);
+  const auto env = (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); }));
   if (!env.data) throw netenv::DecodeError("\"data\" is missing");
   co_return *env.data;
 }
@@ -216,7 +220,7 @@ QCoro::Task<QList<Banner>> getBanner(NetService& net, QString dev, qint64 positi
   const Json body{{"dev", dev.toStdString()}, {"position", position}};
   const QString text = co_await net.post2(QStringLiteral("/api/banner/list"), body);
   if (text.isEmpty()) co_return {};
-  co_return bannerResponseFromJson(text).data;
+  co_return (co_await netDecoded(text, [](const QString& t) { return bannerResponseFromJson(t); })).data;
 }
 }  // namespace NetServiceTemplate
 
@@ -224,7 +228,7 @@ namespace NetServiceUser {
 QCoro::Task<QList<LabelTypeModel>> getTypeList(NetService& net, QString printerName) {
   const QString text = co_await net.get2(QStringLiteral("/api/label/getTypeList/") + API::pathSegment(printerName));
   if (text.isEmpty()) co_return {};
-  co_return *responseListDecode<LabelTypeModel>(text, catalogConverter<LabelTypeModel>()).data;
+  co_return *(co_await netDecoded(text, [](const QString& t) { return responseListDecode<LabelTypeModel>(t, catalogConverter<LabelTypeModel>()); })).data;
 }
 
 QCoro::Task<QList<LabelModel>> getLabelList(NetService& net, QString dev, qint64 pageNo, std::optional<qint64> typeId) {
@@ -232,7 +236,7 @@ QCoro::Task<QList<LabelModel>> getLabelList(NetService& net, QString dev, qint64
   if (typeId) body["typeId"] = *typeId;
   const QString text = co_await net.post2(QStringLiteral("/api/label/getLabelList"), body);
   if (text.isEmpty()) co_return {};
-  co_return responseRowDataDecode<LabelModel>(text, catalogConverter<LabelModel>()).data->rows;
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseRowDataDecode<LabelModel>(t, catalogConverter<LabelModel>()); })).data->rows;
 }
 }  // namespace NetServiceUser
 
@@ -248,13 +252,13 @@ QCoro::Task<std::optional<TemplateModel>> getShareTemplate(NetService& net, QStr
   const QString text = co_await net.get2(QStringLiteral("/api/share/v2/getShareTemplate/") + API::pathSegment(code));
   if (text.isEmpty()) co_return std::nullopt;
   llog().d(QStringLiteral("请求链接:") + text);
-  co_return catalogRead<NetTemplateInfoReq>(text).data;
+  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<NetTemplateInfoReq>(t); })).data;
 }
 
 QCoro::Task<QString> getShareCodeByDevId(NetService& net, ShareCodeByDevIdModel model) {
   const QString text = co_await net.post2(QStringLiteral("/api/share/getShareCodeByDevId"), shareCodeByDevIdToMap(model));
   if (text.isEmpty()) co_return QString();
-  co_return shareCodeOf(text);
+  co_return co_await netDecoded(text, &shareCodeOf);
 }
 
 QCoro::Task<QString> getShareCodeById(NetService& net, ShareCodeByIdModel model) {
@@ -263,7 +267,7 @@ QCoro::Task<QString> getShareCodeById(NetService& net, ShareCodeByIdModel model)
                   {"devId", model.devId.toStdString()}};
   const QString text = co_await net.post2(QStringLiteral("/api/share/v2/getShareCodeById"), body);
   if (text.isEmpty()) co_return QString();
-  co_return shareCodeOf(text);
+  co_return co_await netDecoded(text, &shareCodeOf);
 }
 }  // namespace NetServiceShare
 
@@ -272,7 +276,7 @@ QCoro::Task<VersionModel> verifyForDesk(NetService& net, QString versionName) {
   const Json body{{"versionName", versionName.toStdString()}};
   const QString text = co_await net.post2(QStringLiteral("/api/firmware/verifyForDesk"), body);
   if (text.isEmpty()) co_return VersionModel{};
-  co_return responseDecode<VersionModel>(text, catalogConverter<VersionModel>()).data.value_or(VersionModel{});
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<VersionModel>(t, catalogConverter<VersionModel>()); })).data.value_or(VersionModel{});
 }
 }  // namespace NetServiceFirmware
 
@@ -282,7 +286,7 @@ QCoro::Task<std::optional<CloudExcelItem>> uploadTo(NetService& net, QString rou
   const NetBody form = NetBody::form(netFileForm(filePath));
   const QString text = co_await net.post2(route + catalogFileMd5(filePath), form);
   if (text.isEmpty()) co_return std::nullopt;
-  const auto env = responseDecode<CloudExcelItem>(text, catalogConverter<CloudExcelItem>());
+  const auto env = (co_await netDecoded(text, [](const QString& t) { return responseDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()); }));
   if (!env.data) throw netenv::DecodeError("\"data\" is missing");
   llog().d(logPrefix + env.toString());
   co_return env.data;
@@ -302,21 +306,21 @@ QCoro::Task<QList<CloudExcelItem>> getExcelList(NetService& net, qint64 pageNo) 
   const Json body{{"pageNo", pageNo}, {"pageSize", 999}};
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getExcelList"), body);
   if (text.isEmpty()) co_return {};
-  co_return responseRowDataDecode<CloudExcelItem>(text, catalogConverter<CloudExcelItem>()).data->rows;
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseRowDataDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()); })).data->rows;
 }
 
 QCoro::Task<QList<CloudExcelItem>> getTemplateExcelList(NetService& net, qint64 pageSize) {
   const Json body{{"pageNo", 1}, {"pageSize", pageSize}};
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getTemplateExcelList"), body);
   if (text.isEmpty()) co_return {};
-  co_return responseRowDataDecode<CloudExcelItem>(text, catalogConverter<CloudExcelItem>()).data->rows;
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseRowDataDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()); })).data->rows;
 }
 
 QCoro::Task<qint64> delExcel(NetService& net, qint64 id) {
   const Json body{{"ids", Json::array({id})}};
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/delMyExcel"), body);
   if (text.isEmpty()) co_return -1;
-  co_return responseDecode<qint64>(text).data.value_or(-1);
+  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<qint64>(t); })).data.value_or(-1);
 }
 
 ExcelRibbonModel excelFromParserReply(const QString& filePath, const QString& replyText) {
@@ -369,7 +373,11 @@ QCoro::Task<ExcelRibbonModel> parseXls(NetService& net, QString filePath) {
   const NetBody form = NetBody::form(netFileForm(filePath));
   const QString text = co_await net.post2(QStringLiteral("/api/template/parseXls"), form);
   llog().d(QStringLiteral("parseXls ") + text.left(2000));
-  co_return excelFromParserReply(filePath, text);
+  // Named: a capturing lambda may not be a temporary of the co_await.
+  const std::function<ExcelRibbonModel(const QString&)> decode = [filePath](const QString& t) {
+    return excelFromParserReply(filePath, t);
+  };
+  co_return co_await netDecoded(text, decode);
 }
 
 QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString accessToken, QString cacheFolder,
@@ -382,21 +390,14 @@ QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString acc
                      QLatin1Char('/') + API::pathSegment(accessToken),
                  QUrl::StrictMode);
   if (!netAddressAllowed(url)) throw std::runtime_error("the spreadsheet address is refused");
-  QNetworkAccessManager manager;
-  QNetworkRequest request(url);
   // The token is in the address: it may not follow a redirect anywhere.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = manager.get(request);
-  NetReplyWatch watch(reply, NetTimeouts{}, nullptr);
-  if (!reply->isFinished()) co_await reply;
-  watch.stop();
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (watch.abortedFor() || !status.isValid() || status.toInt() != 200)
+  NetDownloadOptions options;
+  options.noRedirect = true;
+  const NetDownloadResult got = co_await netDownloadFile(url, target, netDownloadLimits(NetDownloadKind::sheet), options);
+  if (!got.ok) {
+    llog().e(QStringLiteral("[excel] download failed: ") + got.error);
     throw std::runtime_error("the spreadsheet download failed");
-  QSaveFile file(target);
-  const QByteArray bytes = reply->readAll();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error("the spreadsheet cannot be written");
+  }
   const QString copy = co_await FileToolEX::copyFile(target, excelFolder);
   llog().d(QStringLiteral("[excel] 文件下载完成，保存路径: ") + copy);
   co_return copy;

@@ -2,6 +2,7 @@
 
 #include "app/core/llog.h"
 #include "app/net/cancel_token.h"
+#include "app/net/net_decode.h"
 #include "app/net/net_service.h"
 
 #include <nlohmann/json.hpp>
@@ -56,28 +57,28 @@ QCoro::Task<QList<ResourceType>> getFrameTypeList(NetService& net, QString devic
   NetQuery query;
   query.append({QStringLiteral("device"), device});
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getBorderTypeList"), query);
-  co_return framesTypes(text);
+  co_return co_await netDecoded(text, &framesTypes);
 }
 
 QCoro::Task<QList<ResourceType>> getResourceTypeList(NetService& net, QString model) {
   NetQuery query;
   query.append({QStringLiteral("model"), model});
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getResourceTypeList"), query);
-  co_return framesTypes(text);
+  co_return co_await netDecoded(text, &framesTypes);
 }
 
 QCoro::Task<QList<ResourceItem>> getFrameList(NetService& net, std::shared_ptr<CancelToken> cancelToken, QString device,
                                               qint64 page, qint64 typeId, QString word) {
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getBorderList"),
                                           framesBody("device", device, page, typeId, word), cancelToken);
-  co_return framesRows(text, true);
+  co_return co_await netDecoded(text, [](const QString& t) { return framesRows(t, true); });
 }
 
 QCoro::Task<QList<ResourceItem>> getResourceList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
                                                  QString model, qint64 page, qint64 typeId, QString word) {
   const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getResourceList"),
                                           framesBody("model", model, page, typeId, word), cancelToken);
-  co_return framesRows(text, false);
+  co_return co_await netDecoded(text, [](const QString& t) { return framesRows(t, false); });
 }
 
 }  // namespace NetServiceTemplate

@@ -2,6 +2,7 @@
 
 #include "app/core/llog.h"
 #include "app/net/cancel_token.h"
+#include "app/net/net_decode.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
 
@@ -35,7 +36,7 @@ QCoro::Task<QList<CategoryModel>> getMaterialCategory(NetService& net, QString d
   query.append({QStringLiteral("model"), dev});
   const QString text = co_await net.get2(QStringLiteral("/api/materialVip/typeList"), query);
   if (text.isEmpty()) co_return {};
-  const auto reply = categoryModelFromJson(text);
+  const auto reply = co_await netDecoded(text, [](const QString& t) { return categoryModelFromJson(t); });
   if (reply.ret != 200) co_return {};
   co_return categoriesWithAllEntries(reply.data);
 }
@@ -50,7 +51,7 @@ QCoro::Task<QList<MateriaDataModel>> getMaterialList(NetService& net, std::share
   body["typeId"] = typeId;
   body["word"] = word.toStdString();
   const QString text = co_await net.post2(QStringLiteral("/api/materialVip/materialList"), body, cancelToken);
-  co_return materialRows(text, "getMaterialList");
+  co_return co_await netDecoded(text, [](const QString& t) { return materialRows(t, "getMaterialList"); });
 }
 
 QCoro::Task<QList<MateriaDataModel>> getMyFavoriteMaterialList(NetService& net,
@@ -60,16 +61,18 @@ QCoro::Task<QList<MateriaDataModel>> getMyFavoriteMaterialList(NetService& net,
   body["pageSize"] = kMaterialPageSize;
   const QString text =
       co_await net.post2(QStringLiteral("/api/materialVip/getMyFavoriteMaterialList"), body, cancelToken);
-  co_return materialRows(text, "getMyFavoriteMaterialList");
+  co_return co_await netDecoded(text, [](const QString& t) { return materialRows(t, "getMyFavoriteMaterialList"); });
 }
 
 QCoro::Task<bool> collectMaterial(NetService& net, qint64 materialId) {
   const QString text = co_await net.put(QStringLiteral("/api/materialVip/favorite/") + QString::number(materialId));
   if (text.isEmpty()) co_return false;
   try {
-    const rec::Json body = rec::parseObject(text, "collectMaterial");
-    const auto data = body.find("data");
-    co_return data != body.end() && data->is_boolean() && data->get<bool>();
+    co_return co_await netDecoded(text, [](const QString& t) {
+      const rec::Json body = rec::parseObject(t, "collectMaterial");
+      const auto data = body.find("data");
+      return data != body.end() && data->is_boolean() && data->get<bool>();
+    });
   } catch (const std::exception&) {
     co_return false;
   }

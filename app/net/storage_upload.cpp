@@ -2,6 +2,7 @@
 
 #include "app/net/net_address.h"
 #include "app/net/net_reply_watch.h"
+#include "app/net/net_decode.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_sign.h"
 #include "app/core/app_settings.h"
@@ -28,7 +29,9 @@ QCoro::Task<std::optional<StorageCredentials>> getStorageCredentials(NetService&
   const QString query = signedCredentialQuery(AppSettings::instance().signAppId(), devId, key, timestamp);
   const QString text = co_await net.get2(QStringLiteral("/api/share/getAliSTS?") + query);
   if (text.isEmpty()) co_return std::nullopt;
-  co_return StorageCredentialsResponse::fromJson(rec::parseObject(text, StorageCredentialsResponse::kRecordName)).data;
+  co_return co_await netDecoded(text, [](const QString& t) {
+    return StorageCredentialsResponse::fromJson(rec::parseObject(t, StorageCredentialsResponse::kRecordName)).data;
+  });
 }
 }  // namespace NetServiceShare
 

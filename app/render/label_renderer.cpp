@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QPainterPath>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 namespace render {
@@ -288,12 +289,14 @@ void LabelRenderer::paint(QPainter& p, const LabelScene& scene, RenderMode mode)
 }
 
 QImage LabelRenderer::capture(const LabelScene& scene, RenderMode mode, const CaptureOptions& options) {
-  const double ratio = options.pixelRatio;
   const QRectF source = options.cropRect.value_or(QRectF(QPointF(), outputSize(scene, mode)));
+  if (!(options.pixelRatio > 0) || !source.isValid()) return {};
+  const double ratio = captureRatio(source.size(), options.pixelRatio);
   const QSize px(static_cast<int>(std::ceil(source.width() * ratio - 1e-9)),
                  static_cast<int>(std::ceil(source.height() * ratio - 1e-9)));
-  if (px.isEmpty() || ratio <= 0) return {};
+  if (px.isEmpty()) return {};
   QImage image(px, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
   image.fill(Qt::transparent);
   {
     QPainter p(&image);
@@ -313,6 +316,16 @@ QImage LabelRenderer::capture(const LabelScene& scene, RenderMode mode, const Ca
   if (options.bgColor) p.fillRect(QRectF(QPointF(), QSizeF(px)), *options.bgColor);
   p.drawImage(0, 0, image);
   return cut;
+}
+
+double LabelRenderer::captureRatio(const QSizeF& source, double pixelRatio) {
+  // A picture beyond the painter's reach or the memory's is drawn smaller.
+  double ratio = pixelRatio;
+  const double side = std::max(source.width(), source.height()) * ratio;
+  if (side > kCaptureMaxSide) ratio *= kCaptureMaxSide / side;
+  const double area = source.width() * source.height() * ratio * ratio;
+  if (area > kCaptureMaxPixels) ratio *= std::sqrt(kCaptureMaxPixels / area);
+  return ratio;
 }
 
 QByteArray LabelRenderer::toPng(const QImage& image) {

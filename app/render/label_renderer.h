@@ -12,6 +12,12 @@
 
 namespace render {
 
+// The largest capture: a side of 16,384 pixels and 64 M pixels in all
+// (a 1,000 mm square label at one pixel per dot); a larger one is drawn at
+// a smaller pixel ratio.
+inline constexpr double kCaptureMaxSide = 16384;
+inline constexpr double kCaptureMaxPixels = 8192.0 * 8192.0;
+
 struct CaptureOptions {
   std::optional<QColor> bgColor;    // under the rounded crop; none leaves it clear
   std::optional<QRectF> cropRect;   // canvas units; none: the whole picture
@@ -30,9 +36,12 @@ class LabelRenderer {
 
   // The picture a capture makes: one canvas unit becomes pixelRatio pixels;
   // with a crop rectangle, the cut with rounded corners of labelRadius
-  // pixels over bgColor. A null image when there is nothing to draw.
+  // pixels over bgColor. A null image when there is nothing to draw or no
+  // memory for it; past the largest capture the ratio is lowered to fit.
   static QImage capture(const LabelScene& scene, RenderMode mode, const CaptureOptions& options = {});
   static QByteArray toPng(const QImage& image);
+  // The pixel ratio a capture of that many canvas units really uses.
+  static double captureRatio(const QSizeF& source, double pixelRatio);
 
   // The size a mode draws: the canvas square, or the label.
   static QSizeF outputSize(const LabelScene& scene, RenderMode mode);

@@ -1,5 +1,6 @@
 #include "platform/zip/gzip.h"
 
+#include <QIODevice>
 #include <zlib.h>
 
 namespace platform::zip {
@@ -27,6 +28,42 @@ std::optional<QByteArray> gunzip(const QByteArray& data, qint64 maxBytes) {
   inflateEnd(&zs);
   if (rc != Z_STREAM_END || out.size() > maxBytes) return std::nullopt;
   return out;
+}
+
+bool gunzipStream(QIODevice& in, QIODevice& out, qint64 maxBytes) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return false;
+  constexpr qint64 kPiece = 64 * 1024;
+  QByteArray input(kPiece, Qt::Uninitialized);
+  QByteArray output(kPiece, Qt::Uninitialized);
+  qint64 written = 0;
+  int rc = Z_OK;
+  bool failed = false;
+  bool sawInput = false;
+  while (rc != Z_STREAM_END && !failed) {
+    if (zs.avail_in == 0) {
+      const qint64 got = in.read(input.data(), kPiece);
+      if (got <= 0) {
+        failed = true;  // cut off (or unreadable) before the stream's end
+        break;
+      }
+      sawInput = true;
+      zs.next_in = reinterpret_cast<Bytef*>(input.data());
+      zs.avail_in = uInt(got);
+    }
+    zs.next_out = reinterpret_cast<Bytef*>(output.data());
+    zs.avail_out = uInt(kPiece);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      failed = true;
+      break;
+    }
+    const qint64 produced = kPiece - zs.avail_out;
+    written += produced;
+    if (written > maxBytes || (produced > 0 && out.write(output.constData(), produced) != produced)) failed = true;
+  }
+  inflateEnd(&zs);
+  return sawInput && !failed && rc == Z_STREAM_END;
 }
 
 QByteArray gzip(const QByteArray& data) {

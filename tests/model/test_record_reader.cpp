@@ -177,6 +177,40 @@ class RecordReaderTest : public QObject {
     const TextRibbonModel b = textRibbonModelFromJson(" {\n \"x\" : 1 ,\t\"content\" : \"a b\" } ");
     QVERIFY(a == b);
   }
+
+  // The reader builds the tree the library's own reader builds, key order
+  // and duplicate keys included (the later value, in the earlier key's
+  // place), also past the size where objects get their index.
+  void sameTreeAsTheLibraryReader_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("duplicate") << QByteArray(R"({"a":1,"b":2,"a":3})");
+    QTest::newRow("duplicate object by array") << QByteArray(R"({"a":{"x":1},"b":0,"a":[2,{"y":3}]})");
+    QTest::newRow("nested duplicates") << QByteArray(R"([{"k":1,"k":{"k":2,"k":3}},{"z":1,"a":2}])");
+    QTest::newRow("order kept") << QByteArray(R"({"z":1,"y":2,"x":3,"w":{"b":1,"a":2}})");
+    QTest::newRow("numbers") << QByteArray(R"({"i":-7,"u":18446744073709551615,"f":0.1,"e":1e300,"w":50.0})");
+    QTest::newRow("texts") << QByteArray(R"({"\u00e4":"\ud83d\ude00","":"","q":"\"\\"})");
+    QByteArray wide = "{";
+    for (int i = 0; i < 40; ++i) wide += "\"k" + QByteArray::number(i % 23) + "\":" + QByteArray::number(i) + ",";
+    wide += "\"last\":{\"k1\":0,\"k1\":1}}";
+    QTest::newRow("wide with duplicates past the index") << wide;
+  }
+  void sameTreeAsTheLibraryReader() {
+    QFETCH(QByteArray, text);
+    const rec::Json ours = rec::parseJson(text.toStdString());
+    const rec::Json library = rec::Json::parse(text.toStdString());
+    QCOMPARE(QString::fromStdString(ours.dump()), QString::fromStdString(library.dump()));
+  }
+
+  // A reply-sized object of 200,000 keys keeps its order and its keys.
+  void wideObjectKeepsItsOrder() {
+    std::string text = "{";
+    for (int i = 199999; i >= 0; --i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + (i ? "," : "}");
+    const rec::Json json = rec::parseJson(text);
+    QCOMPARE(json.size(), size_t(200000));
+    QCOMPARE(QString::fromStdString(json.begin().key()), QStringLiteral("k199999"));
+    QCOMPARE(json.at("k0").get<int>(), 0);
+    QVERIFY(rec::equal(json, rec::parseJson(text)));
+  }
 };
 
 ZANTRO_TEST(RecordReaderTest)

@@ -69,16 +69,22 @@ class TemplateModelTest : public QObject {
     QTest::addColumn<bool>("element");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("raw");
-    QTest::newRow("template width 1e308") << false << "width" << "1e308";
-    QTest::newRow("template height negative") << false << "height" << "-1";
-    QTest::newRow("template width ten kilometres") << false << "width" << "1e7";
-    QTest::newRow("element width 1e308") << true << "width" << "1e308";
-    QTest::newRow("element height negative") << true << "height" << "-0.5";
+    QTest::addColumn<QString>("expected");
+    const QString any = "expected a size from 0 to 1000000";
+    const QString label = "expected a size from 0 to 1000.0 mm";
+    QTest::newRow("template width 1e308") << false << "width" << "1e308" << any;
+    QTest::newRow("template height negative") << false << "height" << "-1" << any;
+    QTest::newRow("template width ten kilometres") << false << "width" << "1e7" << any;
+    QTest::newRow("template ten metres square") << false << "width" << "10000" << label;
+    QTest::newRow("template height just past a metre") << false << "height" << "1000.5" << label;
+    QTest::newRow("element width 1e308") << true << "width" << "1e308" << any;
+    QTest::newRow("element height negative") << true << "height" << "-0.5" << any;
   }
   void impossibleSizesAreRefused() {
     QFETCH(bool, element);
     QFETCH(QString, key);
     QFETCH(QString, raw);
+    QFETCH(QString, expected);
     const QString good = element ? lineRibbonModelToJson(LineRibbonModel{}) : templateModelToJson(makeTemplateModel("T"));
     const QString bad = modeltest::editJson(good, "set", key, raw);
     try {
@@ -86,7 +92,7 @@ class TemplateModelTest : public QObject {
       QFAIL("read");
     } catch (const std::exception& e) {
       const QString text = QString::fromUtf8(e.what());
-      QVERIFY2(text.contains('"' + key + '"') && text.contains("expected a size from 0 to 1000000"), qPrintable(text));
+      QVERIFY2(text.contains('"' + key + '"') && text.contains(expected), qPrintable(text));
     }
     // The largest real labels still read.
     const QString large = modeltest::editJson(good, "set", key, "1000");

@@ -414,7 +414,8 @@ class NetDownloadTest : public QObject {
     QTest::addColumn<QStringList>("filesLeft");
     QTest::newRow("ok") << 200 << true << true << true << QStringList{"f.ttf"};
     QTest::newRow("404") << 404 << true << true << false << QStringList{};
-    QTest::newRow("200, not gzip") << 200 << false << true << false << QStringList{"f.gz"};
+    // A download that is no gzip font is of no use: nothing stays.
+    QTest::newRow("200, not gzip") << 200 << false << true << false << QStringList{};
     QTest::newRow("unreachable") << 200 << true << false << false << QStringList{};
   }
   void fontDownloads() {
@@ -423,7 +424,7 @@ class NetDownloadTest : public QObject {
     QFETCH(bool, reachable);
     QFETCH(bool, success);
     QFETCH(QStringList, filesLeft);
-    const QByteArray font = "TTF-BYTES-" + QByteArray(3000, 'x');
+    const QByteArray font = QByteArray("\x00\x01\x00\x00", 4) + "TTF-BYTES-" + QByteArray(3000, 'x');
     CloudDouble server;
     server.on("GET", "/fonts/f.gz", CloudReply::raw(gzip ? gzipped(font) : font, status, "application/gzip"));
     QTemporaryDir folder(dir.filePath("fontsXXXXXX"));

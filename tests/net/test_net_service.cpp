@@ -364,24 +364,30 @@ class NetServiceFailureTest : public QObject {
   void hostileReplies_data() {
     QTest::addColumn<CloudReply>("reply");
     QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("reason");  // logged beside the toast's fixed text
     const QByteArray deep = "{\"ret\":200,\"data\":{\"x\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}}";
-    QTest::newRow("nested 10000 levels") << CloudReply::raw(deep) << "net error unknown";
-    QTest::newRow("40000 keys") << CloudReply::raw(hrManyKeys(40000)) << "";
+    QTest::newRow("nested 10000 levels") << CloudReply::raw(deep) << "net error unknown"
+                                         << "reply refused: JSON text nested deeper than 512 levels";
+    QTest::newRow("not JSON") << CloudReply::raw("<html>") << "net error unknown" << "reply is not JSON: ";
+    QTest::newRow("40000 keys") << CloudReply::raw(hrManyKeys(40000)) << "" << "";
     const QByteArray announced = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2147483648\r\n\r\n";
     QTest::newRow("announced 2 GiB") << CloudReply::stream(announced, QByteArray(1 << 20, ' '), 4096, 5)
-                                     << "net error badResponse";
+                                     << "net error badResponse" << "reply larger than 1048576 bytes";
     // Past the cap while it streams in (the length announced honestly).
     const QByteArray bigHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                QByteArray::number(3 << 20) + "\r\n\r\n";
-    QTest::newRow("3 MB") << CloudReply::stream(bigHead, QByteArray(3 << 20, ' '), 1 << 16, 1) << "net error badResponse";
+    QTest::newRow("3 MB") << CloudReply::stream(bigHead, QByteArray(3 << 20, ' '), 1 << 16, 1) << "net error badResponse"
+                          << "reply larger than 1048576 bytes";
     const QByteArray good = "{\"ret\":200,\"data\":{}}";
     const QByteArray dripHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                 QByteArray::number(good.size()) + "\r\n\r\n";
-    QTest::newRow("one byte every 100 ms") << CloudReply::stream(dripHead, good, 1, 100) << "net error receiveTimeout";
+    QTest::newRow("one byte every 100 ms") << CloudReply::stream(dripHead, good, 1, 100) << "net error receiveTimeout"
+                                           << "after 1500 ms in all";
   }
   void hostileReplies() {
     QFETCH(CloudReply, reply);
     QFETCH(QString, toast);
+    QFETCH(QString, reason);
     cloud->on("GET", "/api/x", reply);
     NetTimeouts limits{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
     limits.total = std::chrono::milliseconds(1500);
@@ -402,6 +408,7 @@ class NetServiceFailureTest : public QObject {
     } else {
       QCOMPARE(result, QString());
       QCOMPARE(watch.toasts, QStringList{toast});
+      QVERIFY2(watch.logged(reason), qPrintable(watch.logs.join(QLatin1Char(10))));
     }
     QVERIFY(ticks > 0);
   }

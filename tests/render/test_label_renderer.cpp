@@ -230,6 +230,22 @@ class LabelRendererTest : public QObject {
     QVERIFY(DashedLinePainter(100, 4, true, 30, 10).shouldRepaint(DashedLinePainter(100, 4, false, 30, 10)));
     QVERIFY(!DashedLinePainter(100, 4, true, 30, 10).shouldRepaint(DashedLinePainter(100, 4, true, 30, 10)));
   }
+
+  // A capture past the painter's reach is drawn at a smaller ratio instead of
+  // asking for an image that cannot be made (no painter warnings either).
+  void hugeCaptureIsDrawnSmaller() {
+    LabelScene s;
+    s.canvasSide = 60000;
+    s.labelRect = QRectF(5000, 29950, 50000, 100);
+    const QImage img = LabelRenderer::capture(s, RenderMode::print, {std::nullopt, std::nullopt, 2});
+    QCOMPARE(img.width(), int(kCaptureMaxSide));
+    QCOMPARE(img.height(), 33);  // 100 dots at the lowered ratio, rounded up
+    // A 1,000 mm square label's canvas keeps to the pixel budget; an
+    // ordinary label keeps its ratio.
+    const double ratio = LabelRenderer::captureRatio(QSizeF(15986, 15986), 1);
+    QVERIFY(15986 * 15986 * ratio * ratio <= kCaptureMaxPixels * 1.0001);
+    QCOMPARE(LabelRenderer::captureRatio(QSizeF(1920, 1920), 4), 4.0);
+  }
 };
 
 ZANTRO_TEST(LabelRendererTest)

@@ -1,11 +1,14 @@
 #include "app/model/record/record.h"
 
+#include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 
 #include <QHash>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace rec {
 
@@ -41,25 +44,6 @@ qint64 recordTruncate(double d) {
   return static_cast<qint64>(std::trunc(d));
 }
 
-void recordCheckDepth(const std::string& utf8) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : utf8) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) throw ReadError("JSON text nested too deeply");
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-}
-
 }  // namespace
 
 bool equal(double a, double b) {
@@ -87,11 +71,21 @@ bool equal(const Json& a, const Json& b) {
       return true;
     }
     case Json::value_t::object: {
-      // Maps compare by keys, whatever their order.
+      // Maps compare by keys, whatever their order: in step while the keys
+      // come in the same order (the usual case), else through an index, so
+      // that a wide map never costs a search per key.
       if (a.size() != b.size()) return false;
-      for (const auto& [key, value] : a.items()) {
-        const auto it = b.find(key);
-        if (it == b.end() || !equal(value, *it)) return false;
+      auto ia = a.begin();
+      auto ib = b.begin();
+      for (; ia != a.end() && ia.key() == ib.key(); ++ia, ++ib)
+        if (!equal(*ia, *ib)) return false;
+      if (ia == a.end()) return true;
+      std::unordered_map<std::string_view, const Json*> index;
+      index.reserve(b.size());
+      for (auto it = b.begin(); it != b.end(); ++it) index.emplace(it.key(), &*it);
+      for (; ia != a.end(); ++ia) {
+        const auto found = index.find(ia.key());
+        if (found == index.end() || !equal(*ia, *found->second)) return false;
       }
       return true;
     }
@@ -232,9 +226,10 @@ void readValue(const Json& v, QStringList& out, const ReadPlace& at) {
 }
 
 Json parseJson(const std::string& utf8) {
-  recordCheckDepth(utf8);
   try {
-    return Json::parse(utf8);
+    return readJson(utf8, kMaxJsonDepth);
+  } catch (const JsonTooDeepError&) {
+    throw ReadError("JSON text nested too deeply");
   } catch (const Json::exception& e) {
     throw ReadError(std::string("not a JSON text: ") + e.what());
   }

@@ -311,9 +311,11 @@ inline void requireObject(const Json& json, const char* record) {
   if (!json.is_object()) failNotObject(record, json);
 }
 
-// Decodes a JSON text (UTF-8 of the QString). Texts nested deeper than
-// kMaxJsonDepth are refused: records are shallow, and deep nesting from
-// outside would only exhaust the stack of the recursive readers.
+// Decodes a JSON text (UTF-8 of the QString) in time linear in its size,
+// keeping key order; a later duplicate key replaces the earlier value in the
+// earlier key's place. Texts nested deeper than kMaxJsonDepth are refused:
+// records are shallow, and deep nesting from outside would only exhaust the
+// stack of the recursive readers.
 constexpr int kMaxJsonDepth = 256;
 Json parseJson(const QString& text);
 Json parseJson(const std::string& utf8);

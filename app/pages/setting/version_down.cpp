@@ -11,6 +11,8 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/net/cancel_token.h"
+#include "app/net/net_file_download.h"
+#include "app/net/net_reply_watch.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/editor_boards.h"
@@ -152,6 +154,12 @@ class InstallerTransfer : public QObject {
     auto* manager = new QNetworkAccessManager(this);
     reply_ = manager->get(QNetworkRequest(url));
     reply_->setReadBufferSize(kChunk);
+    // The largest download of all, still with a cap and an overall deadline:
+    // a server that drips or never ends cannot hold the update for ever.
+    NetTimeouts limits;
+    limits.total = limits_.deadline;
+    limits.maxReplyBytes = limits_.maxBytes;
+    watch_ = std::make_unique<NetReplyWatch>(reply_, limits, nullptr);
     connect(token_.get(), &CancelToken::cancelled, reply_, &QNetworkReply::abort);
     connect(reply_, &QNetworkReply::readyRead, this, [this] { take(); });
     connect(reply_, &QNetworkReply::finished, this, [this] { finish(); });
@@ -186,6 +194,11 @@ class InstallerTransfer : public QObject {
     if (!statusAccepted() || !open()) return stop();
     while (reply_->bytesAvailable() > 0) {
       const QByteArray chunk = reply_->read(kChunk);
+      if (written_ + chunk.size() > limits_.maxBytes) {
+        llog().e(QStringLiteral("installer refused: larger than ") + QString::number(limits_.maxBytes) +
+                 QStringLiteral(" bytes"));
+        return stop();
+      }
       if (file_.write(chunk) != chunk.size()) return stop();
       written_ += chunk.size();
       if (onProgress) onProgress(written_, total());
@@ -193,8 +206,10 @@ class InstallerTransfer : public QObject {
   }
   void finish() {
     if (finished_) return;
+    if (watch_) watch_->stop();
     take();
     finished_ = true;
+    if (watch_ && watch_->abortedFor()) llog().e(QStringLiteral("installer download stopped: ") + watch_->abortText());
     bool ok = !failed_ && reply_->error() == QNetworkReply::NoError && statusAccepted() && open();
     if (file_.isOpen()) {
       ok = file_.flush() && ok;
@@ -211,7 +226,9 @@ class InstallerTransfer : public QObject {
 
   QString path_;
   std::shared_ptr<CancelToken> token_;
+  NetDownloadLimits limits_ = netDownloadLimits(NetDownloadKind::update);
   QNetworkReply* reply_ = nullptr;
+  std::unique_ptr<NetReplyWatch> watch_;
   QFile file_;
   qint64 written_ = 0;
   bool opened_ = false;

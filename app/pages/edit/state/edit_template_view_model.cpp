@@ -4,12 +4,14 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/render/board_zoom.h"
 #include "app/render/image_tool.h"
+#include "app/render/label_renderer.h"
 #include "app/core/app_timer.h"
 #include "app/core/file_tool.h"
 #include "app/core/file_tool_ex.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
+#include "app/net/net_file_download.h"
 #include "app/store/kesto_manager.h"
 #include "platform/console/console.h"
 
@@ -188,8 +190,11 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
     if (!self) throw std::runtime_error("the document was closed during the save");
     templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
     if (args.imageData) {
-      const std::optional<QByteArray> preview =
-          ImageTool::cropImage(*args.imageData, getLabelBgRect(), std::nullopt, kLabelRadius());
+      // A very large label's canvas is captured at a smaller ratio: the cut follows it.
+      const double ratio = render::LabelRenderer::captureRatio(state_.getLabelBoradExpansionUISize(), 1.0);
+      const QRectF label = getLabelBgRect();
+      const std::optional<QByteArray> preview = ImageTool::cropImage(
+          *args.imageData, QRectF(label.topLeft() * ratio, label.size() * ratio), std::nullopt, kLabelRadius());
       if (preview) templateWriteFile(QDir(g).filePath(QStringLiteral("preview.png")), *preview);
     } else if (p.startsWith(QStringLiteral("http"))) {
       co_await _downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
@@ -243,13 +248,12 @@ QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs) {
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
     throw std::invalid_argument("only http and https addresses are fetched");
-  QNetworkAccessManager manager;
-  QNetworkRequest request(address);
-  request.setTransferTimeout(timeoutMs);
-  std::unique_ptr<QNetworkReply> reply(manager.get(request));
-  co_await qCoro(reply.get()).waitForFinished();
-  if (reply->error() != QNetworkReply::NoError)
-    throw std::runtime_error(("download failed: " + reply->errorString()).toStdString());
-  templateWriteFile(path, reply->readAll());
+  // Within the picture cap and deadline; the address's query may carry a
+  // signature, so the reason names no address.
+  NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
+  limits.idle = std::chrono::milliseconds(timeoutMs);
+  const NetDownloadBytes got = co_await netDownloadBytes(address, limits);
+  if (!got.result.ok) throw std::runtime_error(("download failed: " + got.result.error).toStdString());
+  templateWriteFile(path, got.body);
   platform::consolePrint(QStringLiteral("图片下载完成！"));
 }

@@ -1,6 +1,7 @@
 #include "app/pages/edit/state/web_pictures.h"
 
 #include "app/core/llog.h"
+#include "app/net/net_file_download.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -50,16 +51,15 @@ QCoro::Task<std::optional<QString>> downloadWebPicture(QString address, QString 
   const QStringList earlier = dir.entryList({base, webPictureDigest(address) + ".*"}, QDir::Files);
   if (!earlier.isEmpty()) co_return dir.filePath(earlier.first());
 
-  QNetworkAccessManager manager;
-  QNetworkRequest request{QUrl(address)};
-  request.setTransferTimeout(timeoutMs);
-  std::unique_ptr<QNetworkReply> reply(manager.get(request));
-  co_await qCoro(reply.get()).waitForFinished();
-  if (reply->error() != QNetworkReply::NoError) {
-    llog().e(QStringLiteral("web picture not fetched: %1").arg(reply->errorString()));
+  // Within the picture cap and deadline, never more in memory.
+  NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
+  limits.idle = std::chrono::milliseconds(timeoutMs);
+  const NetDownloadBytes got = co_await netDownloadBytes(QUrl(address), limits);
+  if (!got.result.ok) {
+    llog().e(QStringLiteral("web picture not fetched: %1").arg(got.result.error));
     co_return std::nullopt;
   }
-  const QByteArray bytes = reply->readAll();
+  const QByteArray& bytes = got.body;
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);

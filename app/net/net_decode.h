@@ -1,0 +1,51 @@
+#pragma once
+// Turns a reply's JSON text into its records. A large text is read on a
+// worker, as the client reads large bodies, so that a wide or long reply
+// never stalls the window; the records come back as plain values and a
+// decoding error is thrown again on the caller's thread.
+#include "app/net/net_types.h"
+
+#include <QFuture>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+#include <type_traits>
+#include <utility>
+
+namespace netdecode {
+template <class T>
+struct Outcome {
+  std::optional<T> value;
+  std::exception_ptr error;
+};
+}  // namespace netdecode
+
+// The coroutine holds the decoder as a std::function: a lambda's own type
+// has no linkage and may not be a member of the coroutine's frame.
+template <class T>
+QCoro::Task<T> netDecodedWith(QString text, std::function<T(const QString&)> decode) {
+  if (text.size() < kNetDecodeOnWorkerBytes) co_return decode(text);
+  // Named, not a temporary of the co_await: GCC 12 may destroy those twice.
+  QFuture<netdecode::Outcome<T>> decoding = QtConcurrent::run([text = std::move(text), decode = std::move(decode)] {
+    netdecode::Outcome<T> out;
+    try {
+      out.value.emplace(decode(text));
+    } catch (...) {
+      out.error = std::current_exception();
+    }
+    return out;
+  });
+  netdecode::Outcome<T> out = co_await decoding;
+  if (out.error) std::rethrow_exception(out.error);
+  co_return std::move(*out.value);
+}
+
+template <class F>
+auto netDecoded(QString text, F decode) {
+  using T = std::invoke_result_t<F&, const QString&>;
+  return netDecodedWith<T>(std::move(text), std::function<T(const QString&)>(std::move(decode)));
+}

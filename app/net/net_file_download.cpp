@@ -1,0 +1,138 @@
+#include "app/net/net_file_download.h"
+
+#include "app/core/app_settings.h"
+#include "app/net/net_reply_watch.h"
+
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+
+// Named, not anonymous: the coroutine frames below hold these types.
+namespace netfiledownload {
+// One read at a time; the reply's buffer holds no more than this either.
+constexpr qint64 kChunkBytes = 256 * 1024;
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+// The error's name only: the reply's own text names the address, which may
+// carry a token in its path.
+QString errorName(QNetworkReply::NetworkError error) {
+  return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+}
+
+bool isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
+// One GET whose body goes piece by piece to `sink` (false: it could not
+// take the piece). The result is ok only for a whole 2xx body within limits.
+QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetDownloadOptions options,
+                                        std::function<bool(const QByteArray&)> sink) {
+  NetDownloadResult out;
+  if (!isWebAddress(url)) {
+    out.error = QStringLiteral("only http and https addresses are downloaded");
+    co_return out;
+  }
+  QNetworkAccessManager manager;
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, options.noRedirect
+                                                                     ? QNetworkRequest::ManualRedirectPolicy
+                                                                     : QNetworkRequest::NoLessSafeRedirectPolicy);
+  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));
+  reply->setReadBufferSize(kChunkBytes);
+  NetTimeouts timeouts;
+  timeouts.receive = limits.idle;
+  timeouts.send = limits.idle;
+  timeouts.total = limits.deadline;
+  timeouts.maxReplyBytes = limits.maxBytes;
+  NetReplyWatch watch(reply.get(), timeouts, options.cancelToken);
+
+  bool tooLarge = false;
+  bool sinkFailed = false;
+  // Counted as read, after any decompression: the cap holds for what is kept.
+  const std::function<void()> drain = [&] {
+    while (!tooLarge && !sinkFailed && reply->bytesAvailable() > 0) {
+      const QByteArray piece = reply->read(kChunkBytes);
+      if (piece.isEmpty()) break;
+      out.bytes += piece.size();
+      if (out.bytes > limits.maxBytes) tooLarge = true;
+      else if (!sink(piece)) sinkFailed = true;
+      if (tooLarge || sinkFailed) reply->abort();
+    }
+  };
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, &manager, [&drain] { drain(); });
+  if (options.onProgress)
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &manager, options.onProgress);
+  if (!reply->isFinished()) co_await reply.get();
+  watch.stop();
+  drain();
+
+  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (watch.abortedFor())
+    out.error = watch.abortText();
+  else if (tooLarge)
+    out.error = QStringLiteral("body larger than ") + QString::number(limits.maxBytes) + QStringLiteral(" bytes");
+  else if (sinkFailed)
+    out.error = QStringLiteral("the download cannot be written");
+  else if (reply->error() != QNetworkReply::NoError && out.status == 0)
+    out.error = errorName(reply->error());
+  else if (out.status < 200 || out.status >= 300)
+    out.error = QStringLiteral("status ") + QString::number(out.status);
+  else if (reply->error() != QNetworkReply::NoError)
+    out.error = errorName(reply->error());
+  out.ok = out.error.isEmpty();
+  co_return out;
+}
+}  // namespace netfiledownload
+
+NetDownloadLimits netDownloadLimits(NetDownloadKind kind) {
+  const AppSettings& settings = AppSettings::instance();
+  NetDownloadLimits limits;
+  limits.deadline = std::chrono::milliseconds(settings.downloadDeadlineMs());
+  switch (kind) {
+    case NetDownloadKind::picture: limits.maxBytes = settings.pictureMaxBytes(); break;
+    case NetDownloadKind::font: limits.maxBytes = settings.fontMaxBytes(); break;
+    case NetDownloadKind::sheet: limits.maxBytes = settings.sheetMaxBytes(); break;
+    case NetDownloadKind::update: limits.maxBytes = settings.updateMaxBytes(); break;
+  }
+  return limits;
+}
+
+QCoro::Task<NetDownloadResult> netDownloadFile(QUrl url, QString target, NetDownloadLimits limits,
+                                               NetDownloadOptions options) {
+  // The temporary file beside the target; it goes unless committed.
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly)) {
+    NetDownloadResult out;
+    out.error = QStringLiteral("the download cannot be written");
+    co_return out;
+  }
+  // Named: a capturing lambda may not be a temporary of the co_await.
+  const std::function<bool(const QByteArray&)> sink = [&file](const QByteArray& piece) {
+    return file.write(piece) == piece.size();
+  };
+  NetDownloadResult out = co_await netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
+  if (out.ok && !file.commit()) {
+    out.ok = false;
+    out.error = QStringLiteral("the download cannot be written");
+  }
+  if (!out.ok) file.cancelWriting();
+  co_return out;
+}
+
+QCoro::Task<NetDownloadBytes> netDownloadBytes(QUrl url, NetDownloadLimits limits, NetDownloadOptions options) {
+  NetDownloadBytes out;
+  const std::function<bool(const QByteArray&)> sink = [&out](const QByteArray& piece) {
+    out.body += piece;
+    return true;
+  };
+  out.result = co_await netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
+  if (!out.result.ok) out.body.clear();
+  co_return out;
+}

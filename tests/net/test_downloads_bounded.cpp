@@ -1,0 +1,231 @@
+// Downloads against a hostile server on loopback: a body of 2 GiB made on
+// the fly (never held anywhere), a body dripped a byte at a time, a gzip
+// that holds no font. Each download ends (by its cap or its deadline),
+// reports no success and leaves no file, temporary or not.
+#include "app/core/app_settings.h"
+#include "app/net/font_requests.h"
+#include "app/net/net_file_download.h"
+#include "app/net/net_service.h"
+#include "platform/zip/gzip.h"
+#include "support/cloud_double.h"
+#include "support/run_task.h"
+#include "support/test_registry.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+constexpr qint64 kCap = 1024 * 1024;
+constexpr qint64 kHuge = 2LL * 1024 * 1024 * 1024;
+
+// Serves one kind of body to every connection, made as the socket drains.
+class LazyBodyServer : public QTcpServer {
+ public:
+  enum class Body { hugeAnnounced, hugeUnannounced, drip };
+  explicit LazyBodyServer(Body body) : body_(body) {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = nextPendingConnection()) serve(socket);
+    });
+    listen(QHostAddress::LocalHost, 0);
+  }
+  QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+  qint64 sent() const { return sent_; }
+
+ private:
+  void serve(QTcpSocket* socket) {
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+      request_ += socket->readAll();
+      if (started_ || !request_.contains("\r\n\r\n")) return;
+      started_ = true;
+      QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+      if (body_ == Body::hugeAnnounced) head += "Content-Length: " + QByteArray::number(kHuge) + "\r\n";
+      if (body_ == Body::drip) head += "Content-Length: 100000\r\n";
+      head += "Connection: close\r\n\r\n";
+      socket->write(head);
+      if (body_ == Body::drip) {
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [this, socket] {
+          socket->write("x");
+          ++sent_;
+        });
+        drip->start(200);
+        return;
+      }
+      connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { pump(socket); });
+      pump(socket);
+    });
+  }
+  // Keeps a little queued, never the body.
+  void pump(QTcpSocket* socket) {
+    static const QByteArray kPiece(64 * 1024, 'x');
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 && sent_ < kHuge) {
+      socket->write(kPiece);
+      sent_ += kPiece.size();
+    }
+    if (sent_ >= kHuge) socket->disconnectFromHost();
+  }
+
+  Body body_;
+  QByteArray request_;
+  bool started_ = false;
+  qint64 sent_ = 0;
+};
+
+// The task's end, or an error after a minute (a machine ten times slower
+// still ends every download here in seconds).
+template <class T>
+T runWithin(QCoro::Task<T> task) {
+  return ztest::runTask(std::move(task), [](QEventLoop& loop) {
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+  });
+}
+
+QStringList filesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+class BoundedDownloadsTest : public QObject {
+  Q_OBJECT
+  AppSettings saved;
+
+ private slots:
+  void init() {
+    saved = AppSettings::instance();
+    AppSettings settings = saved;
+    settings.setValue(AppSettings::Key::pictureMaxBytes, QString::number(kCap));
+    settings.setValue(AppSettings::Key::fontMaxBytes, QString::number(kCap));
+    settings.setValue(AppSettings::Key::sheetMaxBytes, QString::number(kCap));
+    settings.setValue(AppSettings::Key::updateMaxBytes, QString::number(kCap));
+    settings.setValue(AppSettings::Key::downloadDeadlineMs, QStringLiteral("1500"));
+    AppSettings::setInstance(settings);
+  }
+  void cleanup() { AppSettings::setInstance(saved); }
+
+  void settingsHaveSaneDefaults() {
+    const AppSettings defaults;
+    QCOMPARE(defaults.pictureMaxBytes(), 64LL << 20);
+    QCOMPARE(defaults.fontMaxBytes(), 128LL << 20);
+    QCOMPARE(defaults.sheetMaxBytes(), 100LL << 20);
+    QCOMPARE(defaults.updateMaxBytes(), 1LL << 30);
+    QCOMPARE(defaults.downloadDeadlineMs(), 30LL * 60 * 1000);
+    QVERIFY(defaults.updateMaxBytes() > defaults.fontMaxBytes());
+    AppSettings odd;
+    odd.setValue(AppSettings::Key::pictureMaxBytes, QStringLiteral("-5"));
+    QCOMPARE(odd.pictureMaxBytes(), 64LL << 20);
+  }
+
+  // Each kind of hostile body through the picture and the font download.
+  void hostileBodies_data() {
+    QTest::addColumn<int>("body");
+    QTest::addColumn<bool>("font");
+    QTest::addColumn<QString>("reason");
+    using B = LazyBodyServer::Body;
+    QTest::newRow("picture, 2 GiB announced") << int(B::hugeAnnounced) << false << "larger than";
+    QTest::newRow("picture, 2 GiB unannounced") << int(B::hugeUnannounced) << false << "larger than";
+    QTest::newRow("picture, dripped") << int(B::drip) << false << "in all";
+    QTest::newRow("font, 2 GiB announced") << int(B::hugeAnnounced) << true << "";
+    QTest::newRow("font, 2 GiB unannounced") << int(B::hugeUnannounced) << true << "";
+    QTest::newRow("font, dripped") << int(B::drip) << true << "";
+  }
+  void hostileBodies() {
+    QFETCH(int, body);
+    QFETCH(bool, font);
+    QFETCH(QString, reason);
+    LazyBodyServer server(LazyBodyServer::Body(body));
+    QVERIFY(server.isListening());
+    QTemporaryDir folder;
+    if (font) {
+      int fails = 0, oks = 0;
+      QObject context;
+      downloadTTF(server.url("/f.gz"), folder.filePath("f.gz"), folder.filePath("f.ttf"),
+                  {.onFail = [&] { ++fails; }, .onSuccess = [&] { ++oks; }, .onProgress = {}}, &context);
+      // A dripped body would take 100,000 x 200 ms; the cap and the deadline
+      // end each far sooner.
+      QTRY_COMPARE_WITH_TIMEOUT(fails + oks, 1, 60000);
+      QCOMPARE(oks, 0);
+    } else {
+      bool failed = false;
+      QString error;
+      try {
+        runWithin(NetService::downImage(folder.path(), server.url("/big.png")));
+      } catch (const std::exception& e) {
+        failed = true;
+        error = QString::fromUtf8(e.what());
+      }
+      QVERIFY(failed);
+      QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+    QCOMPARE(filesIn(folder.path()), QStringList());
+    // The server could hand out little more than the cap and the socket
+    // buffers between the two before the download stopped reading.
+    QVERIFY2(server.sent() < kCap + 32 * 1024 * 1024, qPrintable(QString::number(server.sent())));
+  }
+
+  // A gzip of text is no font: not reported as a success, nothing kept.
+  void gzipOfTextIsNoFont() {
+    ztest::CloudDouble server;
+    server.on("GET", "/fonts/f.gz", ztest::CloudReply::raw(platform::zip::gzip(QByteArray(5000, 'a')), 200, "application/gzip"));
+    QTemporaryDir folder;
+    QFile earlier(folder.filePath("f.ttf"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray("\x00\x01\x00\x00 an earlier font", 20));
+    earlier.close();
+    int fails = 0, oks = 0;
+    QObject context;
+    downloadTTF(server.baseUrl() + "/fonts/f.gz", folder.filePath("f.gz"), folder.filePath("f.ttf"),
+                {.onFail = [&] { ++fails; }, .onSuccess = [&] { ++oks; }, .onProgress = {}}, &context);
+    QTRY_COMPARE(fails + oks, 1);
+    QCOMPARE(oks, 0);
+    // The font that was there stays as it was.
+    QCOMPARE(filesIn(folder.path()), QStringList{"f.ttf"});
+    QFile kept(folder.filePath("f.ttf"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("\x00\x01\x00\x00 an earlier font", 20));
+  }
+
+  // A gzip that unpacks beyond the cap (a small bomb) is refused too.
+  void unpackedSizeIsCapped() {
+    ztest::CloudDouble server;
+    const QByteArray bomb = platform::zip::gzip(QByteArray("\x00\x01\x00\x00", 4) + QByteArray(4 * kCap, '\0'));
+    QVERIFY(bomb.size() < kCap);
+    server.on("GET", "/fonts/f.gz", ztest::CloudReply::raw(bomb, 200, "application/gzip"));
+    QTemporaryDir folder;
+    int fails = 0, oks = 0;
+    QObject context;
+    downloadTTF(server.baseUrl() + "/fonts/f.gz", folder.filePath("f.gz"), folder.filePath("f.ttf"),
+                {.onFail = [&] { ++fails; }, .onSuccess = [&] { ++oks; }, .onProgress = {}}, &context);
+    QTRY_COMPARE(fails + oks, 1);
+    QCOMPARE(oks, 0);
+    QCOMPARE(filesIn(folder.path()), QStringList());
+  }
+
+  // The shared download keeps at most the cap in memory and says why it
+  // stopped; a body within the cap arrives whole.
+  void inMemoryDownloadIsCapped() {
+    LazyBodyServer server(LazyBodyServer::Body::hugeUnannounced);
+    const NetDownloadBytes got =
+        runWithin(netDownloadBytes(QUrl(server.url("/x")), netDownloadLimits(NetDownloadKind::update)));
+    QVERIFY(!got.result.ok);
+    QVERIFY(got.body.isEmpty());
+    QVERIFY2(got.result.error.contains("larger than"), qPrintable(got.result.error));
+    QVERIFY(got.result.bytes <= kCap + 256 * 1024);
+
+    ztest::CloudDouble small;
+    small.on("GET", "/s", ztest::CloudReply::raw(QByteArray(kCap, 'y'), 200, "application/octet-stream"));
+    const NetDownloadBytes whole =
+        runWithin(netDownloadBytes(QUrl(small.baseUrl() + "/s"), netDownloadLimits(NetDownloadKind::picture)));
+    QVERIFY2(whole.result.ok, qPrintable(whole.result.error));
+    QCOMPARE(whole.body, QByteArray(kCap, 'y'));
+  }
+};
+
+ZANTRO_TEST(BoundedDownloadsTest)
+#include "test_downloads_bounded.moc"
