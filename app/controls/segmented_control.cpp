@@ -141,8 +141,11 @@ void SlidingSegmentedControl::mouseReleaseEvent(QMouseEvent* e) {
   for (int i = 0; i < segments_.size(); ++i) {
     if (!segmentRect(i).contains(e->position())) continue;
     const int chosen = segments_[i].value;
-    // The shown segment again is no choice.
-    if (chosen == value_) return;
+    // The shown segment again is no choice, unless asked for.
+    if (chosen == value_) {
+      if (o_.repeatChoice && onChanged_) onChanged_(chosen);
+      return;
+    }
     value_ = chosen;
     slideTo(i);
     if (onChanged_) onChanged_(chosen);

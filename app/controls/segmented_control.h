@@ -2,8 +2,9 @@
 // A sliding segmented control: a row of picture (or text) segments over a
 // grey track and a coloured thumb that slides to the chosen one. The
 // selected segment is drawn white on the thumb, the others black; a click
-// on the segment already chosen is no choice. The slide runs on the
-// application timer, so a virtual clock moves it in tests.
+// on the segment already chosen is no choice unless the options ask for
+// it. The slide runs on the application timer, so a virtual clock moves it
+// in tests.
 #include "app/core/app_timer.h"
 
 #include <QColor>
@@ -29,6 +30,8 @@ struct SegmentedControlOptions {
   int slideMs = 200;
   QColor thumbColor;    // invalid: the application's segment colour
   QColor trackColor;    // invalid: light grey
+  // A click on the segment already chosen calls back too (the thumb stays).
+  bool repeatChoice = false;
 };
 
 class SlidingSegmentedControl : public QWidget {

@@ -121,8 +121,12 @@ void showIOSDialog(QWidget* context, const QColor& actionColor) {
       {.style = appTextStyle({.color = kBlackColor, .fontSize = 20,
                               .fontWeight = QFont::DemiBold}),
        .textAlign = Qt::AlignCenter}));
-  texts->addWidget(new TextLocalize(QStringLiteral("noticeFontSizeContent"),
-                                    {.color = QColor::fromRgba(0xFF707070), .fontSize = 17, .textAlign = Qt::AlignCenter}));
+  auto* message = new TextLocalize(QStringLiteral("noticeFontSizeContent"),
+                                   {.color = QColor::fromRgba(0xFF707070), .fontSize = 17, .textAlign = Qt::AlignCenter});
+  // The box takes the height of every line the message wraps into at its
+  // width, so the whole text shows.
+  message->setMinimumHeight(message->heightForWidth(toastPx(270) - 2 * toastPx(16)));
+  texts->addWidget(message);
   column->addLayout(texts);
   auto* rule = new RoundedBox(QColor(0x3C, 0x3C, 0x43, 0x4D), 0);
   rule->setFixedHeight(1);

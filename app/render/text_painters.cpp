@@ -1,6 +1,7 @@
 #include "app/render/text_painters.h"
 
 #include "app/core/common_ext.h"
+#include "app/render/board_geometry.h"
 #include "app/render/code_painters.h"
 #include "app/render/text_content.h"
 
@@ -337,7 +338,14 @@ void TextKindPainter::paint(QPainter& p, const SceneElement& element, const Pain
     PlaceholderPainter().paint(p, element, ctx);
     return;
   }
-  const QRectF box = ctx.contentRect;
+  // Text turns by the four quarter turns only; any other stored rotation
+  // draws it unturned in the element's box.
+  QRectF box = ctx.contentRect;
+  const double rotation = element.geometry.rotation;
+  if (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270) {
+    p.rotate(-rotation);
+    if (isQuarterTurned(rotation)) box = QRectF(-box.height() / 2, -box.width() / 2, box.height(), box.width());
+  }
   const bool marked = content.look.textDir == 0 && content.bound && ctx.selected && ctx.mode == RenderMode::edit;
   const auto draw = [&](QPainter& q) {
     if (marked) paintExcelMark(q, box, ctx, true);

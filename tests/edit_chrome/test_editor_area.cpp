@@ -8,6 +8,7 @@
 #include "app/controls/tool_buttons.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/chrome/bottom_tool_widget.h"
 #include "app/pages/edit/chrome/layer_tool_widget.h"
 #include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
@@ -23,12 +24,15 @@
 #include "app/pages/library/library_scope.h"
 #include "app/pages/print/print_panel.h"
 #include "chrome_fixture.h"
+#include "program_window.h"
 #include "support/edit_scope_test.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -39,45 +43,6 @@ using namespace estest;
 using namespace chtest;
 
 namespace areatest {
-
-// The root view at the size of a small desktop window, one template open.
-struct ProgramWindow {
-  AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
-  MyApp view{&scope};
-  EditGlobalScope& global = EditGlobalScope::instance();
-
-  explicit ProgramWindow(const TemplateModel& t) {
-    view.resize(1530, 920);
-    view.show();
-    (void)QTest::qWaitForWindowExposed(&view);
-    global.boards().addEditorModel(t);
-    global.homeSwitch().showHome(false);
-    QCoreApplication::processEvents();
-  }
-  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
-  EditAllRibbon& list() const { return *board().allRibbon(); }
-  OpenBoardStack* stack() const { return view.editorArea()->findChild<OpenBoardStack*>(); }
-  board::EditorBoard* page() const { return stack()->pageOf(&board()); }
-  board::BoardCanvas* canvas() const { return page()->canvas(); }
-  template <class T>
-  T* only() const {
-    const QList<T*> found = page()->findChildren<T*>();
-    return found.size() == 1 ? found.first() : nullptr;
-  }
-  // A real click on the element's centre, then the board's press decision.
-  void clickElement(qint64 tag) const {
-    const QPoint at = canvas()->toWidget(list().getTapRibbon(tag)->location().state().getRect().center()).toPoint();
-    QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at);
-    AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
-  }
-  void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) const { QTest::keyClick(view.editorArea(), k, m); }
-  // Board dots from the label's top-left corner.
-  QPointF offset(qint64 tag) const {
-    return list().getTapRibbon(tag)->location().state().getRect().topLeft() -
-           board().templateViewModel()->getLabelBgRect().topLeft();
-  }
-};
 
 QRect inView(const MyApp& view, QWidget* w) { return QRect(w->mapTo(&view, QPoint(0, 0)), w->size()); }
 
@@ -292,6 +257,115 @@ class EditorAreaTest : public ztest::EditScopeTest {
     QCOMPARE(w.list().state().size(), 1);
     QVERIFY(w.global.boards().clipboard().isEmpty());
     QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+  }
+
+  // Ctrl and the wheel, delivered as the toolkit delivers them (through the
+  // application, its filters and every parent that passes the event on):
+  // one notch is one zoom step of 0.2; a fine wheel's small deltas add up
+  // to a notch first.
+  void ctrlWheelNotchIsOneStep_data() {
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<double>("change");
+    QTest::newRow("one notch away") << QList<int>{120} << 0.2;
+    QTest::newRow("one notch back") << QList<int>{-120} << -0.2;
+    QTest::newRow("two notches in one event") << QList<int>{240} << 0.4;
+    QTest::newRow("a fine wheel: eight parts of a notch") << QList<int>(8, 15) << 0.2;
+    QTest::newRow("seven parts: not yet a notch") << QList<int>(7, 15) << 0.0;
+    QTest::newRow("half a notch each way") << QList<int>{60, -60} << 0.0;
+    QTest::newRow("turned back: counted afresh") << QList<int>{60, -60, -60} << -0.2;
+  }
+  void ctrlWheelNotchIsOneStep() {
+    QFETCH(QList<int>, deltas);
+    QFETCH(double, change);
+    ProgramWindow w(labelTemplate({textAt(10, 5, 20, 6, 0)}, 50, 30));
+    board::BoardCanvas* canvas = w.canvas();
+    canvas->zoomTemplate(canvas->zoom() + 1);  // room both ways
+    const double before = canvas->zoom();
+    QTest::keyPress(w.view.editorArea(), Qt::Key_Control);
+    const QPointF at = canvas->rect().center();
+    for (int d : deltas) {
+      QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, d), Qt::NoButton, Qt::ControlModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(canvas, &wheel);
+    }
+    QTest::keyRelease(w.view.editorArea(), Qt::Key_Control);
+    QVERIFY2(qAbs(canvas->zoom() - (before + change)) < 1e-9,
+             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(canvas->zoom())));
+    // Without Ctrl the wheel zooms nothing.
+    QWheelEvent plain(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &plain);
+    QVERIFY(qAbs(canvas->zoom() - (before + change)) < 1e-9);
+  }
+
+  // At zoom 3 a pointer step of 3 pixels is one dot: the element follows
+  // from the very first movement, one undo step at the release; a press
+  // and release in place only selects.
+  void dragMovesFromTheFirstEvent() {
+    ProgramWindow w(labelTemplate({textAt(10, 5, 20, 6, 0)}, 50, 30));
+    board::BoardCanvas* canvas = w.canvas();
+    canvas->zoomTemplate(3);
+    QCOMPARE(canvas->zoom(), 3.0);
+    const QPointF start = w.offset(0);
+    const int steps = int(w.list().recordProvider().state().size());
+    const QPoint at = canvas->toWidget(w.list().getTapRibbon(0)->location().state().getRect().center()).toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseMove(canvas, at + QPoint(3, 0));
+    QCOMPARE(w.offset(0), start + QPointF(1, 0));
+    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+    QTest::mouseMove(canvas, at + QPoint(6, 3));
+    QCOMPARE(w.offset(0), start + QPointF(2, 1));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at + QPoint(6, 3));
+    AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
+    QCOMPARE(int(w.list().recordProvider().state().size()), steps + 1);
+
+    const QPoint again = at + QPoint(6, 3);
+    w.board().selection()->cancelTap();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, again);
+    QTest::mouseMove(canvas, again);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, again);
+    AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
+    QCOMPARE(w.offset(0), start + QPointF(2, 1));
+    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+    QCOMPARE(int(w.list().recordProvider().state().size()), steps + 1);
+  }
+
+  // A double click into a text opens its field with the caret at the end:
+  // what is typed follows the text, the box keeps its one line, and the
+  // property panel's content box shows the text as it is typed.
+  void inPlaceTypingAppends() {
+    ProgramWindow w(labelTemplate({textAt(5, 5, 40, 5, 0, QStringLiteral("Alpha 50x30"))}, 50, 30));
+    board::BoardCanvas* canvas = w.canvas();
+    AppTimer::instance().advance(300);  // the text view's first fit
+    const double height = w.list().getTapRibbon(0)->location().state().height;
+    const QPoint at = canvas->toWidget(w.list().getTapRibbon(0)->location().state().getRect().center()).toPoint();
+    w.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    // A double click as the window system sends it: two presses in the
+    // board's press window.
+    for (int i = 0; i < 2; ++i) {
+      QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+      QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    }
+    AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
+    QCoreApplication::processEvents();
+    auto* field = qobject_cast<board::ElementInputField*>(canvas->inPlaceEditor(0));
+    QVERIFY(field && field->box());
+    QPlainTextEdit* editor = field->box()->editor();
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, QStringLiteral(" XYZ"));
+    AppTimer::instance().advance(300);
+    QCoreApplication::processEvents();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Alpha 50x30 XYZ"));
+    QCOMPARE(textRibbonModelFromJson(w.list().getTapRibbon(0)->getRibbonModel().data).content,
+             QStringLiteral("Alpha 50x30 XYZ"));
+    QCOMPARE(w.list().getTapRibbon(0)->location().state().height, height);
+    flushDeletes();
+    QWidget* panelBox = w.view.findChild<QWidget*>(QStringLiteral("textContent"));
+    QVERIFY(panelBox);
+    auto* content = panelBox->findChild<QPlainTextEdit*>();
+    QVERIFY(content);
+    QCOMPARE(content->toPlainText(), QStringLiteral("Alpha 50x30 XYZ"));
   }
 
   // The program's Print command opens the print panel over the view; once

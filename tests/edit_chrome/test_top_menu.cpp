@@ -10,6 +10,7 @@
 
 #include <QEnterEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 using namespace estest;
 using namespace chtest;
@@ -245,6 +246,34 @@ class TopMenuTest : public ztest::EditScopeTest {
     open({textAt(1, 1, 10, 3, 0)});
     click(child(bar_.get(), "top:eidtor_toolNewTemolate"));
     QCOMPARE(library_.calls, (QStringList{"max", "newLabel"}));
+  }
+
+  // The pointer over the Save As button opens its menu; the menu stays
+  // while the pointer is over the button or the menu and closes once it
+  // has left both.
+  void saveAsMenuClosesWhenLeft() {
+    open({textAt(1, 1, 10, 3, 0)});
+    QWidget* button = child(bar_.get(), "top:eidtor_toolSaveOther");
+    QVERIFY(button);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(child(bar_.get(), "saveAsMenuArea"), &enter);
+    QMenu* menu = bar_->saveAsMenu();
+    QVERIFY(menu && menu->isVisible());
+    const auto moveTo = [menu](const QPoint& global) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(menu->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(menu, &move);
+    };
+    moveTo(menu->geometry().center());
+    QVERIFY(menu->isVisible());
+    moveTo(button->mapToGlobal(button->rect().center()));
+    QVERIFY(menu->isVisible());
+    moveTo(menu->geometry().bottomRight() + QPoint(40, 40));
+    QTRY_VERIFY(!menu->isVisible());
+    // Hovered again, it opens again.
+    QApplication::sendEvent(child(bar_.get(), "saveAsMenuArea"), &enter);
+    QVERIFY(bar_->saveAsMenu()->isVisible());
+    bar_->saveAsMenu()->close();
   }
 
   // Save as new template, through the hover menu.

@@ -1,4 +1,5 @@
 #include "app/model/model_make_tool.h"
+#include "app/render/board_geometry.h"
 #include "app/render/label_renderer.h"
 #include "app/render/text_content.h"
 #include "app/render/text_painters.h"
@@ -570,6 +571,48 @@ class TextPaintersTest : public QObject {
     }
     QCOMPARE(image.copy(10, 100, 200, 40).convertToFormat(QImage::Format_RGB32),
              direct.convertToFormat(QImage::Format_RGB32));
+  }
+
+  // Text turns by whole quarter turns only: any other stored rotation
+  // draws it as rotation 0 does; 90 and 270 stand it on its side.
+  void rotationOtherThanQuarterTurnsDrawsUnturned_data() {
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<bool>("upright");  // the same picture as rotation 0
+    QTest::newRow("45") << 45.0 << true;
+    QTest::newRow("30") << 30.0 << true;
+    QTest::newRow("135") << 135.0 << true;
+    QTest::newRow("90") << 90.0 << false;
+    QTest::newRow("270") << 270.0 << false;
+  }
+  void rotationOtherThanQuarterTurnsDrawsUnturned() {
+    QFETCH(double, rotation);
+    QFETCH(bool, upright);
+    TextRibbonModel t = makeTextModel();
+    t.content = QStringLiteral("Wide text");
+    t.fontSize = 4;
+    const auto draw = [&](double r) {
+      LabelScene scene;
+      scene.labelRect = QRectF(0, 0, 400, 400);
+      // The board keeps the box turned about its centre at 90 and 270.
+      const QRectF box = isQuarterTurned(r) ? QRectF(180, 50, 40, 300) : QRectF(50, 180, 300, 40);
+      SceneElement e = textElement(textRibbonModelToJson(t), RibbonType::text, box);
+      e.geometry.rotation = r;
+      scene.elements << e;
+      QImage image = blankImage({400, 400});
+      QPainter p(&image);
+      LabelRenderer::paint(p, scene, RenderMode::print);
+      p.end();
+      return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage turned = draw(rotation);
+    const QRect ink = inkRect(turned);
+    QVERIFY(!ink.isNull());
+    if (upright) {
+      QVERIFY2(ink.width() > 3 * ink.height(), qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+      QCOMPARE(turned, draw(0));
+    } else {
+      QVERIFY2(ink.height() > 3 * ink.width(), qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+    }
   }
 };
 

@@ -57,6 +57,18 @@ EditRibbonBaseModel panelTime(qint64 timeFormat, qint64 dateFormat, bool realTim
   return w;
 }
 
+EditRibbonBaseModel panelSerial(const QString& start) {
+  SerialRibbonModel m = makeSerialModel();
+  m.x = m.y = 2;
+  m.width = 30;
+  m.height = 4;
+  m.fontSize = 3;
+  m.startValue = start;
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = 0;
+  return w;
+}
+
 struct TextPanelBench {
   explicit TextPanelBench(EditRibbonBaseModel wrapper, QWidget* (*make)(const RibbonPanelContext&) = &editTextToolWidget)
       : doc(labelTemplate({std::move(wrapper)}, 80, 60)) {
@@ -76,6 +88,7 @@ struct TextPanelBench {
   RibbonLocaltionViewModel& location() { return context.ribbon->location(); }
   TextRibbonModel model() { return textRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
   TimeRibbonModel time() { return timeRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
+  SerialRibbonModel serial() { return serialRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
   // Opens the named drop-down and clicks the entry with that title.
   void choose(const QString& dropDown, const QString& title) {
     auto* button = panel->findChild<ArrowListButton*>(dropDown);
@@ -425,6 +438,97 @@ class TextPanelsTest : public ztest::EditScopeTest {
     f.settle(200);
     QVERIFY(f.win.waitSettled());
     QVERIFY(f.win.shot().save(dir + QStringLiteral("/font-list-panel.png")));
+  }
+
+  // The direction already chosen, chosen again: no size changes, one undo
+  // step 100 ms later all the same.
+  void sameDirectionStillRecords_data() {
+    QTest::addColumn<qint64>("dir");
+    QTest::newRow("horizontal") << qint64(0);
+    QTest::newRow("vertical") << qint64(1);
+  }
+  void sameDirectionStillRecords() {
+    QFETCH(qint64, dir);
+    TextPanelBench b(panelText(QStringLiteral("Label"), dir, 30, 8));
+    b.settle(400);  // the view's first fits
+    const EditRibbonLocationModel before = b.location().state();
+    const int steps = b.steps();
+    b.chooseDirection(int(dir));
+    QCOMPARE(b.model().textDir, dir);
+    b.settle(99);
+    QCOMPARE(b.steps(), steps);
+    b.settle(1);
+    QCOMPARE(b.steps(), steps + 1);
+    QCOMPARE(b.location().state().getRect(), before.getRect());
+  }
+
+  // The start value keeps digits only while it is typed; emptied, it shows
+  // and stores 1 at once.
+  void serialStartKeepsDigits() {
+    TextPanelBench b(panelSerial(QStringLiteral("01")), &editSerialToolWidget);
+    auto* field = b.panel->findChild<QWidget*>(QStringLiteral("startValue"));
+    QVERIFY(field);
+    auto* edit = field->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("a1"));
+    b.settle();
+    QCOMPARE(edit->text(), QStringLiteral("011"));
+    QCOMPARE(b.serial().startValue, QStringLiteral("011"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    b.settle();
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+    QCOMPARE(b.serial().startValue, QStringLiteral("1"));
+    QTest::keyClicks(edit, QStringLiteral("x-"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    b.settle();
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+    QCOMPARE(b.serial().startValue, QStringLiteral("1"));
+  }
+
+  // After Enter a number field shows the value as it was stored: one
+  // decimal in the text panel, every decimal in the serial-number panel,
+  // clamped to the range in both.
+  void typedValueShownAsStored_data() {
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("text line spacing") << false << "lineSpacing" << "1.26" << "1.3" << 1.3;
+    QTest::newRow("text font size") << false << "fontSize" << "2.37" << "2.4" << 2.4;
+    QTest::newRow("text font size above 40") << false << "fontSize" << "45" << "40.0" << 40.0;
+    QTest::newRow("text word spacing") << false << "wordSpacing" << "0.26" << "0.3" << 0.3;
+    QTest::newRow("serial line spacing") << true << "lineSpacing" << "1.25" << "1.25" << 1.25;
+  }
+  void typedValueShownAsStored() {
+    QFETCH(bool, serial);
+    QFETCH(QString, input);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, stored);
+    TextPanelBench b(serial ? panelSerial(QStringLiteral("01")) : panelText(QStringLiteral("Label"), 0, 30, 8),
+                     serial ? &editSerialToolWidget : &editTextToolWidget);
+    auto* number = b.panel->findChild<InputNumWidget*>(input);
+    QVERIFY(number);
+    auto* edit = number->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    b.settle();
+    QCOMPARE(edit->text(), shown);
+    auto vm = textLikeViewModel(b.doc, b.context.ribbon);
+    const render::TextLook l = vm->look();
+    const double now = input == QLatin1String("lineSpacing") ? l.lineSpacing
+                       : input == QLatin1String("fontSize")  ? l.fontSize
+                                                             : l.wordSpacing;
+    QCOMPARE(now, stored);
   }
 
   // The switch row shows no underline or strike-through while vertical.

@@ -494,19 +494,21 @@ void BoardCanvas::mouseMoveEvent(QMouseEvent* e) {
     updateCursor(c);
     return;
   }
+  const bool moved = e->position() != pressWidget_;
   const bool beyond = (e->position() - pressWidget_).manhattanLength() >= QApplication::startDragDistance();
   switch (gesture_) {
-    // A drag starts once the pointer has left the press by the toolkit's
-    // drag distance; that distance itself moves nothing.
+    // An element or a handle follows the pointer from its first movement:
+    // the step from the press is applied at once. A press and release in
+    // place stays a press.
     case Gesture::pendingElement:
-      if (!beyond) return;
+      if (!moved) return;
       gesture_ = Gesture::dragElement;
-      lastCanvas_ = c;
+      dragStep(c, ctrl);
       break;
     case Gesture::pendingHandle:
-      if (!beyond) return;
+      if (!moved) return;
       gesture_ = Gesture::dragHandle;
-      lastCanvas_ = c;
+      handleStep(c);
       break;
     case Gesture::dragElement: dragStep(c, ctrl); break;
     case Gesture::dragHandle: handleStep(c); break;
@@ -570,13 +572,20 @@ void BoardCanvas::wheelEvent(QWheelEvent* e) {
   // With Alt held the toolkit reports a vertical wheel as a horizontal one;
   // a positive delta is the wheel turned away from the user.
   const bool alt = e->modifiers() & Qt::AltModifier;
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  if (!ctrl && !alt) {
+    wheel_.reset();
+    return;
+  }
   const int dy = e->angleDelta().y() != 0 ? e->angleDelta().y() : (alt ? e->angleDelta().x() : 0);
-  if (dy == 0) return;
-  if (e->modifiers() & Qt::ControlModifier) {
-    zoomCommand(dy > 0);
-  } else if (alt) {
-    placement_.dragLabelY(dy > 0);
-    placementChanged();
+  const int notches = wheel_.feed(dy);
+  for (int i = 0; i < std::abs(notches); ++i) {
+    if (ctrl) {
+      zoomCommand(notches > 0);
+    } else {
+      placement_.dragLabelY(notches > 0);
+      placementChanged();
+    }
   }
   e->accept();
 }

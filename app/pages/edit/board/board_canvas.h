@@ -7,6 +7,7 @@
 #include "app/pages/edit/board/board_document.h"
 #include "app/pages/edit/board/board_placement.h"
 #include "app/pages/edit/board/ruler.h"
+#include "app/core/wheel_notches.h"
 #include "app/render/align_snap.h"
 #include "app/render/label_renderer.h"
 #include "app/core/app_timer.h"
@@ -154,6 +155,7 @@ class BoardCanvas : public QWidget {
   bool tapCtrl_ = false;
   QPointF bandStart_, bandCurrent_;
   bool isPanZoom_ = false;
+  WheelNotches wheel_;
   double lastPinchScale_ = 1;
 
   // What was drawn last, to repaint only what changed.

@@ -14,6 +14,9 @@ double tableCellFontSize(double cellFontSizeDots) { return std::min(cellFontSize
 ElementInputField::ElementInputField(BoardCanvas* canvas, qint64 tag, TextEditingController* controller,
                                      TextCallback onChanged, TextCallback onDone, std::optional<double> fontSize)
     : QObject(canvas), canvas_(canvas), tag_(tag), fontSize_(fontSize) {
+  // Typing goes on after what the element shows, as in any text editor.
+  if (controller && !controller->selection().isValid())
+    controller->setSelection(TextSelection::collapsed(int(controller->text().size())));
   TextInputBoxSettings s;
   s.controller = controller;
   s.autofocus = true;

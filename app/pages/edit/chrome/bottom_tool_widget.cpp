@@ -199,12 +199,15 @@ void BottomToolWidget::rebuild() {
   sliderMin_ = view_ ? view_->minZoom() : 0.8;
   sliderMax_ = view_ ? view_->maxZoom() : 3;
   const double shown = std::max(view_ ? view_->zoom() : 1.0, sliderMin_);
+  // The zoom box is white: the track's unfilled part is grey so the whole
+  // track shows.
+  const SliderDropOptions track{0.1, 220.0, std::nullopt, kGrayTextColor};
   slider_ = sliderDropWidget(
       [](int, double, double) {},
       [view](int, double v, double) {
         if (view) view->zoomTemplate(v);
       },
-      {shown}, sliderMax_, sliderMin_, SliderDropOptions{0.1, 220.0, std::nullopt, std::nullopt});
+      {shown}, sliderMax_, sliderMin_, track);
   slider_->setObjectName(QStringLiteral("zoomSlider"));
   slider_->setToolTip(QString::number(shown));
   zoomRow->addWidget(slider_);

@@ -11,6 +11,7 @@
 #include "app/pages/edit/state/element_state.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 RibbonToolHost::RibbonToolHost(EditorBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
@@ -22,7 +23,7 @@ RibbonToolHost::RibbonToolHost(EditorBoard& board, QWidget* parent) : QWidget(pa
   setPalette(pal);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
+  auto* scroll = scroll_ = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -34,9 +35,25 @@ RibbonToolHost::RibbonToolHost(EditorBoard& board, QWidget* parent) : QWidget(pa
   layout_->setContentsMargins(0, 0, 0, 0);
   scroll->setWidget(inner);
   outer->addWidget(scroll);
+  scroll->verticalScrollBar()->installEventFilter(this);
+  reserveScrollBar();
   if (EditTapRibbonViewModel* selection = board_.selection())
     connect(selection, &EditTapRibbonViewModel::changed, this, &RibbonToolHost::rebuild);
   rebuild();
+}
+
+bool RibbonToolHost::eventFilter(QObject* watched, QEvent* e) {
+  if (scroll_ && watched == scroll_->verticalScrollBar() && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
+    reserveScrollBar();
+  return QWidget::eventFilter(watched, e);
+}
+
+void RibbonToolHost::reserveScrollBar() {
+  // Without the bar its width stays empty at the right, so nothing moves
+  // or gets cut when it comes.
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const int room = bar->isVisibleTo(scroll_) ? 0 : bar->sizeHint().width();
+  layout_->setContentsMargins(0, 0, room, 0);
 }
 
 RibbonPanelContext RibbonToolHost::contextFor(const RibbonElementPtr& ribbon) const {

@@ -3,12 +3,15 @@
 // one selected element's kind (from RibbonPanelRegistry), an empty panel
 // for a kind without one, or the help tips when nothing or several
 // elements are selected. Built afresh on every change of the selection.
+// The panel keeps one width whether its scroll bar shows or not: the bar's
+// room is always kept free.
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class EditorBoard;
+class QScrollArea;
 class QVBoxLayout;
 
 class RibbonToolHost : public QWidget {
@@ -24,10 +27,15 @@ class RibbonToolHost : public QWidget {
   // What a panel for that element gets.
   RibbonPanelContext contextFor(const RibbonElementPtr& ribbon) const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
   void rebuild();
+  void reserveScrollBar();
 
   EditorBoard& board_;
+  QScrollArea* scroll_ = nullptr;
   QVBoxLayout* layout_ = nullptr;
   QPointer<QWidget> current_;
   Shown shown_ = Shown::help;

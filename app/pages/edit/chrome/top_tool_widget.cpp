@@ -1,5 +1,6 @@
 #include "app/pages/edit/chrome/top_tool_widget.h"
 
+#include "app/controls/control_bases.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
@@ -22,7 +23,16 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QVBoxLayout>
+#include <cmath>
+
+double topMenuButtonWidth(const QString& caption) {
+  // The caption is one line in the button's own font: the box widens to
+  // hold it whole, in every language.
+  const double needed = std::ceil(QFontMetricsF(appFont(kTopMenuCaptionUnits)).horizontalAdvance(caption));
+  return std::max(uiRatio(70), needed + 2 * uiRatio(kTopMenuCaptionInsetUnits));
+}
 
 QString shortcutHint(const QString& key) { return QStringLiteral("(") + QStringLiteral("Ctrl") + "+" + key + ")"; }
 
@@ -56,6 +66,30 @@ class SaveAsHoverArea : public QWidget {
   std::function<void()> onHover_;
 };
 
+// Closes the save-as menu once the pointer has left both the menu and the
+// Save As button: while open the menu holds the pointer, so it sees every
+// movement, also those outside it.
+class SaveAsMenuCloser : public QObject {
+ public:
+  SaveAsMenuCloser(QMenu* menu, std::function<QRect()> anchor) : QObject(menu), menu_(menu), anchor_(std::move(anchor)) {
+    menu->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == menu_ && e->type() == QEvent::MouseMove && menu_->isVisible()) {
+      const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+      const QRect anchor = anchor_ ? anchor_() : QRect();
+      if (!menu_->geometry().contains(at) && !anchor.contains(at)) menu_->close();
+    }
+    return false;
+  }
+
+ private:
+  QMenu* menu_;
+  std::function<QRect()> anchor_;
+};
+
 }  // namespace
 
 TopToolWidget::TopToolWidget(EditorBoard& board, ChromeBoardView* view, QWidget* parent)
@@ -85,6 +119,12 @@ TopToolWidget::TopToolWidget(EditorBoard& board, ChromeBoardView* view, QWidget*
 
 TopToolWidget::~TopToolWidget() {
   if (menu_) menu_->deleteLater();
+}
+
+void TopToolWidget::changeEvent(QEvent* e) {
+  // The buttons take their captions' widths in the new language.
+  if (e->type() == QEvent::LanguageChange) QMetaObject::invokeMethod(this, &TopToolWidget::rebuild, Qt::QueuedConnection);
+  QWidget::changeEvent(e);
 }
 
 QString TopToolWidget::lockCaption() const {
@@ -139,6 +179,7 @@ void TopToolWidget::rebuild() {
     o.imageColor = tint;
     o.needTips = tips;
     if (!hintKey.isEmpty()) o.moreTips = shortcutHint(hintKey);
+    o.width = topMenuButtonWidth(controlsMessage(key));
     auto* b = topMenuToolBtn(chromeIcon(key), std::move(action), key, o);
     b->setObjectName(QStringLiteral("top:") + key);
     row->addWidget(b);
@@ -232,6 +273,12 @@ void TopToolWidget::openSaveAsMenu() {
     menu_ = new QMenu;
     menu_->setObjectName(QStringLiteral("saveAsMenu"));
     const QPointer<TopToolWidget> self(this);
+    new SaveAsMenuCloser(menu_, [self]() -> QRect {
+      QWidget* b = self && self->content_
+                       ? self->content_->findChild<QWidget*>(QStringLiteral("top:eidtor_toolSaveOther"))
+                       : nullptr;
+      return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+    });
     const QPointer<EditorBoard> board(&board_);
     auto add = [&](const QString& key, std::function<void()> f) {
       QAction* a = menu_->addAction(controlsMessage(key));

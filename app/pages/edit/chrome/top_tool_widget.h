@@ -18,6 +18,13 @@ class QHBoxLayout;
 // "(Ctrl+C)": the modifier word is never localised.
 QString shortcutHint(const QString& key);
 
+// The buttons' captions: font size and the room kept on each side, in
+// design units.
+inline constexpr double kTopMenuCaptionUnits = 13;
+inline constexpr double kTopMenuCaptionInsetUnits = 4;
+// A button's width: 70 units, or wider when its caption needs it.
+double topMenuButtonWidth(const QString& caption);
+
 class TopToolWidget : public QWidget {
   Q_OBJECT
  public:
@@ -41,6 +48,9 @@ class TopToolWidget : public QWidget {
   QCoro::Task<void> mirror();
   void deleteSelected();
   void undoRedo(bool undo);
+
+ protected:
+  void changeEvent(QEvent* e) override;
 
  private:
   void rebuild();

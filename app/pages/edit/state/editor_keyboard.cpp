@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cstdlib>
 
 namespace {
 
@@ -82,6 +83,7 @@ void KeyboardListenerWidget::rebuild() {
   held_.clear();
   ctrlHeld_ = false;
   altHeld_ = false;
+  wheel_.reset();
   const KeyboardInEditorBoardFocus& focus = global_.keyboardFocus();
   listening_ = focus.isOn();
   if (listening_ && focus.wantsFocus()) setFocus(Qt::OtherFocusReason);
@@ -144,17 +146,25 @@ bool KeyboardListenerWidget::eventFilter(QObject* watched, QEvent* event) {
   if (!listening_ || event->type() != QEvent::Wheel) return false;
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || (w != this && !isAncestorOf(w))) return false;
+  if (!ctrlHeld_ && !altHeld_) {
+    wheel_.reset();
+    return false;
+  }
   auto* wheel = static_cast<QWheelEvent*>(event);
   // With Alt held the toolkit turns a vertical wheel into a horizontal one.
   const int dy = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : (altHeld_ ? wheel->angleDelta().x() : 0);
-  if (dy == 0) return false;
-  const bool away = dy > 0;
+  // The filter sees the event again at every parent it is passed on to:
+  // it is taken here, at its first receiver, so one notch is one step.
+  const int notches = wheel_.feed(dy);
   EditAllEditorBoardViewModel& boards = global_.boards();
-  if (ctrlHeld_) boards.zoomTemplate(away);
-  if (altHeld_) {
-    if (EditorBoard* board = boards.currentEditorBoard(); board && board->view()) board->view()->dragLabelY(away);
+  for (int i = 0; i < std::abs(notches); ++i) {
+    const bool away = notches > 0;
+    if (ctrlHeld_) boards.zoomTemplate(away);
+    if (altHeld_) {
+      if (EditorBoard* board = boards.currentEditorBoard(); board && board->view()) board->view()->dragLabelY(away);
+    }
   }
-  return false;
+  return true;
 }
 
 void KeyboardListenerWidget::run(KeyIntent intent) {

@@ -5,6 +5,8 @@
 // board through EditAllEditorBoardViewModel; they are off while
 // KeyboardInEditorBoardFocus is off (home page, panel text fields, in-place
 // editing).
+#include "app/core/wheel_notches.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -63,6 +65,7 @@ class KeyboardListenerWidget : public QWidget {
   bool ctrlHeld_ = false;
   bool altHeld_ = false;
   QSet<int> held_;
+  WheelNotches wheel_;
 };
 
 // The editor area: the board stack inside the shortcut listener.

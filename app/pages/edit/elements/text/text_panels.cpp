@@ -61,26 +61,43 @@ QWidget* textPanelFramed(QWidget* panel, const QString& key) {
   return toolWidget(panel, key);
 }
 
+// 360 units at most: in the panel's narrower column a field takes the
+// column's width, so its buttons stay inside.
+template <class W>
+W* textPanelFitted(W* w) {
+  w->setMinimumWidth(0);
+  w->setMaximumWidth(qRound(uiRatio(360)));
+  w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return w;
+}
+
 // A decimal input of the group: 360 units wide, a 35-unit inset, steps of
-// 0.1; the value reaches `apply` when the entry ends or a button is pressed.
+// 0.1; the value reaches `apply` when the entry ends or a button is pressed,
+// and the field then shows what `apply` stored (a typed 1.26 stored as 1.3
+// reads 1.3), with all its decimals or with one.
 InputNumWidget* textPanelNumber(const QString& name, double value, double min, double max,
-                                std::function<void(double)> apply, QWidget* owner,
+                                std::function<double(double)> apply, bool allDecimals, QWidget* owner,
                                 std::optional<double> blankBase = std::nullopt) {
   auto* text = new TextEditingController(QtyNumber(value).toStringAsFixed(1), owner);
+  const auto store = [apply, text, allDecimals](double v) {
+    const QtyNumber stored(apply(v));
+    const QString shown = allDecimals ? stored.toString() : stored.toStringAsFixed(1);
+    if (text->text() != shown) text->setValue({shown, TextSelection::collapsed(int(shown.size()))});
+  };
   InputNumOptions o;
   o.canDecimal = true;
   o.padding = QMargins(qRound(uiRatio(35)), 0, 0, 0);
   o.controller = text;
-  o.onQtyUpChanged = [apply](QtyNumber v) { apply(v.toDouble()); };
-  o.onQtyDownChanged = [apply](QtyNumber v) { apply(v.toDouble()); };
-  const QtyDoneCallback done = [apply](std::optional<QtyNumber> v) {
-    if (v) apply(v->toDouble());
+  o.onQtyUpChanged = [store](QtyNumber v) { store(v.toDouble()); };
+  o.onQtyDownChanged = [store](QtyNumber v) { store(v.toDouble()); };
+  const QtyDoneCallback done = [store](std::optional<QtyNumber> v) {
+    if (v) store(v->toDouble());
   };
   InputNumWidget* w =
       inputNumWiget(QtyNumber(blankBase.value_or(value)), QtyNumber(max), QtyNumber(min), done, {}, done, 360,
                     QtyNumber(0.1), o);
   w->setObjectName(name);
-  return w;
+  return textPanelFitted(w);
 }
 
 // The style block and the font size: persistent controls that follow the
@@ -99,17 +116,25 @@ class TextStyleGroup : public QWidget {
     // row was built; the others at the current one.
     const EditRibbonLocationModel built = location().state();
     col->addWidget(textPanelLabel(QStringLiteral("editor_textSize")));
+    const bool allDecimals = kind_ == TextPanelKind::serial;
     col->addWidget(textPanelNumber(QStringLiteral("fontSize"), l.fontSize, kTextPanelMinFontSize, 40,
-                                   [this, built](double v) { changeSize(v, built); }, this));
+                                   [this, built](double v) {
+                                     changeSize(v, built);
+                                     return vm_->look().fontSize;
+                                   }, allDecimals, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_textFamily")));
     fontRow_ = elementsRowHolder(col, QStringLiteral("fontRow"), Qt::Vertical);
     col->addWidget(textPanelLabel(QStringLiteral("editor_textSyle")));
     switches_ = elementsRowHolder(col, QStringLiteral("styleSwitches"), Qt::Horizontal);
     col->addWidget(textPanelLabel(QStringLiteral("editor_textDirection")));
+    // The direction already chosen, chosen again, still records a step.
+    SegmentedControlOptions directionOptions;
+    directionOptions.repeatChoice = true;
     direction_ = new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_horizontal@2x.png")},
                                               {1, QStringLiteral("assets/icons/tool_text_vertical@2x.png")},
                                               {2, QStringLiteral("assets/icons/tool_text_arc@2x.png")}},
-                                             int(l.textDir), [this](int v) { changeDirection(v); });
+                                             int(l.textDir), [this](int v) { changeDirection(v); },
+                                             directionOptions);
     direction_->setObjectName(QStringLiteral("textDirection"));
     col->addWidget(direction_);
     angleLabel_ = textPanelLabel(QStringLiteral("angel"));
@@ -135,14 +160,16 @@ class TextStyleGroup : public QWidget {
     col->addWidget(textPanelNumber(QStringLiteral("wordSpacing"), l.wordSpacing, 0, 5, [this](double v) {
       vm_->updateWordSpacing(typed(v));
       refitAndRecord(lastBuilt_);
-    }, this));
+      return vm_->look().wordSpacing;
+    }, allDecimals, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_lineSpacing")));
     // An emptied field steps from 0 in the text panel, from the current
     // spacing in the others.
     lineSpacing_ = textPanelNumber(QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5, [this](double v) {
       vm_->updatelineSpacing(typed(v));
       refitAndRecord(lastBuilt_);
-    }, this, kind_ == TextPanelKind::text ? std::optional<double>(0) : std::nullopt);
+      return vm_->look().lineSpacing;
+    }, allDecimals, this, kind_ == TextPanelKind::text ? std::optional<double>(0) : std::nullopt);
     col->addWidget(lineSpacing_);
     refresh();
     QObject::connect(vm_, &EditTextLikeViewModel::changed, this, [this] { refresh(); });
@@ -340,6 +367,12 @@ QWidget* editTextToolWidget(const RibbonPanelContext& c) {
       finish, o);
   field->setObjectName(QStringLiteral("textContent"));
   field->setEnabled(!vm->hasBindExcel());
+  // Typing on the board (or an undo step) changes the content elsewhere:
+  // the box follows it while it is not being typed in itself.
+  QObject::connect(vm, &EditTextLikeViewModel::changed, field, [vm, controller, editing] {
+    const QString now = vm->getContent();
+    if (!*editing && controller->text() != now) controller->setText(now);
+  });
   col->addWidget(field);
   col->addWidget(textStyleGroup(c, vm, TextPanelKind::text));
   col->addStretch();
@@ -358,30 +391,33 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
     updateSizeAfterChangeContent(*vm, vm->element()->location().state());
   };
   const auto field = [panel, col](const QString& label, const QString& name, const QString& text,
-                                  TextCallback onChanged, TextInputFormatters formatters = {}) {
+                                  TextCallback onChanged, TextInputFormatters formatters = {},
+                                  TextEditingController* controller = nullptr) {
     col->addWidget(textPanelLabel(label));
     OneLineTextFieldSettings s;
     s.borderColor = Qt::white;
-    s.controller = new TextEditingController(text, panel);
+    s.controller = controller ? controller : new TextEditingController(text, panel);
     s.height = 40;
     s.width = 360;
-    s.onChanged = std::move(onChanged);
+    s.onChanged = onChanged;
+    s.onSubmitted = std::move(onChanged);
     s.inputFormatters = std::move(formatters);
-    auto* w = new OneLineTextField(s);
+    auto* w = textPanelFitted(new OneLineTextField(s));
     w->setObjectName(name);
     col->addWidget(w);
     return w;
   };
   const SerialRibbonModel m = vm->getLastState();
+  // Digits only, kept so as they are typed; an emptied field shows and
+  // stores 1 at once.
+  auto* start = new TextEditingController(m.startValue, panel);
   field(QStringLiteral("editor_startValue"), QStringLiteral("startValue"), m.startValue,
-        [edit](const QString& t) {
-          // Digits only; an emptied field starts at 1.
-          QString digits;
-          for (QChar ch : t)
-            if (ch.isDigit() && ch.unicode() < 128) digits += ch;
-          if (digits.isEmpty()) digits = QStringLiteral("1");
+        [edit, start](const QString& t) {
+          if (t.isEmpty()) start->setText(QStringLiteral("1"));
+          const QString digits = start->text();
           edit([digits](SerialRibbonModel& s) { s.startValue = digits; });
-        });
+        },
+        {std::make_shared<DigitsOnlyTextInputFormatter>()}, start);
   col->addWidget(textPanelLabel(QStringLiteral("editor_increment")));
   InputNumOptions io;
   io.onQtyUpChanged = [edit](QtyNumber v) { edit([v](SerialRibbonModel& s) { s.incrementValue = v.toInt(); }); };
@@ -393,6 +429,7 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
                                             QtyNumber(qint64(10000)), QtyNumber(qint64(1)), done, {}, done, 360,
                                             QtyNumber(qint64(1)), io);
   increment->setObjectName(QStringLiteral("incrementValue"));
+  textPanelFitted(increment);
   col->addWidget(increment);
   field(QStringLiteral("editor_prefix"), QStringLiteral("prefix"), m.prefix,
         [edit](const QString& t) { edit([t](SerialRibbonModel& s) { s.prefix = t; }); });
