@@ -7,8 +7,10 @@
 #include "app/core/screen_manage.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStackedWidget>
 #include <QWheelEvent>
 
@@ -32,9 +34,13 @@ double tabStripPreviousOffset(double offset) { return std::min(offset + 200, Tab
 
 double tabStripNextOffset(double offset, double w, double t) { return std::max(offset - 200, -(t - w) - 20); }
 
-bool tabStripOverflows(const TabBarProperties& p) {
-  return p.tabsWidth && *p.tabsWidth > p.width.value_or(0);
+double tabStripClampedOffset(double offset, double w, double t) {
+  return std::clamp(offset, std::min(-(t - w) - 20, TabNextPrivousVM::kInitialOffset), TabNextPrivousVM::kInitialOffset);
 }
+
+double tabStripRoom(const TabBarProperties& p) { return std::max(0.0, p.width.value_or(0) - p.endInset); }
+
+bool tabStripOverflows(const TabBarProperties& p) { return p.tabsWidth && *p.tabsWidth > tabStripRoom(p); }
 
 double tabStripLeft(const TabBarProperties& p, double areaWidth, double storedOffset) {
   if (!p.tabsWidth) return 0;
@@ -125,7 +131,7 @@ ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties prop
     prevBtn_ = arrowAppButton(ArrowDirection::left, 20, 40, 4, 20,
                               [this] { vm_->setState(tabStripPreviousOffset(vm_->state())); });
     nextBtn_ = arrowAppButton(ArrowDirection::right, 20, 40, 4, 20, [this] {
-      vm_->setState(tabStripNextOffset(vm_->state(), props_.width.value_or(0), *props_.tabsWidth));
+      vm_->setState(tabStripNextOffset(vm_->state(), tabStripRoom(props_), *props_.tabsWidth));
     });
     prevBtn_->setParent(area_);
     nextBtn_->setParent(area_);
@@ -152,16 +158,28 @@ void ContainedTabBarView::placeStrip() {
     const QSize s = background_->sizeHint().boundedTo(area_->size());
     background_->setGeometry((w - s.width()) / 2, (h - s.height()) / 2, s.width(), s.height());
   }
+  const double offset =
+      props_.tabsWidth ? tabStripClampedOffset(vm_->state(), tabStripRoom(props_), *props_.tabsWidth) : 0;
   if (props_.tabsWidth)
-    strip_->setGeometry(int(std::lround(tabStripLeft(props_, w, vm_->state()))), 0, int(*props_.tabsWidth), h);
+    strip_->setGeometry(int(std::lround(tabStripLeft(props_, w, offset))), 0, int(*props_.tabsWidth), h);
   else
     strip_->setGeometry(0, 0, w, h);
   if (prevBtn_) {
+    const int end = w - int(std::lround(props_.endInset));
     prevBtn_->move(0, (h - prevBtn_->height()) / 2);
-    nextBtn_->move(w - nextBtn_->width(), (h - nextBtn_->height()) / 2);
+    nextBtn_->move(end - nextBtn_->width(), (h - nextBtn_->height()) / 2);
     prevBtn_->raise();
     nextBtn_->raise();
+    // Labels show, and take clicks, only between the arrows.
+    const QRect shown(QPoint(prevBtn_->width(), 0), QPoint(end - nextBtn_->width() - 1, h - 1));
+    strip_->setMask(QRegion(shown.translated(-strip_->pos())));
   }
+}
+
+void ContainedTabBarView::scrollStrip(double by) {
+  if (!prevBtn_ || !props_.tabsWidth) return;
+  const double room = tabStripRoom(props_), t = *props_.tabsWidth;
+  vm_->setState(tabStripClampedOffset(tabStripClampedOffset(vm_->state(), room, t) + by, room, t));
 }
 
 void ContainedTabBarView::resizeEvent(QResizeEvent* e) {
@@ -175,6 +193,17 @@ bool ContainedTabBarView::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void ContainedTabBarView::wheelEvent(QWheelEvent* e) {
+  // The wheel over an overflowing strip moves it: a notch down or right
+  // shows what lies further on, as the next arrow does in smaller steps.
+  if (prevBtn_ && area_->geometry().contains(e->position().toPoint())) {
+    const QPoint pixels = e->pixelDelta();
+    const QPoint angle = e->angleDelta();
+    const int along = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+    const int alongPixels = std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y();
+    scrollStrip(alongPixels != 0 ? alongPixels : along * 100.0 / 120.0);
+    e->accept();
+    return;
+  }
   // A sideways swipe over the pages turns them one at a time.
   const int dx = e->angleDelta().x();
   if (dx == 0 || !pages_->geometry().contains(e->position().toPoint())) return QWidget::wheelEvent(e);

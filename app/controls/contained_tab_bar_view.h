@@ -1,6 +1,7 @@
 #pragma once
 // A tab strip over the pages it selects, in one box. A strip wider than its
-// area gets arrow buttons at both ends that move it sideways in steps.
+// area gets arrow buttons at both ends that move it sideways in steps; the
+// wheel over the strip moves it too, and it is drawn only between the arrows.
 #include <QColor>
 #include <QFont>
 #include <QMargins>
@@ -28,6 +29,9 @@ struct TabBarProperties {
   QMargins indicatorPadding;
   QFont labelFont;
   QColor labelColor = Qt::black;
+  // Room kept free at the area's end for controls laid over it (buttons at
+  // the strip's right end): the strip and its arrows stay out of it.
+  double endInset = 0;
 };
 
 // The strip offset shared by every tab bar view of the application: the
@@ -48,10 +52,14 @@ class TabNextPrivousVM : public QObject {
 };
 std::shared_ptr<TabNextPrivousVM> tabNextPrivousVMProvider();
 
-// Arrow paging: w is the area's width (0 when absent), t the strip's width.
+// Arrow paging: w is the width the strip may use (the area's less its end
+// inset; 0 when absent), t the strip's width.
 double tabStripPreviousOffset(double offset);
 double tabStripNextOffset(double offset, double w, double t);
+// The offset kept between the last arrow step and the first.
+double tabStripClampedOffset(double offset, double w, double t);
 bool tabStripOverflows(const TabBarProperties& p);
+double tabStripRoom(const TabBarProperties& p);
 // Left edge of the strip inside the area.
 double tabStripLeft(const TabBarProperties& p, double areaWidth, double storedOffset);
 
@@ -79,6 +87,7 @@ class ContainedTabBarView : public QWidget {
 
  private:
   void placeStrip();
+  void scrollStrip(double by);
 
   TabBarProperties props_;
   std::function<void(int)> onChange_;

@@ -68,19 +68,47 @@ class TextLocalizeBlock {
   QSizeF size() const { return size_; }
   qreal naturalWidth() const { return naturalWidth_; }
 
+ private:
+  bool endsInEllipsis(int i) const {
+    return i == lineBoxes_.size() - 1 && truncated_ && overflow_ == TextOverflow::ellipsis;
+  }
+  // The last line shown of a text that goes on: its own text with an
+  // ellipsis, even when it is short (it may end at a line break).
+  QString lastLineCut() const {
+    const QTextLine line = layout_.lineAt(int(lineBoxes_.size()) - 1);
+    QString own = text_.mid(line.textStart(), line.textLength());
+    while (!own.isEmpty() && (own.back() == QChar::LineSeparator || own.back().isSpace())) own.chop(1);
+    const QString ellipsis(QChar(0x2026));
+    const QFontMetricsF metrics(font_);
+    const QString fitted =
+        metrics.elidedText(own, Qt::ElideRight, std::max<qreal>(0, lineWidth_ - metrics.horizontalAdvance(ellipsis)));
+    return fitted.endsWith(ellipsis) ? fitted : fitted + ellipsis;
+  }
+
+ public:
+
   void draw(QPainter* painter, const QPointF& origin) const {
     painter->setFont(font_);
     for (int i = 0; i < lineBoxes_.size(); ++i) {
-      const QTextLine line = layout_.lineAt(i);
-      if (i == lineBoxes_.size() - 1 && truncated_ && overflow_ == TextOverflow::ellipsis) {
-        QString rest = text_.mid(line.textStart());
-        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-        const QString elided = QFontMetricsF(font_).elidedText(rest, Qt::ElideRight, lineWidth_);
-        painter->drawText(lineBoxes_[i].translated(origin), int(align_ | Qt::AlignVCenter), elided);
-      } else {
-        line.draw(painter, origin);
-      }
+      if (endsInEllipsis(i))
+        painter->drawText(lineBoxes_[i].translated(origin), int(align_ | Qt::AlignVCenter), lastLineCut());
+      else
+        layout_.lineAt(i).draw(painter, origin);
     }
+  }
+
+  // The lines as drawn.
+  QStringList lines() const {
+    QStringList out;
+    for (int i = 0; i < lineBoxes_.size(); ++i) {
+      if (endsInEllipsis(i)) {
+        out << lastLineCut();
+        continue;
+      }
+      const QTextLine line = layout_.lineAt(i);
+      out << text_.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+    }
+    return out;
   }
 
  private:
@@ -160,6 +188,11 @@ QString TextLocalize::assemble(const QString& text, const QString& notTranslate,
 }
 
 QString TextLocalize::shownText() const { return assemble(text_, args_.notTranslate, args_.notTranslatePrefix); }
+
+QStringList TextLocalize::shownLines() const {
+  if (scaleDown_) return {shownText()};
+  return TextLocalizeBlock(shownText(), style_, args_, false, width()).lines();
+}
 
 QSize TextLocalize::sizeHint() const {
   const TextLocalizeBlock block(shownText(), style_, args_, scaleDown_, -1);

@@ -8,6 +8,7 @@
 #include "app/controls/qz_text_style.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -47,6 +48,9 @@ class TextLocalize : public QWidget {
   QString text() const { return text_; }
   // The text as it would be drawn now, in the current language.
   QString shownText() const;
+  // The lines as drawn at the present width; the last ends with an ellipsis
+  // when the line limit cuts the text.
+  QStringList shownLines() const;
   const AppTextStyle& textStyle() const { return style_; }
   const TextLocalizeArgs& args() const { return args_; }
 

@@ -175,6 +175,22 @@ TileWidget::TileWidget(double tileHeight, TileWidgetOptions options, QWidget* pa
     }
   }
   if (o_.onTap) setCursor(Qt::PointingHandCursor);
+  followDirection();
+}
+
+void TileWidget::followDirection() {
+  if ((layoutDirection() == Qt::RightToLeft) == mirrored_) return;
+  mirrored_ = !mirrored_;
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    QRect g = child->geometry();
+    g.moveLeft(width() - g.right() - 1);
+    child->setGeometry(g);
+  }
+}
+
+void TileWidget::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LayoutDirectionChange) followDirection();
+  HoverWidget::changeEvent(e);
 }
 
 void TileWidget::paintEvent(QPaintEvent*) {

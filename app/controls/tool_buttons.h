@@ -94,11 +94,17 @@ class TileWidget : public HoverWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  // The parts are placed left to right; in a right-to-left language they
+  // are mirrored, so that the value stays apart from the title.
+  void followDirection();
+
   TileWidgetOptions o_;
   TileLayout layout_;
   QWidget* caption_ = nullptr;
+  bool mirrored_ = false;
 };
 TileWidget* tileWidget(double tileHeight, TileWidgetOptions options = {}, QWidget* parent = nullptr);
 

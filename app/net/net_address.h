@@ -8,6 +8,9 @@
 // setting is on (local doubles).
 bool netAddressAllowed(const QUrl& url);
 bool netIsLoopbackHost(const QString& host);
+// Why the configured cloud address cannot be used, in plain words for the
+// start-up message; empty when it can (an empty address means no cloud).
+QString netBaseUrlRefusal(const QString& baseUrl);
 
 // One safe file-name component: separators, control characters and a
 // leading dot replaced, never empty, "." or "..", at most 200 bytes.

@@ -1,7 +1,10 @@
 #include "app/shell/app_entry.h"
 
 #include "app/net/api.h"
+#include "app/net/net_address.h"
+#include "app/core/app_settings.h"
 #include "app/net/net_service.h"
+#include "app/net/net_service_catalog.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/shell/app_scope.h"
 #include "app/core/custom_mouse.h"
@@ -135,6 +138,15 @@ QCoro::Task<bool> appEntryBoxStore() {
 }
 
 QCoro::Task<bool> appEntryNetService() {
+  // Refused before any request: the access token would go to that address.
+  const QString refusal = netBaseUrlRefusal(AppSettings::instance().baseUrl());
+  if (!refusal.isEmpty())
+    throw StartupError(refusal, {}, {},
+                       QStringLiteral("Set \"%1\" in the settings file (%2) or the variable %3 to an https "
+                                      "address, or leave it empty to work without the cloud; then start the program "
+                                      "again.")
+                           .arg(AppSettings::jsonKey(AppSettings::Key::baseUrl), AppSettings::defaultConfigFile(),
+                                AppSettings::envName(AppSettings::Key::baseUrl)));
   startNetService(appEntryRun().packageVersion);
   co_return true;
 }
@@ -176,7 +188,9 @@ QWidget* appEntryShowView() {
   // The printer models live with the scope, so the home page's first
   // build can ask for the first-start picker.
   PrintServices* printing = installPrintServices(
-      kestoDB(), scope, {.setModelHeader = [](const QString& model) { netSerice().updateHeaders({}, {}, model); }});
+      kestoDB(), scope,
+      {.devices = [] { return NetServiceTemplate::getDeviceList(netSerice()); },
+       .setModelHeader = [](const QString& model) { netSerice().updateHeaders({}, {}, model); }});
   // The template library's lists and filter for the run, over the user, the
   // chosen printer model and the cloud client.
   auto* library = new TemplateLibraryScope({.user = scope->userInfo(),

@@ -1,11 +1,13 @@
 #include "platform/single_instance/single_instance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtEndian>
@@ -21,6 +23,10 @@ constexpr int kSingleInstanceHeaderBytes = 8;
 constexpr int kSingleInstanceLockWaitMs = 10000;
 constexpr int kSingleInstanceConnectMs = 3000;
 constexpr int kSingleInstanceWriteMs = 3000;
+// The running instance answers a whole message with this byte; a start that
+// is dropped unanswered (the instance holds its connection limit) tries again.
+constexpr char kSingleInstanceTaken = 'K';
+constexpr int kSingleInstanceRetryPauseMs = 200;
 
 // Bytes of a message still to come for one connection; -1 once it is known
 // to be no message.
@@ -151,11 +157,27 @@ SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QStri
     }
     return Result::failed;
   }
-  // Connect first: a live instance answers, whatever file sits there.
-  if (handOver(arguments, &why)) return Result::handedOver;
-  if (!why.isEmpty()) {
-    if (error) *error = why;
-    return Result::failed;
+  // Connect first: a live instance answers, whatever file sits there. One
+  // that drops the message unanswered is busy: its held connections end
+  // within its idle limit, so try again until the hand-over limit.
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    const HandOver outcome = handOver(arguments, &why);
+    if (outcome == HandOver::taken) return Result::handedOver;
+    if (outcome == HandOver::broken) {
+      if (error) *error = why;
+      return Result::failed;
+    }
+    if (outcome == HandOver::nobody) break;
+    if (clock.elapsed() + kSingleInstanceRetryPauseMs > handOverMs_) {
+      if (error)
+        *error = QStringLiteral("the running instance did not take the arguments within %1 s (%2)")
+                     .arg(handOverMs_ / 1000.0)
+                     .arg(why);
+      return Result::failed;
+    }
+    QThread::msleep(kSingleInstanceRetryPauseMs);
   }
   if (!listen(&why)) {
     if (error) *error = why;
@@ -164,28 +186,47 @@ SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QStri
   return Result::primary;
 }
 
-// True when a running instance took the arguments. False with an empty
-// error when nobody listens; false with an error when one listens but the
-// hand-over broke.
-bool SingleInstance::handOver(const QStringList& arguments, QString* error) {
+// taken: the running instance answered that it has the arguments. nobody:
+// nobody listens. dropped: one listens but closed without an answer (busy).
+// broken: the exchange failed otherwise; `error` says how.
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, QString* error) {
   QLocalSocket socket;
   socket.connectToServer(socketPath());
   if (!socket.waitForConnected(kSingleInstanceConnectMs)) {
     const auto e = socket.error();
-    if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError) return false;
+    if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError) return HandOver::nobody;
     *error = QStringLiteral("cannot reach the running instance: %1").arg(socket.errorString());
-    return false;
+    return HandOver::broken;
   }
   socket.write(encodeArguments(arguments));
   while (socket.bytesToWrite() > 0) {
     if (!socket.waitForBytesWritten(kSingleInstanceWriteMs)) {
+      if (socket.state() == QLocalSocket::UnconnectedState) break;  // dropped while sending
       *error = QStringLiteral("cannot hand the arguments over: %1").arg(socket.errorString());
-      return false;
+      return HandOver::broken;
     }
   }
-  socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kSingleInstanceWriteMs);
-  return true;
+  // The answer comes once the whole message is read; a drop comes as the end
+  // of the connection.
+  QByteArray answer;
+  while (answer.isEmpty() && socket.state() == QLocalSocket::ConnectedState) {
+    if (!socket.waitForReadyRead(idleMs_ + kSingleInstanceWriteMs)) break;
+    answer += socket.read(1);
+  }
+  if (answer.isEmpty()) answer = socket.read(1);
+  if (answer == QByteArray(1, kSingleInstanceTaken)) {
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kSingleInstanceWriteMs);
+    return HandOver::taken;
+  }
+  if (socket.state() == QLocalSocket::ConnectedState) {
+    // It may still read the message later: sending it again could deliver
+    // it twice, so this start reports the failure instead.
+    *error = QStringLiteral("the running instance does not answer");
+    return HandOver::broken;
+  }
+  *error = QStringLiteral("the running instance closed the connection unanswered");
+  return HandOver::dropped;
 }
 
 bool SingleInstance::listen(QString* error) {
@@ -227,6 +268,8 @@ void SingleInstance::acceptPending() {
       if (missing > 0) return;
       const std::optional<QStringList> arguments = decodeArguments(*buffer);
       buffer->clear();
+      // The answer goes out before the close (which sends what is pending).
+      if (arguments) socket->write(QByteArray(1, kSingleInstanceTaken));
       socket->disconnectFromServer();
       if (arguments) Q_EMIT argumentsReceived(*arguments);
     };

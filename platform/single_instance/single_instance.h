@@ -1,7 +1,8 @@
 #pragma once
 // One running instance per user and id. The first start listens on a
-// per-user local socket; a later start connects, hands over its arguments
-// and ends. The decision is taken under a lock file so that starts racing
+// per-user local socket; a later start connects, hands over its arguments,
+// waits for the answer that they were taken (trying again while the first is
+// busy) and ends. The decision is taken under a lock file so that starts racing
 // each other cannot both listen: with socket options set, a second listen()
 // would silently take over a live name.
 #include <QObject>
@@ -52,6 +53,11 @@ class SingleInstance : public QObject {
   // Connections open now, and a shorter idle limit (for tests).
   int openConnections() const { return connections_; }
   void setIdleMs(int ms) { idleMs_ = ms; }
+  // How long a later start keeps trying while the running instance is busy
+  // (it holds kMaxConnections); past it the claim fails. Longer than the
+  // idle limit, so that held connections have ended by then.
+  static constexpr int kHandOverMs = 15000;
+  void setHandOverMs(int ms) { handOverMs_ = ms; }
   // Arguments as one printable line: control characters shown as escapes.
   static QString printable(const QStringList& arguments);
 
@@ -60,7 +66,8 @@ class SingleInstance : public QObject {
   void argumentsReceived(const QStringList& arguments);
 
  private:
-  bool handOver(const QStringList& arguments, QString* error);
+  enum class HandOver { taken, nobody, dropped, broken };
+  HandOver handOver(const QStringList& arguments, QString* error);
   bool listen(QString* error);
   void acceptPending();
 
@@ -69,6 +76,7 @@ class SingleInstance : public QObject {
   QLocalServer* server_ = nullptr;
   int connections_ = 0;
   int idleMs_ = kIdleMs;
+  int handOverMs_ = kHandOverMs;
 };
 
 // Shows the window in front of the others: restored when minimised, raised

@@ -61,7 +61,10 @@ class HomeRecordsTest : public QObject {
         << Kind::category
         << J("{'image':'i','children':[{'id':5,'name':'c','children':[]}],'parentName':'p','parentId':2,'pid':1,'name':'n','id':4,'x':1}")
         << J("{'id':4,'name':'n','pid':1,'parentId':2,'parentName':'p','children':[{'id':5,'name':'c','pid':0,'parentId':0,'parentName':null,'children':[],'image':null}],'image':'i'}");
-    QTest::newRow("category: no children") << Kind::category << J("{'id':1,'name':'a'}") << "fails";
+    // The service leaves "children" out of some leaves: missing or null is a leaf, not a broken reply.
+    QTest::newRow("category: no children is a leaf") << Kind::category << J("{'id':3,'name':'a'}") << leafOut;
+    QTest::newRow("category: null children is a leaf") << Kind::category << J("{'id':3,'name':'a','children':null}")
+                                                       << leafOut;
     QTest::newRow("category: null name") << Kind::category << J("{'id':1,'name':null,'children':[]}") << "fails";
     QTest::newRow("category: id as text") << Kind::category << J("{'id':'1','name':'a','children':[]}") << "fails";
     QTest::newRow("category: name as number") << Kind::category << J("{'id':1,'name':2,'children':[]}") << "fails";
@@ -70,10 +73,16 @@ class HomeRecordsTest : public QObject {
     QTest::newRow("category reply") << Kind::categoryReply
                                     << J("{'data':[{'id':3,'name':'a','children':[]}],'msg':'ok','ret':200}")
                                     << (J("{'ret':200,'msg':'ok','data':[") + leafOut + "]}");
-    QTest::newRow("category reply: no msg, ret 200") << Kind::categoryReply << J("{'ret':200,'data':[]}") << "fails";
+    QTest::newRow("category reply: no msg, ret 200")
+        << Kind::categoryReply << J("{'ret':200,'data':[]}") << J("{'ret':200,'msg':'','data':[]}");
+    QTest::newRow("category reply: no data") << Kind::categoryReply << J("{'ret':200,'msg':''}")
+                                             << J("{'ret':200,'msg':'','data':[]}");
     QTest::newRow("category reply: a child without children")
         << Kind::categoryReply
-        << J("{'ret':200,'msg':'','data':[{'id':1,'name':'a','children':[{'id':2,'name':'b'}]}]}") << "fails";
+        << J("{'ret':200,'msg':'','data':[{'id':1,'name':'a','children':[{'id':2,'name':'b'}]}]}")
+        << J("{'ret':200,'msg':'','data':[{'id':1,'name':'a','pid':0,'parentId':0,'parentName':null,'children':["
+             "{'id':2,'name':'b','pid':0,'parentId':0,'parentName':null,'children':[],'image':null}],'image':null}]}");
+    QTest::newRow("category reply: no ret") << Kind::categoryReply << J("{'msg':'','data':[]}") << "fails";
     QTest::newRow("category reply: not an object") << Kind::categoryReply << "[]" << "fails";
     QTest::newRow("banner: absent as null") << Kind::banner << J("{'image':'u','id':1}")
                                             << J("{'id':1,'image':'u','link':null,'intervalTime':null,'linkType':null,'remark':null,'title':null}");

@@ -1,4 +1,5 @@
 #include "app/model/user_model.h"
+#include "platform/single_instance/single_instance.h"
 #include "app/store/engine/kesto.h"
 #include "app/store/engine/kesto_async.h"
 #include "app/store/kesto_manager.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -95,6 +97,34 @@ class StartupProgramTest : public QObject {
     QCOMPARE(first->state(), QProcess::Running);
     ztest::stopProgram(*first, firstOut);
     QCOMPARE(firstOut.count("[one, two words]"), 1);
+  }
+
+  // The running program holds its connection limit with half-sent
+  // messages: a second start waits until they are dropped, then hands its
+  // arguments over and ends with 0; they arrive.
+  void secondStartWaitsOutAFullConnectionLimit() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    QByteArray firstOut;
+    auto first = startFirst(sandbox, firstOut);
+    QVERIFY2(firstOut.contains(kMarker), firstOut.constData());
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < platform::SingleInstance::kMaxConnections; ++i) {
+      auto socket = std::make_unique<QLocalSocket>();
+      socket->connectToServer(sandbox.runtimeDir() + QStringLiteral("/zantroOneEXE"));
+      QVERIFY(socket->waitForConnected(5000));
+      socket->write(platform::SingleInstance::encodeArguments({QStringLiteral("held")}).left(6));
+      QVERIFY(socket->waitForBytesWritten(5000));
+      held.push_back(std::move(socket));
+    }
+    auto second = sandbox.start({"late"});
+    QVERIFY(second->waitForFinished(kStartMs));
+    const QByteArray secondOut = second->readAllStandardOutput();
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY2(!secondOut.contains("start-up failed"), secondOut.constData());
+    QVERIFY2(ztest::readUntil(*first, firstOut, "[late]\n", kStartMs), firstOut.constData());
+    QVERIFY2(!firstOut.contains("[held]"), firstOut.constData());
+    ztest::stopProgram(*first, firstOut);
   }
 
   void fiveStartsAtOnceLeaveOneInstance() {
@@ -199,6 +229,47 @@ class StartupProgramTest : public QObject {
     ztest::stopProgram(*first, firstOut);
   }
 
+  // The cloud address is checked before the client is made: plain http is
+  // refused at start with the reason and what to do, except to loopback
+  // while the setting allows it; https starts (nobody need answer there).
+  void cloudAddressIsCheckedAtStart_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("allowLoopback");
+    QTest::addColumn<QByteArray>("refusal");
+    const QString closed = QString::number(ztest::CloudDouble::closedPort());
+    QTest::newRow("http to another host") << "http://cloud.example.test" << ""
+                                          << QByteArray("The cloud address uses plain http to cloud.example.test");
+    QTest::newRow("http to another host, loopback setting on")
+        << "http://cloud.example.test" << "1" << QByteArray("The cloud address uses plain http to cloud.example.test");
+    QTest::newRow("http to loopback, setting off")
+        << "http://127.0.0.1:" + closed << ""
+        << QByteArray("The cloud address uses plain http to this computer (127.0.0.1)");
+    QTest::newRow("http to loopback, setting on") << "http://127.0.0.1:" + closed << "1" << QByteArray();
+    QTest::newRow("https") << "https://127.0.0.1:" + closed << "" << QByteArray();
+  }
+  void cloudAddressIsCheckedAtStart() {
+    QFETCH(QString, address);
+    QFETCH(QString, allowLoopback);
+    QFETCH(QByteArray, refusal);
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    sandbox.setVariable(QStringLiteral("ZANTRO_BASE_URL"), address);
+    sandbox.setVariable(QStringLiteral("ZANTRO_ALLOW_LOOPBACK_HTTP"), allowLoopback);
+    QByteArray out;
+    if (refusal.isEmpty()) {
+      auto program = startFirst(sandbox, out);
+      QVERIFY2(out.contains(kMarker), out.constData());
+      QVERIFY2(!out.contains("start-up failed"), out.constData());
+      ztest::stopProgram(*program, out);
+      return;
+    }
+    sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+    auto program = sandbox.start({});
+    QVERIFY2(ztest::readUntil(*program, out, "start-up failed at cloud client: " + refusal, kStartMs),
+             out.constData());
+    QVERIFY2(endsAfterTheReport(*program, out), out.constData());
+    QVERIFY2(!out.contains(kMarker), out.constData());
+  }
+
   // A user signed in on an earlier run: the program restores the sign-in,
   // refreshes it with the stored token, and a 4002 reply signs it out and
   // empties the stored token.
@@ -238,6 +309,8 @@ class StartupProgramTest : public QObject {
     ztest::CloudDouble cloud;
     cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), ztest::CloudReply::envelope(4002, QStringLiteral("expired")));
     sandbox.setVariable(QStringLiteral("ZANTRO_BASE_URL"), cloud.baseUrl());
+    // The double speaks plain http on loopback: allowed only by the setting.
+    sandbox.setVariable(QStringLiteral("ZANTRO_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
     QByteArray out;
     auto first = startFirst(sandbox, out);
     QVERIFY2(out.contains(kMarker), out.constData());

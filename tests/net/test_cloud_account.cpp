@@ -345,7 +345,9 @@ class ThirdPartySignInTest : public QObject {
     AppTimer::instance().advance(1);
     QVERIFY(relay->waitForRequests(1));
     const auto& firstPoll = relay->requests()[0];
-    QVERIFY(!firstPoll.hasHeader("accessToken"));
+    // A plain client: none of the cloud client's default headers.
+    for (const char* header : {"accessToken", "language", "model", "os", "osVersion", "deviceModel", "appVersion"})
+      QVERIFY2(!firstPoll.hasHeader(header), header);
     QCOMPARE(firstPoll.query.value(0).second, QUrl::fromPercentEncoding(stateEncoded.toLatin1()));
     QTest::qWait(100);  // the first poll's empty answer is handled; no second poll yet
     QCOMPARE(relay->requests().size(), 1);

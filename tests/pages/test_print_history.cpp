@@ -2,9 +2,11 @@
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 #include "app/l10n/global_messages.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
+#include "app/net/net_service_catalog.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/printer_models.h"
@@ -19,9 +21,11 @@
 #include "support/controls_fixture.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
+#include "support/text_fit.h"
 
 #include "app/core/app_timer.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -154,6 +158,41 @@ class PrintHistoryTest : public QObject {
     QCOMPARE(vm.filteredCount(), qint64(50 - 1));
   }
 
+  // The page at the size the home page gives it in the default window:
+  // its headers, rows and page bar fit, in English and in Arabic; without
+  // records the empty box does not speak of templates.
+  void textsFit_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("count");
+    QTest::newRow("English") << "en" << 3;
+    QTest::newRow("Arabic") << "ar" << 3;
+    QTest::newRow("English, empty") << "en" << 0;
+    QTest::newRow("Arabic, empty") << "ar" << 0;
+  }
+  void textsFit() {
+    QFETCH(QString, locale);
+    QFETCH(int, count);
+    QVERIFY(ztest::useLanguage(locale));
+    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    ztest::LayerWindow window(QSize(1530, 920));
+    window.root->setLayoutDirection(QApplication::layoutDirection());
+    const QList<TemplateModel> all = records(count, QDateTime(QDate(2026, 5, 1), QTime(10, 0)));
+    print::PrintHistoryViewModel vm([all] { return all; });
+    // The centre of the default window less the frame's space.
+    const QSizeF size(1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30), 920 - uiRatio(45) - 2 * uiRatio(15));
+    print::PrintHistoryPage page(vm, {}, size, window.root.get());
+    page.show();
+    QVERIFY(window.waitSettled());
+    const QStringList bad = ztest::textsThatDoNotFit(&page);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    if (count == 0) {
+      QStringList keys;
+      for (auto* t : page.findChildren<TextLocalize*>()) keys << t->text();
+      QVERIFY(keys.contains(QStringLiteral("tips_nullContent")));
+      QVERIFY(!keys.contains(QStringLiteral("tips_nullTemplate")));
+    }
+  }
+
   void reprintCopies() {
     TemplateModel t = records(1, QDateTime::currentDateTime()).first();
     const TemplateModel copy = print::reprintCopy(t);
@@ -268,6 +307,67 @@ class FirstSelectPrinterTest : public QObject {
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->rect().center());
     QCOMPARE(boxes.kesto().getLastUsePrinter().value_or(PrinterInfoModel{}).deviceName, QStringLiteral("ZL-300"));
     QVERIFY(models.searchField()->text().isEmpty());
+    QVERIFY(window.waitSettled());
+    QVERIFY(!window.layer->isOpen(tag));
+  }
+
+  // The first start asks the cloud for its models; whenever the cloud gives
+  // none (no model, a failure, an unreadable reply, no cloud at all) the
+  // shipped models show and a tap makes OK close the dialog.
+  void cloudModelsOrTheShippedOnes_data() {
+    QTest::addColumn<QString>("cloudAnswer");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList shipped{"ZL-200", "ZL-300"};
+    QTest::newRow("two cloud models") << "two" << QStringList{"CL-1", "CL-2"};
+    QTest::newRow("no model") << "none" << shipped;
+    QTest::newRow("server error") << "error" << shipped;
+    QTest::newRow("refused with ret 500") << "refused" << shipped;
+    QTest::newRow("unreadable reply") << "garbage" << shipped;
+    QTest::newRow("nobody listens") << "closed" << shipped;
+    QTest::newRow("no cloud address") << "offline" << shipped;
+  }
+  void cloudModelsOrTheShippedOnes() {
+    QFETCH(QString, cloudAnswer);
+    QFETCH(QStringList, shown);
+    estest::TempBoxes boxes;
+    ztest::CloudDouble cloud;
+    const QString path = QStringLiteral("/api/templateVip/getDeviceList");
+    using ztest::CloudReply;
+    const nlohmann::ordered_json two = nlohmann::ordered_json::array(
+        {{{"deviceName", "CL-1"}, {"dpi", 203}}, {{"deviceName", "CL-2"}, {"dpi", 300}}});
+    if (cloudAnswer == "two") cloud.on("GET", path, CloudReply::envelope(200, "", two));
+    if (cloudAnswer == "none") cloud.on("GET", path, CloudReply::envelope(200, "", nlohmann::ordered_json::array()));
+    if (cloudAnswer == "error") cloud.on("GET", path, CloudReply::withStatus(500));
+    if (cloudAnswer == "refused") cloud.on("GET", path, CloudReply::envelope(500, "no", two));
+    if (cloudAnswer == "garbage") cloud.on("GET", path, CloudReply::raw(R"({"ret":200,"msg":"","data":[{"dpi":1}]})"));
+    QString base = cloud.baseUrl();
+    if (cloudAnswer == "closed") base = QStringLiteral("http://127.0.0.1:%1").arg(ztest::CloudDouble::closedPort());
+    if (cloudAnswer == "offline") base.clear();
+    NetService net(base, API::defHeaders(QStringLiteral("1")));
+    print::PrinterInfoViewModel models(boxes.kesto(), [&net] { return NetServiceTemplate::getDeviceList(net); });
+    print::SelectPrinterViewModel selected(boxes.kesto(), {});
+    selected.build();
+    ztest::LayerWindow window(QSize(1530, 920));
+    models.build();
+    const QString tag = print::firstSelectPrinterDialog(models, selected);
+    auto* dialog = window.layer->openContent(tag)->findChild<print::FirstSelectPrinterDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(models.status() != print::LoadStatus::loading, 20000);
+    QCOMPARE(models.status(), print::LoadStatus::data);
+    QStringList names;
+    for (const auto& m : models.published()) names << m.deviceName;
+    for (const QString& name : shown) {
+      QVERIFY2(names.contains(name), qPrintable(names.join(", ")));
+      QVERIFY(dialog->cardOf(name));
+    }
+    if (cloudAnswer == "two") QCOMPARE(names, shown);
+    if (cloudAnswer != "offline" && cloudAnswer != "closed") QCOMPARE(cloud.requestsTo("GET", path).size(), 1);
+    QVERIFY(window.waitSettled());
+    QWidget* card = dialog->cardOf(shown.first());
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    QVERIFY(dialog->okButton()->isEnable());
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->rect().center());
+    QCOMPARE(boxes.kesto().getLastUsePrinter().value_or(PrinterInfoModel{}).deviceName, shown.first());
     QVERIFY(window.waitSettled());
     QVERIFY(!window.layer->isOpen(tag));
   }

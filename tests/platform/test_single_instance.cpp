@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 #include <QtEndian>
@@ -15,6 +16,20 @@
 // The guard over real local sockets in a private folder.
 class SingleInstanceTest : public QObject {
   Q_OBJECT
+
+  // A later start claims on a thread of its own while this one's event loop
+  // serves the running instance, as two processes would.
+  static platform::SingleInstance::Result claimBeside(platform::SingleInstance& later, const QStringList& arguments,
+                                                      QString* error = nullptr) {
+    QFuture<std::pair<platform::SingleInstance::Result, QString>> claimed = QtConcurrent::run([&later, arguments] {
+      QString why;
+      const auto result = later.claim(arguments, &why);
+      return std::pair{result, why};
+    });
+    while (!claimed.isFinished()) QTest::qWait(10);
+    if (error) *error = claimed.result().second;
+    return claimed.result().first;
+  }
 
   static void sendRaw(const QString& path, const QByteArray& bytes) {
     QLocalSocket socket;
@@ -81,7 +96,7 @@ class SingleInstanceTest : public QObject {
     QSignalSpy received(&first, &platform::SingleInstance::argumentsReceived);
 
     platform::SingleInstance second(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(second.claim({"one", "two words"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(claimBeside(second, {"one", "two words"}), platform::SingleInstance::Result::handedOver);
     QVERIFY(!second.isPrimary());
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"one", "two words"}));
@@ -89,7 +104,7 @@ class SingleInstanceTest : public QObject {
     QVERIFY(!QFileInfo::exists(first.lockPath()));
 
     platform::SingleInstance third(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(third.claim({}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(claimBeside(third, {}), platform::SingleInstance::Result::handedOver);
     QTRY_COMPARE(received.count(), 2);
     QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
   }
@@ -119,7 +134,7 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
     QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(later.claim({"x"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(claimBeside(later, {"x"}), platform::SingleInstance::Result::handedOver);
     QTRY_COMPARE(received.count(), 1);
   }
 
@@ -131,7 +146,7 @@ class SingleInstanceTest : public QObject {
     sendRaw(guard.socketPath(), QByteArray("GET / HTTP/1.0\r\n\r\n"));
     sendRaw(guard.socketPath(), platform::SingleInstance::encodeArguments({"a"}).left(10));
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(later.claim({"good"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(claimBeside(later, {"good"}), platform::SingleInstance::Result::handedOver);
     QTRY_COMPARE(received.count(), 1);
     // Every connection, the garbage ones included, has been read and closed.
     QTRY_COMPARE(guard.openConnections(), 0);
@@ -164,7 +179,57 @@ class SingleInstanceTest : public QObject {
     QTRY_COMPARE(guard.openConnections(), 0);
     QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(later.claim({"after"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(claimBeside(later, {"after"}), platform::SingleInstance::Result::handedOver);
+    QTRY_COMPARE(received.count(), 1);
+  }
+
+  // The running instance holds its connection limit: a later start is
+  // dropped unanswered and tries again until a connection ends, or past its
+  // limit fails with the reason; its arguments are never lost unreported.
+  void fullConnectionLimitIsWaitedOutOrReported_data() {
+    QTest::addColumn<int>("instanceIdleMs");
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("the held connections end: retried and taken") << 1500 << true;
+    QTest::newRow("they outlast the hand-over limit: failure") << 60000 << false;
+  }
+  void fullConnectionLimitIsWaitedOutOrReported() {
+    QFETCH(int, instanceIdleMs);
+    QFETCH(bool, handedOver);
+    QTemporaryDir dir;
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
+    guard.setIdleMs(instanceIdleMs);
+    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
+    const QByteArray partial = platform::SingleInstance::encodeArguments({QStringLiteral("held")}).left(6);
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < platform::SingleInstance::kMaxConnections; ++i) {
+      auto socket = std::make_unique<QLocalSocket>();
+      socket->connectToServer(guard.socketPath());
+      QVERIFY(socket->waitForConnected(3000));
+      socket->write(partial);
+      QVERIFY(socket->waitForBytesWritten(3000));
+      held.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(guard.openConnections(), platform::SingleInstance::kMaxConnections);
+    platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
+    later.setHandOverMs(4000);
+    QString error;
+    const auto result = claimBeside(later, {"late"}, &error);
+    if (handedOver) {
+      QCOMPARE(result, platform::SingleInstance::Result::handedOver);
+      QTRY_COMPARE(received.count(), 1);
+      QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"late"}));
+      return;
+    }
+    QCOMPARE(result, platform::SingleInstance::Result::failed);
+    QVERIFY2(error.contains(QStringLiteral("did not take the arguments")), qPrintable(error));
+    QTest::qWait(50);
+    QCOMPARE(received.count(), 0);
+    // Once the limit frees, a start gets through again.
+    held.clear();
+    QTRY_COMPARE(guard.openConnections(), 0);
+    platform::SingleInstance next(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(claimBeside(next, {"next"}), platform::SingleInstance::Result::handedOver);
     QTRY_COMPARE(received.count(), 1);
   }
 

@@ -22,6 +22,7 @@
 #include "app/pages/setting/store_links.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
+#include "support/text_fit.h"
 #include "support/url_catcher.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTest>
 
 // In memory.
@@ -166,6 +168,36 @@ class SettingDialogTest : public QObject {
     QVERIFY(row(d, "settingVersion")->findChild<AssetPicture*>()->loaded());
     QVERIFY(row(d, "settingCache")->findChild<AssetPicture*>()->loaded());
     window->shot().save(sdShot("setting-dialog.png"));
+  }
+
+  // Every row's title and value fit, apart, in English and in Arabic
+  // (where the row is mirrored: the value on the left, the title on the
+  // right).
+  void textsFit_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Arabic") << "ar";
+  }
+  void textsFit() {
+    QFETCH(QString, locale);
+    QVERIFY(ztest::useLanguage(locale));
+    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    window->root->setLayoutDirection(QApplication::layoutDirection());
+    SettingDialog* d = openDialog();
+    QVERIFY(d);
+    const QStringList bad = ztest::textsThatDoNotFit(d);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    for (QWidget* r : d->rows()) {
+      QWidget* caption = static_cast<TileWidget*>(r)->captionView();
+      for (QWidget* part : r->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (part == caption || !part->isVisible()) continue;
+        QVERIFY2(!part->geometry().intersects(caption->geometry()), qPrintable(r->objectName()));
+        // The value and icons sit after the title in reading order.
+        if (locale == "ar") QVERIFY2(part->geometry().right() < caption->geometry().left(), qPrintable(r->objectName()));
+        else QVERIFY2(part->geometry().left() > caption->geometry().right(), qPrintable(r->objectName()));
+      }
+    }
+    window->shot().save(sdShot("setting-dialog-" + locale + ".png"));
   }
 
   void languageListSwitchesAndStores_data() {

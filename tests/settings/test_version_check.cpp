@@ -22,6 +22,7 @@
 #include "support/url_catcher.h"
 
 #include <QTemporaryDir>
+#include <QFontMetricsF>
 #include <QTest>
 
 using ztest::CloudReply;
@@ -261,9 +262,13 @@ class VersionCheckTest : public QObject {
     QTest::addColumn<QString>("opened");  // the store link handed to the system
     QTest::addColumn<bool>("stays");
     QTest::addColumn<bool>("download");
-    QTest::newRow("not windows") << false << false << QString() << true << false;
-    QTest::newRow("windows store") << true << true << "ms-windows-store://pdp/?productid=9ZANTRO00001" << true << false;
-    QTest::newRow("windows") << true << false << QString() << false << true;
+    QTest::addColumn<bool>("mac");
+    QTest::newRow("mac") << false << false << QString() << true << false << true;
+    // Linux: the update is downloaded; the download dialog says where it is kept.
+    QTest::newRow("linux") << false << false << QString() << false << true << false;
+    QTest::newRow("windows store") << true << true << "ms-windows-store://pdp/?productid=9ZANTRO00001" << true << false
+                                   << false;
+    QTest::newRow("windows") << true << false << QString() << false << true << false;
   }
   void installButton() {
     QFETCH(bool, windows);
@@ -271,7 +276,8 @@ class VersionCheckTest : public QObject {
     QFETCH(QString, opened);
     QFETCH(bool, stays);
     QFETCH(bool, download);
-    StoreFlags::overrideForTest(false, winStore, windows);
+    QFETCH(bool, mac);
+    StoreFlags::overrideForTest(false, winStore, windows, mac);
     ztest::UrlCatcher catcher({QStringLiteral("ms-windows-store")});
     replyNewVersion();
     run(false, false);
@@ -299,6 +305,37 @@ class VersionCheckTest : public QObject {
     QVERIFY(dialog);
     QCOMPARE(dialog->size(), QSize(qRound(uiRatio(800)), qRound(uiRatio(560))));
     ztest::topDialogShot(*window_, QStringLiteral("update-new-version"));
+  }
+
+  // The notes area holds seven lines: a longer text ends the seventh with an
+  // ellipsis, also when that line is short and ends at a line break.
+  void releaseNotesCutOnTheSeventhLine_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("seventh");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("nine short lines") << "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9" << "l7" << true;
+    QTest::newRow("exactly seven") << "l1\nl2\nl3\nl4\nl5\nl6\nl7" << "l7" << false;
+    QTest::newRow("one long paragraph") << QString("word ").repeated(400).trimmed() << "word" << true;
+  }
+  void releaseNotesCutOnTheSeventhLine() {
+    QFETCH(QString, content);
+    QFETCH(QString, seventh);
+    QFETCH(bool, cut);
+    cloud_->on("POST", kRoute,
+               CloudReply::envelope(200, {}, Json{{"hasNewVersion", true}, {"version", "1.3.0"},
+                                                  {"content", content.toStdString()}}));
+    run(false, false);
+    QVERIFY(versionDialog());
+    auto* notes = versionDialog()->findChild<TextLocalize*>(QStringLiteral("versionNotes"));
+    QVERIFY(notes);
+    const QStringList lines = notes->shownLines();
+    QCOMPARE(lines.size(), 7);
+    QVERIFY2(lines.last().startsWith(seventh), qPrintable(lines.last()));
+    QCOMPARE(lines.last().endsWith(QChar(0x2026)), cut);
+    QCOMPARE(lines.count(QStringLiteral("l8")), 0);
+    // Drawn within the line's width.
+    const QFontMetricsF metrics(notes->textStyle().font());
+    QVERIFY(metrics.horizontalAdvance(lines.last()) <= notes->width());
   }
 
   // The latest-version dialog's button and the cross close it.

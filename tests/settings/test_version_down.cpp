@@ -422,14 +422,18 @@ class VersionDownTest : public QObject {
     QTest::addColumn<bool>("windows");
     QTest::addColumn<bool>("winStore");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("not windows") << false << false << "macappstore://apps.apple.com/app/id1000000002";
-    QTest::newRow("windows store") << true << true << "ms-windows-store://pdp/?productid=9ZANTRO00001";
-    QTest::newRow("windows") << true << false << "";
+    QTest::addColumn<bool>("mac");
+    QTest::newRow("mac") << false << false << "macappstore://apps.apple.com/app/id1000000002" << true;
+    QTest::newRow("linux") << false << false << "" << false;
+    QTest::newRow("windows store") << true << true << "ms-windows-store://pdp/?productid=9ZANTRO00001" << false;
+    QTest::newRow("windows") << true << false << "" << false;
   }
   void installButton() {
     QFETCH(bool, windows);
     QFETCH(bool, winStore);
     QFETCH(QString, opened);
+    QFETCH(bool, mac);
+    const bool linux = !windows && !mac;
     ztest::UrlCatcher catcher({QStringLiteral("macappstore"), QStringLiteral("ms-windows-store")});
     QStringList started;
     InstallerSystem system = InstallerSystem::shipped();
@@ -438,13 +442,22 @@ class VersionDownTest : public QObject {
       return true;
     };
     InstallerSystem::overrideForTest(system);
-    StoreFlags::overrideForTest(false, winStore, windows);
+    StoreFlags::overrideForTest(false, winStore, windows, mac);
     VersionDownDialog* d = downloaded("/Setup_1.3.0.exe");
+    QVERIFY(!d->notice());
     vdClick(d->button());
     QTest::qWait(20);
     QCOMPARE(catcher.first(), opened);
     QVERIFY(started.isEmpty());
-    QCOMPARE(d->viewModel()->state(), opened.isEmpty() ? DownloadState::error() : DownloadState::completed());
+    const bool verified = windows && !winStore;
+    QCOMPARE(d->viewModel()->state(), verified ? DownloadState::error() : DownloadState::completed());
+    // Where nothing installs it, the dialog says so and where the file is kept.
+    QCOMPARE(d->notice() != nullptr, linux);
+    if (linux) {
+      QVERIFY(QFileInfo(d->viewModel()->installerPath()).isFile());
+      QVERIFY2(d->notice()->shownText().contains(d->viewModel()->installerPath()), qPrintable(d->notice()->shownText()));
+      QVERIFY(d->notice()->isVisible());
+    }
   }
 
   // With a check that accepts: a board with unsaved changes asks first;

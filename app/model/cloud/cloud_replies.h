@@ -2,14 +2,16 @@
 // Records of the cloud service's replies and request bodies that the
 // operations of the cloud client decode or send: template pages and sizes,
 // label papers, categories, banners, the version check, share requests,
-// and resource categories. Each comes from one field list.
+// and resource categories. Each comes from one field list. A reply's lists,
+// its "msg" and a row's preview may be missing or null (read as empty):
+// the service leaves them out, and one such gap must not lose the reply.
 #include "app/model/record/record.h"
 #include "app/model/template_model.h"
 
 // One template row of a page; copyWith changes device, userId and isVip.
 #define ZANTRO_TEMPLATE_DETAILS_FIELDS(F)                                  \
   F(qint64, id, "id", 0, rec::kRequired | rec::kKept)                      \
-  F(QString, preview, "preview", {}, rec::kRequired | rec::kKept)          \
+  F(QString, preview, "preview", {}, rec::kKept)          \
   F(QString, name, "name", {}, rec::kRequired | rec::kKept)                \
   F(double, width, "width", 0.0, rec::kRequired | rec::kKept)              \
   F(double, height, "height", 0.0, rec::kRequired | rec::kKept)            \
@@ -39,7 +41,7 @@ struct TemplateDetails {
 
 #define ZANTRO_NET_TEMPLATE_REQ_DATA_FIELDS(F)                 \
   F(qint64, total, "total", 0, rec::kRequired)                 \
-  F(QList<TemplateDetails>, rows, "rows", {}, rec::kRequired)  \
+  F(QList<TemplateDetails>, rows, "rows", {}, rec::kOptional)  \
   F(qint64, pageCount, "pageCount", 0, rec::kRequired)
 struct NetTemplateReqData {
   ZANTRO_RECORD(NetTemplateReqData, ZANTRO_NET_TEMPLATE_REQ_DATA_FIELDS)
@@ -47,7 +49,7 @@ struct NetTemplateReqData {
 
 #define ZANTRO_NET_TEMPLATE_REQ_FIELDS(F)                 \
   F(qint64, ret, "ret", 0, rec::kRequired)                \
-  F(QString, msg, "msg", {}, rec::kRequired)              \
+  F(QString, msg, "msg", {}, rec::kOptional)              \
   F(NetTemplateReqData, data, "data", {}, rec::kRequired)
 struct NetTemplateReq {
   ZANTRO_RECORD(NetTemplateReq, ZANTRO_NET_TEMPLATE_REQ_FIELDS)
@@ -55,7 +57,7 @@ struct NetTemplateReq {
 
 #define ZANTRO_NET_TEMPLATE_INFO_REQ_FIELDS(F)       \
   F(TemplateModel, data, "data", {}, rec::kRequired) \
-  F(QString, msg, "msg", {}, rec::kRequired)         \
+  F(QString, msg, "msg", {}, rec::kOptional)         \
   F(qint64, ret, "ret", 0, rec::kRequired)
 struct NetTemplateInfoReq {
   ZANTRO_RECORD(NetTemplateInfoReq, ZANTRO_NET_TEMPLATE_INFO_REQ_FIELDS)
@@ -71,8 +73,8 @@ struct TemplateSizeModel {
 };
 
 #define ZANTRO_TEMPLATE_SIZE_RESPONSE_FIELDS(F)                 \
-  F(QList<TemplateSizeModel>, data, "data", {}, rec::kRequired) \
-  F(QString, msg, "msg", {}, rec::kRequired)                    \
+  F(QList<TemplateSizeModel>, data, "data", {}, rec::kOptional) \
+  F(QString, msg, "msg", {}, rec::kOptional)                    \
   F(qint64, ret, "ret", 0, rec::kRequired)
 struct TemplateSizeResponse {
   ZANTRO_RECORD(TemplateSizeResponse, ZANTRO_TEMPLATE_SIZE_RESPONSE_FIELDS)
@@ -117,7 +119,7 @@ struct CategoryModel;
   F(qint64, pid, "pid", 0, rec::kKept)                                          \
   F(qint64, parentId, "parentId", 0, rec::kKept)                                \
   F(std::optional<QString>, parentName, "parentName", std::nullopt, rec::kOptional) \
-  F(QList<CategoryModel>, children, "children", {}, rec::kRequired)             \
+  F(QList<CategoryModel>, children, "children", {}, rec::kOptional)             \
   F(std::optional<QString>, image, "image", std::nullopt, rec::kKept)
 struct CategoryModel {
   ZANTRO_RECORD(CategoryModel, ZANTRO_CATEGORY_MODEL_FIELDS)
@@ -125,8 +127,8 @@ struct CategoryModel {
 
 #define ZANTRO_CATEGORY_MODEL_REQ_FIELDS(F)    \
   F(qint64, ret, "ret", 0, rec::kRequired)     \
-  F(QString, msg, "msg", {}, rec::kRequired)   \
-  F(QList<CategoryModel>, data, "data", {}, rec::kRequired)
+  F(QString, msg, "msg", {}, rec::kOptional)   \
+  F(QList<CategoryModel>, data, "data", {}, rec::kOptional)
 struct CategoryModelReq {
   ZANTRO_RECORD(CategoryModelReq, ZANTRO_CATEGORY_MODEL_REQ_FIELDS)
 };
@@ -146,8 +148,8 @@ struct Banner {
 };
 
 #define ZANTRO_BANNER_RESPONSE_FIELDS(F)             \
-  F(QList<Banner>, data, "data", {}, rec::kRequired) \
-  F(QString, msg, "msg", {}, rec::kRequired)         \
+  F(QList<Banner>, data, "data", {}, rec::kOptional) \
+  F(QString, msg, "msg", {}, rec::kOptional)         \
   F(qint64, ret, "ret", 0, rec::kRequired)
 struct BannerResponse {
   ZANTRO_RECORD(BannerResponse, ZANTRO_BANNER_RESPONSE_FIELDS)

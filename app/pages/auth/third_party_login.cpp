@@ -162,12 +162,9 @@ QString authorizationAddress(const OAuthInfoModel& m, const QString& state) {
 
 QCoro::Task<QString> getToken(OAuthInfoModel model, QString state, LoopTask& pollTask, NetService& net) {
   QPointer<LoopTask> task(&pollTask);
-  // The relay's own client: the default headers without the user's token.
-  NetHeaders headers = net.headers();
-  headers.erase(std::remove_if(headers.begin(), headers.end(),
-                               [](const auto& h) { return h.first.compare(QStringLiteral("accessToken"), Qt::CaseInsensitive) == 0; }),
-                headers.end());
-  auto relay = std::make_shared<NetService>(oauthRelay(), headers, net.timeouts());
+  // The relay's own plain client: none of the cloud client's headers (the
+  // user's token, language, model, system) go to the relay.
+  auto relay = std::make_shared<NetService>(oauthRelay(), NetHeaders{}, net.timeouts());
   auto found = std::make_shared<PollState>();
   const QString path = getLoginState(state).mid(oauthRelay().size());
   pollTask.start([relay, path, found, task] {

@@ -334,7 +334,7 @@ QWidget* PrintHistoryPage::list() {
   QList<QWidget*> titles;
   for (const char* key : {"templateName", "templateSizeMM", "eidtor_printerName", "eidtor_printerNum", "printDate",
                           "operation"})
-    titles << cellText(QString::fromLatin1(key), 1, true);
+    titles << cellText(QString::fromLatin1(key), 2, true);  // narrow columns wrap their titles
   v->addWidget(rowOf(box, titles, 50, kColorGreyF8F8F8));
   auto* body = filled(new QWidget, kWhiteColor);
   auto* rows = new QVBoxLayout(body);
@@ -342,7 +342,9 @@ QWidget* PrintHistoryPage::list() {
   rows->setSpacing(1);
   const QList<TemplateModel>& records = vm_.state();
   if (records.isEmpty()) {
-    rows->addWidget(nullBoxWidget(), 1, Qt::AlignCenter);
+    // Print records, not templates: the general empty text.
+    rows->addWidget(nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullContent"), .width = std::nullopt}),
+                    1, Qt::AlignCenter);
   } else {
     for (const TemplateModel& r : records) {
       QList<QWidget*> cells;

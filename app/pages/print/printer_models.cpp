@@ -1,6 +1,7 @@
 #include "app/pages/print/printer_models.h"
 
 #include "app/controls/text_editing_controller.h"
+#include "app/core/llog.h"
 #include "app/model/record/record.h"
 #include "app/store/kesto_manager.h"
 
@@ -51,7 +52,17 @@ QCoro::Task<void> PrinterInfoViewModel::loadAll() {
   QPointer<PrinterInfoViewModel> self(this);
   QList<PrinterInfoModel> local = loadLocalPrinterInfo();
   QList<PrinterInfoModel> cloud;
-  if (fetch_) cloud = co_await fetch_();
+  // A cloud that answers nothing usable (no address, a failure, a reply that
+  // cannot be read) leaves the local list: the first start must never be
+  // left without a model to pick.
+  if (fetch_) {
+    try {
+      cloud = co_await fetch_();
+    } catch (const std::exception& e) {
+      if (self) llog().w(QStringLiteral("the cloud's printer list is not used: %1").arg(QString::fromUtf8(e.what())));
+      cloud.clear();
+    }
+  }
   if (!self) co_return;
   local_ = std::move(local);
   if (!cloud.isEmpty()) {

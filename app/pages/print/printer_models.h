@@ -38,10 +38,12 @@ class PrinterInfoViewModel : public QObject, public PrinterModelLookup {
   PrinterInfoViewModel(KestoManager& kesto, DeviceListFetch fetch, QObject* parent = nullptr);
 
   // Once: local list, cloud list (stored in the printer box when not
-  // empty), the search listener; publishes the list in use or the error.
+  // empty), the search listener; publishes the list in use, or the error of
+  // an unreadable local list. A cloud list that fails in any way counts as
+  // empty.
   QCoro::Task<void> build();
-  // The same without the listener; a decoding error reaches the caller and
-  // leaves the published list.
+  // The same without the listener; an unreadable local list reaches the
+  // caller and leaves the published list.
   QCoro::Task<void> refreshConfig();
   // The printer box, or the asset list when the box holds none. Throws
   // rec::ReadError for an unreadable asset.

@@ -8,7 +8,7 @@
 
 namespace {
 struct StoreOverrides {
-  std::optional<bool> appStore, winStore, windows;
+  std::optional<bool> appStore, winStore, windows, mac;
 };
 StoreOverrides& storeOverrides() {
   static StoreOverrides o;
@@ -18,6 +18,15 @@ StoreOverrides& storeOverrides() {
 
 bool StoreFlags::isAppStore() { return storeOverrides().appStore.value_or(Env::isAppStore); }
 bool StoreFlags::isWinStore() { return storeOverrides().winStore.value_or(Env::isWinStore); }
+bool StoreFlags::isMac() {
+#ifdef Q_OS_MACOS
+  constexpr bool mac = true;
+#else
+  constexpr bool mac = false;
+#endif
+  return storeOverrides().mac.value_or(mac);
+}
+
 bool StoreFlags::isWindows() {
 #ifdef Q_OS_WIN
   constexpr bool windows = true;
@@ -28,8 +37,8 @@ bool StoreFlags::isWindows() {
 }
 
 void StoreFlags::overrideForTest(std::optional<bool> appStore, std::optional<bool> winStore,
-                                 std::optional<bool> windows) {
-  storeOverrides() = {appStore, winStore, windows};
+                                 std::optional<bool> windows, std::optional<bool> mac) {
+  storeOverrides() = {appStore, winStore, windows, mac};
 }
 
 QUrl appStoreLink() {

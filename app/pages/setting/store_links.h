@@ -10,9 +10,13 @@ struct StoreFlags {
   static bool isAppStore();
   static bool isWinStore();
   static bool isWindows();
+  // The Mac app store is the other system with a store page; elsewhere
+  // (Linux) the program installs no update itself.
+  static bool isMac();
+  static bool installsUpdates() { return isWindows() || isMac(); }
   // Empty values restore the shipped ones.
   static void overrideForTest(std::optional<bool> appStore, std::optional<bool> winStore,
-                              std::optional<bool> windows = {});
+                              std::optional<bool> windows = {}, std::optional<bool> mac = {});
 };
 
 // "macappstore://<host>/app/<id>" for the brand.

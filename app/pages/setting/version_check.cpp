@@ -158,7 +158,9 @@ QCoro::Task<void> showVersion(bool useIgnoreList, VersionCheckSources sources, b
 }
 
 void installNewVersion(const VersionModel& model) {
-  if (!StoreFlags::isWindows()) return;
+  // On a Mac the store is the way; on Linux the update is downloaded and
+  // the download dialog says where it is kept (nothing installs it here).
+  if (StoreFlags::isMac() && !StoreFlags::isWindows()) return;
   if (StoreFlags::isWinStore()) return openWinStore();
   dismissDialog(kVersionDialogTag);
   if (DialogLayer* layer = DialogLayer::instance()) layer->showDialog(new VersionDownDialog(model.installPackagePath));

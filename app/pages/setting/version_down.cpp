@@ -365,6 +365,12 @@ QWidget* downBody() {
 
 }  // namespace
 
+QString noInstallerText(const QString& installerPath) {
+  return QStringLiteral("This system installs no update from the program. The download is kept at %1: install "
+                        "it with your system's package tools, then start the program again.")
+      .arg(QDir::toNativeSeparators(installerPath));
+}
+
 VersionDownDialog::VersionDownDialog(const QString& downloadUrl, QWidget* parent)
     : PublicDialogWidget(downBody(), QStringLiteral("setting_CheckVersion"),
                          {.bgColor = Qt::white, .height = 350, .onTapClose = dismissTopDialog, .width = 550}, parent) {
@@ -388,6 +394,7 @@ VersionDownDialog::VersionDownDialog(const QString& downloadUrl, QWidget* parent
   size_ = new TextLocalize(QString(), {.color = kColorGreyAEAEAE, .fontSize = 14});
   size_->setObjectName(QStringLiteral("downSize"));
   texts->addWidget(size_);
+  texts_ = texts;
   texts->addStretch(1);
   row->addLayout(texts, 1);
   column->addLayout(row, 1);
@@ -421,9 +428,20 @@ void VersionDownDialog::showState() {
   b.bgColor = install ? kThemeColor : kColorGreyEBEBEB;
   b.titleColor = install ? kWhiteColor : kBlackColor;
   QPointer<VersionDownViewModel> model(model_);
-  b.onTap = [model, install] {
+  QPointer<VersionDownDialog> self(this);
+  auto showNoInstaller = [self, model] {
+    if (!self || !model) return;
+    if (self->notice_) return;
+    const QString text = noInstallerText(model->installerPath());
+    self->notice_ = new TextLocalize(text, {.color = kBlackColor, .fontSize = 14, .maxLines = 4, .notTranslate = text});
+    self->notice_->setObjectName(QStringLiteral("downNotice"));
+    self->texts_->insertWidget(self->texts_->count() - 1, self->notice_);
+    llog().w(text);
+  };
+  b.onTap = [model, install, showNoInstaller] {
     if (!model) return;
     if (!install) return model->cancelDown();
+    if (!StoreFlags::installsUpdates()) return showNoInstaller();
     if (!StoreFlags::isWindows()) return openAppStore();
     if (StoreFlags::isWinStore()) return openWinStore();
     auto installing = model->doIntallEXE();

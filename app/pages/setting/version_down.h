@@ -16,6 +16,7 @@ class AppButton;
 class AssetPicture;
 class CancelToken;
 class TextLocalize;
+class QVBoxLayout;
 class QUrl;
 
 struct DownloadState {
@@ -104,6 +105,9 @@ class VersionDownViewModel : public QObject {
 AssetPicture* logoIconWidget(QWidget* parent = nullptr);
 QString logoIconPath();
 
+// What the install button says where the program installs no update.
+QString noInstallerText(const QString& installerPath);
+
 class VersionDownDialog : public PublicDialogWidget {
   Q_OBJECT
  public:
@@ -113,6 +117,8 @@ class VersionDownDialog : public PublicDialogWidget {
   AppButton* button() const { return button_; }
   QWidget* progressBar() const { return bar_; }
   TextLocalize* sizeText() const { return size_; }
+  // Why "installNew" starts nothing on this system, once it was pressed.
+  TextLocalize* notice() const { return notice_; }
 
  private:
   void showState();
@@ -120,6 +126,8 @@ class VersionDownDialog : public PublicDialogWidget {
   VersionDownViewModel* model_ = nullptr;
   QWidget* bar_ = nullptr;
   TextLocalize* size_ = nullptr;
+  TextLocalize* notice_ = nullptr;
+  QVBoxLayout* texts_ = nullptr;
   AppButton* button_ = nullptr;
   QWidget* buttonSlot_ = nullptr;
 };
