@@ -1,6 +1,7 @@
 #include "app/render/label_renderer.h"
 
 #include "app/core/app_colors.h"
+#include "platform/pdf/image_pdf.h"
 
 #include <QBuffer>
 #include <QPainterPath>
@@ -290,8 +291,7 @@ void LabelRenderer::paint(QPainter& p, const LabelScene& scene, RenderMode mode)
 QImage LabelRenderer::capture(const LabelScene& scene, RenderMode mode, const CaptureOptions& options) {
   const double ratio = options.pixelRatio;
   const QRectF source = options.cropRect.value_or(QRectF(QPointF(), outputSize(scene, mode)));
-  const QSize px(static_cast<int>(std::ceil(source.width() * ratio - 1e-9)),
-                 static_cast<int>(std::ceil(source.height() * ratio - 1e-9)));
+  const QSize px = platform::pageDots(source.size(), ratio);
   if (px.isEmpty() || ratio <= 0) return {};
   QImage image(px, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
