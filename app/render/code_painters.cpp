@@ -181,7 +181,9 @@ void QrPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& c
   if (ctx.mode == RenderMode::edit && el.facts.doubleInput && !bound) return;
   paintExcelMark(p, box, ctx, bound);
   const QrLayout l = qrLayout(m, box.size());
-  if (l.symbol) paintMatrixSymbol(p, *l.symbol->symbol, l.symbolBox.translated(box.topLeft()));
+  if (l.symbol)
+    paintMatrixSymbol(p, *l.symbol->symbol, l.symbolBox.translated(box.topLeft()), Qt::black,
+                      matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417);
   if (l.error) paintCodeErrorIcon(p, box.center(), kCodeErrorIconSize);
 }
 

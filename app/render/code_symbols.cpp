@@ -1,6 +1,9 @@
+// Symbols placed on the device's pixel grid: whole-pixel modules computed
+// from the painter's transform, rectangles filled in device pixels.
 #include "app/render/code_symbols.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,96 +11,189 @@ namespace render {
 
 namespace {
 
-// Fills rectangles given in the painter's coordinates, each snapped to the
-// device's pixel grid. Corners of neighbouring modules map to the same
-// rounded edge, so modules neither overlap nor leave gaps. The rectangles
-// are gathered and filled in one call when the filler goes.
-class SymbolPixelFiller {
+// Painter axes as device axes: a quarter turn or mirror of a scale only.
+struct SymbolAxes {
+  bool ok = false;
+  QPoint ux, uy;          // device direction of the painter's x and y
+  double sx = 0, sy = 0;  // device pixels per painter unit along them
+};
+
+int symbolSign(double v) { return v < 0 ? -1 : 1; }
+
+SymbolAxes symbolAxes(const QTransform& t) {
+  SymbolAxes a;
+  const bool straight = qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21());
+  const bool turned = qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22());
+  if (t.type() > QTransform::TxRotate || !(straight || turned)) return a;
+  a.sx = std::hypot(t.m11(), t.m12());
+  a.sy = std::hypot(t.m21(), t.m22());
+  if (!(a.sx > 0) || !(a.sy > 0)) return a;
+  a.ux = straight ? QPoint(symbolSign(t.m11()), 0) : QPoint(0, symbolSign(t.m12()));
+  a.uy = straight ? QPoint(0, symbolSign(t.m22())) : QPoint(symbolSign(t.m21()), 0);
+  a.ok = true;
+  return a;
+}
+
+// Whole pixels that fit in `length` device pixels per `count` modules.
+int wholeModule(double length, double count) { return std::max(1, int(std::floor(length / count + 1e-6))); }
+
+// The symbol's corner at module (0, 0) in device pixels, and the rectangle
+// between two module offsets.
+struct SymbolGrid {
+  QPoint origin;
+  QPoint ux, uy;
+  [[nodiscard]] QRect rect(int u0, int v0, int u1, int v1) const {
+    const QPoint a = origin + ux * u0 + uy * v0;
+    const QPoint b = origin + ux * u1 + uy * v1;
+    return QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+  }
+};
+
+// A symbol of su x sv device pixels centred on the box's centre.
+SymbolGrid symbolGrid(const QTransform& t, const SymbolAxes& a, const QRectF& box, int su, int sv) {
+  const QPointF c = t.map(box.center());
+  const QPointF o = c - QPointF(a.ux) * (su / 2.0) - QPointF(a.uy) * (sv / 2.0);
+  return {QPoint(int(std::floor(o.x() + 0.5)), int(std::floor(o.y() + 0.5))), a.ux, a.uy};
+}
+
+// Fills device-pixel rectangles without antialiasing in one call.
+class SymbolDeviceFill {
  public:
-  SymbolPixelFiller(QPainter& painter, const QColor& color, std::size_t expected = 0) : p_(painter), color_(color) {
-    pixels_.reserve(expected);
-    const QTransform t = p_.deviceTransform();
-    axisAligned_ = t.type() <= QTransform::TxRotate &&
-                   ((qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21())) || (qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22())));
-    toDevice_ = t;
+  SymbolDeviceFill(QPainter& painter, const QColor& color) : p_(painter) {
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setPen(Qt::NoPen);
-    p_.setBrush(color_);
-    if (axisAligned_) {
-      // Device pixels: undo the world transform, keep only the device's own.
-      const QTransform deviceOnly = p_.worldTransform().inverted() * t;
-      p_.setWorldTransform(deviceOnly.inverted());
-    }
+    p_.setBrush(color);
+    // Device pixels: undo the world transform, keep only the device's own.
+    const QTransform deviceOnly = p_.worldTransform().inverted() * p_.deviceTransform();
+    p_.setWorldTransform(deviceOnly.inverted());
   }
-  ~SymbolPixelFiller() {
-    if (!pixels_.empty()) p_.drawRects(pixels_.data(), int(pixels_.size()));
-    if (!exact_.empty()) p_.drawRects(exact_.data(), int(exact_.size()));
+  ~SymbolDeviceFill() {
+    if (!rects_.empty()) p_.drawRects(rects_.data(), int(rects_.size()));
     p_.restore();
   }
-
-  void fill(double x0, double y0, double x1, double y1) {
-    if (!axisAligned_) {
-      exact_.push_back(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
-      return;
-    }
-    const QTransform& m = toDevice_;
-    const double ax = m.m11() * x0 + m.m21() * y0 + m.dx(), ay = m.m12() * x0 + m.m22() * y0 + m.dy();
-    const double bx = m.m11() * x1 + m.m21() * y1 + m.dx(), by = m.m12() * x1 + m.m22() * y1 + m.dy();
-    const int l = symbolRound(std::min(ax, bx));
-    const int r = symbolRound(std::max(ax, bx));
-    const int t = symbolRound(std::min(ay, by));
-    const int btm = symbolRound(std::max(ay, by));
-    if (r > l && btm > t) pixels_.push_back(QRect(l, t, r - l, btm - t));
+  SymbolDeviceFill(const SymbolDeviceFill&) = delete;
+  SymbolDeviceFill& operator=(const SymbolDeviceFill&) = delete;
+  void add(const QRect& r) {
+    if (!r.isEmpty()) rects_.push_back(r);
   }
 
  private:
-  static int symbolRound(double v) { return int(std::floor(v + 0.5)); }
-
   QPainter& p_;
-  QColor color_;
-  QTransform toDevice_;
-  bool axisAligned_ = false;
-  std::vector<QRect> pixels_;
-  std::vector<QRectF> exact_;
+  std::vector<QRect> rects_;
 };
 
+// Painter-unit rectangles for transforms no pixel grid follows.
+void fillUnsnapped(QPainter& p, const std::vector<QRectF>& rects, const QColor& color) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  if (!rects.empty()) p.drawRects(rects.data(), int(rects.size()));
+  p.restore();
+}
+
+// Row heights in device pixels for a box `height` pixels high.
+std::vector<int> rowPixels(const platform::codes::MatrixSymbol& s, double height) {
+  double total = 0;
+  for (int r = 0; r < s.rows; ++r) total += s.rowHeights.empty() ? 1.0 : s.rowHeights[std::size_t(r)];
+  std::vector<int> px(std::size_t(s.rows));
+  for (int r = 0; r < s.rows; ++r) {
+    const double rel = s.rowHeights.empty() ? 1.0 : s.rowHeights[std::size_t(r)];
+    px[std::size_t(r)] = wholeModule(height * rel, total);
+  }
+  return px;
+}
+
 }  // namespace
+
+SymbolFit fitSymbol(const QTransform& toDevice, const QRectF& box, int columns, int rows, bool square) {
+  SymbolFit fit;
+  const SymbolAxes a = symbolAxes(toDevice);
+  if (!a.ok || columns <= 0 || rows <= 0 || box.isEmpty()) return fit;
+  if (square) {
+    const double side = std::min(box.width() / columns, box.height() / rows);
+    fit.moduleWidth = wholeModule(side * a.sx, 1);
+    fit.moduleHeight = wholeModule(side * a.sy, 1);
+  } else {
+    fit.moduleWidth = wholeModule(box.width() * a.sx, columns);
+    fit.moduleHeight = wholeModule(box.height() * a.sy, rows);
+  }
+  const int su = fit.moduleWidth * columns, sv = fit.moduleHeight * rows;
+  fit.device = symbolGrid(toDevice, a, box, su, sv).rect(0, 0, su, sv);
+  return fit;
+}
 
 void paintLinearSymbol(QPainter& painter, const platform::codes::LinearSymbol& symbol, const QRectF& box,
                        const QColor& color) {
   if (symbol.modules <= 0 || box.isEmpty()) return;
-  SymbolPixelFiller fill(painter, color);
-  const double unit = box.width() / symbol.modules;
+  const QTransform t = painter.deviceTransform();
+  const SymbolAxes a = symbolAxes(t);
+  if (!a.ok) {
+    std::vector<QRectF> rects;
+    const double unit = box.width() / symbol.modules;
+    int at = 0;
+    for (std::size_t i = 0; i < symbol.runs.size(); ++i) {
+      const int next = at + symbol.runs[i];
+      if (i % 2 == 0) rects.emplace_back(box.left() + at * unit, box.top(), (next - at) * unit, box.height());
+      at = next;
+    }
+    fillUnsnapped(painter, rects, color);
+    return;
+  }
+  const int m = wholeModule(box.width() * a.sx, symbol.modules);
+  const int height = std::max(1, int(std::lround(box.height() * a.sy)));
+  const SymbolGrid grid = symbolGrid(t, a, box, m * symbol.modules, height);
+  SymbolDeviceFill fill(painter, color);
   int at = 0;
   for (std::size_t i = 0; i < symbol.runs.size(); ++i) {
     const int next = at + symbol.runs[i];
-    if (i % 2 == 0) fill.fill(box.left() + at * unit, box.top(), box.left() + next * unit, box.bottom());
+    if (i % 2 == 0) fill.add(grid.rect(at * m, 0, next * m, height));
     at = next;
   }
 }
 
 void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& symbol, const QRectF& box,
-                       const QColor& color) {
+                       const QColor& color, bool squareModules) {
   if (symbol.columns <= 0 || symbol.rows <= 0 || box.isEmpty()) return;
   std::vector<platform::codes::ModuleBlock> made;
   const std::vector<platform::codes::ModuleBlock>& blocks =
       symbol.blocks.empty() ? (made = platform::codes::moduleBlocks(symbol)) : symbol.blocks;
-  // Row edges from the relative heights, so every block of a row shares them.
-  std::vector<double> edges(std::size_t(symbol.rows) + 1);
-  double total = 0;
-  for (int r = 0; r < symbol.rows; ++r) total += symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[r];
-  double acc = 0;
-  edges[0] = box.top();
-  for (int r = 0; r < symbol.rows; ++r) {
-    acc += symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[r];
-    edges[std::size_t(r) + 1] = box.top() + box.height() * acc / total;
+  const QTransform t = painter.deviceTransform();
+  const SymbolAxes a = symbolAxes(t);
+  if (!a.ok) {
+    // Proportional rows in painter units.
+    std::vector<double> edges(std::size_t(symbol.rows) + 1, 0);
+    for (int r = 0; r < symbol.rows; ++r)
+      edges[std::size_t(r) + 1] = edges[std::size_t(r)] + (symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[std::size_t(r)]);
+    const double total = edges.back();
+    for (double& e : edges) e = box.top() + box.height() * e / total;
+    const double unitX = box.width() / symbol.columns;
+    std::vector<QRectF> rects;
+    rects.reserve(blocks.size());
+    for (const auto& b : blocks)
+      rects.emplace_back(QPointF(box.left() + b.column * unitX, edges[std::size_t(b.row)]),
+                         QPointF(box.left() + (b.column + b.columns) * unitX, edges[std::size_t(b.row + b.rows)]));
+    fillUnsnapped(painter, rects, color);
+    return;
   }
-  const double unitX = box.width() / symbol.columns;
-  SymbolPixelFiller fill(painter, color, blocks.size());
+  int mu = 0;
+  std::vector<int> rows;
+  if (squareModules) {
+    const SymbolFit fit = fitSymbol(t, box, symbol.columns, symbol.rows, true);
+    mu = fit.moduleWidth;
+    rows.assign(std::size_t(symbol.rows), fit.moduleHeight);
+  } else {
+    mu = wholeModule(box.width() * a.sx, symbol.columns);
+    rows = rowPixels(symbol, box.height() * a.sy);
+  }
+  std::vector<int> edges(std::size_t(symbol.rows) + 1, 0);
+  for (int r = 0; r < symbol.rows; ++r) edges[std::size_t(r) + 1] = edges[std::size_t(r)] + rows[std::size_t(r)];
+  const SymbolGrid grid = symbolGrid(t, a, box, mu * symbol.columns, edges.back());
+  SymbolDeviceFill fill(painter, color);
   for (const auto& b : blocks)
-    fill.fill(box.left() + b.column * unitX, edges[std::size_t(b.row)], box.left() + (b.column + b.columns) * unitX,
-              edges[std::size_t(b.row + b.rows)]);
+    fill.add(grid.rect(b.column * mu, edges[std::size_t(b.row)], (b.column + b.columns) * mu,
+                       edges[std::size_t(b.row + b.rows)]));
 }
 
 void paintCodeErrorIcon(QPainter& painter, const QPointF& centre, double side) {

@@ -1,8 +1,15 @@
 #pragma once
-// Painting of encoded symbols. Module edges fall on the device's pixels
-// whatever the zoom, pixel ratio or quarter turn of the painter, and bars
-// are filled without antialiasing: a code drawn at any ratio has no grey
-// pixel inside its bars and modules.
+// Painting of encoded symbols on the device's dot grid. Each module is a
+// whole number of device pixels (at least one), the same for the whole
+// symbol, whatever the zoom, pixel ratio, printer resolution or quarter
+// turn of the painter; bars and modules are filled without antialiasing,
+// so a code drawn at any ratio has no grey pixel and scans.
+//
+// Fitting: the module is the largest whole number of device pixels whose
+// symbol fits the box (at least one), and the symbol is centred in the box.
+// A box too narrow for one-pixel modules gets one-pixel modules anyway: the
+// symbol stays readable and overflows both sides equally (codes are laid
+// out without clipping).
 #include "platform/barcode/code_encoder.h"
 
 #include <QColor>
@@ -11,13 +18,25 @@
 
 namespace render {
 
-// The bars fill `box` (painter coordinates) from its left to its right edge.
+// How a symbol of `columns` x `rows` modules sits on the device: the pixel
+// rectangle of the whole symbol and the module size, in device pixels.
+// Empty when the painter's transform is not a quarter turn or mirror of a
+// scale (the symbol is then drawn in painter units, still unsmoothed).
+struct SymbolFit {
+  QRect device;       // device pixels the symbol covers
+  int moduleWidth = 0;   // device pixels per column
+  int moduleHeight = 0;  // device pixels per row (linear codes: the bar height)
+};
+// `square`: modules as wide as high, the largest that fit both ways.
+[[nodiscard]] SymbolFit fitSymbol(const QTransform& toDevice, const QRectF& box, int columns, int rows, bool square);
+
+// The bars span `box` (painter coordinates) top to bottom, centred across.
 void paintLinearSymbol(QPainter& painter, const platform::codes::LinearSymbol& symbol, const QRectF& box,
                        const QColor& color = Qt::black);
-// The modules fill `box`; rows take their share of its height by their
-// relative heights.
+// The modules, centred in `box`: square ones (`squareModules`), else each
+// row taking its share of the box's height by the rows' relative heights.
 void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& symbol, const QRectF& box,
-                       const QColor& color = Qt::black);
+                       const QColor& color = Qt::black, bool squareModules = false);
 
 // The red mark of content that cannot be drawn, `side` units wide, centred
 // on `centre`.

@@ -1,6 +1,7 @@
 #include "app/render/label_renderer.h"
 
 #include "app/core/app_colors.h"
+#include "platform/pdf/image_pdf.h"
 
 #include <QBuffer>
 #include <QPainterPath>
@@ -292,8 +293,7 @@ QImage LabelRenderer::capture(const LabelScene& scene, RenderMode mode, const Ca
   const QRectF source = options.cropRect.value_or(QRectF(QPointF(), outputSize(scene, mode)));
   if (!(options.pixelRatio > 0) || !source.isValid()) return {};
   const double ratio = captureRatio(source.size(), options.pixelRatio);
-  const QSize px(static_cast<int>(std::ceil(source.width() * ratio - 1e-9)),
-                 static_cast<int>(std::ceil(source.height() * ratio - 1e-9)));
+  const QSize px = platform::pageDots(source.size(), ratio);
   if (px.isEmpty()) return {};
   QImage image(px, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};

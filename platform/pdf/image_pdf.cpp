@@ -1,49 +1,186 @@
+// The picture-per-page PDF writer: objects written as pages come, the page
+// tree and the cross-reference table at the end.
 #include "platform/pdf/image_pdf.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRectF>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <zlib.h>
 
 namespace platform {
 
 namespace {
 
-struct Placement {
-  QRectF rect;  // points, inside the page
-};
-
-Placement place(const QSize& imageSize, const PdfPageFormat& f) {
+QRectF placeOnPage(const QSize& imageSize, const PdfPageFormat& f) {
   const double aw = f.width - f.marginLeft - f.marginRight;
   const double ah = f.height - f.marginTop - f.marginBottom;
   if (imageSize.isEmpty() || aw <= 0 || ah <= 0) return {};
   const double scale = std::min(aw / imageSize.width(), ah / imageSize.height());
   const double w = imageSize.width() * scale;
   const double h = imageSize.height() * scale;
-  return {QRectF(f.marginLeft + (aw - w) / 2, f.marginTop + (ah - h) / 2, w, h)};
+  return QRectF(f.marginLeft + (aw - w) / 2, f.marginTop + (ah - h) / 2, w, h);
 }
 
-cairo_status_t writeToBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
-  return CAIRO_STATUS_SUCCESS;
+// A compressor per thread, reset for each picture rather than made anew.
+// Level 1: label pages are long runs of white and black, which the fast
+// level packs nearly as tightly as the default at a fraction of its time.
+class PdfDeflater {
+ public:
+  PdfDeflater() { ok_ = deflateInit(&z_, Z_BEST_SPEED) == Z_OK; }
+  ~PdfDeflater() {
+    if (ok_) deflateEnd(&z_);
+  }
+  PdfDeflater(const PdfDeflater&) = delete;
+  PdfDeflater& operator=(const PdfDeflater&) = delete;
+
+  std::optional<QByteArray> pack(const unsigned char* data, std::size_t size) {
+    if (!ok_ || deflateReset(&z_) != Z_OK) return std::nullopt;
+    QByteArray out(qsizetype(deflateBound(&z_, uLong(size))), Qt::Uninitialized);
+    z_.next_in = const_cast<Bytef*>(data);
+    z_.avail_in = uInt(size);
+    z_.next_out = reinterpret_cast<Bytef*>(out.data());
+    z_.avail_out = uInt(out.size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return std::nullopt;
+    out.resize(qsizetype(z_.total_out));
+    return out;
+  }
+
+ private:
+  z_stream z_{};
+  bool ok_ = false;
+};
+
+PdfDeflater& threadDeflater() {
+  thread_local PdfDeflater deflater;
+  return deflater;
 }
 
-cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* file = static_cast<QFile*>(closure);
-  return file->write(reinterpret_cast<const char*>(data), length) == qint64(length) ? CAIRO_STATUS_SUCCESS
-                                                                                   : CAIRO_STATUS_WRITE_ERROR;
+// The picture over white paper as grey bytes, or as RGB when it has colour.
+struct FlatPixels {
+  std::vector<unsigned char> bytes;
+  int components = 1;
+  bool bilevel = true;
+};
+
+FlatPixels flatten(const QImage& source) {
+  const QImage img = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                              : source.convertToFormat(QImage::Format_RGB32);
+  const int w = img.width(), h = img.height();
+  FlatPixels out;
+  out.bytes.resize(std::size_t(w) * h);
+  bool grey = true;
+  for (int y = 0; y < h && grey; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    unsigned char* dst = out.bytes.data() + std::size_t(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const QRgb p = row[x];
+      const int white = 255 - qAlpha(p);
+      const int r = qRed(p) + white, g = qGreen(p) + white, b = qBlue(p) + white;
+      if (r != g || g != b) {
+        grey = false;
+        break;
+      }
+      dst[x] = static_cast<unsigned char>(r);
+      if (r != 0 && r != 255) out.bilevel = false;
+    }
+  }
+  if (grey) return out;
+  out.components = 3;
+  out.bilevel = false;
+  out.bytes.resize(std::size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    unsigned char* dst = out.bytes.data() + std::size_t(y) * w * 3;
+    for (int x = 0; x < w; ++x) {
+      const QRgb p = row[x];
+      const int white = 255 - qAlpha(p);
+      dst[3 * x] = static_cast<unsigned char>(qRed(p) + white);
+      dst[3 * x + 1] = static_cast<unsigned char>(qGreen(p) + white);
+      dst[3 * x + 2] = static_cast<unsigned char>(qBlue(p) + white);
+    }
+  }
+  return out;
+}
+
+// One bit per pixel, rows padded to whole bytes; 1 is white.
+std::vector<unsigned char> packBits(const std::vector<unsigned char>& grey, int w, int h) {
+  const int stride = (w + 7) / 8;
+  std::vector<unsigned char> out(std::size_t(stride) * h, 0);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* src = grey.data() + std::size_t(y) * w;
+    unsigned char* dst = out.data() + std::size_t(y) * stride;
+    for (int x = 0; x < w; ++x)
+      if (src[x]) dst[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+  }
+  return out;
+}
+
+QByteArray pdfReal(double v) {
+  QByteArray s = QByteArray::number(v, 'f', 4);
+  while (s.endsWith('0')) s.chop(1);
+  if (s.endsWith('.')) s.chop(1);
+  return s;
 }
 
 }  // namespace
 
+int pageDots(double length, double pixelsPerUnit) {
+  // A hair below a whole dot is that dot: 400.0000001 of float noise is 400.
+  return std::max(0, int(std::ceil(length * pixelsPerUnit - 1e-6)));
+}
+
+QSize pageDots(const QSizeF& size, double pixelsPerUnit) {
+  return {pageDots(size.width(), pixelsPerUnit), pageDots(size.height(), pixelsPerUnit)};
+}
+
 QSize resampledSize(const QSize& imageSize, const PdfPageFormat& format, double dpi) {
-  const Placement p = place(imageSize, format);
-  if (p.rect.isEmpty() || dpi <= 0) return {};
-  const int w = static_cast<int>(std::floor(p.rect.width() / 72.0 * dpi + 1e-9));
+  const QRectF p = placeOnPage(imageSize, format);
+  if (p.isEmpty() || dpi <= 0) return {};
+  const QSize dots = pageDots(p.size(), dpi / 72.0);
+  // Already drawn at the page's dots (to a dot: a side may round the other
+  // way when the picture's aspect is the page's to a dot): no resampling.
+  if (std::abs(dots.width() - imageSize.width()) <= 1 && std::abs(dots.height() - imageSize.height()) <= 1)
+    return imageSize;
+  const int w = dots.width();
   if (w <= 0) return {};
   const int h = static_cast<int>(std::lround(double(w) * imageSize.height() / imageSize.width()));
   return {w, std::max(1, h)};
+}
+
+PdfPageImage encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi) {
+  PdfPageImage out;
+  if (image.isNull()) {
+    out.error = QStringLiteral("a page picture is empty");
+    return out;
+  }
+  const QSize target = resampledSize(image.size(), format, dpi);
+  if (target.isEmpty()) {
+    out.error = QStringLiteral("the picture has no size at this resolution");
+    return out;
+  }
+  const QImage px =
+      image.size() == target ? image : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const FlatPixels flat = flatten(px);
+  out.size = px.size();
+  out.components = flat.components;
+  std::optional<QByteArray> packed;
+  if (flat.bilevel) {
+    out.bits = 1;
+    const std::vector<unsigned char> bits = packBits(flat.bytes, px.width(), px.height());
+    packed = threadDeflater().pack(bits.data(), bits.size());
+  } else {
+    packed = threadDeflater().pack(flat.bytes.data(), flat.bytes.size());
+  }
+  if (!packed) {
+    out.error = QStringLiteral("the picture could not be compressed");
+    return out;
+  }
+  out.deflated = std::move(*packed);
+  return out;
 }
 
 struct ImagePdfWriter::State {
@@ -51,121 +188,170 @@ struct ImagePdfWriter::State {
   QByteArray bytes;
   QFile file;
   bool toFile = false;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  int pages = 0;
+  bool open = false;
+  qint64 written = 0;
+  std::vector<qint64> offsets;  // by object number - 1; 0 until written
+  std::vector<int> pageObjects;
+  QHash<QByteArray, int> contents;  // placement → its content stream
+  QByteArray lastImage;  // the previous page's stream, reused when a page repeats it
+  int lastImageObject = 0;
   QString error;
 
-  void close() {
-    if (cr) cairo_destroy(cr);
-    cr = nullptr;
-    if (surface) {
-      cairo_surface_finish(surface);
-      cairo_surface_destroy(surface);
-    }
-    surface = nullptr;
-  }
   bool fail(const QString& why) {
     if (error.isEmpty()) error = why;
     return false;
   }
+  int reserve() {
+    offsets.push_back(0);
+    return int(offsets.size());
+  }
+  bool put(const QByteArray& b) {
+    if (toFile) {
+      if (file.write(b) != b.size()) return fail(file.errorString());
+    } else {
+      bytes.append(b);
+    }
+    written += b.size();
+    return true;
+  }
+  bool object(int number, const QByteArray& body) {
+    offsets[std::size_t(number) - 1] = written;
+    return put(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
+  }
+  bool stream(int number, const QByteArray& dict, const QByteArray& data) {
+    offsets[std::size_t(number) - 1] = written;
+    return put(QByteArray::number(number) + " 0 obj\n<<" + dict + " /Length " + QByteArray::number(data.size()) +
+               ">>\nstream\n") &&
+           put(data) && put("\nendstream\nendobj\n");
+  }
+  bool begin(const PdfPageFormat& f) {
+    error.clear();
+    offsets.clear();
+    pageObjects.clear();
+    contents.clear();
+    lastImage.clear();
+    lastImageObject = 0;
+    written = 0;
+    bytes.clear();
+    format = f;
+    open = false;
+    if (!(f.width > 0) || !(f.height > 0)) return fail(QStringLiteral("the page has no area"));
+    open = true;
+    reserve();  // 1: catalog
+    reserve();  // 2: page tree, written at the end
+    return put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n") && object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  }
 };
 
 ImagePdfWriter::ImagePdfWriter() : state_(std::make_unique<State>()) {}
-ImagePdfWriter::~ImagePdfWriter() { state_->close(); }
+ImagePdfWriter::~ImagePdfWriter() = default;
 
 bool ImagePdfWriter::open(const PdfPageFormat& format) {
   State& s = *state_;
-  s.close();
-  s.error.clear();
-  s.pages = 0;
-  s.bytes.clear();
+  if (s.file.isOpen()) s.file.close();
   s.toFile = false;
-  s.format = format;
-  if (!(format.width > 0) || !(format.height > 0)) return s.fail(QStringLiteral("the page has no area"));
-  s.surface = cairo_pdf_surface_create_for_stream(writeToBytes, &s.bytes, format.width, format.height);
-  s.cr = cairo_create(s.surface);
-  if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS)
-    return s.fail(QString::fromUtf8(cairo_status_to_string(cairo_status(s.cr))));
-  return true;
+  return s.begin(format);
 }
 
 bool ImagePdfWriter::openFile(const QString& path, const PdfPageFormat& format) {
   State& s = *state_;
-  s.close();
-  s.error.clear();
-  s.pages = 0;
-  s.bytes.clear();
-  s.format = format;
+  if (s.file.isOpen()) s.file.close();
   s.toFile = true;
-  if (!(format.width > 0) || !(format.height > 0)) return s.fail(QStringLiteral("the page has no area"));
+  s.error.clear();
+  if (!(format.width > 0) || !(format.height > 0)) {
+    s.open = false;
+    return s.fail(QStringLiteral("the page has no area"));
+  }
   s.file.setFileName(path);
-  if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return s.fail(s.file.errorString());
-  s.surface = cairo_pdf_surface_create_for_stream(writeToFile, &s.file, format.width, format.height);
-  s.cr = cairo_create(s.surface);
-  if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS)
-    return s.fail(QString::fromUtf8(cairo_status_to_string(cairo_status(s.cr))));
-  return true;
+  if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    s.open = false;
+    return s.fail(s.file.errorString());
+  }
+  return s.begin(format);
 }
 
 bool ImagePdfWriter::addPage(const QImage& image, double dpi) {
   State& s = *state_;
-  if (!s.cr) return s.fail(QStringLiteral("the document is not open"));
-  if (image.isNull()) return s.fail(QStringLiteral("a page picture is empty"));
-  const QSize target = resampledSize(image.size(), s.format, dpi);
-  if (target.isEmpty()) return s.fail(QStringLiteral("the picture has no size at this resolution"));
-  const Placement p = place(image.size(), s.format);
-
-  // Opaque pictures go in without a soft mask; others keep their alpha.
-  const bool alpha = image.hasAlphaChannel();
-  QImage px = image.size() == target ? image : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  px = px.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  cairo_surface_t* picture = cairo_image_surface_create_for_data(
-      px.bits(), alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, px.width(), px.height(), int(px.bytesPerLine()));
-  cairo_save(s.cr);
-  cairo_translate(s.cr, p.rect.x(), p.rect.y());
-  cairo_scale(s.cr, p.rect.width() / px.width(), p.rect.height() / px.height());
-  cairo_set_source_surface(s.cr, picture, 0, 0);
-  // Already at the printer's dots: no smoothing by the viewer or driver.
-  cairo_pattern_set_filter(cairo_get_source(s.cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(s.cr);
-  cairo_restore(s.cr);
-  cairo_show_page(s.cr);
-  // Finishing the picture makes cairo keep its own copy if it still needs
-  // one, so our pixels may go.
-  cairo_surface_finish(picture);
-  cairo_surface_destroy(picture);
-  const cairo_status_t status = cairo_status(s.cr);
-  if (status != CAIRO_STATUS_SUCCESS) return s.fail(QString::fromUtf8(cairo_status_to_string(status)));
-  ++s.pages;
-  return true;
+  if (!s.open) return s.fail(QStringLiteral("the document is not open"));
+  const PdfPageImage encoded = encodePageImage(image, s.format, dpi);
+  if (!encoded.ok()) return s.fail(encoded.error);
+  return addPage(encoded);
 }
 
-int ImagePdfWriter::pageCount() const { return state_->pages; }
+bool ImagePdfWriter::addPage(const PdfPageImage& image) {
+  State& s = *state_;
+  if (!s.open) return s.fail(QStringLiteral("the document is not open"));
+  if (!image.ok()) return s.fail(image.error.isEmpty() ? QStringLiteral("a page picture is empty") : image.error);
+  if (!s.error.isEmpty()) return false;
+  const PdfPageFormat& f = s.format;
+  const QRectF r = placeOnPage(image.size, f);
+  if (r.isEmpty()) return s.fail(QStringLiteral("the picture has no size on the page"));
+  // PDF's origin is the bottom-left corner.
+  const QByteArray placement = pdfReal(r.width()) + " 0 0 " + pdfReal(r.height()) + " " + pdfReal(r.x()) + " " +
+                               pdfReal(f.height - r.bottom()) + " cm";
+  int content = s.contents.value(placement);
+  if (!content) {
+    content = s.reserve();
+    s.contents.insert(placement, content);
+    if (!s.stream(content, QByteArray(), "q " + placement + " /I0 Do Q")) return false;
+  }
+  int picture = s.lastImageObject;
+  if (!picture || image.deflated != s.lastImage) {
+    picture = s.reserve();
+    const QByteArray dict = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.size.width()) +
+                            " /Height " + QByteArray::number(image.size.height()) + " /ColorSpace " +
+                            (image.components == 3 ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
+                            QByteArray::number(image.bits) + " /Filter /FlateDecode";
+    if (!s.stream(picture, dict, image.deflated)) return false;
+    s.lastImage = image.deflated;
+    s.lastImageObject = picture;
+  }
+  const int page = s.reserve();
+  s.pageObjects.push_back(page);
+  return s.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pdfReal(f.width) + " " +
+                            pdfReal(f.height) + "] /Resources << /XObject << /I0 " + QByteArray::number(picture) +
+                            " 0 R >> >> /Contents " + QByteArray::number(content) + " 0 R >>");
+}
+
+int ImagePdfWriter::pageCount() const { return int(state_->pageObjects.size()); }
 QString ImagePdfWriter::error() const { return state_->error; }
 
 std::optional<QByteArray> ImagePdfWriter::finish() {
   State& s = *state_;
-  if (!s.surface) {
+  if (!s.open) {
     s.fail(QStringLiteral("the document is not open"));
     return std::nullopt;
   }
-  cairo_surface_t* surface = s.surface;
-  cairo_destroy(s.cr);
-  s.cr = nullptr;
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  s.surface = nullptr;
+  s.open = false;
+  bool ok = s.error.isEmpty();
+  if (ok && s.pageObjects.empty()) ok = s.fail(QStringLiteral("the document has no page"));
+  if (ok) {
+    QByteArray kids;
+    kids.reserve(qsizetype(s.pageObjects.size()) * 8);
+    for (int p : s.pageObjects) kids += QByteArray::number(p) + " 0 R ";
+    ok = s.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(s.pageObjects.size())) +
+                         " >>");
+  }
+  if (ok) {
+    const qint64 xref = s.written;
+    QByteArray table = "xref\n0 " + QByteArray::number(qsizetype(s.offsets.size()) + 1) + "\n0000000000 65535 f \n";
+    table.reserve(table.size() + qsizetype(s.offsets.size()) * 20 + 100);
+    char entry[32];
+    for (qint64 off : s.offsets) {
+      std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(off));
+      table += entry;
+    }
+    table += "trailer\n<< /Size " + QByteArray::number(qsizetype(s.offsets.size()) + 1) +
+             " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    ok = s.put(table);
+  }
   if (s.toFile) {
-    if (!s.file.flush()) s.fail(s.file.errorString());
+    if (ok && !s.file.flush()) ok = s.fail(s.file.errorString());
     s.file.close();
   }
-  if (status != CAIRO_STATUS_SUCCESS) s.fail(QString::fromUtf8(cairo_status_to_string(status)));
-  if (!s.error.isEmpty() || s.pages == 0) {
-    s.fail(QStringLiteral("the document has no page"));
-    return std::nullopt;
-  }
+  s.contents.clear();
+  s.lastImage.clear();
+  if (!ok) return std::nullopt;
   return s.toFile ? QByteArray() : std::move(s.bytes);
 }
 

@@ -1,9 +1,14 @@
 #pragma once
-// PDF documents whose pages each hold one picture, written with cairo:
-// page sizes in real points (85.04 x 113.39, not rounded to whole points)
-// and pictures embedded losslessly. The picture is resampled by us to the
-// size it takes on the page at the requested resolution, so a document's
-// size follows the label and the printer, not the capture.
+// PDF documents whose pages each hold one picture, written directly: page
+// sizes in real points (85.04 x 113.39, not rounded to whole points), one
+// opaque image per page, lossless. Label pages are black and white or
+// grey: a page is stored as 1-bit when it has only black and white, as
+// 8-bit grey when it has no colour, else as RGB, each deflated at a fast
+// level with a compressor reused per thread. Transparent parts are
+// flattened onto the white paper. A picture already at the size it takes
+// on the page at the requested resolution goes in as it is; any other is
+// resampled to that size, so a document's size follows the label and the
+// printer, not the capture.
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -26,10 +31,30 @@ struct PdfPageFormat {
   }
 };
 
+// The whole device pixels `length` covers at `pixelsPerUnit`, rounded up:
+// the last part-dot of a label is a dot of its own (50 mm at 203 dpi is
+// 400 dots, not 399). The one rule for page pictures in print, export and
+// previews.
+int pageDots(double length, double pixelsPerUnit);
+QSize pageDots(const QSizeF& size, double pixelsPerUnit);
+
 // The pixel size a picture of `imageSize` gets on a page of `format` at
 // `dpi`: fitted into the page with its aspect kept, the width the placed
-// picture's width in inches times dpi, truncated; the height by the aspect.
+// picture's width in inches times dpi, rounded up; the height by the
+// aspect. A picture already at the page's dots keeps its size.
 QSize resampledSize(const QSize& imageSize, const PdfPageFormat& format, double dpi);
+
+// One page's picture ready for the document: flattened, classified and
+// deflated. Made on any thread; the writer only copies its bytes.
+struct PdfPageImage {
+  QSize size;        // pixels
+  int bits = 8;      // 1 or 8 per component
+  int components = 1;  // 1 grey, 3 RGB
+  QByteArray deflated;
+  QString error;     // why there is no picture; empty when made
+  [[nodiscard]] bool ok() const { return error.isEmpty() && !size.isEmpty(); }
+};
+PdfPageImage encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi);
 
 // Writes pages one at a time into memory or a file, so a long run never
 // holds more than the page being added.
@@ -44,8 +69,10 @@ class ImagePdfWriter {
   bool open(const PdfPageFormat& format);
   bool openFile(const QString& path, const PdfPageFormat& format);
 
-  // One page holding `image` centred and fitted, resampled for `dpi`.
+  // One page holding `image` centred and fitted, at `dpi`.
   bool addPage(const QImage& image, double dpi);
+  // One page of a picture made by encodePageImage for this format.
+  bool addPage(const PdfPageImage& image);
   int pageCount() const;
 
   // Ends the document; the bytes in memory (empty for a file) or nothing on

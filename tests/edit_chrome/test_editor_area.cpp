@@ -477,7 +477,7 @@ class ProgramPrintTest : public ztest::EditScopeTest {
       QVERIFY(cupsd_.waitForJobs("ZL-300", 2));
       for (const ztest::CapturedJob& job : cupsd_.jobs("ZL-300")) {
         const QString file = ztest::writeBytes(dir_.path(), QString::number(job.id) + ".pdf", job.document);
-        QCOMPARE(ztest::pdfImages(file).value(0).size, QSize(472, 354));  // 40 x 30 mm at 300 dpi
+        QCOMPARE(ztest::pdfImages(file).value(0).size, QSize(473, 355));  // 40 x 30 mm at 300 dpi, rounded up
       }
 
       TempBoxes::settle();

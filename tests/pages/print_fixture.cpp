@@ -2,7 +2,10 @@
 
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
+#include "app/model/codes/barcode_tool.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/render/code_painters.h"
+#include "support/code_grid.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -103,6 +106,54 @@ QString decodeCode128(const QImage& picture) {
   const ZXing::Result r = ZXing::ReadBarcode(
       {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
   return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<none>");
+}
+
+QList<GridCode> gridCodes() {
+  return {
+      {"Code 128", RibbonType::barcode, 1, "LBL-0042-X", "LBL-0042-X", QRectF(10, 14, 40, 12)},
+      {"EAN-13", RibbonType::barcode, 6, "590123412345", "5901234123457", QRectF(10, 14, 40, 12)},
+      {"UPC-A", RibbonType::barcode, 7, "03600029145", "036000291452", QRectF(10, 14, 40, 12)},
+      {"QR", RibbonType::qrcode, 1, "https://example.invalid/42", "https://example.invalid/42", QRectF(20, 10, 20, 20)},
+      {"Data Matrix", RibbonType::qrcode, 3, "DM 1234567890", "DM 1234567890", QRectF(20, 10, 20, 20)},
+      {"PDF417", RibbonType::qrcode, 2, "PDF417 0042", "PDF417 0042", QRectF(7.5, 14, 45, 12)},
+  };
+}
+
+EditRibbonBaseModel gridElement(const GridCode& code) {
+  if (code.kind == RibbonType::barcode) {
+    BarcodeRibbonModel m = makeBarcodeModel();
+    m.x = code.mm.x(), m.y = code.mm.y(), m.width = code.mm.width(), m.height = code.mm.height();
+    m.content = code.content;
+    m.encondingType = code.type;
+    m.style = 0;
+    return ribbonTransformTool().getRibbonBaseModel(m);
+  }
+  QrRibbonModel m = makeQrModel();
+  m.x = code.mm.x(), m.y = code.mm.y(), m.width = code.mm.width(), m.height = code.mm.height();
+  m.content = code.content;
+  m.encodingType = code.type;
+  return ribbonTransformTool().getRibbonBaseModel(m);
+}
+
+TemplateModel gridLabel(const GridCode& code) { return labelOf(60, 40, 90, {gridElement(code)}, code.name); }
+
+QString gridCodeFault(const QImage& page, const GridCode& code) {
+  const ztest::CodeRead read = ztest::readCode(page);
+  if (!read.valid) return QStringLiteral("no read");
+  if (read.text != code.expected) return QStringLiteral("read \"%1\"").arg(read.text);
+  const QRect ink = ztest::inkBounds(page, page.rect());
+  if (const int grey = ztest::greyPixels(page, ink.adjusted(-2, -2, 2, 2))) return QStringLiteral("%1 grey pixels").arg(grey);
+  QString why;
+  if (code.kind == RibbonType::barcode) {
+    const auto symbol = platform::codes::encodeLinear(barcodeTool().getBarcode(code.type), code.expected);
+    if (!symbol.ok()) return symbol.refusal;
+    if (ztest::linearModules(page, ink, *symbol.symbol, &why).isEmpty()) return why;
+  } else {
+    const auto symbol = platform::codes::encodeMatrix(*render::matrixKindOf(code.type), code.content.toUtf8());
+    if (!symbol.ok()) return symbol.refusal;
+    if (ztest::matrixModules(page, ink, *symbol.symbol, &why).isEmpty()) return why;
+  }
+  return {};
 }
 
 platform::PrintJobResult RecordingSink::submit(const QByteArray& pdf, const QSizeF&) {

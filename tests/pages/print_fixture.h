@@ -4,6 +4,7 @@
 // 128 (bound to the column "code" or fixed), the spreadsheet element, rows
 // under a header, and the zxing read of a page.
 #include "app/model/edit_ribbon_base_model.h"
+#include "app/model/ribbon_enum.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
 #include "app/pages/print/print_pipeline.h"
@@ -32,6 +33,25 @@ std::shared_ptr<print::RowTable> codeRows(int n);
 ExcelRibbonModel bindingOf(int n);
 // The Code 128 a picture shows; "<none>" when zxing reads nothing.
 QString decodeCode128(const QImage& picture);
+
+// One code of the dot-grid table: an element of the 60 x 40 mm label, its
+// content, what it must read as, and its symbol as the encoder makes it.
+struct GridCode {
+  const char* name;
+  RibbonType kind;  // barcode or qrcode
+  qint64 type;      // the element's encoding code
+  QString content;
+  QString expected;
+  QRectF mm;
+};
+QList<GridCode> gridCodes();
+// The element (bars only for linear codes) on a 60 x 40 mm label.
+EditRibbonBaseModel gridElement(const GridCode& code);
+TemplateModel gridLabel(const GridCode& code);
+// The code read back from a page's own pixels: it decodes to the expected
+// text, has no grey pixel within two pixels of its ink, and its modules are
+// one whole number of pixels each; empty when so, else why not.
+QString gridCodeFault(const QImage& page, const GridCode& code);
 
 // Every job's document, in order of arrival.
 class RecordingSink : public print::JobSink {

@@ -1,5 +1,6 @@
 #include "app/pages/print/label_export.h"
 #include "app/render/scene_builder.h"
+#include "print_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
@@ -85,8 +86,8 @@ class LabelExportTest : public QObject {
     QTest::addColumn<QString>("suggested");
     QTest::addColumn<QSizeF>("mm");
     QTest::addColumn<double>("ratio");
-    QTest::newRow("quotes dropped") << "Box \"A\" 2" << "Box A 2.pdf" << QSizeF(62.5, 40) << 2.0;
-    QTest::newRow("only quotes") << "\"\"" << ".pdf" << QSizeF(100, 100) << 2.0;
+    QTest::newRow("quotes dropped") << "Box \"A\" 2" << "Box A 2.pdf" << QSizeF(62.5, 40) << 720 / 203.0;
+    QTest::newRow("only quotes") << "\"\"" << ".pdf" << QSizeF(100, 100) << 720 / 203.0;
     QTest::newRow("wide label") << "wide" << "wide.pdf" << QSizeF(120, 30) << 1.0;
     QTest::newRow("tall label") << "tall" << "tall.pdf" << QSizeF(30, 100.5) << 1.0;
   }
@@ -105,8 +106,8 @@ class LabelExportTest : public QObject {
     QTest::addColumn<QSizeF>("mm");
     QTest::addColumn<QString>("points");
     QTest::addColumn<QSize>("pixels");
-    QTest::newRow("62.5 x 40, ratio 2") << QSizeF(62.5, 40) << "177.16 x 113.39" << QSize(1771, 1133);
-    QTest::newRow("120 x 30, ratio 1") << QSizeF(120, 30) << "340.16 x 85.04" << QSize(3401, 850);
+    QTest::newRow("62.5 x 40, drawn at 720 dpi") << QSizeF(62.5, 40) << "177.16 x 113.39" << QSize(1772, 1135);
+    QTest::newRow("120 x 30, ratio 1") << QSizeF(120, 30) << "340.16 x 85.04" << QSize(3402, 851);
   }
   void pdfExport() {
     QFETCH(QSizeF, mm);
@@ -136,6 +137,45 @@ class LabelExportTest : public QObject {
     const QPoint bottomRightQuarter(shown.width() * 3 / 4, shown.height() * 3 / 4);
     QVERIFY(qGray(shown.pixel(topLeftQuarter)) < 40);
     QVERIFY(qGray(shown.pixel(bottomRightQuarter)) > 215);
+  }
+
+  // One table of codes exported as PNG (board dots) and PDF (720 dpi), read
+  // from the file's own pixels: each code on the picture's pixel grid,
+  // reading as its content; the PDF holds the drawing as it is.
+  void codesOnTheDotGrid_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("pdf");
+    const QList<print_fixture::GridCode> codes = print_fixture::gridCodes();
+    for (int i = 0; i < codes.size(); ++i)
+      for (bool pdf : {false, true})
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(codes[i].name, pdf ? "PDF" : "PNG"))) << i << pdf;
+  }
+  void codesOnTheDotGrid() {
+    QFETCH(int, code);
+    QFETCH(bool, pdf);
+    const print_fixture::GridCode c = print_fixture::gridCodes().at(code);
+    render::SceneSource source;
+    source.templateModel = print_fixture::gridLabel(c);
+    source.wrappers = {print_fixture::gridElement(c)};
+    const render::LabelScene scene = render::sceneFromTemplate(source, render::RenderMode::edit);
+    const QSizeF mm(60, 40);
+    QImage picture;
+    if (pdf) {
+      const QImage capture = print::captureForPdf(scene, mm);
+      const auto bytes = print::labelPdf(capture, mm);
+      QVERIFY(bytes);
+      const QString file = ztest::writeBytes(dir_.path(), QStringLiteral("grid%1.pdf").arg(code), *bytes);
+      QCOMPARE(ztest::pdfImages(file, true).size(), 1);
+      picture = ztest::pdfPageImage(file, 1);
+      QCOMPARE(picture.size(), capture.size());
+    } else {
+      const auto bytes = print::labelPicture(print::captureLabel(scene, 1.0), false);
+      QVERIFY(bytes);
+      picture = QImage::fromData(*bytes);
+    }
+    const QSize dots = platform::pageDots(mm, (pdf ? print::kExportDpi : 203) / 25.4);
+    QVERIFY(std::abs(picture.width() - dots.width()) <= 1 && std::abs(picture.height() - dots.height()) <= 1);
+    QCOMPARE(print_fixture::gridCodeFault(picture, c), QString());
   }
 
   // PNG keeps the rounded corners and the label's clear parts clear; JPG

@@ -75,8 +75,8 @@ class PrintPageTest : public QObject {
   void jobsOnThePrivateServer_data() {
     QTest::addColumn<QString>("queue");
     QTest::addColumn<QSize>("pixels");
-    QTest::newRow("no printer model: 203 dpi") << "zlab" << QSize(239, 319);
-    QTest::newRow("a 300 dpi model") << "zlab300" << QSize(354, 472);
+    QTest::newRow("no printer model: 203 dpi") << "zlab" << QSize(240, 320);
+    QTest::newRow("a 300 dpi model") << "zlab300" << QSize(355, 473);
   }
   void jobsOnThePrivateServer() {
     QFETCH(QString, queue);

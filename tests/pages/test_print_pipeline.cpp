@@ -4,6 +4,8 @@
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/print/print_pipeline.h"
 #include "print_fixture.h"
+#include "support/code_grid.h"
+#include "support/golden_image.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
@@ -141,6 +143,45 @@ class PrintRunTest : public QObject {
     QVERIFY(cupsd_.addQueue("zclosed", {.accepting = false}));
     QVERIFY(cupsd_.addQueue("zcancel"));
     for (int r : {0, 90, 180, 270}) QVERIFY(cupsd_.addQueue("zturn" + QString::number(r)));
+    QVERIFY(cupsd_.addQueue("zgrid203"));
+    QVERIFY(cupsd_.addQueue("zgrid300"));
+  }
+
+  // One table of codes printed at 203 and 300 dpi, read from the job's own
+  // pixels (the page's stored picture, not a rasterised page): one opaque
+  // picture of the page's whole dots, no soft mask, and each code on the
+  // printer's dot grid, reading as its content.
+  void codesOnTheDotGrid_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("dpi");
+    const QList<print_fixture::GridCode> codes = print_fixture::gridCodes();
+    for (int i = 0; i < codes.size(); ++i)
+      for (double dpi : {203.0, 300.0})
+        QTest::newRow(qPrintable(QStringLiteral("%1 at %2 dpi").arg(codes[i].name).arg(dpi))) << i << dpi;
+  }
+  void codesOnTheDotGrid() {
+    QFETCH(int, code);
+    QFETCH(double, dpi);
+    const print_fixture::GridCode c = print_fixture::gridCodes().at(code);
+    const QString queue = dpi == 203 ? QStringLiteral("zgrid203") : QStringLiteral("zgrid300");
+    const int before = int(cupsd_.jobs(queue).size());
+    print::RunSettings s = plainSettings(print_fixture::gridLabel(c), 1, dpi);
+    s.content = std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{print_fixture::gridElement(c)},
+                                                     nullptr, true);
+    print::PrintRun run(s, std::make_shared<print::CupsJobSink>(queue));
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY(cupsd_.waitForJobs(queue, before + 1));
+    const QString file = ztest::writeBytes(dir_.path(), queue + QString::number(code) + ".pdf",
+                                           cupsd_.jobs(queue).last().document);
+    const QList<ztest::PdfImageFacts> stored = ztest::pdfImages(file, true);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].type, QStringLiteral("image"));
+    const QSize dots = platform::pageDots(QSizeF(60, 40), dpi / 25.4);
+    QCOMPARE(stored[0].size, dots);
+    const QImage page = ztest::pdfPageImage(file, 1);
+    QCOMPARE(page.size(), dots);
+    QCOMPARE(print_fixture::gridCodeFault(page, c), QString());
   }
 
   // 40 x 30 mm, paper out to the left, copies 3: three one-copy jobs
@@ -150,8 +191,8 @@ class PrintRunTest : public QObject {
     QTest::addColumn<double>("dpi");
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<int>>("heights");  // the height by the aspect, either rounding
-    QTest::newRow("no model: 203 dpi") << "zcopies203" << 203.0 << 239 << QList<int>{318, 319};
-    QTest::newRow("300 dpi model") << "zcopies300" << 300.0 << 354 << QList<int>{472};
+    QTest::newRow("no model: 203 dpi") << "zcopies203" << 203.0 << 240 << QList<int>{320};
+    QTest::newRow("300 dpi model") << "zcopies300" << 300.0 << 355 << QList<int>{473};
   }
   void plainCopies() {
     QFETCH(QString, queue);
@@ -278,6 +319,111 @@ class PrintRunTest : public QObject {
   }
 };
 
+// Pages into documents: the page's pixels stored as drawn, and a run's
+// pages in one document, drawn on workers and written in order.
+class PrintDocumentTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+  // A text, a Code 128 and a QR code, each bound to a column.
+  static print::RunSettings peerLabelRun(int rows, int workers, double dpi) {
+    QList<EditRibbonBaseModel> elements{sheetElement(0, 0)};
+    TextRibbonModel text = makeTextModel();
+    text.x = 2, text.y = 2, text.width = 26, text.height = 6;
+    text.content = "-";
+    text.excelColumnName = "code";
+    elements << ribbonTransformTool().getRibbonBaseModel(text);
+    elements << code128(QRectF(2, 10, 26, 18), true, 0, 2);
+    QrRibbonModel qr = makeQrModel();
+    qr.x = 30, qr.y = 8, qr.width = 18, qr.height = 18;
+    qr.excelColumnName = "code";
+    elements << ribbonTransformTool().getRibbonBaseModel(qr);
+    for (int i = 0; i < elements.size(); ++i) elements[i].tag = i;
+    print::RunSettings s;
+    s.templateModel = labelOf(50, 30, 90);
+    s.content = std::make_shared<print::PageContent>(elements, codeRows(rows), true);
+    for (int i = 1; i <= rows; ++i) s.plan.range << i;
+    s.plan.perPage = true;
+    s.plan.collated = true;
+    s.workers = workers;
+    s.dpi = dpi;
+    return s;
+  }
+
+ private slots:
+  // A page drawn at the printer's dots goes into its document pixel for
+  // pixel (no resampling), as one opaque picture; the drawing itself is
+  // the stored one.
+  void pagePixelsUnchanged_data() {
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSize>("dots");
+    QTest::newRow("203 dpi") << 203.0 << QSize(400, 240);
+    QTest::newRow("300 dpi") << 300.0 << QSize(591, 355);
+  }
+  void pagePixelsUnchanged() {
+    QFETCH(double, dpi);
+    QFETCH(QSize, dots);
+    const print::RunSettings s = peerLabelRun(3, 1, dpi);
+    QString error;
+    const QImage drawn = print::makePageImage(s, 2, &error);
+    QVERIFY2(!drawn.isNull(), qPrintable(error));
+    QCOMPARE(drawn.size(), dots);
+    const auto pdf = print::makePagePdf(s, 2, &error);
+    QVERIFY2(pdf, qPrintable(error));
+    const QString file = ztest::writeBytes(dir_.path(), QStringLiteral("page%1.pdf").arg(dpi), *pdf);
+    QCOMPARE(ztest::pdfImages(file, true).size(), 1);
+    const QImage stored = ztest::pdfPageImage(file, 1);
+    QImage flat(drawn.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, drawn);
+    QCOMPARE(stored.size(), flat.size());
+    int differing = 0;
+    for (int y = 0; y < flat.height(); ++y)
+      for (int x = 0; x < flat.width(); ++x) differing += stored.pixel(x, y) != flat.pixel(x, y);
+    QCOMPARE(differing, 0);
+    ztest::compareGolden(stored, QStringLiteral("print_page_%1dpi").arg(int(dpi)));
+    const ztest::CodeRead read = ztest::readCode(stored);
+    QVERIFY(read.valid);
+    QCOMPARE(read.text, QStringLiteral("2"));
+  }
+
+  // Twelve bound pages on three workers into one document: twelve pages
+  // of the run's size, one picture each, every page's codes reading as its
+  // row, in order.
+  void runDocumentInOrder() {
+    const print::RunSettings s = peerLabelRun(12, 3, 203);
+    const QString file = dir_.filePath("run.pdf");
+    platform::ImagePdfWriter writer;
+    QVERIFY(writer.openFile(file, print::getPdfPageFormat(s.templateModel).pdf));
+    const print::DocumentOutcome out = print::writeRunDocument(s, writer);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.pages, 12);
+    QVERIFY2(writer.finish(), qPrintable(writer.error()));
+    const ztest::PdfFacts facts = ztest::pdfFacts(file);
+    QCOMPARE(facts.pages, 12);
+    QCOMPARE(QString::number(facts.pageSizes.value(11).width(), 'f', 2), QStringLiteral("141.73"));
+    QCOMPARE(QString::number(facts.pageSizes.value(11).height(), 'f', 2), QStringLiteral("85.04"));
+    QCOMPARE(ztest::pdfImages(file, true).size(), 12);
+    for (int page = 1; page <= 12; ++page) {
+      const QImage stored = ztest::pdfPageImage(file, page);
+      QCOMPARE(stored.size(), QSize(400, 240));
+      QCOMPARE(decodeCode128(stored), QString::number(page));
+    }
+  }
+
+  // A page that cannot be made ends the document with its reason.
+  void runDocumentStopsOnAFault() {
+    print::RunSettings s = peerLabelRun(4, 2, 203);
+    s.templateModel.rotation = 45;
+    platform::ImagePdfWriter writer;
+    QVERIFY(writer.open(print::getPdfPageFormat(s.templateModel).pdf));
+    const print::DocumentOutcome out = print::writeRunDocument(s, writer);
+    QVERIFY(!out.ok);
+    QCOMPARE(out.pages, 0);
+    QVERIFY(out.error.contains(QStringLiteral("45")));
+  }
+};
+
 // A server with room for five active jobs and a slow queue: the run waits
 // for room and still hands every page over, in order.
 class PrintBackPressureTest : public QObject {
@@ -306,5 +452,6 @@ class PrintBackPressureTest : public QObject {
 
 ZANTRO_TEST(PrintPlanTest)
 ZANTRO_TEST(PrintRunTest)
+ZANTRO_TEST(PrintDocumentTest)
 ZANTRO_TEST(PrintBackPressureTest)
 #include "test_print_pipeline.moc"

@@ -14,7 +14,7 @@ bool near(QColor a, QColor b) {
 }
 }  // namespace
 
-// One-picture pages written with cairo, read back with poppler's tools.
+// One-picture pages, read back with poppler's tools.
 class ImagePdfTest : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
@@ -40,13 +40,13 @@ class ImagePdfTest : public QObject {
     QTest::addColumn<QSizeF>("expectPt");
     QTest::addColumn<QSize>("expectPx");
     QTest::newRow("30x40 mm at 203") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 203.0
-                                     << QSizeF(85.04, 113.39) << QSize(239, 319);
+                                     << QSizeF(85.04, 113.39) << QSize(240, 320);
     QTest::newRow("30x40 mm at 300") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 300.0
-                                     << QSizeF(85.04, 113.39) << QSize(354, 472);
+                                     << QSizeF(85.04, 113.39) << QSize(355, 473);
     QTest::newRow("144x72 pt at 300") << QSizeF() << QSizeF(144, 72) << QSize(406, 203) << 300.0
                                       << QSizeF(144, 72) << QSize(600, 300);
     QTest::newRow("export 62x40 mm at 720, wide picture") << QSizeF(62, 40) << QSizeF() << QSize(1000, 640) << 720.0
-                                                           << QSizeF(175.75, 113.39) << QSize(1757, 1124);
+                                                           << QSizeF(175.75, 113.39) << QSize(1758, 1125);
   }
   void pageAndPictureSizes() {
     QFETCH(QSizeF, pageMm);
@@ -122,6 +122,42 @@ class ImagePdfTest : public QObject {
     if (image.isValid()) img = picture(image, Qt::white);
     QVERIFY(!platform::imagesToPdf(platform::PdfPageFormat{widthPt, 100}, {img}, dpi, &error));
     QVERIFY(!error.isEmpty());
+  }
+
+  // One opaque picture per page, no soft mask, with as few bits as its
+  // pixels need, holding the pixels as given (clear ones as white paper).
+  void onePictureAsGiven_data() {
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<bool>("clear");  // the paper part transparent
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("black on white") << QColor(Qt::black) << false << 1 << "gray";
+    QTest::newRow("black on clear") << QColor(Qt::black) << true << 1 << "gray";
+    QTest::newRow("grey") << QColor(128, 128, 128) << false << 8 << "gray";
+    QTest::newRow("colour") << QColor(200, 30, 40) << true << 8 << "rgb";
+  }
+  void onePictureAsGiven() {
+    QFETCH(QColor, ink);
+    QFETCH(bool, clear);
+    QFETCH(int, bits);
+    QFETCH(QString, colour);
+    QImage image(400, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(clear ? QColor(Qt::transparent) : QColor(Qt::white));
+    QPainter(&image).fillRect(13, 7, 101, 55, ink);
+    const auto pdf = platform::imagesToPdf(platform::PdfPageFormat::fromMm(50, 30), {image, image}, 203);
+    QVERIFY(pdf);
+    const QString file = ztest::writeBytes(dir_.path(), QString::fromLatin1(QTest::currentDataTag()) + ".pdf", *pdf);
+    const auto stored = ztest::pdfImages(file, true);
+    QCOMPARE(stored.size(), 2);  // a picture per page, no mask
+    QCOMPARE(stored[0].type, QStringLiteral("image"));
+    QCOMPARE(stored[0].bits, bits);
+    QCOMPARE(stored[0].colour, colour);
+    const QImage back = ztest::pdfPageImage(file, 2);
+    QCOMPARE(back.size(), image.size());
+    QCOMPARE(QColor(back.pixel(50, 30)), ink);
+    QCOMPARE(QColor(back.pixel(200, 200)), QColor(Qt::white));
+    QCOMPARE(QColor(back.pixel(12, 7)), QColor(Qt::white));
+    QCOMPARE(QColor(back.pixel(13, 7)), ink);
   }
 
   // The file writer streams pages into a file of many pages.

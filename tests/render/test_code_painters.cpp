@@ -3,6 +3,8 @@
 #include "app/render/code_painters.h"
 #include "app/render/label_renderer.h"
 #include "platform/barcode/code_encoder.h"
+#include "platform/pdf/image_pdf.h"
+#include "support/code_grid.h"
 #include "support/test_registry.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -11,6 +13,11 @@
 #include <QTest>
 
 using namespace render;
+using ztest::CodeRead;
+using ztest::inkBounds;
+using ztest::linearModules;
+using ztest::matrixModules;
+using ztest::readCode;
 
 namespace {
 
@@ -267,6 +274,92 @@ class CodePaintersTest : public QObject {
                          QPoint(int(box.right() * ratio) - 2, int(box.bottom() * ratio) - 2));
         QCOMPARE(greyPixels(img, area), 0);
         QVERIFY(decode(img).valid);
+      }
+  }
+
+  // Every code on the device's dot grid at the resolutions it is drawn at
+  // (board dots, 300 dpi, the 720 dpi export, a board zoom) and each
+  // quarter turn: no grey pixel, every module the same whole number of
+  // pixels, the largest that fits the element (at least one), the symbol
+  // centred in the element, and the pixels read back as the content. The
+  // element sits at a fractional position on purpose; the last rows are too
+  // narrow for one-pixel modules and overflow both sides alike.
+  void modulesOnTheDotGrid_data() {
+    QTest::addColumn<int>("kind");  // 2 barcode, 3 qrcode
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QString>("expected");
+    const QSizeF linear(40 * kDotsPerMm, 12 * kDotsPerMm), square(20 * kDotsPerMm, 20 * kDotsPerMm);
+    QTest::newRow("Code 128") << 2 << qint64(1) << "LBL-0042-X" << linear << "LBL-0042-X";
+    QTest::newRow("EAN-13") << 2 << qint64(6) << "590123412345" << linear << "5901234123457";
+    QTest::newRow("UPC-A") << 2 << qint64(7) << "03600029145" << linear << "036000291452";
+    QTest::newRow("QR") << 3 << qint64(1) << "https://example.invalid/42" << square << "https://example.invalid/42";
+    QTest::newRow("Data Matrix") << 3 << qint64(3) << "DM 1234567890" << square << "DM 1234567890";
+    QTest::newRow("PDF417") << 3 << qint64(2) << "PDF417 0042" << QSizeF(45 * kDotsPerMm, 12 * kDotsPerMm)
+                            << "PDF417 0042";
+    QTest::newRow("Code 128 too narrow") << 2 << qint64(1) << "LBL-0042-X" << QSizeF(60.3, 80) << "LBL-0042-X";
+    QTest::newRow("QR too small") << 3 << qint64(1) << "https://example.invalid/42" << QSizeF(15.5, 15.5)
+                                  << "https://example.invalid/42";
+  }
+  void modulesOnTheDotGrid() {
+    QFETCH(int, kind);
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(QSizeF, size);
+    QFETCH(QString, expected);
+    std::optional<platform::codes::LinearSymbol> bars;
+    std::optional<platform::codes::MatrixSymbol> modules;
+    QString data;
+    if (kind == 2) {
+      BarcodeRibbonModel m = makeBarcodeModel();
+      m.encondingType = type;
+      m.content = content;
+      m.style = 0;
+      bars = *barcodeLayout(m, size).symbol->symbol;
+      data = barcodeRibbonModelToJson(m);
+    } else {
+      data = qrData(type, content);
+      modules = *qrLayout(qrRibbonModelFromJson(data), size).symbol->symbol;
+    }
+    for (double ratio : {1.0, 300 / 203.0, 720 / 203.0, 2.25})
+      for (double rotation : {0.0, 90.0, 180.0, 270.0}) {
+        const QString where = QStringLiteral(" at ratio %1, turn %2").arg(ratio).arg(rotation);
+        LabelScene s = labelWith(RibbonType(kind), data, size, rotation);
+        s.elements[0].geometry.x += 0.37;
+        s.elements[0].geometry.y += 0.61;
+        // Turned back upright: quarter turns move pixels without resampling.
+        const QImage img = printed(s, ratio).transformed(QTransform().rotate(-rotation));
+        const CodeRead read = readCode(img);
+        QVERIFY2(read.valid, qPrintable("no read" + where));
+        QCOMPARE(read.text, expected);
+        QCOMPARE(ztest::greyPixels(img, img.rect()), 0);
+        const QRect ink = inkBounds(img, img.rect());
+        QString why;
+        const QSizeF dev = size * ratio;
+        if (bars) {
+          const QSize px = linearModules(img, ink, *bars, &why);
+          QVERIFY2(!px.isEmpty(), qPrintable(why + where));
+          QCOMPARE(px.width(), std::max(1, int(std::floor(dev.width() / bars->modules + 1e-6))));
+          QVERIFY(std::abs(px.height() - dev.height()) <= 1);
+        } else {
+          const QSize px = matrixModules(img, ink, *modules, &why);
+          QVERIFY2(!px.isEmpty(), qPrintable(why + where));
+          const bool square = type != 2;
+          const double fit = square ? std::min(dev.width() / modules->columns, dev.height() / modules->rows)
+                                    : dev.width() / modules->columns;
+          QCOMPARE(px.width(), std::max(1, int(std::floor(fit + 1e-6))));
+          if (square) QCOMPARE(px.height(), px.width());
+        }
+        // Centred on the element's centre to a pixel, whichever way it was turned.
+        const QSize drawn = platform::pageDots(s.labelRect.size(), ratio);
+        const QTransform back = QTransform().rotate(-rotation);
+        const QPointF centre = back.map(s.elements[0].geometry.getRect().center() * ratio) -
+                               back.mapRect(QRectF(QPointF(), QSizeF(drawn))).topLeft();
+        const QPointF inkCentre(ink.left() + ink.width() / 2.0, ink.top() + ink.height() / 2.0);
+        QVERIFY2(std::abs(inkCentre.x() - centre.x()) <= 1 && std::abs(inkCentre.y() - centre.y()) <= 1,
+                 qPrintable(QStringLiteral("ink centre %1,%2, element centre %3,%4")
+                                .arg(inkCentre.x()).arg(inkCentre.y()).arg(centre.x()).arg(centre.y()) + where));
       }
   }
 

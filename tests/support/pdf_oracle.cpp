@@ -28,7 +28,7 @@ PdfFacts pdfFacts(const QString& file) {
   return facts;
 }
 
-QList<PdfImageFacts> pdfImages(const QString& file) {
+QList<PdfImageFacts> pdfImages(const QString& file, bool masks) {
   QList<PdfImageFacts> out;
   const ToolResult r = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
   if (!r.ok()) return out;
@@ -36,8 +36,8 @@ QList<PdfImageFacts> pdfImages(const QString& file) {
   for (int i = 2; i < lines.size(); ++i) {
     const QStringList f = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // page num type width height color comp bpc enc ...
-    if (f.size() < 9 || f[2] != QLatin1String("image")) continue;
-    out.append({f[0].toInt(), QSize(f[3].toInt(), f[4].toInt()), f[8], f[5]});
+    if (f.size() < 9 || (f[2] != QLatin1String("image") && !masks)) continue;
+    out.append({f[0].toInt(), QSize(f[3].toInt(), f[4].toInt()), f[8], f[5], f[7].toInt(), f[2]});
   }
   return out;
 }
@@ -51,6 +51,17 @@ QImage pdfPage(const QString& file, int page, int dpi) {
                                            QString::number(page), QStringLiteral("-singlefile"), file, prefix});
   if (!r.ok()) return {};
   return QImage(prefix + QStringLiteral(".png"));
+}
+
+QImage pdfPageImage(const QString& file, int page) {
+  QTemporaryDir dir;
+  const QString prefix = dir.filePath(QStringLiteral("img"));
+  const ToolResult r = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"),
+                                                            QString::number(page), QStringLiteral("-l"),
+                                                            QString::number(page), file, prefix});
+  if (!r.ok()) return {};
+  const QImage stored(prefix + QStringLiteral("-000.png"));
+  return stored.isNull() ? QImage() : stored.convertToFormat(QImage::Format_RGB32);
 }
 
 QString writeBytes(const QString& dir, const QString& name, const QByteArray& bytes) {

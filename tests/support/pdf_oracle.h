@@ -1,7 +1,8 @@
 #pragma once
 // Reads PDF files with poppler's command-line tools, independent of the
 // writer under test: page count and sizes (pdfinfo), embedded picture
-// sizes and encodings (pdfimages -list) and pages as pictures (pdftoppm).
+// sizes and encodings (pdfimages -list), stored pictures (pdfimages) and
+// pages as pictures (pdftoppm).
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -20,10 +21,16 @@ struct PdfImageFacts {
   QSize size;
   QString encoding;  // "image" (Flate, lossless), "jpeg", ...
   QString colour;    // "rgb", "gray", ...
+  int bits = 0;      // per component
+  QString type;      // "image", "smask", ...
 };
 
 PdfFacts pdfFacts(const QString& file);
-QList<PdfImageFacts> pdfImages(const QString& file);
+// The pictures (type "image"); with `masks` the soft masks as well.
+QList<PdfImageFacts> pdfImages(const QString& file, bool masks = false);
+// The first picture of a page as it is stored, pixel for pixel (pdfimages,
+// no rasterising), in RGB32; null when the page has none.
+QImage pdfPageImage(const QString& file, int page);
 // One page at `dpi`, or a null picture.
 QImage pdfPage(const QString& file, int page, int dpi);
 // Writes bytes into `dir` under `name` and gives the path.

@@ -26,7 +26,11 @@ QString exportFileName(const QString& templateName, const QString& suffix) {
 }
 
 double exportPixelRatio(const QSizeF& labelMm) {
-  return labelMm.width() > 100 || labelMm.height() > 100 ? 1.0 : 2.0;
+  // Drawn at the page's own 720 dpi, so the document holds the drawing as
+  // it is: codes keep whole-dot modules, nothing is resampled. Larger
+  // labels stay at the board's dots (the picture would take too much
+  // memory) and are resampled on the page.
+  return labelMm.width() > 100 || labelMm.height() > 100 ? 1.0 : kExportDpi / kBoardDpi;
 }
 
 platform::PdfPageFormat exportPageFormat(const QSizeF& labelMm) {
@@ -45,6 +49,15 @@ QImage captureLabel(render::LabelScene scene, double pixelRatio, std::optional<Q
   options.cropRect = scene.labelRect;
   options.pixelRatio = pixelRatio;
   return render::LabelRenderer::capture(scene, render::RenderMode::edit, options);
+}
+
+QImage captureForPdf(const render::LabelScene& scene, const QSizeF& labelMm) {
+  // The board's label is whole dots, a part-dot wider than the label: scale
+  // it onto the page's whole dots at 720 dpi, so the picture goes in as drawn.
+  double ratio = exportPixelRatio(labelMm);
+  if (ratio != 1.0 && scene.labelRect.width() > 0)
+    ratio = platform::pageDots(labelMm.width(), kExportDpi / 25.4) / scene.labelRect.width();
+  return captureLabel(scene, ratio);
 }
 
 std::optional<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm, QString* error) {
@@ -101,7 +114,7 @@ using PageMaker = std::function<std::optional<QByteArray>(const render::LabelSce
 
 PageMaker pdfMaker(const QSizeF& mm) {
   return [mm](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
-    const QImage capture = captureLabel(scene, exportPixelRatio(mm));
+    const QImage capture = captureForPdf(scene, mm);
     if (capture.isNull()) return std::nullopt;
     return labelPdf(capture, mm, error);
   };

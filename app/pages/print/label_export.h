@@ -1,6 +1,6 @@
 #pragma once
 // The open label written to a file: a one-page PDF of the label's exact
-// size with the capture embedded at 720 dpi, or a picture (PNG keeps the
+// size with the capture drawn at 720 dpi, or a picture (PNG keeps the
 // transparent parts, JPG is real JPEG flattened on white). The capture is
 // the renderer's, from the board's scene with its editing outlines left
 // out; the target comes from a save dialog behind an interface, and the
@@ -23,10 +23,12 @@
 namespace print {
 
 inline constexpr double kExportDpi = 720;
+inline constexpr double kBoardDpi = 203;  // the renderer's dots
 
 // The template's name without double quotes, then the suffix (".pdf").
 QString exportFileName(const QString& templateName, const QString& suffix);
-// Two pixels per dot while neither side is above 100 mm, else one.
+// The export's pixels per board dot: 720 dpi while neither side is above
+// 100 mm, else one.
 double exportPixelRatio(const QSizeF& labelMm);
 // The label's exact size in points, unturned, no margins.
 platform::PdfPageFormat exportPageFormat(const QSizeF& labelMm);
@@ -36,6 +38,9 @@ platform::PdfPageFormat exportPageFormat(const QSizeF& labelMm);
 // when nothing draws.
 QImage captureLabel(render::LabelScene scene, double pixelRatio, std::optional<QColor> bgColor = std::nullopt);
 
+// The capture the PDF export embeds: at the page's dots at 720 dpi while
+// the label is up to 100 mm, else at the board's dots.
+QImage captureForPdf(const render::LabelScene& scene, const QSizeF& labelMm);
 // The capture on one page of `exportPageFormat(labelMm)`, at 720 dpi.
 std::optional<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm, QString* error = nullptr);
 // PNG bytes, or JPEG bytes of the capture flattened onto white.

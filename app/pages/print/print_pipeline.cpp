@@ -92,7 +92,7 @@ platform::PrintJobResult CupsJobSink::submit(const QByteArray& pdf, const QSizeF
   return platform::CupsPrinting::submitPdf(printer_, QStringLiteral("Document"), pdf, pageMm);
 }
 
-std::optional<QByteArray> makePagePdf(const RunSettings& s, qint64 page, QString* error) {
+QImage makePageImage(const RunSettings& s, qint64 page, QString* error) {
   render::SceneSource source;
   source.templateModel = s.templateModel;
   source.wrappers = s.content ? s.content->elementsFor(page) : QList<EditRibbonBaseModel>{};
@@ -100,19 +100,88 @@ std::optional<QByteArray> makePagePdf(const RunSettings& s, qint64 page, QString
   source.backgroundPicture = s.backgroundPicture;
   source.paperPicture = s.paperPicture;
   source.halfInch = s.halfInch;
-  // Drawn at the printer's own resolution, so nothing is scaled up on paper.
-  const QImage drawn = renderPage(source, s.dpi / kDefaultDpi);
+  // Drawn at the printer's own resolution onto the page's whole dots (the
+  // label's dots at 203 are whole dots too, so the two need not scale
+  // alike), so the page goes in as drawn: nothing is resampled on its way.
+  const double labelDots = s.templateModel.getLabelSize().width();
+  const double ratio = labelDots > 0 ? platform::pageDots(s.templateModel.width, s.dpi / 25.4) / labelDots
+                                     : s.dpi / kDefaultDpi;
+  const QImage drawn = renderPage(source, ratio);
   if (drawn.isNull()) {
     if (error) *error = QStringLiteral("Page %1 has nothing to print.").arg(page);
-    return std::nullopt;
+    return {};
   }
   const QImage mirrored = s.mirror ? mirrorFlattened(drawn) : drawn;
-  const std::optional<QImage> turned = turnForFeed(mirrored, s.templateModel.rotation);
+  std::optional<QImage> turned = turnForFeed(mirrored, s.templateModel.rotation);
   if (!turned) {
     if (error) *error = QStringLiteral("The label's output direction %1 is not one a printer has.").arg(s.templateModel.rotation);
-    return std::nullopt;
+    return {};
   }
-  return pagePdf(*turned, getPdfPageFormat(s.templateModel), s.dpi, error);
+  return std::move(*turned);
+}
+
+std::optional<QByteArray> makePagePdf(const RunSettings& s, qint64 page, QString* error) {
+  const QImage image = makePageImage(s, page, error);
+  if (image.isNull()) return std::nullopt;
+  return pagePdf(image, getPdfPageFormat(s.templateModel), s.dpi, error);
+}
+
+DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter& writer,
+                                 const std::atomic_bool* cancel) {
+  DocumentOutcome outcome;
+  const QList<qint64> pages = s.plan.jobPages();
+  if (pages.isEmpty()) {
+    outcome.error = QStringLiteral("The run has no page to print.");
+    return outcome;
+  }
+  const platform::PdfPageFormat format = getPdfPageFormat(s.templateModel).pdf;
+  using Made = platform::PdfPageImage;
+  auto make = [&s, &format](qint64 page) {
+    QString error;
+    const QImage image = makePageImage(s, page, &error);
+    if (image.isNull()) {
+      Made failed;
+      failed.error = error;
+      return failed;
+    }
+    return platform::encodePageImage(image, format, s.dpi);
+  };
+  QThreadPool pool;
+  const int workers = s.workers > 0 ? s.workers : std::max(1, QThread::idealThreadCount());
+  pool.setMaxThreadCount(workers);
+  // Enough pages in flight to keep every worker busy while the writer waits
+  // for the oldest; no more, so memory does not grow with the run.
+  const qsizetype depth = std::max<qsizetype>(2 * workers, s.pagesAhead);
+  std::deque<QFuture<Made>> ahead;
+  qsizetype next = 0;
+  std::optional<Made> reused;  // a plain run's one page
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    if (cancel && cancel->load()) {
+      outcome.error = QStringLiteral("The run was cancelled.");
+      break;
+    }
+    Made made;
+    if (!s.plan.perPage) {
+      if (!reused) reused = make(pages.at(i));
+      made = *reused;
+    } else {
+      while (next < pages.size() && next < i + depth) ahead.push_back(QtConcurrent::run(&pool, make, pages.at(next++)));
+      made = ahead.front().result();
+      ahead.pop_front();
+    }
+    if (!made.ok()) {
+      outcome.error = made.error;
+      break;
+    }
+    if (!writer.addPage(made)) {
+      outcome.error = writer.error();
+      break;
+    }
+    outcome.pages = i + 1;
+  }
+  for (auto& f : ahead) f.waitForFinished();
+  outcome.ok = outcome.error.isEmpty() && outcome.pages == pages.size();
+  return outcome;
 }
 
 struct PrintRun::Threads {

@@ -7,6 +7,7 @@
 // page when its turn comes (copies draw again rather than keep pages).
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/template_model.h"
+#include "platform/pdf/image_pdf.h"
 #include "platform/printing/cups_printing.h"
 
 #include <QImage>
@@ -111,9 +112,27 @@ struct RunOutcome {
   QString error;  // the first failure, for the log and the message
 };
 
+// One page of a run drawn at the printer's dots, mirrored and turned for
+// the feed; null (and `error`) when the page cannot be made.
+QImage makePageImage(const RunSettings& settings, qint64 page, QString* error);
+
 // One page of a run, ready to send: drawn, mirrored, turned, in its PDF.
 // Nothing (and `error`) when the page cannot be made.
 std::optional<QByteArray> makePagePdf(const RunSettings& settings, qint64 page, QString* error);
+
+struct DocumentOutcome {
+  bool ok = false;
+  qint64 pages = 0;  // pages written
+  QString error;
+};
+
+// Every job page of the run's plan as a page of one document: drawn and
+// compressed on `settings.workers` threads (0: one per core), a few pages
+// ahead, and written in page order into `writer`, which the caller opened
+// on the run's page format and finishes. Memory stays flat in the number
+// of pages. A set `cancel` stops before the next page.
+DocumentOutcome writeRunDocument(const RunSettings& settings, platform::ImagePdfWriter& writer,
+                                 const std::atomic_bool* cancel = nullptr);
 
 // A run on threads of its own. Progress and the end come back as signals
 // on the thread that made the object.
