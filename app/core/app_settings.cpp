@@ -50,6 +50,8 @@ constexpr std::array kAppSettingsFields{
     AppSettingsField{AppSettings::Key::storageAuthScheme, "storageAuthScheme", "ZANTRO_STORAGE_AUTH_SCHEME", ""},
     AppSettingsField{AppSettings::Key::storageHeaderPrefix, "storageHeaderPrefix", "ZANTRO_STORAGE_HEADER_PREFIX", ""},
     AppSettingsField{AppSettings::Key::allowLoopbackHttp, "allowLoopbackHttp", "ZANTRO_ALLOW_LOOPBACK_HTTP", ""},
+    AppSettingsField{AppSettings::Key::printServerTimeoutMs, "printServerTimeoutMs", "ZANTRO_PRINT_SERVER_TIMEOUT_MS",
+                     ""},
 };
 
 const AppSettingsField& appSettingsField(AppSettings::Key key) {
@@ -141,6 +143,12 @@ AppSettings::OAuthClient AppSettings::facebook() const {
 AppSettings::OAuthClient AppSettings::apple() const {
   return {value(Key::appleClientId), value(Key::appleClientSecret), value(Key::appleAuthorizeUrl),
           value(Key::appleTokenUrl)};
+}
+
+int AppSettings::printServerTimeoutMs(int fallback) const {
+  bool ok = false;
+  const int ms = value(Key::printServerTimeoutMs).toInt(&ok);
+  return ok && ms > 0 ? ms : fallback;
 }
 
 qint64 AppSettings::netMaxReplyBytes(qint64 fallback) const {
