@@ -55,6 +55,8 @@ constexpr std::array kAppSettingsFields{
     AppSettingsField{AppSettings::Key::storageAuthScheme, "storageAuthScheme", "ZANTRO_STORAGE_AUTH_SCHEME", ""},
     AppSettingsField{AppSettings::Key::storageHeaderPrefix, "storageHeaderPrefix", "ZANTRO_STORAGE_HEADER_PREFIX", ""},
     AppSettingsField{AppSettings::Key::allowLoopbackHttp, "allowLoopbackHttp", "ZANTRO_ALLOW_LOOPBACK_HTTP", ""},
+    AppSettingsField{AppSettings::Key::printServerTimeoutMs, "printServerTimeoutMs", "ZANTRO_PRINT_SERVER_TIMEOUT_MS",
+                     ""},
 };
 
 const AppSettingsField& appSettingsField(AppSettings::Key key) {
@@ -153,6 +155,12 @@ qint64 AppSettings::positiveNumber(Key key) const {
   const qint64 number = value(key).toLongLong(&ok);
   if (ok && number > 0) return number;
   return QString::fromLatin1(appSettingsField(key).fallback).toLongLong();
+}
+
+int AppSettings::printServerTimeoutMs(int fallback) const {
+  bool ok = false;
+  const int ms = value(Key::printServerTimeoutMs).toInt(&ok);
+  return ok && ms > 0 ? ms : fallback;
 }
 
 qint64 AppSettings::netMaxReplyBytes(qint64 fallback) const {

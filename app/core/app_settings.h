@@ -40,6 +40,7 @@ class AppSettings {
     storageAuthScheme,
     storageHeaderPrefix,
     allowLoopbackHttp,
+    printServerTimeoutMs,
   };
 
   struct OAuthClient {
@@ -99,6 +100,9 @@ class AppSettings {
   QString storageHeaderPrefix() const { return value(Key::storageHeaderPrefix).toLower(); }
   // "1": plain http is accepted for loopback hosts (local doubles in tests).
   bool allowLoopbackHttp() const { return value(Key::allowLoopbackHttp) == QStringLiteral("1"); }
+  // The longest silence of the print server a call waits through, in
+  // milliseconds; fallback when the setting is not a positive whole number.
+  int printServerTimeoutMs(int fallback) const;
 
  private:
   qint64 positiveNumber(Key key) const;

@@ -1,5 +1,7 @@
 #include "app/shell/print_services.h"
 
+#include "app/controls/dialog_layer.h"
+#include "app/controls/toast.h"
 #include "app/core/llog.h"
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/state/document_scope.h"
@@ -13,6 +15,7 @@
 #include "app/pages/print/label_export.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/print_panel.h"
+#include "app/pages/print/print_server.h"
 
 #include <QBuffer>
 #include <QPointer>
@@ -76,7 +79,10 @@ print::PrintPanelServices PrintServices::panelServices() {
   printerInfo_->build();
   print::PrintPanelServices services;
   // The panel's own queue list, asked for now and dropped with the panel.
-  services.printers = new print::PrinterList(kesto_, parts_.query);
+  print::PrinterList::Query query = parts_.query;
+  if (!query)
+    query = [](QString* error) { return platform::CupsPrinting::listPrinters(error, print::printServerLimits()); };
+  services.printers = new print::PrinterList(kesto_, std::move(query));
   services.ownPrinters = true;
   services.models = printerInfo_;
   services.maxPrintNum = [select = QPointer<print::SelectPrinterViewModel>(selectPrinter_)] {
@@ -92,8 +98,18 @@ print::PrintPanelServices PrintServices::panelServices() {
 }
 
 void PrintServices::openPanel(EditorBoard& board) {
-  print::showPrintTemplateDialog4(board.getLastState(), board.scope().excelRibbonModel(), true, panelServices(),
-                                  QString::fromLatin1(print::kPrintPanelTag));
+  const QString tag = QString::fromLatin1(print::kPrintPanelTag);
+  DialogLayer* layer = DialogLayer::instance();
+  EditTemplateViewModel* state = board.templateViewModel();
+  if (!state || board.isClosed() || (layer && layer->isOpen(tag))) {
+    showToastLocalize(QStringLiteral("printFailedRetry"));
+    return;
+  }
+  // The board as it stands now, unsaved edits included; the record keeps
+  // the open document's localUUID.
+  TemplateModel printed = state->getTemplateModel(board.allRibbon());
+  printed.localUUID = state->getLastState().localUUID;
+  print::showPrintTemplateDialog4(std::move(printed), board.scope().excelRibbonModel(), true, panelServices(), tag);
 }
 
 void PrintServices::reprint(const TemplateModel& record) {

@@ -1,10 +1,15 @@
 #include "platform/printing/cups_printing.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <cups/cups.h>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cups/cups.h>
+#include <sys/socket.h>
 
 namespace platform {
 
@@ -37,6 +42,117 @@ struct DestInfo {
 };
 
 QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// One connection to the print server for one call. libcups asks
+// `keepWaiting` each time the server has been silent for a poll interval;
+// the answer ends the wait on a cancel or once the silence reaches the
+// limit. Either stays in force for the rest of the call, so libcups's own
+// retries give up at once too.
+class ServerConnection {
+ public:
+  explicit ServerConnection(const ServerLimits& limits)
+      : cancel_(limits.cancel),
+        timeoutMs_(std::max(1, limits.timeoutMs)),
+        pollMs_(std::clamp(timeoutMs_ / 5, 10, 100)) {
+    clock_.start();
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs_, nullptr);
+    if (!http_) {
+      connectError_ = text(cupsLastErrorString());
+      return;
+    }
+    httpSetTimeout(http_, pollMs_ / 1000.0, &ServerConnection::keepWaiting, this);
+  }
+  ~ServerConnection() {
+    if (http_) httpClose(http_);
+  }
+  ServerConnection(const ServerConnection&) = delete;
+  ServerConnection& operator=(const ServerConnection&) = delete;
+
+  [[nodiscard]] http_t* http() const { return http_; }
+  [[nodiscard]] bool connected() const { return http_ != nullptr; }
+  [[nodiscard]] bool expired() const { return expired_; }
+  // A cancel that cut a wait short (one raised after the last answer
+  // leaves the call's result standing).
+  [[nodiscard]] bool canceled() const { return canceled_; }
+  // The server was cut short or never reached: its answer is not the cause.
+  [[nodiscard]] bool interrupted() const { return !http_ || expired_ || canceled(); }
+
+  // Why the last request failed, in words for the user.
+  [[nodiscard]] QString failure() const {
+    if (canceled()) return QStringLiteral("The print was cancelled.");
+    if (expired_)
+      return QStringLiteral("The print service gave no proper answer within %1 s.").arg(timeoutMs_ / 1000.0, 0, 'g', 3);
+    if (!http_) return QStringLiteral("The print service cannot be reached (%1).").arg(connectError_);
+    // A transport fault leaves an internal status whose text says nothing
+    // ("Success").
+    if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
+      const int error = httpError(http_);
+      if (error == 0 || error == EINVAL) return QStringLiteral("The print service sent an answer that cannot be read.");
+      return QStringLiteral("The connection to the print service broke off (%1).")
+          .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return text(cupsLastErrorString());
+  }
+  void mark(PrintJobResult& result) const {
+    result.timedOut = expired_;
+    result.canceled = canceled();
+  }
+
+ private:
+  static int keepWaiting(http_t*, void* data) { return static_cast<ServerConnection*>(data)->stillWaiting() ? 1 : 0; }
+  bool stillWaiting() {
+    if (cancel_ && cancel_->load()) canceled_ = true;
+    if (canceled_ || expired_) return false;
+    const qint64 now = clock_.elapsed();
+    // Calls a poll interval apart belong to one silence; a longer gap
+    // means the server said something in between.
+    if (lastCall_ < 0 || now - lastCall_ > 2 * pollMs_ + 50) silentSince_ = now - pollMs_;
+    lastCall_ = now;
+    expired_ = now - silentSince_ >= timeoutMs_;
+    return !expired_;
+  }
+
+  const std::atomic_bool* cancel_;
+  int timeoutMs_;
+  int pollMs_;
+  QElapsedTimer clock_;
+  qint64 lastCall_ = -1;
+  qint64 silentSince_ = 0;
+  bool expired_ = false;
+  bool canceled_ = false;
+  http_t* http_ = nullptr;
+  QString connectError_;
+};
+
+// The queue as the server describes it; nullptr and `error` when it has
+// none of that name or cannot be asked. The server is asked on the call's
+// own connection first: libcups's lookup of a name the server did not
+// confirm goes on to search on a default connection, which a silent
+// server would hold without a limit.
+cups_dest_t* findQueue(ServerConnection& c, const QString& printer, QString* error, int* status = nullptr) {
+  const auto fail = [&](const QString& why) -> cups_dest_t* {
+    if (error) *error = why;
+    if (status) *status = cupsLastError();
+    return nullptr;
+  };
+  if (!c.connected()) return fail(c.failure());
+  const QByteArray name = printer.toUtf8();
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   name.constData());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ipp_t* response = cupsDoRequest(c.http(), request, "/");
+  if (!response) return fail(c.failure());
+  ippDelete(response);
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    return fail(c.interrupted() ? c.failure()
+                                : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(cupsLastErrorString())));
+  cups_dest_t* dest = cupsGetNamedDest(c.http(), name.constData(), nullptr);
+  if (!dest) return fail(c.interrupted() ? c.failure() : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(cupsLastErrorString())));
+  return dest;
+}
 
 QString option(const cups_dest_t& dest, const char* name) {
   return text(cupsGetOption(name, dest.num_options, dest.options));
@@ -99,14 +215,34 @@ QString printJobStateName(PrintJobState state) {
   return QStringLiteral("unknown");
 }
 
-std::optional<QList<PrinterEntry>> CupsPrinting::listPrinters(QString* error) {
+namespace {
+
+// The queue's saved options without its own read-only attributes.
+QMap<QString, QString> optionsOf(const cups_dest_t& dest) {
+  QMap<QString, QString> out;
+  for (int i = 0; i < dest.num_options; ++i) {
+    const QString name = text(dest.options[i].name);
+    if (!isQueueAttribute(name)) out.insert(name, text(dest.options[i].value));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<QList<PrinterEntry>> CupsPrinting::listPrinters(QString* error, const ServerLimits& limits) {
+  ServerConnection c(limits);
+  if (!c.connected()) {
+    if (error) *error = c.failure();
+    return std::nullopt;
+  }
   DestList list;
-  list.count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list.dests);
+  list.count = cupsGetDests2(c.http(), &list.dests);
   const ipp_status_t status = cupsLastError();
   // No queue at all also reports "not found"; only a server that cannot be
   // reached is a failure.
-  if (list.count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND) {
-    if (error) *error = text(cupsLastErrorString());
+  if (c.interrupted() ||
+      (list.count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND)) {
+    if (error) *error = c.failure();
     return std::nullopt;
   }
   QList<PrinterEntry> out;
@@ -129,16 +265,11 @@ std::optional<QList<PrinterEntry>> CupsPrinting::listPrinters(QString* error) {
   return out;
 }
 
-QMap<QString, QString> CupsPrinting::savedOptions(const QString& printer) {
-  QMap<QString, QString> out;
+QMap<QString, QString> CupsPrinting::savedOptions(const QString& printer, const ServerLimits& limits) {
+  ServerConnection c(limits);
   NamedDest named;
-  named.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
-  if (!named.dest) return out;
-  for (int i = 0; i < named.dest->num_options; ++i) {
-    const QString name = text(named.dest->options[i].name);
-    if (!isQueueAttribute(name)) out.insert(name, text(named.dest->options[i].value));
-  }
-  return out;
+  named.dest = findQueue(c, printer, nullptr);
+  return named.dest ? optionsOf(*named.dest) : QMap<QString, QString>{};
 }
 
 QString CupsPrinting::customPageSize(const QSizeF& pageMm) {
@@ -147,17 +278,19 @@ QString CupsPrinting::customPageSize(const QSizeF& pageMm) {
 }
 
 PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
-                                       const QSizeF& pageMm) {
+                                       const QSizeF& pageMm, const ServerLimits& limits) {
   PrintJobResult result;
+  ServerConnection c(limits);
+  const auto failed = [&](const QString& why) {
+    result.error = c.interrupted() ? c.failure() : why;
+    c.mark(result);
+    return result;
+  };
   NamedDest named;
   const QByteArray printerName = printer.toUtf8();
-  named.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.constData(), nullptr);
-  if (!named.dest) {
-    result.ippStatus = cupsLastError();
-    result.error = QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(cupsLastErrorString()));
-    return result;
-  }
-  QMap<QString, QString> options = savedOptions(printer);
+  named.dest = findQueue(c, printer, &result.error, &result.ippStatus);
+  if (!named.dest) return failed(result.error);
+  QMap<QString, QString> options = optionsOf(*named.dest);
   if (!namesMedia(options) && pageMm.width() > 0 && pageMm.height() > 0)
     options.insert(QStringLiteral("PageSize"), customPageSize(pageMm));
   options.insert(QStringLiteral("copies"), QStringLiteral("1"));
@@ -169,39 +302,50 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
   auto freeOptions = [&] { cupsFreeOptions(numOptions, rawOptions); };
 
   DestInfo info;
-  info.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, named.dest);
+  info.info = cupsCopyDestInfo(c.http(), named.dest);
+  if (!info.info) {
+    freeOptions();
+    result.ippStatus = cupsLastError();
+    return failed(text(cupsLastErrorString()));
+  }
   int jobId = 0;
   const QByteArray titleBytes = title.toUtf8();
   ipp_status_t status =
-      cupsCreateDestJob(CUPS_HTTP_DEFAULT, named.dest, info.info, &jobId, titleBytes.constData(), numOptions, rawOptions);
+      cupsCreateDestJob(c.http(), named.dest, info.info, &jobId, titleBytes.constData(), numOptions, rawOptions);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {
     result.ippStatus = status;
-    result.error = text(cupsLastErrorString());
-    result.serverBusy = status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
-                        result.error.contains(QLatin1String("Too many"), Qt::CaseInsensitive);
+    const QString why = text(cupsLastErrorString());
+    result.serverBusy = !c.interrupted() && status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
+                        why.contains(QLatin1String("Too many"), Qt::CaseInsensitive);
     freeOptions();
-    return result;
+    return failed(why);
   }
-  http_status_t http = cupsStartDestDocument(CUPS_HTTP_DEFAULT, named.dest, info.info, jobId, titleBytes.constData(),
+  http_status_t http = cupsStartDestDocument(c.http(), named.dest, info.info, jobId, titleBytes.constData(),
                                              CUPS_FORMAT_PDF, 0, nullptr, 1);
   freeOptions();
   if (http == HTTP_STATUS_CONTINUE)
-    http = cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size()));
-  const ipp_status_t finish = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, named.dest, info.info);
+    http = cupsWriteRequestData(c.http(), pdf.constData(), static_cast<size_t>(pdf.size()));
+  const ipp_status_t finish = cupsFinishDestDocument(c.http(), named.dest, info.info);
   result.jobId = jobId;
   result.ippStatus = finish;
-  if (http != HTTP_STATUS_CONTINUE || finish > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    result.error = text(cupsLastErrorString());
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, named.dest, jobId);
-    return result;
+  if (c.interrupted() || http != HTTP_STATUS_CONTINUE || finish > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const QString why = text(cupsLastErrorString());
+    // The call's connection may be cut: the job is ended on a fresh one,
+    // bounded like the call but no longer cancellable.
+    ServerConnection ending({.timeoutMs = limits.timeoutMs});
+    if (ending.connected()) cupsCancelJob2(ending.http(), printerName.constData(), jobId, 0);
+    return failed(why);
   }
+  c.mark(result);
   result.ok = true;
   return result;
 }
 
-PrintJobState CupsPrinting::jobState(const QString& printer, int jobId) {
+PrintJobState CupsPrinting::jobState(const QString& printer, int jobId, const ServerLimits& limits) {
+  ServerConnection c(limits);
+  if (!c.connected()) return PrintJobState::unknown;
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  const int count = cupsGetJobs2(c.http(), &jobs, printer.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
   PrintJobState state = PrintJobState::unknown;
   for (int i = 0; i < count; ++i) {
     if (jobs[i].id != jobId) continue;
@@ -219,24 +363,23 @@ PrintJobState CupsPrinting::jobState(const QString& printer, int jobId) {
   return state;
 }
 
-std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QString& printer, QString* error) {
+std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QString& printer, QString* error,
+                                                                       const ServerLimits& limits) {
+  ServerConnection c(limits);
   NamedDest named;
-  named.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
-  if (!named.dest) {
-    if (error) *error = QStringLiteral("No print queue named \"%1\"").arg(printer);
-    return std::nullopt;
-  }
+  named.dest = findQueue(c, printer, error);
+  if (!named.dest) return std::nullopt;
   DestInfo info;
-  info.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, named.dest);
+  info.info = cupsCopyDestInfo(c.http(), named.dest);
   if (!info.info) {
-    if (error) *error = text(cupsLastErrorString());
+    if (error) *error = c.failure();
     return std::nullopt;
   }
-  const QMap<QString, QString> saved = savedOptions(printer);
+  const QMap<QString, QString> saved = optionsOf(*named.dest);
   QList<PrinterOptionChoice> out;
   for (const QString& name : kDialogOptions) {
     const QByteArray key = name.toUtf8();
-    ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, named.dest, info.info, key.constData());
+    ipp_attribute_t* supported = cupsFindDestSupported(c.http(), named.dest, info.info, key.constData());
     if (!supported) continue;
     PrinterOptionChoice choice;
     choice.name = name;
@@ -247,7 +390,7 @@ std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QStr
     if (choice.values.isEmpty()) continue;
     if (saved.contains(name)) {
       choice.current = saved.value(name);
-    } else if (ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, named.dest, info.info, key.constData())) {
+    } else if (ipp_attribute_t* def = cupsFindDestDefault(c.http(), named.dest, info.info, key.constData())) {
       choice.current = attributeText(def, 0);
     }
     out.append(choice);
@@ -255,7 +398,8 @@ std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QStr
   return out;
 }
 
-bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error) {
+bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error,
+                               const ServerLimits& limits) {
   // libcups writes the user's choices into ~/.cups/lpoptions; the folder
   // may not exist yet.
   const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
@@ -267,12 +411,17 @@ bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QStri
       return false;
     }
   }
+  ServerConnection c(limits);
+  if (!c.connected()) {
+    if (error) *error = c.failure();
+    return false;
+  }
   DestList list;
-  list.count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list.dests);
+  list.count = cupsGetDests2(c.http(), &list.dests);
   const QByteArray name = printer.toUtf8();
   cups_dest_t* dest = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
   if (!dest) {
-    if (error) *error = QStringLiteral("No print queue named \"%1\"").arg(printer);
+    if (error) *error = c.interrupted() ? c.failure() : QStringLiteral("No print queue named \"%1\"").arg(printer);
     return false;
   }
   for (auto it = options.cbegin(); it != options.cend(); ++it) {
@@ -287,8 +436,8 @@ bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QStri
     }
     dest->num_options = cupsAddOption(key.constData(), value.constData(), dest->num_options, &dest->options);
   }
-  if (cupsSetDests2(CUPS_HTTP_DEFAULT, list.count, list.dests) != 0) {
-    if (error) *error = text(cupsLastErrorString());
+  if (cupsSetDests2(c.http(), list.count, list.dests) != 0) {
+    if (error) *error = c.failure();
     return false;
   }
   return true;

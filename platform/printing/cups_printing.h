@@ -2,17 +2,29 @@
 // A small layer over libcups: the system's print queues, their saved
 // options, one PDF document per job, and the state of a job. Every call
 // blocks on the print server; callers off the UI thread run them on a
-// worker (each thread keeps its own server connection inside libcups).
-// The server is the one libcups finds (CUPS_SERVER, client.conf, the
-// local default).
+// worker. Each call opens a connection of its own, so a server that stops
+// answering ends the call after its time limit and a cancel ends it at
+// once. The server is the one libcups finds for the calling thread
+// (CUPS_SERVER, client.conf, the local default).
 #include <QList>
 #include <QMap>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 
 namespace platform {
+
+inline constexpr int kDefaultServerTimeoutMs = 15000;
+
+// How long a call may wait on the print server: each time it waits for
+// the server, at most `timeoutMs` of silence; a raised `cancel` ends the
+// wait at once.
+struct ServerLimits {
+  int timeoutMs = kDefaultServerTimeoutMs;
+  const std::atomic_bool* cancel = nullptr;
+};
 
 // A print queue as the printer list hands it on.
 struct PrinterEntry {
@@ -34,6 +46,8 @@ struct PrintJobResult {
   // The server holds as many active jobs as it allows ("Too many active
   // jobs."): not a failure of the job, a signal to wait and send it again.
   bool serverBusy = false;
+  bool timedOut = false;  // the server said nothing for the time limit
+  bool canceled = false;  // the caller's cancel ended it (no job left behind)
 };
 
 enum class PrintJobState { pending, held, processing, stopped, canceled, aborted, completed, unknown };
@@ -52,30 +66,32 @@ class CupsPrinting {
  public:
   // The queues in the server's order; nullopt and `error` when the server
   // cannot be asked (a server without queues gives an empty list).
-  static std::optional<QList<PrinterEntry>> listPrinters(QString* error = nullptr);
+  static std::optional<QList<PrinterEntry>> listPrinters(QString* error = nullptr, const ServerLimits& limits = {});
 
   // The options saved for the queue (lpoptions of the user, then of the
   // system), without the queue's own read-only attributes.
-  static QMap<QString, QString> savedOptions(const QString& printer);
+  static QMap<QString, QString> savedOptions(const QString& printer, const ServerLimits& limits = {});
 
   // Sends `pdf` as one job named `title` with one copy. The queue's saved
   // options apply; the page size of `pageMm` is added only when they name
-  // no media of their own.
+  // no media of their own. A job the server took only in part (a cancel,
+  // a time limit) is cancelled on the server.
   static PrintJobResult submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
-                                  const QSizeF& pageMm);
+                                  const QSizeF& pageMm, const ServerLimits& limits = {});
 
   // The job's state on the server; unknown when the server has no such job
   // (a finished job whose history is not kept).
-  static PrintJobState jobState(const QString& printer, int jobId);
+  static PrintJobState jobState(const QString& printer, int jobId, const ServerLimits& limits = {});
 
   // The options the settings dialog offers for the queue: those of
   // `kDialogOptions` for which the server lists supported values.
-  static std::optional<QList<PrinterOptionChoice>> optionChoices(const QString& printer,
-                                                                  QString* error = nullptr);
+  static std::optional<QList<PrinterOptionChoice>> optionChoices(const QString& printer, QString* error = nullptr,
+                                                                  const ServerLimits& limits = {});
   // Stores `options` as the queue's saved defaults for the user (other
   // saved options of the queue stay). The user's folder for them is made
   // first. False and `error` when nothing could be written.
-  static bool saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error = nullptr);
+  static bool saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error = nullptr,
+                          const ServerLimits& limits = {});
 
   // "PageSize=Custom.WxHmm" text for a page size (two decimals at most).
   static QString customPageSize(const QSizeF& pageMm);

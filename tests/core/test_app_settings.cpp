@@ -91,13 +91,13 @@ class AppSettingsTest : public QObject {
 
   void everySettingHasItsOwnNames() {
     QSet<QString> json, env;
-    for (int k = int(AppSettings::Key::baseUrl); k <= int(AppSettings::Key::allowLoopbackHttp); ++k) {
+    for (int k = int(AppSettings::Key::baseUrl); k <= int(AppSettings::Key::printServerTimeoutMs); ++k) {
       const auto key = AppSettings::Key(k);
       json.insert(AppSettings::jsonKey(key));
       QVERIFY(AppSettings::envName(key).startsWith("ZANTRO_"));
       env.insert(AppSettings::envName(key));
     }
-    const int count = int(AppSettings::Key::allowLoopbackHttp) + 1;
+    const int count = int(AppSettings::Key::printServerTimeoutMs) + 1;
     QCOMPARE(json.size(), count);
     QCOMPARE(env.size(), count);
   }

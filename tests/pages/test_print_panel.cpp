@@ -2,7 +2,9 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"
+#include "app/core/app_settings.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
@@ -12,6 +14,7 @@
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
 #include "print_fixture.h"
+#include "support/mute_print_server.h"
 #include "support/pdf_oracle.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
@@ -68,13 +71,14 @@ class PrintPanelTest : public QObject {
   std::unique_ptr<print::PrinterList> printers_;
   FixedModels models_;
 
+  // Without a sink the jobs go to the print server.
   print::PrintTemplateDialog4* open(const TemplateModel& t, std::optional<ExcelRibbonModel> binding,
                                     std::shared_ptr<RecordingSink> sink, double maxPrintNum = 99) {
     print::PrintPanelServices services;
     services.printers = printers_.get();
     services.models = &models_;
     services.maxPrintNum = [maxPrintNum] { return maxPrintNum; };
-    services.sinkFor = [sink](const QString&) { return sink; };
+    if (sink) services.sinkFor = [sink](const QString&) { return sink; };
     services.renderWorkers = 2;
     const QString tag = print::showPrintTemplateDialog4(t, std::move(binding), false, services);
     (void)window_->waitSettled();
@@ -91,6 +95,11 @@ class PrintPanelTest : public QObject {
     W* w = panel->findChild<W*>(QString::fromLatin1(name));
     if (!w) qWarning("no %s", name);
     return w;
+  }
+  bool toastShows(const QString& key) const {
+    for (QWidget* w : window_->layer->openContents(LayerEntryKind::toast))
+      if (auto* box = qobject_cast<ToastTextBox*>(w); box && box->textView()->text() == key) return true;
+    return false;
   }
   static void tap(QWidget* w) {
     QVERIFY(w && w->isVisible());
@@ -273,15 +282,119 @@ class PrintPanelTest : public QObject {
     }
     QCOMPARE(codes, (QStringList{"2", "3", "4", "2", "3", "4"}));
 
+    // The run ends on its last page; mirror off shows it unflipped.
+    QCOMPARE(panel->pages().state().index, qint64(4));
     tap(child<QWidget>(panel, "mirrorSwitch"));
     QVERIFY(!panel->printMirror());
-    QCOMPARE(panel->preview()->shownPicture(), unmirrored);
+    QCOMPARE(panel->preview()->shownPicture(), panel->pagePicture(4));
+    QVERIFY(leftHeaviness(panel->preview()->shownPicture()) > 0);
     tap(child<QWidget>(panel, "range_all"));
     QCOMPARE(panel->pages().getPrintRange(), (QList<qint64>{1, 2, 3, 4, 5}));
     // New copies reset the range to every row: the fields show it.
     tap(child<InputNumWidget>(panel, "copiesInput")->qty()->plusButton());
     QCOMPARE(child<InputNumWidget>(panel, "rangeStart")->qty()->text(), QStringLiteral("1"));
     QCOMPARE(child<InputNumWidget>(panel, "rangeEnd")->qty()->text(), QStringLiteral("5"));
+  }
+
+  // The label keeps its aspect in the preview, centred, whatever its
+  // shape; the painted label fills exactly that box.
+  void previewKeepsTheAspect_data() {
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::newRow("5 x 5") << 5.0 << 5.0;
+    QTest::newRow("50 x 30") << 50.0 << 30.0;
+    QTest::newRow("30 x 50") << 30.0 << 50.0;
+    QTest::newRow("100 x 20") << 100.0 << 20.0;
+  }
+  void previewKeepsTheAspect() {
+    QFETCH(double, w);
+    QFETCH(double, h);
+    print::PrintTemplateDialog4* panel = open(labelWith({code128(0, false)}, w, h), std::nullopt,
+                                              std::make_shared<RecordingSink>());
+    QVERIFY(panel);
+    print::PrintPreview* preview = panel->preview();
+    const QRect box = preview->pictureRect();
+    QVERIFY(!box.isEmpty());
+    QVERIFY(QRect(QPoint(), preview->size()).contains(box));
+    // Enlarged by the preview's scale, or shrunk until it fits.
+    const QSizeF dots(preview->shownPicture().size());
+    const double scale = print::PrintPreview::scaleFor(dots);
+    if (scale > 1)
+      QVERIFY(qAbs(box.width() - dots.width() * scale) <= 1 || box.height() >= preview->height() - 1);
+    else
+      QVERIFY(box.width() >= preview->width() - 1 || box.height() >= preview->height() - 1);
+    QVERIFY2(qAbs(box.height() - box.width() * h / w) <= 1.0,
+             qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+    QVERIFY(qAbs(box.left() - (preview->width() - box.right() - 1)) <= 1);
+    QVERIFY(qAbs(box.top() - (preview->height() - box.bottom() - 1)) <= 1);
+
+    // A black label of the same size paints exactly that box.
+    QImage black(preview->shownPicture().size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    preview->setPicture(black, false);
+    QImage shown(preview->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    preview->render(&shown);
+    QRect dark;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (qGray(shown.pixel(x, y)) < 128) dark |= QRect(x, y, 1, 1);
+    QCOMPARE(dark, box);
+  }
+
+  // After a run the preview shows the run's last page.
+  void runEndsOnTheLastPage() {
+    auto sink = std::make_shared<RecordingSink>();
+    QVERIFY(printers_->updateCurrentPrint("zlab"));
+    print::PrintTemplateDialog4* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
+    typeAndEnter(child<InputNumWidget>(panel, "copiesInput"), "5");
+    QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("1 / 5"));
+    const print::RunOutcome outcome = printAndWait(panel);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(sink->documents().size(), 5);
+    QCOMPARE(panel->pages().state().index, qint64(5));
+    QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("5 / 5"));
+    QCOMPARE(panel->preview()->shownPicture(), panel->pagePicture(5));
+  }
+
+  // A print server that takes the job and says nothing: the run ends after
+  // the setting's time limit, the notice comes with the cause under the
+  // print button. A cancel ends such a run at once under a long limit.
+  void silentServerEndsTheRun() {
+    ztest::MutePrintServer server{ztest::MutePrintServer::Mode::silent};
+    QVERIFY(server.isListening());
+    ztest::MutePrintServer::Scope scope(server.address());
+    const AppSettings before = AppSettings::instance();
+    AppSettings limited = before;
+    limited.setValue(AppSettings::Key::printServerTimeoutMs, QStringLiteral("300"));
+    AppSettings::setInstance(limited);
+    QVERIFY(printers_->updateCurrentPrint("zlab"));
+    print::PrintTemplateDialog4* panel = open(labelWith({code128(0, false)}), std::nullopt, nullptr);
+    QVERIFY(panel);
+    const print::RunOutcome outcome = printAndWait(panel);
+    AppSettings::setInstance(before);
+    QVERIFY(!outcome.ok);
+    QVERIFY(!outcome.canceled);
+    QVERIFY2(outcome.error.contains("gave no proper answer within 0.3 s"), qPrintable(outcome.error));
+    QCOMPARE(panel->runStatus(), outcome.error);
+    QVERIFY(child<QWidget>(panel, "printRunStatus")->isVisible());
+    QVERIFY(toastShows(QStringLiteral("printFailedRetry")));
+    QVERIFY(server.bytesReceived() > 0);
+
+    // The default limit (15 s) holds the next run; the progress box's
+    // cancel ends it while the server is still silent.
+    const qint64 heard = server.bytesReceived();
+    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    tap(child<QWidget>(panel, "printButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(server.bytesReceived() > heard, 10000);
+    QWidget* box = window_->layer->openContent(QString::fromLatin1(print::kPrintProgressTag));
+    QVERIFY(box);
+    tap(box->findChild<QWidget*>(QStringLiteral("printCancel")));
+    QVERIFY(done.wait(12000));
+    const print::RunOutcome canceled = done.at(0).at(0).value<print::RunOutcome>();
+    QVERIFY(canceled.canceled);
+    QVERIFY(!canceled.ok);
+    QCOMPARE(panel->runStatus(), QString());
   }
 
   // A job the sink refuses stops the run: not a success, the count handed

@@ -199,7 +199,7 @@ class PrintRunTest : public QObject {
     QFETCH(double, dpi);
     QFETCH(int, width);
     QFETCH(QList<int>, heights);
-    print::PrintRun run(plainSettings(labelOf(40, 30, 0), 3, dpi), std::make_shared<print::CupsJobSink>(queue));
+    print::PrintRun run(plainSettings(labelOf(40, 30, 0), 3, dpi), std::make_shared<print::CupsJobSink>(queue, "Jar\n"));
     QSignalSpy progress(&run, &print::PrintRun::progress);
     const print::RunOutcome out = runToEnd(run);
     QVERIFY2(out.ok, qPrintable(out.error));
@@ -210,7 +210,7 @@ class PrintRunTest : public QObject {
     const auto jobs = cupsd_.jobs(queue);
     QCOMPARE(jobs.size(), 3);
     for (const auto& job : jobs) {
-      QCOMPARE(job.title, QStringLiteral("Document"));
+      QCOMPARE(job.title, QStringLiteral("Jar"));  // the template's name, its line break dropped
       QCOMPARE(job.copies, 1);
       const QString file = ztest::writeBytes(dir_.path(), queue + QString::number(job.id) + ".pdf", job.document);
       const ztest::PdfFacts facts = ztest::pdfFacts(file);

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
 
 namespace printer_settings_test {
 
@@ -21,6 +25,23 @@ QByteArray smallPdf() {
   QImage white(QSize(80, 60), QImage::Format_RGB32);
   white.fill(Qt::white);
   return platform::imagesToPdf(platform::PdfPageFormat::fromMm(10, 7.5), {white}, 203).value_or(QByteArray());
+}
+
+// The lines a call writes on the process's standard error.
+QList<QByteArray> standardErrorOf(const std::function<void()>& call) {
+  QTemporaryFile file;
+  if (!file.open()) return {"<no file>"};
+  std::cerr.flush();
+  std::fflush(stderr);
+  const int saved = dup(2);
+  dup2(file.handle(), 2);
+  call();
+  std::cerr.flush();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  file.seek(0);
+  return file.readAll().split('\n');
 }
 
 class PrinterSettingsTest : public QObject {
@@ -87,6 +108,25 @@ class PrinterSettingsTest : public QObject {
     print::openPrinterSettings(QStringLiteral("zset"));
     print::openPrinterSettings(QStringLiteral("Büro 2"));
     QCOMPARE(opened, QStringList({"zset", "Büro 2"}));
+  }
+
+  // The host's own opener with the empty name: the line on standard
+  // error in every build (the log is silent in release), no dialog, and
+  // the success reply.
+  void emptyNameOnStandardError() {
+    auto& channels = platform::MethodChannels::instance();
+    const auto reset = qScopeGuard([&channels] { channels.resetForTesting(); });
+    print::installPrinterSettingsChannel();
+    platform::MethodReply reply;
+    const QList<QByteArray> lines = standardErrorOf([&] {
+      reply = channels.invoke(QString::fromLatin1(print::kPrinterSettingsChannel),
+                              QString::fromLatin1(print::kOpenPrinterSettings),
+                              QVariantMap{{QStringLiteral("printerName"), QString()}});
+    });
+    QVERIFY2(lines.contains("Invalid printer name."), lines.join('|').constData());
+    QCOMPARE(int(reply.kind), int(print::ChannelReply::Kind::success));
+    QCOMPARE(reply.value, QVariant(true));
+    QVERIFY(!qApp->activeModalWidget());
   }
 
   // Cancel writes nothing (the file byte for byte as before); OK stores the

@@ -1,11 +1,14 @@
 #include "platform/pdf/image_pdf.h"
 #include "platform/printing/cups_printing.h"
 #include "support/pdf_oracle.h"
+#include "support/mute_print_server.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
 
 #include <QFile>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 namespace {
 
@@ -18,6 +21,17 @@ QByteArray onePagePdf(QSizeF mm) {
 QByteArray fileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs `call` on a thread of its own (libcups reads CUPS_SERVER once per
+// thread) while this thread serves the test's server doubles.
+template <class Call>
+auto onOwnThread(Call call) {
+  decltype(call()) result{};
+  std::unique_ptr<QThread> thread(QThread::create([&result, &call] { result = call(); }));
+  thread->start();
+  if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 60000)) qFatal("a call to the print server never ended");
+  return result;
 }
 
 }  // namespace
@@ -161,6 +175,109 @@ class CupsBusyTest : public QObject {
   }
 };
 
+// Servers that take the connection and never answer properly: each call
+// ends after the setting's time limit (or at once on a cancel) and says
+// why, where libcups alone waits minutes and blames the queue.
+class CupsLimitsTest : public QObject {
+  Q_OBJECT
+  static constexpr platform::ServerLimits kShort{.timeoutMs = 300};
+
+ private slots:
+  // libcups answers a reply that is no HTTP by asking again on a new
+  // connection, so garbage ends either way: unreadable, or no proper
+  // answer in time.
+  void brokenServers_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("silent") << int(ztest::MutePrintServer::Mode::silent)
+                            << "The print service gave no proper answer within 0.3 s.";
+    QTest::newRow("garbage") << int(ztest::MutePrintServer::Mode::garbage) << "The print service ";
+  }
+  void brokenServers() {
+    QFETCH(int, mode);
+    QFETCH(QString, cause);
+    ztest::MutePrintServer server{ztest::MutePrintServer::Mode(mode)};
+    QVERIFY(server.isListening());
+    ztest::MutePrintServer::Scope scope(server.address());
+
+    const auto listed = onOwnThread([] {
+      QString error;
+      const bool ok = platform::CupsPrinting::listPrinters(&error, kShort).has_value();
+      return std::pair{ok, error};
+    });
+    QVERIFY(!listed.first);
+    QVERIFY2(listed.second.startsWith(cause), qPrintable(listed.second));
+
+    const platform::PrintJobResult job = onOwnThread(
+        [] { return platform::CupsPrinting::submitPdf("zlab", "Jar", onePagePdf({40, 30}), {40, 30}, kShort); });
+    QVERIFY(!job.ok);
+    QVERIFY(!job.canceled);
+    QVERIFY2(job.error.startsWith(cause), qPrintable(job.error));
+    QCOMPARE(job.timedOut, job.error.contains("within"));
+    QVERIFY2(!job.error.contains("does not exist"), qPrintable(job.error));
+    QVERIFY(server.bytesReceived() > 0);
+  }
+
+  // A cancel ends a call that waits on a silent server long before its
+  // limit, and says so.
+  void cancelEndsTheWait() {
+    ztest::MutePrintServer server{ztest::MutePrintServer::Mode::silent};
+    ztest::MutePrintServer::Scope scope(server.address());
+    std::atomic_bool cancel{false};
+    std::unique_ptr<QThread> thread;
+    platform::PrintJobResult job;
+    thread.reset(QThread::create([&] {
+      job = platform::CupsPrinting::submitPdf("zlab", "Jar", onePagePdf({40, 30}), {40, 30},
+                                              {.timeoutMs = 600000, .cancel = &cancel});
+    }));
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(server.bytesReceived() > 0, 20000);
+    cancel.store(true);
+    QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 30000);
+    QVERIFY(!job.ok);
+    QVERIFY(job.canceled);
+    QVERIFY(!job.timedOut);
+    QCOMPARE(job.error, QStringLiteral("The print was cancelled."));
+  }
+};
+
+// A job whose document is held back on its way is in progress on a real
+// server: a cancel ends it there too, and the queue prints nothing.
+class CupsCancelInProgressTest : public QObject {
+  Q_OBJECT
+  ztest::PrivateCupsd cupsd_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(cupsd_.start(), qPrintable(cupsd_.error()));
+    QVERIFY(cupsd_.addQueue("zheld"));
+  }
+  void cancelEndsTheJobOnTheServer() {
+    ztest::MutePrintServer proxy{ztest::MutePrintServer::Mode::holdDocuments, cupsd_.socketPath()};
+    std::atomic_bool cancel{false};
+    platform::PrintJobResult job;
+    std::unique_ptr<QThread> thread;
+    {
+      ztest::MutePrintServer::Scope scope(proxy.address());
+      thread.reset(QThread::create([&] {
+        job = platform::CupsPrinting::submitPdf("zheld", "Jar", onePagePdf({40, 30}), {40, 30},
+                                                {.timeoutMs = 600000, .cancel = &cancel});
+      }));
+      thread->start();
+      QTRY_VERIFY_WITH_TIMEOUT(proxy.heldDocuments() == 1, 20000);
+      cancel.store(true);
+      QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 30000);
+    }
+    QVERIFY(job.canceled);
+    QVERIFY(job.jobId > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(platform::CupsPrinting::jobState("zheld", job.jobId), platform::PrintJobState::canceled,
+                              20000);
+    QVERIFY(cupsd_.jobs("zheld").isEmpty());
+  }
+};
+
 ZANTRO_TEST(CupsPrintingTest)
+ZANTRO_TEST(CupsLimitsTest)
+ZANTRO_TEST(CupsCancelInProgressTest)
 ZANTRO_TEST(CupsBusyTest)
 #include "test_cups_printing.moc"

@@ -96,17 +96,24 @@ double PrintPreview::scaleFor(const QSizeF& labelDots) {
   return std::min(uiRatio(528) / labelDots.width(), uiRatio(500) / labelDots.height());
 }
 
+QRect PrintPreview::pictureRect() const {
+  if (picture_.isNull() || width() <= 0 || height() <= 0) return {};
+  const QSizeF dots(picture_.size());
+  const double scale = scaleFor(dots);
+  QSizeF shown = scale > 1 ? dots * scale : dots;
+  // Whatever does not fit is shrunk as a whole, so the label keeps its
+  // aspect; whole pixels, so the drawn label has exactly this box.
+  if (shown.width() > width() || shown.height() > height()) shown = dots.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+  const int w = std::clamp(qRound(shown.width()), 1, width());
+  const int h = std::clamp(qRound(shown.height()), 1, height());
+  return {(width() - w) / 2, (height() - h) / 2, w, h};
+}
+
 void PrintPreview::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QSizeF dots(picture_.size());
-  const double scale = scaleFor(dots);
-  QSizeF shown = scale > 1 ? dots * scale : dots.scaled(QSizeF(size()), Qt::KeepAspectRatio);
-  shown = shown.boundedTo(QSizeF(size()).scaled(shown, Qt::KeepAspectRatio));
-  QRectF box(QPointF(), shown);
-  box.moveCenter(QRectF(rect()).center());
-  p.drawImage(box, shownPicture());
+  p.drawImage(pictureRect(), shownPicture());
 }
 
 namespace {
@@ -170,6 +177,8 @@ ArrowDirection arrowOf(qint64 rotation) {
     return ArrowDirection::up;
   }
 }
+
+constexpr QRgb kRunFailedColor = 0xFFD93025;
 
 const char* const kRangeKeys[] = {"all", "currentPage", "customRange"};
 constexpr PrintRangeType kRangeTypes[] = {PrintRangeType::all, PrintRangeType::once, PrintRangeType::custom};
@@ -372,7 +381,19 @@ QWidget* PrintTemplateDialog4::printerColumn() {
                                       .width = 200});
   printButton->setObjectName(QStringLiteral("printButton"));
   v->addWidget(printButton, 0, Qt::AlignHCenter);
+  runStatus_ = new TextLocalize(QString(), {.color = QColor::fromRgba(kRunFailedColor), .fontSize = 14, .maxLines = 3,
+                                            .textAlign = Qt::AlignHCenter | Qt::AlignTop});
+  runStatus_->setObjectName(QStringLiteral("printRunStatus"));
+  runStatus_->hide();
+  v->addWidget(runStatus_);
   return column;
+}
+
+QString PrintTemplateDialog4::runStatus() const { return runStatus_->isHidden() ? QString() : runStatus_->text(); }
+
+void PrintTemplateDialog4::showRunStatus(const QString& cause) {
+  runStatus_->setText(cause);
+  runStatus_->setVisible(!cause.isEmpty());
 }
 
 QWidget* PrintTemplateDialog4::previewColumn() {
@@ -557,6 +578,8 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   settings.dpi = dpi;
   settings.workers = services_.renderWorkers;
   settings.plan.range = pages_->getPrintRange();
+  std::optional<qint64> lastPage;
+  if (!settings.plan.range.isEmpty()) lastPage = settings.plan.range.last();
   settings.plan.copies = copies;
   settings.plan.perPage = content_->hasSerialOrExcel();
   settings.plan.collated = content_->hasExcel();
@@ -568,10 +591,11 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   }
   const qint64 total = settings.plan.jobPages().size();
   std::shared_ptr<JobSink> sink =
-      services_.sinkFor ? services_.sinkFor(printer.name) : std::make_shared<CupsJobSink>(printer.name);
+      services_.sinkFor ? services_.sinkFor(printer.name) : std::make_shared<CupsJobSink>(printer.name, templateModel_.name);
   run_ = std::make_unique<PrintRun>(std::move(settings), std::move(sink));
 
-  // The progress box: "i / N" and a cancel that stops after the current job.
+  // The progress box: "i / N" and a cancel that ends the job being handed
+  // over and sends nothing after it.
   auto* box = new RoundedBox(kWhiteColor, 10);
   box->setFixedSize(qRound(uiRatio(260)), qRound(uiRatio(140)));
   auto* v = new QVBoxLayout(box);
@@ -600,7 +624,7 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
     if (text) text->setText(QStringLiteral("%1 / %2").arg(done).arg(all));
     pages_->updateCureentIdx(done);
   });
-  connect(run, &PrintRun::finished, this, [this, copies](const RunOutcome& outcome) {
+  connect(run, &PrintRun::finished, this, [this, copies, lastPage](const RunOutcome& outcome) {
     dismissDialog(QString::fromLatin1(kPrintProgressTag));
     lastOutcome_ = outcome;
     // Only prints that happened are counted: a stopped or refused run
@@ -609,6 +633,9 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
       if (const auto record = lastOpenRecord(templateModel_, copies)) services_.addLastOpen(*record);
     }
     pages_->updateCureentIdx(outcome.handedOver);
+    // The preview ends on the last page of the run, as after its pages
+    // were made one by one.
+    if (lastPage) pages_->updateIndex(*lastPage);
     if (!outcome.ok && !outcome.canceled) {
       llog().w(QStringLiteral("print run stopped after %1 of %2 jobs: %3")
                    .arg(outcome.handedOver)
@@ -616,6 +643,8 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
                    .arg(outcome.error));
       showToastLocalize(QStringLiteral("printFailedRetry"));
     }
+    // The cause stays in the panel beside the short notice.
+    showRunStatus(outcome.ok || outcome.canceled ? QString() : outcome.error);
     // The run's threads are done once it reports its end.
     std::unique_ptr<PrintRun> ended = std::move(run_);
     ended.release()->deleteLater();

@@ -82,6 +82,8 @@ class PrintPreview : public QWidget {
   [[nodiscard]] QImage shownPicture() const;
   // The preview's scale: above 1 the label is enlarged by it.
   [[nodiscard]] static double scaleFor(const QSizeF& labelDots);
+  // Where the label is drawn: centred, its aspect kept, inside the box.
+  [[nodiscard]] QRect pictureRect() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -108,6 +110,8 @@ class PrintTemplateDialog4 : public QWidget {
   [[nodiscard]] bool pageBarShown() const;
   [[nodiscard]] bool isPrinting() const { return run_ != nullptr || waitingForPictures_; }
   [[nodiscard]] const std::optional<RunOutcome>& lastOutcome() const { return lastOutcome_; }
+  // What the panel says under its print button: why the last run failed.
+  [[nodiscard]] QString runStatus() const;
 
   // The run behind the print button (it waits 300 ms before calling this).
   void printImage();
@@ -127,6 +131,7 @@ class PrintTemplateDialog4 : public QWidget {
   void chooseRange(PrintRangeType type);
   [[nodiscard]] QStringList webPictures() const;
   void startRun(const platform::PrinterEntry& printer);
+  void showRunStatus(const QString& cause);
 
   TemplateModel templateModel_;
   std::optional<ExcelRibbonModel> excel_;
@@ -150,6 +155,7 @@ class PrintTemplateDialog4 : public QWidget {
   PrintPreview* preview_ = nullptr;
   QWidget* pageBar_ = nullptr;
   TextLocalize* pageText_ = nullptr;
+  TextLocalize* runStatus_ = nullptr;
   std::unique_ptr<PrintRun> run_;
   bool waitingForPictures_ = false;  // a print asked for waits for its web pictures
   std::optional<RunOutcome> lastOutcome_;

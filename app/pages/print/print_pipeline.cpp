@@ -3,6 +3,7 @@
 #include "app/core/json_writer.h"
 #include "app/model/ribbon_enum.h"
 #include "app/pages/print/print_page.h"
+#include "app/pages/print/print_server.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
 
@@ -88,8 +89,11 @@ QList<qint64> RunPlan::jobPages() const {
   return out;
 }
 
+CupsJobSink::CupsJobSink(QString printer, const QString& templateName)
+    : printer_(std::move(printer)), title_(jobTitle(templateName)) {}
+
 platform::PrintJobResult CupsJobSink::submit(const QByteArray& pdf, const QSizeF& pageMm) {
-  return platform::CupsPrinting::submitPdf(printer_, QStringLiteral("Document"), pdf, pageMm);
+  return platform::CupsPrinting::submitPdf(printer_, title_, pdf, pageMm, printServerLimits(&canceled_));
 }
 
 QImage makePageImage(const RunSettings& s, qint64 page, QString* error) {
@@ -204,7 +208,10 @@ PrintRun::~PrintRun() {
   threads_->renderers.waitForDone();
 }
 
-void PrintRun::cancel() { cancel_.store(true); }
+void PrintRun::cancel() {
+  cancel_.store(true);
+  if (sink_) sink_->cancel();
+}
 
 void PrintRun::start() {
   if (running_.exchange(true)) return;
@@ -268,7 +275,7 @@ RunOutcome PrintRun::drive() {
       QThread::msleep(static_cast<unsigned long>(std::max(1, s.busyRetryMs)));
     }
     if (!r.ok) {
-      if (r.serverBusy) {
+      if (r.serverBusy || r.canceled) {
         outcome.canceled = true;
       } else {
         outcome.error = r.error.isEmpty() ? QStringLiteral("The print server refused the job.") : r.error;

@@ -77,16 +77,23 @@ class JobSink {
  public:
   virtual ~JobSink() = default;
   virtual platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF& pageMm) = 0;
+  // From any thread: the job being handed over ends as soon as it can.
+  virtual void cancel() {}
 };
 
-// Jobs named "Document" to a print queue.
+// Jobs to a print queue titled with the template's name (as `jobTitle`
+// makes it); each call to the server is bounded by the print server's
+// time limit and ended by a cancel.
 class CupsJobSink : public JobSink {
  public:
-  explicit CupsJobSink(QString printer) : printer_(std::move(printer)) {}
+  explicit CupsJobSink(QString printer, const QString& templateName = {});
   platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF& pageMm) override;
+  void cancel() override { canceled_.store(true); }
 
  private:
   QString printer_;
+  QString title_;
+  std::atomic_bool canceled_{false};
 };
 
 struct RunSettings {
@@ -143,7 +150,8 @@ class PrintRun : public QObject {
   ~PrintRun() override;  // cancels and waits for the threads
 
   void start();
-  // The job being handed over finishes; nothing after it is sent.
+  // The job being handed over is ended (on the server too); nothing
+  // after it is sent.
   void cancel();
   [[nodiscard]] bool isRunning() const { return running_.load(); }
   [[nodiscard]] qint64 total() const { return total_; }

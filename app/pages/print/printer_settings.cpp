@@ -1,6 +1,7 @@
 #include "app/pages/print/printer_settings.h"
 
 #include "app/core/llog.h"
+#include "app/pages/print/print_server.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iostream>
 
 namespace print {
 
@@ -54,7 +56,7 @@ void PrinterSettingsDialog::accept() {
   const QMap<QString, QString> now = chosen();
   for (auto it = now.begin(); it != now.end(); ++it)
     if (it.value() != shownFirst_.value(it.key())) changed.insert(it.key(), it.value());
-  saved_ = changed.isEmpty() || platform::CupsPrinting::saveOptions(printer_, changed, &error_);
+  saved_ = changed.isEmpty() || platform::CupsPrinting::saveOptions(printer_, changed, &error_, printServerLimits());
   if (!saved_) llog().w(QStringLiteral("printer settings not saved for %1: %2").arg(printer_, error_));
   QDialog::accept();
 }
@@ -76,11 +78,12 @@ ChannelReply PrinterSettingsChannel::handle(const QString& method, const QVarian
 
 void openPrinterSettingsDialog(const QString& printer) {
   if (printer.isEmpty()) {
-    llog().w(QStringLiteral("Invalid printer name."));
+    // Standard error, whatever the build: the log is silent in release.
+    std::cerr << "Invalid printer name." << std::endl;
     return;
   }
   QString error;
-  const auto choices = platform::CupsPrinting::optionChoices(printer, &error);
+  const auto choices = platform::CupsPrinting::optionChoices(printer, &error, printServerLimits());
   if (!choices) {
     llog().w(QStringLiteral("printer settings: %1: %2").arg(printer, error));
     return;
