@@ -373,7 +373,7 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
     return w;
   };
   const SerialRibbonModel m = vm->getLastState();
-  field(QStringLiteral("editor_startValue"), QStringLiteral("startValue"), m.startValue,
+  field(QStringLiteral("editor_SerialBeginValue"), QStringLiteral("startValue"), m.startValue,
         [edit](const QString& t) {
           // Digits only; an emptied field starts at 1.
           QString digits;
@@ -382,7 +382,7 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
           if (digits.isEmpty()) digits = QStringLiteral("1");
           edit([digits](SerialRibbonModel& s) { s.startValue = digits; });
         });
-  col->addWidget(textPanelLabel(QStringLiteral("editor_increment")));
+  col->addWidget(textPanelLabel(QStringLiteral("editor_SerialIncrementValue")));
   InputNumOptions io;
   io.onQtyUpChanged = [edit](QtyNumber v) { edit([v](SerialRibbonModel& s) { s.incrementValue = v.toInt(); }); };
   io.onQtyDownChanged = io.onQtyUpChanged;
@@ -394,9 +394,9 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
                                             QtyNumber(qint64(1)), io);
   increment->setObjectName(QStringLiteral("incrementValue"));
   col->addWidget(increment);
-  field(QStringLiteral("editor_prefix"), QStringLiteral("prefix"), m.prefix,
+  field(QStringLiteral("editor_SerialPrefix"), QStringLiteral("prefix"), m.prefix,
         [edit](const QString& t) { edit([t](SerialRibbonModel& s) { s.prefix = t; }); });
-  field(QStringLiteral("editor_suffix"), QStringLiteral("suffix"), m.suffix,
+  field(QStringLiteral("editor_SerialSuffix"), QStringLiteral("suffix"), m.suffix,
         [edit](const QString& t) { edit([t](SerialRibbonModel& s) { s.suffix = t; }); });
   col->addWidget(textStyleGroup(c, vm, TextPanelKind::serial));
   col->addStretch();
