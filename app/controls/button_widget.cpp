@@ -8,7 +8,6 @@
 #include "app/core/screen_manage.h"
 
 #include <QBoxLayout>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -104,11 +103,6 @@ class DropDownPanel : public QWidget {
   DropDownPanel(QSizeF panel) : panel_(panel) {
     const int margin = int(uiRatio(5));
     setContentsMargins(margin, margin, margin, margin);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 31));
-    shadow->setBlurRadius(uiRatio(5));
-    shadow->setOffset(0, 0);
-    setGraphicsEffect(shadow);
   }
   QSize sizeHint() const override {
     const int margin = int(uiRatio(5));
@@ -120,8 +114,17 @@ class DropDownPanel : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    // The light shadow in the margin, painted here: a graphics effect over
+    // the list's scroll area leaves it unpainted on a real screen.
+    const int margin = contentsMargins().left();
+    const qreal radius = uiRatio(8);
+    for (int i = margin; i > 0; --i) {
+      const qreal fall = 1.0 - qreal(i) / (margin + 1);
+      p.setBrush(QColor(0, 0, 0, qRound(31 * fall * fall / 2)));
+      p.drawRoundedRect(QRectF(contentsRect()).adjusted(-i, -i, i, i), radius + i, radius + i);
+    }
     p.setBrush(Qt::white);
-    p.drawRoundedRect(contentsRect(), uiRatio(8), uiRatio(8));
+    p.drawRoundedRect(contentsRect(), radius, radius);
   }
 
  private:

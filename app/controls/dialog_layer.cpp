@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -28,37 +27,44 @@ QtOwned<DialogLayer>& dialogLayerCurrent() {
 constexpr double kDialogLayerMaskOpacity = 0.46;
 }  // namespace
 
-// Scales a widget about its centre and fades it, for opening and closing.
-class DialogLayerTransitionEffect : public QGraphicsEffect {
+// Stands in for an entry while it opens or closes: a picture of the entry,
+// scaled about its centre and faded. The entry itself stays in place (for
+// focus, geometry and input) but is masked off the screen meanwhile, so no
+// widget tree is ever painted through a graphics effect: effects over
+// scroll areas and nested effects leave stale or empty areas on a real
+// backing store.
+class DialogLayerSnapshot : public QWidget {
  public:
-  using QGraphicsEffect::QGraphicsEffect;
+  explicit DialogLayerSnapshot(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  void setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+  }
   void setState(qreal scale, qreal opacity) {
+    if (scale == scale_ && opacity == opacity_) return;
     scale_ = scale;
     opacity_ = opacity;
     update();
   }
 
  protected:
-  void draw(QPainter* painter) override {
-    if (scale_ >= 1 && opacity_ >= 1) {
-      drawSource(painter);
-      return;
-    }
-    if (scale_ <= 0 || opacity_ <= 0) return;
-    QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    const QRectF area(offset, pixmap.deviceIndependentSize());
-    painter->save();
-    painter->setOpacity(painter->opacity() * opacity_);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(area.center());
-    painter->scale(scale_, scale_);
-    painter->translate(-area.center());
-    painter->drawPixmap(offset, pixmap);
-    painter->restore();
+  void paintEvent(QPaintEvent*) override {
+    if (picture_.isNull() || scale_ <= 0 || opacity_ <= 0) return;
+    QPainter painter(this);
+    painter.setOpacity(qMin<qreal>(opacity_, 1));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF area(rect());
+    painter.translate(area.center());
+    painter.scale(scale_, scale_);
+    painter.translate(-area.center());
+    painter.drawPixmap(area, picture_, QRectF(picture_.rect()));
   }
 
  private:
+  QPixmap picture_;
   qreal scale_ = 1;
   qreal opacity_ = 1;
 };
@@ -89,7 +95,7 @@ struct DialogLayer::Entry {
   QPointF shift;
   Qt::Alignment toastAlignment = Qt::AlignCenter;
   int displayMs = 0;
-  DialogLayerTransitionEffect* effect = nullptr;
+  QtOwned<DialogLayerSnapshot> snapshot;  // only while animating
   qreal progress = 0;
   AppTimer::Id timer = 0;
   QPointer<QVariantAnimation> animation;
@@ -116,10 +122,17 @@ class DialogLayerMaskWidget : public QWidget {
   }
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
+    if (forwarding_) return;  // came back up from the widget it went to
+    // A press a child left unaccepted comes up here too, and its release
+    // never does: each press starts afresh.
+    forwardTo_.clear();
     pressedOnMask_ = onMask(event);
+
+    if (!pressedOnMask_) forwardPressToOpening(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     event->accept();
+    if (forwarding_ || forward(event)) return;
     DialogLayer::Entry* entry = layer_ ? layer_->findEntry(this) : nullptr;
     if (!entry || entry->closing) return;
     const bool released = onMask(event);
@@ -127,7 +140,10 @@ class DialogLayerMaskWidget : public QWidget {
     pressedOnMask_ = false;
     if (entry->kind == LayerEntryKind::attach ? released : (tapped && entry->clickMaskDismiss)) layer_->close(entry);
   }
-  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    event->accept();
+    forward(event);
+  }
   void wheelEvent(QWheelEvent* event) override { event->accept(); }
   void keyPressEvent(QKeyEvent* event) override { event->accept(); }
   void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
@@ -137,8 +153,39 @@ class DialogLayerMaskWidget : public QWidget {
     DialogLayer::Entry* entry = layer_ ? layer_->findEntry(const_cast<DialogLayerMaskWidget*>(this)) : nullptr;
     return entry && entry->holder && !entry->holder->geometry().contains(event->position().toPoint());
   }
+  // While an entry fades in it is masked off the screen, so a press on it
+  // lands here: the opening ends at once and the press goes on to the
+  // widget under the pointer, as does the rest of that press.
+  void forwardPressToOpening(QMouseEvent* event) {
+    DialogLayer::Entry* entry = layer_ ? layer_->findEntry(this) : nullptr;
+    if (!entry || entry->closing || !entry->snapshot || !entry->holder) return;
+    if (entry->animation)
+      entry->animation->setCurrentTime(entry->animation->duration());
+    else
+      layer_->endTransition(entry);
+    if (!entry->holder) return;
+    const QPoint at = entry->holder->mapFrom(this, event->position().toPoint());
+    QWidget* target = entry->holder->childAt(at);
+    forwardTo_ = target ? target : entry->holder.data();
+    forward(event);
+  }
+  bool forward(QMouseEvent* event) {
+    if (forwarding_) return true;
+    const QPointer<QWidget> target = forwardTo_;
+    if (!target) return false;
+    if (event->type() == QEvent::MouseButtonRelease) forwardTo_.clear();
+    const QPointF local = target->mapFromGlobal(event->globalPosition());
+    QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                     event->buttons(), event->modifiers(), event->pointingDevice());
+    forwarding_ = true;
+    QCoreApplication::sendEvent(target, &copy);
+    forwarding_ = false;
+    return true;
+  }
 
   QPointer<DialogLayer> layer_;
+  QPointer<QWidget> forwardTo_;
+  bool forwarding_ = false;
   qreal dim_ = 0;
   bool pressedOnMask_ = false;
 };
@@ -231,8 +278,6 @@ QString DialogLayer::showTextToast(const QString& text, const LayerToastOptions&
 QString DialogLayer::open(std::unique_ptr<Entry> entry) {
   if (entry->tag.isEmpty()) entry->tag = QUuid::createUuid().toString(QUuid::WithoutBraces);
   entry->serial = ++serial_;
-  entry->effect = new DialogLayerTransitionEffect(entry->holder);
-  entry->holder->setGraphicsEffect(entry->effect);
   Entry* e = entry.get();
   entries_.push_back(std::move(entry));
   const QString tag = e->tag;
@@ -241,10 +286,15 @@ QString DialogLayer::open(std::unique_ptr<Entry> entry) {
   e->widget->show();
   restack();
   if (e->kind != LayerEntryKind::toast) e->widget->setFocus(Qt::OtherFocusReason);
-  e->effect->setState(e->kind == LayerEntryKind::dialog ? 0 : 1, e->kind == LayerEntryKind::dialog ? 1 : 0);
-  animate(e, 1, {});
+  beginTransition(e);
+  if (e->snapshot)
+    e->snapshot->setState(e->kind == LayerEntryKind::dialog ? 0 : 1, e->kind == LayerEntryKind::dialog ? 1 : 0);
+  const quint64 serial = e->serial;
+  animate(e, 1, [this, serial] {
+    for (const auto& candidate : entries_)
+      if (candidate->serial == serial && !candidate->closing) return endTransition(candidate.get());
+  });
   if (e->kind == LayerEntryKind::toast) {
-    const quint64 serial = e->serial;
     const QPointer<DialogLayer> self(this);
     e->timer = AppTimer::instance().singleShot(e->displayMs, [self, serial] {
       if (!self) return;
@@ -279,6 +329,7 @@ void DialogLayer::close(Entry* entry) {
   const quint64 serial = entry->serial;
   const QString tag = entry->tag;
   Q_EMIT entryClosing(tag);
+  beginTransition(entry);
   animate(entry, 0, [this, serial] {
     for (const auto& candidate : entries_)
       if (candidate->serial == serial) return remove(candidate.get());
@@ -293,7 +344,10 @@ void DialogLayer::animate(Entry* entry, qreal to, std::function<void()> done) {
       if (e->serial != serial) continue;
       e->progress = value;
       const bool scales = e->kind == LayerEntryKind::dialog;
-      if (e->effect) e->effect->setState(scales ? value : 1, scales ? 1 : value);
+      if (e->snapshot) {
+        e->snapshot->setGeometry(e->holder ? e->holder->geometry() : e->snapshot->geometry());
+        e->snapshot->setState(scales ? value : 1, scales ? 1 : value);
+      }
       if (scales) static_cast<DialogLayerMaskWidget*>(e->widget.data())->setDim(kDialogLayerMaskOpacity * value);
       return;
     }
@@ -320,6 +374,7 @@ void DialogLayer::remove(Entry* entry) {
   std::unique_ptr<Entry> owned = std::move(*it);
   entries_.erase(it);
   AppTimer::instance().stop(owned->timer);
+  owned->snapshot.reset();
   if (owned->widget) {
     const bool hadFocus = owned->widget->isAncestorOf(QApplication::focusWidget()) ||
                           owned->widget == QApplication::focusWidget();
@@ -336,6 +391,7 @@ void DialogLayer::placeEntry(Entry* entry) const {
   if (entry->kind == LayerEntryKind::toast) {
     entry->widget->setGeometry(
         QStyle::alignedRect(Qt::LeftToRight, entry->toastAlignment, entry->widget->sizeHint(), area));
+    if (entry->snapshot) entry->snapshot->setGeometry(entry->widget->geometry());
     return;
   }
   entry->widget->setGeometry(area);
@@ -350,14 +406,42 @@ void DialogLayer::placeEntry(Entry* entry) const {
     at = QPoint(qRound(x), qRound(y));
   }
   entry->holder->setGeometry(QRect(at, size));
+  if (entry->snapshot) entry->snapshot->setGeometry(entry->holder->geometry());
 }
 
 void DialogLayer::restack() {
   restackQueued_ = false;
   for (const auto& e : entries_)
     if (e->kind != LayerEntryKind::toast && e->widget) e->widget->raise();
-  for (const auto& e : entries_)
-    if (e->kind == LayerEntryKind::toast && e->widget) e->widget->raise();
+  for (const auto& e : entries_) {
+    if (e->kind != LayerEntryKind::toast || !e->widget) continue;
+    e->widget->raise();
+    if (e->snapshot) e->snapshot->raise();
+  }
+}
+
+void DialogLayer::beginTransition(Entry* entry) {
+  QWidget* holder = entry->holder;
+  // A window not shown yet has nothing on screen to fade: a grab would lay
+  // out the whole window first (and may open entries on the way).
+  static bool grabbing = false;  // a grab may run code that opens entries
+  if (!holder || !holder->parentWidget() || !holder->isVisible() || grabbing) return;
+  grabbing = true;
+  holder->clearMask();
+  const QPixmap picture = holder->grab();
+  grabbing = false;
+  if (!entry->holder) return;
+  if (!entry->snapshot) entry->snapshot = new DialogLayerSnapshot(holder->parentWidget());
+  entry->snapshot->setGeometry(holder->geometry());
+  entry->snapshot->setPicture(picture);
+  holder->setMask(QRegion(-1, -1, 1, 1));  // nothing of it on screen
+  entry->snapshot->show();
+  entry->snapshot->raise();
+}
+
+void DialogLayer::endTransition(Entry* entry) {
+  entry->snapshot.reset();
+  if (entry->holder) entry->holder->clearMask();
 }
 
 void DialogLayer::placeUnderEntries(QWidget* w) {

@@ -109,6 +109,9 @@ class DialogLayer : public QObject {
   void close(Entry* entry);
   void animate(Entry* entry, qreal to, std::function<void()> done);
   void remove(Entry* entry);
+  // While an entry opens or closes, a picture of it stands in its place.
+  void beginTransition(Entry* entry);
+  void endTransition(Entry* entry);
   void placeEntry(Entry* entry) const;
   void restack();
   Entry* findEntry(QWidget* entryWidget) const;

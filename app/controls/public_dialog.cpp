@@ -9,7 +9,8 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 
-#include <QGraphicsEffect>
+#include <QPainterPath>
+#include <QRegion>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -17,33 +18,12 @@
 #include <QVBoxLayout>
 
 namespace {
-// Rounds the frame's corners, children included, with smooth edges.
-class PublicDialogClipEffect : public QGraphicsEffect {
- public:
-  PublicDialogClipEffect(qreal radius, QObject* parent) : QGraphicsEffect(parent), radius_(radius) {}
-
- protected:
-  void draw(QPainter* painter) override {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    QPixmap clipped(source.size());
-    clipped.setDevicePixelRatio(source.devicePixelRatio());
-    clipped.fill(Qt::transparent);
-    {
-      QPainter p(&clipped);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      p.drawRoundedRect(QRectF(QPointF(0, 0), source.deviceIndependentSize()), radius_, radius_);
-      p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      p.drawPixmap(0, 0, source);
-    }
-    painter->drawPixmap(offset, clipped);
-  }
-
- private:
-  qreal radius_;
-};
+// The frame's outline: a rectangle with rounded corners.
+QPainterPath publicDialogOutline(const QRectF& area, qreal radius) {
+  QPainterPath path;
+  path.addRoundedRect(area, radius, radius);
+  return path;
+}
 
 int publicDialogPx(double units) { return qRound(uiRatio(units)); }
 
@@ -64,7 +44,6 @@ PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, Publ
   const int width = args.width ? publicDialogPx(*args.width) : qRound(kPrintDialogW());
   const int height = args.height ? publicDialogPx(*args.height) : qRound(kPrintDialogH());
   setFixedSize(width, height);
-  setGraphicsEffect(new PublicDialogClipEffect(uiRatio(kPublicDialogCornerRadius), this));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +105,17 @@ void PublicDialogWidget::changeEvent(QEvent* event) {
 void PublicDialogWidget::paintEvent(QPaintEvent*) {
   if (dialogBgColor_.alpha() == 0) return;
   QPainter painter(this);
-  painter.fillRect(rect(), dialogBgColor_);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(publicDialogOutline(QRectF(rect()), uiRatio(kPublicDialogCornerRadius)), dialogBgColor_);
+}
+
+void PublicDialogWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The corners are cut off for the children too by a mask: the frame
+  // paints itself, with no graphics effect over its tree.
+  const QPolygon outline =
+      publicDialogOutline(QRectF(rect()), uiRatio(kPublicDialogCornerRadius)).toFillPolygon().toPolygon();
+  setMask(QRegion(outline));
 }
 
 PublicDialogWidget* publicDialogWidget(QWidget* body, const QString& title, PublicDialogArgs args, QWidget* parent) {

@@ -41,6 +41,7 @@ class PublicDialogWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Title and close button sit at the reading start and end of the bar, so

@@ -4,6 +4,7 @@
 #include "app/core/screen_manage.h"
 #include "app/controls/control_bases.h"
 #include "app/controls/tap_outside.h"
+#include "app/controls/text_localize.h"
 #include "platform/console/console.h"
 
 #include <QAction>
@@ -187,7 +188,7 @@ void TextInputBox::paintEvent(QPaintEvent*) {
   p.setPen(Qt::gray);
   const QRectF r = QRectF(rect()).adjusted(s_.padding, s_.padding, -s_.padding, -s_.padding);
   p.drawText(r, Qt::AlignLeft | Qt::AlignTop,
-             QFontMetricsF(f).elidedText(s_.placeholder, Qt::ElideRight, r.width()));
+             QFontMetricsF(f).elidedText(controlsMessage(s_.placeholder), Qt::ElideRight, r.width()));
 }
 
 // -------------------------------------------------------- OneLineTextField

@@ -1,4 +1,6 @@
+#include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/public_dialog.h"
 #include "app/controls/toast.h"
 #include "app/core/app_timer.h"
 #include "support/controls_fixture.h"
@@ -6,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -314,6 +317,41 @@ class DialogLayerTest : public QObject {
     window.click(QPoint(50, 30));
     QCOMPARE(clicks, 0);
     QVERIFY(!window.layer->isOpen(tag));
+  }
+
+  // No widget under the layer is painted through a graphics effect, while
+  // entries open, stay or close: on a real screen an effect over a widget
+  // tree (a scroll area above all) leaves it unpainted or stale. While an
+  // entry fades, a picture of it stands in and the entry is masked off;
+  // once open, the entry itself shows.
+  void entriesPaintWithoutGraphicsEffects() {
+    ztest::LayerWindow window;
+    int clicks = 0;
+    auto* anchor = dialogLayerPageButton(window.root.get(), QRect(100, 100, 80, 30), &clicks);
+    auto effects = [&window] {
+      int n = 0;
+      for (QWidget* w : window.root->findChildren<QWidget*>()) n += w->graphicsEffect() != nullptr;
+      return n;
+    };
+    const QString dialog = window.layer->showDialog(publicDialogWidget(new QScrollArea, "tips", {.height = 300, .width = 400}));
+    const QString list = dropDownlistDialog({}, anchor, {{1, "a", ""}, {1, "b", ""}}, {});
+    showToastLocalize("tips");
+    QCOMPARE(effects(), 0);
+    QWidget* holder = window.layer->openContent(dialog)->parentWidget();
+    QVERIFY(!holder->mask().isEmpty());
+    QVERIFY(!holder->mask().intersects(holder->rect()));
+    QVERIFY(window.waitSettled());
+    QTRY_VERIFY(holder->mask().isEmpty());
+    QVERIFY(window.layer->openContent(list)->parentWidget()->mask().isEmpty());
+    QCOMPARE(effects(), 0);
+    // The dialog's rounded corners are cut by a mask of its own.
+    QWidget* frame = window.layer->openContent(dialog);
+    QVERIFY(!frame->mask().contains(QPoint(0, 0)));
+    QVERIFY(frame->mask().contains(frame->rect().center()));
+    window.layer->dismiss();
+    window.layer->dismiss();
+    QCOMPARE(effects(), 0);
+    QTRY_VERIFY(window.layer->shownCount() <= 1);  // the toast keeps to its timer
   }
 
   void fontAlertIgnoresTheLayer() {

@@ -101,7 +101,7 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   out << qMakePair(QStringLiteral("topMenuToolBtn"), static_cast<QWidget*>(topMenuToolBtn(kGalleryIcon, tap, "eidtor_toolCopy")));
   TileWidgetOptions tile;
   tile.width = 300;
-  tile.text = QStringLiteral("setting_language");
+  tile.text = QStringLiteral("setting_multiLanguage");
   tile.showCutOffLine = true;
   tile.borderRadiusTop = true;
   tile.onTap = tap;

@@ -1,4 +1,6 @@
 #include "support/test_registry.h"
+#include "support/warning_guard.h"
+#include "support/xvfb_screen.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QTest>
 #include <cstdio>
 #include <map>
+#include <vector>
 #include <string>
 
 namespace ztest {
@@ -21,6 +24,22 @@ int registerTest(const char* name, Factory factory) {
   registry()[name] = std::move(factory);
   return 0;
 }
+
+namespace {
+// qExec with the warning guard over QtTest's message handler.
+int runGuarded(QObject* test, const QStringList& arguments) {
+  std::vector<QByteArray> bytes;
+  for (const QString& a : arguments) bytes.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& b : bytes) argv.push_back(b.data());
+  argv.push_back(nullptr);
+  QTest::qInit(test, int(bytes.size()), argv.data());
+  installWarningGuard();
+  const int result = QTest::qRun();
+  QTest::qCleanup();
+  return result;
+}
+}  // namespace
 }  // namespace ztest
 
 // Usage: test_<area> [Class [QtTest options...]]; without a class every
@@ -40,6 +59,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   qputenv("HOME", QFile::encodeName(home.path()));
+  // Areas about what the screen shows run on a private X server.
+  ztest::XvfbScreen screen;
+  if (ztest::xvfbScreenRequested() && !screen.start()) {
+    std::fprintf(stderr, "no X server: %s\n", qPrintable(screen.error()));
+    return 2;
+  }
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   auto& tests = ztest::registry();
@@ -52,12 +77,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<QObject> obj(it->second());
     QStringList args{QString::fromLocal8Bit(argv[0])};
     for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    return QTest::qExec(obj.get(), args);
+    return ztest::runGuarded(obj.get(), args);
   }
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   int failures = 0;
   for (auto& [name, factory] : tests) {
     std::unique_ptr<QObject> obj(factory());
-    failures += QTest::qExec(obj.get(), argc, argv) != 0;
+    failures += ztest::runGuarded(obj.get(), args) != 0;
   }
   return failures == 0 ? 0 : 1;
 }

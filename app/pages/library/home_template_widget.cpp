@@ -308,8 +308,8 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
                         netTemplateListWidget(ref_, width)};
   for (QWidget* v : views) v->setFixedHeight(qMax(0, qRound(listHeight)));
   tabs_ = new ContainedTabBarView(
-      {controlsMessage(QStringLiteral("home_localTemplate")), controlsMessage(QStringLiteral("home_cloudTemplate")),
-       controlsMessage(QStringLiteral("home_NetTemplate"))},
+      // Keys: the strip looks them up as it paints, so a language switch shows.
+      {QStringLiteral("home_localTemplate"), QStringLiteral("home_cloudTemplate"), QStringLiteral("home_NetTemplate")},
       props, views,
       [this](int index) {
         qDebug().noquote() << QString::fromUtf8("模板切换 : ") + QString::number(index);

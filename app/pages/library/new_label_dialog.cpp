@@ -25,7 +25,7 @@
 #include "app/pages/print/printer_models.h"
 
 #include <QDateTime>
-#include <QGraphicsDropShadowEffect>
+#include <QPen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -82,12 +82,6 @@ class CustomLabelCard : public QWidget {
     setAttribute(Qt::WA_Hover);
     background_ = QImage(QStringLiteral(":/assets/icons/customBg@3x.png"));
     plus_ = QImage(QStringLiteral(":/assets/icons/add@3x.png"));
-    shadow_ = new QGraphicsDropShadowEffect(this);
-    shadow_->setColor(QColor(0, 0, 0, int(0.18 * 255)));
-    shadow_->setOffset(0, 1);
-    shadow_->setBlurRadius(10);
-    shadow_->setEnabled(false);
-    setGraphicsEffect(shadow_);
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
     auto* box = new QWidget(this);
@@ -122,17 +116,28 @@ class CustomLabelCard : public QWidget {
       const QPointF centre = QRectF(plusBox_->geometry()).center();
       p.drawImage(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), tinted);
     }
+    // The hover shadow along the inside of the edge, painted here: a
+    // graphics effect inside a dialog leaves it unpainted on a real screen.
+    if (hovered_) {
+      p.setBrush(Qt::NoBrush);
+      for (int i = 0; i < 4; ++i) {
+        p.setPen(QPen(QColor(0, 0, 0, 46 - 11 * i), 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5 + i, 0.5 + i, -0.5 - i, -0.5 - i), uiRatio(6), uiRatio(6));
+      }
+    }
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::HoverEnter) shadow_->setEnabled(true);
-    if (e->type() == QEvent::HoverLeave) shadow_->setEnabled(false);
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) {
+      hovered_ = e->type() == QEvent::HoverEnter;
+      update();
+    }
     return QWidget::event(e);
   }
 
  private:
   QImage background_;
   QImage plus_;
-  QGraphicsDropShadowEffect* shadow_;
+  bool hovered_ = false;
   QWidget* plusBox_ = nullptr;
 };
 

@@ -411,14 +411,14 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
   // Digits only, kept so as they are typed; an emptied field shows and
   // stores 1 at once.
   auto* start = new TextEditingController(m.startValue, panel);
-  field(QStringLiteral("editor_startValue"), QStringLiteral("startValue"), m.startValue,
+  field(QStringLiteral("editor_SerialBeginValue"), QStringLiteral("startValue"), m.startValue,
         [edit, start](const QString& t) {
           if (t.isEmpty()) start->setText(QStringLiteral("1"));
           const QString digits = start->text();
           edit([digits](SerialRibbonModel& s) { s.startValue = digits; });
         },
         {std::make_shared<DigitsOnlyTextInputFormatter>()}, start);
-  col->addWidget(textPanelLabel(QStringLiteral("editor_increment")));
+  col->addWidget(textPanelLabel(QStringLiteral("editor_SerialIncrementValue")));
   InputNumOptions io;
   io.onQtyUpChanged = [edit](QtyNumber v) { edit([v](SerialRibbonModel& s) { s.incrementValue = v.toInt(); }); };
   io.onQtyDownChanged = io.onQtyUpChanged;
@@ -431,9 +431,9 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
   increment->setObjectName(QStringLiteral("incrementValue"));
   textPanelFitted(increment);
   col->addWidget(increment);
-  field(QStringLiteral("editor_prefix"), QStringLiteral("prefix"), m.prefix,
+  field(QStringLiteral("editor_SerialPrefix"), QStringLiteral("prefix"), m.prefix,
         [edit](const QString& t) { edit([t](SerialRibbonModel& s) { s.prefix = t; }); });
-  field(QStringLiteral("editor_suffix"), QStringLiteral("suffix"), m.suffix,
+  field(QStringLiteral("editor_SerialSuffix"), QStringLiteral("suffix"), m.suffix,
         [edit](const QString& t) { edit([t](SerialRibbonModel& s) { s.suffix = t; }); });
   col->addWidget(textStyleGroup(c, vm, TextPanelKind::serial));
   col->addStretch();
