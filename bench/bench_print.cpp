@@ -1,15 +1,29 @@
-// Printing a bound run: a 50 x 30 mm label with two bound texts and a
-// bound Code 128, rows held in memory (2,001 with the header), N pages.
-// The pipeline (pages drawn on the worker pool, one PDF per job, in order)
-// runs into an in-memory sink; its pages per second, the time to the first
-// job and the hand-off per job are reported. The same pages drawn into one
-// multi-page PDF by our writer are set against bare QPainter drawing of
-// the same scenes into one QPdfWriter, in the same run.
-// The same run to a private print server (when the test support is built):
-// pages per second handed over, time to the first job, hand-off per job.
+// Batch output of a bound label, N pages, every row distinct.
+//
+// The print run (pages drawn on the worker pool, one PDF per job, in
+// order) into an in-memory sink and, when the test support is built, to a
+// private print server: pages per second, time to the first job, hand-off
+// per job.
+//
+// One N-page PDF of the peer's label (50 x 30 mm: a text, a Code 128 and a
+// QR code, each bound to a column of a 3-column sheet), written to a file:
+//   BM_OnePdf_Ours/1 thread and /all cores: the run's pages drawn and
+//     compressed on workers, written in order (writeRunDocument);
+//   BM_OnePdf_CairoBefore: the same pages drawn on one thread and written
+//     the way the writer did before (cairo, each page a constant image with
+//     a soft mask, cairo's own compression), for the output size and speed
+//     it replaces;
+//   BM_OnePdf_PeerStandIn: the peer cannot run here; its approach stands in
+//     for it: bare QPainter vector drawing of the same text, bars and
+//     modules into one QPdfWriter. The issue measured the peer itself at
+//     1.64 ms a label on this machine; each arm also reports its ratio to
+//     that figure (peer_ratio).
+//   BM_OnePdf_OurRendererVectors: our renderer painting vector pages into a
+//     QPdfWriter (what the print path does not do; kept for comparison).
+// Each reports labels per second, the output's bytes per page and the
+// process's peak resident memory (run one N per process for that:
+// ZANTRO_BENCH_PRINT_N=<n>).
 // N = 50 by default (CI); ZANTRO_BENCH_PRINT_FULL=1 adds 1,000 and 10,000.
-// ZANTRO_BENCH_PRINT_N=<n> runs that one N only (peak RSS of a fresh
-// process per N).
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
@@ -18,6 +32,7 @@
 #include "app/pages/print/print_pipeline.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
+#include "platform/barcode/code_encoder.h"
 #ifdef ZANTRO_BENCH_CUPSD
 #include "support/private_cupsd.h"
 #endif
@@ -26,25 +41,46 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <sys/resource.h>
 
 namespace {
 
-constexpr int kRowsKept = 2000;
+// The peer's figure for this work on this machine, milliseconds a label.
+constexpr double kPeerMsPerLabel = 1.64;
+
+// Row i of the sheet, for any i: distinct contents however long the run.
+class DistinctRows : public print::RowSource {
+ public:
+  QStringList columns() const override { return {"name", "code", "link"}; }
+  QStringList row(qint64 position) const override {
+    if (position == 0) return columns();
+    return {QStringLiteral("Item %1").arg(position), QStringLiteral("%1").arg(100000000 + position),
+            QStringLiteral("https://example.invalid/i/%1").arg(position)};
+  }
+};
 
 EditRibbonBaseModel bound(RibbonType kind, double x, double y, double w, double h, const QString& column) {
   if (kind == RibbonType::barcode) {
     BarcodeRibbonModel m = makeBarcodeModel();
-    m.x = x;
-    m.y = y;
-    m.width = w;
-    m.height = h;
+    m.x = x, m.y = y, m.width = w, m.height = h;
     m.content = "0";
     m.excelColumnName = column;
     m.encondingType = value(BarcodeEncodingType::code128);
+    return ribbonTransformTool().getRibbonBaseModel(m);
+  }
+  if (kind == RibbonType::qrcode) {
+    QrRibbonModel m = makeQrModel();
+    m.x = x, m.y = y, m.width = w, m.height = h;
+    m.content = "0";
+    m.excelColumnName = column;
     return ribbonTransformTool().getRibbonBaseModel(m);
   }
   TextRibbonModel m = makeTextModel();
@@ -54,20 +90,16 @@ EditRibbonBaseModel bound(RibbonType kind, double x, double y, double w, double 
   return ribbonTransformTool().getRibbonBaseModel(m);
 }
 
+// The peer's label: a text, a Code 128 and a QR code, each bound.
 std::shared_ptr<const print::PageContent> boundContent() {
   ExcelRibbonModel sheet;
-  sheet.fileName = "rows.xlsx";
+  sheet.fileName = "rows.csv";
   QList<EditRibbonBaseModel> elements{
       ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(sheet), value(RibbonType::excel), 0),
-      bound(RibbonType::text, 2, 2, 46, 6, "name"), bound(RibbonType::text, 2, 9, 46, 5, "price"),
-      bound(RibbonType::barcode, 2, 15, 46, 13, "code")};
+      bound(RibbonType::text, 2, 2, 26, 6, "name"), bound(RibbonType::barcode, 2, 10, 26, 18, "code"),
+      bound(RibbonType::qrcode, 30, 8, 18, 18, "link")};
   for (int i = 0; i < elements.size(); ++i) elements[i].tag = i;
-  QList<QStringList> rows{{"name", "price", "code"}};
-  for (int i = 1; i <= kRowsKept; ++i)
-    rows << QStringList{QStringLiteral("Item %1").arg(i), QStringLiteral("%1.99").arg(i % 100),
-                        QStringLiteral("%1").arg(100000 + i)};
-  return std::make_shared<print::PageContent>(
-      elements, std::make_shared<print::RowTable>(QStringList{"name", "price", "code"}, rows), true);
+  return std::make_shared<print::PageContent>(elements, std::make_shared<DistinctRows>(), true);
 }
 
 TemplateModel label() {
@@ -78,8 +110,31 @@ TemplateModel label() {
   return t;
 }
 
-// Rows beyond those kept wrap around, so every page has real content.
-qint64 pageRow(qint64 page) { return (page - 1) % kRowsKept + 1; }
+print::RunSettings boundRun(qint64 n, int workers) {
+  print::RunSettings s;
+  s.templateModel = label();
+  s.content = boundContent();
+  for (qint64 i = 1; i <= n; ++i) s.plan.range << i;
+  s.plan.copies = 1;
+  s.plan.perPage = true;
+  s.plan.collated = true;
+  s.workers = workers;
+  return s;
+}
+
+double peakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;
+}
+
+void reportPdf(benchmark::State& state, qint64 n, qint64 ns, qint64 bytes) {
+  const double msPerLabel = ns / 1e6 / double(n);
+  state.counters["labels_per_s"] = 1000.0 / msPerLabel;
+  state.counters["peer_ratio"] = msPerLabel / kPeerMsPerLabel;
+  state.counters["kb_per_page"] = double(bytes) / 1024 / double(n);
+  state.counters["peak_rss_mb"] = peakRssMb();
+}
 
 class CountingSink : public print::JobSink {
  public:
@@ -112,15 +167,7 @@ void applyArgs(benchmark::internal::Benchmark* b) {
 
 // One bound run of n pages through the pipeline into `sink`, counted.
 void runBound(benchmark::State& state, const std::shared_ptr<CountingSink>& sink) {
-  const qint64 n = state.range(0);
-  print::RunSettings s;
-  s.templateModel = label();
-  s.content = boundContent();
-  for (qint64 i = 1; i <= n; ++i) s.plan.range << i;
-  s.plan.copies = 1;
-  s.plan.perPage = true;
-  s.plan.collated = true;
-  print::PrintRun run(s, sink);
+  print::PrintRun run(boundRun(state.range(0), 0), sink);
   QEventLoop loop;
   bool ok = false;
   QString error;
@@ -187,40 +234,137 @@ void BM_PrintRunToCupsd(benchmark::State& state) {
 BENCHMARK(BM_PrintRunToCupsd)->Apply(applyArgs);
 #endif
 
-void BM_PagesIntoOnePdf(benchmark::State& state) {
+qint64 fileSize(const QString& path) { return QFile(path).size(); }
+
+// Ours: the run's pages on `workers` threads into one file.
+void onePdfOurs(benchmark::State& state, int workers) {
   const qint64 n = state.range(0);
-  const auto content = boundContent();
-  const TemplateModel t = label();
+  const print::RunSettings s = boundRun(n, workers);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("run.pdf");
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     platform::ImagePdfWriter writer;
-    writer.open(print::getPdfPageFormat(t).pdf);
-    for (qint64 page = 1; page <= n; ++page) {
-      render::SceneSource source;
-      source.templateModel = t;
-      source.wrappers = content->elementsFor(pageRow(page));
-      writer.addPage(print::renderPage(source), print::kDefaultDpi);
-    }
-    const auto bytes = writer.finish();
-    state.counters["pages_per_s"] = double(n) / (clock.nsecsElapsed() / 1e9);
-    state.counters["kb"] = bytes ? bytes->size() / 1024.0 : 0;
+    writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf);
+    const print::DocumentOutcome out = print::writeRunDocument(s, writer);
+    if (!out.ok || !writer.finish()) state.SkipWithError(qPrintable("document failed: " + out.error + writer.error()));
+    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
   }
 }
-BENCHMARK(BM_PagesIntoOnePdf)->Apply(applyArgs);
 
-// Baseline: the same scenes painted by QPainter straight into one QPdfWriter.
-void BM_PlainQPdfWriter(benchmark::State& state) {
+void BM_OnePdf_Ours_OneThread(benchmark::State& state) { onePdfOurs(state, 1); }
+BENCHMARK(BM_OnePdf_Ours_OneThread)->Apply(applyArgs);
+
+void BM_OnePdf_Ours_AllCores(benchmark::State& state) { onePdfOurs(state, 0); }
+BENCHMARK(BM_OnePdf_Ours_AllCores)->Apply(applyArgs);
+
+cairo_status_t cairoToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* file = static_cast<QFile*>(closure);
+  return file->write(reinterpret_cast<const char*>(data), length) == qint64(length) ? CAIRO_STATUS_SUCCESS
+                                                                                   : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// The writer as it was: cairo, the page's ARGB picture painted onto the
+// page (stored as a constant image under a soft mask), cairo's compression.
+void BM_OnePdf_CairoBefore(benchmark::State& state) {
   const qint64 n = state.range(0);
-  const auto content = boundContent();
-  const TemplateModel t = label();
+  const print::RunSettings s = boundRun(n, 1);
+  const platform::PdfPageFormat f = print::getPdfPageFormat(s.templateModel).pdf;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cairo.pdf");
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(cairoToFile, &file, f.width, f.height);
+    cairo_t* cr = cairo_create(surface);
+    for (qint64 page = 1; page <= n; ++page) {
+      QString error;
+      QImage px = print::makePageImage(s, page, &error).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      cairo_surface_t* picture = cairo_image_surface_create_for_data(px.bits(), CAIRO_FORMAT_ARGB32, px.width(),
+                                                                     px.height(), int(px.bytesPerLine()));
+      cairo_save(cr);
+      cairo_scale(cr, f.width / px.width(), f.height / px.height());
+      cairo_set_source_surface(cr, picture, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      cairo_show_page(cr);
+      cairo_surface_finish(picture);
+      cairo_surface_destroy(picture);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    file.close();
+    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
+  }
+}
+BENCHMARK(BM_OnePdf_CairoBefore)->Apply(applyArgs);
+
+// The peer's way, standing in for it: each label drawn as vectors by bare
+// QPainter calls into one QPdfWriter (text, then the bars and modules of
+// the same encoders), the row's values read the same way.
+void BM_OnePdf_PeerStandIn(benchmark::State& state) {
+  const qint64 n = state.range(0);
+  const DistinctRows rows;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("peer.pdf");
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QSizeF(50, 30), QPageSize::Millimeter));
+    pdf.setPageMargins({});
+    pdf.setResolution(203);
+    QPainter p(&pdf);
+    QFont font(QStringLiteral("PingFang"));
+    font.setPixelSize(30);
+    const double dots = 203 / 25.4;
+    for (qint64 page = 1; page <= n; ++page) {
+      if (page > 1) pdf.newPage();
+      const QStringList row = rows.row(page);
+      p.setPen(Qt::black);
+      p.setFont(font);
+      p.drawText(QRectF(2 * dots, 2 * dots, 26 * dots, 6 * dots), Qt::AlignLeft | Qt::AlignVCenter, row.at(0));
+      const auto bars = platform::codes::encodeLinear(platform::codes::LinearKind::code128, row.at(1));
+      if (bars.ok()) {
+        const double unit = std::floor(26 * dots / bars.symbol->modules);
+        int at = 0;
+        for (std::size_t i = 0; i < bars.symbol->runs.size(); ++i) {
+          const int next = at + bars.symbol->runs[i];
+          if (i % 2 == 0) p.fillRect(QRectF(2 * dots + at * unit, 10 * dots, (next - at) * unit, 18 * dots), Qt::black);
+          at = next;
+        }
+      }
+      const auto qr = platform::codes::encodeMatrix(platform::codes::MatrixKind::qr, row.at(2).toUtf8());
+      if (qr.ok()) {
+        const double unit = std::floor(18 * dots / qr.symbol->columns);
+        for (const auto& b : qr.symbol->blocks)
+          p.fillRect(QRectF(30 * dots + b.column * unit, 8 * dots + b.row * unit, b.columns * unit, b.rows * unit),
+                     Qt::black);
+      }
+    }
+    p.end();
+    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
+  }
+}
+BENCHMARK(BM_OnePdf_PeerStandIn)->Apply(applyArgs);
+
+// Our renderer painting vector pages into one QPdfWriter: the renderer
+// against the same QPdfWriter as the stand-in, not a baseline from outside.
+void BM_OnePdf_OurRendererVectors(benchmark::State& state) {
+  const qint64 n = state.range(0);
+  const auto content = boundContent();
+  const TemplateModel t = label();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("vectors.pdf");
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    QPdfWriter pdf(path);
     pdf.setPageSize(QPageSize(QSizeF(50, 30), QPageSize::Millimeter));
     pdf.setPageMargins({});
     pdf.setResolution(203);
@@ -229,15 +373,14 @@ void BM_PlainQPdfWriter(benchmark::State& state) {
       if (page > 1) pdf.newPage();
       render::SceneSource source;
       source.templateModel = t;
-      source.wrappers = content->elementsFor(pageRow(page));
+      source.wrappers = content->elementsFor(page);
       render::LabelRenderer::paint(p, render::sceneFromTemplate(source, render::RenderMode::print),
                                    render::RenderMode::print);
     }
     p.end();
-    state.counters["pages_per_s"] = double(n) / (clock.nsecsElapsed() / 1e9);
-    state.counters["kb"] = bytes.size() / 1024.0;
+    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
   }
 }
-BENCHMARK(BM_PlainQPdfWriter)->Apply(applyArgs);
+BENCHMARK(BM_OnePdf_OurRendererVectors)->Apply(applyArgs);
 
 }  // namespace
