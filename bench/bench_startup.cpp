@@ -1,8 +1,9 @@
 // Start-up time of the real program on the offscreen platform: from process
-// start to the home page's first frame. Baseline: starting a trivial
-// program, the cost no start-up can beat. Each run has a private home and
-// runtime folder; the data folders exist after the first start, as on a
-// user's machine.
+// start to the home page's first frame. Baselines: a trivial Qt Widgets
+// program showing one window (the start-up any Qt program pays), and
+// starting /bin/true (the cost of starting a process at all). Each run has a
+// private home and runtime folder; the data folders exist after the first
+// start, as on a user's machine.
 #include "app/store/engine/kesto.h"
 #include "app/store/engine/kesto_async.h"
 #include "app/store/kesto_manager.h"
@@ -47,9 +48,10 @@ struct StartupBenchSandbox {
 
 // Milliseconds from start to the marker line, or a negative value when it
 // never came.
-double startupBenchRun(const StartupBenchSandbox& sandbox, const QStringList& arguments) {
+double startupBenchRun(const StartupBenchSandbox& sandbox, const QStringList& arguments,
+                       const QString& path = QStringLiteral(ZANTRO_PROGRAM_PATH)) {
   QProcess program;
-  program.setProgram(QStringLiteral(ZANTRO_PROGRAM_PATH));
+  program.setProgram(path);
   program.setArguments(arguments);
   program.setProcessEnvironment(sandbox.env);
   QElapsedTimer clock;
@@ -82,6 +84,19 @@ static void BM_StartupTrivialProgramBaseline(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupTrivialProgramBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_StartupTrivialQtWindowBaseline(benchmark::State& state) {
+  StartupBenchSandbox sandbox;
+  for (auto _ : state) {
+    const double ms = startupBenchRun(sandbox, {}, QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH));
+    if (ms < 0) {
+      state.SkipWithError("the trivial window showed no first frame");
+      return;
+    }
+    state.SetIterationTime(ms / 1000);
+  }
+}
+BENCHMARK(BM_StartupTrivialQtWindowBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_StartupToHomeFirstFrame(benchmark::State& state) {
   StartupBenchSandbox sandbox;
@@ -230,3 +245,46 @@ static void BM_StartupHomeAgainstBarePage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupHomeAgainstBarePage)->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The real program against the trivial Qt window, started in turn (the order
+// alternating). Arg 0: the data folders exist and the store is as a first
+// start leaves it; arg 1: the template box holds 200 templates. The counters
+// give both medians and the pairs' ratio: median, lowest and highest.
+static void BM_StartupAgainstTrivialQtWindow(benchmark::State& state) {
+  StartupBenchSandbox sandbox;
+  if (startupBenchRun(sandbox, {}) < 0 || (state.range(0) == 1 && !startupBenchFillBox(sandbox))) {
+    state.SkipWithError("the data folders could not be prepared");
+    return;
+  }
+  StartupBenchSandbox trivialSandbox;
+  std::vector<double> programMs, trivialMs, ratios;
+  int pair = 0;
+  for (auto _ : state) {
+    double ms[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const int arm = pair % 2 ? 1 - k : k;
+      ms[arm] = arm == 0 ? startupBenchRun(trivialSandbox, {}, QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH))
+                         : startupBenchRun(sandbox, {});
+      if (ms[arm] < 0) {
+        state.SkipWithError("a program showed no first frame");
+        return;
+      }
+    }
+    ++pair;
+    trivialMs.push_back(ms[0]);
+    programMs.push_back(ms[1]);
+    ratios.push_back(ms[1] / ms[0]);
+    state.SetIterationTime(ms[1] / 1000);
+  }
+  state.counters["trivial_median_ms"] = startupBenchMedian(trivialMs);
+  state.counters["program_median_ms"] = startupBenchMedian(programMs);
+  state.counters["ratio_median"] = startupBenchMedian(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+BENCHMARK(BM_StartupAgainstTrivialQtWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1 ? 1 : 9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

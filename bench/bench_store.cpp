@@ -1,15 +1,25 @@
 // The box store against SQLite on the same data: 10,000 records of about
-// 2 KB put, read back on opening, and compacted.
+// 2 KB put (all asked for at once, so the store joins them into few file
+// writes, and one at a time, each awaited), opened and read back row by row
+// in a fresh process, and compacted.
 #include "app/store/engine/kesto.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <QDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace benchstore {
 constexpr int kBsRecords = 10000;
@@ -88,7 +98,9 @@ void bsFill(kesto::Box<BenchRecord>& box, int count, int firstId = 0) {
   for (auto& w : writes) bsWait(std::move(w));
 }
 
-void BM_StorePut10k(benchmark::State& state) {
+// Every put asked for before any is awaited: the store joins the waiting
+// appends into few file writes.
+void BM_StorePut10kCoalesced(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir dir;
@@ -101,7 +113,23 @@ void BM_StorePut10k(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StorePut10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StorePut10kCoalesced)->Unit(benchmark::kMillisecond);
+
+// Each put awaited before the next is asked for: one file write each.
+void BM_StorePut10kAwaited(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    auto store = bsStore(dir.path());
+    auto box = bsGet(store->openBox<BenchRecord>("bench"));
+    state.ResumeTiming();
+    for (int i = 0; i < kBsRecords; ++i) bsWait(box.put(QString::number(i), bsRecord(i)));
+    state.PauseTiming();
+    bsWait(box.close());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StorePut10kAwaited)->Unit(benchmark::kMillisecond);
 
 void BM_StorePutAll10k(benchmark::State& state) {
   QList<QPair<kesto::KestoKey, BenchRecord>> entries;
@@ -128,8 +156,11 @@ sqlite3* bsSqliteOpen(const QString& path) {
   return db;
 }
 
-void bsSqliteInsert(sqlite3* db, int count, int firstId = 0) {
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+// One transaction for all rows, or (eachCommitted) one per row, written
+// through to the file without a flush to disk as the store's appends are.
+void bsSqliteInsert(sqlite3* db, int count, int firstId = 0, bool eachCommitted = false) {
+  if (eachCommitted) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  else sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO records VALUES (?, ?, ?, ?)", -1, &st, nullptr);
   for (int i = 0; i < count; ++i) {
@@ -143,7 +174,7 @@ void bsSqliteInsert(sqlite3* db, int count, int firstId = 0) {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (!eachCommitted) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void BM_SqliteInsert10k(benchmark::State& state) {
@@ -160,52 +191,142 @@ void BM_SqliteInsert10k(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteInsert10k)->Unit(benchmark::kMillisecond);
 
-void BM_StoreOpen10k(benchmark::State& state) {
+// The baseline of the awaited puts: each row its own committed statement.
+void BM_SqliteInsert10kEachCommitted(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    sqlite3* db = bsSqliteOpen(dir.filePath("bench.db"));
+    state.ResumeTiming();
+    bsSqliteInsert(db, kBsRecords, 0, true);
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SqliteInsert10kEachCommitted)->Unit(benchmark::kMillisecond);
+
+// Opening and reading every row into memory, each measurement in a process
+// of its own (this program started again with the arm and the folder in
+// ZANTRO_BENCH_STORE_CHILD), so neither arm finds anything warm but the
+// file system's cache. The child times its own open and read and prints it.
+constexpr const char* kBsChildEnv = "ZANTRO_BENCH_STORE_CHILD";
+constexpr const char* kBsChildMarker = "store-child-ms ";
+
+QHash<QString, BenchRecord> bsStoreReadAll(const QString& folder) {
+  auto store = bsStore(folder);
+  auto box = bsGet(store->openBox<BenchRecord>("bench"));
+  QHash<QString, BenchRecord> all;
+  all.reserve(kBsRecords);
+  for (const kesto::FramePtr& f : box.impl()->keystore().frames()) all.insert(f->key.text(), f->value.as<BenchRecord>());
+  bsWait(box.close());
+  return all;
+}
+
+QHash<QString, BenchRecord> bsSqliteReadAll(const QString& folder) {
+  sqlite3* db = nullptr;
+  sqlite3_open(QDir(folder).filePath("bench.db").toUtf8().constData(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT k, id, name, body FROM records ORDER BY k", -1, &st, nullptr);
+  QHash<QString, BenchRecord> all;
+  all.reserve(kBsRecords);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    BenchRecord r;
+    r.id = sqlite3_column_int64(st, 1);
+    r.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+    r.body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), sqlite3_column_bytes(st, 3));
+    all.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)),
+               r);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return all;
+}
+
+void BM_StoreReadChild(benchmark::State& state) {
+  const QString spec = qEnvironmentVariable(kBsChildEnv);
+  const bool sqlite = spec.startsWith(u"sqlite:");
+  const QString folder = spec.mid(spec.indexOf(u':') + 1);
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    const QHash<QString, BenchRecord> all = sqlite ? bsSqliteReadAll(folder) : bsStoreReadAll(folder);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const bool whole = all.size() == kBsRecords && all.value(QStringLiteral("17")) == bsRecord(17);
+    std::fprintf(stderr, "%s%.4f %s\n", kBsChildMarker, ms, whole ? "whole" : "missing");
+  }
+}
+
+// Milliseconds the child took, or a negative value when it failed.
+double bsChildRun(const QString& arm, const QString& folder) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kBsChildEnv), arm + u':' + folder);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--benchmark_filter=^BM_StoreReadChild$"), QStringLiteral("--benchmark_min_time=0")});
+  if (!child.waitForFinished(120000)) return -1;
+  for (const QByteArray& line : child.readAllStandardError().split('\n')) {
+    if (!line.startsWith(kBsChildMarker) || !line.endsWith(" whole")) continue;
+    return line.mid(int(std::strlen(kBsChildMarker))).split(' ').value(0).toDouble();
+  }
+  return -1;
+}
+
+double bsMedian(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// The two arms in turn, alternating which goes first. The counters give each
+// arm's median and the store-to-SQLite ratio of the pairs: median, and the
+// lowest and highest as the spread.
+void BM_StoreOpenReadAgainstSqlite10k(benchmark::State& state) {
   QTemporaryDir dir;
   {
     auto store = bsStore(dir.path());
     auto box = bsGet(store->openBox<BenchRecord>("bench"));
     bsFill(box, kBsRecords);
     bsWait(box.close());
-  }
-  for (auto _ : state) {
-    auto store = bsStore(dir.path());
-    auto box = bsGet(store->openBox<BenchRecord>("bench"));
-    benchmark::DoNotOptimize(box.length());
-    state.PauseTiming();
-    if (box.length() != kBsRecords) state.SkipWithError("records missing");
-    bsWait(box.close());
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_StoreOpen10k)->Unit(benchmark::kMillisecond);
-
-void BM_SqliteLoad10k(benchmark::State& state) {
-  QTemporaryDir dir;
-  {
     sqlite3* db = bsSqliteOpen(dir.filePath("bench.db"));
     bsSqliteInsert(db, kBsRecords);
     sqlite3_close(db);
   }
+  std::vector<double> storeMs, sqliteMs, ratios;
+  int pair = 0;
   for (auto _ : state) {
-    // Opening and reading every record into memory, as opening a box does.
-    sqlite3* db = bsSqliteOpen(dir.filePath("bench.db"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT k, id, name, body FROM records ORDER BY k", -1, &st, nullptr);
-    QHash<QString, BenchRecord> all;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      BenchRecord r;
-      r.id = sqlite3_column_int64(st, 1);
-      r.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
-      r.body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), sqlite3_column_bytes(st, 3));
-      all.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), r);
+    double ms[2];
+    for (int k = 0; k < 2; ++k) {
+      const int arm = pair % 2 ? 1 - k : k;
+      ms[arm] = bsChildRun(arm == 0 ? QStringLiteral("store") : QStringLiteral("sqlite"), dir.path());
+      if (ms[arm] < 0) {
+        state.SkipWithError("a child did not read every record");
+        return;
+      }
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    if (all.size() != kBsRecords) state.SkipWithError("records missing");
+    ++pair;
+    storeMs.push_back(ms[0]);
+    sqliteMs.push_back(ms[1]);
+    ratios.push_back(ms[0] / ms[1]);
+    state.SetIterationTime(ms[0] / 1000);
   }
+  state.counters["store_median_ms"] = bsMedian(storeMs);
+  state.counters["sqlite_median_ms"] = bsMedian(sqliteMs);
+  state.counters["ratio_median"] = bsMedian(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_SqliteLoad10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreOpenReadAgainstSqlite10k)
+    ->Iterations(qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1 ? 1 : 11)
+   ->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Registered only in the child, so that a run of every benchmark skips it.
+[[maybe_unused]] const bool kBsChildRegistered = [] {
+  if (qEnvironmentVariableIsSet(kBsChildEnv))
+    benchmark::RegisterBenchmark("BM_StoreReadChild", BM_StoreReadChild)->Iterations(1);
+  return true;
+}();
 
 // 10,000 live records and 3,000 obsolete ones.
 void BM_StoreCompact10k(benchmark::State& state) {
