@@ -309,14 +309,16 @@ FontSelectButton::FontSelectButton(FontSelectCallback onSelect, const QString& f
       boxWidth_(uiRatio(width > 0 ? width : 200)),
       sources_(sources) {
   setObjectName(QStringLiteral("fontSelect"));
-  setMinimumWidth(qRound(boxWidth_));
+  // No minimum: in a column narrower than its box the box takes the
+  // column's width, so its arrow stays inside.
   setFixedHeight(qRound(uiRatio(40)));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
 }
 
 QRectF FontSelectButton::box() const {
-  return QRectF((width() - boxWidth_) / 2, 0, boxWidth_, height());
+  const double w = std::min(boxWidth_, double(width()));
+  return QRectF((width() - w) / 2, 0, w, height());
 }
 
 QString FontSelectButton::shownName() const { return QStringLiteral("   ") + controlsMessage(fontName_); }
