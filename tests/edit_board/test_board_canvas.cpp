@@ -83,8 +83,8 @@ class BoardCanvasTest : public QObject {
     QVERIFY(r.doc.shortcutsOn);
   }
 
-  // A drag picks once, at its first step, then moves the selection; the
-  // whole gesture is one undo step and no tap.
+  // A drag picks once, at its first step, then moves the selection from
+  // that step on; the whole gesture is one undo step and no tap.
   void dragSelectsOnceThenMoves_data() {
     QTest::addColumn<QList<qint64>>("selected");  // before the press; a is 1, b is 2
     QTest::addColumn<bool>("ctrl");
@@ -113,8 +113,8 @@ class BoardCanvasTest : public QObject {
     const Qt::KeyboardModifiers m = ctrl ? Qt::ControlModifier : Qt::NoModifier;
     const QPoint p = r.at(830, 930);
     r.press(p, m);
-    r.move(p + QPoint(0, 20), m);  // past the drag distance: the drag starts
-    QCOMPARE(r.doc.item(a).geometry.y, 900.0);
+    r.move(p + QPoint(0, 20), m);  // the first movement already moves
+    QCOMPARE(r.doc.item(a).geometry.y, 920.0);
     for (int i = 1; i <= 5; ++i) r.move(p + QPoint(3 * i, 20), m);
     r.release(p + QPoint(15, 20), m);
     AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
@@ -135,7 +135,7 @@ class BoardCanvasTest : public QObject {
     r.move(p + QPoint(30, 0));
     r.release(p + QPoint(30, 0));
     QCOMPARE(r.doc.item(a).geometry.x, 800.0);
-    QCOMPARE(refused.count(), 2);  // once per refused step
+    QCOMPARE(refused.count(), 3);  // once per refused step, the first included
     QCOMPARE(r.doc.records, 1);
   }
 
@@ -145,7 +145,7 @@ class BoardCanvasTest : public QObject {
     const qint64 d = r.doc.add(RibbonType::shape, QRectF(884, 1000, 40, 20));
     const QPoint p = r.at(904, 1010);
     r.press(p);
-    r.move(p + QPoint(0, -QApplication::startDragDistance()));  // the drag starts, nothing moves
+    r.move(p + QPoint(0, -QApplication::startDragDistance()));  // the drag starts straight up
     const QList<double> xs{883, 879, 879, 879, 874, 873};
     const QList<bool> line{false, true, true, true, true, false};
     for (int i = 0; i < 6; ++i) {
@@ -173,12 +173,12 @@ class BoardCanvasTest : public QObject {
     r.move(h + QPoint(30, 0));
     r.move(h + QPoint(30, 8));  // the right handle ignores dy
     r.release(h + QPoint(30, 8));
-    QCOMPARE(r.doc.item(a).geometry.getRect(), QRectF(800, 900, 110, 50));
+    QCOMPARE(r.doc.item(a).geometry.getRect(), QRectF(800, 900, 130, 50));  // from the first movement
     QCOMPARE(r.doc.records, 1);
   }
 
-  // The handle rules reached through the mouse: at zoom 1 a pixel is a dot,
-  // the drag distance starts the gesture, the next move is the step.
+  // The handle rules reached through the mouse: at zoom 1 a pixel is a dot
+  // and the first movement is the step.
   void resizeThroughTheHandles_data() {
     QTest::addColumn<bool>("free");
     QTest::addColumn<int>("handle");
@@ -218,12 +218,10 @@ class BoardCanvasTest : public QObject {
     const QRectF frame = render::frameBox(box, 1, kBoardPointsize());
     const QPoint h =
         r.canvas->toWidget(render::handleRect(render::Handle(handle), frame, 1, kBoardPointsize()).center()).toPoint();
-    const QPoint started = h + QPoint(0, QApplication::startDragDistance());
     r.press(h);
-    r.move(started);
     QCOMPARE(r.doc.item(a).geometry.getRect(), box);
-    r.move(started + step);
-    r.release(started + step);
+    r.move(h + step);
+    r.release(h + step);
     QCOMPARE(r.doc.item(a).geometry.getRect(), result);
     QCOMPARE(r.doc.selection, QList<qint64>{a});
     QCOMPARE(r.doc.records, 1);
