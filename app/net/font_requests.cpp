@@ -72,6 +72,24 @@ bool looksLikeFont(const QByteArray& head) {
   return false;
 }
 
+// Passes what is written on to the target and keeps its first bytes (a
+// temporary file cannot be read back before it is committed).
+class HeadKeeper : public QIODevice {
+ public:
+  explicit HeadKeeper(QIODevice& target) : target_(target) {}
+  QByteArray head;
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (head.size() < 4) head.append(data, qsizetype(std::min<qint64>(size, 4 - head.size())));
+    return target_.write(data, size);
+  }
+
+ private:
+  QIODevice& target_;
+};
+
 // Unpacks the gzip file into targetPath through a temporary file; only an
 // unpacked file that `accept` takes (by its first bytes) replaces the target.
 // The gzip file goes once the target is written. Runs on a worker.
@@ -79,14 +97,15 @@ bool unpack(const QString& gzPath, const QString& targetPath, qint64 maxBytes, b
   QFile in(gzPath);
   if (!in.open(QIODevice::ReadOnly)) return false;
   QSaveFile out(targetPath);
-  if (!out.open(QIODevice::ReadWrite) || !platform::zip::gunzipStream(in, out, maxBytes)) {
+  HeadKeeper kept(out);
+  if (!out.open(QIODevice::WriteOnly) || !kept.open(QIODevice::WriteOnly) ||
+      !platform::zip::gunzipStream(in, kept, maxBytes)) {
     out.cancelWriting();
     return false;
   }
   in.close();
   if (fontOnly) {
-    out.seek(0);
-    if (!looksLikeFont(out.read(4))) {
+    if (!looksLikeFont(kept.head)) {
       qDebug().noquote() << "the download is no font: " + targetPath;
       out.cancelWriting();
       return false;

@@ -139,7 +139,7 @@ class BoundedDownloadsTest : public QObject {
     QFETCH(int, body);
     QFETCH(bool, font);
     QFETCH(QString, reason);
-    LazyBodyServer server(LazyBodyServer::Body(body));
+    LazyBodyServer server{LazyBodyServer::Body(body)};
     QVERIFY(server.isListening());
     QTemporaryDir folder;
     if (font) {
