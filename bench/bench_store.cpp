@@ -264,7 +264,7 @@ double bsChildRun(const QString& arm, const QString& folder) {
   env.insert(QString::fromLatin1(kBsChildEnv), arm + u':' + folder);
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--benchmark_filter=^BM_StoreReadChild$"), QStringLiteral("--benchmark_min_time=0")});
+              {QStringLiteral("--benchmark_filter=^BM_StoreReadChild(/|$)"), QStringLiteral("--benchmark_min_time=0")});
   if (!child.waitForFinished(120000)) return -1;
   for (const QByteArray& line : child.readAllStandardError().split('\n')) {
     if (!line.startsWith(kBsChildMarker) || !line.endsWith(" whole")) continue;
