@@ -1,0 +1,113 @@
+// The built program on the private X server, walked by real input
+// (xdotool: pointer and keys as a user gives them): first start, Create New
+// Template, the editor's elements and their panels' drop-downs, the print
+// panel and the settings. Its console must carry no painter warning and no
+// missing message key, and it must still run at the end. With
+// ZANTRO_SHOT_DIR set, the screen after each step is saved there.
+#include "support/external_tool.h"
+#include "support/program_sandbox.h"
+#include "support/test_registry.h"
+#include "support/xvfb_screen.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+ZANTRO_TEST_ON_XVFB_SCREEN(ScreenProgram)
+
+namespace screenprogram {
+
+// One step of the walk and how long the program may take to answer it.
+struct WalkStep {
+  const char* name;
+  QStringList input;  // xdotool arguments
+  int settleMs = 1500;
+};
+
+QImage walkScreen() {
+  const ztest::ToolResult r = ztest::runTool(QStringLiteral("import"), {"-window", "root", "png:-"});
+  return r.ok() ? QImage::fromData(r.out, "PNG") : QImage();
+}
+
+bool walkInput(const QStringList& args) { return ztest::runTool(QStringLiteral("xdotool"), args).ok(); }
+
+QStringList walkClick(int x, int y) {
+  return {"mousemove", QString::number(x), QString::number(y), "sleep", "0.2", "click", "1"};
+}
+
+}  // namespace screenprogram
+
+using namespace screenprogram;
+
+class ScreenProgramTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void walkWithoutPainterWarningsOrRawKeys();
+};
+
+void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
+  if (ztest::runTool(QStringLiteral("xdotool"), {"version"}).started == false) QSKIP("xdotool is not installed");
+  ztest::ProgramSandbox sandbox;
+  sandbox.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  sandbox.setVariable(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+  sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+  sandbox.setVariable(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
+  QProcess program;
+  program.setProgram(QString::fromLatin1(ztest::kProgramPath));
+  program.setProcessEnvironment(sandbox.environment());
+  program.setWorkingDirectory(QStringLiteral(ZANTRO_SOURCE_DIR));
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start();
+  QByteArray console;
+  QVERIFY2(ztest::readUntil(program, console, "home first frame", 90000), console.constData());
+
+  const QString shots = qEnvironmentVariable("ZANTRO_SHOT_DIR");
+  // Places on the 1920 x 1080 screen, where the window (1530 x 920) opens
+  // at the top left with no window manager.
+  const QList<WalkStep> steps{
+      {"first start: a model card", walkClick(368, 330)},
+      {"first start: OK", walkClick(1139, 790), 2500},
+      {"Create New Template", walkClick(129, 123), 4000},
+      {"custom size card", walkClick(691, 418), 3000},
+      {"paper type list", walkClick(609, 343)},
+      {"paper type list closed", walkClick(1500, 900)},
+      {"New: the editor", walkClick(524, 742), 5000},
+      {"a text", walkClick(59, 171)},
+      {"a QR code", walkClick(59, 281)},
+      {"a serial", walkClick(59, 555)},
+      {"a barcode", walkClick(59, 225)},
+      {"barcode type list", walkClick(1374, 476)},
+      {"barcode type list closed", walkClick(700, 800)},
+      {"print panel", walkClick(269, 96), 4000},
+      {"printer list", walkClick(454, 261)},
+      {"printer list closed", walkClick(1500, 900)},
+      {"print panel closed", walkClick(1240, 146)},
+      {"home", walkClick(144, 33), 2500},
+      {"settings", walkClick(1329, 283), 2500},
+  };
+  QVERIFY(!walkScreen().isNull());
+  int index = 0;
+  for (const WalkStep& step : steps) {
+    QVERIFY2(walkInput(step.input), step.name);
+    QTest::qWait(step.settleMs);
+    console += program.readAll();
+    QVERIFY2(program.state() == QProcess::Running, qPrintable(QStringLiteral("%1: the program ended\n%2")
+                                                                  .arg(QLatin1String(step.name), QString::fromUtf8(console))));
+    ++index;
+    if (!shots.isEmpty()) walkScreen().save(QDir(shots).filePath(QStringLiteral("walk-%1.png").arg(index, 2, 10, QLatin1Char('0'))));
+  }
+  ztest::stopProgram(program, console);
+  console += program.readAll();
+  static const QRegularExpression painter(QStringLiteral("QPainter::|QWidgetEffectSourcePrivate|Painter not active"));
+  static const QRegularExpression missing(QStringLiteral("missing message key: \\S+"));
+  QVERIFY2(!painter.match(QString::fromUtf8(console)).hasMatch(), console.constData());
+  const QRegularExpressionMatch raw = missing.match(QString::fromUtf8(console));
+  QVERIFY2(!raw.hasMatch(), qPrintable(raw.captured()));
+}
+
+ZANTRO_TEST(ScreenProgramTest)
+#include "test_screen_program.moc"
