@@ -233,6 +233,7 @@ void NetService::reportFailure(const NetRequest& request, const NetFailure& fail
     llog().d(QStringLiteral("主动cancel请求 : ") + netRedactedText(request.path, currentToken()));
     return;
   }
+  if (failure.kind != NetFailureKind::badResponse) ++unreached;
   netShowToast(QStringLiteral("net error ") + netFailureKindName(failure.kind));
 }
 
