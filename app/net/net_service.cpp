@@ -239,6 +239,7 @@ void NetService::reportFailure(const NetRequest& request, const NetFailure& fail
   platform::consolePrint(QStringLiteral("net error ") + netFailureKindName(failure.kind) + QStringLiteral(" (") +
                          netRedactedUrl(request.url, currentToken()) + QStringLiteral("): ") +
                          netRedactedText(failure.message, currentToken()));
+  if (failure.kind != NetFailureKind::badResponse) ++unreached;
   netShowToast(QStringLiteral("net error ") + netFailureKindName(failure.kind));
 }
 

@@ -38,6 +38,11 @@ class NetService : public QObject {
 
   void addInterceptor(std::shared_ptr<NetInterceptor> interceptor);
 
+  // Requests so far that reached no answer (no address, no connection, time
+  // limit; not a cancel): a caller that got "" compares the count before and
+  // after to tell an unreachable cloud from a refusal.
+  quint64 unreachedCount() const { return unreached; }
+
   QCoro::Task<QString> get2(QString path, NetQuery queryParameters = {}, std::optional<NetRequestOptions> options = {});
   QCoro::Task<QString> post2(QString path, NetBody data = {}, std::shared_ptr<CancelToken> cancelToken = {},
                              bool checkResponse = true);
@@ -68,6 +73,7 @@ class NetService : public QObject {
   QNetworkAccessManager* manager;
   CodeStream* codes;
   std::vector<std::shared_ptr<NetInterceptor>> interceptors;
+  mutable quint64 unreached = 0;
 };
 
 // The application's client (NetService::instance()).

@@ -12,6 +12,9 @@ class KestoKeyValueStore final : public KeyValueStore {
   // A value that is not a text (another kind stored under the key) reads as "".
   QString getValue(const QString& key) const override;
   void addKeyValue(const QString& key, const QString& value) override { manager_.addKeyValue(key, value); }
+  // Stored as the store's boolean; a "true"/"false" text reads as well.
+  std::optional<bool> getFlag(const QString& key) const override;
+  void addFlag(const QString& key, bool value) override { manager_.addKeyValue(key, kesto::KestoValue(value)); }
 
  private:
   KestoManager& manager_;

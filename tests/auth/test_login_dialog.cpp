@@ -10,17 +10,21 @@
 #include "app/core/app_settings.h"
 #include "app/core/app_timer.h"
 #include "app/core/key_value_store.h"
+#include "app/store/kesto_shell_boxes.h"
+#include "edit_state/edit_state_fixture.h"
 #include "net/net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/dialog_shot.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
+#include "support/text_fit.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using ztest::CloudDouble;
@@ -426,6 +430,73 @@ class LoginDialogTest : public QObject {
     AppTimer::instance().advance(3000);
     QVERIFY(other.values.isEmpty());
     QVERIFY(b.window.layer->openTags(LayerEntryKind::dialog).isEmpty());
+  }
+
+  // Every text of the sign-in screens fits its place, in English and in
+  // Arabic (right to left), the ticked agreement included.
+  void textsFit_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Arabic") << "ar";
+  }
+  void textsFit() {
+    QFETCH(QString, locale);
+    QVERIFY(ztest::useLanguage(locale));
+    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    LoginBench b;
+    b.window.root->setLayoutDirection(QApplication::layoutDirection());
+    loginDialog(*b.vm);
+    QVERIFY(b.window.waitSettled());
+    QWidget* dialog = b.window.layer->openContent(QString::fromLatin1(kLoginDialogTag));
+    QVERIFY(dialog);
+    QStringList bad = ztest::textsThatDoNotFit(dialog);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    AgreementStateVM::instance().change();
+    b.click("login_Email");
+    QVERIFY(b.window.waitSettled());
+    bad = ztest::textsThatDoNotFit(dialog);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    ztest::topDialogShot(b.window, "sign_in_email_" + locale);
+    AgreementStateVM::instance().reset();
+  }
+
+  // The reminder key holds the store's boolean; the texts "true" and
+  // "false" that earlier versions wrote read as the same flags.
+  void reminderFlagIsABoolean_data() {
+    QTest::addColumn<int>("before");  // 0 absent, 1 text "true", 2 text "false", 3 boolean false
+    QTest::addColumn<bool>("reminded");
+    QTest::newRow("absent: stored as true, reminded") << 0 << true;
+    QTest::newRow("old text true: reminded") << 1 << true;
+    QTest::newRow("old text false: silent") << 2 << false;
+    QTest::newRow("boolean false: silent") << 3 << false;
+  }
+  void reminderFlagIsABoolean() {
+    QFETCH(int, before);
+    QFETCH(bool, reminded);
+    LoginBench b;
+    AppTimer::instance().setVirtualClock(true);
+    b.box.stored = UserModel::fromJson(Json{{"id", 9}, {"email", "a@b.co"}, {"accessToken", "T9"}});
+    b.vm = std::make_unique<UserInfoViewModel>(*b.net, b.box);
+    estest::TempBoxes boxes;
+    KestoKeyValueStore store(boxes.kesto());
+    const QString key = QStringLiteral("NeedBindEmail-9");
+    if (before == 1) boxes.kesto().addKeyValue(key, kesto::KestoValue(QStringLiteral("true")));
+    if (before == 2) boxes.kesto().addKeyValue(key, kesto::KestoValue(QStringLiteral("false")));
+    if (before == 3) boxes.kesto().addKeyValue(key, kesto::KestoValue(false));
+    showNeedBindEmailReminder(*b.vm, store);
+    if (before == 0) {
+      QVERIFY(boxes.kesto().getValue(key).isBool());
+      QCOMPARE(boxes.kesto().getValue(key).toBool(), true);
+    }
+    AppTimer::instance().advance(2000);
+    QVERIFY(b.window.waitSettled());
+    QCOMPARE(b.window.layer->openTags(LayerEntryKind::dialog).size(), reminded ? 1 : 0);
+    if (!reminded) return;
+    QTest::mouseClick(b.find<QWidget>(kCustomDialogCancelName), Qt::LeftButton);
+    QVERIFY(b.window.waitSettled());
+    QVERIFY(boxes.kesto().getValue(key).isBool());
+    QCOMPARE(boxes.kesto().getValue(key).toBool(), false);
+    QCOMPARE(store.getFlag(key), std::optional<bool>(false));
   }
 };
 

@@ -10,8 +10,11 @@
 #include "home/home_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
+#include "support/text_fit.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QTest>
 
@@ -128,7 +131,8 @@ class HomePageTest : public ztest::EditScopeTest {
     // The editor layer: alive and sized, not shown.
     QCOMPARE(home.editorArea()->geometry(), home.homeContent()->geometry());
     QVERIFY(!home.editorArea()->isVisible());
-    // A resize resizes the page; it is not made again.
+    // A resize resizes the page; it is not made again while the window is
+    // being resized (see resizeTrace for the settled size).
     home.resize(page + QSize(100, 50));
     QCoreApplication::processEvents();
     QCOMPARE(rec.pages.size(), 1);
@@ -290,6 +294,35 @@ class HomePageTest : public ztest::EditScopeTest {
     QCOMPARE(rec.reminders.size(), 1);
   }
 
+  // The default window in English and in Arabic: the menu, the strip and
+  // the right column keep their texts whole and apart from the centre
+  // (in Arabic the menu is on the right and must not cover the centre).
+  void textsFit_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Arabic") << "ar";
+  }
+  void textsFit() {
+    QFETCH(QString, locale);
+    QVERIFY(ztest::useLanguage(locale));
+    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    HomeRecorder rec;
+    Home home({.services = rec.services()});
+    home.setLayoutDirection(QApplication::layoutDirection());
+    home.resize(1530, 920);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    const QStringList bad = ztest::textsThatDoNotFit(&home);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    const QRect centre(home.centreFrame()->mapTo(&home, QPoint()), home.centreFrame()->size());
+    for (QWidget* side : {static_cast<QWidget*>(home.leftMenu()), static_cast<QWidget*>(home.rightColumn())}) {
+      const QRect at(side->mapTo(&home, QPoint()), side->size());
+      QVERIFY2(!at.intersects(centre), qPrintable(QStringLiteral("%1 over the centre").arg(side->metaObject()->className())));
+    }
+    const bool rtl = locale == "ar";
+    QCOMPARE(home.leftMenu()->mapTo(&home, QPoint()).x() > centre.x(), rtl);
+  }
+
   // One trace 300 ms after the last size change; the same size again
   // prints nothing.
   void resizeTrace() {
@@ -300,17 +333,26 @@ class HomePageTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     clock_->advance(300);
     rec.lines.clear();
+    const qsizetype made = rec.pages.size();
     for (int w : {1300, 1400, 1600}) {
       home.resize(w, 1000);
       clock_->advance(299);
     }
     QVERIFY(rec.lines.isEmpty());
+    QCOMPARE(rec.pages.size(), made);
     clock_->advance(1);
     QCOMPARE(rec.lines, QStringList{QStringLiteral("窗口缩放结束，当前窗口大小: 1600.0 x 1000.0")});
+    // Settled: the centre page is made once more, for the new centre size.
+    QCOMPARE(rec.pages.size(), made + 1);
+    const QSize centre(1600 - home.leftMenu()->width() - home.rightColumn()->width(),
+                       1000 - home.topLabelList()->height());
+    QCOMPARE(rec.pages.last().size.toSize(), centre);
+    QCOMPARE(home.centreFrame()->size(), centre);
     QResizeEvent same(QSize(1600, 1000), QSize(1600, 1000));
     QCoreApplication::sendEvent(&home, &same);
     clock_->advance(1000);
     QCOMPARE(rec.lines.size(), 1);
+    QCOMPARE(rec.pages.size(), made + 1);
     // The editor's boards are made for the page's size.
     QCOMPARE(EditGlobalScope::instance().homeSize().state(), QSizeF(1600, 1000));
   }

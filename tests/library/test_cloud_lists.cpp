@@ -1,3 +1,4 @@
+#include "app/controls/text_localize.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/auth/user_info_view_model.h"
@@ -122,6 +123,44 @@ class CloudListsTest : public ztest::EditScopeTest {
       QCOMPARE(t.localStorageType, 2);
       QVERIFY(!t.localUUID.isEmpty());
     }
+  }
+
+  // A cloud that gives no answer is said to be out of reach, not to hold
+  // no templates; one that answers with a refusal still shows the empty
+  // box. A click on the note asks again.
+  void unreachableCloudIsSaid_data() {
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("nobody listens") << true;
+    QTest::newRow("refused with ret 500") << false;
+  }
+  void unreachableCloudIsSaid() {
+    QFETCH(bool, dropped);
+    CloudParts parts(true);
+    parts.cloud.onSequence("POST", "/api/templateVip/getTmpl2",
+                           {CloudReply::envelope(500, "no"), CloudReply::envelope(200, "", page(rows(3, 1, "P1")))});
+    // Without an answer: a client whose address nobody listens on.
+    NetService closed(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
+    TemplateLibraryScope unreached(LibraryServices{.user = parts.user.get(), .printer = &parts.printer, .net = &closed});
+    TemplateLibraryScope& ref = dropped ? unreached : *parts.ref;
+    ztest::LayerWindow window(QSize(1200, 900));
+    auto* grid = cloudTemplateListWidget(ref, 1200, window.root.get());
+    grid->setFixedHeight(800);
+    grid->show();
+    PagingController<TemplateModel>* c = ref.cloud().controller();
+    QVERIFY(QTest::qWaitFor([&] { return c->status() == PagingList::Status::ended || c->status() == PagingList::Status::failed; }, 15000));
+    QVERIFY(window.waitSettled());
+    QWidget* note = grid->findChild<QWidget*>(QStringLiteral("cloudUnreachable"));
+    QCOMPARE(note != nullptr && note->isVisible(), dropped);
+    QStringList texts;
+    for (auto* t : grid->findChildren<TextLocalize*>())
+      if (t->isVisible()) texts << t->text();
+    QCOMPARE(texts.contains(QStringLiteral("NetworkCode6")), dropped);
+    QCOMPARE(texts.contains(QStringLiteral("tips_nullTemplate")), !dropped);
+    if (!dropped) return;
+    // A click asks again (and still finds nobody).
+    const quint64 before = closed.unreachedCount();
+    QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
+    QVERIFY(QTest::qWaitFor([&] { return closed.unreachedCount() > before; }, 15000));
   }
 
   // Signed out: nothing is asked and the list ends empty.

@@ -15,8 +15,14 @@
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
+#include "support/text_fit.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QScopeGuard>
+#include <QWheelEvent>
+#include "app/controls/qz_text_style.h"
+#include "app/core/screen_manage.h"
 #include <QPainter>
 #include <QDir>
 
@@ -266,6 +272,121 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     QVERIFY(window.waitSettled());
     QTest::qWait(100);
     shoot(window.root.get(), "system_tab.png");
+  }
+
+  // In the default window the strip is wider than its room: the next arrow
+  // brings "Public Templates" out from under the sort and refresh buttons,
+  // and a click on it opens its tab; the wheel moves the strip as well.
+  void thirdTabByItsArrowsInTheDefaultWindow() {
+    PanelParts parts;
+    ztest::LayerWindow window(QSize(1530, 920));
+    // The home page's centre in the default window, less its frame.
+    const double width = 1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30);
+    auto* panel = new HomeTemplateWidget(*parts.ref, width, 920 - uiRatio(45) - 2 * uiRatio(15), window.root.get());
+    panel->show();
+    QVERIFY(window.waitSettled());
+    ContainedTabBarView* tabs = panel->tabs();
+    QWidget* root = window.root.get();
+    QVERIFY(tabs->nextButton() && tabs->previousButton());
+    QWidget* strip = tabs->strip();
+    const QString label = controlsMessage(QStringLiteral("home_NetTemplate"));
+    const double labelWidth = QFontMetricsF(appTextStyle({.fontSize = 16, .fontWeight = QFont::Medium}).font())
+                                  .horizontalAdvance(label);
+    const QPointF slotCentre(strip->width() * 5.0 / 6.0, strip->height() / 2.0);
+    // The whole label lies where the strip takes clicks, clear of the arrows and the corner buttons.
+    auto reachable = [&] {
+      for (double dx : {-labelWidth / 2, 0.0, labelWidth / 2}) {
+        const QPoint at = strip->mapTo(root, (slotCentre + QPointF(dx, 0)).toPoint());
+        if (root->childAt(at) != strip) return false;
+      }
+      return true;
+    };
+    QVERIFY(!reachable());
+    // The arrow itself is not under the corner buttons.
+    QWidget* underArrow = root->childAt(centreIn(tabs->nextButton(), root));
+    QVERIFY(underArrow == tabs->nextButton() || tabs->nextButton()->isAncestorOf(underArrow));
+    for (int i = 0; i < 6 && !reachable(); ++i) window.click(centreIn(tabs->nextButton(), root));
+    QVERIFY(reachable());
+    window.click(strip->mapTo(root, slotCentre.toPoint()));
+    QCOMPARE(tabs->index(), 2);
+    // Back to the start by the other arrow, then on again by the wheel.
+    for (int i = 0; i < 6; ++i) window.click(centreIn(tabs->previousButton(), root));
+    QCOMPARE(tabs->stripOffset(), 20.0);
+    QVERIFY(!reachable());
+    for (int i = 0; i < 10 && !reachable(); ++i) {
+      const QPoint over = centreIn(tabs->tabBarArea(), root);
+      QWheelEvent notch(tabs->mapFrom(root, over), root->mapToGlobal(over), {}, QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(tabs, &notch);
+    }
+    QVERIFY(reachable());
+  }
+
+  // The panel in the default window, English and Arabic: its texts fit,
+  // and each tab label fits its slot of the strip.
+  void textsFit_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Arabic") << "ar";
+  }
+  void textsFit() {
+    QFETCH(QString, locale);
+    QVERIFY(ztest::useLanguage(locale));
+    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    PanelParts parts;
+    ztest::LayerWindow window(QSize(1530, 920));
+    window.root->setLayoutDirection(QApplication::layoutDirection());
+    const double width = 1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30);
+    auto* panel = new HomeTemplateWidget(*parts.ref, width, 920 - uiRatio(45) - 2 * uiRatio(15), window.root.get());
+    panel->show();
+    QVERIFY(window.waitSettled());
+    const QStringList bad = ztest::textsThatDoNotFit(panel);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    const QFontMetricsF tabFont(appTextStyle({.fontSize = 16, .fontWeight = QFont::Medium}).font());
+    const double slot = panel->tabs()->strip()->width() / 3.0;
+    for (const char* key : {"home_localTemplate", "home_cloudTemplate", "home_NetTemplate"})
+      QVERIFY2(tabFont.horizontalAdvance(controlsMessage(QString::fromLatin1(key))) <= slot, key);
+  }
+
+  // A category reply whose leaves lack "children" (missing, null or empty)
+  // still gives the chips, and a chip asks for its templates.
+  void categoriesWithoutChildrenGiveChips_data() {
+    QTest::addColumn<int>("leafKind");  // 0 key missing, 1 null, 2 empty list
+    QTest::newRow("leaf without children") << 0;
+    QTest::newRow("leaf with null children") << 1;
+    QTest::newRow("leaf with empty children") << 2;
+  }
+  void categoriesWithoutChildrenGiveChips() {
+    QFETCH(int, leafKind);
+    PanelParts parts;
+    auto leaf = [leafKind](int id, const char* name) {
+      Json j{{"id", id}, {"name", name}};
+      if (leafKind == 1) j["children"] = nullptr;
+      if (leafKind == 2) j["children"] = Json::array();
+      return j;
+    };
+    Json retail = leaf(5, "Retail");
+    retail["children"] = Json::array({leaf(51, "Shoes"), leaf(52, "Clothing")});
+    parts.cloud.on("GET", "/api/templateVip/getCategory/ZL-200",
+                   CloudReply::envelope(200, "", Json::array({leaf(4, "Food"), retail})));
+    parts.cloud.on("POST", "/api/templateVip/getSysTmpl2",
+                   CloudReply::envelope(200, "", Json{{"total", 0}, {"rows", Json::array()}, {"pageCount", 0}}));
+    ztest::LayerWindow window(QSize(1500, 900));
+    auto* panel = new HomeTemplateWidget(*parts.ref, 1500, 880, window.root.get());
+    panel->show();
+    panel->tabs()->select(2);
+    auto* browser = panel->findChild<NetTemplateListWidget*>();
+    QVERIFY(browser);
+    QVERIFY(QTest::qWaitFor([&] { return browser->firstLevel().size() == 3; }, 10000));
+    window.click(centreIn(browser->firstLevel()[2], window.root.get()));
+    QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 3; }, 5000));
+    window.click(centreIn(browser->secondLevel()[2], window.root.get()));
+    QVERIFY(QTest::qWaitFor([&] {
+      const auto asked = parts.cloud.requestsTo("POST", "/api/templateVip/getSysTmpl2");
+      if (asked.isEmpty()) return false;
+      const Json body = asked.last().jsonBody();
+      return body.contains("typeId") && body["typeId"].is_number() && body["typeId"].get<int>() == 52;
+    }, 10000));
   }
 };
 

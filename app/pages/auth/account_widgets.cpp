@@ -180,8 +180,13 @@ QWidget* userAgreementLine(double fontSize) {
   auto* agree = new QLabel(controlsMessage(QStringLiteral("user_iAgreeText")) + QLatin1Char(' '), line);
   agree->setFont(appFont(fontSize));
   agree->setStyleSheet(QStringLiteral("color: #999999;"));
-  row->addWidget(agree);
-  row->addWidget(userAgreementWidget([] { return GlobalMessages::instance().currentLocale(); }), 1);
+  // The lead-in wraps when the line is short of room; the two links keep
+  // their whole names (they were squeezed to "User Agreeme").
+  agree->setWordWrap(true);
+  row->addWidget(agree, 1);
+  QWidget* links = userAgreementWidget([] { return GlobalMessages::instance().currentLocale(); });
+  for (QLabel* link : links->findChildren<QLabel*>()) link->setMinimumWidth(link->sizeHint().width());
+  row->addWidget(links);
   line->setMinimumHeight(units(25));
   return line;
 }

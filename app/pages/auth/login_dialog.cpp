@@ -440,8 +440,9 @@ void showNeedBindEmailReminder(UserInfoViewModel& vm, KeyValueStore& store) {
   const UserModel user = vm.model();
   if (!vm.hasLogin() || user.email.isEmpty() || user.emailVerification != 0) return;
   const QString key = needBindEmailKey(user.id);
-  if (store.hasValue(key) && store.getValue(key) == QStringLiteral("false")) return;
-  if (!store.hasValue(key)) store.addKeyValue(key, QStringLiteral("true"));
+  // A stored value that is not true (false, or anything unreadable) stops it.
+  if (store.hasValue(key) && store.getFlag(key) != std::optional<bool>(true)) return;
+  if (!store.hasValue(key)) store.addFlag(key, true);
   QPointer<UserInfoViewModel> vmRef(&vm);
   KeyValueStore* storeRef = &store;
   AppTimer::instance().singleShot(2000, [vmRef, storeRef, key, user] {
@@ -454,7 +455,7 @@ void showNeedBindEmailReminder(UserInfoViewModel& vm, KeyValueStore& store) {
     args.width = 500;
     args.height = 300;
     args.clickMaskDismiss = false;
-    args.onCancel = [storeRef, key] { storeRef->addKeyValue(key, QStringLiteral("false")); };
+    args.onCancel = [storeRef, key] { storeRef->addFlag(key, false); };
     args.onOK = [vmRef, user] {
       if (vmRef && user.emailVerification == 0) emailCheckDialog(*vmRef, user.email);
     };

@@ -143,6 +143,7 @@ void Home::showCentrePage(HomeMenuType type) {
   // Wc x Hc as the fixed parts are laid out (whole pixels).
   const QSizeF size(std::max(0, width() - leftMenu_->width() - rightColumn_->width()),
                     std::max(0, height() - topList_->height()));
+  centreBuiltFor_ = size;
   QWidget* page = context_.services.centrePage ? context_.services.centrePage(type, size, nullptr) : nullptr;
   if (!page) page = standInPage(type, nullptr);
   centreFrame_ = new HomePublicCenterWidget(page, centreHost_);
@@ -205,4 +206,9 @@ void Home::onWindowResizeEnd() {
     context_.services.printLine(line);
   else
     platform::consolePrint(line);
+  // The centre pages are laid out for a size: once the window has settled,
+  // the shown one is made anew for the new size (the library panel widens).
+  const QSizeF centre(std::max(0, width() - leftMenu_->width() - rightColumn_->width()),
+                      std::max(0, height() - topList_->height()));
+  if (centreFrame_ && centre != centreBuiltFor_) showCentrePage(menu_->state());
 }

@@ -102,6 +102,8 @@ class Home : public QWidget {
   QPointer<QWidget> editorArea_;
 
   QSizeF lastWindowSize_{0, 0};
+  // The centre size the shown centre page was made for.
+  QSizeF centreBuiltFor_{0, 0};
   std::unique_ptr<Debouncer> resizeDebouncer_;
   bool versionChecked_ = false;
   bool emailChecked_ = false;

@@ -303,6 +303,8 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
   props.alignment = TabBarAlignment::start;
   props.indicatorColor = kThemeColor;
   props.labelFont = appTextStyle({.fontSize = 16, .fontWeight = QFont::Medium}).font();
+  // The sort and refresh buttons lie over the strip's right end.
+  props.endInset = 2 * libraryPx(60);
   const double listHeight = height - uiRatio(50) - uiRatio(40);
   QList<QWidget*> views{localTemplateListWidget(ref_, width), cloudTemplateListWidget(ref_, width),
                         netTemplateListWidget(ref_, width)};
@@ -571,5 +573,10 @@ void HomeTemplateWidget::_showPrinterDialog() {
 }
 
 QWidget* makeHomeTemplatePanel(TemplateLibraryScope& ref, QSize size, QWidget* parent) {
-  return new HomeTemplateWidget(ref, size.width(), size.height(), parent);
+  // `size` is the home page's centre; the panel fills the room inside the
+  // centre frame's margins (30 and 15 units), else its right end (the sort
+  // and refresh buttons) lies under the frame's edge.
+  const double width = std::max(0.0, size.width() - 2 * uiRatio(30));
+  const double height = std::max(0.0, size.height() - 2 * uiRatio(15));
+  return new HomeTemplateWidget(ref, width, height, parent);
 }

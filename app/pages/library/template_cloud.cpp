@@ -2,6 +2,7 @@
 
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
+#include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/template_filter.h"
@@ -93,8 +94,12 @@ QCoro::Task<QList<TemplateDetails>> TemplateCloudDataViewModel::loadData(Templat
   const QStringList sizes = ref->filter().last().sizeList;
   std::optional<QStringList> sizeIds;
   if (!sizes.isEmpty()) sizeIds = sizes;
+  const quint64 unreachedBefore = net->unreachedCount();
   auto asking = NetServiceTemplate::getCloudTemplate(*net, device, pageNo, ref->filter().currentSearchName(), sizeIds);
   QList<TemplateDetails> rows = co_await asking;
+  // No answer at all is not an empty list: the grid says the cloud is out
+  // of reach instead of "no templates".
+  if (rows.isEmpty() && net->unreachedCount() != unreachedBefore) throw CloudUnreachable();
   const qint64 userId = ref->userId();
   for (TemplateDetails& r : rows) {
     if (r.device.isEmpty()) r.device = device;

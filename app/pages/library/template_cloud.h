@@ -8,6 +8,7 @@
 #include "app/model/template_model.h"
 
 #include <QObject>
+#include <stdexcept>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,11 @@ QList<TemplateModel> corverTemplateDetailsToTemplateModel(const QList<TemplateDe
 // user's), without any of this computer's fields; none when the service
 // gives nothing or the reply does not read.
 QCoro::Task<std::optional<TemplateModel>> fetchNetworkTemplate(TemplateLibraryScope& ref, qint64 id, bool isSystem);
+
+// What a cloud list's page load throws when the cloud gave no answer.
+struct CloudUnreachable : std::runtime_error {
+  CloudUnreachable() : std::runtime_error("the cloud cannot be reached") {}
+};
 
 class TemplateCloudDataViewModel : public QObject {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #include "app/pages/library/template_grids.h"
 
 #include "app/controls/public_widget.h"
+#include <QPointer>
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
@@ -141,6 +142,27 @@ TemplateCell* netTemplateCell(TemplateLibraryScope& ref, const TemplateModel& t,
   return cell;
 }
 
+namespace {
+// The cloud grid says when the cloud gave no answer; a click asks again.
+PagedGridOptions cloudGridOptions(TemplateLibraryScope& ref) {
+  PagedGridOptions o = templateGridOptions();
+  QPointer<PagingController<TemplateModel>> pages(ref.cloud().controller());
+  o.errorBuilder = [pages] {
+    QWidget* box = nullBoxWidget({.imageName = QString(), .title = QStringLiteral("NetworkCode6"), .width = uiRatio(400)});
+    box->setObjectName(QStringLiteral("cloudUnreachable"));
+    box->setCursor(Qt::PointingHandCursor);
+    // After the click: the retry replaces this box, which must outlive its event.
+    onLeftClick(box, [pages] {
+      afterThisEvent([pages] {
+        if (pages) pages->retry();
+      });
+    });
+    return box;
+  };
+  return o;
+}
+}  // namespace
+
 CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent)
     : QWidget(parent), ref_(ref) {
   setFixedWidth(qRound(width));
@@ -154,7 +176,7 @@ CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, doub
         return netTemplateCell(ref_, ref_.cloud().state().value(index), host, cloudMenuEntries(), onCloudMenu,
                                TemplateTool::openCloudTemplateWithID);
       },
-      templateGridOptions());
+      cloudGridOptions(ref_));
   column->addWidget(grid_, 1);
   // A filter change redraws the cells without reloading.
   connect(&ref_.filter(), &TemplateFilterViewModel::changed, grid_, [this] { grid_->rebuildCells(); });
