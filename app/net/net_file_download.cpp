@@ -63,7 +63,10 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
       out.bytes += piece.size();
       if (out.bytes > limits.maxBytes) tooLarge = true;
       else if (!sink(piece)) sinkFailed = true;
-      if (tooLarge || sinkFailed) reply->abort();
+      // Aborted from the event loop, not from inside the reply's own
+      // readyRead: the finished signal would resume this coroutine there and
+      // end it (manager, reply and all) under the reply's feet.
+      if (tooLarge || sinkFailed) QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
     }
   };
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &manager, [&drain] { drain(); });
@@ -72,6 +75,9 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   if (!reply->isFinished()) co_await reply.get();
   watch.stop();
   drain();
+  // The reply outlives this frame a little (it is deleted later and may
+  // still signal): nothing may call back into the frame's locals.
+  QObject::disconnect(reply.get(), nullptr, &manager, nullptr);
 
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (watch.abortedFor())
