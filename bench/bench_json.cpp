@@ -30,7 +30,7 @@ std::string bjObject(int keys) {
   std::string text = "{\"ret\":200,\"data\":{";
   for (int i = 0; i < keys; ++i) {
     if (i) text += ',';
-    text += "\"key" + std::to_string(i * 7919 % 1000003) + "\":{\"n\":" + std::to_string(i) + ",\"t\":\"v\"}";
+    text += "\"key" + std::to_string(qint64(i) * 7919 % 1000003) + "\":{\"n\":" + std::to_string(i) + ",\"t\":\"v\"}";
   }
   return text + "}}";
 }
@@ -55,7 +55,7 @@ void BM_JsonUnorderedBaseline(benchmark::State& state) {
 // Small values: the cost is in the keys.
 std::string bjFlatObject(int keys) {
   std::string text = "{";
-  for (int i = 0; i < keys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i * 7919 % 1000003) + "\":1";
+  for (int i = 0; i < keys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(qint64(i) * 7919 % 1000003) + "\":1";
   return text + "}";
 }
 

@@ -153,7 +153,7 @@ class HomeStartupTest : public ztest::EditScopeTest {
     w.start(true);
     const QString key = QStringLiteral("NeedBindEmail-") + QString::number(record.is_null() ? 0 : record.value("id", 0));
     QCOMPARE(w.keyValues.hasValue(key), reminded);
-    if (reminded) QCOMPARE(w.keyValues.getValue(key), QStringLiteral("true"));
+    if (reminded) QCOMPARE(w.keyValues.getFlag(key), std::optional<bool>(true));
     clock_->advance(1999);
     QCOMPARE(w.dialogTitle(QStringLiteral("verifyEmail")), QString());
     clock_->advance(1);

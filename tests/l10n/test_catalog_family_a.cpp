@@ -8,6 +8,7 @@
 #include "app/l10n/localize.h"
 #include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
+#include "support/warning_guard.h"
 
 #include <QApplication>
 #include <QFont>
@@ -272,6 +273,8 @@ class CatalogFamilyATest : public QObject {
     for (const QString& lang : familyALanguages()) QTest::newRow(qPrintable(lang)) << lang;
   }
   void unknownKeysFallBack() {
+    ztest::allowMissingKey("homeMenuType_contactMe");
+    ztest::allowMissingKey("NetworkCode2012");
     QFETCH(QString, lang);
     loadFamilyALanguage(lang);
     QCOMPARE(lookupMessageKey(QStringLiteral("homeMenuType_contactMe")), QStringLiteral("homeMenuType_contactMe"));

@@ -5,6 +5,7 @@
 #include "app/l10n/localize.h"
 #include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
+#include "support/warning_guard.h"
 
 #include <QTest>
 
@@ -178,6 +179,9 @@ class LocalizeTest : public QObject {
     QTest::newRow("formatter key without values") << "versionDeffrence" << "versionDeffrence";
   }
   void runTimeLookup() {
+    // Texts that only look like keys: the lookup says so, and that is expected.
+    ztest::allowMissingKey("homeMenuType_contactMe");
+    ztest::allowMissingKey("HomeMenuType_contantMe");
     QFETCH(QString, text);
     QFETCH(QString, shown);
     Localize::load(LocaleId::language("en"));

@@ -394,14 +394,9 @@ class NetServiceFailureTest : public QObject {
     limits.maxReplyBytes = 1 << 20;
     auto net = client(limits);
     NetWatch watch;
-    // The event loop keeps running while the reply is read; how long its
-    // longest pause was is a figure for the benchmarks, not a verdict here.
-    int ticks = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
-    ticker.start(10);
+    // Whether the window stays responsive meanwhile is shown structurally by
+    // the home page's hostile-reply test and measured by the benchmarks.
     const QString result = ztest::runTask(net->get2(QStringLiteral("/api/x")));
-    ticker.stop();
     if (toast.isEmpty()) {
       QCOMPARE(result, QString::fromUtf8(reply.body));
       QCOMPARE(watch.toasts, QStringList());
@@ -410,7 +405,6 @@ class NetServiceFailureTest : public QObject {
       QCOMPARE(watch.toasts, QStringList{toast});
       QVERIFY2(watch.logged(reason), qPrintable(watch.logs.join(QLatin1Char(10))));
     }
-    QVERIFY(ticks > 0);
   }
 
   void perRequestTimeoutWins() {

@@ -1,6 +1,7 @@
 #include "support/warning_guard.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QtGlobal>
 #include <array>
@@ -22,10 +23,20 @@ const std::array<QRegularExpression, 4>& warningGuardPatterns() {
   return patterns;
 }
 
+QSet<QString>& warningGuardAllowedKeys() {
+  static QSet<QString> keys;
+  return keys;
+}
+
+bool warningGuardAllowed(const QString& message) {
+  static const QString prefix = QStringLiteral("missing message key: ");
+  return message.startsWith(prefix) && warningGuardAllowedKeys().contains(message.mid(prefix.size()));
+}
+
 // QtTest forgets its failOnWarning patterns after each test function, so a
 // matching warning registers its pattern just before QtTest sees it.
 void warningGuardHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg) {
+  if (type == QtWarningMsg && !warningGuardAllowed(message)) {
     for (const QRegularExpression& pattern : warningGuardPatterns())
       if (pattern.match(message).hasMatch()) QTest::failOnWarning(pattern);
   }
@@ -34,4 +45,6 @@ void warningGuardHandler(QtMsgType type, const QMessageLogContext& context, cons
 }  // namespace
 
 void installWarningGuard() { warningGuardNext() = qInstallMessageHandler(warningGuardHandler); }
+
+void allowMissingKey(const char* key) { warningGuardAllowedKeys().insert(QString::fromUtf8(key)); }
 }  // namespace ztest

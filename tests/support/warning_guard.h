@@ -6,4 +6,8 @@ namespace ztest {
 // Call between QTest::qInit and QTest::qRun: the guard sits over QtTest's
 // own message handler and hands it a failOnWarning for each pattern met.
 void installWarningGuard();
+
+// A test that looks up a key nobody has on purpose names it here, for the
+// rest of the run.
+void allowMissingKey(const char* key);
 }  // namespace ztest

@@ -140,12 +140,10 @@ class TableBoardTest : public ztest::EditScopeTest {
     const QRectF frame = render::frameBox(o.table()->location().state().getRect(), z, ps);
     const QPoint from = o.canvas()->toWidget(render::handleRect(render::Handle::right, frame, z, ps).center()).toPoint();
     const int px = qRound(20 * z);
-    // The toolkit's drag distance starts the drag and moves nothing.
-    const QPoint started = from + QPoint(QApplication::startDragDistance(), 0);
-    const QPoint to = started + QPoint(px, 0);
+    // The handle follows from the first movement.
+    const QPoint to = from + QPoint(px, 0);
     o.press(from);
-    o.move(started);
-    for (int i = 1; i <= 4; ++i) o.move(started + (to - started) * i / 4);
+    for (int i = 1; i <= 4; ++i) o.move(from + (to - from) * i / 4);
     o.release(to);
     o.settle();
     const double step = px / z / 2;  // what 20 dots are in whole pixels, per column
