@@ -125,7 +125,8 @@ QCoro::Task<void> run(QString address, QString downloadPath, QString ttfPath, Fo
     if (handlers.onProgress) handlers.onProgress(received, total);
   };
   const NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::font);
-  const NetDownloadResult got = co_await netDownloadFile(QUrl(address), downloadPath, limits, options);
+  QCoro::Task<NetDownloadResult> pending = netDownloadFile(QUrl(address), downloadPath, limits, options);
+  const NetDownloadResult got = co_await std::move(pending);
   bool ok = false;
   if (!got.ok) {
     // Nothing was kept: the temporary file is gone, downloadPath as it was.

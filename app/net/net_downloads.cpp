@@ -13,7 +13,8 @@ QCoro::Task<QString> NetService::downImage(QString folder, QString url) {
   const QString target = netPathInFolder(folder, name);
   NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
   limits.idle = std::chrono::seconds(15);
-  const NetDownloadResult result = co_await netDownloadFile(address, target, limits);
+  QCoro::Task<NetDownloadResult> pending = netDownloadFile(address, target, limits);
+  const NetDownloadResult result = co_await std::move(pending);
   if (!result.ok) throw std::runtime_error("download failed: " + result.error.toStdString());
   co_return target;
 }

@@ -15,8 +15,11 @@ namespace netfiledownload {
 // One read at a time; the reply's buffer holds no more than this either.
 constexpr qint64 kChunkBytes = 256 * 1024;
 
+// The reply, its manager and its watch may still be signalling when the
+// download ends (the end can come from inside one of their signals): each
+// goes later, from the event loop.
 struct ReplyDeleter {
-  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+  void operator()(QObject* object) const { object->deleteLater(); }
 };
 
 // The error's name only: the reply's own text names the address, which may
@@ -39,7 +42,8 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
     out.error = QStringLiteral("only http and https addresses are downloaded");
     co_return out;
   }
-  QNetworkAccessManager manager;
+  std::unique_ptr<QNetworkAccessManager, ReplyDeleter> managerOwned(new QNetworkAccessManager);
+  QNetworkAccessManager& manager = *managerOwned;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, options.noRedirect
                                                                      ? QNetworkRequest::ManualRedirectPolicy
@@ -51,7 +55,8 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   timeouts.send = limits.idle;
   timeouts.total = limits.deadline;
   timeouts.maxReplyBytes = limits.maxBytes;
-  NetReplyWatch watch(reply.get(), timeouts, options.cancelToken);
+  std::unique_ptr<NetReplyWatch, ReplyDeleter> watchOwned(new NetReplyWatch(reply.get(), timeouts, options.cancelToken));
+  NetReplyWatch& watch = *watchOwned;
 
   bool tooLarge = false;
   bool sinkFailed = false;
@@ -77,7 +82,7 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   drain();
   // The reply outlives this frame a little (it is deleted later and may
   // still signal): nothing may call back into the frame's locals.
-  QObject::disconnect(reply.get(), nullptr, &manager, nullptr);
+  reply->disconnect();
 
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (watch.abortedFor())
@@ -123,7 +128,10 @@ QCoro::Task<NetDownloadResult> netDownloadFile(QUrl url, QString target, NetDown
   const std::function<bool(const QByteArray&)> sink = [&file](const QByteArray& piece) {
     return file.write(piece) == piece.size();
   };
-  NetDownloadResult out = co_await netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
+  // The awaited task is named: GCC 12 may destroy a temporary that lives
+  // across a suspension twice.
+  QCoro::Task<NetDownloadResult> pending = netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
+  NetDownloadResult out = co_await std::move(pending);
   if (out.ok && !file.commit()) {
     out.ok = false;
     out.error = QStringLiteral("the download cannot be written");
@@ -138,7 +146,8 @@ QCoro::Task<NetDownloadBytes> netDownloadBytes(QUrl url, NetDownloadLimits limit
     out.body += piece;
     return true;
   };
-  out.result = co_await netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
+  QCoro::Task<NetDownloadResult> pending = netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
+  out.result = co_await std::move(pending);
   if (!out.result.ok) out.body.clear();
   co_return out;
 }

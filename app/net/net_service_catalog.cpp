@@ -393,7 +393,8 @@ QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString acc
   // The token is in the address: it may not follow a redirect anywhere.
   NetDownloadOptions options;
   options.noRedirect = true;
-  const NetDownloadResult got = co_await netDownloadFile(url, target, netDownloadLimits(NetDownloadKind::sheet), options);
+  QCoro::Task<NetDownloadResult> pending = netDownloadFile(url, target, netDownloadLimits(NetDownloadKind::sheet), options);
+  const NetDownloadResult got = co_await std::move(pending);
   if (!got.ok) {
     llog().e(QStringLiteral("[excel] download failed: ") + got.error);
     throw std::runtime_error("the spreadsheet download failed");

@@ -252,7 +252,8 @@ QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs) {
   // signature, so the reason names no address.
   NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
   limits.idle = std::chrono::milliseconds(timeoutMs);
-  const NetDownloadBytes got = co_await netDownloadBytes(address, limits);
+  QCoro::Task<NetDownloadBytes> pending = netDownloadBytes(address, limits);
+  const NetDownloadBytes got = co_await std::move(pending);
   if (!got.result.ok) throw std::runtime_error(("download failed: " + got.result.error).toStdString());
   templateWriteFile(path, got.body);
   platform::consolePrint(QStringLiteral("图片下载完成！"));

@@ -54,7 +54,8 @@ QCoro::Task<std::optional<QString>> downloadWebPicture(QString address, QString 
   // Within the picture cap and deadline, never more in memory.
   NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
   limits.idle = std::chrono::milliseconds(timeoutMs);
-  const NetDownloadBytes got = co_await netDownloadBytes(QUrl(address), limits);
+  QCoro::Task<NetDownloadBytes> pending = netDownloadBytes(QUrl(address), limits);
+  const NetDownloadBytes got = co_await std::move(pending);
   if (!got.result.ok) {
     llog().e(QStringLiteral("web picture not fetched: %1").arg(got.result.error));
     co_return std::nullopt;
