@@ -14,6 +14,7 @@
 #include "app/shell/my_app.h"
 #include "app/shell/print_services.h"
 #include "chrome_fixture.h"
+#include "program_window.h"
 #include "support/edit_scope_test.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
@@ -51,21 +52,10 @@ QString decode(const QImage& picture) {
   return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<none>");
 }
 
-// The root view with one board open on a label that was never saved.
-struct EditorWindow {
-  AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
-  MyApp view{&scope};
-  EditGlobalScope& global = EditGlobalScope::instance();
-
-  explicit EditorWindow(const TemplateModel& t) {
-    view.resize(1530, 920);
-    view.show();
-    (void)QTest::qWaitForWindowExposed(&view);
-    global.boards().addEditorModel(t);
-    global.homeSwitch().showHome(false);
-    QCoreApplication::processEvents();
-  }
-  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+// The program's window with one board open on a label that was never saved,
+// and the print panel as the layer holds it.
+struct EditorWindow : areatest::ProgramWindow {
+  using ProgramWindow::ProgramWindow;
   DialogLayer* layer() const { return view.dialogLayer(); }
   print::PrintTemplateDialog4* panel() const {
     QWidget* content = layer()->openContent(QString::fromLatin1(print::kPrintPanelTag));
