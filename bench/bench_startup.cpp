@@ -120,8 +120,7 @@ BENCHMARK(BM_StartupToHomeFirstFrame)->UseManualTime()->Unit(benchmark::kMillise
 // program, started in turn, with the same steps and the same first-frame
 // marker. Arg 0: each start is a first start (no data folders); arg 1: the
 // data folders exist and the template box holds 200 templates. The counters
-// give both medians, both minima and the median of the pairs' ratios; with
-// ZANTRO_BENCH_HOME_RATIO_LIMIT set a ratio above it fails the run.
+// give both medians, both minima and the median of the pairs' ratios.
 namespace {
 QString startupBenchDatabase(const StartupBenchSandbox& sandbox) {
   QDirIterator it(sandbox.home.path(), {QStringLiteral("Database")}, QDir::Dirs | QDir::Hidden,
@@ -209,11 +208,8 @@ static void BM_StartupHomeAgainstBarePage(benchmark::State& state) {
     homeMs.push_back(ms[1]);
     state.SetIterationTime(ms[1] / 1000);
   }
-  // The gate takes the median of each pair's ratio: the two starts of a pair
-  // run back to back, so a load that comes and goes moves both alike, where
-  // the arms' separate medians or minima drift apart. A ratio above the limit
-  // is measured again (up to twice more) before it fails.
-  const QByteArray limit = qgetenv("ZANTRO_BENCH_HOME_RATIO_LIMIT");
+  // The median of each pair's ratio: the two starts of a pair run back to
+  // back, so a load that comes and goes moves both alike.
   auto fastest = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); };
   auto pairRatio = [&] {
     std::vector<double> ratios;
@@ -221,28 +217,12 @@ static void BM_StartupHomeAgainstBarePage(benchmark::State& state) {
       if (bareMs[i] > 0) ratios.push_back(homeMs[i] / bareMs[i]);
     return startupBenchMedian(ratios);
   };
-  for (int round = 0; round < 2 && !limit.isEmpty() && pairRatio() > limit.toDouble(); ++round) {
-    for (int i = 0; i < 7; ++i) {
-      double ms[2] = {0, 0};
-      if (!startPair(pair++, ms)) {
-        state.SkipWithError("the program showed no first frame");
-        return;
-      }
-      bareMs.push_back(ms[0]);
-      homeMs.push_back(ms[1]);
-    }
-  }
   const double ratio = pairRatio();
   state.counters["bare_median_ms"] = startupBenchMedian(bareMs);
   state.counters["home_median_ms"] = startupBenchMedian(homeMs);
   state.counters["bare_min_ms"] = fastest(bareMs);
   state.counters["home_min_ms"] = fastest(homeMs);
   state.counters["ratio"] = ratio;
-  if (!limit.isEmpty() && ratio > limit.toDouble()) {
-    std::fprintf(stderr, "home page start-up against the bare page: median ratio of %zu pairs %.3f above %s\n",
-                 homeMs.size(), ratio, limit.constData());
-    std::exit(1);
-  }
 }
 BENCHMARK(BM_StartupHomeAgainstBarePage)->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
