@@ -46,6 +46,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -304,14 +305,13 @@ void BM_OnePdf_CairoBefore(benchmark::State& state) {
 }
 BENCHMARK(BM_OnePdf_CairoBefore)->Apply(applyArgs);
 
-// The peer's way, standing in for it: each label drawn as vectors by bare
-// QPainter calls into one QPdfWriter (text, then the bars and modules of
-// the same encoders), the row's values read the same way.
-void BM_OnePdf_PeerStandIn(benchmark::State& state) {
+// The N pages of a vector arm drawn by `drawPage` into one 50 x 30 mm
+// QPdfWriter at 203 dpi, timed and reported.
+void vectorPdfArm(benchmark::State& state, const char* name,
+                  const std::function<void(QPainter&, qint64)>& drawPage) {
   const qint64 n = state.range(0);
-  const DistinctRows rows;
   QTemporaryDir dir;
-  const QString path = dir.filePath("peer.pdf");
+  const QString path = dir.filePath(QString::fromLatin1(name));
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
@@ -320,66 +320,61 @@ void BM_OnePdf_PeerStandIn(benchmark::State& state) {
     pdf.setPageMargins({});
     pdf.setResolution(203);
     QPainter p(&pdf);
-    QFont font(QStringLiteral("PingFang"));
-    font.setPixelSize(30);
-    const double dots = 203 / 25.4;
     for (qint64 page = 1; page <= n; ++page) {
       if (page > 1) pdf.newPage();
-      const QStringList row = rows.row(page);
-      p.setPen(Qt::black);
-      p.setFont(font);
-      p.drawText(QRectF(2 * dots, 2 * dots, 26 * dots, 6 * dots), Qt::AlignLeft | Qt::AlignVCenter, row.at(0));
-      const auto bars = platform::codes::encodeLinear(platform::codes::LinearKind::code128, row.at(1));
-      if (bars.ok()) {
-        const double unit = std::floor(26 * dots / bars.symbol->modules);
-        int at = 0;
-        for (std::size_t i = 0; i < bars.symbol->runs.size(); ++i) {
-          const int next = at + bars.symbol->runs[i];
-          if (i % 2 == 0) p.fillRect(QRectF(2 * dots + at * unit, 10 * dots, (next - at) * unit, 18 * dots), Qt::black);
-          at = next;
-        }
-      }
-      const auto qr = platform::codes::encodeMatrix(platform::codes::MatrixKind::qr, row.at(2).toUtf8());
-      if (qr.ok()) {
-        const double unit = std::floor(18 * dots / qr.symbol->columns);
-        for (const auto& b : qr.symbol->blocks)
-          p.fillRect(QRectF(30 * dots + b.column * unit, 8 * dots + b.row * unit, b.columns * unit, b.rows * unit),
-                     Qt::black);
-      }
+      drawPage(p, page);
     }
     p.end();
     reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
   }
+}
+
+// The peer's way, standing in for it: each label drawn as vectors by bare
+// QPainter calls into one QPdfWriter (text, then the bars and modules of
+// the same encoders), the row's values read the same way.
+void BM_OnePdf_PeerStandIn(benchmark::State& state) {
+  const DistinctRows rows;
+  QFont font(QStringLiteral("PingFang"));
+  font.setPixelSize(30);
+  const double dots = 203 / 25.4;
+  vectorPdfArm(state, "peer.pdf", [&](QPainter& p, qint64 page) {
+    const QStringList row = rows.row(page);
+    p.setPen(Qt::black);
+    p.setFont(font);
+    p.drawText(QRectF(2 * dots, 2 * dots, 26 * dots, 6 * dots), Qt::AlignLeft | Qt::AlignVCenter, row.at(0));
+    const auto bars = platform::codes::encodeLinear(platform::codes::LinearKind::code128, row.at(1));
+    if (bars.ok()) {
+      const double unit = std::floor(26 * dots / bars.symbol->modules);
+      int at = 0;
+      for (std::size_t i = 0; i < bars.symbol->runs.size(); ++i) {
+        const int next = at + bars.symbol->runs[i];
+        if (i % 2 == 0) p.fillRect(QRectF(2 * dots + at * unit, 10 * dots, (next - at) * unit, 18 * dots), Qt::black);
+        at = next;
+      }
+    }
+    const auto qr = platform::codes::encodeMatrix(platform::codes::MatrixKind::qr, row.at(2).toUtf8());
+    if (qr.ok()) {
+      const double unit = std::floor(18 * dots / qr.symbol->columns);
+      for (const auto& b : qr.symbol->blocks)
+        p.fillRect(QRectF(30 * dots + b.column * unit, 8 * dots + b.row * unit, b.columns * unit, b.rows * unit),
+                   Qt::black);
+    }
+  });
 }
 BENCHMARK(BM_OnePdf_PeerStandIn)->Apply(applyArgs);
 
 // Our renderer painting vector pages into one QPdfWriter: the renderer
 // against the same QPdfWriter as the stand-in, not a baseline from outside.
 void BM_OnePdf_OurRendererVectors(benchmark::State& state) {
-  const qint64 n = state.range(0);
   const auto content = boundContent();
   const TemplateModel t = label();
-  QTemporaryDir dir;
-  const QString path = dir.filePath("vectors.pdf");
-  for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QSizeF(50, 30), QPageSize::Millimeter));
-    pdf.setPageMargins({});
-    pdf.setResolution(203);
-    QPainter p(&pdf);
-    for (qint64 page = 1; page <= n; ++page) {
-      if (page > 1) pdf.newPage();
-      render::SceneSource source;
-      source.templateModel = t;
-      source.wrappers = content->elementsFor(page);
-      render::LabelRenderer::paint(p, render::sceneFromTemplate(source, render::RenderMode::print),
-                                   render::RenderMode::print);
-    }
-    p.end();
-    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
-  }
+  vectorPdfArm(state, "vectors.pdf", [&](QPainter& p, qint64 page) {
+    render::SceneSource source;
+    source.templateModel = t;
+    source.wrappers = content->elementsFor(page);
+    render::LabelRenderer::paint(p, render::sceneFromTemplate(source, render::RenderMode::print),
+                                 render::RenderMode::print);
+  });
 }
 BENCHMARK(BM_OnePdf_OurRendererVectors)->Apply(applyArgs);
 
