@@ -1,5 +1,6 @@
 #include "app/core/app_settings.h"
 
+#include "app/core/json_reader.h"
 #include "platform/console/console.h"
 
 #include <QFile>
@@ -85,7 +86,7 @@ void appSettingsReadFile(AppSettings& settings, const QString& path) {
     return;
   }
   const QByteArray bytes = file.readAll();
-  const auto doc = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  const auto doc = readJsonOrDiscarded(std::string_view(bytes.constData(), size_t(bytes.size())));
   if (!doc.is_object()) {
     platform::consolePrint(QStringLiteral("Settings file ignored (not a JSON object): ") + path);
     return;

@@ -1,9 +1,12 @@
 #include "app/core/json_reader.h"
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -14,6 +17,70 @@ using JsonMembers = std::vector<std::pair<const std::string, Json>>;
 // Small objects are searched directly; past this many keys an object gets a
 // hash index for the rest of its parse.
 constexpr size_t kJsonIndexFrom = 16;
+
+// The index of a large object while it is read: open addressing over the
+// positions of its members, each slot with part of its key's hash, so that
+// no key is copied, a probe rarely compares texts and growing never hashes a
+// key again. Slots are small since a wide object's index outgrows the caches.
+class JsonKeyIndex {
+ public:
+  explicit JsonKeyIndex(const JsonMembers& members) {
+    m_slots.resize(kJsonIndexFrom * 8);
+    for (size_t i = 0; i < members.size(); ++i) insertNew(tagOf(members[i].first), i);
+  }
+
+  // The position of the key, or, when the object does not hold it yet, npos
+  // after noting it at position `next`.
+  size_t findOrAdd(const JsonMembers& members, const std::string& key, size_t next) {
+    const uint32_t tag = tagOf(key);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = tag & mask;; at = (at + 1) & mask) {
+      const Slot& slot = m_slots[at];
+      if (!slot.pos) break;
+      if (slot.tag == tag && members[slot.pos - 1].first == key) return slot.pos - 1;
+    }
+    // An object this wide would not fit in memory.
+    if (next >= UINT32_MAX) throw std::length_error("JSON object has too many keys");
+    insertNew(tag, next);
+    return std::string::npos;
+  }
+
+ private:
+  struct Slot {
+    uint32_t tag = 0;
+    uint32_t pos = 0;  // position + 1; 0 is a free slot
+  };
+
+  static uint32_t tagOf(std::string_view key) {
+    const uint64_t h = std::hash<std::string_view>{}(key);
+    return uint32_t(h ^ (h >> 32));
+  }
+
+  void insertNew(uint32_t tag, size_t position) {
+    // Kept at most half full, so that probes stay short.
+    if ((m_used + 1) * 2 > m_slots.size()) grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t at = tag & mask;
+    while (m_slots[at].pos) at = (at + 1) & mask;
+    m_slots[at] = Slot{tag, uint32_t(position + 1)};
+    ++m_used;
+  }
+
+  void grow() {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (!slot.pos) continue;
+      size_t at = slot.tag & mask;
+      while (m_slots[at].pos) at = (at + 1) & mask;
+      m_slots[at] = slot;
+    }
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_used = 0;
+};
 
 class JsonOrderedBuilder {
  public:
@@ -43,7 +110,7 @@ class JsonOrderedBuilder {
   struct Open {
     Json* value;
     std::string key;
-    std::unique_ptr<std::unordered_map<std::string, size_t>> index;
+    std::unique_ptr<JsonKeyIndex> index;
   };
 
   bool open(Json&& empty) {
@@ -77,10 +144,10 @@ class JsonOrderedBuilder {
     }
     JsonMembers& members = top.value->get_ref<Json::object_t&>();
     if (top.index) {
-      const auto [it, fresh] = top.index->try_emplace(top.key, members.size());
-      if (!fresh) {
-        members[it->second].second = std::move(v);
-        return &members[it->second].second;
+      const size_t at = top.index->findOrAdd(members, top.key, members.size());
+      if (at != std::string::npos) {
+        members[at].second = std::move(v);
+        return &members[at].second;
       }
     } else {
       for (auto& member : members)
@@ -89,10 +156,8 @@ class JsonOrderedBuilder {
           return &member.second;
         }
       if (members.size() == kJsonIndexFrom) {
-        top.index = std::make_unique<std::unordered_map<std::string, size_t>>();
-        top.index->reserve(members.size() * 4);
-        for (size_t i = 0; i < members.size(); ++i) top.index->emplace(members[i].first, i);
-        top.index->emplace(top.key, members.size());
+        top.index = std::make_unique<JsonKeyIndex>(members);
+        top.index->findOrAdd(members, top.key, members.size());
       }
     }
     members.emplace_back(std::move(top.key), std::move(v));

@@ -39,7 +39,12 @@ QCoro::Task<T> netDecodedWith(QString text, std::function<T(const QString&)> dec
     }
     return out;
   });
-  netdecode::Outcome<T> out = co_await decoding;
+  // Taken from the future, not copied, so that no large record is copied
+  // (nor the future's copy freed) on the caller's thread.
+  // (A typed future's co_await returns a copy of its result.)
+  QFuture<void> finished(decoding);
+  co_await finished;
+  netdecode::Outcome<T> out = decoding.takeResult();
   if (out.error) std::rethrow_exception(out.error);
   co_return std::move(*out.value);
 }

@@ -63,6 +63,17 @@ namespace netdetail {
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
+
+// A large reply's decoded value is freed on a worker when its exchange is
+// done: taking a million values apart stalls the window as long as building
+// them would.
+struct FreeLater {
+  NetOutcome& out;
+  ~FreeLater() {
+    if (!out.response || !out.response->decoded || out.response->body.size() < kNetDecodeOnWorkerBytes) return;
+    (void)QtConcurrent::run([decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
+  }
+};
 }  // namespace netdetail
 
 NetService::NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts timeouts, QObject* parent)
@@ -199,6 +210,7 @@ QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
   QPointer<NetService> self(this);
   try {
     NetOutcome out = co_await fetch(request);
+    const netdetail::FreeLater freeLater{out};
     // Gone while a large reply was read on a worker.
     if (!self) co_return QString();
     if (out.failure) {
@@ -309,9 +321,13 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
   if (response.body.size() >= kNetDecodeOnWorkerBytes) {
     // Large replies are read on a worker so that the window keeps working.
     // Named, not temporaries of the co_await: GCC 12 may destroy those twice.
-    QFuture<NetDecodedBody> decoding = QtConcurrent::run(&netDecodeBody, response.body);
-    NetDecodedBody decoded = co_await decoding;
-    response.decoded = std::make_shared<const NetDecodedBody>(std::move(decoded));
+    // The value is handed over, not copied: a copy on the UI thread costs
+    // as much as the read.
+    QFuture<std::shared_ptr<const NetDecodedBody>> decoding =
+        QtConcurrent::run([body = response.body] { return std::make_shared<const NetDecodedBody>(netDecodeBody(body)); });
+    QFuture<void> finished(decoding);
+    co_await finished;
+    response.decoded = decoding.takeResult();
   }
   co_return NetOutcome{std::move(response), std::nullopt};
 }

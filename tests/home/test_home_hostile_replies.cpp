@@ -95,11 +95,13 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     KestoKeyValueStore keyValues{boxes.kesto()};
     AppScope scope{&keyValues, [] { return QLocale(QStringLiteral("en_US")); }};
     std::unique_ptr<MyApp> view;
+    QStringList toasts;
 
     Window() { scope.setUserInfo(&user); }
     ~Window() {
       view.reset();
       QTest::qWait(100);
+      setNetToastHandler({});
     }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -115,6 +117,9 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
       s.emailReminder = [] {};
       s.openUrl = [](const QString&) {};
       view = std::make_unique<MyApp>(&scope, s);
+      // The window installs its own toast; the test's replaces it before any
+      // reply can arrive (none does before the event loop runs).
+      setNetToastHandler([this](const QString& text) { toasts << text; });
       view->resize(1530, 920);
       view->show();
       (void)QTest::qWaitForWindowExposed(view.get());
@@ -134,6 +139,8 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
   }
   void cleanup() {
     setJsonReadWatch(nullptr);
+    // A read still held after a failed row goes on at once.
+    hostileTick.release(hostileWaiting.exchange(0));
     setNetToastHandler({});
     LLog::setSink({});
     endScope();
@@ -147,11 +154,8 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     QTest::newRow("100,000 levels deep") << "deep" << true;
   }
   void atStartUp() {
-    QSKIP("the held reads do not reach the worker yet in this window: left to mend");
     QFETCH(QString, kind);
     QFETCH(bool, refused);
-    QStringList toasts;
-    setNetToastHandler([&toasts](const QString& text) { toasts << text; });
     QStringList lines;
     QMutex linesLock;
     LLog::setSink([&](LogLevel, const QString& line) {
@@ -186,13 +190,15 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     QVERIFY(!w.cloud.requestsTo("GET", QStringLiteral("/api/user/getUserInfo")).isEmpty());
     // Every reply reaches its end: a record, or the refusal's toast.
     if (refused)
-      QTRY_VERIFY_WITH_TIMEOUT(toasts.count(QStringLiteral("net error unknown")) >= 2, 120000);
+      QTRY_VERIFY_WITH_TIMEOUT(w.toasts.count(QStringLiteral("net error unknown")) >= 2, 120000);
     else
       QTRY_COMPARE_WITH_TIMEOUT(w.user.model().nickname, QStringLiteral("Ann"), 120000);
-    QTRY_VERIFY_WITH_TIMEOUT(hostileOnWorker.load() >= 2 && hostileTickWhileHeld.load() == hostileOnWorker.load(),
+    // The client reads each body once; a good reply's text is read once more
+    // into its record. Each read ends before the counts are judged.
+    const int reads = refused ? 2 : 4;
+    QTRY_VERIFY_WITH_TIMEOUT(hostileOnWorker.load() + hostileOnUiThread.load() >= reads &&
+                                 hostileTickWhileHeld.load() == hostileOnWorker.load(),
                              120000);
-    timer.stop();
-
     QCOMPARE(hostileOnUiThread.load(), 0);
     QVERIFY(ticks >= hostileOnWorker.load());
     if (refused) {
@@ -201,7 +207,7 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
       QVERIFY2(lines.filter(QStringLiteral("nested deeper than")).size() >= 2, qPrintable(lines.join('\n')));
       QCOMPARE(w.user.model().nickname, QStringLiteral("before"));
     } else {
-      QVERIFY2(toasts.filter(QStringLiteral("net error")).isEmpty(), qPrintable(toasts.join('\n')));
+      QVERIFY2(w.toasts.filter(QStringLiteral("net error")).isEmpty(), qPrintable(w.toasts.join('\n')));
     }
   }
 };

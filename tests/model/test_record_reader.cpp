@@ -193,6 +193,13 @@ class RecordReaderTest : public QObject {
     for (int i = 0; i < 40; ++i) wide += "\"k" + QByteArray::number(i % 23) + "\":" + QByteArray::number(i) + ",";
     wide += "\"last\":{\"k1\":0,\"k1\":1}}";
     QTest::newRow("wide with duplicates past the index") << wide;
+    // Repeats of keys from every part of an object whose index has grown
+    // many times over.
+    QByteArray grown = "{";
+    for (int i = 0; i < 3000; ++i) grown += "\"g" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+    for (int i = 0; i < 3000; i += 7) grown += "\"g" + QByteArray::number(i) + "\":-" + QByteArray::number(i) + ",";
+    grown += "\"g2999\":[]}";
+    QTest::newRow("duplicates after the index grew") << grown;
   }
   void sameTreeAsTheLibraryReader() {
     QFETCH(QByteArray, text);

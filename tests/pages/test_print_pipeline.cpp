@@ -126,6 +126,20 @@ class PrintPlanTest : public QObject {
     QVERIFY(pages.hasSerialOrExcel());
     QVERIFY(!pages.hasExcel());
   }
+
+  // Element data nested deeper than any reader takes (a hostile template)
+  // is passed on as it is, not made into a page that cannot be written.
+  void tooDeepDataPassesUnchanged() {
+    const QString deep = QString(2000, '[') + QString(2000, ']');
+    EditRibbonBaseModel serial = ribbonTransformTool().getRibbonBaseModel(makeSerialModel());
+    serial.data = QStringLiteral("{\"index\":0,\"pad\":") + deep + "}";
+    EditRibbonBaseModel bound = boundCode128(0);
+    bound.data = QStringLiteral("{\"excelColumnName\":\"code\",\"content\":\"x\",\"pad\":") + deep + "}";
+    print::PageContent pages({bound, serial}, codeRows(4), true);
+    const QList<EditRibbonBaseModel> out = pages.elementsFor(2);
+    QCOMPARE(out.at(0).data, bound.data);
+    QCOMPARE(out.at(1).data, serial.data);
+  }
 };
 
 // Runs to a private print server, read back with poppler and zxing.

@@ -8,6 +8,7 @@
 #include "app/pages/auth/user_info_view_model_ex.h"
 #include "app/core/app_settings.h"
 #include "app/core/identifiers.h"
+#include "app/core/json_reader.h"
 #include "app/core/llog.h"
 #include "app/core/timer_tools.h"
 #include "app/core/url_tool.h"
@@ -74,7 +75,7 @@ QCoro::Task<QString> exchangeCode(OAuthInfoModel model, QString code) {
   watch.stop();
   if (watch.abortedFor()) throw std::runtime_error(watch.abortText().toStdString());
   const QByteArray body = reply->readAll();
-  const Json json = Json::parse(body.begin(), body.end(), nullptr, false);
+  const Json json = readJsonOrDiscarded(std::string_view(body.constData(), size_t(body.size())));
   if (!json.is_object()) throw std::runtime_error("the token reply is not a JSON object");
   const char* key = model.type == OAuthType::apple ? "id_token" : "access_token";
   const auto it = json.find(key);

@@ -1,5 +1,6 @@
 #include "app/pages/print/print_pipeline.h"
 
+#include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/model/ribbon_enum.h"
 #include "app/pages/print/print_page.h"
@@ -25,7 +26,7 @@ RibbonType kindOf(const EditRibbonBaseModel& w) { return fromValue<RibbonType>(w
 // The element's data with its bound column's value as content; the data
 // unchanged when it is bound to no column the sheet has.
 QString withRowValue(const QString& data, const QStringList& columns, const QStringList& row) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(data.toStdString(), nullptr, false);
+  nlohmann::ordered_json json = readJsonOrDiscarded(data.toStdString());
   if (!json.is_object()) return data;
   const auto column = json.find("excelColumnName");
   if (column == json.end() || !column->is_string() || column->get<std::string>().empty()) return data;
@@ -63,7 +64,7 @@ QList<EditRibbonBaseModel> PageContent::elementsFor(qint64 page) const {
     if (kindOf(w) == RibbonType::serial) {
       // The running number is not part of the stored form: set it in the
       // data the painter reads.
-      nlohmann::ordered_json json = nlohmann::ordered_json::parse(w.data.toStdString(), nullptr, false);
+      nlohmann::ordered_json json = readJsonOrDiscarded(w.data.toStdString());
       if (json.is_object()) {
         json["index"] = page;
         w.data = writeCompactJsonText(json);

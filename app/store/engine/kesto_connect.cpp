@@ -1,5 +1,6 @@
 #include "app/store/engine/kesto_connect.h"
 
+#include "app/core/json_reader.h"
 #include "app/store/engine/binary_writer.h"
 #include "app/store/engine/box.h"
 
@@ -93,7 +94,7 @@ KestoServiceHandler kcHandler(ConnectAction action) {
     KestoServiceResponse response;
     try {
       nlohmann::ordered_json args = nlohmann::ordered_json::object();
-      if (params.contains(QStringLiteral("args"))) args = nlohmann::ordered_json::parse(params.value("args").toStdString());
+      if (params.contains(QStringLiteral("args"))) args = readJson(params.value("args").toStdString());
       nlohmann::ordered_json answer;
       answer["result"] = co_await kcRun(action, std::move(args));
       response.text = QString::fromStdString(answer.dump());
