@@ -128,10 +128,13 @@ struct GalleryRow {
   double tolerance = 0.01;  // share of pixels allowed to differ (moving parts)
   bool rightToLeft = false;
   QColor ground{};  // when given: the commonest colour of the part on screen
+  void (*close)(QWidget* window) = nullptr;  // how it is closed when the layer may not close it
 };
 
 // The rows of the other files, by area.
 QList<GalleryRow> sheetAndPrintGalleryRows();
 QList<GalleryRow> libraryGalleryRows();
+QList<GalleryRow> editorGalleryRows();
+QList<GalleryRow> accountGalleryRows();
 
 }  // namespace screengallery

@@ -148,7 +148,8 @@ const QList<GalleryRow>& galleryRows() {
 
 // Every row of the gallery: the shared windows above, then each area's.
 const QList<GalleryRow>& allGalleryRows() {
-  static const QList<GalleryRow> all = galleryRows() + sheetAndPrintGalleryRows() + libraryGalleryRows();
+  static const QList<GalleryRow> all = galleryRows() + sheetAndPrintGalleryRows() + libraryGalleryRows() +
+                                         editorGalleryRows() + accountGalleryRows();
   return all;
 }
 
@@ -261,6 +262,7 @@ class ScreenGalleryTest : public QObject {
                qPrintable(QStringLiteral("%1 shows %2 where %3 belongs")
                               .arg(QLatin1String(r.mustShow), ground.name(), r.ground.name())));
     }
+    if (r.close) r.close(window);
     while (!stage->layer->openTags(LayerEntryKind::dialog).isEmpty() ||
            !stage->layer->openTags(LayerEntryKind::attach).isEmpty())
       stage->layer->dismiss();
