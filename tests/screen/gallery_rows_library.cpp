@@ -1,7 +1,8 @@
 // The screen gallery's rows for the template library: the pop-ups of its
 // tool bar (size filter, sort, printer model), each opened by a tap on its
 // button of a library panel lying on the gallery page, and its dialogs
-// (new custom label, a new name, the share code, the library's own notice).
+// (new custom label, template settings, a new name, the share code, the
+// library's own notice, the designer's upload choice and the upload of many).
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
 #include "app/pages/library/custom_label_dialog.h"
@@ -9,6 +10,8 @@
 #include "app/pages/library/library_dialog.h"
 #include "app/pages/library/save_name_dialog.h"
 #include "app/pages/library/share_template.h"
+#include "app/pages/library/system_setting_dialog.h"
+#include "app/pages/library/upload_multi_dialog.h"
 #include "screen/gallery_stage.h"
 
 namespace screengallery {
@@ -63,6 +66,28 @@ QList<GalleryRow> libraryGalleryRows() {
          return s.layer->openContent(QString::fromLatin1(kCustomLabelTag));
        },
        kCustomLabelConfirmName, 0.01, true},
+      {"template settings",
+       [](GalleryStage& s) {
+         TemplateModel t = makeTemplateModel(QStringLiteral("Shelf"));
+         t.width = 50;
+         t.height = 30;
+         t.device = QStringLiteral("P1");
+         showTemplateSettingsDialog(*s.parts.ref, t, {});
+         return s.layer->openContent(QString::fromLatin1(kTemplateSettingsTag));
+       },
+       "", 0.01, true},
+      {"designer's upload choice",
+       [](GalleryStage& s) {
+         showSystemSettingDialog(*s.parts.ref, {});
+         return s.layer->openContent(QString::fromLatin1(kSystemSettingTag));
+       },
+       ""},
+      {"upload of many templates",
+       [](GalleryStage& s) {
+         showUploadMultiDialog(*s.parts.ref, false);
+         return s.newest(LayerEntryKind::dialog);
+       },
+       ""},
       {"new template name",
        [](GalleryStage& s) {
          TemplateModel t = makeTemplateModel(QStringLiteral("Shelf"));
