@@ -1,12 +1,18 @@
 // The screen gallery's rows for the editor's own dialogs and lists: the
-// column choice of a bound element and its column list, the resource
-// picker, the picture cropper and the font list.
+// column choice of a bound element and its column list, the go-to-row
+// pop-up of a bound board's top bar, the resource picker and the picture
+// cropper.
 #include "app/controls/button_widget.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "app/pages/edit/elements/image/frame_dialog.h"
 #include "app/pages/edit/elements/text/font_picker.h"
+#include "app/pages/edit/chrome/editor_services.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
+#include "app/pages/edit/excel/excel_editor.h"
+#include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "edit_state/edit_state_fixture.h"
 #include "screen/gallery_stage.h"
 
 #include <QDir>
@@ -37,6 +43,31 @@ QWidget* galleryColumnChoice(GalleryStage& s) {
   return frame;
 }
 
+// The top bar of a board whose text is bound to the sheet, on the page.
+ExcelRowBar* galleryRowBar(GalleryStage& s) {
+  auto sheets = std::make_shared<ExcelEditorSpreadsheet>();
+  s.keep.push_back(sheets);
+  editorServices().setSpreadsheet(sheets.get());
+  s.undo.push_back([] { editorServices().setSpreadsheet(nullptr); });
+  EditGlobalScope& global = EditGlobalScope::instance();
+  global.boards().addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
+  EditorBoard* board = global.boards().currentEditorBoard();
+  if (!board) return nullptr;
+  const ExcelRibbonModel b = galleryBinding();
+  EditAllRibbon& list = *board->allRibbon();
+  EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+  list.addNewRibbon({sheet.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+                    {.recordAction = false});
+  EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
+  auto* bar = qobject_cast<ExcelRowBar*>(sheets->excelTopToolBar(*board));
+  if (!bar) return nullptr;
+  bar->setParent(s.page);
+  bar->move(300, 120);
+  bar->show();
+  s.layer->placeUnderEntries(bar);
+  return bar;
+}
+
 }  // namespace
 
 QList<GalleryRow> editorGalleryRows() {
@@ -55,6 +86,12 @@ QList<GalleryRow> editorGalleryRows() {
          return s.tapOn(list) ? s.newest(LayerEntryKind::attach) : nullptr;
        },
        "dropDownRows"},
+      {"go-to-row pop-up",
+       [](GalleryStage& s) -> QWidget* {
+         ExcelRowBar* bar = galleryRowBar(s);
+         return bar && s.tapOn(bar->counter()) ? s.newest(LayerEntryKind::attach) : nullptr;
+       },
+       "", 0.01, true},
       {"resource picker",
        [](GalleryStage& s) {
          showResourceDialog(QStringLiteral("P1"), {});

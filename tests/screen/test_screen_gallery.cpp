@@ -67,6 +67,12 @@ const QList<GalleryRow>& galleryRows() {
          return s.layer->openContent(QString::fromLatin1(kLoadingTag));
        },
        "", 0.12},
+      {"toast",
+       [](GalleryStage& s) {
+         showToastLocalize(QStringLiteral("tips_saveSuccess"));
+         return s.newest(LayerEntryKind::toast);
+       },
+       "", 0.01, true},
       {"drop-down list over a panel",
        [](GalleryStage& s) {
          const QString tag = dropDownlistDialog({}, s.page->anchor(), galleryChoices(), {});
