@@ -4,6 +4,7 @@
 #include "app/controls/toast.h"
 #include "app/core/llog.h"
 #include "app/pages/edit/chrome/editor_services.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
@@ -109,7 +110,12 @@ void PrintServices::openPanel(EditorBoard& board) {
   // the open document's localUUID.
   TemplateModel printed = state->getTemplateModel(board.allRibbon());
   printed.localUUID = state->getLastState().localUUID;
-  print::showPrintTemplateDialog4(std::move(printed), board.scope().excelRibbonModel(), true, panelServices(), tag);
+  // The sheet as the board holds it now: a binding made since the document
+  // opened lives in the board's spreadsheet element, not in the scope.
+  std::optional<ExcelRibbonModel> binding =
+      board.allRibbon() ? EditAllRibbonExcel::getExcelModel(*board.allRibbon()) : std::nullopt;
+  if (!binding) binding = board.scope().excelRibbonModel();
+  print::showPrintTemplateDialog4(std::move(printed), std::move(binding), true, panelServices(), tag);
 }
 
 void PrintServices::reprint(const TemplateModel& record) {

@@ -1,12 +1,14 @@
 // The editor's Print command on a private print server: the panel and its
 // jobs show the board as it stands when the command is given (unsaved
 // edits, a label never saved), each job carries the template's name, and
-// a second command while the panel is open opens nothing.
+// a second command while the panel is open opens nothing; a sheet bound
+// since the board opened reaches the panel.
 #include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/state/ribbon_kinds.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
@@ -118,6 +120,48 @@ class EditorPrintTest : public ztest::EditScopeTest {
       }()).data;
       code->updateContent(RibbonKindRegistry::instance().decodeOrInert(changed));
       QCOMPARE(printOnce(w, 2), QStringLiteral("CHANGED"));
+    }
+  }
+
+  // A sheet of three rows bound to the board's text after the board opened
+  // (the document opened without one): the panel gets the binding, so its
+  // range and page bar show and its pages are the rows.
+  void sheetBoundSinceOpening() {
+    TempBoxes boxes;
+    {
+      EditorWindow w(labelTemplate({textAt(2, 2, 30, 8, 0, QStringLiteral("t"))}, 50, 30));
+      installPrintServices(boxes.kesto(), &w.view);
+      QVERIFY(!w.board().scope().excelRibbonModel());
+      ExcelRibbonModel b;
+      b.fileName = QStringLiteral("t.csv");
+      b.sheetName = QStringLiteral("Sheet1");
+      b.firstRowSelected = true;
+      b.seletedIndexs = {1, 2, 3};
+      ExcelSheetModel sheet;
+      sheet.name = QStringLiteral("Sheet1");
+      const QStringList rows{"Name", "Tea", "Milk", "Rice"};
+      for (int r = 0; r < rows.size(); ++r) {
+        ExcelSheetCellModel row;
+        row.index = r;
+        ExcelCellModel cell;
+        cell.rowIndex = r;
+        cell.columnIndexLetter = QStringLiteral("A");
+        cell.value = rows[r];
+        row.rowDataList << cell;
+        sheet.cells << row;
+      }
+      b.sheetModelList = {sheet};
+      EditAllRibbon& list = *w.board().allRibbon();
+      EditRibbonBaseModel element = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+      list.addNewRibbon({element.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+                        {.recordAction = false});
+      EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
+      w.board().view()->printTemplate();
+      QTRY_VERIFY(w.panel());
+      QVERIFY(w.panel()->pages().hasExcelRows());
+      QVERIFY(w.panel()->rangeSectionShown());
+      QVERIFY(w.panel()->pageBarShown());
+      w.closeDialogs();
     }
   }
 

@@ -10,132 +10,32 @@
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/core/app_timer.h"
-#include "app/core/file_tool.h"
-#include "app/core/key_value_store.h"
-#include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
-#include "app/model/user_model_box.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/auth/account_settings.h"
-#include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
 #include "app/pages/edit/elements/image/frame_dialog.h"
 #include "app/pages/edit/elements/image/image_material_dialog.h"
-#include "app/pages/home/package_data_provider.h"
 #include "app/pages/library/new_label_dialog.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/setting/setting_dialog.h"
 #include "app/pages/setting/version_check.h"
-#include "library/new_label_fixture.h"
+#include "screen/gallery_stage.h"
 #include "screen/screen_match.h"
 #include "support/cloud_double.h"
-#include "support/controls_fixture.h"
 #include "support/test_registry.h"
 #include "support/xvfb_screen.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
+#include <QHash>
 #include <QScreen>
 #include <QTest>
 
 ZANTRO_TEST_ON_XVFB_SCREEN(ScreenGallery)
 
 namespace screengallery {
-
-// The page the windows open over: a pattern, so that a see-through window
-// cannot pass for a painted one, and an anchor for the pop-ups.
-class GalleryPage : public QWidget {
- public:
-  GalleryPage() {
-    setWindowFlag(Qt::FramelessWindowHint);
-    anchor_ = new QWidget(this);
-    anchor_->setGeometry(300, 200, 200, 40);
-  }
-  QWidget* anchor() const { return anchor_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    for (int y = 0; y < height(); y += 40)
-      for (int x = 0; x < width(); x += 40)
-        p.fillRect(x, y, 40, 40, ((x + y) / 40) % 2 ? QColor(0x2E, 0x8B, 0x57) : QColor(0xF4, 0xA4, 0x60));
-  }
-
- private:
-  QWidget* anchor_;
-};
-
-class GalleryBox : public KeyValueStore {
- public:
-  QHash<QString, QString> values;
-  bool hasValue(const QString& key) const override { return values.contains(key); }
-  QString getValue(const QString& key) const override { return values.value(key); }
-  void addKeyValue(const QString& key, const QString& value) override { values[key] = value; }
-};
-
-class GalleryUserBox : public UserModelBox {
- public:
-  UserModel getUserModel() const override { return UserModel::empty(); }
-  void updataUserModel(const UserModel&) override {}
-  void deleteUserModel() override {}
-};
-
-// What a row's window may need; made once per row, gone after it.
-struct GalleryStage {
-  GalleryPage* page = nullptr;
-  DialogLayer* layer = nullptr;
-  libtest_labeldialog::DialogParts parts;  // printer model, library scope, loopback cloud
-  GalleryBox box;
-  GalleryUserBox userBox;
-  FileTool files;
-  AppLang lang{&box, [] { return QLocale(QStringLiteral("en_US")); }};
-  PackageDataViewModel package{[](std::function<void(std::optional<PackageInfo>)> done) {
-    done(PackageInfo{"zantro_desktop", "Zantro_desktop", "1.2.1", "1"});
-  }};
-  std::unique_ptr<UserInfoViewModel> user;
-
-  GalleryStage() {
-    user = std::make_unique<UserInfoViewModel>(parts.net, userBox);
-    pictureCatalogAccess() = {.net = &parts.net,
-                              .boxes = &parts.boxes.kesto(),
-                              .deviceName = [] { return QStringLiteral("P1"); },
-                              .isDesigner = {},
-                              .hasLogin = [] { return false; },
-                              .askSignIn = {}};
-  }
-  ~GalleryStage() { pictureCatalogAccess() = {}; }
-
-  // The newest entry of the layer: the window just opened.
-  QWidget* newest(LayerEntryKind kind) const {
-    const QWidgetList open = layer->openContents(kind);
-    return open.isEmpty() ? nullptr : open.last();
-  }
-  QWidget* openSettings() {
-    const QString tag = SettingDialog::show(
-        {.appLang = &lang, .package = &package, .checkVersion = {}, .makeBackupDialog = {}, .fileTool = &files});
-    return layer->openContent(tag);
-  }
-  // A tap on a child of the newest dialog, once it has settled.
-  bool tap(const char* name) {
-    QWidget* dialog = newest(LayerEntryKind::dialog);
-    QWidget* w = dialog ? dialog->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
-    if (!w || !QTest::qWaitFor([this] { return ztest::layerSettled(*layer); }, 10000)) return false;
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    return true;
-  }
-};
-
-using GalleryOpen = std::function<QWidget*(GalleryStage&)>;
-
-struct GalleryRow {
-  const char* name;
-  GalleryOpen open;       // how it is opened; gives the window
-  const char* mustShow;   // a child (object or class name) that must be visible in it
-  double tolerance = 0.01;  // share of pixels allowed to differ (moving parts)
-  bool rightToLeft = false;
-};
 
 QList<ArrowListModel> galleryChoices() {
   QList<ArrowListModel> out;
@@ -167,6 +67,12 @@ const QList<GalleryRow>& galleryRows() {
          return s.layer->openContent(QString::fromLatin1(kLoadingTag));
        },
        "", 0.12},
+      {"toast",
+       [](GalleryStage& s) {
+         showToastLocalize(QStringLiteral("tips_saveSuccess"));
+         return s.newest(LayerEntryKind::toast);
+       },
+       "", 0.01, true},
       {"drop-down list over a panel",
        [](GalleryStage& s) {
          const QString tag = dropDownlistDialog({}, s.page->anchor(), galleryChoices(), {});
@@ -246,11 +152,33 @@ const QList<GalleryRow>& galleryRows() {
   return rows;
 }
 
+// Every row of the gallery: the shared windows above, then each area's.
+const QList<GalleryRow>& allGalleryRows() {
+  static const QList<GalleryRow> all = galleryRows() + sheetAndPrintGalleryRows() + libraryGalleryRows() +
+                                         editorGalleryRows() + accountGalleryRows();
+  return all;
+}
+
 QWidget* galleryFindShown(QWidget* window, const QString& what) {
   if (what.isEmpty()) return window;
   for (QWidget* w : window->findChildren<QWidget*>())
     if ((w->objectName() == what || w->inherits(qPrintable(what))) && w->isVisible()) return w;
   return nullptr;
+}
+
+// The commonest colour of a picture: what its background shows.
+QColor galleryGround(const QImage& picture) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y) | 0xFF000000u];
+  QRgb best = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      best = it.key();
+    }
+  return QColor(best);
 }
 
 }  // namespace screengallery
@@ -261,6 +189,7 @@ class ScreenGalleryTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<GalleryPage> page_;
+  std::unique_ptr<GalleryStage> stage_;  // outlives the page: its windows may use its parts
 
  private slots:
   void initTestCase() {
@@ -280,6 +209,7 @@ class ScreenGalleryTest : public QObject {
   }
   void cleanup() {
     page_.reset();
+    stage_.reset();
     EditGlobalScope::resetForTests();
     QApplication::setLayoutDirection(Qt::LeftToRight);
     GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
@@ -289,8 +219,8 @@ class ScreenGalleryTest : public QObject {
   void windowShowsOnScreen_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("arabic");
-    for (int i = 0; i < galleryRows().size(); ++i) {
-      const GalleryRow& r = galleryRows()[i];
+    for (int i = 0; i < allGalleryRows().size(); ++i) {
+      const GalleryRow& r = allGalleryRows()[i];
       QTest::newRow(r.name) << i << false;
       if (r.rightToLeft) QTest::newRow(qPrintable(QStringLiteral("%1, Arabic").arg(QLatin1String(r.name)))) << i << true;
     }
@@ -298,13 +228,14 @@ class ScreenGalleryTest : public QObject {
   void windowShowsOnScreen() {
     QFETCH(int, row);
     QFETCH(bool, arabic);
-    const GalleryRow& r = galleryRows()[row];
+    const GalleryRow& r = allGalleryRows()[row];
     if (arabic) {
       GlobalMessages::instance().setDefaultLocale(QStringLiteral("ar"));
       QApplication::setLayoutDirection(Qt::RightToLeft);
       relocalizeViews();
     }
-    auto stage = std::make_unique<GalleryStage>();
+    stage_ = std::make_unique<GalleryStage>();
+    GalleryStage* stage = stage_.get();
     stage->page = page_.get();
     stage->layer = DialogLayer::instance();
     QWidget* window = r.open(*stage);
@@ -330,6 +261,14 @@ class ScreenGalleryTest : public QObject {
                             .arg(whole.compared)));
     QVERIFY2(part.differingShare() <= r.tolerance,
              qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(QLatin1String(r.mustShow)).arg(part.differing).arg(part.compared)));
+    if (r.ground.isValid()) {
+      const QColor ground = galleryGround(part.shown);
+      QVERIFY2(qAbs(ground.red() - r.ground.red()) + qAbs(ground.green() - r.ground.green()) +
+                       qAbs(ground.blue() - r.ground.blue()) <= 12,
+               qPrintable(QStringLiteral("%1 shows %2 where %3 belongs")
+                              .arg(QLatin1String(r.mustShow), ground.name(), r.ground.name())));
+    }
+    if (r.close) r.close(window);
     while (!stage->layer->openTags(LayerEntryKind::dialog).isEmpty() ||
            !stage->layer->openTags(LayerEntryKind::attach).isEmpty())
       stage->layer->dismiss();

@@ -1,30 +1,37 @@
 // The built program on the private X server, walked by real input
 // (xdotool: pointer and keys as a user gives them): first start, Create New
-// Template, the editor's elements and their panels' drop-downs, the print
-// panel and the settings. Its console must carry no painter warning and no
+// Template, the editor's elements and their panels' drop-downs, a column of
+// a spreadsheet bound through the bind dialog, a print to a queue of a
+// private print server (the job must reach it) and the settings. Its console must carry no painter warning and no
 // missing message key, and it must still run at the end. With
 // ZANTRO_SHOT_DIR set, the screen after each step is saved there.
 #include "support/external_tool.h"
+#include "support/pdf_oracle.h"
+#include "support/private_cupsd.h"
 #include "support/program_sandbox.h"
 #include "support/test_registry.h"
 #include "support/xvfb_screen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 ZANTRO_TEST_ON_XVFB_SCREEN(ScreenProgram)
 
 namespace screenprogram {
 
-// One step of the walk and how long the program may take to answer it.
+// One step of the walk and how long the program may take to answer it;
+// a step that waits for an outcome holds it until `outcome` is true.
 struct WalkStep {
   const char* name;
   QStringList input;  // xdotool arguments
   int settleMs = 1500;
+  std::function<bool()> outcome{};
 };
 
 QImage walkScreen() {
@@ -51,7 +58,22 @@ class ScreenProgramTest : public QObject {
 
 void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
   if (ztest::runTool(QStringLiteral("xdotool"), {"version"}).started == false) QSKIP("xdotool is not installed");
+  // The print server the program sees, with one queue; started before the
+  // sandbox so that the program's environment points at it.
+  ztest::PrivateCupsd cupsd;
+  QVERIFY2(cupsd.start(), qPrintable(cupsd.error()));
+  const QString queue = QStringLiteral("zwalk");
+  QVERIFY2(cupsd.addQueue(queue), qPrintable(cupsd.error()));
+  // The spreadsheet the user picks in the system's file dialog.
+  QTemporaryDir files;
+  const QString sheet = files.filePath(QStringLiteral("shelf.csv"));
+  {
+    QFile f(sheet);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Code,Name\nA1,Tea\nB2,Milk\nC3,Rice\n");
+  }
   ztest::ProgramSandbox sandbox;
+  sandbox.setVariable(QStringLiteral("CUPS_SERVER"), cupsd.socketPath());
   sandbox.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   sandbox.setVariable(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
   sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
@@ -82,9 +104,20 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
       {"a barcode", walkClick(59, 225)},
       {"barcode type list", walkClick(1374, 476)},
       {"barcode type list closed", walkClick(700, 800)},
+      {"spreadsheet tool: the file picker", walkClick(59, 721), 2500},
+      {"Upload Excel: the file dialog", walkClick(934, 754), 3000},
+      {"the file's name", walkClick(761, 583) + QStringList{"sleep", "0.3", "type", "--delay", "20", sheet}, 500},
+      {"the file chosen: the import grid", {"key", "Return"}, 4000},
+      {"import OK: the bind dialog", walkClick(1254, 799), 3000},
+      {"bind the text", walkClick(881, 285), 2500},
+      {"column list", walkClick(884, 350)},
+      {"column Name", walkClick(877, 466)},
+      {"column OK", walkClick(884, 679), 2000},
+      {"bind dialog OK", walkClick(1254, 799), 3000},
       {"print panel", walkClick(269, 96), 4000},
       {"printer list", walkClick(454, 261)},
-      {"printer list closed", walkClick(1500, 900)},
+      {"the private queue", walkClick(454, 362), 2000},
+      {"Print", walkClick(504, 765), 1000, [&] { return cupsd.waitForJobs(queue, 1, 500); }},
       {"print panel closed", walkClick(1240, 146)},
       {"home", walkClick(144, 33), 2500},
       {"settings", walkClick(1329, 283), 2500},
@@ -94,12 +127,26 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
   for (const WalkStep& step : steps) {
     QVERIFY2(walkInput(step.input), step.name);
     QTest::qWait(step.settleMs);
+    if (step.outcome) {
+      QElapsedTimer waited;
+      waited.start();
+      while (!step.outcome() && waited.elapsed() < 120000) QTest::qWait(500);
+    }
     console += program.readAll();
     QVERIFY2(program.state() == QProcess::Running, qPrintable(QStringLiteral("%1: the program ended\n%2")
                                                                   .arg(QLatin1String(step.name), QString::fromUtf8(console))));
     ++index;
     if (!shots.isEmpty()) walkScreen().save(QDir(shots).filePath(QStringLiteral("walk-%1.png").arg(index, 2, 10, QLatin1Char('0'))));
   }
+  // The print reached the server: the three labels of the bound rows, in
+  // one job or a job each.
+  const QList<ztest::CapturedJob> jobs = cupsd.jobs(queue);
+  QVERIFY2(!jobs.isEmpty(), "no print job reached the print server");
+  int pages = 0;
+  for (const ztest::CapturedJob& job : jobs)
+    pages += ztest::pdfFacts(ztest::writeBytes(files.path(), QStringLiteral("job%1.pdf").arg(job.id), job.document)).pages;
+  // Each of the sheet's three rows is a label.
+  QCOMPARE(pages, 3);
   ztest::stopProgram(program, console);
   console += program.readAll();
   static const QRegularExpression painter(QStringLiteral("QPainter::|QWidgetEffectSourcePrivate|Painter not active"));

@@ -218,7 +218,6 @@ class SizeFilterPopup : public RoundedBox {
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* chips = new QWidget;
-    chips->setAutoFillBackground(false);
     auto* grid = new QGridLayout(chips);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(libraryPx(8));
@@ -234,6 +233,7 @@ class SizeFilterPopup : public RoundedBox {
     }
     grid->setRowStretch(int(sizes.size() + 3) / 4, 1);
     scroll->setWidget(chips);
+    chips->setAutoFillBackground(false);  // after setWidget, which turns it on: the box's white shows
     column->addWidget(scroll);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(libraryPx(10));
@@ -553,6 +553,8 @@ void HomeTemplateWidget::_showPrinterDialog() {
       }
       grid->setRowStretch(int(list.size() + 2) / 3, 1);
       scroll->setWidget(cards);
+      scroll->viewport()->setAutoFillBackground(false);
+      cards->setAutoFillBackground(false);  // after setWidget, which turns it on: the box's white shows
       shown = scroll;
     }
     stack->addWidget(shown);

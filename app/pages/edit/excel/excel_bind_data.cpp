@@ -278,6 +278,7 @@ ExcelBindDataWidget::ExcelBindDataWidget(TemplateModel templateModel, bool first
   tables_ = new QStackedWidget;
   elementTable_ = new QWidget;
   columnTable_ = new QWidget;
+  columnTable_->setObjectName(QStringLiteral("excelColumnTable"));
   tables_->addWidget(elementTable_);
   tables_->addWidget(columnTable_);
   ll->addWidget(tables_, 1);

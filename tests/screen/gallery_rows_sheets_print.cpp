@@ -1,0 +1,151 @@
+// The screen gallery's rows for the editor's spreadsheet chain (the file
+// picker, the import grid of a chosen file, the bind dialog with that file's
+// columns) and the print panel (its printer list, and the panel with its
+// preview after a printer is picked from that list).
+#include "app/controls/button_widget.h"
+#include "app/controls/public_dialog.h"
+#include "app/controls/qz_button.h"
+#include "app/core/file_tool.h"
+#include "app/pages/edit/excel/excel_bind_data.h"
+#include "app/pages/edit/excel/excel_file_pick.h"
+#include "app/pages/edit/excel/excel_import.h"
+#include "app/pages/print/print_panel.h"
+#include "app/pages/print/printer_models.h"
+#include "edit_state/edit_state_fixture.h"
+#include "screen/gallery_stage.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace screengallery {
+
+namespace {
+
+// A sheet of two columns and three rows under a header, in `folder` (the
+// one the picker keeps its files in when not given).
+QString gallerySheetFile(QString folder = {}) {
+  if (folder.isEmpty()) folder = fileTool().excelDirPath();
+  const QString path = folder + QStringLiteral("/shelf.csv");
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write("Code,Name\nA1,Tea\nB2,Milk\nC3,Rice\n");
+  return path;
+}
+
+void galleryPickerEnv(GalleryStage& s) {
+  excelPickerEnv() = {};
+  excelPickerEnv().boxes = &s.parts.boxes.kesto();
+  excelPickerEnv().openFile = [](QWidget*, const QStringList&) { return std::optional<QString>(); };
+  s.undo.push_back([] { excelPickerEnv() = {}; });
+}
+
+// The import grid of the chosen file, its sheet shown; `onOk` gets its
+// binding when its OK is pressed.
+ExcelDataImportWidget* galleryImport(GalleryStage& s, std::function<void(ExcelRibbonModel)> onOk) {
+  const QString path = gallerySheetFile();
+  if (path.isEmpty()) return nullptr;
+  ExcelDataImportWidget* body = ztest::runTask(excelDataImportWidgetDialog(std::move(onOk), path, [] {}));
+  const QPointer<ExcelDataImportWidget> guard(body);
+  if (!QTest::qWaitFor([&] { return guard && guard->sheetAreaState() == QLatin1String("sheet"); }, 20000) ||
+      !s.settled())
+    return nullptr;
+  return body;
+}
+
+QWidget* galleryFrameOf(QWidget* body) {
+  QWidget* frame = body;
+  while (frame && !qobject_cast<PublicDialogWidget*>(frame)) frame = frame->parentWidget();
+  return frame;
+}
+
+// Two queues of the print server, as its list of printers gives them.
+print::PrinterList* galleryPrinters(GalleryStage& s) {
+  auto printers = std::make_shared<print::PrinterList>(
+      s.parts.boxes.kesto(), [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+        QList<platform::PrinterEntry> out;
+        for (const char* name : {"shelf-printer", "desk-printer"}) {
+          platform::PrinterEntry e;
+          e.name = QString::fromLatin1(name);
+          e.url = QStringLiteral("file:/dev/null");
+          out << e;
+        }
+        return out;
+      });
+  ztest::runTask(printers->build());
+  s.keep.push_back(printers);
+  return printers.get();
+}
+
+// The print panel of a 50 x 30 label with a text on it.
+print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterList** printers = nullptr) {
+  print::PrintPanelServices services;
+  services.printers = galleryPrinters(s);
+  if (printers) *printers = services.printers;
+  services.models = &s.parts.models;
+  services.maxPrintNum = [] { return 99.0; };
+  services.renderWorkers = 2;
+  TemplateModel t = estest::labelTemplate({estest::textAt(4, 8, 40, 12, 0, QStringLiteral("Shelf 7"))}, 50, 30);
+  const QString tag = print::showPrintTemplateDialog4(t, std::nullopt, false, services);
+  QWidget* frame = s.layer->openContent(tag);
+  if (!frame || !s.settled()) return nullptr;
+  return frame->findChild<print::PrintTemplateDialog4*>();
+}
+
+// Taps the panel's printer choice; the list that opens.
+QWidget* galleryPrinterList(GalleryStage& s, print::PrintTemplateDialog4* panel) {
+  if (!panel || !s.tapOn(panel->findChild<QWidget*>(QStringLiteral("printerChoice")))) return nullptr;
+  return s.newest(LayerEntryKind::attach);
+}
+
+}  // namespace
+
+QList<GalleryRow> sheetAndPrintGalleryRows() {
+  return {
+      {"spreadsheet file picker",
+       [](GalleryStage& s) -> QWidget* {
+         galleryPickerEnv(s);
+         ExcelFilePick* pick = excelFilePickDialog([](QString) {});
+         if (!s.settled()) return nullptr;
+         if (!ztest::runTask(pick->viewModel().addLocalFile(gallerySheetFile(QDir::homePath())))) return nullptr;
+         return galleryFrameOf(pick);
+       },
+       "ExcelFilePick"},
+      {"spreadsheet import grid of a chosen file",
+       [](GalleryStage& s) { return galleryFrameOf(galleryImport(s, {})); }, "ExcelSheetGrid", 0.01, true},
+      {"spreadsheet bind dialog after a file is chosen",
+       [](GalleryStage& s) -> QWidget* {
+         // As the editor chains them: the import's OK, then the bind
+         // dialog on the binding it hands over, once the import has gone.
+         auto bind = std::make_shared<QPointer<ExcelBindDataWidget>>();
+         ExcelDataImportWidget* import = galleryImport(s, [bind](ExcelRibbonModel binding) {
+           QTimer::singleShot(400, [bind, binding] {
+             *bind = excelBindDataDialog(estest::labelTemplate({}, 50, 30), true, binding, {});
+           });
+         });
+         if (!import || !s.tapOn(import->okButton())) return nullptr;
+         if (!QTest::qWaitFor([bind] { return !bind->isNull(); }, 10000) || !s.settled()) return nullptr;
+         return galleryFrameOf(bind->data());
+       },
+       "excelColumnTable", 0.01, true},
+      {"printer list of the print panel",
+       [](GalleryStage& s) { return galleryPrinterList(s, galleryPrintPanel(s)); }, "dropDownRows"},
+      {"print panel after a printer is picked",
+       [](GalleryStage& s) -> QWidget* {
+         print::PrinterList* printers = nullptr;
+         print::PrintTemplateDialog4* panel = galleryPrintPanel(s, &printers);
+         QWidget* list = galleryPrinterList(s, panel);
+         QWidget* rows = list ? list->findChild<QWidget*>(QStringLiteral("dropDownRows")) : nullptr;
+         const QWidgetList choices = rows ? rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly) : QWidgetList();
+         if (choices.size() < 2 || !s.tapOn(choices[1])) return nullptr;
+         if (!QTest::qWaitFor([&s] { return s.layer->openTags(LayerEntryKind::attach).isEmpty(); }, 10000))
+           return nullptr;
+         if (!panel || !printers->hasPrinter()) return nullptr;
+         return galleryFrameOf(panel);
+       },
+       "printPreview", 0.01, true},
+  };
+}
+
+}  // namespace screengallery
