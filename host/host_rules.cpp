@@ -2,11 +2,16 @@
 
 #include "app/core/package_info.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QVariant>
 #include <cerrno>
 #include <cstdio>
@@ -70,6 +75,28 @@ QIcon loadIconFile(const QString& path, int* error) {
     return {};
   }
   return QIcon(QPixmap::fromImage(image));
+}
+
+void setApplicationIconLater(const QString& path) {
+  QPointer<QCoreApplication> app(QCoreApplication::instance());
+  QThreadPool::globalInstance()->start([path, app] {
+    QList<QImage> images;
+    QImageReader reader(path);
+    do {
+      QImage image;
+      if (reader.read(&image)) images << image;
+    } while (reader.jumpToNextImage());
+    if (images.isEmpty() || !app) return;
+    // Pixmaps only on the UI thread.
+    QMetaObject::invokeMethod(
+        app.data(),
+        [images] {
+          QIcon icon;
+          for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
+          QApplication::setWindowIcon(icon);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void describeProgram(QCoreApplication& app) {

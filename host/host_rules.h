@@ -39,6 +39,11 @@ QStringList collectArguments(int argc, const char* const* argv);
 // (errno for a file that cannot be opened, EINVAL for one that is no icon).
 QIcon loadIconFile(const QString& path, int* error);
 
+// Decodes the icon file (every image it holds) on a worker and makes it the
+// application's icon once decoded, from the event loop: the window's first
+// frame does not wait for it.
+void setApplicationIconLater(const QString& path);
+
 // Product name, internal name and version text, as the Windows version
 // block carries them.
 void describeProgram(QCoreApplication& app);

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   host::describeProgram(app);
   // The compiled-in icon stands in whenever the brand's icon file is missing.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/host/zantro_desktop.ico")));
+  host::setApplicationIconLater(QStringLiteral(":/host/zantro_desktop.ico"));
   int iconError = 0;
   const QIcon icon = host::loadIconFile(host::iconFileFor(brand), &iconError);
   if (icon.isNull()) host::printLine(QByteArrayLiteral("Failed to load icon: ") + QByteArray::number(iconError));

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -145,12 +146,17 @@ void PagedGrid::sync() {
       qDeleteAll(cells_);
       cells_.clear();
     }
-    for (int i = int(cells_.size()); i < n; ++i) {
+    // A long list is built a piece a turn, in order, so the window paints
+    // (and takes input) between the pieces instead of freezing until the
+    // last cell exists.
+    const int built = std::min(n, int(cells_.size()) + kCellsPerTurn);
+    for (int i = int(cells_.size()); i < built; ++i) {
       QWidget* c = factory_ ? factory_(i, content_) : nullptr;
       if (!c) c = new QWidget(content_);
       c->setParent(content_);
       cells_ << c;
     }
+    if (built < n) fillLater();
     showState(Shown::cells);
   }
   if (list_) builtReplacements_ = list_->replacements();
@@ -201,8 +207,22 @@ void PagedGrid::placeCells() {
   askWhenNearEnd();
 }
 
+void PagedGrid::fillLater() {
+  if (fillQueued_) return;
+  fillQueued_ = true;
+  // From the event loop: what it holds for the window (paints, input)
+  // comes between two pieces.
+  QTimer::singleShot(0, this, [this] {
+    fillQueued_ = false;
+    sync();
+  });
+}
+
+bool PagedGrid::filling() const { return list_ && cells_.size() < list_->count(); }
+
 void PagedGrid::askWhenNearEnd() {
-  if (!list_ || list_->status() != PagingList::Status::more || !isVisible()) return;
+  // The next page waits until the cells of this one are all built.
+  if (!list_ || list_->status() != PagingList::Status::more || !isVisible() || filling()) return;
   QScrollBar* bar = scroll_->verticalScrollBar();
   const double distance = o_.fetchDistance ? uiRatio(*o_.fetchDistance) : cellSize_.height();
   const double shownEnd = bar->value() + scroll_->viewport()->height();
@@ -216,7 +236,7 @@ void PagedGrid::askLater() {
       this,
       [this] {
         askQueued_ = false;
-        if (!list_ || !isVisible() || !list_->canFetchMore()) return;
+        if (!list_ || !isVisible() || !list_->canFetchMore() || filling()) return;
         if (list_->status() == PagingList::Status::more) {
           QScrollBar* bar = scroll_->verticalScrollBar();
           const double distance = o_.fetchDistance ? uiRatio(*o_.fetchDistance) : cellSize_.height();

@@ -2,7 +2,8 @@
 // An endlessly scrolling grid of cells over a paging list. The list asks a
 // page loader for pages by key and keeps the entries so far; the grid asks
 // for the first page when it first shows, for the next one when scrolled
-// near its end, and shows its own loading, empty and error states. A page
+// near its end, and shows its own loading, empty and error states. The cells
+// of a long page are built a piece per turn of the event loop, in order. A page
 // that was on its way when the list restarted (a new category, a search)
 // never lands in the new list.
 #include <QList>
@@ -155,6 +156,11 @@ class PagedGrid : public QWidget {
   [[nodiscard]] QWidget* cell(int index) const { return cells_.value(index); }
   [[nodiscard]] int columns() const { return columns_; }
   [[nodiscard]] QSize cellSize() const { return cellSize_; }
+  // True while the cells of entries already in the list are still being
+  // built (a long list is built in pieces).
+  [[nodiscard]] bool filling() const;
+  // The cells built in one turn of the event loop.
+  static constexpr int kCellsPerTurn = 24;
   // The state widget in front while no cells show.
   [[nodiscard]] QWidget* stateWidget() const { return state_; }
   // Builds every cell again (something they show changed).
@@ -171,6 +177,7 @@ class PagedGrid : public QWidget {
   void showState(Shown state);
   void askWhenNearEnd();
   void askLater();
+  void fillLater();
 
   QPointer<PagingList> list_;
   CellFactory factory_;
@@ -186,6 +193,7 @@ class PagedGrid : public QWidget {
   int columns_ = 1;
   QSize cellSize_;
   bool askQueued_ = false;
+  bool fillQueued_ = false;
 };
 
 // Builds the grid with the given parent.

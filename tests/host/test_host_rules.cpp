@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -103,6 +105,12 @@ class HostRulesTest : public QObject {
       QCOMPARE(error, 0);
       QCOMPARE(icon.availableSizes().value(0), QSize(256, 256));
     }
+    // The stand-in icon is decoded on a worker and still arrives.
+    QGuiApplication::setWindowIcon({});
+    host::setApplicationIconLater(QStringLiteral(ZANTRO_SOURCE_DIR "/windows/runner/resources/zantro_desktop.ico"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::windowIcon().isNull(), 30000);
+    QCOMPARE(QGuiApplication::windowIcon().availableSizes().value(0), QSize(256, 256));
+    QGuiApplication::setWindowIcon({});
   }
 
   void programDeclaresItsVersionBlock() {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +56,15 @@ double previewSide(double mm) { return mm > 0 ? mm : 100; }
 
 QImage readPreviewFile(const QString& path) { return QImage(path); }
 
+// The pictures every cell draws, decoded once for the run: a grid of
+// hundreds of cells would otherwise decode each of them per cell.
+const QImage& cellPicture(const QString& resource) {
+  static QHash<QString, QImage> decoded;
+  auto it = decoded.find(resource);
+  if (it == decoded.end()) it = decoded.insert(resource, QImage(resource));
+  return *it;
+}
+
 }  // namespace
 
 QString toString(TemplateCellMenuType type) {
@@ -73,8 +83,8 @@ TemplateCell::TemplateCell(TemplateCellArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)), shadow_(new QVariantAnimation(this)) {
   setAttribute(Qt::WA_Hover);
   setMouseTracking(true);
-  placeholder_ = QImage(nullImagePath());
-  printerIcon_ = QImage(QString::fromLatin1(kPrinterIcon));
+  placeholder_ = cellPicture(nullImagePath());
+  if (args_.printNum >= 0) printerIcon_ = cellPicture(QString::fromLatin1(kPrinterIcon));
   shadow_->setDuration(200);
   connect(shadow_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     shadowLevel_ = v.toDouble();
