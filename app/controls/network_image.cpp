@@ -67,5 +67,6 @@ QCoro::Task<void> NetworkImageCache::fetch(QUrl url, QString key, std::function<
   } else {
     memory_.insert(key, new QImage(img), img.sizeInBytes());
   }
-  finish(img);
+  // Later, from the event loop, even if the download ended at once.
+  QTimer::singleShot(0, this, [finish, img] { finish(img); });
 }
