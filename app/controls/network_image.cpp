@@ -1,26 +1,29 @@
 #include "app/controls/network_image.h"
 
 #include "app/core/llog.h"
+#include "app/net/net_file_download.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+namespace {
+constexpr qsizetype kImageMemoryBytes = qsizetype(64) << 20;
+}
 
 NetworkImageCache& NetworkImageCache::instance() {
   static NetworkImageCache* cache = new NetworkImageCache;
   return *cache;
 }
 
-NetworkImageCache::NetworkImageCache() : nam_(new QNetworkAccessManager(this)) {
+NetworkImageCache::NetworkImageCache() : nam_(new QNetworkAccessManager(this)), memory_(kImageMemoryBytes) {
   // The disk cache names its files by a digest of the address.
   auto* disk = new QNetworkDiskCache(this);
   disk->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                           QStringLiteral("/network_images"));
   nam_->setCache(disk);
-  nam_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 void NetworkImageCache::clearMemory() { memory_.clear(); }
@@ -37,24 +40,33 @@ void NetworkImageCache::load(const QString& address, QObject* context, std::func
     return;
   }
   const QString key = url.toString(QUrl::FullyEncoded);
-  if (auto it = memory_.constFind(key); it != memory_.constEnd()) {
-    const QImage img = *it;
+  if (const QImage* kept = memory_.object(key)) {
+    const QImage img = *kept;
     QTimer::singleShot(0, this, [finish, img] { finish(img); });
     return;
   }
-  QNetworkRequest req(url);
-  req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-  req.setTransferTimeout(30000);
   ++downloads_;
-  QNetworkReply* reply = nam_->get(req);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, key, finish] {
-    reply->deleteLater();
-    QImage img;
-    if (reply->error() == QNetworkReply::NoError) img.loadFromData(reply->readAll());
-    if (img.isNull())
-      llog().d(QStringLiteral("网络图片加载失败 %1").arg(int(reply->error())));  // no address: it may carry a signature
-    else
-      memory_.insert(key, img);
-    finish(img);
-  });
+  auto fetching = fetch(url, key, finish);
+  Q_UNUSED(fetching);
+}
+
+QCoro::Task<void> NetworkImageCache::fetch(QUrl url, QString key, std::function<void(const QImage&)> finish) {
+  NetDownloadOptions options;
+  options.manager = nam_;
+  options.preferCache = true;
+  // The awaited task is named: GCC 12 may destroy a temporary that lives
+  // across a suspension twice.
+  QCoro::Task<NetDownloadBytes> pending = netDownloadBytes(std::move(url), netDownloadLimits(NetDownloadKind::picture),
+                                                           std::move(options));
+  const NetDownloadBytes got = co_await std::move(pending);
+  QImage img;
+  if (got.result.ok) img.loadFromData(got.body);
+  if (img.isNull()) {
+    // No address: it may carry a signature.
+    llog().d(QStringLiteral("网络图片加载失败 %1").arg(got.result.ok ? QStringLiteral("no picture") : got.result.error));
+  } else {
+    memory_.insert(key, new QImage(img), img.sizeInBytes());
+  }
+  // Later, from the event loop, even if the download ended at once.
+  QTimer::singleShot(0, this, [finish, img] { finish(img); });
 }

@@ -42,12 +42,15 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
     out.error = QStringLiteral("only http and https addresses are downloaded");
     co_return out;
   }
-  std::unique_ptr<QNetworkAccessManager, ReplyDeleter> managerOwned(new QNetworkAccessManager);
-  QNetworkAccessManager& manager = *managerOwned;
+  std::unique_ptr<QNetworkAccessManager, ReplyDeleter> managerOwned(options.manager ? nullptr
+                                                                                   : new QNetworkAccessManager);
+  QNetworkAccessManager& manager = options.manager ? *options.manager : *managerOwned;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, options.noRedirect
                                                                      ? QNetworkRequest::ManualRedirectPolicy
                                                                      : QNetworkRequest::NoLessSafeRedirectPolicy);
+  if (options.preferCache)
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
   std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager.get(request));
   reply->setReadBufferSize(kChunkBytes);
   NetTimeouts timeouts;
@@ -74,9 +77,9 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
       if (tooLarge || sinkFailed) QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
     }
   };
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &manager, [&drain] { drain(); });
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&drain] { drain(); });
   if (options.onProgress)
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &manager, options.onProgress);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), options.onProgress);
   if (!reply->isFinished()) co_await reply.get();
   watch.stop();
   drain();

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class CancelToken;
+class QNetworkAccessManager;
 
 enum class NetDownloadKind { picture, font, sheet, update };
 
@@ -29,6 +30,10 @@ NetDownloadLimits netDownloadLimits(NetDownloadKind kind);
 struct NetDownloadOptions {
   // The address carries a secret: a redirect is not followed.
   bool noRedirect = false;
+  // A client the caller keeps (for its disk cache) instead of one of the
+  // download's own; with preferCache an entry there is taken without asking.
+  QNetworkAccessManager* manager = nullptr;
+  bool preferCache = false;
   std::function<void(qint64 received, qint64 total)> onProgress;
   CancelToken* cancelToken = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/spreadsheet/xml_scan.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <charconv>
 #include <cmath>
@@ -24,15 +25,37 @@ struct ArchiveDiscard {
   void operator()(zip_t* z) const { zip_discard(z); }
 };
 
-// One archive opened over bytes held in memory. The handle is owned from
-// the moment it opens: a constructor that throws past that point (too many
-// entries) still closes it.
+// One archive opened over bytes held in memory or over a file, which libzip
+// then reads piece by piece (its directory and the parts asked for, never
+// the whole file). The handle is owned from the moment it opens: a
+// constructor that throws past that point (too many entries) still closes it.
 class Archive {
  public:
   Archive(const QByteArray& bytes, const XlsxLimits& limits) : bytes_(bytes), limits_(limits) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes_.constData(), size_t(bytes_.size()), 0, &error);
+    open(zip_source_buffer_create(bytes_.constData(), size_t(bytes_.size()), 0, &error), error);
+  }
+  Archive(const QString& path, const XlsxLimits& limits) : limits_(limits) {
+    zip_error_t error;
+    zip_error_init(&error);
+    open(zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &error), error);
+  }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  std::optional<qint64> find(const QString& name) const {
+    if (auto it = names_.constFind(name); it != names_.constEnd()) return *it;
+    if (auto it = folded_.constFind(name.toLower()); it != folded_.constEnd()) return *it;
+    return std::nullopt;
+  }
+
+  zip_t* zip = nullptr;
+  qint64 inflated = 0;
+
+ private:
+  // Takes the source (null when it could not be made) and its error.
+  void open(zip_source_t* source, zip_error_t& error) {
     if (source) handle_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!handle_) {
       if (source) zip_source_free(source);
@@ -52,20 +75,8 @@ class Archive {
       folded_.insert(n.toLower(), i);
     }
   }
-  Archive(const Archive&) = delete;
-  Archive& operator=(const Archive&) = delete;
 
-  std::optional<qint64> find(const QString& name) const {
-    if (auto it = names_.constFind(name); it != names_.constEnd()) return *it;
-    if (auto it = folded_.constFind(name.toLower()); it != folded_.constEnd()) return *it;
-    return std::nullopt;
-  }
-
-  zip_t* zip = nullptr;
-  qint64 inflated = 0;
-
- private:
-  QByteArray bytes_;  // libzip reads from this buffer for the archive's life
+  QByteArray bytes_;  // an image in memory: libzip reads from it for the archive's life
   std::unique_ptr<zip_t, ArchiveDiscard> handle_;
   const XlsxLimits& limits_;
   QHash<QString, qint64> names_;
@@ -631,8 +642,8 @@ qint64 columnOfLetters(QStringView letters) {
   return n - 1;
 }
 
-XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
-  Archive archive(bytes, limits);
+namespace {
+XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
   XlsxWorkbook book;
 
   QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -690,6 +701,17 @@ XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
   }
   book.bytesInflated = archive.inflated;
   return book;
+}
+}  // namespace
+
+XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
+  Archive archive(bytes, limits);
+  return readWorkbook(archive, limits);
+}
+
+XlsxWorkbook readXlsxFile(const QString& path, const XlsxLimits& limits) {
+  Archive archive(path, limits);
+  return readWorkbook(archive, limits);
 }
 
 }  // namespace platform::spreadsheet

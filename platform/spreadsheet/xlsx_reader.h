@@ -1,8 +1,9 @@
 #pragma once
-// Reads an xlsx workbook held in memory: the parts are found through the
-// relationship files, sheets come in workbook order, and each sheet entry is
-// inflated and parsed as a stream that stops after the last row kept. Shared
-// strings are read only up to the highest index the kept rows use.
+// Reads an xlsx workbook, from its file or held in memory: the parts are
+// found through the relationship files, sheets come in workbook order, and
+// each sheet entry is inflated and parsed as a stream that stops after the
+// last row kept. Shared strings are read only up to the highest index the
+// kept rows use.
 //
 // Workbooks arrive from downloads and shared templates: every size read is
 // capped, DTDs are refused, and any fault throws SpreadsheetError with the
@@ -10,6 +11,7 @@
 #include "platform/spreadsheet/sheet_cell.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace platform::spreadsheet {
 
@@ -31,6 +33,9 @@ struct XlsxWorkbook {
 };
 
 XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits = {});
+// From the file itself, read only where the directory and the parts kept
+// are: a file of any size costs no more memory than its needed parts.
+XlsxWorkbook readXlsxFile(const QString& path, const XlsxLimits& limits = {});
 
 // Zero-based column of letters such as "AB" (from a cell reference without
 // its digits); -1 when they are no column letters.

@@ -13,8 +13,18 @@
 #include <QCryptographicHash>
 #include <QTest>
 #include <QTimer>
+#include <sys/resource.h>
 
 using namespace exceltest;
+
+namespace {
+// The most this process has held in memory so far.
+qint64 peakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
+}
+}  // namespace
 
 class ExcelToolTest : public QObject {
   Q_OBJECT
@@ -160,6 +170,31 @@ class ExcelToolTest : public QObject {
     QVERIFY(result.model.sheetModelList.isEmpty());
     QVERIFY2(result.error.contains(QStringLiteral("larger than the cap of 67108864 bytes")), qPrintable(result.error));
     QVERIFY(ztest::runTask(ExcelTool::inOpenExcel(big.fileName())).err);
+  }
+
+  // A workbook file far larger than every cap (a part it does not need
+  // fills it) opens: the reader takes the directory and the few parts it
+  // needs from the file and never holds the file whole, so the process's
+  // peak memory grows by far less than the file's size.
+  void workbookFileIsNotReadWhole() {
+    constexpr qint64 kHole = qint64(1536) << 20;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.xlsx"));
+    ztest::XlsxBookXml book;
+    book.sheets = {{QStringLiteral("Prices"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c>"
+                                              "<c r=\"B1\"><v>42</v></c></row>"}};
+    QVERIFY(ztest::writeXlsxWithHole(path, book, kHole));
+    QVERIFY(QFileInfo(path).size() > kHole);
+    const qint64 peakBefore = peakResidentBytes();
+    const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path));
+    const qint64 grown = peakResidentBytes() - peakBefore;
+    QVERIFY(ExcelTool::lastOpenedOnWorker());
+    QVERIFY(!model.err);
+    QCOMPARE(model.sheetName, QString("Prices"));
+    QCOMPARE(model.sheetModelList.first().cells.size(), 1);
+    QCOMPARE(model.sheetModelList.first().cells.first().rowDataList.at(1).value, std::optional<QString>("42"));
+    QVERIFY(!model.md5.isEmpty());
+    QVERIFY2(grown < (qint64(256) << 20), qPrintable(QString::number(grown)));
   }
 
   void digestAndFailures() {

@@ -341,6 +341,18 @@ class SpreadsheetReaderTest : public QObject {
     if (partCap) limits.maxPartBytes = partCap;
     const QString error = readError(image, limits);
     QVERIFY2(error.contains(reason), qPrintable(error));
+    // The same from a file, as workbooks are opened.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("hostile.xlsx")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
+    file.close();
+    QString fromFile = QStringLiteral("<no error>");
+    try {
+      ps::readXlsxFile(file.fileName(), limits);
+    } catch (const ps::SpreadsheetError& e) {
+      fromFile = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(fromFile, error);
   }
 
   // 7z, an independent reader, agrees that the fixtures are sound archives.

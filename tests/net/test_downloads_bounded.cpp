@@ -1,81 +1,28 @@
 // Downloads against a hostile server on loopback: a body of 2 GiB made on
 // the fly (never held anywhere), a body dripped a byte at a time, a gzip
-// that holds no font. Each download ends (by its cap or its deadline),
-// reports no success and leaves no file, temporary or not.
+// that holds no font. Each download (picture, font, update) ends by its cap
+// or its deadline, reports no success and leaves no file, temporary or not.
 #include "app/core/app_settings.h"
+#include "app/core/file_tool.h"
 #include "app/net/font_requests.h"
 #include "app/net/net_file_download.h"
 #include "app/net/net_service.h"
+#include "app/pages/setting/version_down.h"
 #include "platform/zip/gzip.h"
 #include "support/cloud_double.h"
+#include "support/hostile_body_server.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 namespace {
 constexpr qint64 kCap = 1024 * 1024;
-constexpr qint64 kHuge = 2LL * 1024 * 1024 * 1024;
-
-// Serves one kind of body to every connection, made as the socket drains.
-class LazyBodyServer : public QTcpServer {
- public:
-  enum class Body { hugeAnnounced, hugeUnannounced, drip };
-  explicit LazyBodyServer(Body body) : body_(body) {
-    connect(this, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* socket = nextPendingConnection()) serve(socket);
-    });
-    listen(QHostAddress::LocalHost, 0);
-  }
-  QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
-  qint64 sent() const { return sent_; }
-
- private:
-  void serve(QTcpSocket* socket) {
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-      request_ += socket->readAll();
-      if (started_ || !request_.contains("\r\n\r\n")) return;
-      started_ = true;
-      QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
-      if (body_ == Body::hugeAnnounced) head += "Content-Length: " + QByteArray::number(kHuge) + "\r\n";
-      if (body_ == Body::drip) head += "Content-Length: 100000\r\n";
-      head += "Connection: close\r\n\r\n";
-      socket->write(head);
-      if (body_ == Body::drip) {
-        auto* drip = new QTimer(socket);
-        connect(drip, &QTimer::timeout, socket, [this, socket] {
-          socket->write("x");
-          ++sent_;
-        });
-        drip->start(200);
-        return;
-      }
-      connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { pump(socket); });
-      pump(socket);
-    });
-  }
-  // Keeps a little queued, never the body.
-  void pump(QTcpSocket* socket) {
-    static const QByteArray kPiece(64 * 1024, 'x');
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 && sent_ < kHuge) {
-      socket->write(kPiece);
-      sent_ += kPiece.size();
-    }
-    if (sent_ >= kHuge) socket->disconnectFromHost();
-  }
-
-  Body body_;
-  QByteArray request_;
-  bool started_ = false;
-  qint64 sent_ = 0;
-};
+using LazyBodyServer = ztest::HostileBodyServer;
 
 // The task's end, or an error after a minute (a machine ten times slower
 // still ends every download here in seconds).
@@ -122,27 +69,29 @@ class BoundedDownloadsTest : public QObject {
     QCOMPARE(odd.pictureMaxBytes(), 64LL << 20);
   }
 
-  // Each kind of hostile body through the picture and the font download.
+  // Each kind of hostile body through the picture, the font and the
+  // update download.
   void hostileBodies_data() {
     QTest::addColumn<int>("body");
-    QTest::addColumn<bool>("font");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     using B = LazyBodyServer::Body;
-    QTest::newRow("picture, 2 GiB announced") << int(B::hugeAnnounced) << false << "larger than";
-    QTest::newRow("picture, 2 GiB unannounced") << int(B::hugeUnannounced) << false << "larger than";
-    QTest::newRow("picture, dripped") << int(B::drip) << false << "in all";
-    QTest::newRow("font, 2 GiB announced") << int(B::hugeAnnounced) << true << "";
-    QTest::newRow("font, 2 GiB unannounced") << int(B::hugeUnannounced) << true << "";
-    QTest::newRow("font, dripped") << int(B::drip) << true << "";
+    for (const char* kind : {"picture", "font", "update"}) {
+      const bool picture = QByteArray(kind) == "picture";
+      QTest::addRow("%s, 2 GiB announced", kind) << int(B::hugeAnnounced) << kind << (picture ? "larger than" : "");
+      QTest::addRow("%s, 2 GiB unannounced", kind) << int(B::hugeUnannounced) << kind << (picture ? "larger than" : "");
+      QTest::addRow("%s, dripped", kind) << int(B::drip) << kind << (picture ? "in all" : "");
+    }
   }
   void hostileBodies() {
     QFETCH(int, body);
-    QFETCH(bool, font);
+    QFETCH(QString, kind);
     QFETCH(QString, reason);
     LazyBodyServer server{LazyBodyServer::Body(body)};
     QVERIFY(server.isListening());
     QTemporaryDir folder;
-    if (font) {
+    QString folderPath = folder.path();
+    if (kind == "font") {
       int fails = 0, oks = 0;
       QObject context;
       downloadTTF(server.url("/f.gz"), folder.filePath("f.gz"), folder.filePath("f.ttf"),
@@ -151,6 +100,13 @@ class BoundedDownloadsTest : public QObject {
       // end each far sooner.
       QTRY_COMPARE_WITH_TIMEOUT(fails + oks, 1, 60000);
       QCOMPARE(oks, 0);
+    } else if (kind == "update") {
+      QVERIFY(fileTool().configDirectory());
+      folderPath = fileTool().appDataSaveDirectoryPath();
+      VersionDownViewModel update;
+      update.downloadFile(server.url("/Setup_9.9.9.exe"));
+      QTRY_COMPARE_WITH_TIMEOUT(update.state(), DownloadState::error(), 60000);
+      QCOMPARE(update.installerPath(), QDir(folderPath).filePath("install.exe"));
     } else {
       bool failed = false;
       QString error;
@@ -163,7 +119,8 @@ class BoundedDownloadsTest : public QObject {
       QVERIFY(failed);
       QVERIFY2(error.contains(reason), qPrintable(error));
     }
-    QCOMPARE(filesIn(folder.path()), QStringList());
+    QCOMPARE(filesIn(folderPath).filter(QStringLiteral("install")), QStringList());
+    if (kind != "update") QCOMPARE(filesIn(folderPath), QStringList());
     // The server could hand out little more than the cap and the socket
     // buffers between the two before the download stopped reading.
     QVERIFY2(server.sent() < kCap + 32 * 1024 * 1024, qPrintable(QString::number(server.sent())));

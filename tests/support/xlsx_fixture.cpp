@@ -110,4 +110,75 @@ QByteArray xlsxImageOfSize(XlsxBookXml book, qint64 size) {
   return {};
 }
 
+namespace {
+quint32 zipCrc(const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char c : data) {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void putLe(QByteArray& out, quint64 value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A stored entry's header: local (with `central` false) or in the directory.
+QByteArray zipHeader(bool central, const QByteArray& name, quint32 crc, quint32 size, quint32 offset) {
+  QByteArray h;
+  putLe(h, central ? 0x02014b50 : 0x04034b50, 4);
+  if (central) putLe(h, 20, 2);  // made by
+  putLe(h, 20, 2);               // needed
+  putLe(h, 0, 2);                // flags
+  putLe(h, 0, 2);                // stored
+  putLe(h, 0, 2);                // time
+  putLe(h, 0x21, 2);             // 1980-01-01
+  putLe(h, crc, 4);
+  putLe(h, size, 4);
+  putLe(h, size, 4);
+  putLe(h, quint64(name.size()), 2);
+  putLe(h, 0, 2);  // extra
+  if (central) {
+    putLe(h, 0, 2);  // comment
+    putLe(h, 0, 2);  // disk
+    putLe(h, 0, 2);  // internal attributes
+    putLe(h, 0, 4);  // external attributes
+    putLe(h, offset, 4);
+  }
+  return h + name;
+}
+}  // namespace
+
+bool writeXlsxWithHole(const QString& path, const XlsxBookXml& book, qint64 holeBytes) {
+  if (holeBytes < 0 || holeBytes > 0xF0000000LL) return false;  // offsets stay 32-bit
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray directory;
+  const QByteArray holeName = "xl/media/hole.bin";
+  bool ok = file.write(zipHeader(false, holeName, 0, quint32(holeBytes), 0)) > 0;
+  directory += zipHeader(true, holeName, 0, quint32(holeBytes), 0);
+  // Written past the end: the file system leaves the gap as a hole.
+  ok = ok && file.seek(file.pos() + holeBytes);
+  int entries = 1;
+  for (const auto& [name, content] : xlsxParts(book)) {
+    const quint32 offset = quint32(file.pos());
+    const QByteArray n = name.toUtf8();
+    ok = ok && file.write(zipHeader(false, n, zipCrc(content), quint32(content.size()), offset)) > 0;
+    ok = ok && file.write(content) == content.size();
+    directory += zipHeader(true, n, zipCrc(content), quint32(content.size()), offset);
+    ++entries;
+  }
+  QByteArray end;
+  putLe(end, 0x06054b50, 4);
+  putLe(end, 0, 4);  // this disk, the directory's disk
+  putLe(end, quint64(entries), 2);
+  putLe(end, quint64(entries), 2);
+  putLe(end, quint64(directory.size()), 4);
+  putLe(end, quint64(file.pos()), 4);
+  putLe(end, 0, 2);  // comment
+  ok = ok && file.write(directory + end) == directory.size() + end.size();
+  return ok && file.flush();
+}
+
 }  // namespace ztest

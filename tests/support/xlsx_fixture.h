@@ -37,4 +37,10 @@ QByteArray xlsxImage(const XlsxBookXml& book);
 // A valid workbook of exactly `size` bytes (a stored padding part fills it).
 QByteArray xlsxImageOfSize(XlsxBookXml book, qint64 size);
 
+// Writes a workbook to `path` whose first entry is a stored part of
+// `holeBytes` (a hole in the file: no disk, never read by the reader, its
+// checksum not made), then the workbook's parts, all stored. For files far
+// larger than any part the reader takes. False when the file fails.
+bool writeXlsxWithHole(const QString& path, const XlsxBookXml& book, qint64 holeBytes);
+
 }  // namespace ztest

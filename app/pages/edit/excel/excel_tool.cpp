@@ -215,14 +215,15 @@ ExcelOpenResult openExcelFile(const QString& path) {
   QString md5;
   bool tooLarge = false;
   {
-    // Text over the cap is never read into memory; its digest still names
-    // the file.
+    // A workbook is read from its file by the reader (only its directory
+    // and the parts it needs) and text over the cap not at all: neither is
+    // held whole in memory; the digest still names the file.
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
       const bool xlsxHead = file.peek(4) == QByteArray("\x50\x4B\x03\x04", 4);
       tooLarge = !xlsxHead && file.size() > ps::CsvLimits{}.maxBytes;
       QCryptographicHash digest(QCryptographicHash::Md5);
-      if (tooLarge) {
+      if (tooLarge || xlsxHead) {
         digest.addData(&file);
       } else {
         bytes = file.readAll();
@@ -236,7 +237,7 @@ ExcelOpenResult openExcelFile(const QString& path) {
   try {
     if (!QFileInfo::exists(path)) throw std::runtime_error("the file does not exist");
     const bool xlsx = ExcelTool::isXLSXFileType(path);
-    if (md5.isEmpty() && !bytes.isEmpty()) throw std::runtime_error("the file cannot be read");
+    if (md5.isEmpty()) throw std::runtime_error("the file cannot be read");
     if (tooLarge)
       throw std::runtime_error(QStringLiteral("the text file is larger than the cap of %1 bytes")
                                    .arg(ps::CsvLimits{}.maxBytes)
@@ -245,7 +246,7 @@ ExcelOpenResult openExcelFile(const QString& path) {
     if (xlsx) {
       ps::XlsxLimits limits;
       limits.maxRows = ExcelTool::kMaxRows;
-      sheets = ps::readXlsx(bytes, limits).sheets;
+      sheets = ps::readXlsxFile(path, limits).sheets;
     } else {
       sheets.append(ps::readCsv(bytes));
     }
