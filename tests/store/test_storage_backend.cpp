@@ -325,6 +325,90 @@ class StorageBackendTest : public QObject {
     QCOMPARE(reopened.length(), qint64(2));
   }
 
+  // A box is decoded from its file piece by piece; frames that straddle two
+  // pieces, and one bigger than a piece, decode as from the whole file, and
+  // so does damage anywhere: the same frames at the same offsets, the same
+  // damaged stretches.
+  void decodingInPiecesMatchesTheWholeFile_data() {
+    QTest::addColumn<QString>("damage");
+    for (const char* d : {"none", "flipped byte across a piece's end", "flipped byte in the big frame",
+                          "length past the end", "cut tail", "stray bytes"})
+      QTest::newRow(d) << QString::fromLatin1(d);
+  }
+  void decodingInPiecesMatchesTheWholeFile() {
+    QFETCH(QString, damage);
+    const qint64 piece = kesto::FrameHelper::kDecodeChunk;
+    std::mt19937 rng(7);
+    QList<Frame> frames;
+    QList<qint64> starts;
+    qint64 at = 0;
+    qint64 bigStart = -1;
+    for (int i = 0; at < 4 * piece; ++i) {
+      const bool big = i == 150;
+      const int size = big ? int(piece + piece / 2) : int(100 + rng() % 6000);
+      frames.append(i % 7 == 6 ? Frame::deletion(QString::number(i - 3))
+                               : Frame(QString::number(i), QString(size, QChar(u'a' + i % 26))));
+      starts.append(at);
+      if (big) bigStart = at;
+      at += sbFrames({frames.last()}).size();
+    }
+    QByteArray bytes = sbFrames(frames);
+    auto frameAround = [&](qint64 offset) {
+      qsizetype i = 0;
+      while (i + 1 < starts.size() && starts[i + 1] <= offset) ++i;
+      return starts[i];
+    };
+    if (damage == "flipped byte across a piece's end") {
+      QVERIFY(frameAround(piece) < piece);
+      bytes[piece] = char(bytes[piece] ^ 0x20);
+    } else if (damage == "flipped byte in the big frame") {
+      bytes[bigStart + piece / 2] = char(bytes[bigStart + piece / 2] ^ 0x20);
+    } else if (damage == "length past the end") {
+      qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + frameAround(2 * piece));
+    } else if (damage == "cut tail") {
+      bytes.chop(7);
+    } else if (damage == "stray bytes") {
+      bytes.append("\x03\x00", 2);
+    }
+    writeFile(path("pieces.kesto"), bytes);
+
+    struct Seen {
+      QString text;
+      QList<qint64> ranges;
+      int after = 0;
+      bool torn = false;
+      qint64 length = 0;
+    };
+    auto describe = [](const QList<kesto::FramePtr>& got, const kesto::DecodeReport& report) {
+      Seen seen;
+      for (const kesto::FramePtr& f : got)
+        seen.text += QStringLiteral("%1@%2+%3;").arg(f->toString()).arg(f->offset).arg(*f->length);
+      for (const kesto::DamagedRange& r : report.damaged) seen.ranges << r.start << r.end << r.frames;
+      seen.after = report.framesAfterDamage;
+      seen.torn = report.tornTailOnly;
+      seen.length = report.length;
+      return seen;
+    };
+    DefaultRegistry reg;
+    QList<kesto::FramePtr> fromWhole, fromPieces;
+    const kesto::DecodeReport wholeReport = kesto::FrameHelper::decodeAll(
+        bytes.constData(), bytes.size(), reg, [&](kesto::FramePtr f) { fromWhole.append(f); });
+    QByteArray whole;
+    const kesto::DecodeReport pieceReport = kesto::FrameHelper::decodeFile(
+        *kesto::KestoFile::open(path("pieces.kesto"), kesto::KestoFile::ReadWrite), reg,
+        [&](kesto::FramePtr f) { fromPieces.append(f); }, &whole);
+    const Seen a = describe(fromWhole, wholeReport), b = describe(fromPieces, pieceReport);
+    QCOMPARE(wholeReport.isClean(), damage == "none");
+    QCOMPARE(fromPieces.size(), fromWhole.size());
+    QVERIFY(a.text == b.text);
+    QCOMPARE(b.ranges, a.ranges);
+    QCOMPARE(b.after, a.after);
+    QCOMPARE(b.torn, a.torn);
+    QCOMPARE(b.length, a.length);
+    // The whole file is read only for a repair, which needs it.
+    QCOMPARE(whole, damage == "none" ? QByteArray() : bytes);
+  }
+
   void boxBeyondTheBoundIsRefused() {
     {
       QFile f(path("box.kesto"));

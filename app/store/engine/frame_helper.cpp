@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kesto {
 
@@ -69,10 +70,11 @@ bool fhLooksTorn(const char* data, qint64 start, qint64 length) {
 }  // namespace fhdetail
 
 DecodeReport FrameHelper::decodeAll(const char* data, qint64 length, const TypeRegistry& registry,
-                                    const std::function<void(FramePtr)>& sink) {
+                                    const std::function<void(FramePtr)>& sink, qint64 from) {
   DecodeReport report;
   report.length = length;
   BinaryReaderImpl reader(data, length, &registry);
+  reader.seek(from);
   while (reader.usedBytes() < length) {
     const qint64 start = reader.usedBytes();
     if (FramePtr frame = reader.readFrame(start)) {
@@ -111,6 +113,50 @@ DecodeReport FrameHelper::decodeAll(const char* data, qint64 length, const TypeR
   report.tornTailOnly = report.damaged.size() == 1 && report.damaged[0].end == length &&
                         fhdetail::fhLooksTorn(data, report.damaged[0].start, length);
   return report;
+}
+
+DecodeReport FrameHelper::decodeFile(const KestoFile& file, const TypeRegistry& registry,
+                                     const std::function<void(FramePtr)>& sink, QByteArray* whole) {
+  const qint64 size = file.size();
+  QByteArray buffer(qsizetype(std::min(size, kDecodeChunk)), Qt::Uninitialized);
+  qint64 bufferStart = 0;  // the file offset of the buffer's first byte
+  qint64 valid = 0;        // bytes of the buffer that hold file data
+  qint64 pos = 0;          // where the next frame starts in the buffer
+  bool atEnd = false;
+  // At least `need` bytes from pos in the buffer, unless the file ends first.
+  auto fill = [&](qint64 need) {
+    if (valid - pos >= need || atEnd) return;
+    const qint64 kept = valid - pos;
+    if (kept > 0 && pos > 0) std::memmove(buffer.data(), buffer.constData() + pos, size_t(kept));
+    bufferStart += pos;
+    valid = kept;
+    pos = 0;
+    if (buffer.size() < need) buffer.resize(qsizetype(need));  // a frame bigger than the buffer
+    const qint64 wanted = buffer.size() - valid;
+    const qint64 got = file.readAt(buffer.data() + valid, wanted, bufferStart + valid);
+    valid += got;
+    if (got < wanted) atEnd = true;
+  };
+  for (;;) {
+    fill(4);
+    if (valid == pos && atEnd) {
+      DecodeReport clean;
+      clean.length = bufferStart + pos;
+      return clean;
+    }
+    if (valid - pos >= 4) {
+      const qint64 declared = qFromLittleEndian<quint32>(buffer.constData() + pos);
+      // A length past the end is damage, found below; nothing is read for it.
+      if (declared <= size - (bufferStart + pos)) fill(declared);
+    }
+    BinaryReaderImpl reader(buffer.constData() + pos, valid - pos, &registry);
+    FramePtr frame = reader.readFrame(bufferStart + pos);
+    if (!frame) break;
+    pos += reader.usedBytes();
+    sink(std::move(frame));
+  }
+  *whole = file.readAll();
+  return decodeAll(whole->constData(), whole->size(), registry, sink, bufferStart + pos);
 }
 
 qint64 FrameHelper::framesFromBytes(const QByteArray& bytes, Keystore& keystore, const TypeRegistry& registry) {

@@ -9,6 +9,7 @@
 namespace kesto {
 
 class Keystore;
+class KestoFile;
 
 // A stretch of a box file in which no frame passes its checks.
 struct DamagedRange {
@@ -47,11 +48,21 @@ struct FrameHelper {
   // after it are searched for the next frame that does, and decoding goes
   // on from there. Decoding errors of frames in the chain are thrown as
   // above; a frame found by the search that does not decode is taken for
-  // more damage.
+  // more damage. Frames before `from` were handed on already: decoding
+  // starts there.
   static DecodeReport decodeAll(const char* data, qint64 length, const TypeRegistry& registry,
-                                const std::function<void(FramePtr)>& sink);
+                                const std::function<void(FramePtr)>& sink, qint64 from = 0);
   // The same, inserting each frame into the key store without events.
   static qint64 framesFromBytes(const QByteArray& bytes, Keystore& keystore, const TypeRegistry& registry);
+  // decodeAll over a file, read piece by piece into one buffer that is used
+  // again for every piece: fresh memory costs a page fault per 4 KB, and
+  // reading a box of 20 MB into it took a third as long as decoding the
+  // box. Only where a frame fails its checks is the whole file read (into
+  // `whole`, which the repair needs) and decoding goes on from there as
+  // decodeAll does.
+  static DecodeReport decodeFile(const KestoFile& file, const TypeRegistry& registry,
+                                 const std::function<void(FramePtr)>& sink, QByteArray* whole);
+  static constexpr qint64 kDecodeChunk = 256 * 1024;
 };
 
 struct FrameIoHelper {

@@ -4,29 +4,45 @@
 
 namespace kesto {
 
+// A node is allocated with exactly as many links as it has levels (most
+// have one or two): a box of many entries then takes less than half the
+// memory it would with room for all twelve, and opens touching that many
+// fewer fresh pages.
 struct IndexableSkipList::Node {
-  Node(KestoKey k, FramePtr v, int height) : key(std::move(k)), value(std::move(v)), levels(height) {
-    for (int i = 0; i < height; ++i) {
-      next[i] = nullptr;
-      span[i] = 0;
-    }
+  struct Link {
+    Node* next = nullptr;
+    qint64 span = 0;
+  };
+  static Node* make(KestoKey key, FramePtr value, int height) {
+    static_assert(sizeof(Node) % alignof(Link) == 0, "the links follow the node unpadded");
+    void* memory = ::operator new(sizeof(Node) + sizeof(Link) * size_t(height));
+    Node* node = new (memory) Node(std::move(key), std::move(value), height);
+    node->link = new (static_cast<char*>(memory) + sizeof(Node)) Link[size_t(height)];
+    return node;
   }
+  static void destroy(Node* node) {
+    node->~Node();
+    ::operator delete(node);
+  }
+  Node* next(int level) const { return link[level].next; }
+
   KestoKey key;
   FramePtr value;
   int levels;
-  // Only the first `levels` entries are used.
-  Node* next[kMaxHeight];
-  qint64 span[kMaxHeight];
+  Link* link = nullptr;  // `levels` of them, right behind the node
+
+ private:
+  Node(KestoKey k, FramePtr v, int height) : key(std::move(k)), value(std::move(v)), levels(height) {}
 };
 
 IndexableSkipList::IndexableSkipList()
-    : m_head(new Node(KestoKey(), nullptr, kMaxHeight)), m_random(std::random_device{}()) {}
+    : m_head(Node::make(KestoKey(), nullptr, kMaxHeight)), m_random(std::random_device{}()) {}
 
 IndexableSkipList::~IndexableSkipList() {
   Node* n = m_head;
   while (n) {
-    Node* next = n->next[0];
-    delete n;
+    Node* next = n->next(0);
+    Node::destroy(n);
     n = next;
   }
 }
@@ -34,11 +50,11 @@ IndexableSkipList::~IndexableSkipList() {
 const FramePtr& IndexableSkipList::Iterator::operator*() const { return m_node->value; }
 
 IndexableSkipList::Iterator& IndexableSkipList::Iterator::operator++() {
-  m_node = m_node->next[0];
+  m_node = m_node->next(0);
   return *this;
 }
 
-IndexableSkipList::Iterator IndexableSkipList::begin() const { return Iterator(m_head->next[0]); }
+IndexableSkipList::Iterator IndexableSkipList::begin() const { return Iterator(m_head->next(0)); }
 
 int IndexableSkipList::randomLevel() {
   int level = 0;
@@ -49,8 +65,8 @@ int IndexableSkipList::randomLevel() {
 IndexableSkipList::Node* IndexableSkipList::getNode(const KestoKey& key) const {
   Node* x = m_head;
   for (int l = m_height - 1; l >= 0; --l)
-    while (x->next[l] && defaultKeyComparator(x->next[l]->key, key) < 0) x = x->next[l];
-  Node* n = x->next[0];
+    while (x->next(l) && defaultKeyComparator(x->next(l)->key, key) < 0) x = x->next(l);
+  Node* n = x->next(0);
   return n && defaultKeyComparator(n->key, key) == 0 ? n : nullptr;
 }
 
@@ -65,13 +81,13 @@ FramePtr IndexableSkipList::insert(const KestoKey& key, FramePtr value) {
   Node* x = m_head;
   for (int l = m_height - 1; l >= 0; --l) {
     rank[l] = l == m_height - 1 ? 0 : rank[l + 1];
-    while (x->next[l] && defaultKeyComparator(x->next[l]->key, key) < 0) {
-      x = x->next[l];
-      rank[l] += x->span[l];
+    while (x->next(l) && defaultKeyComparator(x->next(l)->key, key) < 0) {
+      x = x->next(l);
+      rank[l] += x->link[l].span;
     }
     update[l] = x;
   }
-  Node* found = x->next[0];
+  Node* found = x->next(0);
   if (found && defaultKeyComparator(found->key, key) == 0) {
     FramePtr old = std::move(found->value);
     found->value = std::move(value);
@@ -84,17 +100,17 @@ FramePtr IndexableSkipList::insert(const KestoKey& key, FramePtr value) {
     rank[m_height] = 0;
     ++m_height;
   }
-  Node* node = new Node(key, std::move(value), top + 1);
+  Node* node = Node::make(key, std::move(value), top + 1);
   const qint64 position = rank[0] + 1;
   for (int l = 0; l < m_height; ++l) {
-    Node* next = update[l]->next[l];
+    Node* next = update[l]->next(l);
     if (l <= top) {
-      node->span[l] = position - rank[l];
-      node->next[l] = next;
-      update[l]->next[l] = node;
-      if (next) next->span[l] -= node->span[l] - 1;
+      node->link[l].span = position - rank[l];
+      node->link[l].next = next;
+      update[l]->link[l].next = node;
+      if (next) next->link[l].span -= node->link[l].span - 1;
     } else if (next) {
-      next->span[l] += 1;
+      next->link[l].span += 1;
     }
   }
   ++m_length;
@@ -105,23 +121,23 @@ FramePtr IndexableSkipList::remove(const KestoKey& key) {
   Node* update[kMaxHeight];
   Node* x = m_head;
   for (int l = m_height - 1; l >= 0; --l) {
-    while (x->next[l] && defaultKeyComparator(x->next[l]->key, key) < 0) x = x->next[l];
+    while (x->next(l) && defaultKeyComparator(x->next(l)->key, key) < 0) x = x->next(l);
     update[l] = x;
   }
-  Node* node = x->next[0];
+  Node* node = x->next(0);
   if (!node || defaultKeyComparator(node->key, key) != 0) return nullptr;
   for (int l = 0; l < m_height; ++l) {
     if (l < node->levels) {
-      update[l]->next[l] = node->next[l];
-      if (node->next[l]) node->next[l]->span[l] += node->span[l] - 1;
-    } else if (Node* next = update[l]->next[l]) {
-      next->span[l] -= 1;
+      update[l]->link[l].next = node->next(l);
+      if (node->next(l)) node->next(l)->link[l].span += node->link[l].span - 1;
+    } else if (Node* next = update[l]->next(l)) {
+      next->link[l].span -= 1;
     }
   }
-  if (node->levels == m_height && m_height > 1 && !m_head->next[m_height - 1]) --m_height;
+  if (node->levels == m_height && m_height > 1 && !m_head->next(m_height - 1)) --m_height;
   --m_length;
   FramePtr value = std::move(node->value);
-  delete node;
+  Node::destroy(node);
   return value;
 }
 
@@ -131,9 +147,9 @@ FramePtr IndexableSkipList::valueAt(qint64 index) const {
   qint64 pos = 0;
   Node* x = m_head;
   for (int l = m_height - 1; l >= 0; --l) {
-    while (x->next[l] && pos + x->next[l]->span[l] <= wanted) {
-      x = x->next[l];
-      pos += x->span[l];
+    while (x->next(l) && pos + x->next(l)->link[l].span <= wanted) {
+      x = x->next(l);
+      pos += x->link[l].span;
     }
     if (pos == wanted) return x->value;
   }
@@ -143,17 +159,17 @@ FramePtr IndexableSkipList::valueAt(qint64 index) const {
 bool IndexableSkipList::spansAreConsistent() const {
   QHash<const Node*, qint64> position;
   qint64 p = 0;
-  for (const Node* n = m_head->next[0]; n; n = n->next[0]) position.insert(n, ++p);
+  for (const Node* n = m_head->next(0); n; n = n->next(0)) position.insert(n, ++p);
   if (p != m_length) return false;
   for (int l = 0; l < m_height; ++l) {
     qint64 previous = 0;
-    for (const Node* n = m_head->next[l]; n; n = n->next[l]) {
-      if (n->span[l] != position.value(n) - previous) return false;
+    for (const Node* n = m_head->next(l); n; n = n->next(l)) {
+      if (n->link[l].span != position.value(n) - previous) return false;
       previous = position.value(n);
     }
   }
   for (int l = m_height; l < kMaxHeight; ++l)
-    if (m_head->next[l]) return false;
+    if (m_head->next(l)) return false;
   return true;
 }
 

@@ -325,9 +325,8 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
                            .arg(QDir::toNativeSeparators(boxPath))
                            .arg(size >> 20)
                            .arg(kMaxBoxBytes >> 20));
-    const QByteArray bytes = file->readAll();
-    d.report = FrameHelper::decodeAll(bytes.constData(), bytes.size(), *reg,
-                                      [&d](FramePtr f) { d.frames.push_back(std::move(f)); });
+    QByteArray bytes;  // the whole file, read only where damage is found
+    d.report = FrameHelper::decodeFile(*file, *reg, [&d](FramePtr f) { d.frames.push_back(std::move(f)); }, &bytes);
     if (d.report.isClean()) return d;
     try {
       d.repaired = sbRepairFile(file, boxPath, bytes, d.report);
