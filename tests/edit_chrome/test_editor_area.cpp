@@ -247,7 +247,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     auto* field = w.view.findChild<QWidget*>(QStringLiteral("fieldPanel"))->findChild<QPlainTextEdit*>();
     QVERIFY(field);
     QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }, ::ztest::kWaitMs));
     QVERIFY(!w.global.keyboardFocus().isOn());
     QTest::keyClicks(field, "abc");
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);

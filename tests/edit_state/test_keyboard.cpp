@@ -166,7 +166,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
     auto* field = new QLineEdit(stack_);
     field->show();
     field->setFocus();
-    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }, ::ztest::kWaitMs));
     EditAllRibbon& list = *board_->allRibbon();
     list.updateTapRibbonUI({list.getTapRibbon(0)});
     list.getTapRibbon(0)->location().updateDX(8);

@@ -35,7 +35,7 @@ struct LocalGridWindow {
     TemplateCell* cell = grid->cell(index);
     QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {},
                       cell->mapTo(window.root.get(), cell->rect().center()));
-    if (!QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); })) return nullptr;
+    if (!QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }, ::ztest::kWaitMs)) return nullptr;
     return cell->openMenu();
   }
   // Chooses the entry of that title in the index-th cell's menu.
@@ -114,7 +114,7 @@ class CellMenuTest : public ztest::EditScopeTest {
     QTest::qWait(300);
     TemplateCell* cell = local->cell(0);
     QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {}, cell->mapTo(window.root.get(), cell->rect().center()));
-    QVERIFY(QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }, ::ztest::kWaitMs));
     QTest::qWait(400);
     QDir().mkpath("/work/shots/lib2");
     QGuiApplication::primaryScreen()->grabWindow(0).save("/work/shots/lib2/library_designer_menu.png");

@@ -112,7 +112,7 @@ class CloudListsTest : public ztest::EditScopeTest {
     grid->setFixedHeight(2900);
     grid->show();
     QVERIFY(QTest::qWaitFor([&] { return parts.ref->cloud().controller()->status() == PagingList::Status::ended; }, 15000));
-    QVERIFY(QTest::qWaitFor([&] { return grid->grid()->cellCount() == 15; }));
+    QVERIFY(QTest::qWaitFor([&] { return grid->grid()->cellCount() == 15; }, ::ztest::kWaitMs));
     const auto asked = parts.pagesAsked("/api/templateVip/getTmpl2");
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[0].body, QByteArray(R"({"dev":"P1","pageNo":1,"pageSize":40,"orderBy":0})"));
@@ -245,7 +245,7 @@ class CloudListsTest : public ztest::EditScopeTest {
     QCOMPARE(parts.pagesAsked("/api/templateVip/getSysTmpl2").last().jsonBody()["typeId"].get<int>(), 0);
     // A category with children chooses its own "all" child, of its id.
     QTest::mouseClick(browser->firstLevel()[2], Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 2; }, ::ztest::kWaitMs));
     QCOMPARE(parts.ref->netCategory().selectL2().id, 5);
     QVERIFY(QTest::qWaitFor([&] {
       const auto a = parts.pagesAsked("/api/templateVip/getSysTmpl2");

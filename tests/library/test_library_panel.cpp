@@ -125,7 +125,7 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     panel->show();
     QList<int> reloaded;
     connect(panel, &HomeTemplateWidget::listReloaded, this, [&](int i) { reloaded << i; });
-    QVERIFY(QTest::qWaitFor([&] { return panel->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return panel->isVisible(); }, ::ztest::kWaitMs));
     QCOMPARE(panel->sizeButton()->titleView()->text().trimmed(), QString("home_allSize"));
 
     window.click(centreIn(panel->sizeButton(), window.root.get()));

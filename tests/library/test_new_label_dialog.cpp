@@ -164,7 +164,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     dialog.grab().save(QStringLiteral("/work/shots/lib2/custom_label_new_inch.png"));
     // The direction control draws each arrow: white on the chosen segment
     // (up, the model's direction), black on the others.
-    QVERIFY(QTest::qWaitFor([&] { return !dialog.directions()->isSliding(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !dialog.directions()->isSliding(); }, ::ztest::kWaitMs));
     const QImage arrows = dialog.directions()->grab().toImage();
     for (int i = 0; i < 4; ++i) {
       const QPointF mid = dialog.directions()->segmentRect(i).center();

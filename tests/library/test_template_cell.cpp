@@ -61,7 +61,7 @@ class TemplateCellTest : public QObject {
     for (int i = 0; i < entries.size(); ++i) {
       window.click(QPoint(0, 0));  // nothing
       QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {}, cell->geometry().center());
-      QVERIFY(QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }));
+      QVERIFY(QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }, ::ztest::kWaitMs));
       QMenu* menu = cell->openMenu();
       const QList<QAction*> actions = menu->actions();
       QCOMPARE(actions.size(), entries.size());
@@ -71,7 +71,7 @@ class TemplateCellTest : public QObject {
         QCOMPARE(titles, QStringList({"Download", "Edit", "生成系统模板", "Delete"}));
       }
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[i]).center());
-      QVERIFY(QTest::qWaitFor([&] { return tapped.size() == i + 1; }));
+      QVERIFY(QTest::qWaitFor([&] { return tapped.size() == i + 1; }, ::ztest::kWaitMs));
     }
     QVERIFY(tapped == entries);
 
@@ -79,7 +79,7 @@ class TemplateCellTest : public QObject {
     TemplateCell* bare = shownCell(window, {.name = "m", .height = 30, .width = 40,
                                             .rightMenuTitleList = {TemplateCellMenuType::edit}});
     QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {}, bare->geometry().center());
-    QVERIFY(QTest::qWaitFor([&] { return bare->openMenu() && bare->openMenu()->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return bare->openMenu() && bare->openMenu()->isVisible(); }, ::ztest::kWaitMs));
     QTest::mouseClick(bare->openMenu(), Qt::LeftButton, {},
                       bare->openMenu()->actionGeometry(bare->openMenu()->actions()[0]).center());
     QCOMPARE(tapped.size(), entries.size());

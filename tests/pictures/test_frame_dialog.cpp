@@ -72,7 +72,7 @@ class FrameDialogTest : public ztest::EditScopeTest {
     if (!window_->layer->isOpen(tag) || !window_->waitSettled()) return nullptr;
     auto* page = window_->layer->openContent(tag)->findChild<FramePage*>();
     if (!page) return nullptr;
-    if (!QTest::qWaitFor([page] { return page->chips().size() == 3 && page->grid()->cellCount() == 3; })) return nullptr;
+    if (!QTest::qWaitFor([page] { return page->chips().size() == 3 && page->grid()->cellCount() == 3; }, ::ztest::kWaitMs)) return nullptr;
     return page;
   }
 
@@ -115,7 +115,7 @@ class FrameDialogTest : public ztest::EditScopeTest {
     QVERIFY(page);
     QVERIFY(!page->bottomBar()->importEnabled());
     QVERIFY(page->chips()[1]->isSelected());  // "all_tag"
-    QVERIFY(QTest::qWaitFor([page] { return page->tile(2)->isLoaded(); }));
+    QVERIFY(QTest::qWaitFor([page] { return page->tile(2)->isLoaded(); }, ::ztest::kWaitMs));
 
     window_->click(pictests::centreIn(*window_, page->tile(0)));
     clock_->advance(179);

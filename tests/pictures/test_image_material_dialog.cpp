@@ -96,7 +96,7 @@ class ImageMaterialDialogTest : public ztest::EditScopeTest {
     auto* page = window_->layer->openContent(tag)->findChild<ImageMaterialPage*>();
     if (!page) return nullptr;
     // history, myFavorites, all_tag, Animals; the add cell and four materials.
-    if (!QTest::qWaitFor([page] { return page->chips().size() == 4 && page->grid()->cellCount() == 5; })) return nullptr;
+    if (!QTest::qWaitFor([page] { return page->chips().size() == 4 && page->grid()->cellCount() == 5; }, ::ztest::kWaitMs)) return nullptr;
     return page;
   }
 
