@@ -7,6 +7,7 @@
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
+#include "app/pages/print/date_range_picker.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/printer_models.h"
@@ -30,6 +31,7 @@
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace print_history_test {
 
@@ -156,6 +158,42 @@ class PrintHistoryTest : public QObject {
     // The 5th to the 5th of the next month: the whole month between.
     vm.updateFilterDate({QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QDateTime(QDate(2026, 4, 5), QTime(0, 0))});
     QCOMPARE(vm.filteredCount(), qint64(50 - 1));
+  }
+
+  // Whoever closes the date-range picker, the waiting page hears once:
+  // a close by the dialog layer (its mask, Escape, another dialog) is a
+  // cancel like its own button.
+  void dateRangeAnswers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("expectDays");
+    QTest::newRow("closed by the layer") << "layer" << false;
+    QTest::newRow("its cancel") << "cancel" << false;
+    QTest::newRow("a day, then OK") << "ok" << true;
+  }
+  void dateRangeAnswers() {
+    QFETCH(QString, how);
+    QFETCH(bool, expectDays);
+    ztest::LayerWindow window;
+    const QString tag = QString::fromLatin1(print::kDateRangeTag);
+    auto picking = print::pickDateRange();
+    auto* picker = qobject_cast<print::DateRangePicker*>(window.layer->openContent(tag));
+    QVERIFY(picker);
+    const QDate day = QDate::currentDate();
+    QTimer::singleShot(0, picker, [&] {
+      if (how == QLatin1String("layer")) window.layer->dismiss(tag);
+      if (how == QLatin1String("cancel")) picker->cancel();
+      if (how == QLatin1String("ok")) {
+        picker->pick(day);
+        picker->confirm();
+      }
+    });
+    const auto days = ztest::runTask(std::move(picking), [](QEventLoop& loop) {
+      QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+      loop.exec();
+    });
+    QCOMPARE(days.has_value(), expectDays);
+    if (expectDays) QCOMPARE(*days, QList<QDateTime>{day.startOfDay()});
+    QTRY_VERIFY(!window.layer->isOpen(tag));
   }
 
   // The page at the size the home page gives it in the default window:

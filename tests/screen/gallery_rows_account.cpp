@@ -1,8 +1,9 @@
 // The screen gallery's rows for the account, settings and print-history
 // windows: sign-in, the country list, the account settings, the picture
 // choice, the e-mail check, contact, the backup and restore notices and the
-// date range of the print history, the installer download and the two
-// shared notices of the controls.
+// date range of the print history, the installer download, the two shared
+// notices of the controls, and the password change and account deletion of
+// a signed-in user.
 #include "app/pages/auth/account_settings.h"
 #include "app/pages/auth/avatar_dialog.h"
 #include "app/pages/auth/country_list.h"
@@ -21,6 +22,40 @@ namespace screengallery {
 namespace {
 
 QWidget* galleryTagged(GalleryStage& s, const char* tag) { return s.layer->openContent(QString::fromLatin1(tag)); }
+
+// A user signed in with a verified e-mail: the account settings then offer
+// the password change as well as the deletion.
+class GallerySignedInBox : public UserModelBox {
+ public:
+  GallerySignedInBox() {
+    user_ = UserModel::empty();
+    user_.id = 5;
+    user_.email = QStringLiteral("someone@example.org");
+    user_.nickname = QStringLiteral("Ann");
+    user_.accessToken = QStringLiteral("T");
+    user_.emailVerification = 1;
+  }
+  UserModel getUserModel() const override { return user_; }
+  void updataUserModel(const UserModel& user) override { user_ = user; }
+  void deleteUserModel() override { user_ = UserModel::empty(); }
+
+ private:
+  UserModel user_;
+};
+
+// The account settings of the signed-in user, then a tap on one of its rows;
+// the dialog that row opens.
+QWidget* galleryFromAccountSettings(GalleryStage& s, const char* rowName, const char* tag) {
+  struct SignedIn {
+    GallerySignedInBox box;
+    UserInfoViewModel vm;  // goes before its box
+    explicit SignedIn(NetService& net) : vm(net, box) {}
+  };
+  auto user = std::make_shared<SignedIn>(s.parts.net);
+  s.keep.push_back(user);
+  userSettingDialog(user->vm);
+  return s.tap(rowName) ? galleryTagged(s, tag) : nullptr;
+}
 
 }  // namespace
 
@@ -88,17 +123,23 @@ QList<GalleryRow> accountGalleryRows() {
          if (QWidget* action = window->findChild<QWidget*>(QStringLiteral("iosAlertAction")))
            QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
        }},
+      {"password change",
+       [](GalleryStage& s) { return galleryFromAccountSettings(s, "user_changePassword", "user_changePassword"); },
+       "passwordDialogBody", 0.01, true},
+      // Its OK counts down each second: the label may change between the
+      // grab and the render.
+      {"account deletion",
+       [](GalleryStage& s) {
+         return galleryFromAccountSettings(s, "user_deletedAccount", "user_deletedAccountTitle");
+       },
+       "deactivateDialogBody", 0.02, true},
       {"print-history date range",
        [](GalleryStage& s) {
          s.keep.push_back(std::make_shared<QCoro::Task<std::optional<QList<QDateTime>>>>(print::pickDateRange()));
          return galleryTagged(s, print::kDateRangeTag);
        },
-       "dateRangeCalendar", 0.01, true, {},
-       // Its own cancel, so that the waiting task hears the answer.
-       [](QWidget* window) {
-         if (auto* cancel = window->findChild<QWidget*>(QStringLiteral("dateRangeCancel")))
-           QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
-       }},
+       // Closed by the layer: the waiting task hears a cancel all the same.
+       "dateRangeCalendar", 0.01, true},
   };
 }
 

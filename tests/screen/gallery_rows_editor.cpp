@@ -1,7 +1,8 @@
 // The screen gallery's rows for the editor's own dialogs and lists: the
 // column choice of a bound element and its column list, the go-to-row
-// pop-up of a bound board's top bar, the resource picker and the picture
-// cropper.
+// pop-up of a bound board's top bar, the resource picker, the picture
+// cropper, the font list of the text panels and the question on closing a
+// board with unsaved edits.
 #include "app/controls/button_widget.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "app/pages/edit/elements/image/frame_dialog.h"
@@ -12,7 +13,9 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/elements/text/font_view_models.h"
 #include "edit_state/edit_state_fixture.h"
+#include "support/cloud_double.h"
 #include "screen/gallery_stage.h"
 
 #include <QDir>
@@ -68,6 +71,28 @@ ExcelRowBar* galleryRowBar(GalleryStage& s) {
   return bar;
 }
 
+// A short page of the font catalog: four fonts not on this computer.
+nlohmann::ordered_json galleryFontPage() {
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (const char* name : {"Harbour Sans", "Quay Serif", "Dock Mono", "Pier Script"})
+    rows.push_back({{"id", rows.size() + 1},
+                    {"name", name},
+                    {"attachmentUrl", "http://127.0.0.1:9/font.gz"},
+                    {"image", nullptr},
+                    {"isVip", 0},
+                    {"fontTypeIdList", {1}}});
+  return {{"total", 4}, {"pageCount", 1}, {"rows", rows}};
+}
+
+// The font catalog and downloads over the stage's client and store.
+struct GalleryFonts {
+  FontDataViewModel catalog;
+  FontDownViewModel downloads;
+  explicit GalleryFonts(GalleryStage& s)
+      : catalog(&s.parts.net, &s.box),
+        downloads(&catalog, &s.parts.net, &s.box, QDir::home().filePath(QStringLiteral("Font"))) {}
+};
+
 }  // namespace
 
 QList<GalleryRow> editorGalleryRows() {
@@ -90,6 +115,32 @@ QList<GalleryRow> editorGalleryRows() {
        [](GalleryStage& s) -> QWidget* {
          ExcelRowBar* bar = galleryRowBar(s);
          return bar && s.tapOn(bar->counter()) ? s.newest(LayerEntryKind::attach) : nullptr;
+       },
+       "", 0.01, true},
+      {"unsaved board question",
+       [](GalleryStage& s) -> QWidget* {
+         // A board with an edit not saved yet, closed as its tab's cross
+         // closes it: the question comes first.
+         EditGlobalScope& global = EditGlobalScope::instance();
+         global.boards().addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
+         EditorBoard* board = global.boards().currentEditorBoard();
+         if (!board || !board->record()) return nullptr;
+         board->record()->setDirty(true);
+         global.boards().closeEditoBoard(board->id(), std::nullopt, false);
+         return s.layer->openContent(QStringLiteral("checkNeedSave"));
+       },
+       "button_save", 0.01, true},
+      {"font list",
+       [](GalleryStage& s) -> QWidget* {
+         s.parts.cloud.on("POST", "/api/fontVip/getFontList", ztest::CloudReply::envelope(200, {}, galleryFontPage()));
+         auto fonts = std::make_shared<GalleryFonts>(s);
+         s.keep.push_back(fonts);
+         const QString tag = showFontListDialog(s.page->anchor(), {}, {}, 50, 300,
+                                                {.catalog = &fonts->catalog, .downloads = &fonts->downloads});
+         QWidget* list = s.layer->openContent(tag);
+         // The page of the catalog is in before the grab.
+         if (!list || !QTest::qWaitFor([&] { return fonts->catalog.entries().size() > 1; }, 10000)) return nullptr;
+         return list;
        },
        "", 0.01, true},
       {"resource picker",

@@ -1,7 +1,8 @@
 // The screen gallery's rows for the editor's spreadsheet chain (the file
 // picker, the import grid of a chosen file, the bind dialog with that file's
-// columns) and the print panel (its printer list, and the panel with its
-// preview after a printer is picked from that list).
+// columns) and the print panel (its printer list, the panel with its
+// preview after a printer is picked from that list, and the progress box
+// of a print that is running).
 #include "app/controls/button_widget.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
@@ -10,6 +11,7 @@
 #include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/pages/edit/excel/excel_import.h"
 #include "app/pages/print/print_panel.h"
+#include "app/pages/print/print_pipeline.h"
 #include "app/pages/print/printer_models.h"
 #include "edit_state/edit_state_fixture.h"
 #include "screen/gallery_stage.h"
@@ -17,7 +19,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 
 namespace screengallery {
 
@@ -78,9 +82,27 @@ print::PrinterList* galleryPrinters(GalleryStage& s) {
   return printers.get();
 }
 
+// A print queue that takes the first page and holds it until the run is
+// cancelled: the progress box stays while the row looks at it.
+class GalleryHeldSink : public print::JobSink {
+ public:
+  platform::PrintJobResult submit(const QByteArray&, const QSizeF&) override {
+    while (!released_.load()) QThread::msleep(5);
+    platform::PrintJobResult r;
+    r.canceled = true;
+    return r;
+  }
+  void cancel() override { released_.store(true); }
+
+ private:
+  std::atomic_bool released_{false};
+};
+
 // The print panel of a 50 x 30 label with a text on it.
-print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterList** printers = nullptr) {
+print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterList** printers = nullptr,
+                                               std::shared_ptr<print::JobSink> sink = {}) {
   print::PrintPanelServices services;
+  if (sink) services.sinkFor = [sink](const QString&) { return sink; };
   services.printers = galleryPrinters(s);
   if (printers) *printers = services.printers;
   services.models = &s.parts.models;
@@ -145,6 +167,19 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
          return galleryFrameOf(panel);
        },
        "printPreview", 0.01, true},
+      {"print progress",
+       [](GalleryStage& s) -> QWidget* {
+         auto sink = std::make_shared<GalleryHeldSink>();
+         s.undo.push_back([sink] { sink->cancel(); });
+         print::PrinterList* printers = nullptr;
+         print::PrintTemplateDialog4* panel = galleryPrintPanel(s, &printers, sink);
+         if (!panel || !printers->updateCurrentPrint(QStringLiteral("shelf-printer"))) return nullptr;
+         if (!s.tapOn(panel->findChild<QWidget*>(QStringLiteral("printButton")))) return nullptr;
+         const QString tag = QString::fromLatin1(print::kPrintProgressTag);
+         if (!QTest::qWaitFor([&s, &tag] { return s.layer->openContent(tag) != nullptr; }, 10000)) return nullptr;
+         return s.layer->openContent(tag);
+       },
+       "printProgressText", 0.01, true},
   };
 }
 

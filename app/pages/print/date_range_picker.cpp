@@ -8,8 +8,9 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
 
 namespace print {
 
@@ -108,13 +109,30 @@ void DateRangePicker::answer(std::optional<QList<QDateTime>> days) {
   if (DialogLayer* layer = DialogLayer::instance()) layer->dismiss(QString::fromLatin1(kDateRangeTag));
 }
 
+// Waits for the picker's one answer (not file-local: a coroutine frame holds
+// it). An awaiter on the picker's own signal delivers it queued to the
+// picker, so the cancel its destructor sends when the layer closes it died
+// with it and the waiting frame never ended; here the answer is taken at once
+// and the waiter resumed from the event loop, after the picker is gone.
+struct DateRangeAnswer {
+  DateRangePicker* picker;
+  std::optional<QList<QDateTime>> days;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiter) {
+    QObject::connect(picker, &DateRangePicker::answered, [this, waiter](std::optional<QList<QDateTime>> answer) {
+      days = std::move(answer);
+      QTimer::singleShot(0, [waiter] { waiter.resume(); });
+    });
+  }
+  std::optional<QList<QDateTime>> await_resume() { return std::move(days); }
+};
+
 QCoro::Task<std::optional<QList<QDateTime>>> pickDateRange() {
   DialogLayer* layer = DialogLayer::instance();
   if (!layer || layer->isOpen(QString::fromLatin1(kDateRangeTag))) co_return std::nullopt;
   auto* picker = new DateRangePicker(QDate::currentDate());
   layer->showDialog(picker, {.tag = QString::fromLatin1(kDateRangeTag), .clickMaskDismiss = false});
-  auto answered = qCoro(picker, &DateRangePicker::answered);
-  std::optional<QList<QDateTime>> days = co_await std::move(answered);
+  std::optional<QList<QDateTime>> days = co_await DateRangeAnswer{picker, std::nullopt};
   co_return days;
 }
 
