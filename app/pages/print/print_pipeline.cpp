@@ -15,11 +15,52 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 namespace print {
 
 namespace {
+
+// Pages made on a pool ahead of their turn and handed out in order, at
+// most `depth` in flight so that memory does not grow with the run; a plain
+// run (every page alike) makes its one page once.
+template <class Made>
+class PagesInOrder {
+ public:
+  PagesInOrder(QThreadPool& pool, const QList<qint64>& pages, bool perPage, qsizetype depth,
+               std::function<Made(qint64)> make)
+      : pool_(pool), pages_(pages), perPage_(perPage), depth_(std::max<qsizetype>(1, depth)), make_(std::move(make)) {}
+  ~PagesInOrder() {
+    for (auto& f : ahead_) f.waitForFinished();
+  }
+  PagesInOrder(const PagesInOrder&) = delete;
+  PagesInOrder& operator=(const PagesInOrder&) = delete;
+
+  // The i-th page of the run; pages are taken in order.
+  Made take(qsizetype i) {
+    if (!perPage_) {
+      if (!reused_) reused_ = make_(pages_.at(i));
+      return *reused_;
+    }
+    while (next_ < pages_.size() && next_ < i + depth_)
+      ahead_.push_back(QtConcurrent::run(&pool_, make_, pages_.at(next_++)));
+    Made made = ahead_.front().result();
+    ahead_.pop_front();
+    return made;
+  }
+
+ private:
+  QThreadPool& pool_;
+  const QList<qint64>& pages_;
+  const bool perPage_;
+  const qsizetype depth_;
+  const std::function<Made(qint64)> make_;
+  std::deque<QFuture<Made>> ahead_;
+  qsizetype next_ = 0;
+  std::optional<Made> reused_;
+};
 
 RibbonType kindOf(const EditRibbonBaseModel& w) { return fromValue<RibbonType>(w.type); }
 
@@ -155,25 +196,14 @@ DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter&
   const int workers = s.workers > 0 ? s.workers : std::max(1, QThread::idealThreadCount());
   pool.setMaxThreadCount(workers);
   // Enough pages in flight to keep every worker busy while the writer waits
-  // for the oldest; no more, so memory does not grow with the run.
-  const qsizetype depth = std::max<qsizetype>(2 * workers, s.pagesAhead);
-  std::deque<QFuture<Made>> ahead;
-  qsizetype next = 0;
-  std::optional<Made> reused;  // a plain run's one page
+  // for the oldest.
+  PagesInOrder<Made> ahead(pool, pages, s.plan.perPage, std::max<qsizetype>(2 * workers, s.pagesAhead), make);
   for (qsizetype i = 0; i < pages.size(); ++i) {
     if (cancel && cancel->load()) {
       outcome.error = QStringLiteral("The run was cancelled.");
       break;
     }
-    Made made;
-    if (!s.plan.perPage) {
-      if (!reused) reused = make(pages.at(i));
-      made = *reused;
-    } else {
-      while (next < pages.size() && next < i + depth) ahead.push_back(QtConcurrent::run(&pool, make, pages.at(next++)));
-      made = ahead.front().result();
-      ahead.pop_front();
-    }
+    const Made made = ahead.take(i);
     if (!made.ok()) {
       outcome.error = made.error;
       break;
@@ -184,7 +214,6 @@ DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter&
     }
     outcome.pages = i + 1;
   }
-  for (auto& f : ahead) f.waitForFinished();
   outcome.ok = outcome.error.isEmpty() && outcome.pages == pages.size();
   return outcome;
 }
@@ -243,26 +272,14 @@ RunOutcome PrintRun::drive() {
     return std::pair{std::move(pdf), error};
   };
   using Made = std::pair<std::optional<QByteArray>, QString>;
-  std::deque<QFuture<Made>> ahead;
-  qsizetype next = 0;  // next page to hand to a renderer
-  std::optional<Made> reused;  // a plain run's one page
-  const int depth = std::max(1, s.pagesAhead);
+  PagesInOrder<Made> ahead(threads_->renderers, pages, s.plan.perPage, s.pagesAhead, make);
 
   for (qsizetype i = 0; i < pages.size(); ++i) {
     if (cancel_.load()) {
       outcome.canceled = true;
       break;
     }
-    Made made;
-    if (!s.plan.perPage) {
-      if (!reused) reused = make(pages.at(i));
-      made = *reused;
-    } else {
-      while (next < pages.size() && next < i + depth)
-        ahead.push_back(QtConcurrent::run(&threads_->renderers, make, pages.at(next++)));
-      made = ahead.front().result();
-      ahead.pop_front();
-    }
+    const Made made = ahead.take(i);
     if (!made.first) {
       outcome.error = made.second;
       break;
@@ -293,7 +310,6 @@ RunOutcome PrintRun::drive() {
         },
         Qt::QueuedConnection);
   }
-  for (auto& f : ahead) f.waitForFinished();
   if (pages.isEmpty()) outcome.error = QStringLiteral("The run has no page to print.");
   outcome.ok = !outcome.canceled && outcome.error.isEmpty() && outcome.handedOver == outcome.total;
   return outcome;
