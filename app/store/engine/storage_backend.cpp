@@ -88,6 +88,16 @@ StorageBackendVm::StorageBackendVm(QString boxPath, QString lockPath, std::share
       m_boxFile(std::move(boxFile)),
       m_lockFile(std::move(lockFile)) {}
 
+// Clean-up on a path that is failing already: its own failure changes
+// nothing about what is reported.
+template <class Step>
+void sbQuietly(Step&& step) noexcept {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
 namespace sbdetail {
 // The part of a box cut off at a damaged frame is not thrown away: it goes
 // into a file beside the box, under a name that no box opening looks for
@@ -106,18 +116,12 @@ QString sbKeepCutTail(const QString& boxPath, const char* data, qint64 size) {
     out->sync();
     out->close();
   } catch (...) {
-    try {
-      kestoRemove(path);
-    } catch (...) {
-    }
+    sbQuietly([&] { kestoRemove(path); });
     throw;
   }
   QStringList kept = QDir(box.absolutePath()).entryList({prefix + u'*'}, QDir::Files, QDir::Name);
   while (kept.size() > kKeptCutTails) {
-    try {
-      kestoRemove(box.absolutePath() + u'/' + kept.takeFirst());
-    } catch (...) {
-    }
+    sbQuietly([&] { kestoRemove(box.absolutePath() + u'/' + kept.takeFirst()); });
   }
   return path;
 }
@@ -167,23 +171,12 @@ SbRepaired sbRepairFile(std::shared_ptr<KestoFile> file, const QString& boxPath,
       kestoRename(repairPath, boxPath);
       out.length = written;
     } catch (...) {
-      if (target) {
-        try {
-          target->close();
-        } catch (...) {
-        }
-      }
-      try {
-        kestoRemove(repairPath);
-      } catch (...) {
-      }
+      if (target) sbQuietly([&] { target->close(); });
+      sbQuietly([&] { kestoRemove(repairPath); });
       throw;
     }
     replaced = true;
-    try {
-      file->close();
-    } catch (...) {
-    }
+    sbQuietly([&] { file->close(); });
     out.file = KestoFile::open(boxPath, KestoFile::ReadWrite);
   } catch (...) {
     if (replaced) {
@@ -192,10 +185,7 @@ SbRepaired sbRepairFile(std::shared_ptr<KestoFile> file, const QString& boxPath,
       out.file = nullptr;
       return out;
     }
-    try {
-      kestoRemove(out.keptIn);
-    } catch (...) {
-    }
+    sbQuietly([&] { kestoRemove(out.keptIn); });
     throw;
   }
   return out;
@@ -238,26 +228,15 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
     target->sync();
     target->close();
   } catch (...) {
-    if (target) {
-      try {
-        target->close();
-      } catch (...) {
-      }
-    }
+    if (target) sbQuietly([&] { target->close(); });
     // A partial copy is of no use to anyone and takes the space that its
     // failure (a full disk, most often) was short of.
-    try {
-      if (kestoFileExists(compactPath)) kestoRemove(compactPath);
-    } catch (...) {
-    }
+    sbQuietly([&] { if (kestoFileExists(compactPath)) kestoRemove(compactPath); });
     out.error = std::current_exception();
     return out;
   }
   out.copied = true;
-  try {
-    file->close();
-  } catch (...) {
-  }
+  sbQuietly([&] { file->close(); });
   try {
     kestoRename(compactPath, boxPath);
     out.renamed = true;
@@ -436,10 +415,7 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
       file->writeAt(bytes.constData(), bytes.size(), offset);
     } catch (...) {
       // Keep the file ending at the last whole frame, as the index does.
-      try {
-        file->truncate(offset);
-      } catch (...) {
-      }
+      sbQuietly([&] { file->truncate(offset); });
       throw;
     }
   };
@@ -635,10 +611,7 @@ QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name
       o.boxPath = findKestoFileAndCleanUp(name, folder, &o.restored);
       o.box = KestoFile::open(o.boxPath, KestoFile::ReadWrite);
     } catch (...) {
-      try {
-        kestoRemove(o.lockPath);
-      } catch (...) {
-      }
+      sbQuietly([&] { kestoRemove(o.lockPath); });
       throw;
     }
     return o;
