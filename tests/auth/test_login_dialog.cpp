@@ -434,15 +434,10 @@ class LoginDialogTest : public QObject {
 
   // Every text of the sign-in screens fits its place, in English and in
   // Arabic (right to left), the ticked agreement included.
-  void textsFit_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::newRow("English") << "en";
-    QTest::newRow("Arabic") << "ar";
-  }
+  void textsFit_data() { ztest::addTextFitRows(); }
   void textsFit() {
-    QFETCH(QString, locale);
-    QVERIFY(ztest::useLanguage(locale));
-    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
     LoginBench b;
     b.window.root->setLayoutDirection(QApplication::layoutDirection());
     loginDialog(*b.vm);
@@ -456,7 +451,7 @@ class LoginDialogTest : public QObject {
     QVERIFY(b.window.waitSettled());
     bad = ztest::textsThatDoNotFit(dialog);
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
-    ztest::topDialogShot(b.window, "sign_in_email_" + locale);
+    ztest::topDialogShot(b.window, "sign_in_email_" + language.locale());
     AgreementStateVM::instance().reset();
   }
 

@@ -297,15 +297,10 @@ class HomePageTest : public ztest::EditScopeTest {
   // The default window in English and in Arabic: the menu, the strip and
   // the right column keep their texts whole and apart from the centre
   // (in Arabic the menu is on the right and must not cover the centre).
-  void textsFit_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::newRow("English") << "en";
-    QTest::newRow("Arabic") << "ar";
-  }
+  void textsFit_data() { ztest::addTextFitRows(); }
   void textsFit() {
-    QFETCH(QString, locale);
-    QVERIFY(ztest::useLanguage(locale));
-    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
     HomeRecorder rec;
     Home home({.services = rec.services()});
     home.setLayoutDirection(QApplication::layoutDirection());
@@ -319,7 +314,7 @@ class HomePageTest : public ztest::EditScopeTest {
       const QRect at(side->mapTo(&home, QPoint()), side->size());
       QVERIFY2(!at.intersects(centre), qPrintable(QStringLiteral("%1 over the centre").arg(side->metaObject()->className())));
     }
-    const bool rtl = locale == "ar";
+    const bool rtl = language.locale() == "ar";
     QCOMPARE(home.leftMenu()->mapTo(&home, QPoint()).x() > centre.x(), rtl);
   }
 

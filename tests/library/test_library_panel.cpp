@@ -324,15 +324,10 @@ class LibraryPanelTest : public ztest::EditScopeTest {
 
   // The panel in the default window, English and Arabic: its texts fit,
   // and each tab label fits its slot of the strip.
-  void textsFit_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::newRow("English") << "en";
-    QTest::newRow("Arabic") << "ar";
-  }
+  void textsFit_data() { ztest::addTextFitRows(); }
   void textsFit() {
-    QFETCH(QString, locale);
-    QVERIFY(ztest::useLanguage(locale));
-    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
     PanelParts parts;
     ztest::LayerWindow window(QSize(1530, 920));
     window.root->setLayoutDirection(QApplication::layoutDirection());

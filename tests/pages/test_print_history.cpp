@@ -208,10 +208,9 @@ class PrintHistoryTest : public QObject {
     QTest::newRow("Arabic, empty") << "ar" << 0;
   }
   void textsFit() {
-    QFETCH(QString, locale);
     QFETCH(int, count);
-    QVERIFY(ztest::useLanguage(locale));
-    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
     ztest::LayerWindow window(QSize(1530, 920));
     window.root->setLayoutDirection(QApplication::layoutDirection());
     const QList<TemplateModel> all = records(count, QDateTime(QDate(2026, 5, 1), QTime(10, 0)));

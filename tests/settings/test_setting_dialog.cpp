@@ -173,15 +173,10 @@ class SettingDialogTest : public QObject {
   // Every row's title and value fit, apart, in English and in Arabic
   // (where the row is mirrored: the value on the left, the title on the
   // right).
-  void textsFit_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::newRow("English") << "en";
-    QTest::newRow("Arabic") << "ar";
-  }
+  void textsFit_data() { ztest::addTextFitRows(); }
   void textsFit() {
-    QFETCH(QString, locale);
-    QVERIFY(ztest::useLanguage(locale));
-    const auto back = qScopeGuard([] { (void)ztest::useLanguage(QStringLiteral("en")); });
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
     window->root->setLayoutDirection(QApplication::layoutDirection());
     SettingDialog* d = openDialog();
     QVERIFY(d);
@@ -193,11 +188,11 @@ class SettingDialogTest : public QObject {
         if (part == caption || !part->isVisible()) continue;
         QVERIFY2(!part->geometry().intersects(caption->geometry()), qPrintable(r->objectName()));
         // The value and icons sit after the title in reading order.
-        if (locale == "ar") QVERIFY2(part->geometry().right() < caption->geometry().left(), qPrintable(r->objectName()));
+        if (language.locale() == "ar") QVERIFY2(part->geometry().right() < caption->geometry().left(), qPrintable(r->objectName()));
         else QVERIFY2(part->geometry().left() > caption->geometry().right(), qPrintable(r->objectName()));
       }
     }
-    window->shot().save(sdShot("setting-dialog-" + locale + ".png"));
+    window->shot().save(sdShot("setting-dialog-" + language.locale() + ".png"));
   }
 
   void languageListSwitchesAndStores_data() {

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QStringList>
+#include <QTest>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -106,5 +107,29 @@ inline bool useLanguage(const QString& locale) {
   relocalizeViews();
   return true;
 }
+
+// The rows of a texts-fit test: English, and Arabic (right to left).
+inline void addTextFitRows() {
+  QTest::addColumn<QString>("locale");
+  QTest::newRow("English") << QStringLiteral("en");
+  QTest::newRow("Arabic") << QStringLiteral("ar");
+}
+
+// The language of the test's data row (its "locale" column) for as long as
+// it lives; English again after it.
+class RowLanguage {
+ public:
+  RowLanguage()
+      : locale_(*static_cast<QString*>(QTest::qData("locale", qMetaTypeId<QString>()))), ok_(useLanguage(locale_)) {}
+  ~RowLanguage() { (void)useLanguage(QStringLiteral("en")); }
+  RowLanguage(const RowLanguage&) = delete;
+  RowLanguage& operator=(const RowLanguage&) = delete;
+  bool ok() const { return ok_; }
+  const QString& locale() const { return locale_; }
+
+ private:
+  QString locale_;
+  bool ok_;
+};
 
 }  // namespace ztest
