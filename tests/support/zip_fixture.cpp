@@ -1,5 +1,6 @@
 #include "support/zip_fixture.h"
 
+#include <optional>
 #include <zip.h>
 
 namespace ztest {
@@ -45,52 +46,54 @@ bool writeLibzipAesArchive(const QString& path, const QList<QPair<QByteArray, QB
   return zip_close(za) == 0;
 }
 
-bool patchZipDeclaredSize(QByteArray& image, const QByteArray& name, quint32 size) {
+namespace {
+// The central directory record of the entry `name` and its local header:
+// both offsets checked to lie in the image; nullopt when there is no such
+// entry or the archive's directory is damaged.
+struct ZipFixtureEntry {
+  qsizetype central = 0;
+  qsizetype local = 0;
+};
+std::optional<ZipFixtureEntry> zipFixtureFind(const QByteArray& image, const QByteArray& name) {
   // End of central directory: the last "PK\5\6" with room for its 22 bytes.
   const qsizetype eocd = image.lastIndexOf(QByteArray("PK\x05\x06", 4));
-  if (eocd < 0 || eocd + 22 > image.size()) return false;
+  if (eocd < 0 || eocd + 22 > image.size()) return std::nullopt;
   const quint16 count = zipFixtureGet16(image, eocd + 10);
   qsizetype at = qsizetype(zipFixtureGet32(image, eocd + 16));
   for (int i = 0; i < count; ++i) {
-    if (at + 46 > image.size() || zipFixtureGet32(image, at) != 0x02014b50) return false;
+    if (at + 46 > image.size() || zipFixtureGet32(image, at) != 0x02014b50) return std::nullopt;
     const quint16 nameLen = zipFixtureGet16(image, at + 28);
     const quint16 extraLen = zipFixtureGet16(image, at + 30);
     const quint16 commentLen = zipFixtureGet16(image, at + 32);
     const qsizetype local = qsizetype(zipFixtureGet32(image, at + 42));
     if (image.mid(at + 46, nameLen) == name) {
-      zipFixturePut32(image, at + 24, size);
-      if (local + 30 > image.size() || zipFixtureGet32(image, local) != 0x04034b50) return false;
-      zipFixturePut32(image, local + 22, size);
-      return true;
+      if (local + 30 > image.size() || zipFixtureGet32(image, local) != 0x04034b50) return std::nullopt;
+      return ZipFixtureEntry{at, local};
     }
     at += 46 + nameLen + extraLen + commentLen;
   }
-  return false;
+  return std::nullopt;
+}
+}  // namespace
+
+bool patchZipDeclaredSize(QByteArray& image, const QByteArray& name, quint32 size) {
+  const auto entry = zipFixtureFind(image, name);
+  if (!entry) return false;
+  zipFixturePut32(image, entry->central + 24, size);
+  zipFixturePut32(image, entry->local + 22, size);
+  return true;
 }
 
 bool flipZipEntryDataByte(QByteArray& image, const QByteArray& name, qint64 offset) {
-  const qsizetype eocd = image.lastIndexOf(QByteArray("PK\x05\x06", 4));
-  if (eocd < 0 || eocd + 22 > image.size()) return false;
-  const quint16 count = zipFixtureGet16(image, eocd + 10);
-  qsizetype at = qsizetype(zipFixtureGet32(image, eocd + 16));
-  for (int i = 0; i < count; ++i) {
-    if (at + 46 > image.size() || zipFixtureGet32(image, at) != 0x02014b50) return false;
-    const quint16 nameLen = zipFixtureGet16(image, at + 28);
-    const quint16 extraLen = zipFixtureGet16(image, at + 30);
-    const quint16 commentLen = zipFixtureGet16(image, at + 32);
-    const qint64 packed = zipFixtureGet32(image, at + 20);
-    const qsizetype local = qsizetype(zipFixtureGet32(image, at + 42));
-    if (image.mid(at + 46, nameLen) == name) {
-      if (offset < 0 || offset >= packed || local + 30 > image.size() || zipFixtureGet32(image, local) != 0x04034b50)
-        return false;
-      const qsizetype data = local + 30 + zipFixtureGet16(image, local + 26) + zipFixtureGet16(image, local + 28);
-      if (data + offset >= image.size()) return false;
-      image[data + offset] = char(image[data + offset] ^ 0x01);
-      return true;
-    }
-    at += 46 + nameLen + extraLen + commentLen;
-  }
-  return false;
+  const auto entry = zipFixtureFind(image, name);
+  if (!entry) return false;
+  const qint64 packed = zipFixtureGet32(image, entry->central + 20);
+  if (offset < 0 || offset >= packed) return false;
+  const qsizetype local = entry->local;
+  const qsizetype data = local + 30 + zipFixtureGet16(image, local + 26) + zipFixtureGet16(image, local + 28);
+  if (data + offset >= image.size()) return false;
+  image[data + offset] = char(image[data + offset] ^ 0x01);
+  return true;
 }
 
 }  // namespace ztest
