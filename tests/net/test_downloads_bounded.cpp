@@ -126,14 +126,25 @@ class BoundedDownloadsTest : public QObject {
     QVERIFY2(server.sent() < kCap + 32 * 1024 * 1024, qPrintable(QString::number(server.sent())));
   }
 
-  // A gzip of text is no font: not reported as a success, nothing kept.
-  void gzipOfTextIsNoFont() {
+  // A font download that is refused reports no success and keeps nothing
+  // of its own; a font that was there before stays as it was.
+  void refusedFontKeepsNothing_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("a gzip of text is no font") << platform::zip::gzip(QByteArray(5000, 'a'));
+    // A small bomb: it unpacks beyond the cap.
+    QTest::newRow("unpacks beyond the cap")
+        << platform::zip::gzip(QByteArray("\x00\x01\x00\x00", 4) + QByteArray(4 * kCap, '\0'));
+  }
+  void refusedFontKeepsNothing() {
+    QFETCH(QByteArray, body);
+    QVERIFY(body.size() < kCap);
     ztest::CloudDouble server;
-    server.on("GET", "/fonts/f.gz", ztest::CloudReply::raw(platform::zip::gzip(QByteArray(5000, 'a')), 200, "application/gzip"));
+    server.on("GET", "/fonts/f.gz", ztest::CloudReply::raw(body, 200, "application/gzip"));
     QTemporaryDir folder;
+    const QByteArray before("\x00\x01\x00\x00 an earlier font", 20);
     QFile earlier(folder.filePath("f.ttf"));
     QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write(QByteArray("\x00\x01\x00\x00 an earlier font", 20));
+    earlier.write(before);
     earlier.close();
     int fails = 0, oks = 0;
     QObject context;
@@ -141,27 +152,10 @@ class BoundedDownloadsTest : public QObject {
                 {.onFail = [&] { ++fails; }, .onSuccess = [&] { ++oks; }, .onProgress = {}}, &context);
     QTRY_COMPARE(fails + oks, 1);
     QCOMPARE(oks, 0);
-    // The font that was there stays as it was.
     QCOMPARE(filesIn(folder.path()), QStringList{"f.ttf"});
     QFile kept(folder.filePath("f.ttf"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("\x00\x01\x00\x00 an earlier font", 20));
-  }
-
-  // A gzip that unpacks beyond the cap (a small bomb) is refused too.
-  void unpackedSizeIsCapped() {
-    ztest::CloudDouble server;
-    const QByteArray bomb = platform::zip::gzip(QByteArray("\x00\x01\x00\x00", 4) + QByteArray(4 * kCap, '\0'));
-    QVERIFY(bomb.size() < kCap);
-    server.on("GET", "/fonts/f.gz", ztest::CloudReply::raw(bomb, 200, "application/gzip"));
-    QTemporaryDir folder;
-    int fails = 0, oks = 0;
-    QObject context;
-    downloadTTF(server.baseUrl() + "/fonts/f.gz", folder.filePath("f.gz"), folder.filePath("f.ttf"),
-                {.onFail = [&] { ++fails; }, .onSuccess = [&] { ++oks; }, .onProgress = {}}, &context);
-    QTRY_COMPARE(fails + oks, 1);
-    QCOMPARE(oks, 0);
-    QCOMPARE(filesIn(folder.path()), QStringList());
+    QCOMPARE(kept.readAll(), before);
   }
 
   // The shared download keeps at most the cap in memory and says why it
