@@ -1,5 +1,7 @@
 #include "platform/printing/cups_printing.h"
 
+#include "platform/printing/cups_library.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cups/cups.h>
 #include <sys/socket.h>
 
 namespace platform {
@@ -21,23 +22,29 @@ const QStringList CupsPrinting::kDialogOptions = {
 
 namespace {
 
+// The library's calls; only reached once a connection stands, which
+// needs the library loaded.
+const cupslib::Api& lib() { return *cupslib::api(); }
+
 struct DestList {
   int count = 0;
   cups_dest_t* dests = nullptr;
-  ~DestList() { cupsFreeDests(count, dests); }
+  ~DestList() {
+    if (dests) lib().cupsFreeDests(count, dests);
+  }
 };
 
 struct NamedDest {
   cups_dest_t* dest = nullptr;
   ~NamedDest() {
-    if (dest) cupsFreeDests(1, dest);
+    if (dest) lib().cupsFreeDests(1, dest);
   }
 };
 
 struct DestInfo {
   cups_dinfo_t* info = nullptr;
   ~DestInfo() {
-    if (info) cupsFreeDestInfo(info);
+    if (info) lib().cupsFreeDestInfo(info);
   }
 };
 
@@ -55,15 +62,19 @@ class ServerConnection {
         timeoutMs_(std::max(1, limits.timeoutMs)),
         pollMs_(std::clamp(timeoutMs_ / 5, 10, 100)) {
     clock_.start();
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs_, nullptr);
+    // Without the library there is no server to reach: the call fails as
+    // one that cannot connect.
+    if (!cupslib::api(&connectError_)) return;
+    http_ = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1,
+                               timeoutMs_, nullptr);
     if (!http_) {
-      connectError_ = text(cupsLastErrorString());
+      connectError_ = text(lib().cupsLastErrorString());
       return;
     }
-    httpSetTimeout(http_, pollMs_ / 1000.0, &ServerConnection::keepWaiting, this);
+    lib().httpSetTimeout(http_, pollMs_ / 1000.0, &ServerConnection::keepWaiting, this);
   }
   ~ServerConnection() {
-    if (http_) httpClose(http_);
+    if (http_) lib().httpClose(http_);
   }
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
@@ -85,13 +96,13 @@ class ServerConnection {
     if (!http_) return QStringLiteral("The print service cannot be reached (%1).").arg(connectError_);
     // A transport fault leaves an internal status whose text says nothing
     // ("Success").
-    if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
-      const int error = httpError(http_);
+    if (lib().cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
+      const int error = lib().httpError(http_);
       if (error == 0 || error == EINVAL) return QStringLiteral("The print service sent an answer that cannot be read.");
       return QStringLiteral("The connection to the print service broke off (%1).")
           .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
-    return text(cupsLastErrorString());
+    return text(lib().cupsLastErrorString());
   }
   void mark(PrintJobResult& result) const {
     result.timedOut = expired_;
@@ -132,30 +143,31 @@ class ServerConnection {
 cups_dest_t* findQueue(ServerConnection& c, const QString& printer, QString* error, int* status = nullptr) {
   const auto fail = [&](const QString& why) -> cups_dest_t* {
     if (error) *error = why;
-    if (status) *status = cupsLastError();
+    if (status) *status = lib().cupsLastError();
     return nullptr;
   };
   if (!c.connected()) return fail(c.failure());
   const QByteArray name = printer.toUtf8();
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   name.constData());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-  ipp_t* response = cupsDoRequest(c.http(), request, "/");
+  const QByteArray resource = "/printers/" + name;
+  lib().httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", lib().ippPort(),
+                        resource.constData());
+  ipp_t* request = lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ipp_t* response = lib().cupsDoRequest(c.http(), request, "/");
   if (!response) return fail(c.failure());
-  ippDelete(response);
-  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+  lib().ippDelete(response);
+  if (lib().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
     return fail(c.interrupted() ? c.failure()
-                                : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(cupsLastErrorString())));
-  cups_dest_t* dest = cupsGetNamedDest(c.http(), name.constData(), nullptr);
-  if (!dest) return fail(c.interrupted() ? c.failure() : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(cupsLastErrorString())));
+                                : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(lib().cupsLastErrorString())));
+  cups_dest_t* dest = lib().cupsGetNamedDest(c.http(), name.constData(), nullptr);
+  if (!dest) return fail(c.interrupted() ? c.failure() : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(lib().cupsLastErrorString())));
   return dest;
 }
 
 QString option(const cups_dest_t& dest, const char* name) {
-  return text(cupsGetOption(name, dest.num_options, dest.options));
+  return text(lib().cupsGetOption(name, dest.num_options, dest.options));
 }
 
 // Attributes the server reports about the queue itself; they ride along in
@@ -179,13 +191,13 @@ bool namesMedia(const QMap<QString, QString>& options) {
 }
 
 QString attributeText(ipp_attribute_t* attr, int index) {
-  switch (ippGetValueTag(attr)) {
+  switch (lib().ippGetValueTag(attr)) {
     case IPP_TAG_ENUM:
-      return text(ippEnumString(ippGetName(attr), ippGetInteger(attr, index)));
+      return text(lib().ippEnumString(lib().ippGetName(attr), lib().ippGetInteger(attr, index)));
     case IPP_TAG_INTEGER:
-      return QString::number(ippGetInteger(attr, index));
+      return QString::number(lib().ippGetInteger(attr, index));
     case IPP_TAG_BOOLEAN:
-      return ippGetBoolean(attr, index) ? QStringLiteral("true") : QStringLiteral("false");
+      return lib().ippGetBoolean(attr, index) ? QStringLiteral("true") : QStringLiteral("false");
     case IPP_TAG_KEYWORD:
     case IPP_TAG_NAME:
     case IPP_TAG_TEXT:
@@ -193,7 +205,7 @@ QString attributeText(ipp_attribute_t* attr, int index) {
     case IPP_TAG_MIMETYPE:
     case IPP_TAG_LANGUAGE:
     case IPP_TAG_CHARSET:
-      return text(ippGetString(attr, index, nullptr));
+      return text(lib().ippGetString(attr, index, nullptr));
     default:
       return {};
   }
@@ -236,8 +248,8 @@ std::optional<QList<PrinterEntry>> CupsPrinting::listPrinters(QString* error, co
     return std::nullopt;
   }
   DestList list;
-  list.count = cupsGetDests2(c.http(), &list.dests);
-  const ipp_status_t status = cupsLastError();
+  list.count = lib().cupsGetDests2(c.http(), &list.dests);
+  const ipp_status_t status = lib().cupsLastError();
   // No queue at all also reports "not found"; only a server that cannot be
   // reached is a failure.
   if (c.interrupted() ||
@@ -298,42 +310,42 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
   int numOptions = 0;
   cups_option_t* rawOptions = nullptr;
   for (auto it = options.cbegin(); it != options.cend(); ++it)
-    numOptions = cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), numOptions, &rawOptions);
-  auto freeOptions = [&] { cupsFreeOptions(numOptions, rawOptions); };
+    numOptions = lib().cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), numOptions, &rawOptions);
+  auto freeOptions = [&] { lib().cupsFreeOptions(numOptions, rawOptions); };
 
   DestInfo info;
-  info.info = cupsCopyDestInfo(c.http(), named.dest);
+  info.info = lib().cupsCopyDestInfo(c.http(), named.dest);
   if (!info.info) {
     freeOptions();
-    result.ippStatus = cupsLastError();
-    return failed(text(cupsLastErrorString()));
+    result.ippStatus = lib().cupsLastError();
+    return failed(text(lib().cupsLastErrorString()));
   }
   int jobId = 0;
   const QByteArray titleBytes = title.toUtf8();
   ipp_status_t status =
-      cupsCreateDestJob(c.http(), named.dest, info.info, &jobId, titleBytes.constData(), numOptions, rawOptions);
+      lib().cupsCreateDestJob(c.http(), named.dest, info.info, &jobId, titleBytes.constData(), numOptions, rawOptions);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {
     result.ippStatus = status;
-    const QString why = text(cupsLastErrorString());
+    const QString why = text(lib().cupsLastErrorString());
     result.serverBusy = !c.interrupted() && status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
                         why.contains(QLatin1String("Too many"), Qt::CaseInsensitive);
     freeOptions();
     return failed(why);
   }
-  http_status_t http = cupsStartDestDocument(c.http(), named.dest, info.info, jobId, titleBytes.constData(),
+  http_status_t http = lib().cupsStartDestDocument(c.http(), named.dest, info.info, jobId, titleBytes.constData(),
                                              CUPS_FORMAT_PDF, 0, nullptr, 1);
   freeOptions();
   if (http == HTTP_STATUS_CONTINUE)
-    http = cupsWriteRequestData(c.http(), pdf.constData(), static_cast<size_t>(pdf.size()));
-  const ipp_status_t finish = cupsFinishDestDocument(c.http(), named.dest, info.info);
+    http = lib().cupsWriteRequestData(c.http(), pdf.constData(), static_cast<size_t>(pdf.size()));
+  const ipp_status_t finish = lib().cupsFinishDestDocument(c.http(), named.dest, info.info);
   result.jobId = jobId;
   result.ippStatus = finish;
   if (c.interrupted() || http != HTTP_STATUS_CONTINUE || finish > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    const QString why = text(cupsLastErrorString());
+    const QString why = text(lib().cupsLastErrorString());
     // The call's connection may be cut: the job is ended on a fresh one,
     // bounded like the call but no longer cancellable.
     ServerConnection ending({.timeoutMs = limits.timeoutMs});
-    if (ending.connected()) cupsCancelJob2(ending.http(), printerName.constData(), jobId, 0);
+    if (ending.connected()) lib().cupsCancelJob2(ending.http(), printerName.constData(), jobId, 0);
     return failed(why);
   }
   c.mark(result);
@@ -345,7 +357,7 @@ PrintJobState CupsPrinting::jobState(const QString& printer, int jobId, const Se
   ServerConnection c(limits);
   if (!c.connected()) return PrintJobState::unknown;
   cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(c.http(), &jobs, printer.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  const int count = lib().cupsGetJobs2(c.http(), &jobs, printer.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
   PrintJobState state = PrintJobState::unknown;
   for (int i = 0; i < count; ++i) {
     if (jobs[i].id != jobId) continue;
@@ -359,7 +371,7 @@ PrintJobState CupsPrinting::jobState(const QString& printer, int jobId, const Se
       case IPP_JSTATE_COMPLETED: state = PrintJobState::completed; break;
     }
   }
-  cupsFreeJobs(count, jobs);
+  lib().cupsFreeJobs(count, jobs);
   return state;
 }
 
@@ -370,7 +382,7 @@ std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QStr
   named.dest = findQueue(c, printer, error);
   if (!named.dest) return std::nullopt;
   DestInfo info;
-  info.info = cupsCopyDestInfo(c.http(), named.dest);
+  info.info = lib().cupsCopyDestInfo(c.http(), named.dest);
   if (!info.info) {
     if (error) *error = c.failure();
     return std::nullopt;
@@ -379,18 +391,18 @@ std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QStr
   QList<PrinterOptionChoice> out;
   for (const QString& name : kDialogOptions) {
     const QByteArray key = name.toUtf8();
-    ipp_attribute_t* supported = cupsFindDestSupported(c.http(), named.dest, info.info, key.constData());
+    ipp_attribute_t* supported = lib().cupsFindDestSupported(c.http(), named.dest, info.info, key.constData());
     if (!supported) continue;
     PrinterOptionChoice choice;
     choice.name = name;
-    for (int i = 0; i < ippGetCount(supported); ++i) {
+    for (int i = 0; i < lib().ippGetCount(supported); ++i) {
       const QString value = attributeText(supported, i);
       if (!value.isEmpty() && !choice.values.contains(value)) choice.values.append(value);
     }
     if (choice.values.isEmpty()) continue;
     if (saved.contains(name)) {
       choice.current = saved.value(name);
-    } else if (ipp_attribute_t* def = cupsFindDestDefault(c.http(), named.dest, info.info, key.constData())) {
+    } else if (ipp_attribute_t* def = lib().cupsFindDestDefault(c.http(), named.dest, info.info, key.constData())) {
       choice.current = attributeText(def, 0);
     }
     out.append(choice);
@@ -417,9 +429,9 @@ bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QStri
     return false;
   }
   DestList list;
-  list.count = cupsGetDests2(c.http(), &list.dests);
+  list.count = lib().cupsGetDests2(c.http(), &list.dests);
   const QByteArray name = printer.toUtf8();
-  cups_dest_t* dest = cupsGetDest(name.constData(), nullptr, list.count, list.dests);
+  cups_dest_t* dest = lib().cupsGetDest(name.constData(), nullptr, list.count, list.dests);
   if (!dest) {
     if (error) *error = c.interrupted() ? c.failure() : QStringLiteral("No print queue named \"%1\"").arg(printer);
     return false;
@@ -431,12 +443,12 @@ bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QStri
     if (isEnumOption(it.key())) {
       bool numeric = false;
       it.value().toInt(&numeric);
-      const int code = numeric ? -1 : ippEnumValue(key.constData(), value.constData());
+      const int code = numeric ? -1 : lib().ippEnumValue(key.constData(), value.constData());
       if (code >= 0) value = QByteArray::number(code);
     }
-    dest->num_options = cupsAddOption(key.constData(), value.constData(), dest->num_options, &dest->options);
+    dest->num_options = lib().cupsAddOption(key.constData(), value.constData(), dest->num_options, &dest->options);
   }
-  if (cupsSetDests2(c.http(), list.count, list.dests) != 0) {
+  if (lib().cupsSetDests2(c.http(), list.count, list.dests) != 0) {
     if (error) *error = c.failure();
     return false;
   }

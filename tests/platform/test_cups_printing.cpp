@@ -1,4 +1,5 @@
 #include "platform/pdf/image_pdf.h"
+#include "platform/printing/cups_library.h"
 #include "platform/printing/cups_printing.h"
 #include "support/pdf_oracle.h"
 #include "support/mute_print_server.h"
@@ -276,8 +277,42 @@ class CupsCancelInProgressTest : public QObject {
   }
 };
 
+// libcups is opened on first use: a file that is missing or is not libcups
+// is refused with the reason, never half resolved.
+class CupsLibraryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void refusesWhatIsNotLibcups_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray("libzantro-no-such-cups.so.2") << QStringLiteral("cannot be loaded");
+    QTest::newRow("another library") << QByteArray("libz.so.1") << QStringLiteral("has no cupsAddOption");
+  }
+  void refusesWhatIsNotLibcups() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    platform::cupslib::Api api;
+    QString error;
+    QVERIFY(!platform::cupslib::load(file.constData(), api, error));
+    QVERIFY2(error.contains(QString::fromLatin1(file)) && error.contains(reason), qPrintable(error));
+    QVERIFY(!api.cupsAddOption);
+  }
+  void resolvesEveryCall() {
+    QString error;
+    const platform::cupslib::Api* api = platform::cupslib::api(&error);
+    QVERIFY2(api, qPrintable(error));
+    QVERIFY(error.isEmpty());
+#define ZANTRO_CUPS_CHECK(name) QVERIFY2(api->name, #name);
+    ZANTRO_CUPS_CALLS(ZANTRO_CUPS_CHECK)
+#undef ZANTRO_CUPS_CHECK
+    QCOMPARE(platform::cupslib::api(), api);
+  }
+};
+
 ZANTRO_TEST(CupsPrintingTest)
 ZANTRO_TEST(CupsLimitsTest)
 ZANTRO_TEST(CupsCancelInProgressTest)
 ZANTRO_TEST(CupsBusyTest)
+ZANTRO_TEST(CupsLibraryTest)
 #include "test_cups_printing.moc"

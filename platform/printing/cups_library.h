@@ -1,0 +1,39 @@
+#pragma once
+// libcups, opened at its first use rather than when the program starts:
+// the library and the dozen it pulls in (TLS, service discovery, Kerberos)
+// cost every start a noticeable share of its time, and most runs never
+// print. The calls the printing layer makes go through this table.
+#include <QString>
+#include <cups/cups.h>
+
+namespace platform::cupslib {
+
+#define ZANTRO_CUPS_CALLS(X)                                                                                      \
+  X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsDoRequest) X(cupsEncryption) \
+  X(cupsFindDestDefault) X(cupsFindDestSupported) X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) \
+  X(cupsFreeJobs) X(cupsFreeOptions) X(cupsGetDest) X(cupsGetDests2) X(cupsGetJobs2) X(cupsGetNamedDest)         \
+  X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsSetDests2)                        \
+  X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpAssembleURI) X(httpClose) X(httpConnect2) X(httpError)  \
+  X(httpSetTimeout) X(ippAddString) X(ippDelete) X(ippEnumString) X(ippEnumValue) X(ippGetBoolean)              \
+  X(ippGetCount) X(ippGetInteger) X(ippGetName) X(ippGetString) X(ippGetValueTag) X(ippNewRequest) X(ippPort)
+
+struct Api {
+#define ZANTRO_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
+  ZANTRO_CUPS_CALLS(ZANTRO_CUPS_MEMBER)
+#undef ZANTRO_CUPS_MEMBER
+};
+
+// The system's libcups.
+inline constexpr const char* kLibraryFile = "libcups.so.2";
+
+// The table, the library opened on the first call (once per process, on
+// any thread); nullptr when it cannot be opened or lacks a call, and
+// `error` then says why.
+const Api* api(QString* error = nullptr);
+
+// Opens `file` and resolves every call into `out`; false and `error` when
+// the file cannot be opened or a call is missing (the library is then
+// closed again).
+bool load(const char* file, Api& out, QString& error);
+
+}  // namespace platform::cupslib
