@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRectF>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,21 +39,24 @@ class PdfDeflater {
   PdfDeflater(const PdfDeflater&) = delete;
   PdfDeflater& operator=(const PdfDeflater&) = delete;
 
+  // The deflated bytes; the compressor's output buffer is kept for the next
+  // picture, only the result is a fresh (small) allocation.
   std::optional<QByteArray> pack(const unsigned char* data, std::size_t size) {
     if (!ok_ || deflateReset(&z_) != Z_OK) return std::nullopt;
-    QByteArray out(qsizetype(deflateBound(&z_, uLong(size))), Qt::Uninitialized);
+    const auto bound = qsizetype(deflateBound(&z_, uLong(size)));
+    if (out_.size() < bound) out_.resize(bound);
     z_.next_in = const_cast<Bytef*>(data);
     z_.avail_in = uInt(size);
-    z_.next_out = reinterpret_cast<Bytef*>(out.data());
-    z_.avail_out = uInt(out.size());
+    z_.next_out = reinterpret_cast<Bytef*>(out_.data());
+    z_.avail_out = uInt(out_.size());
     if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return std::nullopt;
-    out.resize(qsizetype(z_.total_out));
-    return out;
+    return QByteArray(out_.constData(), qsizetype(z_.total_out));
   }
 
  private:
   z_stream z_{};
   bool ok_ = false;
+  QByteArray out_;
 };
 
 PdfDeflater& threadDeflater() {
@@ -60,42 +64,70 @@ PdfDeflater& threadDeflater() {
   return deflater;
 }
 
-// The picture over white paper as grey bytes, or as RGB when it has colour.
+// A worker's buffers for the page in hand, reused page after page: a run's
+// pages share one size, so nothing is allocated or cleared per page.
+struct PageScratch {
+  std::vector<unsigned char> flat;
+  std::vector<unsigned char> bits;
+};
+
+PageScratch& threadScratch() {
+  thread_local PageScratch scratch;
+  return scratch;
+}
+
+// The picture over white paper: grey bytes, or RGB when it has colour.
 struct FlatPixels {
-  std::vector<unsigned char> bytes;
   int components = 1;
   bool bilevel = true;
 };
 
-FlatPixels flatten(const QImage& source) {
+// A premultiplied pixel over white as one grey value; false when it has
+// colour. Paper, nothing and black, most of a label, take the first tests.
+inline bool greyOverWhite(QRgb p, int& grey) {
+  if (p == 0xFFFFFFFFu || p == 0u) {
+    grey = 255;
+    return true;
+  }
+  if (p == 0xFF000000u) {
+    grey = 0;
+    return true;
+  }
+  const int white = 255 - qAlpha(p);
+  const int r = qRed(p) + white, g = qGreen(p) + white, b = qBlue(p) + white;
+  grey = r;
+  return r == g && g == b;
+}
+
+FlatPixels flatten(const QImage& source, std::vector<unsigned char>& bytes) {
   const QImage img = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                               : source.convertToFormat(QImage::Format_RGB32);
   const int w = img.width(), h = img.height();
   FlatPixels out;
-  out.bytes.resize(std::size_t(w) * h);
+  bytes.resize(std::size_t(w) * h);
   bool grey = true;
+  bool bilevel = true;
   for (int y = 0; y < h && grey; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    unsigned char* dst = out.bytes.data() + std::size_t(y) * w;
+    unsigned char* dst = bytes.data() + std::size_t(y) * w;
     for (int x = 0; x < w; ++x) {
-      const QRgb p = row[x];
-      const int white = 255 - qAlpha(p);
-      const int r = qRed(p) + white, g = qGreen(p) + white, b = qBlue(p) + white;
-      if (r != g || g != b) {
+      int value = 0;
+      if (!greyOverWhite(row[x], value)) {
         grey = false;
         break;
       }
-      dst[x] = static_cast<unsigned char>(r);
-      if (r != 0 && r != 255) out.bilevel = false;
+      dst[x] = static_cast<unsigned char>(value);
+      bilevel &= value == 0 || value == 255;
     }
   }
+  out.bilevel = bilevel;
   if (grey) return out;
   out.components = 3;
   out.bilevel = false;
-  out.bytes.resize(std::size_t(w) * h * 3);
+  bytes.resize(std::size_t(w) * h * 3);
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    unsigned char* dst = out.bytes.data() + std::size_t(y) * w * 3;
+    unsigned char* dst = bytes.data() + std::size_t(y) * w * 3;
     for (int x = 0; x < w; ++x) {
       const QRgb p = row[x];
       const int white = 255 - qAlpha(p);
@@ -108,16 +140,20 @@ FlatPixels flatten(const QImage& source) {
 }
 
 // One bit per pixel, rows padded to whole bytes; 1 is white.
-std::vector<unsigned char> packBits(const std::vector<unsigned char>& grey, int w, int h) {
+void packBits(const std::vector<unsigned char>& grey, int w, int h, std::vector<unsigned char>& out) {
   const int stride = (w + 7) / 8;
-  std::vector<unsigned char> out(std::size_t(stride) * h, 0);
+  out.resize(std::size_t(stride) * h);
   for (int y = 0; y < h; ++y) {
     const unsigned char* src = grey.data() + std::size_t(y) * w;
     unsigned char* dst = out.data() + std::size_t(y) * stride;
-    for (int x = 0; x < w; ++x)
-      if (src[x]) dst[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+    for (int b = 0; b < stride; ++b) {
+      unsigned bits = 0;
+      const int first = 8 * b, last = std::min(w, first + 8);
+      for (int x = first; x < last; ++x)
+        if (src[x]) bits |= 0x80u >> (x - first);
+      dst[b] = static_cast<unsigned char>(bits);
+    }
   }
-  return out;
 }
 
 QByteArray pdfReal(double v) {
@@ -165,16 +201,17 @@ PdfPageImage encodePageImage(const QImage& image, const PdfPageFormat& format, d
   }
   const QImage px =
       image.size() == target ? image : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const FlatPixels flat = flatten(px);
+  PageScratch& scratch = threadScratch();
+  const FlatPixels flat = flatten(px, scratch.flat);
   out.size = px.size();
   out.components = flat.components;
   std::optional<QByteArray> packed;
   if (flat.bilevel) {
     out.bits = 1;
-    const std::vector<unsigned char> bits = packBits(flat.bytes, px.width(), px.height());
-    packed = threadDeflater().pack(bits.data(), bits.size());
+    packBits(scratch.flat, px.width(), px.height(), scratch.bits);
+    packed = threadDeflater().pack(scratch.bits.data(), scratch.bits.size());
   } else {
-    packed = threadDeflater().pack(flat.bytes.data(), flat.bytes.size());
+    packed = threadDeflater().pack(scratch.flat.data(), scratch.flat.size());
   }
   if (!packed) {
     out.error = QStringLiteral("the picture could not be compressed");

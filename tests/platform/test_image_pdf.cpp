@@ -160,6 +160,53 @@ class ImagePdfTest : public QObject {
     QCOMPARE(QColor(back.pixel(13, 7)), ink);
   }
 
+  // Every pixel comes back as drawn over white paper, whatever the page's
+  // width in bits (rows of 1-bit pages end inside a byte) and however its
+  // edges blend.
+  void keepsEveryPixel_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<bool>("smooth");
+    QTest::newRow("1-bit, odd width") << QSize(403, 241) << QColor(Qt::black) << false;
+    QTest::newRow("grey edges, half clear ink") << QSize(397, 240) << QColor(0, 0, 0, 128) << true;
+    QTest::newRow("colour edges") << QSize(401, 239) << QColor(200, 30, 40) << true;
+  }
+  void keepsEveryPixel() {
+    QFETCH(QSize, size);
+    QFETCH(QColor, ink);
+    QFETCH(bool, smooth);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing, smooth);
+      p.fillRect(QRect(0, 0, size.width() / 2, 20), Qt::white);
+      p.fillRect(QRect(size.width() - 9, 3, 9, 50), ink);
+      p.setPen(Qt::NoPen);
+      p.setBrush(ink);
+      p.drawEllipse(QRectF(31.3, 40.7, 150.2, 120.9));
+    }
+    const platform::PdfPageFormat format = platform::PdfPageFormat::fromMm(size.width() * 25.4 / 203,
+                                                                          size.height() * 25.4 / 203);
+    const auto pdf = platform::imagesToPdf(format, {image}, 203);
+    QVERIFY(pdf);
+    const QString file = ztest::writeBytes(dir_.path(), QString::fromLatin1(QTest::currentDataTag()) + ".pdf", *pdf);
+    const QImage back = ztest::pdfPageImage(file, 1).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(back.size(), size);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        const QRgb p = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];  // premultiplied
+        const int white = 255 - qAlpha(p);
+        const QRgb paper = qRgb(qRed(p) + white, qGreen(p) + white, qBlue(p) + white);
+        if (back.pixel(x, y) != paper)
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 for %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(back.pixel(x, y), 8, 16)
+                               .arg(paper, 8, 16)));
+      }
+  }
+
   // The file writer streams pages into a file of many pages.
   void streamsIntoAFile() {
     const QString file = dir_.filePath("stream.pdf");
