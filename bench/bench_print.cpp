@@ -18,12 +18,16 @@
 //     modules into one QPdfWriter. The issue measured the peer itself at
 //     1.64 ms a label on this machine; each arm also reports its ratio to
 //     that figure (peer_ratio).
+//   BM_OnePdf_OursAgainstStandIn: ours on one thread, ours on all cores
+//     and the stand-in in turn, five times; the ratios of each turn (the
+//     figure to read on a shared machine);
 //   BM_OnePdf_OurRendererVectors: our renderer painting vector pages into a
 //     QPdfWriter (what the print path does not do; kept for comparison).
 // Each reports labels per second, the output's bytes per page and the
 // process's peak resident memory (run one N per process for that:
 // ZANTRO_BENCH_PRINT_N=<n>).
 // N = 50 by default (CI); ZANTRO_BENCH_PRINT_FULL=1 adds 1,000 and 10,000.
+#include "app/model/codes/code_cache.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
@@ -45,12 +49,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <memory>
 #include <sys/resource.h>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -123,6 +131,13 @@ print::RunSettings boundRun(qint64 n, int workers) {
   return s;
 }
 
+// The processor time of the whole process so far (every thread).
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double peakRssMb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -156,14 +171,19 @@ class CountingSink : public print::JobSink {
   std::atomic<qint64> handoffNs{0};
 };
 
-void applyArgs(benchmark::internal::Benchmark* b) {
+void applyCounts(benchmark::internal::Benchmark* b) {
   if (const int only = qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_N"); only > 0) {
     b->Arg(only);
   } else {
     b->Arg(50);
     if (qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_FULL") == 1) b->Arg(1000)->Arg(10000);
   }
-  b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  b->Unit(benchmark::kMillisecond);
+}
+
+void applyArgs(benchmark::internal::Benchmark* b) {
+  applyCounts(b);
+  b->UseRealTime()->Iterations(1);
 }
 
 // One bound run of n pages through the pipeline into `sink`, counted.
@@ -237,20 +257,37 @@ BENCHMARK(BM_PrintRunToCupsd)->Apply(applyArgs);
 
 qint64 fileSize(const QString& path) { return QFile(path).size(); }
 
-// Ours: the run's pages on `workers` threads into one file.
+// Ours: the run's pages into one file at `path`; its time in nanoseconds,
+// or -1 and `error`. The code cache is emptied first: a repeated run would
+// otherwise find every row's codes encoded already.
+qint64 onePdfOursRun(const print::RunSettings& s, const QString& path, QString& error) {
+  codes::clearCodeCache();
+  QElapsedTimer clock;
+  clock.start();
+  platform::ImagePdfWriter writer;
+  writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf);
+  const print::DocumentOutcome out = print::writeRunDocument(s, writer);
+  if (!out.ok || !writer.finish()) {
+    error = out.error + writer.error();
+    return -1;
+  }
+  return clock.nsecsElapsed();
+}
+
+// The run's pages on `workers` threads into one file.
 void onePdfOurs(benchmark::State& state, int workers) {
   const qint64 n = state.range(0);
   const print::RunSettings s = boundRun(n, workers);
   QTemporaryDir dir;
   const QString path = dir.filePath("run.pdf");
   for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
-    platform::ImagePdfWriter writer;
-    writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf);
-    const print::DocumentOutcome out = print::writeRunDocument(s, writer);
-    if (!out.ok || !writer.finish()) state.SkipWithError(qPrintable("document failed: " + out.error + writer.error()));
-    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
+    const std::uint64_t encodesBefore = platform::codes::encoderCalls();
+    QString error;
+    const qint64 ns = onePdfOursRun(s, path, error);
+    if (ns < 0) state.SkipWithError(qPrintable("document failed: " + error));
+    reportPdf(state, n, ns, fileSize(path));
+    // Each page's two codes are encoded once each.
+    state.counters["encodes_per_page"] = double(platform::codes::encoderCalls() - encodesBefore) / double(n);
   }
 }
 
@@ -305,40 +342,43 @@ void BM_OnePdf_CairoBefore(benchmark::State& state) {
 }
 BENCHMARK(BM_OnePdf_CairoBefore)->Apply(applyArgs);
 
-// The N pages of a vector arm drawn by `drawPage` into one 50 x 30 mm
-// QPdfWriter at 203 dpi, timed and reported.
+// The N pages drawn by `drawPage` into one 50 x 30 mm QPdfWriter at 203
+// dpi at `path`; the time in nanoseconds.
+qint64 vectorPdfRun(qint64 n, const QString& path, const std::function<void(QPainter&, qint64)>& drawPage) {
+  QElapsedTimer clock;
+  clock.start();
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QSizeF(50, 30), QPageSize::Millimeter));
+  pdf.setPageMargins({});
+  pdf.setResolution(203);
+  QPainter p(&pdf);
+  for (qint64 page = 1; page <= n; ++page) {
+    if (page > 1) pdf.newPage();
+    drawPage(p, page);
+  }
+  p.end();
+  return clock.nsecsElapsed();
+}
+
+// A vector arm, timed and reported.
 void vectorPdfArm(benchmark::State& state, const char* name,
                   const std::function<void(QPainter&, qint64)>& drawPage) {
   const qint64 n = state.range(0);
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromLatin1(name));
-  for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QSizeF(50, 30), QPageSize::Millimeter));
-    pdf.setPageMargins({});
-    pdf.setResolution(203);
-    QPainter p(&pdf);
-    for (qint64 page = 1; page <= n; ++page) {
-      if (page > 1) pdf.newPage();
-      drawPage(p, page);
-    }
-    p.end();
-    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
-  }
+  for (auto _ : state) reportPdf(state, n, vectorPdfRun(n, path, drawPage), fileSize(path));
 }
 
 // The peer's way, standing in for it: each label drawn as vectors by bare
 // QPainter calls into one QPdfWriter (text, then the bars and modules of
-// the same encoders), the row's values read the same way.
-void BM_OnePdf_PeerStandIn(benchmark::State& state) {
-  const DistinctRows rows;
+// the same encoders, no cache), the row's values read the same way.
+std::function<void(QPainter&, qint64)> standInPage() {
+  auto rows = std::make_shared<DistinctRows>();
   QFont font(QStringLiteral("PingFang"));
   font.setPixelSize(30);
-  const double dots = 203 / 25.4;
-  vectorPdfArm(state, "peer.pdf", [&](QPainter& p, qint64 page) {
-    const QStringList row = rows.row(page);
+  return [rows, font](QPainter& p, qint64 page) {
+    const double dots = 203 / 25.4;
+    const QStringList row = rows->row(page);
     p.setPen(Qt::black);
     p.setFont(font);
     p.drawText(QRectF(2 * dots, 2 * dots, 26 * dots, 6 * dots), Qt::AlignLeft | Qt::AlignVCenter, row.at(0));
@@ -359,9 +399,77 @@ void BM_OnePdf_PeerStandIn(benchmark::State& state) {
         p.fillRect(QRectF(30 * dots + b.column * unit, 8 * dots + b.row * unit, b.columns * unit, b.rows * unit),
                    Qt::black);
     }
-  });
+  };
 }
+
+void BM_OnePdf_PeerStandIn(benchmark::State& state) { vectorPdfArm(state, "peer.pdf", standInPage()); }
 BENCHMARK(BM_OnePdf_PeerStandIn)->Apply(applyArgs);
+
+// Ours on one thread, ours on all cores and the stand-in, run in turn in
+// each iteration (the order rotating), so a machine whose load comes and
+// goes moves the three alike. Counters: each arm's median milliseconds a
+// label and the per-iteration ratios ours / stand-in (median, lowest,
+// highest).
+void BM_OnePdf_OursAgainstStandIn(benchmark::State& state) {
+  const qint64 n = state.range(0);
+  const print::RunSettings one = boundRun(n, 1), all = boundRun(n, 0);
+  const auto drawStandIn = standInPage();
+  QTemporaryDir dir;
+  std::vector<double> ms[3], cpuMs[3];  // one thread, all cores, stand-in
+  int turn = 0;
+  for (auto _ : state) {
+    double took[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      const int arm = (turn + k) % 3;
+      QString error;
+      const double cpuBefore = processCpuMs();
+      const qint64 ns = arm == 2 ? vectorPdfRun(n, dir.filePath("peer.pdf"), drawStandIn)
+                                 : onePdfOursRun(arm == 0 ? one : all, dir.filePath("run.pdf"), error);
+      if (ns < 0) {
+        state.SkipWithError(qPrintable("document failed: " + error));
+        return;
+      }
+      took[arm] = ns / 1e6 / double(n);
+      cpuMs[arm].push_back((processCpuMs() - cpuBefore) / double(n));
+    }
+    ++turn;
+    for (int arm = 0; arm < 3; ++arm) ms[arm].push_back(took[arm]);
+    state.SetIterationTime((took[0] + took[1] + took[2]) * double(n) / 1000);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  auto ratios = [](const std::vector<double>* of, int arm) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < of[2].size(); ++i) r.push_back(of[arm][i] / of[2][i]);
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  const std::vector<double> oneRatio = ratios(ms, 0), allRatio = ratios(ms, 1);
+  // Processor time: what a loaded machine moves least; on all cores it
+  // also shows what the workers cost beyond one thread's work.
+  const std::vector<double> oneCpu = ratios(cpuMs, 0), allCpu = ratios(cpuMs, 1);
+  state.counters["one_thread_cpu_ratio"] = median(oneCpu);
+  state.counters["one_thread_cpu_ratio_min"] = oneCpu.front();
+  state.counters["one_thread_cpu_ratio_max"] = oneCpu.back();
+  state.counters["all_cores_cpu_ratio"] = median(allCpu);
+  state.counters["one_thread_ms"] = median(ms[0]);
+  state.counters["all_cores_ms"] = median(ms[1]);
+  state.counters["stand_in_ms"] = median(ms[2]);
+  state.counters["one_thread_ratio"] = median(oneRatio);
+  state.counters["one_thread_ratio_min"] = oneRatio.front();
+  state.counters["one_thread_ratio_max"] = oneRatio.back();
+  state.counters["all_cores_ratio"] = median(allRatio);
+  state.counters["all_cores_ratio_min"] = allRatio.front();
+  state.counters["all_cores_ratio_max"] = allRatio.back();
+  state.counters["kb_per_page"] = double(fileSize(dir.filePath("run.pdf"))) / 1024 / double(n);
+  state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_OnePdf_OursAgainstStandIn)
+    ->Apply(applyCounts)
+    ->Iterations(qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1 ? 1 : 5)
+    ->UseManualTime();
 
 // Our renderer painting vector pages into one QPdfWriter: the renderer
 // against the same QPdfWriter as the stand-in, not a baseline from outside.
