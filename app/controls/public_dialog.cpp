@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/qz_button.h"
+#include "app/controls/qz_space_widget.h"
 #include "app/controls/rounded_box.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
@@ -197,4 +198,39 @@ void customDialog(CustomDialogArgs args) {
             });
   column->addLayout(row);
   layer->showDialog(frame, {.tag = args.tag, .clickMaskDismiss = args.clickMaskDismiss, .animationMs = 150});
+}
+
+void showCustomDialog() {
+  DialogLayer* layer = DialogLayer::instance();
+  if (!layer) {
+    llog().e(QStringLiteral("showCustomDialog: no dialog layer"));
+    return;
+  }
+  const QColor grey = kColorGreyEBEBEB;
+  auto* body = new QWidget;
+  auto* outer = new QVBoxLayout(body);
+  outer->setContentsMargins(publicDialogPx(20), publicDialogPx(20), publicDialogPx(20), publicDialogPx(20));
+  auto* panel = new RoundedBox(kWhiteColor, 0);
+  panel->setFixedHeight(publicDialogPx(300) - qRound(kDialogTitleWidgetHeight()) - publicDialogPx(40));
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new QZSpaceHeight(20));
+  auto* message = new QVBoxLayout;
+  message->setContentsMargins(publicDialogPx(8), publicDialogPx(8), publicDialogPx(8), publicDialogPx(8));
+  message->addWidget(new TextLocalize(QStringLiteral("excelParseFail")));
+  column->addLayout(message);
+  column->addWidget(new QZSpaceHeight(40));
+  column->addWidget(appButton({.bgColor = grey,
+                               .height = 40,
+                               .onTap = dismissTopDialog,
+                               .title = QStringLiteral("button_ok"),
+                               .titleStyle = appTextStyle({.color = QColor::fromRgba(0xFFF44336),
+                                                           .fontWeight = QFont::ExtraBold}),
+                               .width = 150}),
+                    0, Qt::AlignHCenter);
+  column->addStretch(1);
+  outer->addWidget(panel);
+  outer->addStretch(1);
+  layer->showDialog(publicDialogWidget(body, QStringLiteral("tips"), {.bgColor = grey, .height = 300, .width = 500}));
 }

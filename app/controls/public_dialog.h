@@ -89,3 +89,7 @@ inline constexpr const char* kPublicDialogCloseName = "publicDialogClose";
 
 // Opens the confirm dialog in the dialog layer and returns at once.
 void customDialog(CustomDialogArgs args = {});
+
+// The notice that a template's bound spreadsheet could not be read and was
+// unbound.
+void showCustomDialog();

@@ -2,7 +2,6 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_ring.h"
-#include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/qz_space_widget.h"
 #include "app/controls/rounded_box.h"
@@ -150,36 +149,4 @@ void showIOSDialog(QWidget* context, const QColor& actionColor) {
   if (layer && layer->root() == root) layer->placeUnderEntries(route);
   route->show();
   route->setFocus(Qt::OtherFocusReason);
-}
-
-void showCustomDialog() {
-  DialogLayer* layer = toastLayer("showCustomDialog");
-  if (!layer) return;
-  const QColor grey = kColorGreyEBEBEB;
-  auto* body = new QWidget;
-  auto* outer = new QVBoxLayout(body);
-  outer->setContentsMargins(toastPx(20), toastPx(20), toastPx(20), toastPx(20));
-  auto* panel = new RoundedBox(kWhiteColor, 0);
-  panel->setFixedHeight(toastPx(300) - qRound(kDialogTitleWidgetHeight()) - toastPx(40));
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(new QZSpaceHeight(20));
-  auto* message = new QVBoxLayout;
-  message->setContentsMargins(toastPx(8), toastPx(8), toastPx(8), toastPx(8));
-  message->addWidget(new TextLocalize(QStringLiteral("excelParseFail")));
-  column->addLayout(message);
-  column->addWidget(new QZSpaceHeight(40));
-  column->addWidget(appButton({.bgColor = grey,
-                               .height = 40,
-                               .onTap = dismissTopDialog,
-                               .title = QStringLiteral("button_ok"),
-                               .titleStyle = appTextStyle({.color = QColor::fromRgba(0xFFF44336),
-                                                           .fontWeight = QFont::ExtraBold}),
-                               .width = 150}),
-                    0, Qt::AlignHCenter);
-  column->addStretch(1);
-  outer->addWidget(panel);
-  outer->addStretch(1);
-  layer->showDialog(publicDialogWidget(body, QStringLiteral("tips"), {.bgColor = grey, .height = 300, .width = 500}));
 }

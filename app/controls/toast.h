@@ -1,7 +1,7 @@
 #pragma once
 // Ready-made entries of the dialog layer: the toast, the loading box, the
-// dismissals every close button relies on, the font-size alert and the
-// notice about an unreadable spreadsheet. All return at once.
+// dismissals every close button relies on and the font-size alert. All
+// return at once.
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -24,7 +24,3 @@ void dismissTopDialog();
 // The alert that a template's font sizes do not suit this display. It opens
 // over the page beside the dialog layer, so the layer's dismissals leave it.
 void showIOSDialog(QWidget* context, const QColor& actionColor);
-
-// The notice that a template's bound spreadsheet could not be read and was
-// unbound.
-void showCustomDialog();

@@ -10,7 +10,7 @@
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/library_scope.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/template_opener.h"
 #include "app/pages/print/date_range_picker.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/label_export.h"
@@ -127,7 +127,7 @@ QWidget* PrintServices::historyPage(QSizeF size, QWidget* parent) {
   print::PrintHistoryPage::Actions actions;
   actions.edit = [self](const TemplateModel& record) {
     // The record itself (its own localUUID), so a board showing it is reused.
-    if (self && self->library_) TemplateTool::openTemplate(false, *self->library_, record);
+    if (self && self->library_) self->library_->opener().openTemplate(false, record);
   };
   actions.reprint = [self](const TemplateModel& record) {
     if (self) self->reprint(record);

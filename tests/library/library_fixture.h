@@ -5,6 +5,8 @@
 #include "app/model/ribbons/ribbon_model.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/library_scope.h"
+#include "app/pages/library/template_fetch.h"
+#include "app/pages/library/template_opener.h"
 #include "app/pages/library/template_tool.h"
 #include "edit_state/edit_state_fixture.h"
 

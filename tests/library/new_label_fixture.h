@@ -59,7 +59,7 @@ struct DialogParts {
              CloudReply::envelope(200, {}, Json::array({{{"id", 3}, {"typeName", "Food"}}})));
     cloud.on("POST", "/api/label/getLabelList", CloudReply::envelope(200, {}, labelRows()));
     ref = std::make_unique<TemplateLibraryScope>(
-        LibraryServices{.printer = &printer, .net = &net, .printerModels = &models});
+        LibraryParts{.printer = &printer, .net = &net, .printerModels = &models});
   }
 };
 

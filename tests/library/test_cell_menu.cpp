@@ -206,7 +206,7 @@ class CellMenuTest : public ztest::EditScopeTest {
   void printWithoutItsSpreadsheet() {
     UploadParts parts;
     int panels = 0;
-    parts.ref = std::make_unique<TemplateLibraryScope>(LibraryServices{
+    parts.ref = std::make_unique<TemplateLibraryScope>(LibraryParts{
         .user = parts.user.get(), .printer = &parts.printer, .net = &parts.net, .printPanel = [&panels] {
           ++panels;
           return print::PrintPanelServices{};

@@ -74,7 +74,7 @@ struct CloudParts {
     user = std::make_unique<UserInfoViewModel>(net, userBox);
     choose("P1");
     ref = std::make_unique<TemplateLibraryScope>(
-        LibraryServices{.user = user.get(), .printer = &printer, .net = &net});
+        LibraryParts{.user = user.get(), .printer = &printer, .net = &net});
   }
   void choose(const QString& device) {
     PrinterInfoModel m;
@@ -140,7 +140,7 @@ class CloudListsTest : public ztest::EditScopeTest {
                            {CloudReply::envelope(500, "no"), CloudReply::envelope(200, "", page(rows(3, 1, "P1")))});
     // Without an answer: a client whose address nobody listens on.
     NetService closed(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
-    TemplateLibraryScope unreached(LibraryServices{.user = parts.user.get(), .printer = &parts.printer, .net = &closed});
+    TemplateLibraryScope unreached(LibraryParts{.user = parts.user.get(), .printer = &parts.printer, .net = &closed});
     TemplateLibraryScope& ref = dropped ? unreached : *parts.ref;
     ztest::LayerWindow window(QSize(1200, 900));
     auto* grid = cloudTemplateListWidget(ref, 1200, window.root.get());
@@ -258,8 +258,8 @@ class CloudListsTest : public ztest::EditScopeTest {
   void saveAsLocal() {
     CloudParts parts(true);
     const QString existing = QString(40, u'e');
-    QVERIFY(QDir(parts.ref->templateDir()).mkpath(existing));
-    QFile keep(QDir(parts.ref->templateDir()).filePath(existing + "/template.json"));
+    QVERIFY(QDir(parts.ref->services().templateDir()).mkpath(existing));
+    QFile keep(QDir(parts.ref->services().templateDir()).filePath(existing + "/template.json"));
     QVERIFY(keep.open(QIODevice::WriteOnly));
     keep.write("mine");
     keep.close();
@@ -280,14 +280,14 @@ class CloudListsTest : public ztest::EditScopeTest {
     });
     bool done = false, ok = false;
     auto run = [&]() -> QCoro::Task<void> {
-      ok = co_await saveNetTemplateToLocal(*parts.ref, shown);
+      ok = co_await saveNetTemplateToLocal(parts.ref->services(), parts.ref->local(), shown);
       done = true;
     };
     auto task = run();
     QString folder;
     QVERIFY(advanceUntil([&] {
       for (const TemplateModel& t : parts.boxes.kesto().getAllTemplateModel()) folder = t.localDirectoryName;
-      return !folder.isEmpty() && QFile::exists(QDir(parts.ref->templateDir()).filePath(folder + "/template.json"));
+      return !folder.isEmpty() && QFile::exists(QDir(parts.ref->services().templateDir()).filePath(folder + "/template.json"));
     }));
     const qint64 writtenAt = AppTimer::instance().virtualNow() - start;
     QVERIFY2(start >= 0 && writtenAt >= 1000 && writtenAt < 1600, qPrintable(QString::number(writtenAt)));
@@ -304,8 +304,8 @@ class CloudListsTest : public ztest::EditScopeTest {
     QVERIFY(t.localUUID != "outside-uuid" && !t.localUUID.isEmpty());
     QVERIFY(QRegularExpression("^[0-9a-f]{40}$").match(t.localDirectoryName).hasMatch());
     QVERIFY(t.localDirectoryName != existing);
-    QVERIFY(!QImage(QDir(parts.ref->templateDir()).filePath(folder + "/preview.png")).isNull());
-    QFile again(QDir(parts.ref->templateDir()).filePath(existing + "/template.json"));
+    QVERIFY(!QImage(QDir(parts.ref->services().templateDir()).filePath(folder + "/preview.png")).isNull());
+    QFile again(QDir(parts.ref->services().templateDir()).filePath(existing + "/template.json"));
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), QByteArray("mine"));
     QCOMPARE(parts.ref->local().state().size(), 1);
@@ -313,7 +313,7 @@ class CloudListsTest : public ztest::EditScopeTest {
     // Nothing fetched: false, nothing stored.
     TemplateModel gone = shown;
     gone.id = 99;
-    QVERIFY(!driveTask(saveNetTemplateToLocal(*parts.ref, gone)));
+    QVERIFY(!driveTask(saveNetTemplateToLocal(parts.ref->services(), parts.ref->local(), gone)));
     QCOMPARE(parts.boxes.kesto().getAllTemplateModel().size(), 1);
   }
 
@@ -328,21 +328,21 @@ class CloudListsTest : public ztest::EditScopeTest {
     data["localDirectoryName"] = QString(40, u'c').toStdString();
     parts.cloud.on("GET", "/api/templateVip/getTmpl2/5012", CloudReply::envelope(200, "", data));
     ztest::LayerWindow window;
-    QVERIFY(driveTask(TemplateTool::openCloudTemplateWithID(*parts.ref, 5012)));
-    QVERIFY(advanceUntil([&] { return parts.ref->edit().boards().openBoards().size() == 1; }));
-    QVERIFY(driveTask(TemplateTool::openCloudTemplateWithID(*parts.ref, 5012)));
+    QVERIFY(driveTask(parts.ref->opener().openCloudTemplateWithID(5012)));
+    QVERIFY(advanceUntil([&] { return parts.ref->services().edit().boards().openBoards().size() == 1; }));
+    QVERIFY(driveTask(parts.ref->opener().openCloudTemplateWithID(5012)));
     QVERIFY(advanceUntil([&] { return !window.layer->isOpen(kLoadingTag); }));
-    QCOMPARE(parts.ref->edit().boards().openBoards().size(), 1);
-    const TemplateModel opened = parts.ref->edit().boards().openBoards()[0]->getLastState();
+    QCOMPARE(parts.ref->services().edit().boards().openBoards().size(), 1);
+    const TemplateModel opened = parts.ref->services().edit().boards().openBoards()[0]->getLastState();
     QCOMPARE(opened.localTemplateID, std::optional<qint64>(5012));
     QCOMPARE(opened.localDirectoryName, QString());
     QCOMPARE(opened.localStorageType, 2);
-    QVERIFY(!driveTask(TemplateTool::openCloudTemplateWithID(*parts.ref, 404)));
+    QVERIFY(!driveTask(parts.ref->opener().openCloudTemplateWithID(404)));
     QVERIFY(!window.layer->isOpen(kLoadingTag));
-    QVERIFY(driveTask(TemplateTool::cloudTemplateExsit(*parts.ref, 5012)));
-    QVERIFY(!driveTask(TemplateTool::netTemplateExsit(*parts.ref, 5012)));
+    QVERIFY(driveTask(cloudTemplateExsit(parts.ref->services(), 5012)));
+    QVERIFY(!driveTask(netTemplateExsit(parts.ref->services(), 5012)));
     // A key that is no whole number gives none.
-    QVERIFY(!driveTask(getTemplateModel(*parts.ref, false, QString(), "abc")).has_value());
+    QVERIFY(!driveTask(getTemplateModel(parts.ref->services(), false, QString(), "abc")).has_value());
   }
 };
 

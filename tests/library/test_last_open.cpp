@@ -18,6 +18,33 @@ QStringList keysOf(const QList<LastOpenModel>& entries) {
   return keys;
 }
 
+// Records what it was asked to open, and opens nothing.
+class RecordingOpener final : public TemplateOpener {
+ public:
+  QStringList asked;
+  QCoro::Task<bool> openTemplate(bool, TemplateModel model, bool) override {
+    asked << "template " + model.name;
+    co_return true;
+  }
+  bool checkOpenTemplateMax(const std::optional<TemplateModel>&) override { return true; }
+  bool openLocalTemplateWithID(const QString& folder) override {
+    asked << "local " + folder;
+    return true;
+  }
+  bool openLocalHistoryTemplateWithID(const QString& folder) override {
+    asked << "history " + folder;
+    return true;
+  }
+  QCoro::Task<bool> openCloudTemplateWithID(qint64 id) override {
+    asked << "cloud " + QString::number(id);
+    co_return true;
+  }
+  QCoro::Task<bool> openNetTemplateWithID(qint64 id) override {
+    asked << "system " + QString::number(id);
+    co_return true;
+  }
+};
+
 }  // namespace
 
 class LastOpenTest : public ztest::EditScopeTest {
@@ -42,6 +69,33 @@ class LastOpenTest : public ztest::EditScopeTest {
     t.id = id;
     t.localShareID = share;
     QCOMPARE(LastOpenViewModel::entryKey(t), key);
+  }
+
+  // An entry opens where its template lives, through the opener it is given.
+  void openLastTemplateRoutes_data() {
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<qint64>("userId");
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("the user's cloud template") << qint64(7) << qint64(3) << false << "cloud 7";
+    QTest::newRow("a system template") << qint64(7) << qint64(0) << false << "system 7";
+    QTest::newRow("an id wins over a print device") << qint64(7) << qint64(0) << true << "system 7";
+    QTest::newRow("the template box") << qint64(0) << qint64(3) << false << "local f";
+    QTest::newRow("the print history") << qint64(0) << qint64(0) << true << "history f";
+  }
+  void openLastTemplateRoutes() {
+    QFETCH(qint64, id);
+    QFETCH(qint64, userId);
+    QFETCH(bool, history);
+    QFETCH(QString, asked);
+    LastOpenModel entry;
+    entry.id = id;
+    entry.userId = userId;
+    if (history) entry.localHistoryPrintDevice = QStringLiteral("P1");
+    entry.localDirectoryName = QStringLiteral("f");
+    RecordingOpener opener;
+    QVERIFY(driveTask(LastOpenViewModel::openLastTemplate(entry, opener)));
+    QCOMPARE(opener.asked, QStringList({asked}));
   }
 
   // Opening twice keeps one entry and moves it to the top; prints add

@@ -84,7 +84,7 @@ struct PanelParts {
       boxes.kesto().addTemplateModel(t);
     }
     ref = std::make_unique<TemplateLibraryScope>(
-        LibraryServices{.printer = &printer, .net = &net, .printerModels = &models});
+        LibraryParts{.printer = &printer, .net = &net, .printerModels = &models});
   }
 };
 }  // namespace libtest_panel

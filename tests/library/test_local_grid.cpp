@@ -133,7 +133,7 @@ class LocalGridTest : public ztest::EditScopeTest {
     changed.name = QStringLiteral("renamed");
     g.stored.last() = changed;
     g.atFirstPiece = [&] {
-      deleteLocalTemplate(*g.parts.ref, removed);
+      deleteLocalTemplate(g.parts.ref->services(), removed);
       writeFile(g.parts.folderOf(changed) + "/preview.png", pngOf(Qt::black));
       g.parts.boxes.kesto().updataTemplateModel(changed);
       g.parts.ref->local().reloadData();

@@ -31,7 +31,7 @@ struct LabelParts {
   ~LabelParts() { QTest::qWait(400); }
   LabelParts() {
     choose("P1");
-    ref = std::make_unique<TemplateLibraryScope>(LibraryServices{.printer = &printer, .net = &net});
+    ref = std::make_unique<TemplateLibraryScope>(LibraryParts{.printer = &printer, .net = &net});
   }
   void choose(const QString& device) {
     PrinterInfoModel m;

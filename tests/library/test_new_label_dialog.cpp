@@ -82,7 +82,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     showNewSystemLabelDialog(*parts.ref);
     QCOMPARE(window.layer->openTags(LayerEntryKind::dialog).count(kNewSystemLabelTag), 1);
 
-    EditAllEditorBoardViewModel& boards = parts.ref->edit().boards();
+    EditAllEditorBoardViewModel& boards = parts.ref->services().edit().boards();
     for (int i = 0; i < 3; ++i) {
       clickCard(body->grid(), 1);
       clock_->advance(50);
@@ -121,7 +121,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     QCOMPARE(answers[0].paperCode, QStringLiteral("Customize"));
     QCOMPARE(answers[0].device, QStringLiteral("P1"));
     QVERIFY(advanceUntil([&] { return !window.layer->isOpen(kPaperCodeSelectTag); }));
-    QVERIFY(parts.ref->edit().boards().openBoards().isEmpty());
+    QVERIFY(parts.ref->services().edit().boards().openBoards().isEmpty());
     TempBoxes::settle();
     QVERIFY(parts.boxes.kesto().getAllLastOpenLabelModel().isEmpty());
   }

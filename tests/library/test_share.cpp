@@ -20,7 +20,7 @@ const QStringList kWholeKeys{"accessKeyId", "cableLength", "cableRotation", "dev
                              "height",      "isCable",     "isLengthFixed", "name",     "paperCode", "paperType",
                              "preview",     "ribbonData",  "rotation",      "version",  "width",   "isVip"};
 
-QString shareOf(UploadParts& parts, const TemplateModel& t) { return driveTask(shareTemplate(*parts.ref, t)); }
+QString shareOf(UploadParts& parts, const TemplateModel& t) { return driveTask(shareTemplate(parts.ref->services(), t)); }
 
 // A reply template as the service sends one (with a folder name of its own
 // that must not survive).
@@ -163,7 +163,7 @@ class TemplateShareTest : public ztest::EditScopeTest {
                    CloudReply::envelope(200, "", OJson("Open the app and paste ✪Qx7✪ to get the label")));
     ztest::LayerWindow window(QSize(1400, 900));
     const TemplateModel t = parts.localTemplate("L", 1, {estest::textAt(1, 1, 10, 3, 0)});
-    driveTask(shareFromList(*parts.ref, t));
+    driveTask(shareFromList(parts.ref->services(), t));
     QVERIFY(advanceUntil([&] { return window.settled(); }));
     QCOMPARE(window.layer->openContents(LayerEntryKind::dialog).size(), 1);
     QWidget* dialog = window.layer->openContents(LayerEntryKind::dialog).first()->findChild<PublicDialogWidget*>();

@@ -50,7 +50,7 @@ class TemplateFilterTest : public ztest::EditScopeTest {
                                    sized("zzz", 40, 30),      sized("abc2", 40, 30.5),
                                    sized("abc3", 40, 30, "P12,P3"), sized("abc4", 40, 30, "P12")};
     filter.setSort(2);
-    QCOMPARE(namesOf(fliterModel(all, ref)), QStringList({"ab", "abc3", "xxABCxx"}));
+    QCOMPARE(namesOf(fliterModel(all, ref.filter().inputs(ref.services().deviceName()))), QStringList({"ab", "abc3", "xxABCxx"}));
     QCOMPARE(filter.title(), QString("40.0x30.0"));
 
     // The local list filters its state the same way.
@@ -68,7 +68,7 @@ class TemplateFilterTest : public ztest::EditScopeTest {
     printer.update(PrinterInfoModel(), false);
     filter.setSort(2);
     QCOMPARE(filter.title(), QString("home_allSize"));
-    QCOMPARE(namesOf(fliterModel(all + QList{sized("none", 1, 1, "")}, ref)), QStringList({"abc3", "none"}));
+    QCOMPARE(namesOf(fliterModel(all + QList{sized("none", 1, 1, "")}, ref.filter().inputs(ref.services().deviceName()))), QStringList({"abc3", "none"}));
   }
 
   void sortOrders_data() {
@@ -165,7 +165,7 @@ class TemplateFilterTest : public ztest::EditScopeTest {
       if (i == 2) t.ribbonData = ribbonDataText({excelElement("x.csv")});
       boxes.kesto().addTemplateModel(t);
       stored << t;
-      QVERIFY(QDir().mkpath(QDir(ref.templateDir()).filePath(t.localDirectoryName)));
+      QVERIFY(QDir().mkpath(QDir(ref.services().templateDir()).filePath(t.localDirectoryName)));
     }
     TemplateLocalDataViewModel& local = ref.local();
     QCOMPARE(local.state().size(), 3);
@@ -186,17 +186,17 @@ class TemplateFilterTest : public ztest::EditScopeTest {
 
     // Deleting: the program's folder goes with the record; a folder name
     // the program did not make is never touched.
-    deleteLocalTemplate(ref, stored[0]);
-    QVERIFY(!QDir(QDir(ref.templateDir()).filePath(stored[0].localDirectoryName)).exists());
+    deleteLocalTemplate(ref.services(), stored[0]);
+    QVERIFY(!QDir(QDir(ref.services().templateDir()).filePath(stored[0].localDirectoryName)).exists());
     QVERIFY(!boxes.kesto().checkHasTemplateModel(stored[0].localDirectoryName));
-    QVERIFY(QDir(ref.templateDir()).mkpath("keep"));
+    QVERIFY(QDir(ref.services().templateDir()).mkpath("keep"));
     TemplateModel odd = sized("odd", 1, 1);
     odd.localDirectoryName = QStringLiteral("../keep");
     boxes.kesto().addTemplateModel(odd);
-    deleteLocalTemplate(ref, odd);
+    deleteLocalTemplate(ref.services(), odd);
     QVERIFY(!boxes.kesto().checkHasTemplateModel(odd.localDirectoryName));
-    QVERIFY(QDir(QDir(ref.templateDir()).filePath("keep")).exists());
-    deleteLocalTemplate(ref, sized("nameless", 1, 1));
+    QVERIFY(QDir(QDir(ref.services().templateDir()).filePath("keep")).exists());
+    deleteLocalTemplate(ref.services(), sized("nameless", 1, 1));
     local.reloadData();
     QCOMPARE(local.state().size(), 2);
   }

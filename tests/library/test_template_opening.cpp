@@ -93,11 +93,11 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     TempBoxes boxes;
     QVERIFY(boxes.started);
     TemplateLibraryScope ref({});
-    EditAllEditorBoardViewModel& boards = ref.edit().boards();
+    EditAllEditorBoardViewModel& boards = ref.services().edit().boards();
     QList<TemplateModel> five;
     for (int i = 0; i < 5; ++i) {
       five << storedTemplate(boxes, QStringLiteral("T%1").arg(i), i + 1);
-      QVERIFY(TemplateTool::openLocalTemplateWithID(five.last().localDirectoryName, ref));
+      QVERIFY(ref.opener().openLocalTemplateWithID(five.last().localDirectoryName));
       QVERIFY(advanceUntil([&] { return boards.openBoards().size() == i + 1 && !window.layer->isOpen(kLoadingTag); }));
     }
     QCOMPARE(ref.lastOpen()->state().size(), 5);
@@ -109,12 +109,12 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     second->allRibbon()->record();
     AppTimer::instance().advance(0);
     const QString editedData = getRibbonData(second->allRibbon()->getAllRibbonModel());
-    ref.edit().homeSwitch().showHome(true);
+    ref.services().edit().homeSwitch().showHome(true);
 
     OpeningLog log(window.layer, boards);
     const TemplateModel sixth = storedTemplate(boxes, QStringLiteral("T6"), 6);
-    QVERIFY(!TemplateTool::openLocalTemplateWithID(sixth.localDirectoryName, ref));
-    QVERIFY(!driveTask(TemplateTool::openTemplate(false, ref, sixth)));
+    QVERIFY(!ref.opener().openLocalTemplateWithID(sixth.localDirectoryName));
+    QVERIFY(!driveTask(ref.opener().openTemplate(false, sixth)));
     QCOMPARE(estest::toastKeys(window.layer).count("maxOpen5Template"), 2);
     QCOMPARE(controlsMessage("maxOpen5Template"), QString("You Can Only Add Up to 5 Templates"));
     QCOMPARE(boards.openBoards().size(), 5);
@@ -122,11 +122,11 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
 
     // The second of the five, as the box holds it (without the edit).
     const TemplateModel again = boxes.kesto().getTemplateModel(five[1].localDirectoryName);
-    QVERIFY(TemplateTool::checkOpenTemplateMax(ref, again));
-    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, again)));
+    QVERIFY(ref.opener().checkOpenTemplateMax(again));
+    QVERIFY(driveTask(ref.opener().openTemplate(false, again)));
     QCOMPARE(boards.openBoards().size(), 5);
     QCOMPARE(boards.currentEditorBoard(), second);
-    QVERIFY(!ref.edit().homeSwitch().state());
+    QVERIFY(!ref.services().edit().homeSwitch().state());
     QCOMPARE(getRibbonData(second->allRibbon()->getAllRibbonModel()), editedData);
     QVERIFY(second->record()->isDirty());
     QVERIFY(!log.events.contains("loading"));
@@ -139,14 +139,14 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     ztest::LayerWindow window;
     TempBoxes boxes;
     TemplateLibraryScope ref({});
-    EditAllEditorBoardViewModel& boards = ref.edit().boards();
+    EditAllEditorBoardViewModel& boards = ref.services().edit().boards();
 
     TemplateModel cloud = estest::labelTemplate({estest::textAt(1, 1, 10, 3, 0)});
     cloud.id = 5012;
     cloud.localUUID.clear();
     cloud.localStorageType = 2;
-    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, cloud)));
-    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, cloud)));
+    QVERIFY(driveTask(ref.opener().openTemplate(false, cloud)));
+    QVERIFY(driveTask(ref.opener().openTemplate(false, cloud)));
     QCOMPARE(boards.openBoards().size(), 1);
     const TemplateModel opened = boards.openBoards()[0]->getLastState();
     QCOMPARE(opened.localTemplateID, std::optional<qint64>(5012));
@@ -158,7 +158,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     TemplateModel system = estest::labelTemplate({});
     system.id = 77;
     system.localUUID.clear();
-    QVERIFY(driveTask(TemplateTool::openTemplate(true, ref, system)));
+    QVERIFY(driveTask(ref.opener().openTemplate(true, system)));
     QCOMPARE(boards.openBoards().size(), 2);
     const TemplateModel sys = boards.currentEditorBoard()->getLastState();
     QCOMPARE(sys.id, 0);
@@ -174,10 +174,10 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     // share code: neither is recorded.
     TemplateModel quiet = estest::labelTemplate({});
     quiet.id = 78;
-    QVERIFY(driveTask(TemplateTool::openTemplate(true, ref, quiet, false)));
+    QVERIFY(driveTask(ref.opener().openTemplate(true, quiet, false)));
     TemplateModel shared = estest::labelTemplate({});
     shared.localShareID = QStringLiteral("share-1");
-    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, shared)));
+    QVERIFY(driveTask(ref.opener().openTemplate(false, shared)));
     QCOMPARE(boards.openBoards().size(), 4);
     QVERIFY(!boxes.kesto().checkHasLastOpenModel("78"));
     QVERIFY(!boxes.kesto().checkHasLastOpenModel("share-1"));
@@ -213,10 +213,10 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     wrappers[1].isVip = 1;
     if (withSheet) wrappers << excelElement(file);
     TemplateModel t = estest::labelTemplate(wrappers);
-    OpeningLog log(window.layer, ref.edit().boards());
-    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, t)));
+    OpeningLog log(window.layer, ref.services().edit().boards());
+    QVERIFY(driveTask(ref.opener().openTemplate(false, t)));
 
-    EditorBoard* board = ref.edit().boards().currentEditorBoard();
+    EditorBoard* board = ref.services().edit().boards().currentEditorBoard();
     QVERIFY(board);
     const QList<ElementView> handed = elementsOf(board->templateModel().ribbonData);
     QCOMPARE(handed.size(), bound ? 3 : 2);
@@ -261,12 +261,12 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     TemplateLibraryScope ref({});
     TemplateModel t = estest::labelTemplate({boundText("x", file), excelElement(file)});
     if (!ribbonData.isEmpty()) t.ribbonData = ribbonData;
-    QVERIFY(!driveTask(TemplateTool::openTemplate(false, ref, t)));
-    QVERIFY(ref.edit().boards().openBoards().isEmpty());
+    QVERIFY(!driveTask(ref.opener().openTemplate(false, t)));
+    QVERIFY(ref.services().edit().boards().openBoards().isEmpty());
     QVERIFY(!window.layer->isOpen(kLoadingTag));
     QVERIFY(estest::toastKeys(window.layer).contains(toast));
     QVERIFY(ref.lastOpen()->state().isEmpty());
-    QVERIFY(ref.edit().homeSwitch().state());
+    QVERIFY(ref.services().edit().homeSwitch().state());
   }
 
   // Each text's font is looked up on the service before the next one is
@@ -288,17 +288,17 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
       const ztest::CloudReply notFound = ztest::CloudReply::envelope(200, {});
       return asked.size() == 1 ? notFound.after(300) : notFound;
     });
-    TemplateLibraryScope ref(LibraryServices{.net = &net, .fonts = &fonts});
+    TemplateLibraryScope ref(LibraryParts{.net = &net, .fonts = &fonts});
     const TemplateModel t =
         estest::labelTemplate({textInFont(QStringLiteral("Font A"), 0), textInFont(QStringLiteral("Font B"), 1)});
-    QVERIFY(driveTask(TemplateTool::openTemplate(false, ref, t)));
+    QVERIFY(driveTask(ref.opener().openTemplate(false, t)));
     const qint64 opened = wall.elapsed();
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[0].first, QStringLiteral("Font A"));
     QCOMPARE(asked[1].first, QStringLiteral("Font B"));
     QVERIFY2(asked[1].second - asked[0].second >= 300, qPrintable(QString::number(asked[1].second - asked[0].second)));
     QVERIFY(opened >= asked[1].second);
-    QCOMPARE(ref.edit().boards().openBoards().size(), 1);
+    QCOMPARE(ref.services().edit().boards().openBoards().size(), 1);
     QVERIFY(fonts.downloading().isEmpty());
     QTest::qWait(50);
   }

@@ -15,7 +15,7 @@ const QStringList kRecordKeys{"dev",         "width",        "height",      "pap
                               "isVip"};
 
 UploadTemplateModel runUpload(UploadParts& parts, const TemplateModel& t, bool makeSystem = false) {
-  return driveTask(uploadTemplateToCloud(*parts.ref, t, makeSystem));
+  return driveTask(uploadTemplateToCloud(parts.ref->services(), t, makeSystem));
 }
 
 // A storage address as the upload makes it for a file base name.

@@ -112,7 +112,7 @@ struct UploadParts {
     PrinterInfoModel m;
     m.deviceName = QStringLiteral("P1");
     printer.update(m, false);
-    ref = std::make_unique<TemplateLibraryScope>(LibraryServices{.user = user.get(), .printer = &printer, .net = &net});
+    ref = std::make_unique<TemplateLibraryScope>(LibraryParts{.user = user.get(), .printer = &printer, .net = &net});
     cloud.on("GET", "/api/share/getAliSTS", CloudReply::envelope(200, "", uploadCredentials(cloud.baseUrl())));
     cloud.on("POST", "/api/templateVip/myTmpl2", CloudReply::envelope(200, "", OJson(501)));
     cloud.on("POST", "/api/templateVip/addSysTmpl", CloudReply::envelope(200, "", OJson(502)));

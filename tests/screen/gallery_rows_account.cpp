@@ -10,6 +10,7 @@
 #include "app/pages/auth/login_dialog.h"
 #include "app/pages/contact_me/contact_me_dialog.h"
 #include "app/pages/print/date_range_picker.h"
+#include "app/controls/public_dialog.h"
 #include "app/controls/toast.h"
 #include "app/pages/setting/backup_dialog.h"
 #include "app/pages/setting/version_down.h"

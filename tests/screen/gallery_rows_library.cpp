@@ -72,13 +72,13 @@ QList<GalleryRow> libraryGalleryRows() {
          t.width = 50;
          t.height = 30;
          t.device = QStringLiteral("P1");
-         showTemplateSettingsDialog(*s.parts.ref, t, {});
+         showTemplateSettingsDialog(*s.parts.ref, t, {}, {});
          return s.layer->openContent(QString::fromLatin1(kTemplateSettingsTag));
        },
        "", 0.01, true},
       {"designer's upload choice",
        [](GalleryStage& s) {
-         showSystemSettingDialog(*s.parts.ref, {});
+         showSystemSettingDialog(s.parts.ref->designerCategory(), {});
          return s.layer->openContent(QString::fromLatin1(kSystemSettingTag));
        },
        ""},

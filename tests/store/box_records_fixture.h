@@ -200,7 +200,7 @@ inline ResourceItem fullResource(qint64 id = 7, bool frame = true) {
 class AppRegistry : public kesto::TypeRegistryImpl {
  public:
   explicit AppRegistry(std::shared_ptr<AccessTokenProtector> tokens) {
-    registerDefaultAdapters();
+    kesto::registerDefaultAdapters(*this);
     KestoRegistrar::registerAdapters(*this, std::move(tokens));
   }
 };

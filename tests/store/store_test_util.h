@@ -35,7 +35,7 @@ inline QString spaced(const QByteArray& bytes) { return QString::fromLatin1(byte
 // A registry with the store's own adapters, as every store has.
 class DefaultRegistry : public kesto::TypeRegistryImpl {
  public:
-  DefaultRegistry() { registerDefaultAdapters(); }
+  DefaultRegistry() { kesto::registerDefaultAdapters(*this); }
 };
 
 inline QByteArray encodeValue(const kesto::TypeRegistry& registry, const kesto::KestoValue& value) {

@@ -15,7 +15,7 @@
 #include "app/pages/library/share_template.h"
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/template_opener.h"
 #include "app/pages/library/upload_multi_dialog.h"
 #include "app/pages/library/upload_template.h"
 #include "app/pages/print/print_panel.h"
@@ -37,7 +37,7 @@ const QString kOperationFailed = QStringLiteral("TheOperationFailed,pleaseTryAga
 
 // Signed out: the sign-in dialog with its notice, and true.
 bool needsSignIn(TemplateLibraryScope& ref) {
-  UserInfoViewModel* user = ref.user();
+  UserInfoViewModel* user = ref.services().user();
   if (user && user->hasLogin()) return false;
   if (user) loginDialog(*user, true);
   else showToastLocalize(QStringLiteral("tips_plsLogin"));
@@ -48,7 +48,7 @@ QCoro::Task<void> uploadOne(TemplateLibraryScope& ref, TemplateModel model) {
   if (needsSignIn(ref)) co_return;
   showLodingLocalize();
   QPointer<TemplateLibraryScope> scope(&ref);
-  auto upload = uploadTemplateToCloud(ref, model, false);
+  auto upload = uploadTemplateToCloud(ref.services(), model, false);
   const UploadTemplateModel result = co_await upload;
   if (!scope) co_return;
   scope->local().reloadData();
@@ -66,11 +66,11 @@ QCoro::Task<void> uploadOne(TemplateLibraryScope& ref, TemplateModel model) {
       showUploadFileFailedDialog(
           [scope, model] {
             if (!scope) return;
-            deleteLocalTemplate(*scope, model);
+            deleteLocalTemplate(scope->services(), model);
             scope->local().reloadData();
           },
           [scope, model] {
-            if (scope) TemplateTool::openLocalTemplateWithID(model.localDirectoryName, *scope);
+            if (scope) scope->opener().openLocalTemplateWithID(model.localDirectoryName);
           },
           model.name, result);
       break;
@@ -98,7 +98,7 @@ QCoro::Task<bool> copyUnderName(QPointer<TemplateLibraryScope> scope, TemplateMo
 
 QCoro::Task<bool> renameLocal(QPointer<TemplateLibraryScope> scope, TemplateModel model, QString name) {
   if (!scope) co_return true;
-  scope->kesto().updataTemplateModel(model.copyWith({.name = name}));
+  scope->services().kesto().updataTemplateModel(model.copyWith({.name = name}));
   scope->local().reloadData();
   co_return true;
 }
@@ -106,7 +106,7 @@ QCoro::Task<bool> renameLocal(QPointer<TemplateLibraryScope> scope, TemplateMode
 QCoro::Task<bool> renameCloud(QPointer<TemplateLibraryScope> scope, qint64 id, QString name) {
   if (!scope) co_return true;
   showLodingLocalize();
-  auto renaming = renameTemplateCloud(*scope, id, name);
+  auto renaming = renameTemplateCloud(scope->services(), id, name);
   const bool renamed = co_await renaming;
   dismissTopDialog();
   if (!renamed) {
@@ -138,7 +138,7 @@ QCoro::Task<void> nothing() { co_return; }
 QCoro::Task<void> downAsLocal(QPointer<TemplateLibraryScope> scope, TemplateModel model) {
   if (!scope) co_return;
   showLodingLocalize(QStringLiteral("tips_saving"));
-  auto saving = saveNetTemplateToLocal(*scope, model);
+  auto saving = saveNetTemplateToLocal(scope->services(), scope->local(), model);
   const bool saved = co_await saving;
   dismissTopDialog();
   if (saved) showToastLocalize(QStringLiteral("tips_saveSuccess"));
@@ -147,7 +147,7 @@ QCoro::Task<void> downAsLocal(QPointer<TemplateLibraryScope> scope, TemplateMode
 QCoro::Task<void> deleteCloud(QPointer<TemplateLibraryScope> scope, qint64 id) {
   if (!scope) co_return;
   showLodingLocalize();
-  auto deleting = delMyTmpl(*scope, id);
+  auto deleting = delMyTmpl(scope->services(), id);
   const bool deleted = co_await deleting;
   dismissTopDialog();
   if (!scope) co_return;
@@ -209,8 +209,8 @@ QCoro::Task<void> printTemplateFromList(TemplateLibraryScope& ref, TemplateModel
     showToastLocalize(QStringLiteral("openExcelError"));
     co_return;
   }
-  if (!ref.printPanel()) co_return;
-  print::showPrintTemplateDialog4(copy, excel, saveHistory, ref.printPanel()());
+  if (!ref.services().printPanel()) co_return;
+  print::showPrintTemplateDialog4(copy, excel, saveHistory, ref.services().printPanel()());
 }
 
 QCoro::Task<void> onLocalMenu(TemplateLibraryScope& ref, TemplateCellMenuType type, TemplateModel model) {
@@ -219,13 +219,13 @@ QCoro::Task<void> onLocalMenu(TemplateLibraryScope& ref, TemplateCellMenuType ty
   QCoro::Task<void> work = file_local::nothing();
   switch (type) {
     case TemplateCellMenuType::edit:
-      TemplateTool::openLocalTemplateWithID(model.localDirectoryName, ref);
+      ref.opener().openLocalTemplateWithID(model.localDirectoryName);
       break;
     case TemplateCellMenuType::print:
       work = printTemplateFromList(ref, model, true);
       break;
     case TemplateCellMenuType::share:
-      work = shareFromList(ref, model);
+      work = shareFromList(ref.services(), model);
       break;
     case TemplateCellMenuType::upload:
       work = file_local::uploadOne(ref, model);
@@ -243,7 +243,7 @@ QCoro::Task<void> onLocalMenu(TemplateLibraryScope& ref, TemplateCellMenuType ty
                           [scope, model](QString name) { return file_local::renameLocal(scope, model, name); });
       break;
     case TemplateCellMenuType::remove:
-      deleteLocalTemplate(ref, model);
+      deleteLocalTemplate(ref.services(), model);
       ref.local().reloadData();
       break;
     case TemplateCellMenuType::downAsLocal:
@@ -261,10 +261,10 @@ QCoro::Task<void> onCloudMenu(TemplateLibraryScope& ref, TemplateCellMenuType ty
       work = file_local::downAsLocal(scope, model);
       break;
     case TemplateCellMenuType::edit:
-      TemplateTool::openCloudTemplateWithID(ref, id);
+      ref.opener().openCloudTemplateWithID(id);
       break;
     case TemplateCellMenuType::share:
-      work = shareFromList(ref, model);
+      work = shareFromList(ref.services(), model);
       break;
     case TemplateCellMenuType::rename:
       file_local::askName(model, QStringLiteral("templateCellMenuType_rename"),
@@ -288,11 +288,11 @@ QCoro::Task<void> onSystemMenu(TemplateLibraryScope& ref, TemplateCellMenuType t
   QCoro::Task<void> work = file_local::nothing();
   if (type == TemplateCellMenuType::edit) {
     llog().d(QString::fromUtf8("点击了  ") + model.name);
-    TemplateTool::openNetTemplateWithID(ref, model.id);
+    ref.opener().openNetTemplateWithID(model.id);
   } else if (type == TemplateCellMenuType::downAsLocal) {
     work = file_local::downAsLocal(&ref, model);
   } else if (type == TemplateCellMenuType::share) {
-    work = shareFromList(ref, model);
+    work = shareFromList(ref.services(), model);
   }
   co_await work;
 }

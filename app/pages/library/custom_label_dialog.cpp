@@ -18,7 +18,6 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/library/library_scope.h"
-#include "app/pages/library/new_label_dialog.h"
 #include "app/pages/library/new_label_view_model.h"
 #include "app/pages/print/printer_models.h"
 
@@ -37,7 +36,7 @@ int px(double units) { return qRound(uiRatio(units)); }
 QString customPaperCode() { return controlsMessage(QStringLiteral("papercodeCustom")); }
 
 std::optional<PrinterInfoModel> printerModelFor(TemplateLibraryScope& ref, const QString& device) {
-  if (print::PrinterInfoViewModel* models = ref.printerModels()) return models->getPrinterInfoModel(device);
+  if (print::PrinterInfoViewModel* models = ref.services().printerModels()) return models->getPrinterInfoModel(device);
   return std::nullopt;
 }
 
@@ -166,7 +165,7 @@ QStringList fixPapeType(const QString& paperList) {
 
 TemplateModel newCustomLabelDefaults(TemplateLibraryScope& ref) {
   const std::shared_ptr<NewTemplateViewModel> dialog = ref.newTemplateIfAlive(false);
-  const QString device = dialog ? dialog->dev() : ref.deviceName();
+  const QString device = dialog ? dialog->dev() : ref.services().deviceName();
   const TemplateModel blank = makeTemplateModel(controlsMessage(QStringLiteral("NewTemplate")));
   const std::optional<PrinterInfoModel> model = printerModelFor(ref, device);
   if (!model) return blank;
@@ -186,14 +185,15 @@ TemplateModel newCustomLabelDefaults(TemplateLibraryScope& ref) {
 NewCustomLabelDialog::NewCustomLabelDialog(TemplateLibraryScope& ref, bool isNewTemplate,
                                            std::function<void(const TemplateModel&)> completion,
                                            const TemplateModel& starting, std::optional<MeasurementUnitsEnum> unit,
-                                           QWidget* parent)
+                                           PaperChooser choosePaper, QWidget* parent)
     : QWidget(parent),
       ref_(ref),
       isNewTemplate_(isNewTemplate),
       completion_(std::move(completion)),
+      choosePaper_(std::move(choosePaper)),
       unit_(unit.value_or(MeasurementUnits::instance().state())) {
   TemplateModel working = starting;
-  if (working.device.isEmpty()) working.device = ref_.deviceName();
+  if (working.device.isEmpty()) working.device = ref_.services().deviceName();
   working.localUUID = uuidV4();
   vm_ = std::make_unique<EditTemplateViewModel>(working);
   setObjectName(QStringLiteral("newCustomLabelDialog"));
@@ -357,7 +357,7 @@ void NewCustomLabelDialog::rebuild() {
   // Device.
   if (!isNewTemplate_ && !fixed) {
     QList<PrinterInfoModel> models;
-    if (print::PrinterInfoViewModel* list = ref_.printerModels()) {
+    if (print::PrinterInfoViewModel* list = ref_.services().printerModels()) {
       models = list->listInUse();
       if (models.isEmpty()) {
         try {
@@ -497,7 +497,8 @@ void NewCustomLabelDialog::rebuild() {
 
 void NewCustomLabelDialog::changePaper() {
   const QPointer<NewCustomLabelDialog> self(this);
-  showPaperCodeSelect(ref_, [self](const TemplateModel& chosen) {
+  if (!choosePaper_) return;
+  choosePaper_([self](const TemplateModel& chosen) {
     if (!self) return;
     const TemplateModel& now = self->workingCopy();
     TemplateModel next = chosen;
@@ -524,7 +525,7 @@ void showNewCustomLabelDialog(TemplateLibraryScope& ref, std::function<void()> o
   TemplateLibraryScope* scope = &ref;
   auto completion = [scope, onClose, onCreated](const TemplateModel& made) {
     if (onClose) onClose();
-    EditGlobalScope& edit = scope->edit();
+    EditGlobalScope& edit = scope->services().edit();
     edit.boards().addEditorModel(made);
     edit.homeSwitch().showHome(false);
     edit.boards().tapShowEditor(made.localUUID);
@@ -535,7 +536,7 @@ void showNewCustomLabelDialog(TemplateLibraryScope& ref, std::function<void()> o
 }
 
 void showTemplateSettingsDialog(TemplateLibraryScope& ref, const TemplateModel& current,
-                                std::function<void(const TemplateModel&)> onConfirm) {
-  auto* body = new NewCustomLabelDialog(ref, false, std::move(onConfirm), current);
+                                std::function<void(const TemplateModel&)> onConfirm, PaperChooser choosePaper) {
+  auto* body = new NewCustomLabelDialog(ref, false, std::move(onConfirm), current, std::nullopt, std::move(choosePaper));
   showFramed(body, QString::fromLatin1(kTemplateSettingsTag), false);
 }

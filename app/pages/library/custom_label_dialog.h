@@ -36,6 +36,9 @@ QStringList fixPapeType(const QString& paperList);
 // paper kind, the custom paper code, its default size, direction and gap).
 TemplateModel newCustomLabelDefaults(TemplateLibraryScope& ref);
 
+// Shows a paper chooser and hands the chosen card to the callback.
+using PaperChooser = std::function<void(std::function<void(const TemplateModel&)>)>;
+
 // The paper output directions in the order the sliding control shows them.
 inline constexpr PrintRotation kDirectionSegments[] = {PrintRotation::up, PrintRotation::down, PrintRotation::left,
                                                        PrintRotation::right};
@@ -43,10 +46,11 @@ inline constexpr PrintRotation kDirectionSegments[] = {PrintRotation::up, PrintR
 class NewCustomLabelDialog : public QWidget {
   Q_OBJECT
  public:
-  // The unit is the run's setting when not given.
+  // The unit is the run's setting when not given. The template settings
+  // (not a new template) offer a change of paper through choosePaper.
   NewCustomLabelDialog(TemplateLibraryScope& ref, bool isNewTemplate, std::function<void(const TemplateModel&)> completion,
                        const TemplateModel& starting, std::optional<MeasurementUnitsEnum> unit = std::nullopt,
-                       QWidget* parent = nullptr);
+                       PaperChooser choosePaper = {}, QWidget* parent = nullptr);
   ~NewCustomLabelDialog() override;
 
   const TemplateModel& workingCopy() const;
@@ -84,6 +88,7 @@ class NewCustomLabelDialog : public QWidget {
   TemplateLibraryScope& ref_;
   bool isNewTemplate_;
   std::function<void(const TemplateModel&)> completion_;
+  PaperChooser choosePaper_;
   MeasurementUnitsEnum unit_;
   std::unique_ptr<EditTemplateViewModel> vm_;
   double widthMM_ = 0;
@@ -106,6 +111,7 @@ void showNewCustomLabelDialog(TemplateLibraryScope& ref, std::function<void()> o
                               std::optional<MeasurementUnitsEnum> unit = std::nullopt);
 // The template-settings form for an open template; onConfirm gets the
 // edited copy and closes the dialog itself (closeTemplateSettingsDialog).
+// The change of paper goes through choosePaper.
 void showTemplateSettingsDialog(TemplateLibraryScope& ref, const TemplateModel& current,
-                                std::function<void(const TemplateModel&)> onConfirm);
+                                std::function<void(const TemplateModel&)> onConfirm, PaperChooser choosePaper);
 inline constexpr const char* kTemplateSettingsTag = "templateSettingsDialog";

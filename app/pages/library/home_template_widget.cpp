@@ -295,7 +295,7 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
   column->setSpacing(0);
   column->addWidget(filterSearchWidget(50));
 
-  const bool cjk = ref_.lang() && ref_.lang()->isZRH();
+  const bool cjk = ref_.services().lang() && ref_.services().lang()->isZRH();
   TabBarProperties props;
   props.width = width;
   props.tabsWidth = uiRatio(tabsWidth(cjk));
@@ -344,7 +344,7 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
     updateSortImage();
     sizeButton_->titleView()->setText(ref_.filter().title());
   });
-  connect(&ref_, &TemplateLibraryScope::printerChanged, this, [this] { updatePrinter(); });
+  connect(&ref_.services(), &LibraryServices::printerChanged, this, [this] { updatePrinter(); });
 }
 
 QWidget* HomeTemplateWidget::filterSearchWidget(double height) {
@@ -356,7 +356,7 @@ QWidget* HomeTemplateWidget::filterSearchWidget(double height) {
   auto* picture = new QLabel;
   picture->setFixedSize(libraryPx(25), libraryPx(25));
   picture->setObjectName(QStringLiteral("printerPicture"));
-  printerButton_ = dropDownBtn(ref_.deviceName(), picture, [this] { _showPrinterDialog(); }, 35, 10, 45, 240, bar);
+  printerButton_ = dropDownBtn(ref_.services().deviceName(), picture, [this] { _showPrinterDialog(); }, 35, 10, 45, 240, bar);
   row->addWidget(printerButton_);
   row->addWidget(new QZSpaceWidth(20));
   sizeButton_ = dropDownBtn(ref_.filter().title(), libraryPicture(QStringLiteral("assets/icons/template_filter@2x.png"), 20, nullptr),
@@ -383,10 +383,10 @@ QWidget* HomeTemplateWidget::filterSearchWidget(double height) {
 }
 
 void HomeTemplateWidget::updatePrinter() {
-  printerButton_->titleView()->setText(ref_.deviceName());
+  printerButton_->titleView()->setText(ref_.services().deviceName());
   auto* picture = printerButton_->findChild<QLabel*>(QStringLiteral("printerPicture"));
-  if (!picture || !ref_.printer()) return;
-  const QString image = ref_.printer()->getState().deviceImg;
+  if (!picture || !ref_.services().printer()) return;
+  const QString image = ref_.services().printer()->getState().deviceImg;
   const QPointer<QLabel> shown(picture);
   NetworkImageCache::instance().load(image, picture, [shown](const QImage& img) {
     if (!shown) return;
@@ -478,8 +478,8 @@ void HomeTemplateWidget::_showSortDialog() {
 
 void HomeTemplateWidget::_showPrinterDialog() {
   DialogLayer* layer = DialogLayer::instance();
-  print::PrinterInfoViewModel* models = ref_.printerModels();
-  if (!layer || !models || !ref_.printer()) return;
+  print::PrinterInfoViewModel* models = ref_.services().printerModels();
+  if (!layer || !models || !ref_.services().printer()) return;
   auto* box = new RoundedBox(kWhiteColor, 10);
   box->setFixedSize(libraryPx(450), libraryPx(650));
   auto* column = new QVBoxLayout(box);
@@ -511,14 +511,14 @@ void HomeTemplateWidget::_showPrinterDialog() {
       auto* grid = new QGridLayout(cards);
       grid->setSpacing(libraryPx(10));
       const int cardW = (libraryPx(410) - 2 * libraryPx(10)) / 3;
-      const QString chosen = ref_.deviceName();
+      const QString chosen = ref_.services().deviceName();
       const QList<PrinterInfoModel> list = models->published();
       for (int i = 0; i < list.size(); ++i) {
         const PrinterInfoModel m = list[i];
         const bool on = m.deviceName == chosen;
         auto* card = new LibraryTapBox(8, [this, m] {
           llog().d(QString::fromUtf8("选择打印机 点击了 ") + m.toString());
-          ref_.printer()->update(m, true);
+          ref_.services().printer()->update(m, true);
           ref_.filter().cleanAllData();
           DialogLayer::instance()->dismiss(QString::fromLatin1(kPrinterDialogTag));
         });

@@ -15,7 +15,8 @@
 #include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_grids.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/template_fetch.h"
+#include "app/pages/library/template_opener.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -73,8 +74,8 @@ LastOpenPage::LastOpenPage(TemplateLibraryScope& ref, double width, double heigh
              .printNum = e.printNum,
              .rightMenuTitleList = {TemplateCellMenuType::edit, TemplateCellMenuType::print,
                                     TemplateCellMenuType::share, TemplateCellMenuType::remove},
-             .templateDir = ref_.templateDir(),
-             .historyDir = ref_.historyDir()},
+             .templateDir = ref_.services().templateDir(),
+             .historyDir = ref_.services().historyDir()},
             host);
         // Opening renews the entry, which rebuilds the cells.
         onLeftClick(cell, [self = QPointer<LastOpenPage>(this), e] {
@@ -94,18 +95,18 @@ QCoro::Task<void> LastOpenPage::openEntry(LastOpenModel entry) {
   llog().d(entry.name);
   const QPointer<LastOpenPage> self(this);
   TemplateLibraryScope* scope = &ref_;
-  auto looking = LastOpenViewModel::entryExists(entry, *scope);
+  auto looking = LastOpenViewModel::entryExists(entry, scope->services());
   const bool exists = co_await looking;
   if (!self) co_return;
   if (!exists) co_return showInvalidEntryDialog(entry);
   // A refusal now is the open-board limit, whose notice the opening shows.
-  auto opening = LastOpenViewModel::openLastTemplate(entry, *scope);
+  auto opening = LastOpenViewModel::openLastTemplate(entry, scope->opener());
   co_await opening;
 }
 
 QCoro::Task<void> LastOpenPage::printEntry(LastOpenModel entry) {
   TemplateLibraryScope* scope = &ref_;
-  auto fetching = getTemplateModel(*scope, file_local::isSystemEntry(entry), entry.localDirectoryName, entry.kestoID);
+  auto fetching = getTemplateModel(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName, entry.kestoID);
   const std::optional<TemplateModel> found = co_await fetching;
   if (!found) co_return;
   // No print history and no last-opened entry from this page.
@@ -116,21 +117,21 @@ QCoro::Task<void> LastOpenPage::printEntry(LastOpenModel entry) {
 QCoro::Task<void> LastOpenPage::shareEntry(LastOpenModel entry) {
   const QPointer<LastOpenPage> self(this);
   TemplateLibraryScope* scope = &ref_;
-  auto looking = TemplateTool::checkTemplateExsit(*scope, file_local::isSystemEntry(entry), entry.localDirectoryName,
+  auto looking = checkTemplateExsit(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName,
                                                   entry.id);
   const bool exists = co_await looking;
   if (!self) co_return;
   if (!exists) co_return showInvalidEntryDialog(entry);
   showLodingLocalize();
   const QString folder = entry.localDirectoryName;
-  auto fetching = getTemplateModel(*scope, file_local::isSystemEntry(entry), folder,
+  auto fetching = getTemplateModel(scope->services(), file_local::isSystemEntry(entry), folder,
                                    folder.isEmpty() ? entry.kestoID : QString());
   const std::optional<TemplateModel> found = co_await fetching;
   if (!found) {
     dismissTopDialog();
     co_return;
   }
-  auto sharing = shareTemplateProvider(*scope, *found);
+  auto sharing = shareTemplateProvider(scope->services(), *found);
   const QString text = co_await sharing;
   dismissTopDialog();
   if (!text.isEmpty()) showShareCodeDialog(text);

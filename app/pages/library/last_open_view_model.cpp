@@ -1,8 +1,9 @@
 #include "app/pages/library/last_open_view_model.h"
 
 #include "app/core/llog.h"
-#include "app/pages/library/library_scope.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/library_services.h"
+#include "app/pages/library/template_fetch.h"
+#include "app/pages/library/template_opener.h"
 #include "app/store/kesto_manager.h"
 
 #include <QDateTime>
@@ -88,22 +89,20 @@ void LastOpenViewModel::deleteLastOpenModel(const LastOpenModel& entry) {
   reloadData();
 }
 
-QCoro::Task<bool> LastOpenViewModel::openLastTemplate(const LastOpenModel& entry, TemplateLibraryScope& ref) {
+QCoro::Task<bool> LastOpenViewModel::openLastTemplate(const LastOpenModel& entry, TemplateOpener& opener) {
   if (entry.id > 0) {
-    auto opening = entry.userId > 0 ? TemplateTool::openCloudTemplateWithID(ref, entry.id)
-                                    : TemplateTool::openNetTemplateWithID(ref, entry.id);
+    auto opening = entry.userId > 0 ? opener.openCloudTemplateWithID(entry.id) : opener.openNetTemplateWithID(entry.id);
     co_return co_await opening;
   }
-  if (!entry.localHistoryPrintDevice) co_return TemplateTool::openLocalTemplateWithID(entry.localDirectoryName, ref);
-  co_return TemplateTool::openLocalHistoryTemplateWithID(entry.localDirectoryName, ref);
+  if (!entry.localHistoryPrintDevice) co_return opener.openLocalTemplateWithID(entry.localDirectoryName);
+  co_return opener.openLocalHistoryTemplateWithID(entry.localDirectoryName);
 }
 
-QCoro::Task<bool> LastOpenViewModel::entryExists(const LastOpenModel& entry, TemplateLibraryScope& ref) {
+QCoro::Task<bool> LastOpenViewModel::entryExists(const LastOpenModel& entry, LibraryServices& services) {
   if (entry.id > 0) {
-    auto asking = entry.userId > 0 ? TemplateTool::cloudTemplateExsit(ref, entry.id)
-                                   : TemplateTool::netTemplateExsit(ref, entry.id);
+    auto asking = entry.userId > 0 ? cloudTemplateExsit(services, entry.id) : netTemplateExsit(services, entry.id);
     co_return co_await asking;
   }
-  if (!entry.localHistoryPrintDevice) co_return ref.kesto().checkHasTemplateModel(entry.localDirectoryName);
-  co_return ref.kesto().checkHasTemplateHistoryModel(entry.localDirectoryName);
+  if (!entry.localHistoryPrintDevice) co_return services.kesto().checkHasTemplateModel(entry.localDirectoryName);
+  co_return services.kesto().checkHasTemplateHistoryModel(entry.localDirectoryName);
 }

@@ -10,7 +10,8 @@
 #include <qcoro/qcorotask.h>
 
 class KestoManager;
-class TemplateLibraryScope;
+class LibraryServices;
+class TemplateOpener;
 
 inline constexpr int kLastOpenShown = 20;
 
@@ -37,10 +38,10 @@ class LastOpenViewModel : public QObject {
   // Opens the entry's template where it lives: the user's cloud (a user and
   // an id), the system templates (an id), the template box, or the print
   // history (a print device). False when nothing opened.
-  static QCoro::Task<bool> openLastTemplate(const LastOpenModel& entry, TemplateLibraryScope& ref);
+  static QCoro::Task<bool> openLastTemplate(const LastOpenModel& entry, TemplateOpener& opener);
   // Whether the template behind the entry is still there (asked of the
   // network for cloud and system entries).
-  static QCoro::Task<bool> entryExists(const LastOpenModel& entry, TemplateLibraryScope& ref);
+  static QCoro::Task<bool> entryExists(const LastOpenModel& entry, LibraryServices& services);
 
  signals:
   void changed();

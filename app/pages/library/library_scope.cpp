@@ -1,9 +1,5 @@
 #include "app/pages/library/library_scope.h"
 
-#include "app/core/file_tool.h"
-#include "app/l10n/app_lang.h"
-#include "app/pages/auth/user_info_view_model.h"
-#include "app/pages/edit/state/document_scope.h"
 #include "app/pages/library/designer_category.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/net_template.h"
@@ -12,9 +8,10 @@
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/template_filter.h"
+#include "app/pages/library/template_tool.h"
 #include "app/pages/library/upload_template.h"
-#include "app/pages/print/printer_models.h"
-#include "app/store/kesto_manager.h"
+
+#include <QPointer>
 
 namespace {
 QPointer<TemplateLibraryScope>& installedLibraryScope() {
@@ -23,65 +20,34 @@ QPointer<TemplateLibraryScope>& installedLibraryScope() {
 }
 }  // namespace
 
-TemplateLibraryScope::TemplateLibraryScope(LibraryServices services, QObject* parent)
-    : QObject(parent),
-      edit_(services.edit),
-      user_(services.user),
-      printer_(services.printer),
-      net_(services.net),
-      fonts_(services.fonts),
-      printerModels_(services.printerModels),
-      lang_(services.lang),
-      printPanel_(std::move(services.printPanel)) {
-  if (lang_) connect(lang_, &AppLang::changed, this, &TemplateLibraryScope::langChanged);
-  lastToken_ = accessToken();
-  lastDevice_ = deviceName();
-  // Only a real change of token or model counts: the lists rebuild on it.
-  if (user_)
-    connect(user_, &UserInfoViewModel::changed, this, [this] {
-      const QString token = accessToken();
-      if (token == lastToken_) return;
-      lastToken_ = token;
-      emit userChanged();
-    });
-  if (printer_)
-    connect(printer_, &print::SelectPrinterViewModel::changed, this, [this] {
-      const QString device = deviceName();
-      if (device == lastDevice_) return;
-      lastDevice_ = device;
-      emit printerChanged();
-    });
+TemplateLibraryScope::TemplateLibraryScope(LibraryParts parts, QObject* parent)
+    : QObject(parent), services_(std::move(parts)) {
+  opener_ = std::make_unique<TemplateTool>(services_, [this](const TemplateModel& opened) {
+    lastOpen()->addTemplate(opened);
+  });
 }
 
-TemplateLibraryScope::~TemplateLibraryScope() = default;
+// The view models go before the services and the opener they hold on to
+// (children would otherwise outlive the members).
+TemplateLibraryScope::~TemplateLibraryScope() {
+  delete share_;
+  delete designerCategory_;
+  delete netData_;
+  delete netCategory_;
+  delete cloud_;
+  delete local_;
+  delete filter_;
+}
 
 TemplateLibraryScope* TemplateLibraryScope::instance() { return installedLibraryScope(); }
 void TemplateLibraryScope::install(TemplateLibraryScope* scope) {
   installedLibraryScope() = scope;
-  installTemplateUploader();
+  installTemplateUploader(scope ? &scope->services() : nullptr);
 }
-
-EditGlobalScope& TemplateLibraryScope::edit() const { return edit_ ? *edit_ : EditGlobalScope::instance(); }
-
-KestoManager& TemplateLibraryScope::kesto() const { return *edit().storage().kesto; }
-
-QString TemplateLibraryScope::templateDir() const {
-  const QString dir = edit().storage().templateDir;
-  return dir.isEmpty() ? fileTool().templateDirPath() : dir;
-}
-
-QString TemplateLibraryScope::historyDir() const {
-  const QString dir = edit().storage().historyDir;
-  return dir.isEmpty() ? fileTool().templateHistoryDirPath() : dir;
-}
-
-QString TemplateLibraryScope::accessToken() const { return user_ ? user_->model().accessToken : QString(); }
-qint64 TemplateLibraryScope::userId() const { return user_ ? user_->model().id : 0; }
-QString TemplateLibraryScope::deviceName() const { return printer_ ? printer_->getState().deviceName : QString(); }
 
 std::shared_ptr<LastOpenViewModel> TemplateLibraryScope::lastOpen() {
   if (auto alive = lastOpen_.lock()) return alive;
-  auto made = std::make_shared<LastOpenViewModel>(kesto());
+  auto made = std::make_shared<LastOpenViewModel>(services_.kesto());
   lastOpen_ = made;
   return made;
 }
@@ -89,7 +55,7 @@ std::shared_ptr<LastOpenViewModel> TemplateLibraryScope::lastOpen() {
 std::shared_ptr<NewTemplateViewModel> TemplateLibraryScope::newTemplate(bool isSelectPapercode) {
   std::weak_ptr<NewTemplateViewModel>& slot = newTemplate_[isSelectPapercode ? 1 : 0];
   if (auto alive = slot.lock()) return alive;
-  auto made = std::make_shared<NewTemplateViewModel>(*this, isSelectPapercode);
+  auto made = std::make_shared<NewTemplateViewModel>(services_, isSelectPapercode);
   slot = made;
   return made;
 }
@@ -99,7 +65,7 @@ std::shared_ptr<NewTemplateViewModel> TemplateLibraryScope::newTemplateIfAlive(b
 }
 
 DesignerCategoryViewModel& TemplateLibraryScope::designerCategory() {
-  if (!designerCategory_) designerCategory_ = new DesignerCategoryViewModel(net_, this);
+  if (!designerCategory_) designerCategory_ = new DesignerCategoryViewModel(services_.net(), this);
   return *designerCategory_;
 }
 
@@ -109,26 +75,26 @@ TemplateFilterViewModel& TemplateLibraryScope::filter() {
 }
 
 TemplateLocalDataViewModel& TemplateLibraryScope::local() {
-  if (!local_) local_ = new TemplateLocalDataViewModel(*this, this);
+  if (!local_) local_ = new TemplateLocalDataViewModel(services_, filter(), this);
   return *local_;
 }
 
 TemplateCloudDataViewModel& TemplateLibraryScope::cloud() {
-  if (!cloud_) cloud_ = new TemplateCloudDataViewModel(*this, this);
+  if (!cloud_) cloud_ = new TemplateCloudDataViewModel(services_, filter(), this);
   return *cloud_;
 }
 
 TemplateNetCategoryViewModel& TemplateLibraryScope::netCategory() {
-  if (!netCategory_) netCategory_ = new TemplateNetCategoryViewModel(*this, this);
+  if (!netCategory_) netCategory_ = new TemplateNetCategoryViewModel(services_, this);
   return *netCategory_;
 }
 
 TemplateNetDataViewModel& TemplateLibraryScope::netData() {
-  if (!netData_) netData_ = new TemplateNetDataViewModel(*this, this);
+  if (!netData_) netData_ = new TemplateNetDataViewModel(services_, filter(), this);
   return *netData_;
 }
 
 ShareTemplateViewModel& TemplateLibraryScope::share() {
-  if (!share_) share_ = new ShareTemplateViewModel(*this, this);
+  if (!share_) share_ = new ShareTemplateViewModel(services_.kesto(), this);
   return *share_;
 }

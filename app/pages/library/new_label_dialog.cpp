@@ -20,8 +20,8 @@
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/new_label_view_model.h"
 #include "app/pages/library/template_cell.h"
-#include "app/pages/library/template_grids.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/template_grid_parts.h"
+#include "app/pages/library/template_opener.h"
 #include "app/pages/print/printer_models.h"
 
 #include <QDateTime>
@@ -165,7 +165,7 @@ QCoro::Task<void> openLabel(TemplateLibraryScope* ref, std::shared_ptr<NewTempla
   TemplateModel opened = used;
   opened.preview.clear();
   opened.localUUID = uuidV4();
-  auto opening = TemplateTool::openTemplate(true, *ref, opened, false);
+  auto opening = ref->opener().openTemplate(true, opened, false);
   co_await opening;
   vm->addToLastUse(used);
   co_await appDelay(150);
@@ -275,7 +275,7 @@ void SystemLabel::buildDeviceRow() {
   auto* title = new TextLocalize(QStringLiteral("editor_templateDevice"), a, parent);
   title->setFixedWidth(px(120));
   deviceRow_->addWidget(title);
-  const QList<PrinterInfoModel> models = printerModelList(ref_.printerModels());
+  const QList<PrinterInfoModel> models = printerModelList(ref_.services().printerModels());
   QList<ArrowListModel> entries;
   for (const PrinterInfoModel& m : models) entries << ArrowListModel{1, m.deviceName, {}};
   ArrowListButtonOptions o;
@@ -287,13 +287,13 @@ void SystemLabel::buildDeviceRow() {
         if (index < 0 || index >= models.size()) return;
         const PrinterInfoModel chosen = models[index];
         vm_->updateDev(chosen.deviceName);
-        if (ref_.printer()) ref_.printer()->update(chosen, true);
+        if (ref_.services().printer()) ref_.services().printer()->update(chosen, true);
       },
       vm_->dev(), 250, o, parent);
   devices_->setObjectName(QStringLiteral("labelDeviceList"));
   deviceRow_->addWidget(devices_);
   auto* refresh = new ImageBtnWidget(QStringLiteral(":/assets/icons/refresh@2x.png"), QString(), [this] {
-    if (print::PrinterInfoViewModel* list = ref_.printerModels()) refreshPrinterModels(list);
+    if (print::PrinterInfoViewModel* list = ref_.services().printerModels()) refreshPrinterModels(list);
   }, 30, 24, parent);
   refresh->setFixedSize(px(60), px(30));
   refresh->setObjectName(QString::fromLatin1(kLabelRefreshName));
@@ -316,7 +316,7 @@ QCoro::Task<void> SystemLabel::loadTypes() {
   QList<LabelTypeModel> rows;
   bool failed = false;
   try {
-    auto reading = getTypeList(ref_, typesFor_);
+    auto reading = getTypeList(ref_.services(), typesFor_);
     rows = co_await reading;
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("label types: ") + QString::fromUtf8(e.what()));
@@ -428,7 +428,7 @@ void showLabelFrame(SystemLabel* body, const QString& title, const char* tag) {
 }  // namespace file_local
 
 void showNewSystemLabelDialog(TemplateLibraryScope& ref) {
-  if (!TemplateTool::checkOpenTemplateMax(ref)) return;
+  if (!ref.opener().checkOpenTemplateMax()) return;
   DialogLayer* layer = DialogLayer::instance();
   if (!layer || layer->isOpen(QString::fromLatin1(kNewSystemLabelTag))) return;
   showLabelFrame(new SystemLabel(ref, false), QStringLiteral("NewTemplate"), kNewSystemLabelTag);

@@ -5,7 +5,7 @@
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/new_label_dialog.h"
 #include "app/pages/library/save_name_dialog.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/template_opener.h"
 
 namespace file_local {
 void dismissTag(const char* tag) {
@@ -15,7 +15,7 @@ void dismissTag(const char* tag) {
 
 LibraryEditorDialogs::LibraryEditorDialogs(TemplateLibraryScope& ref) : ref_(&ref) {}
 
-bool LibraryEditorDialogs::checkOpenTemplateMax() { return ref_ && TemplateTool::checkOpenTemplateMax(*ref_); }
+bool LibraryEditorDialogs::checkOpenTemplateMax() { return ref_ && ref_->opener().checkOpenTemplateMax(); }
 
 void LibraryEditorDialogs::showAddNewLabel() {
   if (ref_) showNewSystemLabelDialog(*ref_);
@@ -31,7 +31,12 @@ void LibraryEditorDialogs::closeSaveNewNameDialog() { file_local::dismissTag(kSa
 
 void LibraryEditorDialogs::showTemplateSettingsDialog(const TemplateModel& current,
                                                       std::function<void(const TemplateModel&)> onConfirm) {
-  if (ref_) ::showTemplateSettingsDialog(*ref_, current, std::move(onConfirm));
+  if (!ref_) return;
+  QPointer<TemplateLibraryScope> library = ref_;
+  ::showTemplateSettingsDialog(*ref_, current, std::move(onConfirm),
+                               [library](std::function<void(const TemplateModel&)> onBack) {
+                                 if (library) showPaperCodeSelect(*library, std::move(onBack));
+                               });
 }
 
 void LibraryEditorDialogs::closeTemplateSettingsDialog() { file_local::dismissTag(kTemplateSettingsTag); }

@@ -1,7 +1,7 @@
 #include "app/pages/library/new_label_view_model.h"
 
 #include "app/net/net_service_catalog.h"
-#include "app/pages/library/library_scope.h"
+#include "app/pages/library/library_services.h"
 #include "app/pages/library/new_label_catalog.h"
 #include "app/store/kesto_manager.h"
 
@@ -16,26 +16,26 @@ TemplateModel customCardTemplate() {
 
 bool isCustomCard(const TemplateModel& card) { return card.name == QLatin1String(kCustomCardName); }
 
-NewTemplateViewModel::NewTemplateViewModel(TemplateLibraryScope& ref, bool isSelectPapercode, QObject* parent)
+NewTemplateViewModel::NewTemplateViewModel(LibraryServices& services, bool isSelectPapercode, QObject* parent)
     : QObject(parent),
-      ref_(ref),
+      services_(services),
       isSelectPapercode_(isSelectPapercode),
       controller_(new PagingController<TemplateModel>(1, this)) {
-  state_.printName = ref_.deviceName();
+  state_.printName = services_.deviceName();
   state_.typeIndex = checkHasLastUse() ? 0 : 1;
   controller_->setLoader([this](qint64 key) { return loadNextPage(key); });
 }
 
 bool NewTemplateViewModel::checkHasLastUse(const std::optional<QString>& deviceName) const {
-  const QString device = deviceName.value_or(ref_.deviceName());
-  const QList<TemplateModel> used = ref_.kesto().getAllLastOpenLabelModel();
+  const QString device = deviceName.value_or(services_.deviceName());
+  const QList<TemplateModel> used = services_.kesto().getAllLastOpenLabelModel();
   return std::any_of(used.begin(), used.end(), [&](const TemplateModel& t) { return t.device.contains(device); });
 }
 
 QCoro::Task<QList<TemplateModel>> NewTemplateViewModel::loadData(qint64 pageNo) {
   const NewSizeModel asked = state_;
   if (asked.typeIndex == 0) {
-    QList<TemplateModel> used = ref_.kesto().getAllLastOpenLabelModel();
+    QList<TemplateModel> used = services_.kesto().getAllLastOpenLabelModel();
     std::stable_sort(used.begin(), used.end(),
                      [](const TemplateModel& a, const TemplateModel& b) { return a.createTime > b.createTime; });
     QList<TemplateModel> cards{customCardTemplate()};
@@ -44,7 +44,7 @@ QCoro::Task<QList<TemplateModel>> NewTemplateViewModel::loadData(qint64 pageNo) 
     co_return cards;
   }
   QList<LabelModel> labels;
-  if (NetService* net = ref_.net()) {
+  if (NetService* net = services_.net()) {
     const std::optional<qint64> typeId = asked.typeIndex == 1 ? std::nullopt : std::optional<qint64>(asked.id);
     auto asking = NetServiceUser::getLabelList(*net, asked.printName, pageNo, typeId);
     labels = co_await asking;
@@ -86,12 +86,12 @@ void NewTemplateViewModel::refresh() { controller_->refresh(); }
 void NewTemplateViewModel::addToLastUse(const TemplateModel& model) {
   TemplateModel kept = model;
   kept.localUUID.clear();
-  ref_.kesto().addLastOpenLabelModel(kept);
+  services_.kesto().addLastOpenLabelModel(kept);
 }
 
-QCoro::Task<QList<LabelTypeModel>> getTypeList(TemplateLibraryScope& ref, QString deviceName) {
+QCoro::Task<QList<LabelTypeModel>> getTypeList(LibraryServices& services, QString deviceName) {
   QList<LabelTypeModel> rows;
-  if (NetService* net = ref.net()) {
+  if (NetService* net = services.net()) {
     auto asking = NetServiceUser::getTypeList(*net, deviceName);
     rows = co_await asking;
   }

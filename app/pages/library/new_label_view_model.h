@@ -15,7 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class TemplateLibraryScope;
+class LibraryServices;
 
 inline constexpr qint64 kLabelPageSize = 40;
 // The card that stands for a label of a free size.
@@ -38,7 +38,7 @@ class NewTemplateViewModel : public QObject {
  public:
   // The first state: the chosen printer model, the recently used section
   // when it has labels for it, else all sizes.
-  NewTemplateViewModel(TemplateLibraryScope& ref, bool isSelectPapercode, QObject* parent = nullptr);
+  NewTemplateViewModel(LibraryServices& services, bool isSelectPapercode, QObject* parent = nullptr);
 
   bool isSelectPapercode() const { return isSelectPapercode_; }
   const NewSizeModel& state() const { return state_; }
@@ -63,7 +63,7 @@ class NewTemplateViewModel : public QObject {
  private:
   QCoro::Task<PagingController<TemplateModel>::Page> loadNextPage(qint64 pageNo);
 
-  TemplateLibraryScope& ref_;
+  LibraryServices& services_;
   bool isSelectPapercode_;
   NewSizeModel state_;
   PagingController<TemplateModel>* controller_;
@@ -72,4 +72,4 @@ class NewTemplateViewModel : public QObject {
 // The left column's rows for a model: "lastUse" and "allSize" first, then
 // the service's label types. An empty list of types when the request
 // failed; throws when the reply does not read.
-QCoro::Task<QList<LabelTypeModel>> getTypeList(TemplateLibraryScope& ref, QString deviceName);
+QCoro::Task<QList<LabelTypeModel>> getTypeList(LibraryServices& services, QString deviceName);

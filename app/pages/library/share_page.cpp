@@ -14,7 +14,7 @@
 #include "app/pages/library/share_template.h"
 #include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_grids.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/template_opener.h"
 #include "app/store/kesto_manager.h"
 
 #include <QPlainTextEdit>
@@ -43,7 +43,7 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
   refresh->setObjectName(QStringLiteral("shareRefresh"));
   column->addWidget(refresh, 0, Qt::AlignLeft);
 
-  KeyboardInEditorBoardFocus* keys = &ref_.edit().keyboardFocus();
+  KeyboardInEditorBoardFocus* keys = &ref_.services().edit().keyboardFocus();
   QFont font;
   font.setPixelSize(qRound(uiRatio(14)));
   auto* input = new TextInputBox({.controller = field_,
@@ -92,13 +92,13 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
              .onMenuTap =
                  [scope = &ref_, t](TemplateCellMenuType type) {
                    afterThisEvent([scope, t, type] {
-                     if (type == TemplateCellMenuType::edit) TemplateTool::openTemplate(false, *scope, t);
+                     if (type == TemplateCellMenuType::edit) scope->opener().openTemplate(false, t);
                      if (type == TemplateCellMenuType::remove) scope->share().deleteModel(t);
                    });
                  },
              .rightMenuTitleList = {TemplateCellMenuType::edit, TemplateCellMenuType::remove}},
             host);
-        onLeftClick(cell, [this, t] { TemplateTool::openTemplate(false, ref_, t.copyWith({.id = 0})); });
+        onLeftClick(cell, [this, t] { ref_.opener().openTemplate(false, t.copyWith({.id = 0})); });
         return cell;
       },
       options);
@@ -112,11 +112,11 @@ QCoro::Task<void> SharePage::getTemplate() {
   showLodingLocalize(QStringLiteral("loadingTemplate"));
   const QPointer<SharePage> self(this);
   TemplateLibraryScope* scope = &ref_;
-  auto fetch = getShareTemplate(ref_, field_->text());
+  auto fetch = getShareTemplate(ref_.services(), field_->text());
   const std::optional<TemplateModel> received = co_await fetch;
   if (received) {
     // Under its code: a second import of the same code replaces the first.
-    scope->kesto().addTemplateShareModel(*received);
+    scope->services().kesto().addTemplateShareModel(*received);
     scope->share().reloadData();
     if (self) self->field_->clear();
   }

@@ -13,8 +13,8 @@
 #include "app/model/ribbons/image_ribbon_model.h"
 #include "app/net/net_service_catalog.h"
 #include "app/net/storage_upload.h"
-#include "app/pages/library/library_scope.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/library_services.h"
+#include "app/pages/library/template_fetch.h"
 #include "app/pages/library/upload_template.h"
 #include "app/store/kesto_manager.h"
 
@@ -57,19 +57,19 @@ bool isWebAddress(const QString& src) {
   return src.startsWith(QStringLiteral("https://")) || src.startsWith(QStringLiteral("http://"));
 }
 
-QCoro::Task<QString> shareSteps(TemplateLibraryScope& ref, TemplateModel model) {
-  NetService* net = ref.net();
+QCoro::Task<QString> shareSteps(LibraryServices& services, TemplateModel model) {
+  NetService* net = services.net();
   if (!net) co_return QString();
   const QString devId = newDeviceId();
   auto credentialsTask = NetServiceShare::getStorageCredentials(*net, devId);
   const std::optional<StorageCredentials> credentials = co_await credentialsTask;
   if (!credentials) co_return QString();
-  const QString dev = ref.deviceName();
+  const QString dev = services.deviceName();
 
   if (model.localStorageType == 2) {
     // Only a signed-in owner shares by id; signed out, a system template
     // (userId 0) would otherwise pass for one's own.
-    if (ref.userId() > 0 && ref.userId() == model.userId) {
+    if (services.userId() > 0 && services.userId() == model.userId) {
       ShareCodeByIdModel byId;
       byId.dev = dev;
       byId.devId = newDeviceId();
@@ -85,7 +85,7 @@ QCoro::Task<QString> shareSteps(TemplateLibraryScope& ref, TemplateModel model) 
     co_return co_await codeTask;
   }
 
-  const std::optional<QString> previewPath = templatePreviewFile(ref, model);
+  const std::optional<QString> previewPath = templatePreviewFile(services, model);
   if (!previewPath) co_return QString();
   auto previewTask = storeTemplateFile(*previewPath, *credentials);
   const std::optional<QString> preview = co_await previewTask;
@@ -95,7 +95,7 @@ QCoro::Task<QString> shareSteps(TemplateLibraryScope& ref, TemplateModel model) 
     const std::optional<RibbonModel> element = getRibbonModel(wrapper);
     const auto* image = element ? element->getIf<ImageRibbonModel>() : nullptr;
     if (!image || isWebAddress(image->imageSrc)) continue;
-    const std::optional<QString> path = templateLocalFile(ref, model, image->imageSrc);
+    const std::optional<QString> path = templateLocalFile(services, model, image->imageSrc);
     if (!path) co_return QString();
     auto imageTask = storeTemplateFile(*path, *credentials);
     const std::optional<QString> address = co_await imageTask;
@@ -112,9 +112,9 @@ QCoro::Task<QString> shareSteps(TemplateLibraryScope& ref, TemplateModel model) 
 
 }  // namespace file_local
 
-QCoro::Task<QString> shareTemplate(TemplateLibraryScope& ref, TemplateModel model) {
+QCoro::Task<QString> shareTemplate(LibraryServices& services, TemplateModel model) {
   try {
-    auto steps = file_local::shareSteps(ref, std::move(model));
+    auto steps = file_local::shareSteps(services, std::move(model));
     co_return co_await steps;
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("share: ") + QString::fromUtf8(e.what()));
@@ -122,14 +122,14 @@ QCoro::Task<QString> shareTemplate(TemplateLibraryScope& ref, TemplateModel mode
   co_return QString();
 }
 
-QCoro::Task<QString> shareTemplateProvider(TemplateLibraryScope& ref, TemplateModel model) {
-  auto share = shareTemplate(ref, std::move(model));
+QCoro::Task<QString> shareTemplateProvider(LibraryServices& services, TemplateModel model) {
+  auto share = shareTemplate(services, std::move(model));
   co_return co_await share;
 }
 
-QCoro::Task<void> shareFromList(TemplateLibraryScope& ref, TemplateModel model) {
+QCoro::Task<void> shareFromList(LibraryServices& services, TemplateModel model) {
   showLodingLocalize();
-  auto share = shareTemplateProvider(ref, std::move(model));
+  auto share = shareTemplateProvider(services, std::move(model));
   const QString text = co_await share;
   dismissTopDialog();
   if (!text.isEmpty()) showShareCodeDialog(text);
@@ -201,12 +201,12 @@ std::optional<QString> shareCodeOf(const QString& text) {
   return m.captured(1);
 }
 
-QCoro::Task<std::optional<TemplateModel>> getShareTemplate(TemplateLibraryScope& ref, QString text) {
+QCoro::Task<std::optional<TemplateModel>> getShareTemplate(LibraryServices& services, QString text) {
   const std::optional<QString> code = shareCodeOf(text);
-  if (!code || !ref.net()) co_return std::nullopt;
+  if (!code || !services.net()) co_return std::nullopt;
   std::optional<TemplateModel> fetched;
   try {
-    auto fetch = NetServiceShare::getShareTemplate(*ref.net(), *code);
+    auto fetch = NetServiceShare::getShareTemplate(*services.net(), *code);
     fetched = co_await fetch;
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("share import: ") + QString::fromUtf8(e.what()));
@@ -222,12 +222,12 @@ QCoro::Task<std::optional<TemplateModel>> getShareTemplate(TemplateLibraryScope&
   co_return received;
 }
 
-ShareTemplateViewModel::ShareTemplateViewModel(TemplateLibraryScope& ref, QObject* parent) : QObject(parent), ref_(ref) {
+ShareTemplateViewModel::ShareTemplateViewModel(KestoManager& kesto, QObject* parent) : QObject(parent), kesto_(kesto) {
   reloadData();
 }
 
 void ShareTemplateViewModel::reloadData() {
-  state_ = ref_.kesto().getAllTemplateShareModel();
+  state_ = kesto_.getAllTemplateShareModel();
   std::stable_sort(state_.begin(), state_.end(), [](const TemplateModel& a, const TemplateModel& b) {
     return a.updateTimeStamp > b.updateTimeStamp;
   });
@@ -235,6 +235,6 @@ void ShareTemplateViewModel::reloadData() {
 }
 
 void ShareTemplateViewModel::deleteModel(const TemplateModel& model) {
-  ref_.kesto().deleteTemplateShareModel(model);
+  kesto_.deleteTemplateShareModel(model);
   reloadData();
 }

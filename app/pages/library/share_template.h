@@ -12,20 +12,21 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class TemplateLibraryScope;
+class KestoManager;
+class LibraryServices;
 class QWidget;
 
 // The share text of a template, "" when none could be had. A local
 // template's preview and pictures go to storage first; a missing or refused
 // file ends it with "" before any share request.
-QCoro::Task<QString> shareTemplate(TemplateLibraryScope& ref, TemplateModel model);
+QCoro::Task<QString> shareTemplate(LibraryServices& services, TemplateModel model);
 // What every share entry reads: computed afresh for each read (nothing
 // keeps the value once it has been read).
-QCoro::Task<QString> shareTemplateProvider(TemplateLibraryScope& ref, TemplateModel model);
+QCoro::Task<QString> shareTemplateProvider(LibraryServices& services, TemplateModel model);
 
 // The share entry of every list: the loading box, the share text, then the
 // dialog when there is a text.
-QCoro::Task<void> shareFromList(TemplateLibraryScope& ref, TemplateModel model);
+QCoro::Task<void> shareFromList(LibraryServices& services, TemplateModel model);
 
 // The share text with Cancel and "Go to Paste" (clipboard, then a toast).
 // Returns the dialog's content.
@@ -38,13 +39,13 @@ std::optional<QString> shareCodeOf(const QString& text);
 // The received template for a pasted text, none when the text holds no
 // code or the service gave nothing. Its local-only fields are cleared, then
 // its id and share id become the code and its times the import time.
-QCoro::Task<std::optional<TemplateModel>> getShareTemplate(TemplateLibraryScope& ref, QString text);
+QCoro::Task<std::optional<TemplateModel>> getShareTemplate(LibraryServices& services, QString text);
 
 // The received templates, newest import first.
 class ShareTemplateViewModel : public QObject {
   Q_OBJECT
  public:
-  explicit ShareTemplateViewModel(TemplateLibraryScope& ref, QObject* parent = nullptr);
+  explicit ShareTemplateViewModel(KestoManager& kesto, QObject* parent = nullptr);
   const QList<TemplateModel>& state() const { return state_; }
   void reloadData();
   void deleteModel(const TemplateModel& model);
@@ -53,6 +54,6 @@ class ShareTemplateViewModel : public QObject {
   void changed();
 
  private:
-  TemplateLibraryScope& ref_;
+  KestoManager& kesto_;
   QList<TemplateModel> state_;
 };

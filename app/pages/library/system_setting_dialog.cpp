@@ -9,7 +9,6 @@
 #include "app/core/screen_manage.h"
 #include "app/l10n/lang_type.h"
 #include "app/pages/library/designer_category.h"
-#include "app/pages/library/library_scope.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -254,7 +253,7 @@ void SystemSettingBody::toggleMenu() {
   menu_->popup(box_->mapToGlobal(QPoint(0, box_->height())));
 }
 
-void showSystemSettingDialog(TemplateLibraryScope& ref, std::function<void(DesignerUploadChoice)> onChoice) {
+void showSystemSettingDialog(DesignerCategoryViewModel& categories, std::function<void(DesignerUploadChoice)> onChoice) {
   // A fresh choice for every opening, dropped with the dialog.
   auto choice = std::make_shared<DesignerSystemTypeVM>();
   CustomDialogArgs args;
@@ -263,7 +262,7 @@ void showSystemSettingDialog(TemplateLibraryScope& ref, std::function<void(Desig
   args.height = 400;
   args.paddingT = 15;
   args.tag = QString::fromLatin1(kSystemSettingTag);
-  auto body = std::make_unique<SystemSettingBody>(ref.designerCategory(), choice);
+  auto body = std::make_unique<SystemSettingBody>(categories, choice);
   body->setFixedHeight(qRound(uiRatio(260)));
   args.customWidget = std::move(body);
   args.onOK = [choice, onChoice = std::move(onChoice)] {

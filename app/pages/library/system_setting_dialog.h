@@ -15,7 +15,6 @@ class DesignerCategoryViewModel;
 class DesignerSystemTypeVM;
 class QMenu;
 class QVBoxLayout;
-class TemplateLibraryScope;
 class TextLocalize;
 
 // What the designer chose for the system templates: the language code and
@@ -65,4 +64,4 @@ class SystemSettingBody : public QWidget {
 QString designerLangID(const QString& langCode);
 
 // Opens the dialog; OK closes it and then hands the choice to onChoice.
-void showSystemSettingDialog(TemplateLibraryScope& ref, std::function<void(DesignerUploadChoice)> onChoice);
+void showSystemSettingDialog(DesignerCategoryViewModel& categories, std::function<void(DesignerUploadChoice)> onChoice);

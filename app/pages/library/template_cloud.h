@@ -1,8 +1,7 @@
 #pragma once
 // The signed-in user's cloud templates, 40 a page, and what the library
-// does with template rows from the network: the row conversion, fetching
-// one template by id, deleting and renaming cloud templates, and finding a
-// template by folder name or id.
+// does with template rows from the network: the row conversion, deleting
+// and renaming cloud templates, and finding a template by folder name or id.
 #include "app/controls/paged_grid.h"
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/template_model.h"
@@ -12,18 +11,14 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class TemplateLibraryScope;
+class LibraryServices;
+class TemplateFilterViewModel;
 
 inline constexpr qint64 kCloudPageSize = 40;
 
 // Each row as a new template (a fresh local id, stored-in-the-cloud kind);
 // the row's bgColorImgStr, isGap and dev are not carried.
 QList<TemplateModel> corverTemplateDetailsToTemplateModel(const QList<TemplateDetails>& rows);
-
-// One template from the network by id (the system templates' path, or the
-// user's), without any of this computer's fields; none when the service
-// gives nothing or the reply does not read.
-QCoro::Task<std::optional<TemplateModel>> fetchNetworkTemplate(TemplateLibraryScope& ref, qint64 id, bool isSystem);
 
 // What a cloud list's page load throws when the cloud gave no answer.
 struct CloudUnreachable : std::runtime_error {
@@ -33,8 +28,9 @@ struct CloudUnreachable : std::runtime_error {
 class TemplateCloudDataViewModel : public QObject {
   Q_OBJECT
  public:
-  // Starts over from page 1 whenever the token or the printer model changes.
-  explicit TemplateCloudDataViewModel(TemplateLibraryScope& ref, QObject* parent = nullptr);
+  // Starts over from page 1 whenever the token or the printer model
+  // changes; the filter's committed sizes and search text pick the pages.
+  TemplateCloudDataViewModel(LibraryServices& services, TemplateFilterViewModel& filter, QObject* parent = nullptr);
 
   // The templates loaded so far.
   const QList<TemplateModel>& state() const { return controller_->items(); }
@@ -46,19 +42,20 @@ class TemplateCloudDataViewModel : public QObject {
 
   // The raw rows of one page, each completed (an empty device becomes the
   // chosen model, a user id of 0 the signed-in user's); none when signed out.
-  static QCoro::Task<QList<TemplateDetails>> loadData(TemplateLibraryScope* ref, qint64 pageNo);
+  static QCoro::Task<QList<TemplateDetails>> loadData(LibraryServices* services, TemplateFilterViewModel* filter,
+                                                      qint64 pageNo);
 
  signals:
   void changed();
 
  private:
-  TemplateLibraryScope& ref_;
+  LibraryServices& services_;
   PagingController<TemplateModel>* controller_;
 };
 
 // None when the box has no such folder and the id is empty, not a whole
 // number, or not found in the cloud.
-QCoro::Task<std::optional<TemplateModel>> getTemplateModel(TemplateLibraryScope& ref, bool isSystem,
+QCoro::Task<std::optional<TemplateModel>> getTemplateModel(LibraryServices& services, bool isSystem,
                                                            QString localDirectoryName = {}, QString templateModelID = {});
-QCoro::Task<bool> delMyTmpl(TemplateLibraryScope& ref, qint64 id);
-QCoro::Task<bool> renameTemplateCloud(TemplateLibraryScope& ref, qint64 id, QString name);
+QCoro::Task<bool> delMyTmpl(LibraryServices& services, qint64 id);
+QCoro::Task<bool> renameTemplateCloud(LibraryServices& services, qint64 id, QString name);

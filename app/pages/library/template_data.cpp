@@ -5,7 +5,7 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/library/library_scope.h"
+#include "app/pages/library/library_services.h"
 #include "app/pages/library/template_filter.h"
 #include "app/store/kesto_manager.h"
 
@@ -26,20 +26,21 @@ bool hasSpreadsheetElement(const TemplateModel& model) {
 
 }  // namespace
 
-TemplateLocalDataViewModel::TemplateLocalDataViewModel(TemplateLibraryScope& ref, QObject* parent)
-    : QObject(parent), ref_(ref) {
-  connect(&ref_.edit(), &EditGlobalScope::templateBoxChanged, this, &TemplateLocalDataViewModel::reloadData);
-  connect(&ref_, &TemplateLibraryScope::printerChanged, this, &TemplateLocalDataViewModel::reloadData);
+TemplateLocalDataViewModel::TemplateLocalDataViewModel(LibraryServices& services, TemplateFilterViewModel& filter,
+                                                       QObject* parent)
+    : QObject(parent), services_(services), filter_(filter) {
+  connect(&services_.edit(), &EditGlobalScope::templateBoxChanged, this, &TemplateLocalDataViewModel::reloadData);
+  connect(&services_, &LibraryServices::printerChanged, this, &TemplateLocalDataViewModel::reloadData);
   reloadData();
 }
 
 void TemplateLocalDataViewModel::reloadData() {
-  state_ = ref_.kesto().getAllTemplateModel();
+  state_ = services_.kesto().getAllTemplateModel();
   emit changed();
 }
 
 QList<TemplateModel> TemplateLocalDataViewModel::fliterModelList(const QList<TemplateModel>& list) const {
-  return fliterModel(list, ref_);
+  return fliterModel(list, filter_.inputs(services_.deviceName()));
 }
 
 QList<TemplateModel> TemplateLocalDataViewModel::selectModels() const {
@@ -92,15 +93,15 @@ TemplateSelectStream* TemplateLocalDataViewModel::createStreamController() {
   return stream_;
 }
 
-void deleteLocalTemplate(TemplateLibraryScope& ref, const TemplateModel& model) {
+void deleteLocalTemplate(LibraryServices& services, const TemplateModel& model) {
   const QString name = model.localDirectoryName;
   if (name.isEmpty()) return;
   if (isTemplateFolderName(name)) {
-    QDir folder(QDir(ref.templateDir()).filePath(name));
+    QDir folder(QDir(services.templateDir()).filePath(name));
     if (folder.exists() && !QFileInfo(folder.path()).isSymLink() && !folder.removeRecursively())
       llog().e(QStringLiteral("delete template: the folder was not removed completely: ") + name);
   } else {
     llog().w(QStringLiteral("delete template: a folder name the program did not make is left alone: ") + name);
   }
-  ref.kesto().deleteTemplateModel(model);
+  services.kesto().deleteTemplateModel(model);
 }

@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
-class TemplateLibraryScope;
+class LibraryServices;
+class TemplateFilterViewModel;
 
 // Pushes the multi-upload selection while the batch dialog listens.
 class TemplateSelectStream : public QObject {
@@ -24,7 +25,8 @@ class TemplateLocalDataViewModel : public QObject {
  public:
   // Reads the box at once, again after every save into it and whenever
   // another printer model is chosen.
-  explicit TemplateLocalDataViewModel(TemplateLibraryScope& ref, QObject* parent = nullptr);
+  // The filter picks what lastFliterState() shows.
+  TemplateLocalDataViewModel(LibraryServices& services, TemplateFilterViewModel& filter, QObject* parent = nullptr);
 
   const QList<TemplateModel>& state() const { return state_; }
   void reloadData();
@@ -51,7 +53,8 @@ class TemplateLocalDataViewModel : public QObject {
   void pushSelection();
   QList<TemplateModel> counting(bool onlyUploadable) const;
 
-  TemplateLibraryScope& ref_;
+  LibraryServices& services_;
+  TemplateFilterViewModel& filter_;
   QList<TemplateModel> state_;
   QStringList selected_;
   QPointer<TemplateSelectStream> stream_;
@@ -60,4 +63,4 @@ class TemplateLocalDataViewModel : public QObject {
 // Deletes the template's record and, when its folder name is one the
 // program makes (40 lower-case hex digits), that folder under the local
 // templates folder with everything in it. Nothing without a folder name.
-void deleteLocalTemplate(TemplateLibraryScope& ref, const TemplateModel& model);
+void deleteLocalTemplate(LibraryServices& services, const TemplateModel& model);

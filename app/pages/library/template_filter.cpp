@@ -2,7 +2,6 @@
 
 #include "app/controls/text_editing_controller.h"
 #include "app/core/json_writer.h"
-#include "app/pages/library/library_scope.h"
 #include "app/pages/print/printer_models.h"
 
 #include <QDateTime>
@@ -77,10 +76,6 @@ QList<TemplateModel> fliterModel(const QList<TemplateModel>& models, const Templ
   out.reserve(qsizetype(passing.size()));
   for (const Keyed& k : passing) out.push_back(*k.model);
   return out;
-}
-
-QList<TemplateModel> fliterModel(const QList<TemplateModel>& models, TemplateLibraryScope& ref) {
-  return fliterModel(models, ref.filter().inputs(ref.deviceName()));
 }
 
 QString sortImageOf(qint64 sort) {

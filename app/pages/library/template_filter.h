@@ -11,7 +11,6 @@
 
 #include <QObject>
 
-class TemplateLibraryScope;
 class TextEditingController;
 
 QString templateSizeText(double width, double height);
@@ -33,7 +32,6 @@ struct TemplateFilterInputs {
 // (updateTime, else createTime, else its timestamp as local time) is worked
 // out once; texts compare by UTF-16 code units.
 QList<TemplateModel> fliterModel(const QList<TemplateModel>& models, const TemplateFilterInputs& inputs);
-QList<TemplateModel> fliterModel(const QList<TemplateModel>& models, TemplateLibraryScope& ref);
 
 // The sort button's picture for an order.
 QString sortImageOf(qint64 sort);

@@ -1,29 +1,17 @@
 #pragma once
 // The grids of the library panel's tabs: the local templates (the filtered
-// local list, the empty box, a click opens) and, over the paged cloud list,
-// the signed-in user's cloud templates; each cell with its grid's menu.
+// local list, the empty box, a click opens), over the paged cloud list the
+// signed-in user's cloud templates, and the system templates with their
+// two-level category choice; each cell with its grid's menu.
 #include "app/controls/paged_grid.h"
 #include "app/model/template_model.h"
-#include "app/pages/library/template_cell.h"
+#include "app/pages/library/template_grid_parts.h"
 
+#include <QList>
 #include <QWidget>
-#include <functional>
-#include <qcoro/qcorotask.h>
 
+class QHBoxLayout;
 class TemplateLibraryScope;
-
-// Calls `onTap` for a left click released on the widget.
-void onLeftClick(QWidget* widget, std::function<void()> onTap);
-// Runs f once the event being handled is done: an action that rebuilds the
-// grid must not delete the cell (or its menu) while it still handles a click.
-void afterThisEvent(std::function<void()> f);
-
-// A cell of a template kept by the service: preview by address, `menu` run
-// after the click with the tapped entry, a left click opens it by id.
-using NetCellMenu = QCoro::Task<void> (*)(TemplateLibraryScope&, TemplateCellMenuType, TemplateModel);
-using NetCellOpen = QCoro::Task<bool> (*)(TemplateLibraryScope&, qint64);
-TemplateCell* netTemplateCell(TemplateLibraryScope& ref, const TemplateModel& t, QWidget* host,
-                              QList<TemplateCellMenuType> entries, NetCellMenu menu, NetCellOpen open);
 
 class LocalTemplateListWidget : public QWidget {
   Q_OBJECT
@@ -51,9 +39,33 @@ class CloudTemplateListWidget : public QWidget {
   PagedGrid* grid_;
 };
 
-// The options every template grid shares: the cell layout and the empty box.
-PagedGridOptions templateGridOptions();
-QWidget* templateDivider(QWidget* parent);
+// The system tab: the category chips of the chosen printer model over the
+// system templates' pages; a click opens the template by id.
+class NetTemplateListWidget : public QWidget {
+  Q_OBJECT
+ public:
+  NetTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
+  PagedGrid* grid() const { return grid_; }
+  // The first-level chips and the second-level entries as shown.
+  QList<QWidget*> firstLevel() const { return l1Chips_; }
+  QList<QWidget*> secondLevel() const { return l2Items_; }
+  void tapFirstLevel(int index);
+  void tapSecondLevel(int index);
+
+ private:
+  void rebuildCategories();
+  TemplateLibraryScope& ref_;
+  double width_;
+  QWidget* categories_;
+  QHBoxLayout* l1Row_;
+  QHBoxLayout* l2Row_;
+  QWidget* l2Box_;
+  QList<QWidget*> l1Chips_;
+  QList<QWidget*> l2Items_;
+  PagedGrid* grid_;
+};
+
 
 CloudTemplateListWidget* cloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
 LocalTemplateListWidget* localTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
+NetTemplateListWidget* netTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);

@@ -30,9 +30,9 @@ QCoro::Task<QStringList> getAllTemplateNameProvider(TemplateLibraryScope& ref) {
 
 QCoro::Task<QStringList> getAllTemplateSizeProvider(TemplateLibraryScope& ref) {
   QStringList sizes;
-  if (NetService* net = ref.net()) {
-    const QString device = ref.deviceName();
-    if (!ref.accessToken().isEmpty()) {
+  if (NetService* net = ref.services().net()) {
+    const QString device = ref.services().deviceName();
+    if (!ref.services().accessToken().isEmpty()) {
       auto personal = NetServiceTemplate::getTemplateSizeCategory(*net, device, false);
       const QList<TemplateSizeModel> mine = co_await personal;
       for (const TemplateSizeModel& s : mine) appendOnce(sizes, templateSizeText(s.width, s.height));

@@ -1,5 +1,6 @@
 #include "app/pages/library/template_tool.h"
 
+#include "app/controls/public_dialog.h"
 #include "app/controls/toast.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
@@ -10,9 +11,8 @@
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_boards.h"
-#include "app/pages/library/last_open_view_model.h"
-#include "app/pages/library/library_scope.h"
-#include "app/pages/library/template_cloud.h"
+#include "app/pages/library/library_services.h"
+#include "app/pages/library/template_fetch.h"
 #include "app/store/kesto_manager.h"
 
 #include <stdexcept>
@@ -75,35 +75,23 @@ struct OpenFailure : std::runtime_error {
 }  // namespace library_detail
 using library_detail::OpenFailure;
 
-TemplateModel withoutLocalFields(const TemplateModel& model) {
-  TemplateModel clean = model;
-  const TemplateModel fresh;
-  clean.localUUID = fresh.localUUID;
-  clean.localShareID = fresh.localShareID;
-  clean.localDirectoryName = fresh.localDirectoryName;
-  clean.localStorageType = fresh.localStorageType;
-  clean.localTemplateID = fresh.localTemplateID;
-  clean.localHistoryPrintNum = fresh.localHistoryPrintNum;
-  clean.localHistoryPrintDevice = fresh.localHistoryPrintDevice;
-  clean.localHistoryPrintTimeMillis = fresh.localHistoryPrintTimeMillis;
-  clean.isPreview = fresh.isPreview;
-  return clean;
-}
-
 QString TemplateTool::getDeviceName(const QString& device) {
   const qsizetype comma = device.indexOf(u',');
   return comma < 0 ? device : device.left(comma);
 }
 
-bool TemplateTool::checkOpenTemplateMax(TemplateLibraryScope& ref, const std::optional<TemplateModel>& templateModel) {
-  EditAllEditorBoardViewModel& boards = ref.edit().boards();
+TemplateTool::TemplateTool(LibraryServices& services, std::function<void(const TemplateModel&)> opened)
+    : services_(services), opened_(std::move(opened)) {}
+
+bool TemplateTool::checkOpenTemplateMax(const std::optional<TemplateModel>& templateModel) {
+  EditAllEditorBoardViewModel& boards = services_.edit().boards();
   if (boards.openBoards().size() < kMaxOpenTemplates) return true;
   if (templateModel && boards.getLabelEditBoard(templateModel->localUUID, templateModel->id)) return true;
   showToastLocalize(QStringLiteral("maxOpen5Template"));
   return false;
 }
 
-QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(TemplateLibraryScope& ref, TemplateModel model) {
+QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices& services, TemplateModel model) {
   Prepared prepared;
   QList<EditRibbonBaseModel> wrappers;
   try {
@@ -111,7 +99,7 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(TemplateLibrary
   } catch (const std::exception& e) {
     throw OpenFailure("docParseError", e.what());
   }
-  auto checking = ExcelTool::checkHasExcel(ref.accessToken(), model);
+  auto checking = ExcelTool::checkHasExcel(services.accessToken(), model);
   const QString answer = co_await checking;
   if (isExcelAnswerPath(answer)) {
     llog().d(answer, QStringLiteral("excel"));
@@ -136,7 +124,7 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(TemplateLibrary
     wrappers = std::move(kept);
     prepared.excelMissing = answer == QLatin1String("1");
   }
-  if (FontDownViewModel* fonts = ref.fonts()) {
+  if (FontDownViewModel* fonts = services.fonts()) {
     for (const EditRibbonBaseModel& wrapper : wrappers) {
       const std::optional<QString> font = elementFont(wrapper);
       if (!font) continue;
@@ -154,10 +142,9 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(TemplateLibrary
   co_return prepared;
 }
 
-QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateLibraryScope& ref, TemplateModel model,
-                                             bool addToLastOpen) {
-  if (!checkOpenTemplateMax(ref, model)) co_return false;
-  EditGlobalScope& edit = ref.edit();
+QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateModel model, bool addToLastOpen) {
+  if (!checkOpenTemplateMax(model)) co_return false;
+  EditGlobalScope& edit = services_.edit();
   if (edit.boards().getLabelEditBoard(model.localUUID, model.id)) {
     edit.homeSwitch().showHome(false);
     edit.boards().tapShowEditor(model.localUUID, model.id);
@@ -168,7 +155,7 @@ QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateLibr
   const char* failureKey = nullptr;
   try {
     if (!model.ribbonData.isEmpty()) {
-      auto preparing = prepareRibbons(ref, model);
+      auto preparing = prepareRibbons(services_, model);
       prepared = co_await preparing;
       model.ribbonData = prepared.ribbonData;
     }
@@ -201,73 +188,49 @@ QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateLibr
   }
   edit.homeSwitch().showHome(false);
   edit.boards().tapShowEditor(model.localUUID);
-  if (addToLastOpen && asArrived.localShareID.isEmpty()) ref.lastOpen()->addTemplate(asArrived);
+  if (addToLastOpen && asArrived.localShareID.isEmpty() && opened_) opened_(asArrived);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (prepared.excelMissing) showCustomDialog();
   co_return true;
 }
 
-bool TemplateTool::openLocalTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref) {
-  KestoManager& kesto = ref.kesto();
+bool TemplateTool::openLocalTemplateWithID(const QString& localDirectoryName) {
+  KestoManager& kesto = services_.kesto();
   if (!kesto.checkHasTemplateModel(localDirectoryName)) return false;
   const TemplateModel model = kesto.getTemplateModel(localDirectoryName);
-  if (!checkOpenTemplateMax(ref, model)) return false;
-  openTemplate(false, ref, model);
+  if (!checkOpenTemplateMax(model)) return false;
+  openTemplate(false, model);
   return true;
 }
 
-bool TemplateTool::openLocalHistoryTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref) {
-  KestoManager& kesto = ref.kesto();
+bool TemplateTool::openLocalHistoryTemplateWithID(const QString& localDirectoryName) {
+  KestoManager& kesto = services_.kesto();
   if (!kesto.checkHasTemplateHistoryModel(localDirectoryName)) return false;
   const TemplateModel model = kesto.getTemplateHistoryModel(localDirectoryName);
-  if (!checkOpenTemplateMax(ref, model)) return false;
-  openTemplate(false, ref, model);
+  if (!checkOpenTemplateMax(model)) return false;
+  openTemplate(false, model);
   return true;
 }
 
-QCoro::Task<bool> TemplateTool::localTemplateExsit(TemplateLibraryScope& ref, QString localDirectoryName) {
-  co_return ref.kesto().checkHasTemplateModel(localDirectoryName);
-}
-
-QCoro::Task<bool> TemplateTool::openCloudTemplateWithID(TemplateLibraryScope& ref, qint64 id) {
-  auto opening = openFetched(ref, id, false);
+QCoro::Task<bool> TemplateTool::openCloudTemplateWithID(qint64 id) {
+  auto opening = openFetched(id, false);
   co_return co_await opening;
 }
 
-QCoro::Task<bool> TemplateTool::openNetTemplateWithID(TemplateLibraryScope& ref, qint64 id) {
-  auto opening = openFetched(ref, id, true);
+QCoro::Task<bool> TemplateTool::openNetTemplateWithID(qint64 id) {
+  auto opening = openFetched(id, true);
   co_return co_await opening;
 }
 
-QCoro::Task<bool> TemplateTool::openFetched(TemplateLibraryScope& ref, qint64 id, bool isSystem) {
+QCoro::Task<bool> TemplateTool::openFetched(qint64 id, bool isSystem) {
   showLodingLocalize();
-  auto fetching = fetchNetworkTemplate(ref, id, isSystem);
+  auto fetching = fetchNetworkTemplate(services_, id, isSystem);
   const std::optional<TemplateModel> fetched = co_await fetching;
-  if (!fetched || !checkOpenTemplateMax(ref, *fetched)) {
+  if (!fetched || !checkOpenTemplateMax(*fetched)) {
     dismissDialog(QString::fromLatin1(kLoadingTag));
     co_return false;
   }
   dismissDialog(QString::fromLatin1(kLoadingTag));
-  openTemplate(isSystem, ref, *fetched);
+  openTemplate(isSystem, *fetched);
   co_return true;
-}
-
-QCoro::Task<bool> TemplateTool::checkTemplateExsit(TemplateLibraryScope& ref, bool isSystem, QString localDirectoryName,
-                                                   qint64 id) {
-  if (!localDirectoryName.isEmpty()) co_return ref.kesto().checkHasTemplateModel(localDirectoryName);
-  auto fetching = fetchNetworkTemplate(ref, id, isSystem);
-  const std::optional<TemplateModel> fetched = co_await fetching;
-  co_return fetched.has_value();
-}
-
-QCoro::Task<bool> TemplateTool::cloudTemplateExsit(TemplateLibraryScope& ref, qint64 id) {
-  auto fetching = fetchNetworkTemplate(ref, id, false);
-  const std::optional<TemplateModel> fetched = co_await fetching;
-  co_return fetched.has_value();
-}
-
-QCoro::Task<bool> TemplateTool::netTemplateExsit(TemplateLibraryScope& ref, qint64 id) {
-  auto fetching = fetchNetworkTemplate(ref, id, true);
-  const std::optional<TemplateModel> fetched = co_await fetching;
-  co_return fetched.has_value();
 }

@@ -8,43 +8,32 @@
 //
 // Entry points fetch a template by its key (template box, print history,
 // the user's cloud templates, the system templates) and run the same
-// opening; a few checks tell whether a template still exists.
+// opening.
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
+#include "app/pages/library/template_opener.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class TemplateLibraryScope;
+class LibraryServices;
 
 inline constexpr int kMaxOpenTemplates = 5;
 
-class TemplateTool {
+class TemplateTool final : public TemplateOpener {
  public:
-  // False when the limit refused or a step failed (the loading box is
-  // closed, no board was added and the user was told); true once the board
-  // is shown.
-  static QCoro::Task<bool> openTemplate(bool isSystemTemplate, TemplateLibraryScope& ref, TemplateModel model,
-                                        bool addToLastOpen = true);
-  static bool checkOpenTemplateMax(TemplateLibraryScope& ref,
-                                   const std::optional<TemplateModel>& templateModel = std::nullopt);
+  // `opened` records a template in the recently opened list once its board
+  // shows (not for openings that ask not to).
+  TemplateTool(LibraryServices& services, std::function<void(const TemplateModel&)> opened);
 
-  // These start the opening without waiting for it.
-  static bool openLocalTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref);
-  static bool openLocalHistoryTemplateWithID(const QString& localDirectoryName, TemplateLibraryScope& ref);
-
-  // Fetched from the network (the user's, or the system templates), then
-  // opened; these return once the opening has started.
-  static QCoro::Task<bool> openCloudTemplateWithID(TemplateLibraryScope& ref, qint64 id);
-  static QCoro::Task<bool> openNetTemplateWithID(TemplateLibraryScope& ref, qint64 id);
-
-  // A folder name asks the template box only; else the network by id.
-  static QCoro::Task<bool> checkTemplateExsit(TemplateLibraryScope& ref, bool isSystem, QString localDirectoryName,
-                                              qint64 id);
-  static QCoro::Task<bool> localTemplateExsit(TemplateLibraryScope& ref, QString localDirectoryName);
-  static QCoro::Task<bool> cloudTemplateExsit(TemplateLibraryScope& ref, qint64 id);
-  static QCoro::Task<bool> netTemplateExsit(TemplateLibraryScope& ref, qint64 id);
+  QCoro::Task<bool> openTemplate(bool isSystemTemplate, TemplateModel model, bool addToLastOpen = true) override;
+  bool checkOpenTemplateMax(const std::optional<TemplateModel>& templateModel = std::nullopt) override;
+  bool openLocalTemplateWithID(const QString& localDirectoryName) override;
+  bool openLocalHistoryTemplateWithID(const QString& localDirectoryName) override;
+  QCoro::Task<bool> openCloudTemplateWithID(qint64 id) override;
+  QCoro::Task<bool> openNetTemplateWithID(qint64 id) override;
 
   // The first model name of a device text ("P1,P2" gives "P1").
   static QString getDeviceName(const QString& device);
@@ -58,13 +47,11 @@ class TemplateTool {
     std::optional<ExcelRibbonModel> excel;
     bool excelMissing = false;
   };
-  static QCoro::Task<Prepared> prepareRibbons(TemplateLibraryScope& ref, TemplateModel model);
+  static QCoro::Task<Prepared> prepareRibbons(LibraryServices& services, TemplateModel model);
 
  private:
-  static QCoro::Task<bool> openFetched(TemplateLibraryScope& ref, qint64 id, bool isSystem);
-};
+  QCoro::Task<bool> openFetched(qint64 id, bool isSystem);
 
-// A template that arrived from the network (by id, a page, a share code)
-// carries none of this computer's fields: no local id, folder, share id or
-// print-history fields, so nothing from outside picks what a save writes.
-TemplateModel withoutLocalFields(const TemplateModel& model);
+  LibraryServices& services_;
+  std::function<void(const TemplateModel&)> opened_;
+};

@@ -16,8 +16,8 @@
 #include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
-#include "app/pages/library/template_grids.h"
-#include "app/pages/library/template_tool.h"
+#include "app/pages/library/template_grid_parts.h"
+#include "app/pages/library/template_opener.h"
 #include "app/pages/library/upload_template.h"
 
 #include <QHBoxLayout>
@@ -94,8 +94,8 @@ UploadMultiDialogWidget::UploadMultiDialogWidget(TemplateLibraryScope& ref, bool
                                        .height = t.height,
                                        .width = t.width,
                                        .localDirectoryName = t.localDirectoryName,
-                                       .templateDir = ref_.templateDir(),
-                                       .historyDir = ref_.historyDir()},
+                                       .templateDir = ref_.services().templateDir(),
+                                       .historyDir = ref_.services().historyDir()},
                                       host);
         if (!eligible(t)) {
           auto* cover = new file_local::IneligibleCover(cell);
@@ -171,7 +171,7 @@ void UploadMultiDialogWidget::showSelection(const QStringList& selected) {
                        [scope, designer] {
                          if (!designer) return _uploadFunc(*scope);
                          QPointer<TemplateLibraryScope> guarded(scope);
-                         showSystemSettingDialog(*scope, [guarded](DesignerUploadChoice choice) {
+                         showSystemSettingDialog(scope->designerCategory(), [guarded](DesignerUploadChoice choice) {
                            if (guarded) _uploadFunc(*guarded, choice);
                          });
                        },
@@ -236,12 +236,12 @@ void _uploadFunc(TemplateLibraryScope& ref, std::optional<DesignerUploadChoice> 
     showUploadFileFailedDialog(
         [scope, model] {
           if (!scope) return;
-          deleteLocalTemplate(*scope, model);
+          deleteLocalTemplate(scope->services(), model);
           scope->local().reloadData();
         },
         [scope, folder] {
           dismissTopDialog();
-          if (scope) TemplateTool::openLocalTemplateWithID(folder, *scope);
+          if (scope) scope->opener().openLocalTemplateWithID(folder);
         },
         result.name.value_or(model.name), result);
   };

@@ -13,7 +13,9 @@
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/library/library_dialog.h"
-#include "app/pages/library/library_scope.h"
+#include "app/pages/library/library_services.h"
+
+#include <QPointer>
 #include "app/render/image_painter.h"
 
 #include <QDir>
@@ -22,24 +24,24 @@
 
 namespace file_local {
 
-QString templateFolder(TemplateLibraryScope& ref, const TemplateModel& model) {
+QString templateFolder(LibraryServices& services, const TemplateModel& model) {
   if (!isTemplateFolderName(model.localDirectoryName)) return {};
-  return QDir(ref.templateDir()).filePath(model.localDirectoryName);
+  return QDir(services.templateDir()).filePath(model.localDirectoryName);
 }
 
-QCoro::Task<UploadTemplateModel> uploadSteps(TemplateLibraryScope& ref, TemplateModel model, bool makeSystem) {
+QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, TemplateModel model, bool makeSystem) {
   const UploadTemplateModel failed{UploadTemplateRet::failed, std::nullopt};
-  auto check = checkTempateFileExist(ref, model);
+  auto check = checkTempateFileExist(services, model);
   const UploadTemplateModel checked = co_await check;
   if (checked.ret != UploadTemplateRet::canUpload) co_return checked;
-  NetService* net = ref.net();
+  NetService* net = services.net();
   if (!net) co_return failed;
 
   auto credentialsTask = NetServiceShare::getStorageCredentials(*net, newDeviceId());
   const std::optional<StorageCredentials> credentials = co_await credentialsTask;
   if (!credentials) co_return failed;
 
-  const std::optional<QString> previewPath = templatePreviewFile(ref, model);
+  const std::optional<QString> previewPath = templatePreviewFile(services, model);
   if (!previewPath) co_return failed;
   auto previewTask = storeTemplateFile(*previewPath, *credentials);
   const std::optional<QString> preview = co_await previewTask;
@@ -63,7 +65,7 @@ QCoro::Task<UploadTemplateModel> uploadSteps(TemplateLibraryScope& ref, Template
     }
     const auto* image = element->getIf<ImageRibbonModel>();
     if (!image || image->imageSrc.startsWith(QStringLiteral("http"))) continue;
-    const std::optional<QString> path = templateLocalFile(ref, model, image->imageSrc);
+    const std::optional<QString> path = templateLocalFile(services, model, image->imageSrc);
     if (!path) co_return failed;
     auto imageTask = storeTemplateFile(*path, *credentials);
     const std::optional<QString> address = co_await imageTask;
@@ -81,7 +83,7 @@ QCoro::Task<UploadTemplateModel> uploadSteps(TemplateLibraryScope& ref, Template
 
   QString background = model.bgColorImgStr;
   if (!background.isEmpty() && !background.startsWith(QStringLiteral("http"))) {
-    const std::optional<QString> path = templateLocalFile(ref, model, background);
+    const std::optional<QString> path = templateLocalFile(services, model, background);
     if (!path) co_return failed;
     auto backgroundTask = storeTemplateFile(*path, *credentials);
     const std::optional<QString> address = co_await backgroundTask;
@@ -127,11 +129,11 @@ int& queueFailures() {
   return failures;
 }
 
-QCoro::Task<UploadTemplateModel> uploadWithInstalledScope(TemplateModel model, bool makeSystem) {
-  TemplateLibraryScope* ref = TemplateLibraryScope::instance();
+QCoro::Task<UploadTemplateModel> uploadWithServices(QPointer<LibraryServices> services, TemplateModel model,
+                                                    bool makeSystem) {
   UploadTemplateModel result{UploadTemplateRet::failed, std::nullopt};
-  if (ref) {
-    auto upload = uploadTemplateToCloud(*ref, std::move(model), makeSystem);
+  if (services) {
+    auto upload = uploadTemplateToCloud(*services, std::move(model), makeSystem);
     result = co_await upload;
   }
   if (result.ret == UploadTemplateRet::failed) ++queueFailures();
@@ -157,35 +159,35 @@ QCoro::Task<std::optional<QString>> storeTemplateFile(QString path, StorageCrede
   co_return address;
 }
 
-std::optional<QString> templateLocalFile(TemplateLibraryScope& ref, const TemplateModel& model,
+std::optional<QString> templateLocalFile(LibraryServices& services, const TemplateModel& model,
                                          const QString& reference) {
-  return render::readablePicturePath(reference, file_local::templateFolder(ref, model));
+  return render::readablePicturePath(reference, file_local::templateFolder(services, model));
 }
 
-std::optional<QString> templatePreviewFile(TemplateLibraryScope& ref, const TemplateModel& model) {
-  const QString folder = file_local::templateFolder(ref, model);
+std::optional<QString> templatePreviewFile(LibraryServices& services, const TemplateModel& model) {
+  const QString folder = file_local::templateFolder(services, model);
   if (folder.isEmpty()) return std::nullopt;
   const QString path = QDir(folder).filePath(QStringLiteral("preview.png"));
   if (!QFileInfo(path).isFile()) return std::nullopt;
   return path;
 }
 
-QCoro::Task<UploadTemplateModel> checkTempateFileExist(TemplateLibraryScope& ref, TemplateModel model) {
+QCoro::Task<UploadTemplateModel> checkTempateFileExist(LibraryServices& services, TemplateModel model) {
   const UploadTemplateModel missing{UploadTemplateRet::noimage, model.name};
-  const bool hasPreview = templatePreviewFile(ref, model).has_value();
+  const bool hasPreview = templatePreviewFile(services, model).has_value();
   for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(model.ribbonData)) {
     const std::optional<RibbonModel> element = getRibbonModel(wrapper);
     const auto* image = element ? element->getIf<ImageRibbonModel>() : nullptr;
     if (!image || image->imageSrc.startsWith(QStringLiteral("http"))) continue;
-    if (!templateLocalFile(ref, model, image->imageSrc)) co_return missing;
+    if (!templateLocalFile(services, model, image->imageSrc)) co_return missing;
   }
   co_return hasPreview ? UploadTemplateModel{UploadTemplateRet::canUpload, std::nullopt} : missing;
 }
 
-QCoro::Task<UploadTemplateModel> uploadTemplateToCloud(TemplateLibraryScope& ref, TemplateModel model,
+QCoro::Task<UploadTemplateModel> uploadTemplateToCloud(LibraryServices& services, TemplateModel model,
                                                        bool makeSystem) {
   try {
-    auto steps = file_local::uploadSteps(ref, std::move(model), makeSystem);
+    auto steps = file_local::uploadSteps(services, std::move(model), makeSystem);
     co_return co_await steps;
   } catch (const std::exception& e) {
     // An unreadable element list or reply is a failed upload, never a success.
@@ -207,6 +209,11 @@ QWidget* showUploadFileFailedDialog(std::function<void()> onDelete, std::functio
                            500.0 / 3 - 50);
 }
 
-void installTemplateUploader() { UploadTask::setUploader(file_local::uploadWithInstalledScope); }
+void installTemplateUploader(LibraryServices* services) {
+  QPointer<LibraryServices> guarded(services);
+  UploadTask::setUploader([guarded](TemplateModel model, bool makeSystem) {
+    return file_local::uploadWithServices(guarded, std::move(model), makeSystem);
+  });
+}
 int queuedUploadFailures() { return file_local::queueFailures(); }
 void resetQueuedUploadFailures() { file_local::queueFailures() = 0; }

@@ -16,7 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class TemplateLibraryScope;
+class LibraryServices;
 class QWidget;
 
 // The title row of the batch dialog (and of the bind-data dialog).
@@ -24,21 +24,21 @@ double titleH();
 
 // canUpload, or noimage with the template's name when the preview or a
 // local picture is missing.
-QCoro::Task<UploadTemplateModel> checkTempateFileExist(TemplateLibraryScope& ref, TemplateModel model);
+QCoro::Task<UploadTemplateModel> checkTempateFileExist(LibraryServices& services, TemplateModel model);
 
 // success, failed or noimage (never canUpload). makeSystem sends a system
 // template (the caller has put language and templateType into the model).
 // Any refused or failed step ends it failed: nothing with an empty address
 // is ever sent.
-QCoro::Task<UploadTemplateModel> uploadTemplateToCloud(TemplateLibraryScope& ref, TemplateModel model,
+QCoro::Task<UploadTemplateModel> uploadTemplateToCloud(LibraryServices& services, TemplateModel model,
                                                        bool makeSystem);
 
 // The readable path of a template's local file reference, or none (see the
 // top of this file). A relative reference names a file of its folder.
-std::optional<QString> templateLocalFile(TemplateLibraryScope& ref, const TemplateModel& model,
+std::optional<QString> templateLocalFile(LibraryServices& services, const TemplateModel& model,
                                          const QString& reference);
 // The template's preview.png when it is there.
-std::optional<QString> templatePreviewFile(TemplateLibraryScope& ref, const TemplateModel& model);
+std::optional<QString> templatePreviewFile(LibraryServices& services, const TemplateModel& model);
 
 // One file to object storage: its address, or none when the file is gone,
 // the store refused it or the transfer failed.
@@ -50,9 +50,9 @@ QString newDeviceId();
 QWidget* showUploadFileFailedDialog(std::function<void()> onDelete, std::function<void()> onEdit, const QString& name,
                                     const UploadTemplateModel& result);
 
-// The upload queue's tasks run uploadTemplateToCloud over the installed
-// library scope.
-void installTemplateUploader();
+// The upload queue's tasks run uploadTemplateToCloud over these services
+// (none: every task fails).
+void installTemplateUploader(LibraryServices* services);
 // The queue's uploads that did not succeed since the last reset, so a batch
 // with a failure is not reported as a success.
 int queuedUploadFailures();

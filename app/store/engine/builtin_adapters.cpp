@@ -166,4 +166,11 @@ void ColorAdapter::write(BinaryWriter& writer, const QColor& value) const {
   _adapter.write(writer, KestoColor::fromColor(value));
 }
 
+void registerDefaultAdapters(TypeRegistryImpl& registry) {
+  registry.registerAdapter<QDateTime>(std::make_shared<DateTimeWithTimezoneAdapter>(), true);
+  registry.registerAdapter<DateTimeWithoutTZ>(std::make_shared<DateTimeAdapter>(), true);
+  registry.registerAdapter<KestoBigInt>(std::make_shared<BigIntAdapter>(), true);
+  registry.registerAdapter<KestoDuration>(std::make_shared<DurationAdapter>(), true);
+}
+
 }  // namespace kesto

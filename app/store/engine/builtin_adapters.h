@@ -138,4 +138,8 @@ struct KestoTypeName<TimeOfDay> {
   static QString name() { return QStringLiteral("TimeOfDay"); }
 };
 
+// Puts the store's own date-time, big-integer and duration adapters into a
+// registry (every store has them; the registry itself knows no adapter).
+void registerDefaultAdapters(TypeRegistryImpl& registry);
+
 }  // namespace kesto

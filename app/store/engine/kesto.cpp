@@ -22,7 +22,7 @@ QString ksWorkerName() {
 }
 }  // namespace
 
-KestoImpl::KestoImpl() { registerDefaultAdapters(); }
+KestoImpl::KestoImpl() { registerDefaultAdapters(*this); }
 
 KestoImpl::~KestoImpl() {
   for (const auto& box : std::as_const(m_boxes)) box->detachStore();

@@ -1,6 +1,5 @@
 #include "app/store/engine/type_registry.h"
 
-#include "app/store/engine/builtin_adapters.h"
 #include "app/store/engine/kesto_logger.h"
 
 namespace kesto {
@@ -82,13 +81,6 @@ const ResolvedAdapter* TypeRegistryImpl::findAdapterForValue(const KestoValue& v
 
 bool TypeRegistryImpl::isAdapterRegistered(int typeId) const {
   return m_byTypeId.count(calculateTypeId(typeId, false)) > 0;
-}
-
-void TypeRegistryImpl::registerDefaultAdapters() {
-  registerAdapter<QDateTime>(std::make_shared<DateTimeWithTimezoneAdapter>(), true);
-  registerAdapter<DateTimeWithoutTZ>(std::make_shared<DateTimeAdapter>(), true);
-  registerAdapter<KestoBigInt>(std::make_shared<BigIntAdapter>(), true);
-  registerAdapter<KestoDuration>(std::make_shared<DurationAdapter>(), true);
 }
 
 }  // namespace kesto

@@ -114,9 +114,6 @@ class TypeRegistryImpl : public TypeRegistry {
   static int calculateTypeId(int typeId, bool internal);
   static bool isInternalTypeId(int typeId);
 
-  // The store's own date-time, big-integer and duration adapters.
-  void registerDefaultAdapters();
-
  private:
   void registerResolved(std::type_index type, const QString& typeName,
                         std::shared_ptr<const TypeAdapterBase> adapter, bool internal, bool universal);
