@@ -74,7 +74,7 @@ BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* p
     : QWidget(parent), doc_(doc),
       placement_(startArea, doc->templateModel().getLabelSize(),
                  doc->templateModel().getLabelBoradExpansionUISize().width(), kBaseLabelBoardPadding()),
-      snap_(uuidToInt(doc->templateModel().localUUID)), rulerDefaults_(RluerModel::defaults(uiRatio(1))) {
+      snap_(uuidToInt(doc->templateModel().localUUID)), gestures_(*this), rulerDefaults_(RluerModel::defaults(uiRatio(1))) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -101,7 +101,6 @@ BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* p
 }
 
 BoardCanvas::~BoardCanvas() {
-  if (tapTimer_) AppTimer::instance().stop(tapTimer_);
   // The kept text pictures are the board's alone; they go with it.
   render::textScreenPictures().clear();
 }
@@ -139,7 +138,7 @@ render::LabelScene BoardCanvas::scene() const {
   o.pointSize = kBoardPointsize();
   o.uiUnit = uiRatio(1);
   o.selected = doc_->selectedTags();
-  o.band = bandArea();
+  o.band = gestures_.band();
   o.alignLines = snap_.lines();
   o.labelTag = snap_.labelTag();
   o.grid = grid_;
@@ -297,19 +296,6 @@ void BoardCanvas::syncElementViews() {
   }
 }
 
-void BoardCanvas::dragEnded(qint64 tag) {
-  // One undo step per drag, also when every step was refused; then the
-  // kind's own end-of-drag work.
-  doc_->record();
-  if (tag < 0) return;
-  for (const render::SceneElement& e : doc_->elements())
-    if (e.tag == tag) {
-      const ElementHooks& hooks = elementHooks(e.type);
-      if (hooks.onPanEnd) hooks.onPanEnd(*this, tag);
-      return;
-    }
-}
-
 void BoardCanvas::loadPictures() {
   if (!doc_) return;
   const TemplateModel t = doc_->templateModel();
@@ -334,28 +320,8 @@ void BoardCanvas::loadPictures() {
   load(t.bgColorImgStr, &background_, &backgroundRef_);
 }
 
-QList<render::HitItem> BoardCanvas::hitItems() const {
-  QList<render::HitItem> items;
-  if (!doc_) return items;
-  const QList<qint64> selected = doc_->selectedTags();
-  const double z = zoom(), ps = kBoardPointsize();
-  for (const render::SceneElement& e : doc_->elements()) {
-    const render::KindEntry& entry = render::kindEntry(e.type);
-    render::HitItem h;
-    h.tag = e.tag;
-    h.frame = render::frameBox(e.geometry.getRect(), z, ps, e.facts.textTextDir == 2, e.circularRect,
-                               e.geometry.rotation);
-    h.selected = selected.contains(e.tag);
-    h.locked = e.geometry.isLock;
-    h.takesMouse = entry.takesMouse;
-    h.handles = entry.handles(e.facts, e.geometry.rotation, e.geometry.isFreeDarg);
-    items << h;
-  }
-  return items;
-}
-
 void BoardCanvas::updateCursor(const QPointF& c) {
-  const render::Hit hit = render::hitTest(c, hitItems(), zoom(), kBoardPointsize());
+  const render::Hit hit = gestures_.hitAt(c);
   using render::Handle;
   if (hit.kind == render::Hit::Kind::handle) {
     switch (hit.handle) {
@@ -374,103 +340,37 @@ void BoardCanvas::updateCursor(const QPointF& c) {
   }
 }
 
-void BoardCanvas::pressRule(qint64 tag, bool selected, std::optional<QPointF> localPos, bool ctrl) {
-  if (!selected) {
-    doc_->select({tag}, ctrl);
-    return;
-  }
-  if (localPos) {
-    emit tapSelected(tag, *localPos);
-    for (const render::SceneElement& e : doc_->elements())
-      if (e.tag == tag) {
-        const ElementHooks& hooks = elementHooks(e.type);
-        if (hooks.onTapSelf) hooks.onTapSelf(*this, tag, *localPos);
-        break;
-      }
-  }
-  if (ctrl) doc_->deselect({tag});
+const ElementHooks* BoardCanvas::hooksOf(qint64 tag) const {
+  if (!doc_) return nullptr;
+  for (const render::SceneElement& e : doc_->elements())
+    if (e.tag == tag) return &elementHooks(e.type);
+  return nullptr;
 }
 
-void BoardCanvas::pressAt(const QPointF& c, bool ctrl) {
-  const render::Hit hit = render::hitTest(c, hitItems(), zoom(), kBoardPointsize());
-  pressCanvas_ = lastCanvas_ = c;
-  firstDragStep_ = true;
-  if (hit.kind == render::Hit::Kind::handle) {
-    gesture_ = Gesture::pendingHandle;
-    pressTag_ = hit.tag;
-    handle_ = hit.handle;
-    return;
-  }
-  if (hit.kind == render::Hit::Kind::none) {
-    gesture_ = Gesture::pendingBoard;
-    pressTag_ = -1;
-    return;
-  }
-  gesture_ = Gesture::pendingElement;
-  pressTag_ = hit.tag;
-  QPointF local;
-  for (const render::HitItem& h : hitItems())
-    if (h.tag == hit.tag) local = c - h.frame.topLeft();
-  if (!tapTimer_) tapTimer_ = AppTimer::instance().singleShot(kPressDecisionMs, [this] { onPressDecision(); });
-  if (tapCount_ == 0) {
-    tapTag_ = hit.tag;
-    tapLocal_ = local;
-    tapCtrl_ = ctrl;
-    pressRule(hit.tag, doc_->selectedTags().contains(hit.tag), local, ctrl);
-    if (!doc_->isEditingInPlace(hit.tag)) doc_->doubleTapState2({}, {});
-  }
-  ++tapCount_;
+void BoardCanvas::tappedSelected(qint64 tag, const QPointF& local) {
+  emit tapSelected(tag, local);
+  if (const ElementHooks* hooks = hooksOf(tag); hooks && hooks->onTapSelf) hooks->onTapSelf(*this, tag, local);
 }
 
-void BoardCanvas::onPressDecision() {
-  tapTimer_ = 0;
-  if (tapCount_ > 1 && doc_) {
-    pressRule(tapTag_, doc_->selectedTags().contains(tapTag_), tapLocal_, tapCtrl_);
-    doc_->doubleTapState2({}, {tapTag_});
-  }
-  tapCount_ = 0;
+void BoardCanvas::dragEnded(qint64 tag) {
+  // The kind's own end-of-drag work, after the drag's undo step.
+  if (const ElementHooks* hooks = hooksOf(tag); hooks && hooks->onPanEnd) hooks->onPanEnd(*this, tag);
 }
 
-void BoardCanvas::cancelTap() {
-  if (!doc_) return;
-  doc_->doubleTapState2({}, {});
-  doc_->cancelTap();
+void BoardCanvas::moveRefused() {
+  showToastLocalize(QStringLiteral("tips_cantMoveLockRiobbon"), Qt::AlignTop | Qt::AlignHCenter);
+  emit lockedDragRefused();
 }
 
-void BoardCanvas::dragStep(const QPointF& c, bool ctrl) {
-  const QPointF d = c - lastCanvas_;
-  lastCanvas_ = c;
-  if (isPanZoom_) return;
-  if (firstDragStep_) {
-    // The drag picks its element once; a selected one stays selected.
-    firstDragStep_ = false;
-    if (!doc_->selectedTags().contains(pressTag_)) doc_->select({pressTag_}, ctrl);
-  }
-  if (!mulitSelectMove(*doc_, snap_, scene().labelRect, d.x(), d.y())) {
-    showToastLocalize(QStringLiteral("tips_cantMoveLockRiobbon"), Qt::AlignTop | Qt::AlignHCenter);
-    emit lockedDragRefused();
-  }
+void BoardCanvas::redrawArea(const QRectF& area) {
+  const double pad = 2 / zoom();
+  update(toWidget(area.adjusted(-pad, -pad, pad, pad)).toAlignedRect());
 }
 
-void BoardCanvas::handleStep(const QPointF& c) {
-  const QPointF d = c - lastCanvas_;
-  lastCanvas_ = c;
-  for (const render::SceneElement& e : doc_->elements()) {
-    if (e.tag != pressTag_) continue;
-    const render::KindEntry& entry = render::kindEntry(e.type);
-    const QSizeF gestureMin(kGestureWidgetMinWidth(), kGestureWidgetMinHeight());
-    const QSizeF minDrag = entry.painter->minDragSize(e).value_or(gestureMin);
-    const auto box = render::applyResizeStep(e.geometry.getRect(),
-                                             {handle_, render::cornersFree(e.geometry.isFreeDarg), d.x(), d.y()},
-                                             minDrag, gestureMin);
-    if (box) doc_->setGeometry(e.tag, e.geometry.copyWithRect(*box));
-    return;
-  }
-}
+double BoardCanvas::dragDistance() const { return QApplication::startDragDistance(); }
 
-std::optional<QRectF> BoardCanvas::bandArea() const {
-  if (gesture_ != Gesture::band) return std::nullopt;
-  return render::selectArea(bandStart_, bandCurrent_);
+ToolPointer BoardCanvas::pointer(const QMouseEvent* e) const {
+  return {toCanvas(e->position()), bool(e->modifiers() & Qt::ControlModifier)};
 }
 
 void BoardCanvas::mousePressEvent(QMouseEvent* e) {
@@ -480,88 +380,23 @@ void BoardCanvas::mousePressEvent(QMouseEvent* e) {
     return;
   }
   setFocus(Qt::MouseFocusReason);
-  pressWidget_ = e->position();
-  pressAt(toCanvas(e->position()), e->modifiers() & Qt::ControlModifier);
+  gestures_.press(pointer(e));
 }
 
 void BoardCanvas::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
 void BoardCanvas::mouseMoveEvent(QMouseEvent* e) {
   if (!doc_) return;
-  const QPointF c = toCanvas(e->position());
-  const bool ctrl = e->modifiers() & Qt::ControlModifier;
   if (!(e->buttons() & Qt::LeftButton)) {
-    updateCursor(c);
+    updateCursor(toCanvas(e->position()));
     return;
   }
-  const bool moved = e->position() != pressWidget_;
-  const bool beyond = (e->position() - pressWidget_).manhattanLength() >= QApplication::startDragDistance();
-  switch (gesture_) {
-    // An element or a handle follows the pointer from its first movement:
-    // the step from the press is applied at once. A press and release in
-    // place stays a press.
-    case Gesture::pendingElement:
-      if (!moved) return;
-      gesture_ = Gesture::dragElement;
-      dragStep(c, ctrl);
-      break;
-    case Gesture::pendingHandle:
-      if (!moved) return;
-      gesture_ = Gesture::dragHandle;
-      handleStep(c);
-      break;
-    case Gesture::dragElement: dragStep(c, ctrl); break;
-    case Gesture::dragHandle: handleStep(c); break;
-    case Gesture::pendingBoard: {
-      if (!beyond) return;
-      cancelTap();
-      gesture_ = Gesture::band;
-      bandStart_ = pressCanvas_;
-      bandCurrent_ = {};
-      [[fallthrough]];
-    }
-    case Gesture::band: {
-      const auto old = bandArea();
-      if (!isPanZoom_) bandCurrent_ = c;
-      const auto now = bandArea();
-      QRectF dirty;
-      if (old) dirty = *old;
-      if (now) dirty = dirty.united(*now);
-      const double pad = 2 / zoom();
-      if (!dirty.isEmpty()) update(toWidget(dirty.adjusted(-pad, -pad, pad, pad)).toAlignedRect());
-      break;
-    }
-    default: break;
-  }
+  gestures_.move(pointer(e));
 }
 
 void BoardCanvas::mouseReleaseEvent(QMouseEvent* e) {
   if (!doc_ || e->button() != Qt::LeftButton) return;
-  const Gesture g = gesture_;
-  gesture_ = Gesture::none;
-  switch (g) {
-    case Gesture::dragElement:
-    case Gesture::dragHandle:
-      dragEnded(pressTag_);
-      if (g == Gesture::dragElement) {
-        snap_.clean();
-        onDocumentChanged();
-      }
-      break;
-    case Gesture::pendingBoard: cancelTap(); break;
-    case Gesture::band: {
-      gesture_ = Gesture::band;
-      const QRectF area = bandArea().value_or(QRectF(0, 0, 0, 0));
-      const QRectF old = area;
-      gesture_ = Gesture::none;
-      checkRibbonInRect(*doc_, area);
-      bandStart_ = bandCurrent_ = {};
-      const double pad = 2 / zoom();
-      update(toWidget(old.adjusted(-pad, -pad, pad, pad)).toAlignedRect());
-      break;
-    }
-    default: break;
-  }
+  gestures_.release(pointer(e));
 }
 
 void BoardCanvas::wheelEvent(QWheelEvent* e) {
@@ -604,7 +439,7 @@ bool BoardCanvas::event(QEvent* e) {
 void BoardCanvas::pinch(double scale, int phase) {
   if (phase == 0) {
     isPanZoom_ = true;
-    cancelTap();
+    if (doc_) endTap(*doc_);
     return;
   }
   if (phase == 1) {
@@ -711,7 +546,7 @@ QRectF BoardCanvas::leftRulerBox() const { return leftRuler_->geometry(); }
 
 void BoardCanvas::contextMenuEvent(QContextMenuEvent* e) {
   if (!doc_) return;
-  const render::Hit hit = render::hitTest(toCanvas(e->pos()), hitItems(), zoom(), kBoardPointsize());
+  const render::Hit hit = gestures_.hitAt(toCanvas(e->pos()));
   if (hit.kind == render::Hit::Kind::none) return;
   if (QMenu* menu = buildContextMenu(hit.tag, this)) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
