@@ -3,6 +3,7 @@
 // the geometry, the selection, the band, the undo steps and what the tools
 // asked of their host.
 #include "app/core/app_timer.h"
+#include "app/core/custom_mouse.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/board/board_gestures.h"
 #include "board_fixture.h"
@@ -205,6 +206,41 @@ class BoardToolsTest : public QObject {
     play(g, "p100,100 r100,100");
     QVERIFY(!host.doc.isEditingInPlace(a));
     QVERIFY(host.doc.selection.isEmpty());
+  }
+
+  // The pointer shows what a press would start.
+  void cursorSaysWhatAPressDoes_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("cursor");
+    QTest::newRow("right handle") << handleAt(kA, render::Handle::right) << "horizontal";
+    QTest::newRow("bottom handle") << handleAt(kA, render::Handle::bottom) << "vertical";
+    QTest::newRow("top-left handle") << handleAt(kA, render::Handle::topLeft) << "LT";
+    QTest::newRow("bottom-right handle") << handleAt(kA, render::Handle::bottomRight) << "RB";
+    QTest::newRow("an unselected element") << "1030,930" << "hand";
+    QTest::newRow("the empty board") << "300,300" << "none";
+  }
+  void cursorSaysWhatAPressDoes() {
+    QFETCH(QString, where);
+    QFETCH(QString, cursor);
+    FakeHost host;
+    host.doc.add(RibbonType::barcode, kA);
+    host.doc.add(RibbonType::shape, kB);
+    host.doc.selection = {1};
+    BoardGestures g(host);
+    const QStringList xy = where.split(QLatin1Char(','));
+    const auto got = g.cursorAt(QPointF(xy[0].toDouble(), xy[1].toDouble()));
+    const QHash<QString, const QCursor*> icons{{"horizontal", &iconCursorHorizontal()},
+                                               {"vertical", &iconCursorVertical()},
+                                               {"LT", &iconCursorLT()},
+                                               {"RB", &iconCursorRB()}};
+    if (cursor == "none") {
+      QVERIFY(!got);
+    } else if (cursor == "hand") {
+      QVERIFY(got);
+      QCOMPARE(got->shape(), Qt::PointingHandCursor);
+    } else {
+      QCOMPARE(got, icons.value(cursor));
+    }
   }
 
   // While a pinch zooms, moves move neither the selection nor the band.

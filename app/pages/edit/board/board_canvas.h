@@ -3,11 +3,12 @@
 // under one transform (offset + 0.01, zoom about the canvas centre),
 // forwards the left button's events in board dots to the board's tools,
 // and carries the rulers and scrollbars as small painted overlays.
-#include "app/controls/adaptive_scrollbar.h"
 #include "app/pages/edit/board/board_document.h"
 #include "app/pages/edit/board/board_gestures.h"
+#include "app/pages/edit/board/board_overlays.h"
+#include "app/pages/edit/board/board_pictures.h"
+#include "app/pages/edit/board/board_redraw.h"
 #include "app/pages/edit/board/board_placement.h"
-#include "app/pages/edit/board/ruler.h"
 #include "app/core/wheel_notches.h"
 #include "app/render/align_snap.h"
 #include "app/render/label_renderer.h"
@@ -21,13 +22,7 @@ class QMenu;
 
 namespace board {
 
-class RulerOverlay;
 struct ElementHooks;
-
-// A picture address or path of the template: web addresses load through
-// the network cache; anything else only when it resolves inside the
-// template's own folder. The resolved local file, or none.
-std::optional<QString> resolveLocalPicture(const QString& reference, const QString& templateFolder);
 
 class BoardCanvas : public QWidget, private ToolHost {
   Q_OBJECT
@@ -78,10 +73,10 @@ class BoardCanvas : public QWidget, private ToolHost {
   [[nodiscard]] std::optional<QRectF> band() const { return gestures_.band(); }
   [[nodiscard]] QList<QRect> lastDirtyRects() const { return lastDirty_; }
   [[nodiscard]] int pressCount() const { return gestures_.pressCount(); }
-  [[nodiscard]] const AdaptiveScrollbar* verticalBar() const { return vBar_; }
-  [[nodiscard]] const AdaptiveScrollbar* horizontalBar() const { return hBar_; }
-  [[nodiscard]] QRectF topRulerBox() const;
-  [[nodiscard]] QRectF leftRulerBox() const;
+  [[nodiscard]] const AdaptiveScrollbar* verticalBar() const { return overlays_.verticalBar(); }
+  [[nodiscard]] const AdaptiveScrollbar* horizontalBar() const { return overlays_.horizontalBar(); }
+  [[nodiscard]] QRectF topRulerBox() const { return overlays_.topRulerBox(); }
+  [[nodiscard]] QRectF leftRulerBox() const { return overlays_.leftRulerBox(); }
 
  signals:
   void zoomChanged(double zoom);
@@ -122,8 +117,6 @@ class BoardCanvas : public QWidget, private ToolHost {
   void refreshAll();
   void syncInPlaceEditors();
   void syncElementViews();
-  void rememberDrawn(const render::LabelScene& s);
-  QRectF alignLinesDirty(const QList<render::AlignLine>& lines) const;
 
   QPointer<BoardDocument> doc_;
   BoardPlacement placement_;
@@ -138,25 +131,16 @@ class BoardCanvas : public QWidget, private ToolHost {
     QPointer<QObject> view;
   };
   QHash<qint64, KindView> views_;
-  QImage paper_;
-  QImage background_;
-  QString paperRef_, backgroundRef_;
+  BoardPictures pictures_;
 
   bool isPanZoom_ = false;
   WheelNotches wheel_;
   double lastPinchScale_ = 1;
 
   // What was drawn last, to repaint only what changed.
-  QHash<qint64, render::SceneElement> drawn_;
-  QList<qint64> drawnSelection_;
-  QList<render::AlignLine> drawnLines_;
+  DrawnScene drawn_;
   QList<QRect> lastDirty_;
-
-  RulerOverlay* topRuler_ = nullptr;
-  RulerOverlay* leftRuler_ = nullptr;
-  AdaptiveScrollbar* vBar_ = nullptr;
-  AdaptiveScrollbar* hBar_ = nullptr;
-  RluerModel rulerDefaults_;
+  BoardOverlays overlays_;
 };
 
 }  // namespace board

@@ -7,6 +7,8 @@
 #include "app/pages/edit/board/resize_tool.h"
 #include "app/pages/edit/board/select_move_tool.h"
 
+#include <QCursor>
+
 namespace board {
 
 class BoardGestures {
@@ -15,6 +17,9 @@ class BoardGestures {
 
   // What lies under a point, as the press sees it.
   [[nodiscard]] render::Hit hitAt(const QPointF& at) const;
+  // The pointer over a point says what a press there would do: the
+  // handle's direction, a hand over an element, none (the default) else.
+  [[nodiscard]] const QCursor* cursorAt(const QPointF& at) const;
 
   void press(const ToolPointer& p);
   void move(const ToolPointer& p);
