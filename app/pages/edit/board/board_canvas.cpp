@@ -1,107 +1,45 @@
+// The editing canvas: the transform, the painting through the renderer,
+// the repaint of what changed, and the events it forwards to the tools,
+// the zoom commands and the kinds' board objects.
 #include "app/pages/edit/board/board_canvas.h"
 
-#include "app/controls/network_image.h"
 #include "app/controls/toast.h"
+#include "app/pages/edit/board/board_context_menu.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/core/app_colors.h"
-#include "app/core/custom_mouse.h"
 #include "app/core/identifiers.h"
-#include "app/l10n/message_lookup.h"
 #include "app/core/screen_manage.h"
 #include "app/render/text_painters.h"
 
 #include <QApplication>
-#include <QDebug>
-#include <QSet>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QSet>
 #include <QWheelEvent>
-#include <cmath>
 
 namespace board {
-
-std::optional<QString> resolveLocalPicture(const QString& reference, const QString& templateFolder) {
-  if (reference.isEmpty() || templateFolder.isEmpty()) return std::nullopt;
-  const QString folder = QFileInfo(templateFolder).canonicalFilePath();
-  if (folder.isEmpty()) return std::nullopt;
-  const QString path = QFileInfo(QDir(folder), reference).canonicalFilePath();
-  if (path.isEmpty() || !path.startsWith(folder + QLatin1Char('/'))) {
-    qWarning().noquote() << "picture outside the template's folder ignored:" << reference;
-    return std::nullopt;
-  }
-  return path;
-}
-
-// One ruler over the board area; it never takes the mouse.
-class RulerOverlay : public QWidget {
- public:
-  RulerOverlay(QWidget* parent, bool vertical) : QWidget(parent), vertical_(vertical) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-  }
-  void setModel(const RluerModel& m) {
-    if (m == model_) return;
-    model_ = m;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (vertical_) {
-      // A quarter turn clockwise: the ruler's start at the top, its
-      // baseline at the area's left side.
-      p.translate(width(), 0);
-      p.rotate(90);
-      paintRuler(p, QSizeF(height(), width()), model_, kMidThemeColor);
-    } else {
-      paintRuler(p, QSizeF(width(), height()), model_, kMidThemeColor);
-    }
-  }
-
- private:
-  bool vertical_;
-  RluerModel model_;
-};
 
 BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* parent)
     : QWidget(parent), doc_(doc),
       placement_(startArea, doc->templateModel().getLabelSize(),
                  doc->templateModel().getLabelBoradExpansionUISize().width(), kBaseLabelBoardPadding()),
-      snap_(uuidToInt(doc->templateModel().localUUID)), rulerDefaults_(RluerModel::defaults(uiRatio(1))) {
+      snap_(uuidToInt(doc->templateModel().localUUID)), gestures_(*this),
+      overlays_(this, placement_, [this] { placementChanged(); }) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_AcceptTouchEvents);
-  topRuler_ = new RulerOverlay(this, false);
-  leftRuler_ = new RulerOverlay(this, true);
-  const double barWidth = uiRatio(15);
-  vBar_ = new AdaptiveScrollbar(this, ScrollbarPosition::right, true, barWidth, [this](double v) {
-    placement_.labelDragY(v - std::abs(placement_.position().minY));
-    placementChanged();
-  });
-  hBar_ = new AdaptiveScrollbar(
-      this, ScrollbarPosition::bottom, true, barWidth,
-      [this](double v) {
-        placement_.scrollX(v - std::abs(placement_.position().minX));
-        placementChanged();
-      },
-      barWidth);
   connect(doc, &BoardDocument::changed, this, &BoardCanvas::onDocumentChanged);
   loadPictures();
-  rememberDrawn(scene());
+  drawn_.remember(scene());
   layoutOverlays();
   syncElementViews();
 }
 
 BoardCanvas::~BoardCanvas() {
-  if (tapTimer_) AppTimer::instance().stop(tapTimer_);
   // The kept text pictures are the board's alone; they go with it.
   render::textScreenPictures().clear();
 }
@@ -125,9 +63,9 @@ render::LabelScene BoardCanvas::scene() const {
   s.labelRect = t.getLabelBgRect();
   s.printableRect = doc_->printableRect();
   s.rotation = t.rotation;
-  s.paperPicture = paper_;
+  s.paperPicture = pictures_.paper();
   s.hasBackgroundText = !t.bgColorImgStr.isEmpty();
-  s.backgroundPicture = background_;
+  s.backgroundPicture = pictures_.background();
   s.backgroundStretched = t.bgColorImgStr.startsWith(QLatin1String("http"));
   s.labelRadius = kLabelRadius();
   s.pictureFolder = doc_->templateFolder();
@@ -139,7 +77,7 @@ render::LabelScene BoardCanvas::scene() const {
   o.pointSize = kBoardPointsize();
   o.uiUnit = uiRatio(1);
   o.selected = doc_->selectedTags();
-  o.band = bandArea();
+  o.band = gestures_.band();
   o.alignLines = snap_.lines();
   o.labelTag = snap_.labelTag();
   o.grid = grid_;
@@ -173,67 +111,24 @@ void BoardCanvas::paintEvent(QPaintEvent* e) {
   if (!source.isEmpty()) render::LabelRenderer::paintRegion(p, s, render::RenderMode::edit, source);
 }
 
-void BoardCanvas::rememberDrawn(const render::LabelScene& s) {
-  // What the pending repaint will show; the next change is measured from it.
-  drawn_.clear();
-  for (const render::SceneElement& el : s.elements) drawn_.insert(el.tag, el);
-  drawnSelection_ = s.overlay.selected;
-  drawnLines_ = s.overlay.alignLines;
-}
-
-QRectF BoardCanvas::alignLinesDirty(const QList<render::AlignLine>& lines) const {
-  QRectF r;
-  const double S = placement_.canvasSide();
-  const double pad = 4 / zoom();
-  for (const render::AlignLine& l : lines) {
-    if (l.vLine) r = r.united(QRectF(l.vLine->x1() - pad, 0, 2 * pad, S));
-    if (l.hLine) r = r.united(QRectF(0, l.hLine->y1() - pad, S, 2 * pad));
-    if (l.tag == snap_.labelTag()) r = r.united(scene().labelRect.adjusted(-pad, -pad, pad, pad));
-  }
-  return r;
-}
-
 void BoardCanvas::onDocumentChanged() {
   if (!doc_) return;
-  {
-    // A new paper or background picture (an undo step, the label settings)
-    // changes the whole label.
-    const TemplateModel t = doc_->templateModel();
-    const QString paperRef = t.bg.isEmpty() ? QString() : t.bg.first();
-    if (paperRef != paperRef_ || t.bgColorImgStr != backgroundRef_) {
-      loadPictures();
-      refreshAll();
-      return;
-    }
+  // A new paper or background picture (an undo step, the label settings)
+  // changes the whole label.
+  if (pictures_.changed(doc_->templateModel())) {
+    loadPictures();
+    refreshAll();
+    return;
   }
   const render::LabelScene s = scene();
-  QRectF dirty;
-  QSet<qint64> seen;
-  const QList<qint64> selection = s.overlay.selected;
-  for (const render::SceneElement& el : s.elements) {
-    seen.insert(el.tag);
-    const auto old = drawn_.constFind(el.tag);
-    const bool selChanged = selection.contains(el.tag) != drawnSelection_.contains(el.tag);
-    if (old == drawn_.constEnd()) {
-      dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, el));
-      continue;
-    }
-    if (old->geometry == el.geometry && old->facts == el.facts && old->wrapper == el.wrapper && !selChanged)
-      continue;
-    dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, *old));
-    dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, el));
-  }
-  for (auto it = drawn_.cbegin(); it != drawn_.cend(); ++it)
-    if (!seen.contains(it.key())) dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, *it));
-  if (drawnLines_ != s.overlay.alignLines)
-    dirty = dirty.united(alignLinesDirty(drawnLines_)).united(alignLinesDirty(s.overlay.alignLines));
+  const QRectF dirty = drawn_.dirtySince(s, placement_.canvasSide(), zoom());
   lastDirty_.clear();
   if (!dirty.isEmpty()) {
     const QRect r = toWidget(dirty).toAlignedRect().adjusted(-2, -2, 2, 2);
     lastDirty_ << r;
     update(r);
   }
-  rememberDrawn(s);
+  drawn_.remember(s);
   layoutOverlays();
   syncInPlaceEditors();
   syncElementViews();
@@ -241,7 +136,7 @@ void BoardCanvas::onDocumentChanged() {
 
 void BoardCanvas::refreshAll() {
   lastDirty_ = {rect()};
-  rememberDrawn(scene());
+  drawn_.remember(scene());
   update();
   layoutOverlays();
   syncInPlaceEditors();
@@ -297,180 +192,47 @@ void BoardCanvas::syncElementViews() {
   }
 }
 
-void BoardCanvas::dragEnded(qint64 tag) {
-  // One undo step per drag, also when every step was refused; then the
-  // kind's own end-of-drag work.
-  doc_->record();
-  if (tag < 0) return;
-  for (const render::SceneElement& e : doc_->elements())
-    if (e.tag == tag) {
-      const ElementHooks& hooks = elementHooks(e.type);
-      if (hooks.onPanEnd) hooks.onPanEnd(*this, tag);
-      return;
-    }
-}
-
 void BoardCanvas::loadPictures() {
   if (!doc_) return;
-  const TemplateModel t = doc_->templateModel();
-  const QString paperRef = t.bg.isEmpty() ? QString() : t.bg.first();
-  const QPointer<BoardCanvas> self(this);
-  auto load = [&](const QString& ref, QImage* target, QString* current) {
-    if (ref == *current) return;
-    *current = ref;
-    *target = QImage();
-    if (ref.isEmpty()) return;
-    if (ref.startsWith(QLatin1String("http"))) {
-      NetworkImageCache::instance().load(ref, this, [self, target, ref, current](const QImage& img) {
-        if (!self || *current != ref) return;
-        *target = img;
-        self->refreshAll();
-      });
-    } else if (const auto path = resolveLocalPicture(ref, doc_->templateFolder())) {
-      *target = QImage(*path);
-    }
-  };
-  load(paperRef, &paper_, &paperRef_);
-  load(t.bgColorImgStr, &background_, &backgroundRef_);
-}
-
-QList<render::HitItem> BoardCanvas::hitItems() const {
-  QList<render::HitItem> items;
-  if (!doc_) return items;
-  const QList<qint64> selected = doc_->selectedTags();
-  const double z = zoom(), ps = kBoardPointsize();
-  for (const render::SceneElement& e : doc_->elements()) {
-    const render::KindEntry& entry = render::kindEntry(e.type);
-    render::HitItem h;
-    h.tag = e.tag;
-    h.frame = render::frameBox(e.geometry.getRect(), z, ps, e.facts.textTextDir == 2, e.circularRect,
-                               e.geometry.rotation);
-    h.selected = selected.contains(e.tag);
-    h.locked = e.geometry.isLock;
-    h.takesMouse = entry.takesMouse;
-    h.handles = entry.handles(e.facts, e.geometry.rotation, e.geometry.isFreeDarg);
-    items << h;
-  }
-  return items;
+  pictures_.load(doc_->templateModel(), doc_->templateFolder(), this, [this] { refreshAll(); });
 }
 
 void BoardCanvas::updateCursor(const QPointF& c) {
-  const render::Hit hit = render::hitTest(c, hitItems(), zoom(), kBoardPointsize());
-  using render::Handle;
-  if (hit.kind == render::Hit::Kind::handle) {
-    switch (hit.handle) {
-      case Handle::topLeft: setCursor(iconCursorLT()); break;
-      case Handle::topRight: setCursor(iconCursorRT()); break;
-      case Handle::bottomLeft: setCursor(iconCursorLB()); break;
-      case Handle::bottomRight: setCursor(iconCursorRB()); break;
-      case Handle::left:
-      case Handle::right: setCursor(iconCursorHorizontal()); break;
-      default: setCursor(iconCursorVertical()); break;
-    }
-  } else if (hit.kind == render::Hit::Kind::element) {
-    setCursor(Qt::PointingHandCursor);
-  } else {
-    unsetCursor();
-  }
+  if (const QCursor* cursor = gestures_.cursorAt(c)) setCursor(*cursor);
+  else unsetCursor();
 }
 
-void BoardCanvas::pressRule(qint64 tag, bool selected, std::optional<QPointF> localPos, bool ctrl) {
-  if (!selected) {
-    doc_->select({tag}, ctrl);
-    return;
-  }
-  if (localPos) {
-    emit tapSelected(tag, *localPos);
-    for (const render::SceneElement& e : doc_->elements())
-      if (e.tag == tag) {
-        const ElementHooks& hooks = elementHooks(e.type);
-        if (hooks.onTapSelf) hooks.onTapSelf(*this, tag, *localPos);
-        break;
-      }
-  }
-  if (ctrl) doc_->deselect({tag});
+const ElementHooks* BoardCanvas::hooksOf(qint64 tag) const {
+  if (!doc_) return nullptr;
+  for (const render::SceneElement& e : doc_->elements())
+    if (e.tag == tag) return &elementHooks(e.type);
+  return nullptr;
 }
 
-void BoardCanvas::pressAt(const QPointF& c, bool ctrl) {
-  const render::Hit hit = render::hitTest(c, hitItems(), zoom(), kBoardPointsize());
-  pressCanvas_ = lastCanvas_ = c;
-  firstDragStep_ = true;
-  if (hit.kind == render::Hit::Kind::handle) {
-    gesture_ = Gesture::pendingHandle;
-    pressTag_ = hit.tag;
-    handle_ = hit.handle;
-    return;
-  }
-  if (hit.kind == render::Hit::Kind::none) {
-    gesture_ = Gesture::pendingBoard;
-    pressTag_ = -1;
-    return;
-  }
-  gesture_ = Gesture::pendingElement;
-  pressTag_ = hit.tag;
-  QPointF local;
-  for (const render::HitItem& h : hitItems())
-    if (h.tag == hit.tag) local = c - h.frame.topLeft();
-  if (!tapTimer_) tapTimer_ = AppTimer::instance().singleShot(kPressDecisionMs, [this] { onPressDecision(); });
-  if (tapCount_ == 0) {
-    tapTag_ = hit.tag;
-    tapLocal_ = local;
-    tapCtrl_ = ctrl;
-    pressRule(hit.tag, doc_->selectedTags().contains(hit.tag), local, ctrl);
-    if (!doc_->isEditingInPlace(hit.tag)) doc_->doubleTapState2({}, {});
-  }
-  ++tapCount_;
+void BoardCanvas::tappedSelected(qint64 tag, const QPointF& local) {
+  emit tapSelected(tag, local);
+  if (const ElementHooks* hooks = hooksOf(tag); hooks && hooks->onTapSelf) hooks->onTapSelf(*this, tag, local);
 }
 
-void BoardCanvas::onPressDecision() {
-  tapTimer_ = 0;
-  if (tapCount_ > 1 && doc_) {
-    pressRule(tapTag_, doc_->selectedTags().contains(tapTag_), tapLocal_, tapCtrl_);
-    doc_->doubleTapState2({}, {tapTag_});
-  }
-  tapCount_ = 0;
+void BoardCanvas::dragEnded(qint64 tag) {
+  // The kind's own end-of-drag work, after the drag's undo step.
+  if (const ElementHooks* hooks = hooksOf(tag); hooks && hooks->onPanEnd) hooks->onPanEnd(*this, tag);
 }
 
-void BoardCanvas::cancelTap() {
-  if (!doc_) return;
-  doc_->doubleTapState2({}, {});
-  doc_->cancelTap();
+void BoardCanvas::moveRefused() {
+  showToastLocalize(QStringLiteral("tips_cantMoveLockRiobbon"), Qt::AlignTop | Qt::AlignHCenter);
+  emit lockedDragRefused();
 }
 
-void BoardCanvas::dragStep(const QPointF& c, bool ctrl) {
-  const QPointF d = c - lastCanvas_;
-  lastCanvas_ = c;
-  if (isPanZoom_) return;
-  if (firstDragStep_) {
-    // The drag picks its element once; a selected one stays selected.
-    firstDragStep_ = false;
-    if (!doc_->selectedTags().contains(pressTag_)) doc_->select({pressTag_}, ctrl);
-  }
-  if (!mulitSelectMove(*doc_, snap_, scene().labelRect, d.x(), d.y())) {
-    showToastLocalize(QStringLiteral("tips_cantMoveLockRiobbon"), Qt::AlignTop | Qt::AlignHCenter);
-    emit lockedDragRefused();
-  }
+void BoardCanvas::redrawArea(const QRectF& area) {
+  const double pad = 2 / zoom();
+  update(toWidget(area.adjusted(-pad, -pad, pad, pad)).toAlignedRect());
 }
 
-void BoardCanvas::handleStep(const QPointF& c) {
-  const QPointF d = c - lastCanvas_;
-  lastCanvas_ = c;
-  for (const render::SceneElement& e : doc_->elements()) {
-    if (e.tag != pressTag_) continue;
-    const render::KindEntry& entry = render::kindEntry(e.type);
-    const QSizeF gestureMin(kGestureWidgetMinWidth(), kGestureWidgetMinHeight());
-    const QSizeF minDrag = entry.painter->minDragSize(e).value_or(gestureMin);
-    const auto box = render::applyResizeStep(e.geometry.getRect(),
-                                             {handle_, render::cornersFree(e.geometry.isFreeDarg), d.x(), d.y()},
-                                             minDrag, gestureMin);
-    if (box) doc_->setGeometry(e.tag, e.geometry.copyWithRect(*box));
-    return;
-  }
-}
+double BoardCanvas::dragDistance() const { return QApplication::startDragDistance(); }
 
-std::optional<QRectF> BoardCanvas::bandArea() const {
-  if (gesture_ != Gesture::band) return std::nullopt;
-  return render::selectArea(bandStart_, bandCurrent_);
+ToolPointer BoardCanvas::pointer(const QMouseEvent* e) const {
+  return {toCanvas(e->position()), bool(e->modifiers() & Qt::ControlModifier)};
 }
 
 void BoardCanvas::mousePressEvent(QMouseEvent* e) {
@@ -480,88 +242,23 @@ void BoardCanvas::mousePressEvent(QMouseEvent* e) {
     return;
   }
   setFocus(Qt::MouseFocusReason);
-  pressWidget_ = e->position();
-  pressAt(toCanvas(e->position()), e->modifiers() & Qt::ControlModifier);
+  gestures_.press(pointer(e));
 }
 
 void BoardCanvas::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
 void BoardCanvas::mouseMoveEvent(QMouseEvent* e) {
   if (!doc_) return;
-  const QPointF c = toCanvas(e->position());
-  const bool ctrl = e->modifiers() & Qt::ControlModifier;
   if (!(e->buttons() & Qt::LeftButton)) {
-    updateCursor(c);
+    updateCursor(toCanvas(e->position()));
     return;
   }
-  const bool moved = e->position() != pressWidget_;
-  const bool beyond = (e->position() - pressWidget_).manhattanLength() >= QApplication::startDragDistance();
-  switch (gesture_) {
-    // An element or a handle follows the pointer from its first movement:
-    // the step from the press is applied at once. A press and release in
-    // place stays a press.
-    case Gesture::pendingElement:
-      if (!moved) return;
-      gesture_ = Gesture::dragElement;
-      dragStep(c, ctrl);
-      break;
-    case Gesture::pendingHandle:
-      if (!moved) return;
-      gesture_ = Gesture::dragHandle;
-      handleStep(c);
-      break;
-    case Gesture::dragElement: dragStep(c, ctrl); break;
-    case Gesture::dragHandle: handleStep(c); break;
-    case Gesture::pendingBoard: {
-      if (!beyond) return;
-      cancelTap();
-      gesture_ = Gesture::band;
-      bandStart_ = pressCanvas_;
-      bandCurrent_ = {};
-      [[fallthrough]];
-    }
-    case Gesture::band: {
-      const auto old = bandArea();
-      if (!isPanZoom_) bandCurrent_ = c;
-      const auto now = bandArea();
-      QRectF dirty;
-      if (old) dirty = *old;
-      if (now) dirty = dirty.united(*now);
-      const double pad = 2 / zoom();
-      if (!dirty.isEmpty()) update(toWidget(dirty.adjusted(-pad, -pad, pad, pad)).toAlignedRect());
-      break;
-    }
-    default: break;
-  }
+  gestures_.move(pointer(e));
 }
 
 void BoardCanvas::mouseReleaseEvent(QMouseEvent* e) {
   if (!doc_ || e->button() != Qt::LeftButton) return;
-  const Gesture g = gesture_;
-  gesture_ = Gesture::none;
-  switch (g) {
-    case Gesture::dragElement:
-    case Gesture::dragHandle:
-      dragEnded(pressTag_);
-      if (g == Gesture::dragElement) {
-        snap_.clean();
-        onDocumentChanged();
-      }
-      break;
-    case Gesture::pendingBoard: cancelTap(); break;
-    case Gesture::band: {
-      gesture_ = Gesture::band;
-      const QRectF area = bandArea().value_or(QRectF(0, 0, 0, 0));
-      const QRectF old = area;
-      gesture_ = Gesture::none;
-      checkRibbonInRect(*doc_, area);
-      bandStart_ = bandCurrent_ = {};
-      const double pad = 2 / zoom();
-      update(toWidget(old.adjusted(-pad, -pad, pad, pad)).toAlignedRect());
-      break;
-    }
-    default: break;
-  }
+  gestures_.release(pointer(e));
 }
 
 void BoardCanvas::wheelEvent(QWheelEvent* e) {
@@ -604,7 +301,7 @@ bool BoardCanvas::event(QEvent* e) {
 void BoardCanvas::pinch(double scale, int phase) {
   if (phase == 0) {
     isPanZoom_ = true;
-    cancelTap();
+    if (doc_) endTap(*doc_);
     return;
   }
   if (phase == 1) {
@@ -666,52 +363,12 @@ void BoardCanvas::resizeEvent(QResizeEvent*) {
 }
 
 void BoardCanvas::layoutOverlays() {
-  if (!doc_) return;
-  const TemplateModel t = doc_->templateModel();
-  const QSizeF dots = t.getLabelSize(), mm = t.getLabelSizeMM();
-  const QRectF label = t.getLabelBgRect();
-  const double S = placement_.canvasSide(), z = zoom();
-  const QPointF off = placement_.offset();
-  std::optional<QPair<double, double>> hBand, vBand;
-  const QList<qint64> selected = doc_->selectedTags();
-  if (selected.size() == 1) {
-    for (const render::SceneElement& e : doc_->elements())
-      if (e.tag == selected.first()) {
-        hBand = QPair<double, double>(e.geometry.x - label.left(), e.geometry.width);
-        vBand = QPair<double, double>(e.geometry.y - label.top(), e.geometry.height);
-      }
-  }
-  const RulerPlacement top = topRuler(rulerDefaults_, dots.width(), mm.width(), S, off.x(), z, hBand);
-  const RulerPlacement left = leftRuler(rulerDefaults_, dots.height(), mm.height(), S, off.y(), z, vBand);
-  topRuler_->setGeometry(top.box.toAlignedRect());
-  topRuler_->setModel(top.model);
-  leftRuler_->setGeometry(left.box.toAlignedRect());
-  leftRuler_->setModel(left.model);
-
-  const PositionState& pos = placement_.position();
-  const QPointF at = pos.followCenter ? pos.baseLT : pos.pos;
-  const bool any = pos.canDragX || pos.canDragY;
-  vBar_->setVisible(false);
-  hBar_->setVisible(false);
-  if (!any) return;
-  if (pos.canDragY) {
-    vBar_->placeOver(rect());
-    vBar_->setController({std::floor(at.y()) + std::abs(pos.minY), pos.maxY + std::abs(pos.minY)});
-    vBar_->raise();
-  }
-  if (pos.canDragX) {
-    hBar_->placeOver(rect());
-    hBar_->setController({std::floor(at.x()) + std::abs(pos.minX), pos.maxX + std::abs(pos.minX)});
-    hBar_->raise();
-  }
+  if (doc_) overlays_.layout(*doc_, zoom());
 }
-
-QRectF BoardCanvas::topRulerBox() const { return topRuler_->geometry(); }
-QRectF BoardCanvas::leftRulerBox() const { return leftRuler_->geometry(); }
 
 void BoardCanvas::contextMenuEvent(QContextMenuEvent* e) {
   if (!doc_) return;
-  const render::Hit hit = render::hitTest(toCanvas(e->pos()), hitItems(), zoom(), kBoardPointsize());
+  const render::Hit hit = gestures_.hitAt(toCanvas(e->pos()));
   if (hit.kind == render::Hit::Kind::none) return;
   if (QMenu* menu = buildContextMenu(hit.tag, this)) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -719,29 +376,7 @@ void BoardCanvas::contextMenuEvent(QContextMenuEvent* e) {
   }
 }
 
-QMenu* BoardCanvas::buildContextMenu(qint64 tag, QWidget* parent) {
-  if (!doc_ || !doc_->selectedTags().contains(tag)) return nullptr;
-  auto* menu = new QMenu(parent);
-  const QPointer<BoardDocument> doc = doc_;
-  auto tags = [doc] { return doc ? doc->selectedTags() : QList<qint64>{}; };
-  auto text = [](const char* key) { return lookupMessageKey(QString::fromLatin1(key)); };
-  if (doc_->hasElementCommands()) {
-    menu->addAction(text("eidtor_toolLock"), [doc, tags] { if (doc) doc->lockRibbon(tags()); });
-    menu->addAction(text("eidtor_toolCopy"), [doc, tags] { if (doc) doc->copyRibbon(tags()); });
-  }
-  QMenu* rotate = menu->addMenu(text("ribbonMenuRotate"));
-  const std::pair<const char*, int> turns[] = {{"rotate90", 90}, {"rotate180", 180}, {"rotate270", 270}};
-  for (const auto& [key, deg] : turns)
-    rotate->addAction(text(key), [doc, tags, deg = deg] { if (doc) doc->rotateRibbon(tags(), deg); });
-  menu->addAction(text("eidtor_toolDelete"), [doc, tags] { if (doc) doc->deleteRibbon(tags()); });
-  if (doc_->hasElementCommands()) {
-    QMenu* layer = menu->addMenu(text("ribbonMenuLayer"));
-    const char* keys[] = {"eidtor_moveTop", "eidtor_moveBottom", "eidtor_moveUpOneLayer", "eidtor_moveDownOneLayer"};
-    for (int i = 0; i < 4; ++i)
-      layer->addAction(text(keys[i]), [doc, tags, i] { if (doc) doc->moveLayer(tags(), i); });
-  }
-  return menu;
-}
+QMenu* BoardCanvas::buildContextMenu(qint64 tag, QWidget* parent) { return elementContextMenu(doc_, tag, parent); }
 
 QCoro::Task<QByteArray> BoardCanvas::widgetToImg(render::CaptureOptions options) {
   const QPointer<BoardCanvas> self(this);

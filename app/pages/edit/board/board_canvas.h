@@ -1,16 +1,17 @@
 #pragma once
 // The editing canvas of one board: paints the label through the renderer
-// under one transform (offset + 0.01, zoom about the canvas centre), maps
-// mouse events to the document's commands in board dots, and carries the
-// rulers and scrollbars as small painted overlays.
-#include "app/controls/adaptive_scrollbar.h"
+// under one transform (offset + 0.01, zoom about the canvas centre),
+// forwards the left button's events in board dots to the board's tools,
+// and carries the rulers and scrollbars as small painted overlays.
 #include "app/pages/edit/board/board_document.h"
+#include "app/pages/edit/board/board_gestures.h"
+#include "app/pages/edit/board/board_overlays.h"
+#include "app/pages/edit/board/board_pictures.h"
+#include "app/pages/edit/board/board_redraw.h"
 #include "app/pages/edit/board/board_placement.h"
-#include "app/pages/edit/board/ruler.h"
 #include "app/core/wheel_notches.h"
 #include "app/render/align_snap.h"
 #include "app/render/label_renderer.h"
-#include "app/core/app_timer.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -21,28 +22,23 @@ class QMenu;
 
 namespace board {
 
-class RulerOverlay;
+struct ElementHooks;
 
-// A picture address or path of the template: web addresses load through
-// the network cache; anything else only when it resolves inside the
-// template's own folder. The resolved local file, or none.
-std::optional<QString> resolveLocalPicture(const QString& reference, const QString& templateFolder);
-
-class BoardCanvas : public QWidget {
+class BoardCanvas : public QWidget, private ToolHost {
   Q_OBJECT
  public:
-  static constexpr qint64 kPressDecisionMs = 200;
+  static constexpr qint64 kPressDecisionMs = SelectMoveTool::kPressDecisionMs;
 
   BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* parent = nullptr);
   ~BoardCanvas() override;
 
   [[nodiscard]] BoardPlacement& placement() { return placement_; }
-  [[nodiscard]] render::AlignSnap& snap() { return snap_; }
-  [[nodiscard]] BoardDocument* document() const { return doc_; }
+  [[nodiscard]] render::AlignSnap& snap() override { return snap_; }
+  [[nodiscard]] BoardDocument* document() const override { return doc_; }
   void setGrid(bool on);
   [[nodiscard]] bool grid() const { return grid_; }
   void setSaving(bool on);
-  [[nodiscard]] double zoom() const { return placement_.zoom().zoom; }
+  [[nodiscard]] double zoom() const override { return placement_.zoom().zoom; }
 
   // Under the editor area's shortcut listener the listener owns the keys
   // and the Ctrl and Alt wheel; the canvas then passes them on.
@@ -74,13 +70,13 @@ class BoardCanvas : public QWidget {
   // The context menu of a selected element (nothing for others).
   [[nodiscard]] QMenu* buildContextMenu(qint64 tag, QWidget* parent);
 
-  [[nodiscard]] std::optional<QRectF> band() const { return bandArea(); }
+  [[nodiscard]] std::optional<QRectF> band() const { return gestures_.band(); }
   [[nodiscard]] QList<QRect> lastDirtyRects() const { return lastDirty_; }
-  [[nodiscard]] int pressCount() const { return tapCount_; }
-  [[nodiscard]] const AdaptiveScrollbar* verticalBar() const { return vBar_; }
-  [[nodiscard]] const AdaptiveScrollbar* horizontalBar() const { return hBar_; }
-  [[nodiscard]] QRectF topRulerBox() const;
-  [[nodiscard]] QRectF leftRulerBox() const;
+  [[nodiscard]] int pressCount() const { return gestures_.pressCount(); }
+  [[nodiscard]] const AdaptiveScrollbar* verticalBar() const { return overlays_.verticalBar(); }
+  [[nodiscard]] const AdaptiveScrollbar* horizontalBar() const { return overlays_.horizontalBar(); }
+  [[nodiscard]] QRectF topRulerBox() const { return overlays_.topRulerBox(); }
+  [[nodiscard]] QRectF leftRulerBox() const { return overlays_.leftRulerBox(); }
 
  signals:
   void zoomChanged(double zoom);
@@ -102,17 +98,18 @@ class BoardCanvas : public QWidget {
   bool event(QEvent* e) override;
 
  private:
-  enum class Gesture { none, pendingElement, pendingHandle, pendingBoard, dragElement, dragHandle, band };
+  // What the tools ask of the board.
+  [[nodiscard]] double dragDistance() const override;
+  [[nodiscard]] bool pinching() const override { return isPanZoom_; }
+  void tappedSelected(qint64 tag, const QPointF& local) override;
+  void dragEnded(qint64 tag) override;
+  void moveRefused() override;
+  void redrawArea(const QRectF& area) override;
+  void snapCleared() override { onDocumentChanged(); }
 
+  [[nodiscard]] ToolPointer pointer(const QMouseEvent* e) const;
+  [[nodiscard]] const ElementHooks* hooksOf(qint64 tag) const;
   void onDocumentChanged();
-  void pressAt(const QPointF& canvasPos, bool ctrl);
-  void pressRule(qint64 tag, bool selected, std::optional<QPointF> localPos, bool ctrl);
-  void onPressDecision();
-  void cancelTap();
-  void dragStep(const QPointF& canvasPos, bool ctrl);
-  void handleStep(const QPointF& canvasPos);
-  [[nodiscard]] std::optional<QRectF> bandArea() const;
-  [[nodiscard]] QList<render::HitItem> hitItems() const;
   void updateCursor(const QPointF& canvasPos);
   void placementChanged();
   void layoutOverlays();
@@ -120,13 +117,11 @@ class BoardCanvas : public QWidget {
   void refreshAll();
   void syncInPlaceEditors();
   void syncElementViews();
-  void dragEnded(qint64 tag);
-  void rememberDrawn(const render::LabelScene& s);
-  QRectF alignLinesDirty(const QList<render::AlignLine>& lines) const;
 
   QPointer<BoardDocument> doc_;
   BoardPlacement placement_;
   render::AlignSnap snap_;
+  BoardGestures gestures_;
   bool grid_ = false;
   bool saving_ = false;
   bool shortcutsElsewhere_ = false;
@@ -136,39 +131,16 @@ class BoardCanvas : public QWidget {
     QPointer<QObject> view;
   };
   QHash<qint64, KindView> views_;
-  QImage paper_;
-  QImage background_;
-  QString paperRef_, backgroundRef_;
+  BoardPictures pictures_;
 
-  // Press and drag state.
-  Gesture gesture_ = Gesture::none;
-  QPointF pressWidget_;
-  QPointF pressCanvas_;
-  QPointF lastCanvas_;
-  qint64 pressTag_ = -1;
-  render::Handle handle_ = render::Handle::topLeft;
-  bool firstDragStep_ = true;
-  AppTimer::Id tapTimer_ = 0;
-  int tapCount_ = 0;
-  qint64 tapTag_ = -1;
-  QPointF tapLocal_;
-  bool tapCtrl_ = false;
-  QPointF bandStart_, bandCurrent_;
   bool isPanZoom_ = false;
   WheelNotches wheel_;
   double lastPinchScale_ = 1;
 
   // What was drawn last, to repaint only what changed.
-  QHash<qint64, render::SceneElement> drawn_;
-  QList<qint64> drawnSelection_;
-  QList<render::AlignLine> drawnLines_;
+  DrawnScene drawn_;
   QList<QRect> lastDirty_;
-
-  RulerOverlay* topRuler_ = nullptr;
-  RulerOverlay* leftRuler_ = nullptr;
-  AdaptiveScrollbar* vBar_ = nullptr;
-  AdaptiveScrollbar* hBar_ = nullptr;
-  RluerModel rulerDefaults_;
+  BoardOverlays overlays_;
 };
 
 }  // namespace board

@@ -1,0 +1,66 @@
+#pragma once
+// The board's pointer tools: one small object per gesture (select and move,
+// handle resize, rubber band) that turns a press, the moves and the release
+// into document commands. Points are board dots, the units of the label's
+// own geometry, so a tool needs no widget: the canvas converts its pixels
+// and forwards the left button's events; what a tool needs of the screen
+// (zoom, repaints, the kinds' board hooks) it asks of its host.
+#include "app/pages/edit/board/board_document.h"
+#include "app/render/align_snap.h"
+#include "app/render/board_geometry.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+namespace board {
+
+// One pointer event in board dots.
+struct ToolPointer {
+  QPointF at;
+  bool ctrl = false;  // Ctrl adds to (or takes from) the selection
+};
+
+// What the tools need from the board that shows them.
+class ToolHost {
+ public:
+  virtual ~ToolHost() = default;
+  // None once the document has gone.
+  [[nodiscard]] virtual BoardDocument* document() const = 0;
+  [[nodiscard]] virtual render::AlignSnap& snap() = 0;
+  [[nodiscard]] virtual double zoom() const = 0;
+  // How far, in screen pixels, the pointer travels before a press on the
+  // empty board becomes a band.
+  [[nodiscard]] virtual double dragDistance() const = 0;
+  // A pinch zoom is going on: moves then move nothing.
+  [[nodiscard]] virtual bool pinching() const = 0;
+
+  // A press on an element that was already selected; local to its frame.
+  virtual void tappedSelected(qint64 tag, const QPointF& local) = 0;
+  // A drag of an element or a handle ended, after its undo step.
+  virtual void dragEnded(qint64 tag) = 0;
+  // A move step was refused: a selected element is locked.
+  virtual void moveRefused() = 0;
+  // The band changed: this area (board dots) is to be drawn again.
+  virtual void redrawArea(const QRectF& area) = 0;
+  // A drag's end cleared the snap lines.
+  virtual void snapCleared() = 0;
+};
+
+class BoardTool {
+ public:
+  virtual ~BoardTool() = default;
+  // The press that starts the gesture, with what lay under it.
+  virtual void press(const ToolPointer& p, const render::Hit& hit) = 0;
+  // A move with the left button held.
+  virtual void move(const ToolPointer& p) = 0;
+  virtual void release(const ToolPointer& p) = 0;
+};
+
+// The hit test's view of the document's elements at a zoom.
+[[nodiscard]] QList<render::HitItem> boardHitItems(const BoardDocument& doc, double zoom);
+// A press that is no tap after all: in-place editing ends and the
+// selection clears.
+void endTap(BoardDocument& doc);
+
+}  // namespace board

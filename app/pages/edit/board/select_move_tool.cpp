@@ -1,0 +1,89 @@
+// Select and move: the press rule, the double-press decision on the app
+// timer, and the drag of the selection with snapping.
+#include "app/pages/edit/board/select_move_tool.h"
+
+namespace board {
+
+SelectMoveTool::~SelectMoveTool() {
+  if (timer_) AppTimer::instance().stop(timer_);
+}
+
+void SelectMoveTool::pressRule(BoardDocument& doc, qint64 tag, const QPointF& local, bool ctrl) {
+  if (!doc.selectedTags().contains(tag)) {
+    doc.select({tag}, ctrl);
+    return;
+  }
+  host_.tappedSelected(tag, local);
+  if (ctrl) doc.deselect({tag});
+}
+
+void SelectMoveTool::press(const ToolPointer& p, const render::Hit& hit) {
+  BoardDocument* doc = host_.document();
+  if (!doc) return;
+  state_ = State::pressed;
+  tag_ = hit.tag;
+  pressAt_ = last_ = p.at;
+  firstStep_ = true;
+  QPointF local;
+  for (const render::HitItem& h : boardHitItems(*doc, host_.zoom()))
+    if (h.tag == hit.tag) local = p.at - h.frame.topLeft();
+  if (!timer_) timer_ = AppTimer::instance().singleShot(kPressDecisionMs, [this] { decide(); });
+  // Only the first press of a run acts at once; the run's end decides
+  // whether it was a double press.
+  if (tapCount_ == 0) {
+    tapTag_ = hit.tag;
+    tapLocal_ = local;
+    tapCtrl_ = p.ctrl;
+    pressRule(*doc, hit.tag, local, p.ctrl);
+    if (!doc->isEditingInPlace(hit.tag)) doc->doubleTapState2({}, {});
+  }
+  ++tapCount_;
+}
+
+void SelectMoveTool::decide() {
+  timer_ = 0;
+  BoardDocument* doc = host_.document();
+  if (tapCount_ > 1 && doc) {
+    pressRule(*doc, tapTag_, tapLocal_, tapCtrl_);
+    doc->doubleTapState2({}, {tapTag_});
+  }
+  tapCount_ = 0;
+}
+
+void SelectMoveTool::move(const ToolPointer& p) {
+  if (state_ == State::idle) return;
+  // The element follows from the first movement: the step from the press
+  // is applied at once. A press and release in place stays a press.
+  if (state_ == State::pressed) {
+    if (p.at == pressAt_) return;
+    state_ = State::dragging;
+  }
+  step(p);
+}
+
+void SelectMoveTool::step(const ToolPointer& p) {
+  BoardDocument* doc = host_.document();
+  const QPointF d = p.at - last_;
+  last_ = p.at;
+  if (!doc || host_.pinching()) return;
+  if (firstStep_) {
+    // The drag picks its element once; a selected one stays selected.
+    firstStep_ = false;
+    if (!doc->selectedTags().contains(tag_)) doc->select({tag_}, p.ctrl);
+  }
+  if (!mulitSelectMove(*doc, host_.snap(), doc->templateModel().getLabelBgRect(), d.x(), d.y())) host_.moveRefused();
+}
+
+void SelectMoveTool::release(const ToolPointer&) {
+  const bool dragged = state_ == State::dragging;
+  state_ = State::idle;
+  BoardDocument* doc = host_.document();
+  if (!dragged || !doc) return;
+  // One undo step per drag, also when every step was refused.
+  doc->record();
+  host_.dragEnded(tag_);
+  host_.snap().clean();
+  host_.snapCleared();
+}
+
+}  // namespace board
