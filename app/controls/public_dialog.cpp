@@ -28,6 +28,8 @@ QPainterPath publicDialogOutline(const QRectF& area, qreal radius) {
 
 int publicDialogPx(double units) { return qRound(uiRatio(units)); }
 
+// An event-loop boundary: a dialog's callback may throw, and that must not
+// take the loop down; the failure is logged.
 void publicDialogRun(const char* what, const std::function<void()>& callback) {
   if (!callback) return;
   try {

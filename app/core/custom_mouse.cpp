@@ -1,7 +1,5 @@
 #include "app/core/custom_mouse.h"
 
-#include "platform/cursor/image_cursor.h"
-
 #include <QGuiApplication>
 #include <optional>
 
@@ -30,19 +28,19 @@ const std::array<CustomCursorSpec, 6>& customCursorSpecs() {
   return specs;
 }
 
-bool intCustomMouse(QString* error) {
+platform::Result<void, platform::CursorFailure> intCustomMouse() {
   const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  return intCustomMouse(app ? app->devicePixelRatio() : 1.0, error);
+  return intCustomMouse(app ? app->devicePixelRatio() : 1.0);
 }
 
-bool intCustomMouse(double devicePixelRatio, QString* error) {
+platform::Result<void, platform::CursorFailure> intCustomMouse(double devicePixelRatio) {
   const auto& specs = customCursorSpecs();
   for (size_t i = 0; i < specs.size(); ++i) {
-    std::optional<QCursor> cursor = platform::imageCursor(specs[i].image, specs[i].hotSpot, devicePixelRatio, error);
-    if (!cursor) return false;
-    customMouseSlots()[i] = std::move(cursor);
+    platform::CursorResult cursor = platform::imageCursor(specs[i].image, specs[i].hotSpot, devicePixelRatio);
+    if (!cursor) return cursor.failure();
+    customMouseSlots()[i] = std::move(cursor).value();
   }
-  return true;
+  return {};
 }
 
 const QCursor& iconCursorLT() { return customMouseAt(0); }

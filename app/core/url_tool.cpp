@@ -13,14 +13,17 @@ QString WebUrl::privacyPolicy(const QString& langCode) {
   return AppSettings::instance().agreementBaseUrl() + QStringLiteral("PrivacyPolicy_") + langCode + QStringLiteral(".html");
 }
 
-bool UrlTool::openURL(const QString& address, QString* error) {
+QString UrlTool::failureText(const platform::Failure<UrlFailure>& failure) {
+  return QStringLiteral("Could not launch ") + failure.arg(0);
+}
+
+platform::Result<void, UrlTool::UrlFailure> UrlTool::openURL(const QString& address) {
   const QUrl url(address);
   const QString scheme = url.scheme();
   // Addresses can come from outside (cloud replies); only web pages open.
   const bool web = url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-  if (web && QDesktopServices::openUrl(url)) return true;
-  if (error) *error = QStringLiteral("Could not launch ") + address;
-  return false;
+  if (web && QDesktopServices::openUrl(url)) return {};
+  return platform::failure(UrlFailure::notLaunched, {address});
 }
 
 void UrlTool::openExplorer(const QString& path) {

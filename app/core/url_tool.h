@@ -1,6 +1,8 @@
 #pragma once
 // Web addresses of the agreement pages, opening addresses in the browser and
 // folders in the file manager.
+#include "platform/failure/result.h"
+
 #include <QString>
 
 namespace WebUrl {
@@ -9,10 +11,14 @@ QString privacyPolicy(const QString& langCode);
 }  // namespace WebUrl
 
 namespace UrlTool {
+// notLaunched: the address.
+enum class UrlFailure { notLaunched };
+// In English: "Could not launch " + address.
+QString failureText(const platform::Failure<UrlFailure>& failure);
+
 // Opens an http or https address with the system's handler. Any other
-// address is refused. On failure gives false and, when asked, the message
-// "Could not launch " + address.
-bool openURL(const QString& address, QString* error = nullptr);
+// address is refused (notLaunched, as when the handler fails).
+platform::Result<void, UrlFailure> openURL(const QString& address);
 // Shows the folder in the desktop's file manager; the outcome is not
 // reported.
 void openExplorer(const QString& path);

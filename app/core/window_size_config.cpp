@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <stdexcept>
 
 WindowSizeLimits windowSizeLimits(const QSizeF& availableArea) {
   WindowSizeLimits limits;
@@ -14,16 +15,21 @@ WindowSizeLimits windowSizeLimits(const QSizeF& availableArea) {
   return limits;
 }
 
-bool windowSizeConfig(QString* error) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) {
-    if (error) *error = QStringLiteral("no display to measure");
-    return false;
+QString failureText(const platform::Failure<WindowSizeFailure>& failure) {
+  switch (failure.kind) {
+    case WindowSizeFailure::noDisplay:
+      return QStringLiteral("no display to measure");
   }
+  throw std::logic_error("unknown window size failure");
+}
+
+platform::Result<void, WindowSizeFailure> windowSizeConfig() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return platform::failure(WindowSizeFailure::noDisplay);
   screenIns().displaySize();
   const WindowSizeLimits limits = windowSizeLimits(screen->availableGeometry().size());
   platform::setWindowSize(limits.size);
   platform::setWindowMinSize(limits.minimum);
   platform::setWindowMaxSize(limits.maximum);
-  return true;
+  return {};
 }

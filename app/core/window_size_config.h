@@ -1,6 +1,8 @@
 #pragma once
 // The window's starting size and size limits, from the screen measured once
 // at start-up: it opens at its minimum size and may grow to its maximum.
+#include "platform/failure/result.h"
+
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -15,7 +17,11 @@ struct WindowSizeLimits {
 // (and so the starting size) never exceeds `availableArea` when it is given.
 WindowSizeLimits windowSizeLimits(const QSizeF& availableArea);
 
+enum class WindowSizeFailure { noDisplay };
+// In English, for the start-up report.
+QString failureText(const platform::Failure<WindowSizeFailure>& failure);
+
 // Measures the primary display, then asks the window-size service for the
-// size, the minimum and the maximum, in that order. False with `error` when
-// there is no display to measure.
-bool windowSizeConfig(QString* error = nullptr);
+// size, the minimum and the maximum, in that order; noDisplay when there is
+// no display to measure.
+platform::Result<void, WindowSizeFailure> windowSizeConfig();

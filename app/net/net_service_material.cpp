@@ -73,7 +73,8 @@ QCoro::Task<bool> collectMaterial(NetService& net, qint64 materialId) {
       const auto data = body.find("data");
       return data != body.end() && data->is_boolean() && data->get<bool>();
     });
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("collectMaterial ") + QString::fromUtf8(e.what()));
     co_return false;
   }
 }

@@ -62,22 +62,21 @@ void appEntryLaterStart(const QStringList& arguments) {
 QCoro::Task<bool> appEntrySingleInstance() {
   const QString id = kIsVellumo ? QStringLiteral("vellumoOneEXE") : QStringLiteral("zantroOneEXE");
   auto guard = std::make_unique<platform::SingleInstance>(id, QString());
-  QString error;
-  switch (guard->claim(appEntryRun().arguments, &error)) {
-    case platform::SingleInstance::Result::primary: {
+  const platform::SingleInstance::ClaimResult claimed = guard->claim(appEntryRun().arguments);
+  if (!claimed) throw StartupError(failureText(claimed.failure()));
+  switch (*claimed) {
+    case platform::SingleInstance::Claim::primary: {
       // The application object keeps it, listening for the whole run.
       platform::SingleInstance* kept = guard.release();
       kept->setParent(QCoreApplication::instance());
       QObject::connect(kept, &platform::SingleInstance::argumentsReceived, kept, &appEntryLaterStart);
       co_return true;
     }
-    case platform::SingleInstance::Result::handedOver:
-      appEntryRun().exitCodeWithoutView = 0;
-      co_return false;
-    case platform::SingleInstance::Result::failed:
+    case platform::SingleInstance::Claim::handedOver:
       break;
   }
-  throw StartupError(error);
+  appEntryRun().exitCodeWithoutView = 0;
+  co_return false;
 }
 
 QCoro::Task<bool> appEntryPackageVersion() {
@@ -86,8 +85,7 @@ QCoro::Task<bool> appEntryPackageVersion() {
 }
 
 QCoro::Task<bool> appEntryCursors() {
-  QString error;
-  if (!intCustomMouse(&error)) throw StartupError(error);
+  if (const auto made = intCustomMouse(); !made) throw StartupError(failureText(made.failure()));
   co_return true;
 }
 
@@ -109,8 +107,7 @@ QCoro::Task<bool> appEntryFolders() {
 }
 
 QCoro::Task<bool> appEntryWindow() {
-  QString error;
-  if (!windowSizeConfig(&error)) throw StartupError(error);
+  if (const auto sized = windowSizeConfig(); !sized) throw StartupError(failureText(sized.failure()));
   co_return true;
 }
 

@@ -82,7 +82,12 @@ print::PrintPanelServices PrintServices::panelServices() {
   // The panel's own queue list, asked for now and dropped with the panel.
   print::PrinterList::Query query = parts_.query;
   if (!query)
-    query = [](QString* error) { return platform::CupsPrinting::listPrinters(error, print::printServerLimits()); };
+    query = [](QString* error) -> std::optional<QList<platform::PrinterEntry>> {
+      auto list = platform::CupsPrinting::listPrinters(print::printServerLimits());
+      if (list) return std::move(list).value();
+      if (error) *error = failureText(list.failure());
+      return std::nullopt;
+    };
   services.printers = new print::PrinterList(kesto_, std::move(query));
   services.ownPrinters = true;
   services.models = printerInfo_;

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace platform {
 
@@ -17,13 +18,18 @@ ScaledCursorImage scaleCursorImage(const QImage& image, QPoint hotSpot, double d
   return out;
 }
 
-std::optional<QCursor> imageCursor(const QString& path, QPoint hotSpot, double devicePixelRatio, QString* error) {
+QString failureText(const Failure<CursorFailure>& failure) {
+  switch (failure.kind) {
+    case CursorFailure::unreadableImage:
+      return QStringLiteral("cannot read the cursor image %1: %2").arg(failure.arg(0), failure.arg(1));
+  }
+  throw std::logic_error("unknown cursor failure");
+}
+
+CursorResult imageCursor(const QString& path, QPoint hotSpot, double devicePixelRatio) {
   QImageReader reader(path);
   const QImage image = reader.read();
-  if (image.isNull()) {
-    if (error) *error = QStringLiteral("cannot read the cursor image %1: %2").arg(path, reader.errorString());
-    return std::nullopt;
-  }
+  if (image.isNull()) return platform::failure(CursorFailure::unreadableImage, {path, reader.errorString()});
   const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
   const ScaledCursorImage scaled = scaleCursorImage(image, hotSpot, ratio);
   QPixmap pixmap = QPixmap::fromImage(scaled.image);

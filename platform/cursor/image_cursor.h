@@ -2,11 +2,12 @@
 // Mouse cursors made from images. The images are drawn for a device pixel
 // ratio of 3: the image and its hot spot are scaled by (ratio / 3) for the
 // screen at hand, the hot spot rounded to whole pixels.
+#include "platform/failure/result.h"
+
 #include <QCursor>
 #include <QImage>
 #include <QPoint>
 #include <QString>
-#include <optional>
 
 namespace platform {
 
@@ -19,9 +20,14 @@ struct ScaledCursorImage {
 
 ScaledCursorImage scaleCursorImage(const QImage& image, QPoint hotSpot, double devicePixelRatio);
 
-// The cursor for the image file; nullopt with `error` set when the file
-// cannot be read as an image.
-std::optional<QCursor> imageCursor(const QString& path, QPoint hotSpot, double devicePixelRatio,
-                                   QString* error = nullptr);
+// unreadableImage: the image's path, the reader's reason.
+enum class CursorFailure { unreadableImage };
+using CursorResult = Result<QCursor, CursorFailure>;
+// In English, for the log.
+QString failureText(const Failure<CursorFailure>& failure);
+
+// The cursor for the image file, or unreadableImage when the file cannot
+// be read as an image.
+CursorResult imageCursor(const QString& path, QPoint hotSpot, double devicePixelRatio);
 
 }  // namespace platform

@@ -393,8 +393,9 @@ std::optional<QByteArray> ImagePdfWriter::finish() {
   return s.toFile ? QByteArray() : std::move(s.bytes);
 }
 
-std::optional<QByteArray> imagesToPdf(const PdfPageFormat& format, const QList<QImage>& images, double dpi,
-                                      QString* error) {
+QString failureText(const Failure<PdfFailure>& failure) { return failure.arg(0); }
+
+Result<QByteArray, PdfFailure> imagesToPdf(const PdfPageFormat& format, const QList<QImage>& images, double dpi) {
   ImagePdfWriter writer;
   bool ok = writer.open(format);
   for (const QImage& image : images) {
@@ -402,8 +403,8 @@ std::optional<QByteArray> imagesToPdf(const PdfPageFormat& format, const QList<Q
     ok = writer.addPage(image, dpi);
   }
   std::optional<QByteArray> out = ok ? writer.finish() : std::nullopt;
-  if (!out && error) *error = writer.error();
-  return out;
+  if (!out) return platform::failure(PdfFailure::notWritten, {writer.error()});
+  return std::move(*out);
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 // on the page at the requested resolution goes in as it is; any other is
 // resampled to that size, so a document's size follows the label and the
 // printer, not the capture.
+#include "platform/failure/result.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -85,9 +87,14 @@ class ImagePdfWriter {
   std::unique_ptr<State> state_;
 };
 
-// One document with a page per picture, in order; nothing and `error` when
-// a picture is empty or the writer fails.
-std::optional<QByteArray> imagesToPdf(const PdfPageFormat& format, const QList<QImage>& images, double dpi,
-                                      QString* error = nullptr);
+// notWritten: the writer's reason (an empty picture, a page without area,
+// a failed write).
+enum class PdfFailure { notWritten };
+// In English: the writer's reason.
+QString failureText(const Failure<PdfFailure>& failure);
+
+// One document with a page per picture, in order, or notWritten when a
+// picture is empty or the writer fails.
+Result<QByteArray, PdfFailure> imagesToPdf(const PdfPageFormat& format, const QList<QImage>& images, double dpi);
 
 }  // namespace platform

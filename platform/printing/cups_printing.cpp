@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <sys/socket.h>
 
 namespace platform {
@@ -65,8 +66,7 @@ class ServerConnection {
     // Without the library there is no server to reach: the call fails as
     // one that cannot connect.
     if (!cupslib::api(&connectError_)) return;
-    http_ = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1,
-                               timeoutMs_, nullptr);
+    http_ = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1, timeoutMs_, nullptr);
     if (!http_) {
       connectError_ = text(lib().cupsLastErrorString());
       return;
@@ -88,21 +88,27 @@ class ServerConnection {
   // The server was cut short or never reached: its answer is not the cause.
   [[nodiscard]] bool interrupted() const { return !http_ || expired_ || canceled(); }
 
-  // Why the last request failed, in words for the user.
-  [[nodiscard]] QString failure() const {
-    if (canceled()) return QStringLiteral("The print was cancelled.");
-    if (expired_)
-      return QStringLiteral("The print service gave no proper answer within %1 s.").arg(timeoutMs_ / 1000.0, 0, 'g', 3);
-    if (!http_) return QStringLiteral("The print service cannot be reached (%1).").arg(connectError_);
+  // Why the last request failed.
+  [[nodiscard]] Failure<PrintServiceFailure> failure() const {
+    using F = PrintServiceFailure;
+    if (canceled()) return platform::failure(F::canceled);
+    if (expired_) return platform::failure(F::timedOut, {QStringLiteral("%1").arg(timeoutMs_ / 1000.0, 0, 'g', 3)});
+    if (!http_) return platform::failure(F::unreachable, {connectError_});
     // A transport fault leaves an internal status whose text says nothing
     // ("Success").
     if (lib().cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
       const int error = lib().httpError(http_);
-      if (error == 0 || error == EINVAL) return QStringLiteral("The print service sent an answer that cannot be read.");
-      return QStringLiteral("The connection to the print service broke off (%1).")
-          .arg(QString::fromLocal8Bit(std::strerror(error)));
+      if (error == 0 || error == EINVAL) return platform::failure(F::unreadableAnswer);
+      return platform::failure(F::connectionBroken, {QString::fromLocal8Bit(std::strerror(error))});
     }
-    return text(lib().cupsLastErrorString());
+    return refused(text(lib().cupsLastErrorString()));
+  }
+  // The server's own answer, unless the call was cut short.
+  [[nodiscard]] Failure<PrintServiceFailure> failureOr(Failure<PrintServiceFailure> answer) const {
+    return interrupted() ? failure() : std::move(answer);
+  }
+  static Failure<PrintServiceFailure> refused(const QString& why) {
+    return platform::failure(PrintServiceFailure::refused, {why});
   }
   void mark(PrintJobResult& result) const {
     result.timedOut = expired_;
@@ -135,16 +141,18 @@ class ServerConnection {
   QString connectError_;
 };
 
-// The queue as the server describes it; nullptr and `error` when it has
+// The queue as the server describes it (never nullptr), or why it has
 // none of that name or cannot be asked. The server is asked on the call's
 // own connection first: libcups's lookup of a name the server did not
 // confirm goes on to search on a default connection, which a silent
 // server would hold without a limit.
-cups_dest_t* findQueue(ServerConnection& c, const QString& printer, QString* error, int* status = nullptr) {
-  const auto fail = [&](const QString& why) -> cups_dest_t* {
-    if (error) *error = why;
+PrintServiceResult<cups_dest_t*> findQueue(ServerConnection& c, const QString& printer, int* status = nullptr) {
+  const auto fail = [&](Failure<PrintServiceFailure> why) -> PrintServiceResult<cups_dest_t*> {
     if (status) *status = lib().cupsLastError();
-    return nullptr;
+    return why;
+  };
+  const auto noSuchQueue = [&] {
+    return c.failureOr(platform::failure(PrintServiceFailure::noSuchQueue, {printer, text(lib().cupsLastErrorString())}));
   };
   if (!c.connected()) return fail(c.failure());
   const QByteArray name = printer.toUtf8();
@@ -158,11 +166,9 @@ cups_dest_t* findQueue(ServerConnection& c, const QString& printer, QString* err
   ipp_t* response = lib().cupsDoRequest(c.http(), request, "/");
   if (!response) return fail(c.failure());
   lib().ippDelete(response);
-  if (lib().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-    return fail(c.interrupted() ? c.failure()
-                                : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(lib().cupsLastErrorString())));
+  if (lib().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return fail(noSuchQueue());
   cups_dest_t* dest = lib().cupsGetNamedDest(c.http(), name.constData(), nullptr);
-  if (!dest) return fail(c.interrupted() ? c.failure() : QStringLiteral("No print queue named \"%1\": %2").arg(printer, text(lib().cupsLastErrorString())));
+  if (!dest) return fail(noSuchQueue());
   return dest;
 }
 
@@ -241,22 +247,17 @@ QMap<QString, QString> optionsOf(const cups_dest_t& dest) {
 
 }  // namespace
 
-std::optional<QList<PrinterEntry>> CupsPrinting::listPrinters(QString* error, const ServerLimits& limits) {
+PrintServiceResult<QList<PrinterEntry>> CupsPrinting::listPrinters(const ServerLimits& limits) {
   ServerConnection c(limits);
-  if (!c.connected()) {
-    if (error) *error = c.failure();
-    return std::nullopt;
-  }
+  if (!c.connected()) return c.failure();
   DestList list;
   list.count = lib().cupsGetDests2(c.http(), &list.dests);
   const ipp_status_t status = lib().cupsLastError();
   // No queue at all also reports "not found"; only a server that cannot be
   // reached is a failure.
   if (c.interrupted() ||
-      (list.count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND)) {
-    if (error) *error = c.failure();
-    return std::nullopt;
-  }
+      (list.count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND))
+    return c.failure();
   QList<PrinterEntry> out;
   out.reserve(list.count);
   for (int i = 0; i < list.count; ++i) {
@@ -280,7 +281,7 @@ std::optional<QList<PrinterEntry>> CupsPrinting::listPrinters(QString* error, co
 QMap<QString, QString> CupsPrinting::savedOptions(const QString& printer, const ServerLimits& limits) {
   ServerConnection c(limits);
   NamedDest named;
-  named.dest = findQueue(c, printer, nullptr);
+  named.dest = findQueue(c, printer).value_or(nullptr);
   return named.dest ? optionsOf(*named.dest) : QMap<QString, QString>{};
 }
 
@@ -289,19 +290,44 @@ QString CupsPrinting::customPageSize(const QSizeF& pageMm) {
   return QStringLiteral("Custom.%1x%2mm").arg(mm(pageMm.width()), mm(pageMm.height()));
 }
 
+QString failureText(const Failure<PrintServiceFailure>& failure) {
+  switch (failure.kind) {
+    case PrintServiceFailure::canceled:
+      return QStringLiteral("The print was cancelled.");
+    case PrintServiceFailure::timedOut:
+      return QStringLiteral("The print service gave no proper answer within %1 s.").arg(failure.arg(0));
+    case PrintServiceFailure::unreachable:
+      return QStringLiteral("The print service cannot be reached (%1).").arg(failure.arg(0));
+    case PrintServiceFailure::unreadableAnswer:
+      return QStringLiteral("The print service sent an answer that cannot be read.");
+    case PrintServiceFailure::connectionBroken:
+      return QStringLiteral("The connection to the print service broke off (%1).").arg(failure.arg(0));
+    case PrintServiceFailure::refused:
+      return failure.arg(0);
+    case PrintServiceFailure::noSuchQueue:
+      if (failure.args.size() < 2) return QStringLiteral("No print queue named \"%1\"").arg(failure.arg(0));
+      return QStringLiteral("No print queue named \"%1\": %2").arg(failure.arg(0), failure.arg(1));
+    case PrintServiceFailure::folderNotMade:
+      return QStringLiteral("Cannot create %1").arg(failure.arg(0));
+  }
+  throw std::logic_error("unknown print service failure");
+}
+
 PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
                                        const QSizeF& pageMm, const ServerLimits& limits) {
   PrintJobResult result;
   ServerConnection c(limits);
-  const auto failed = [&](const QString& why) {
-    result.error = c.interrupted() ? c.failure() : why;
+  const auto failed = [&](Failure<PrintServiceFailure> why) {
+    result.failure = c.failureOr(std::move(why));
+    result.error = failureText(*result.failure);
     c.mark(result);
     return result;
   };
   NamedDest named;
   const QByteArray printerName = printer.toUtf8();
-  named.dest = findQueue(c, printer, &result.error, &result.ippStatus);
-  if (!named.dest) return failed(result.error);
+  PrintServiceResult<cups_dest_t*> queue = findQueue(c, printer, &result.ippStatus);
+  if (!queue) return failed(queue.failure());
+  named.dest = *queue;
   QMap<QString, QString> options = optionsOf(*named.dest);
   if (!namesMedia(options) && pageMm.width() > 0 && pageMm.height() > 0)
     options.insert(QStringLiteral("PageSize"), customPageSize(pageMm));
@@ -318,7 +344,7 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
   if (!info.info) {
     freeOptions();
     result.ippStatus = lib().cupsLastError();
-    return failed(text(lib().cupsLastErrorString()));
+    return failed(ServerConnection::refused(text(lib().cupsLastErrorString())));
   }
   int jobId = 0;
   const QByteArray titleBytes = title.toUtf8();
@@ -330,7 +356,7 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
     result.serverBusy = !c.interrupted() && status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
                         why.contains(QLatin1String("Too many"), Qt::CaseInsensitive);
     freeOptions();
-    return failed(why);
+    return failed(ServerConnection::refused(why));
   }
   http_status_t http = lib().cupsStartDestDocument(c.http(), named.dest, info.info, jobId, titleBytes.constData(),
                                              CUPS_FORMAT_PDF, 0, nullptr, 1);
@@ -346,7 +372,7 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
     // bounded like the call but no longer cancellable.
     ServerConnection ending({.timeoutMs = limits.timeoutMs});
     if (ending.connected()) lib().cupsCancelJob2(ending.http(), printerName.constData(), jobId, 0);
-    return failed(why);
+    return failed(ServerConnection::refused(why));
   }
   c.mark(result);
   result.ok = true;
@@ -375,18 +401,16 @@ PrintJobState CupsPrinting::jobState(const QString& printer, int jobId, const Se
   return state;
 }
 
-std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QString& printer, QString* error,
-                                                                       const ServerLimits& limits) {
+PrintServiceResult<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QString& printer,
+                                                                           const ServerLimits& limits) {
   ServerConnection c(limits);
+  PrintServiceResult<cups_dest_t*> queue = findQueue(c, printer);
+  if (!queue) return queue.failure();
   NamedDest named;
-  named.dest = findQueue(c, printer, error);
-  if (!named.dest) return std::nullopt;
+  named.dest = *queue;
   DestInfo info;
   info.info = lib().cupsCopyDestInfo(c.http(), named.dest);
-  if (!info.info) {
-    if (error) *error = c.failure();
-    return std::nullopt;
-  }
+  if (!info.info) return c.failure();
   const QMap<QString, QString> saved = optionsOf(*named.dest);
   QList<PrinterOptionChoice> out;
   for (const QString& name : kDialogOptions) {
@@ -410,32 +434,24 @@ std::optional<QList<PrinterOptionChoice>> CupsPrinting::optionChoices(const QStr
   return out;
 }
 
-bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error,
-                               const ServerLimits& limits) {
+PrintServiceResult<void> CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QString>& options,
+                                                   const ServerLimits& limits) {
   // libcups writes the user's choices into ~/.cups/lpoptions; the folder
   // may not exist yet.
   const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
   if (!home.isEmpty() && !QFileInfo::exists(home + QStringLiteral("/.cups"))) {
     if (!QDir(home).mkdir(QStringLiteral(".cups")) ||
         !QFile::setPermissions(home + QStringLiteral("/.cups"),
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-      if (error) *error = QStringLiteral("Cannot create %1/.cups").arg(home);
-      return false;
-    }
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+      return platform::failure(PrintServiceFailure::folderNotMade, {home + QStringLiteral("/.cups")});
   }
   ServerConnection c(limits);
-  if (!c.connected()) {
-    if (error) *error = c.failure();
-    return false;
-  }
+  if (!c.connected()) return c.failure();
   DestList list;
   list.count = lib().cupsGetDests2(c.http(), &list.dests);
   const QByteArray name = printer.toUtf8();
   cups_dest_t* dest = lib().cupsGetDest(name.constData(), nullptr, list.count, list.dests);
-  if (!dest) {
-    if (error) *error = c.interrupted() ? c.failure() : QStringLiteral("No print queue named \"%1\"").arg(printer);
-    return false;
-  }
+  if (!dest) return c.failureOr(platform::failure(PrintServiceFailure::noSuchQueue, {printer}));
   for (auto it = options.cbegin(); it != options.cend(); ++it) {
     const QByteArray key = it.key().toUtf8();
     QByteArray value = it.value().toUtf8();
@@ -448,11 +464,8 @@ bool CupsPrinting::saveOptions(const QString& printer, const QMap<QString, QStri
     }
     dest->num_options = lib().cupsAddOption(key.constData(), value.constData(), dest->num_options, &dest->options);
   }
-  if (lib().cupsSetDests2(c.http(), list.count, list.dests) != 0) {
-    if (error) *error = c.failure();
-    return false;
-  }
-  return true;
+  if (lib().cupsSetDests2(c.http(), list.count, list.dests) != 0) return c.failure();
+  return {};
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 // answering ends the call after its time limit and a cancel ends it at
 // once. The server is the one libcups finds for the calling thread
 // (CUPS_SERVER, client.conf, the local default).
+#include "platform/failure/result.h"
+
 #include <QList>
 #include <QMap>
 #include <QSizeF>
@@ -38,11 +40,28 @@ struct PrinterEntry {
   bool operator==(const PrinterEntry&) const = default;
 };
 
+// Why a call to the print server failed; the arguments each kind takes.
+enum class PrintServiceFailure {
+  canceled,          // the caller's cancel ended the wait
+  timedOut,          // the limit in seconds
+  unreachable,       // libcups's reason
+  unreadableAnswer,  // a transport fault without a system error
+  connectionBroken,  // the system's reason
+  refused,           // the server's own text
+  noSuchQueue,       // the queue's name, then the server's text when it gave one
+  folderNotMade,     // the folder for the user's saved options
+};
+template <class T>
+using PrintServiceResult = Result<T, PrintServiceFailure>;
+// In English, as the print panel shows it until it has a text of its own.
+QString failureText(const Failure<PrintServiceFailure>& failure);
+
 struct PrintJobResult {
   bool ok = false;
   int jobId = 0;
   int ippStatus = 0;
-  QString error;
+  std::optional<Failure<PrintServiceFailure>> failure;  // set when not ok
+  QString error;                                        // its failureText
   // The server holds as many active jobs as it allows ("Too many active
   // jobs."): not a failure of the job, a signal to wait and send it again.
   bool serverBusy = false;
@@ -64,9 +83,9 @@ struct PrinterOptionChoice {
 
 class CupsPrinting {
  public:
-  // The queues in the server's order; nullopt and `error` when the server
-  // cannot be asked (a server without queues gives an empty list).
-  static std::optional<QList<PrinterEntry>> listPrinters(QString* error = nullptr, const ServerLimits& limits = {});
+  // The queues in the server's order, or why the server cannot be asked (a
+  // server without queues gives an empty list).
+  static PrintServiceResult<QList<PrinterEntry>> listPrinters(const ServerLimits& limits = {});
 
   // The options saved for the queue (lpoptions of the user, then of the
   // system), without the queue's own read-only attributes.
@@ -85,13 +104,13 @@ class CupsPrinting {
 
   // The options the settings dialog offers for the queue: those of
   // `kDialogOptions` for which the server lists supported values.
-  static std::optional<QList<PrinterOptionChoice>> optionChoices(const QString& printer, QString* error = nullptr,
-                                                                  const ServerLimits& limits = {});
+  static PrintServiceResult<QList<PrinterOptionChoice>> optionChoices(const QString& printer,
+                                                                      const ServerLimits& limits = {});
   // Stores `options` as the queue's saved defaults for the user (other
   // saved options of the queue stay). The user's folder for them is made
-  // first. False and `error` when nothing could be written.
-  static bool saveOptions(const QString& printer, const QMap<QString, QString>& options, QString* error = nullptr,
-                          const ServerLimits& limits = {});
+  // first. A failure when nothing could be written.
+  static PrintServiceResult<void> saveOptions(const QString& printer, const QMap<QString, QString>& options,
+                                              const ServerLimits& limits = {});
 
   // "PageSize=Custom.WxHmm" text for a page size (two decimals at most).
   static QString customPageSize(const QSizeF& pageMm);

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -120,42 +121,56 @@ std::optional<QStringList> SingleInstance::decodeArguments(const QByteArray& byt
   return arguments;
 }
 
-SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QString* error) {
-  QString why;
-  if (isPrimary()) return Result::primary;
-  if (directory_.isEmpty()) {
-    if (error) *error = QStringLiteral("the user has no runtime folder");
-    return Result::failed;
+QString failureText(const Failure<InstanceFailure>& failure) {
+  switch (failure.kind) {
+    case InstanceFailure::noRuntimeFolder:
+      return QStringLiteral("the user has no runtime folder");
+    case InstanceFailure::folderNotMade:
+      return QStringLiteral("cannot create the folder %1").arg(failure.arg(0));
+    case InstanceFailure::folderOfOtherUser:
+      return QStringLiteral("the folder %1 belongs to another user").arg(failure.arg(0));
+    case InstanceFailure::folderOpenToOthers:
+      return QStringLiteral("the folder %1 can be changed by other users").arg(failure.arg(0));
+    case InstanceFailure::lockNotTaken:
+      return QStringLiteral("cannot take the lock %1: %2").arg(failure.arg(0), failure.arg(1));
+    case InstanceFailure::unreachable:
+      return QStringLiteral("cannot reach the running instance: %1").arg(failure.arg(0));
+    case InstanceFailure::notHandedOver:
+      return QStringLiteral("cannot hand the arguments over: %1").arg(failure.arg(0));
+    case InstanceFailure::noAnswer:
+      return QStringLiteral("the running instance does not answer");
+    case InstanceFailure::handOverTimedOut:
+      return QStringLiteral("the running instance did not take the arguments within %1 s "
+                            "(the running instance closed the connection unanswered)")
+          .arg(failure.arg(0));
+    case InstanceFailure::notListening:
+      return QStringLiteral("cannot listen on %1: %2").arg(failure.arg(0), failure.arg(1));
   }
-  if (!QDir().mkpath(directory_)) {
-    if (error) *error = QStringLiteral("cannot create the folder %1").arg(directory_);
-    return Result::failed;
-  }
+  throw std::logic_error("unknown single instance failure");
+}
+
+SingleInstance::ClaimResult SingleInstance::claim(const QStringList& arguments) {
+  using F = InstanceFailure;
+  if (isPrimary()) return Claim::primary;
+  if (directory_.isEmpty()) return platform::failure(F::noRuntimeFolder);
+  if (!QDir().mkpath(directory_)) return platform::failure(F::folderNotMade, {directory_});
   // The socket and the lock decide who runs: only a folder that this user
   // owns and nobody else can write will do.
   const QFileInfo folder(directory_);
-  if (folder.ownerId() != ::geteuid()) {
-    if (error) *error = QStringLiteral("the folder %1 belongs to another user").arg(directory_);
-    return Result::failed;
-  }
+  if (folder.ownerId() != ::geteuid()) return platform::failure(F::folderOfOtherUser, {directory_});
   if (folder.permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
     if (directory_ == defaultDirectory(id_) && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
       QFile::setPermissions(directory_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    if (QFileInfo(directory_).permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
-      if (error) *error = QStringLiteral("the folder %1 can be changed by other users").arg(directory_);
-      return Result::failed;
-    }
+    if (QFileInfo(directory_).permissions() & (QFile::WriteGroup | QFile::WriteOther))
+      return platform::failure(F::folderOpenToOthers, {directory_});
   }
   QLockFile lock(lockPath());
   if (!lock.tryLock(kSingleInstanceLockWaitMs)) {
-    if (error) {
-      const QString reason = lock.error() == QLockFile::LockFailedError ? QStringLiteral("another start holds it")
-                             : lock.error() == QLockFile::PermissionError ? QStringLiteral("no permission")
-                                                                          : QStringLiteral("unknown error");
-      *error = QStringLiteral("cannot take the lock %1: %2").arg(lockPath(), reason);
-    }
-    return Result::failed;
+    const QString reason = lock.error() == QLockFile::LockFailedError ? QStringLiteral("another start holds it")
+                           : lock.error() == QLockFile::PermissionError ? QStringLiteral("no permission")
+                                                                        : QStringLiteral("unknown error");
+    return platform::failure(F::lockNotTaken, {lockPath(), reason});
   }
   // Connect first: a live instance answers, whatever file sits there. One
   // that drops the message unanswered is busy: its held connections end
@@ -163,47 +178,34 @@ SingleInstance::Result SingleInstance::claim(const QStringList& arguments, QStri
   QElapsedTimer clock;
   clock.start();
   for (;;) {
-    const HandOver outcome = handOver(arguments, &why);
-    if (outcome == HandOver::taken) return Result::handedOver;
-    if (outcome == HandOver::broken) {
-      if (error) *error = why;
-      return Result::failed;
-    }
-    if (outcome == HandOver::nobody) break;
-    if (clock.elapsed() + kSingleInstanceRetryPauseMs > handOverMs_) {
-      if (error)
-        *error = QStringLiteral("the running instance did not take the arguments within %1 s (%2)")
-                     .arg(handOverMs_ / 1000.0)
-                     .arg(why);
-      return Result::failed;
-    }
+    const Result<HandOver, InstanceFailure> outcome = handOver(arguments);
+    if (!outcome) return outcome.failure();
+    if (*outcome == HandOver::taken) return Claim::handedOver;
+    if (*outcome == HandOver::nobody) break;
+    if (clock.elapsed() + kSingleInstanceRetryPauseMs > handOverMs_)
+      return platform::failure(F::handOverTimedOut, {QStringLiteral("%1").arg(handOverMs_ / 1000.0)});
     QThread::msleep(kSingleInstanceRetryPauseMs);
   }
-  if (!listen(&why)) {
-    if (error) *error = why;
-    return Result::failed;
-  }
-  return Result::primary;
+  if (const Result<void, InstanceFailure> listening = listen(); !listening) return listening.failure();
+  return Claim::primary;
 }
 
 // taken: the running instance answered that it has the arguments. nobody:
 // nobody listens. dropped: one listens but closed without an answer (busy).
-// broken: the exchange failed otherwise; `error` says how.
-SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, QString* error) {
+// A failure: the exchange failed otherwise.
+Result<SingleInstance::HandOver, InstanceFailure> SingleInstance::handOver(const QStringList& arguments) {
   QLocalSocket socket;
   socket.connectToServer(socketPath());
   if (!socket.waitForConnected(kSingleInstanceConnectMs)) {
     const auto e = socket.error();
     if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError) return HandOver::nobody;
-    *error = QStringLiteral("cannot reach the running instance: %1").arg(socket.errorString());
-    return HandOver::broken;
+    return platform::failure(InstanceFailure::unreachable, {socket.errorString()});
   }
   socket.write(encodeArguments(arguments));
   while (socket.bytesToWrite() > 0) {
     if (!socket.waitForBytesWritten(kSingleInstanceWriteMs)) {
       if (socket.state() == QLocalSocket::UnconnectedState) break;  // dropped while sending
-      *error = QStringLiteral("cannot hand the arguments over: %1").arg(socket.errorString());
-      return HandOver::broken;
+      return platform::failure(InstanceFailure::notHandedOver, {socket.errorString()});
     }
   }
   // The answer comes once the whole message is read; a drop comes as the end
@@ -222,26 +224,23 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, 
   if (socket.state() == QLocalSocket::ConnectedState) {
     // It may still read the message later: sending it again could deliver
     // it twice, so this start reports the failure instead.
-    *error = QStringLiteral("the running instance does not answer");
-    return HandOver::broken;
+    return platform::failure(InstanceFailure::noAnswer);
   }
-  *error = QStringLiteral("the running instance closed the connection unanswered");
   return HandOver::dropped;
 }
 
-bool SingleInstance::listen(QString* error) {
+Result<void, InstanceFailure> SingleInstance::listen() {
   auto server = std::make_unique<QLocalServer>();
   server->setSocketOptions(QLocalServer::UserAccessOption);
   // Nobody answered on the name: whatever file is left there is stale.
   QLocalServer::removeServer(socketPath());
   if (!server->listen(socketPath())) {
-    *error = QStringLiteral("cannot listen on %1: %2").arg(socketPath(), server->errorString());
-    return false;
+    return platform::failure(InstanceFailure::notListening, {socketPath(), server->errorString()});
   }
   server_ = server.release();
   server_->setParent(this);
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPending);
-  return true;
+  return {};
 }
 
 void SingleInstance::acceptPending() {

@@ -5,6 +5,8 @@
 // busy) and ends. The decision is taken under a lock file so that starts racing
 // each other cannot both listen: with socket options set, a second listen()
 // would silently take over a live name.
+#include "platform/failure/result.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,10 +17,27 @@ class QWidget;
 
 namespace platform {
 
+// Why a start could neither run nor hand over; the arguments each kind takes.
+enum class InstanceFailure {
+  noRuntimeFolder,
+  folderNotMade,       // the folder
+  folderOfOtherUser,   // the folder
+  folderOpenToOthers,  // the folder
+  lockNotTaken,        // the lock file, the reason
+  unreachable,         // the socket's reason
+  notHandedOver,       // the socket's reason
+  noAnswer,            // the running instance holds the message unanswered
+  handOverTimedOut,    // the limit in seconds
+  notListening,        // the socket's path, the server's reason
+};
+// In English, for the start-up report.
+QString failureText(const Failure<InstanceFailure>& failure);
+
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
-  enum class Result { primary, handedOver, failed };
+  enum class Claim { primary, handedOver };
+  using ClaimResult = Result<Claim, InstanceFailure>;
 
   // The socket and lock file live in `directory`; empty means the user's
   // runtime folder (XDG_RUNTIME_DIR, private to the user) or, without one, a
@@ -31,8 +50,8 @@ class SingleInstance : public QObject {
   QString lockPath() const;
 
   // Hands `arguments` to the instance that holds the id, or becomes that
-  // instance. On `failed`, `error` says why.
-  Result claim(const QStringList& arguments, QString* error = nullptr);
+  // instance, or says why it could do neither.
+  ClaimResult claim(const QStringList& arguments);
   bool isPrimary() const { return server_ != nullptr; }
 
   // The wire form of an argument list: a magic word, the payload length and
@@ -66,9 +85,9 @@ class SingleInstance : public QObject {
   void argumentsReceived(const QStringList& arguments);
 
  private:
-  enum class HandOver { taken, nobody, dropped, broken };
-  HandOver handOver(const QStringList& arguments, QString* error);
-  bool listen(QString* error);
+  enum class HandOver { taken, nobody, dropped };
+  Result<HandOver, InstanceFailure> handOver(const QStringList& arguments);
+  Result<void, InstanceFailure> listen();
   void acceptPending();
 
   QString id_;

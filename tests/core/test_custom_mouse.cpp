@@ -37,8 +37,8 @@ class CustomMouseTest : public QObject {
 
   void assetsMakeSixCursors() {
     QCOMPARE(iconCursorLT().shape(), Qt::ArrowCursor);
-    QString error;
-    QVERIFY2(intCustomMouse(1.0, &error), qPrintable(error));
+    const auto made = intCustomMouse(1.0);
+    QVERIFY2(made, qPrintable(made ? QString() : failureText(made.failure())));
     const QCursor* cursors[] = {&iconCursorLT(), &iconCursorLB(), &iconCursorRT(),
                                 &iconCursorRB(), &iconCursorVertical(), &iconCursorHorizontal()};
     const auto& specs = customCursorSpecs();
@@ -62,7 +62,7 @@ class CustomMouseTest : public QObject {
   }
 
   void pixmapCarriesTheScreenRatio() {
-    const std::optional<QCursor> cursor =
+    const platform::CursorResult cursor =
         platform::imageCursor(customCursorSpecs()[4].image, customCursorSpecs()[4].hotSpot, 2.0);
     QVERIFY(cursor);
     QCOMPARE(cursor->pixmap().devicePixelRatio(), 2.0);
@@ -72,10 +72,12 @@ class CustomMouseTest : public QObject {
   }
 
   void missingImageIsNamed() {
-    QString error;
-    const std::optional<QCursor> cursor =
-        platform::imageCursor(QStringLiteral(":/assets/icons/no_such_cursor.png"), {1, 1}, 1.0, &error);
+    const platform::CursorResult cursor =
+        platform::imageCursor(QStringLiteral(":/assets/icons/no_such_cursor.png"), {1, 1}, 1.0);
     QVERIFY(!cursor);
+    QCOMPARE(cursor.kind(), platform::CursorFailure::unreadableImage);
+    QCOMPARE(cursor.failure().arg(0), QStringLiteral(":/assets/icons/no_such_cursor.png"));
+    const QString error = failureText(cursor.failure());
     QVERIFY2(error.contains(QStringLiteral("no_such_cursor.png")), qPrintable(error));
   }
 };

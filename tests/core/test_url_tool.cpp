@@ -40,12 +40,10 @@ class UrlToolTest : public QObject {
   }
 
   void opensWebAddresses() {
-    QString error;
-    QVERIFY(UrlTool::openURL(QStringLiteral("https://pages.test/a?b=c d"), &error));
+    QVERIFY(UrlTool::openURL(QStringLiteral("https://pages.test/a?b=c d")));
     QVERIFY(UrlTool::openURL(QStringLiteral("http://127.0.0.1:8080/")));
     QCOMPARE(catcher.opened.size(), 2);
     QCOMPARE(catcher.opened[0].host(), QStringLiteral("pages.test"));
-    QVERIFY(error.isEmpty());
   }
 
   void refusesEverythingElse_data() {
@@ -61,9 +59,10 @@ class UrlToolTest : public QObject {
   }
   void refusesEverythingElse() {
     QFETCH(QString, address);
-    QString error;
-    QVERIFY(!UrlTool::openURL(address, &error));
-    QCOMPARE(error, QStringLiteral("Could not launch ") + address);
+    const auto opened = UrlTool::openURL(address);
+    QVERIFY(!opened);
+    QCOMPARE(opened.kind(), UrlTool::UrlFailure::notLaunched);
+    QCOMPARE(UrlTool::failureText(opened.failure()), QStringLiteral("Could not launch ") + address);
     QVERIFY(catcher.opened.isEmpty());
   }
 

@@ -61,8 +61,7 @@ class WindowSizeConfigTest : public QObject {
   // The entry asks before the host window has registered its services.
   void requestsWaitForTheHostWindow() {
     screenIns().resetForTesting(1);
-    QString error;
-    QVERIFY(windowSizeConfig(&error));
+    QVERIFY(windowSizeConfig());
     const QSizeF available = QGuiApplication::primaryScreen()->availableGeometry().size();
     const WindowSizeLimits expected = windowSizeLimits(available);
     const platform::WindowSizeRequests pending = platform::pendingWindowSizeRequests();

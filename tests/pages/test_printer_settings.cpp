@@ -132,9 +132,8 @@ class PrinterSettingsTest : public QObject {
   // Cancel writes nothing (the file byte for byte as before); OK stores the
   // changed choice for the queue and the next job carries it.
   void dialogStoresOnlyOnOk() {
-    QString error;
-    const auto choices = platform::CupsPrinting::optionChoices("zset", &error);
-    QVERIFY2(choices, qPrintable(error));
+    const auto choices = platform::CupsPrinting::optionChoices("zset");
+    QVERIFY2(choices, qPrintable(choices ? QString() : platform::failureText(choices.failure())));
     const QString file = cupsd_.userOptionsFile();
     const QByteArray before = fileBytesOrNone(file);
     {

@@ -51,9 +51,8 @@ class CupsPrintingTest : public QObject {
   }
 
   void listsTheQueues() {
-    QString error;
-    const auto printers = platform::CupsPrinting::listPrinters(&error);
-    QVERIFY2(printers, qPrintable(error));
+    const auto printers = platform::CupsPrinting::listPrinters();
+    QVERIFY2(printers, qPrintable(printers ? QString() : failureText(printers.failure())));
     QStringList names;
     for (const auto& p : *printers) names << p.name;
     QCOMPARE(names, (QStringList{"zclosed", "zlab", "zoptions"}));
@@ -102,11 +101,9 @@ class CupsPrintingTest : public QObject {
   void savedOptionsApply() {
     const QString optionsFile = cupsd_.userOptionsFile();
     QVERIFY(!QFile::exists(optionsFile));
-    QString error;
-    QVERIFY2(platform::CupsPrinting::saveOptions("zoptions", {{"media", "na_index-4x6_4x6in"},
-                                                              {"orientation-requested", "landscape"}},
-                                                 &error),
-             qPrintable(error));
+    const auto save = platform::CupsPrinting::saveOptions(
+        "zoptions", {{"media", "na_index-4x6_4x6in"}, {"orientation-requested", "landscape"}});
+    QVERIFY2(save, qPrintable(save ? QString() : failureText(save.failure())));
     const QByteArray saved = fileBytes(optionsFile);
     QVERIFY2(saved.contains("Dest zoptions") && saved.contains("media=na_index-4x6_4x6in"), saved.constData());
     QCOMPARE(platform::CupsPrinting::savedOptions("zoptions").value("media"), QStringLiteral("na_index-4x6_4x6in"));
@@ -127,16 +124,18 @@ class CupsPrintingTest : public QObject {
   }
 
   void optionChoicesOfARawQueue() {
-    QString error;
-    const auto choices = platform::CupsPrinting::optionChoices("zlab", &error);
-    QVERIFY2(choices, qPrintable(error));
+    const auto choices = platform::CupsPrinting::optionChoices("zlab");
+    QVERIFY2(choices, qPrintable(choices ? QString() : failureText(choices.failure())));
     const auto orientation = std::find_if(choices->begin(), choices->end(),
                                           [](const auto& c) { return c.name == "orientation-requested"; });
     QVERIFY(orientation != choices->end());
     QCOMPARE(orientation->values,
              (QStringList{"portrait", "landscape", "reverse-landscape", "reverse-portrait"}));
     for (const auto& c : *choices) QVERIFY(platform::CupsPrinting::kDialogOptions.contains(c.name));
-    QVERIFY(!platform::CupsPrinting::optionChoices("nowhere"));
+    const auto nowhere = platform::CupsPrinting::optionChoices("nowhere");
+    QVERIFY(!nowhere);
+    QCOMPARE(nowhere.kind(), platform::PrintServiceFailure::noSuchQueue);
+    QCOMPARE(nowhere.failure().arg(0), QStringLiteral("nowhere"));
   }
 
   void customPageSizeText_data() {
@@ -202,9 +201,8 @@ class CupsLimitsTest : public QObject {
     ztest::MutePrintServer::Scope scope(server.address());
 
     const auto listed = onOwnThread([] {
-      QString error;
-      const bool ok = platform::CupsPrinting::listPrinters(&error, kShort).has_value();
-      return std::pair{ok, error};
+      const auto list = platform::CupsPrinting::listPrinters(kShort);
+      return std::pair{list.ok(), list ? QString() : failureText(list.failure())};
     });
     QVERIFY(!listed.first);
     QVERIFY2(listed.second.startsWith(cause), qPrintable(listed.second));

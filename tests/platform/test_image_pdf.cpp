@@ -58,9 +58,8 @@ class ImagePdfTest : public QObject {
     const platform::PdfPageFormat format = pageMm.isValid()
                                                ? platform::PdfPageFormat::fromMm(pageMm.width(), pageMm.height())
                                                : platform::PdfPageFormat{pagePt.width(), pagePt.height()};
-    QString error;
-    const auto pdf = platform::imagesToPdf(format, {picture(image, Qt::white, true)}, dpi, &error);
-    QVERIFY2(pdf, qPrintable(error));
+    const auto pdf = platform::imagesToPdf(format, {picture(image, Qt::white, true)}, dpi);
+    QVERIFY2(pdf, qPrintable(pdf ? QString() : failureText(pdf.failure())));
     const QString file = ztest::writeBytes(dir_.path(), QString::fromLatin1(QTest::currentDataTag()) + ".pdf", *pdf);
     const ztest::PdfFacts facts = ztest::pdfFacts(file);
     QVERIFY(facts.ok);
@@ -117,11 +116,12 @@ class ImagePdfTest : public QObject {
     QFETCH(double, widthPt);
     QFETCH(QSize, image);
     QFETCH(double, dpi);
-    QString error;
     QImage img;
     if (image.isValid()) img = picture(image, Qt::white);
-    QVERIFY(!platform::imagesToPdf(platform::PdfPageFormat{widthPt, 100}, {img}, dpi, &error));
-    QVERIFY(!error.isEmpty());
+    const auto pdf = platform::imagesToPdf(platform::PdfPageFormat{widthPt, 100}, {img}, dpi);
+    QVERIFY(!pdf);
+    QCOMPARE(pdf.kind(), platform::PdfFailure::notWritten);
+    QVERIFY(!failureText(pdf.failure()).isEmpty());
   }
 
   // One opaque picture per page, no soft mask, with as few bits as its

@@ -19,16 +19,19 @@ class SingleInstanceTest : public QObject {
 
   // A later start claims on a thread of its own while this one's event loop
   // serves the running instance, as two processes would.
-  static platform::SingleInstance::Result claimBeside(platform::SingleInstance& later, const QStringList& arguments,
-                                                      QString* error = nullptr) {
-    QFuture<std::pair<platform::SingleInstance::Result, QString>> claimed = QtConcurrent::run([&later, arguments] {
-      QString why;
-      const auto result = later.claim(arguments, &why);
-      return std::pair{result, why};
-    });
+  static platform::SingleInstance::ClaimResult claimBeside(platform::SingleInstance& later,
+                                                           const QStringList& arguments) {
+    QFuture<platform::SingleInstance::ClaimResult> claimed =
+        QtConcurrent::run([&later, arguments] { return later.claim(arguments); });
     while (!claimed.isFinished()) QTest::qWait(10);
-    if (error) *error = claimed.result().second;
-    return claimed.result().first;
+    return claimed.result();
+  }
+
+  // What a claim came to, as one comparable text: a failure gives its text.
+  static QString outcome(const platform::SingleInstance::ClaimResult& claimed) {
+    if (!claimed) return failureText(claimed.failure());
+    return *claimed == platform::SingleInstance::Claim::primary ? QStringLiteral("primary")
+                                                                 : QStringLiteral("handedOver");
   }
 
   static void sendRaw(const QString& path, const QByteArray& bytes) {
@@ -86,7 +89,7 @@ class SingleInstanceTest : public QObject {
   void secondClaimHandsItsArgumentsToTheFirst() {
     QTemporaryDir dir;
     platform::SingleInstance first(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(first.claim({"first"}), platform::SingleInstance::Result::primary);
+    QCOMPARE(outcome(first.claim({"first"})), QStringLiteral("primary"));
     QVERIFY(first.isPrimary());
     QVERIFY(QFileInfo(first.socketPath()).exists());
     // Only the owner may reach the socket.
@@ -96,7 +99,7 @@ class SingleInstanceTest : public QObject {
     QSignalSpy received(&first, &platform::SingleInstance::argumentsReceived);
 
     platform::SingleInstance second(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(claimBeside(second, {"one", "two words"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(outcome(claimBeside(second, {"one", "two words"})), QStringLiteral("handedOver"));
     QVERIFY(!second.isPrimary());
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"one", "two words"}));
@@ -104,7 +107,7 @@ class SingleInstanceTest : public QObject {
     QVERIFY(!QFileInfo::exists(first.lockPath()));
 
     platform::SingleInstance third(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(claimBeside(third, {}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(outcome(claimBeside(third, {})), QStringLiteral("handedOver"));
     QTRY_COMPARE(received.count(), 2);
     QCOMPARE(received.at(1).at(0).toStringList(), QStringList());
   }
@@ -113,8 +116,8 @@ class SingleInstanceTest : public QObject {
     QTemporaryDir dir;
     platform::SingleInstance zantro(QStringLiteral("zantroOneEXE"), dir.path());
     platform::SingleInstance vellumo(QStringLiteral("vellumoOneEXE"), dir.path());
-    QCOMPARE(zantro.claim({}), platform::SingleInstance::Result::primary);
-    QCOMPARE(vellumo.claim({}), platform::SingleInstance::Result::primary);
+    QCOMPARE(outcome(zantro.claim({})), QStringLiteral("primary"));
+    QCOMPARE(outcome(vellumo.claim({})), QStringLiteral("primary"));
   }
 
   // A crashed instance leaves its socket file; nobody answers there.
@@ -131,22 +134,22 @@ class SingleInstanceTest : public QObject {
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.close();
     platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    QCOMPARE(outcome(guard.claim({})), QStringLiteral("primary"));
     QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(claimBeside(later, {"x"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(outcome(claimBeside(later, {"x"})), QStringLiteral("handedOver"));
     QTRY_COMPARE(received.count(), 1);
   }
 
   void garbageIsDroppedAndLaterStartsStillArrive() {
     QTemporaryDir dir;
     platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    QCOMPARE(outcome(guard.claim({})), QStringLiteral("primary"));
     QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
     sendRaw(guard.socketPath(), QByteArray("GET / HTTP/1.0\r\n\r\n"));
     sendRaw(guard.socketPath(), platform::SingleInstance::encodeArguments({"a"}).left(10));
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(claimBeside(later, {"good"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(outcome(claimBeside(later, {"good"})), QStringLiteral("handedOver"));
     QTRY_COMPARE(received.count(), 1);
     // Every connection, the garbage ones included, has been read and closed.
     QTRY_COMPARE(guard.openConnections(), 0);
@@ -161,7 +164,7 @@ class SingleInstanceTest : public QObject {
     QTemporaryDir dir;
     platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
     guard.setIdleMs(300);
-    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    QCOMPARE(outcome(guard.claim({})), QStringLiteral("primary"));
     const QByteArray partial = platform::SingleInstance::encodeArguments({QString(1000, u'x')}).left(100);
     std::vector<std::unique_ptr<QLocalSocket>> held;
     for (int i = 0; i < 3 * platform::SingleInstance::kMaxConnections; ++i) {
@@ -179,7 +182,7 @@ class SingleInstanceTest : public QObject {
     QTRY_COMPARE(guard.openConnections(), 0);
     QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(claimBeside(later, {"after"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(outcome(claimBeside(later, {"after"})), QStringLiteral("handedOver"));
     QTRY_COMPARE(received.count(), 1);
   }
 
@@ -198,7 +201,7 @@ class SingleInstanceTest : public QObject {
     QTemporaryDir dir;
     platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
     guard.setIdleMs(instanceIdleMs);
-    QCOMPARE(guard.claim({}), platform::SingleInstance::Result::primary);
+    QCOMPARE(outcome(guard.claim({})), QStringLiteral("primary"));
     QSignalSpy received(&guard, &platform::SingleInstance::argumentsReceived);
     const QByteArray partial = platform::SingleInstance::encodeArguments({QStringLiteral("held")}).left(6);
     std::vector<std::unique_ptr<QLocalSocket>> held;
@@ -213,23 +216,23 @@ class SingleInstanceTest : public QObject {
     QTRY_COMPARE(guard.openConnections(), platform::SingleInstance::kMaxConnections);
     platform::SingleInstance later(QStringLiteral("zantroOneEXE"), dir.path());
     later.setHandOverMs(4000);
-    QString error;
-    const auto result = claimBeside(later, {"late"}, &error);
+    const auto result = claimBeside(later, {"late"});
     if (handedOver) {
-      QCOMPARE(result, platform::SingleInstance::Result::handedOver);
+      QCOMPARE(outcome(result), QStringLiteral("handedOver"));
       QTRY_COMPARE(received.count(), 1);
       QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"late"}));
       return;
     }
-    QCOMPARE(result, platform::SingleInstance::Result::failed);
-    QVERIFY2(error.contains(QStringLiteral("did not take the arguments")), qPrintable(error));
+    QVERIFY(!result);
+    QCOMPARE(result.kind(), platform::InstanceFailure::handOverTimedOut);
+    QVERIFY2(outcome(result).contains(QStringLiteral("did not take the arguments")), qPrintable(outcome(result)));
     QTest::qWait(50);
     QCOMPARE(received.count(), 0);
     // Once the limit frees, a start gets through again.
     held.clear();
     QTRY_COMPARE(guard.openConnections(), 0);
     platform::SingleInstance next(QStringLiteral("zantroOneEXE"), dir.path());
-    QCOMPARE(claimBeside(next, {"next"}), platform::SingleInstance::Result::handedOver);
+    QCOMPARE(outcome(claimBeside(next, {"next"})), QStringLiteral("handedOver"));
     QTRY_COMPARE(received.count(), 1);
   }
 
@@ -253,9 +256,10 @@ class SingleInstanceTest : public QObject {
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::WriteOther | QFile::ExeOther | QFile::ReadOther));
     platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
-    QString error;
-    QCOMPARE(guard.claim({}, &error), platform::SingleInstance::Result::failed);
-    QVERIFY2(error.contains(QStringLiteral("can be changed by other users")), qPrintable(error));
+    const auto result = guard.claim({});
+    QVERIFY(!result);
+    QCOMPARE(result.kind(), platform::InstanceFailure::folderOpenToOthers);
+    QVERIFY2(outcome(result).contains(QStringLiteral("can be changed by other users")), qPrintable(outcome(result)));
     QVERIFY(!QFile::exists(guard.socketPath()));
   }
 
@@ -265,17 +269,17 @@ class SingleInstanceTest : public QObject {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString folder = platform::SingleInstance::defaultDirectory(QStringLiteral("zantroOneEXE"));
     QString socket;
-    platform::SingleInstance::Result result;
+    QString result;
     {
       platform::SingleInstance guard(QStringLiteral("zantroOneEXE"));
-      result = guard.claim({});
+      result = outcome(guard.claim({}));
       socket = guard.socketPath();
     }
     qputenv("XDG_RUNTIME_DIR", saved);
     QVERIFY(!cache.isEmpty());
     // Inside the user's own cache under the home, wherever the home lives.
     QVERIFY2(folder.startsWith(cache + u'/') && cache.startsWith(QDir::homePath() + u'/'), qPrintable(folder));
-    QCOMPARE(result, platform::SingleInstance::Result::primary);
+    QCOMPARE(result, QStringLiteral("primary"));
     QVERIFY(socket.startsWith(folder + u'/'));
     QCOMPARE(QFileInfo(folder).ownerId(), uint(::geteuid()));
     QVERIFY(!(QFileInfo(folder).permissions() & (QFile::WriteGroup | QFile::WriteOther)));
@@ -287,9 +291,10 @@ class SingleInstanceTest : public QObject {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.filePath(QStringLiteral("file/sub")));
-    QString error;
-    QCOMPARE(guard.claim({}, &error), platform::SingleInstance::Result::failed);
-    QVERIFY2(error.contains(QStringLiteral("file/sub")), qPrintable(error));
+    const auto result = guard.claim({});
+    QVERIFY(!result);
+    QCOMPARE(result.kind(), platform::InstanceFailure::folderNotMade);
+    QVERIFY2(outcome(result).contains(QStringLiteral("file/sub")), qPrintable(outcome(result)));
     QVERIFY(!guard.isPrimary());
   }
 

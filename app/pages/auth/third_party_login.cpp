@@ -25,7 +25,7 @@ using Json = nlohmann::ordered_json;
 // Named, not anonymous: coroutine frames of this file hold its types.
 namespace oauthdetail {
 UrlLauncher& oauthLauncher() {
-  static UrlLauncher launcher = [](const QString& address) { return UrlTool::openURL(address); };
+  static UrlLauncher launcher = [](const QString& address) { return UrlTool::openURL(address).ok(); };
   return launcher;
 }
 
@@ -116,7 +116,8 @@ QCoro::Task<QString> tokenWith(OAuthInfoModel model, LoopTask& pollTask, NetServ
 using namespace oauthdetail;
 
 void setAuthUrlLauncher(UrlLauncher launcher) {
-  oauthLauncher() = launcher ? std::move(launcher) : [](const QString& address) { return UrlTool::openURL(address); };
+  oauthLauncher() =
+      launcher ? std::move(launcher) : [](const QString& address) { return UrlTool::openURL(address).ok(); };
 }
 
 OAuthInfoModel amzOAuthModel() {

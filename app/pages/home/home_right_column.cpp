@@ -42,8 +42,7 @@ void homeOpenUrl(const HomeServices& services, const QString& address) {
     services.openUrl(address);
     return;
   }
-  QString error;
-  if (!UrlTool::openURL(address, &error)) llog().e(error);
+  if (const auto opened = UrlTool::openURL(address); !opened) llog().e(failureText(opened.failure()));
 }
 
 QCoro::Task<QString> getHelpCenterURL(const HomeServices& services) {

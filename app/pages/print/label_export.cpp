@@ -61,7 +61,10 @@ QImage captureForPdf(const render::LabelScene& scene, const QSizeF& labelMm) {
 }
 
 std::optional<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm, QString* error) {
-  return platform::imagesToPdf(exportPageFormat(labelMm), {capture}, kExportDpi, error);
+  auto pdf = platform::imagesToPdf(exportPageFormat(labelMm), {capture}, kExportDpi);
+  if (pdf) return std::move(pdf).value();
+  if (error) *error = failureText(pdf.failure());
+  return std::nullopt;
 }
 
 std::optional<QByteArray> labelPicture(const QImage& capture, bool jpg, QString* error) {

@@ -57,7 +57,10 @@ double resolutionFor(const PrinterModelLookup* models, const QString& printerNam
 }
 
 std::optional<QByteArray> pagePdf(const QImage& page, const PageFormat& format, double dpi, QString* error) {
-  return platform::imagesToPdf(format.pdf, {page}, dpi, error);
+  auto pdf = platform::imagesToPdf(format.pdf, {page}, dpi);
+  if (pdf) return std::move(pdf).value();
+  if (error) *error = failureText(pdf.failure());
+  return std::nullopt;
 }
 
 }  // namespace print

@@ -150,7 +150,12 @@ platform::PrinterEntry PrinterList::placeholder() {
 
 PrinterList::PrinterList(KestoManager& kesto, Query query, QObject* parent)
     : QObject(parent), kesto_(kesto), query_(std::move(query)) {
-  if (!query_) query_ = [](QString* error) { return platform::CupsPrinting::listPrinters(error); };
+  if (!query_) query_ = [](QString* error) -> std::optional<QList<platform::PrinterEntry>> {
+    auto list = platform::CupsPrinting::listPrinters();
+    if (list) return std::move(list).value();
+    if (error) *error = failureText(list.failure());
+    return std::nullopt;
+  };
 }
 
 QCoro::Task<bool> PrinterList::load(QString* error) {

@@ -56,7 +56,12 @@ void PrinterSettingsDialog::accept() {
   const QMap<QString, QString> now = chosen();
   for (auto it = now.begin(); it != now.end(); ++it)
     if (it.value() != shownFirst_.value(it.key())) changed.insert(it.key(), it.value());
-  saved_ = changed.isEmpty() || platform::CupsPrinting::saveOptions(printer_, changed, &error_, printServerLimits());
+  saved_ = true;
+  if (!changed.isEmpty())
+    if (const auto save = platform::CupsPrinting::saveOptions(printer_, changed, printServerLimits()); !save) {
+      saved_ = false;
+      error_ = failureText(save.failure());
+    }
   if (!saved_) llog().w(QStringLiteral("printer settings not saved for %1: %2").arg(printer_, error_));
   QDialog::accept();
 }
@@ -82,10 +87,9 @@ void openPrinterSettingsDialog(const QString& printer) {
     std::cerr << "Invalid printer name." << std::endl;
     return;
   }
-  QString error;
-  const auto choices = platform::CupsPrinting::optionChoices(printer, &error, printServerLimits());
+  const auto choices = platform::CupsPrinting::optionChoices(printer, printServerLimits());
   if (!choices) {
-    llog().w(QStringLiteral("printer settings: %1: %2").arg(printer, error));
+    llog().w(QStringLiteral("printer settings: %1: %2").arg(printer, failureText(choices.failure())));
     return;
   }
   PrinterSettingsDialog dialog(printer, *choices);

@@ -90,6 +90,9 @@ DecodeReport FrameHelper::decodeAll(const char* data, qint64 length, const TypeR
     auto tryAt = [&](qint64 at) {
       if (!reader.frameChecksAt(at)) return false;
       reader.seek(at);
+      // A probe into damaged bytes: a candidate that fails to decode, in
+      // whatever way, is not a frame, and the scan goes on to the next one.
+      // The damage itself is reported in `report`.
       try {
         found = reader.readFrame(at);
       } catch (...) {

@@ -98,6 +98,8 @@ QCoro::Task<std::shared_ptr<BoxBaseImpl>> KestoImpl::openBoxInternal(QString nam
   if (failure && box) {
     // The half-opened box lets go of its files (and its lock) before anyone
     // hears of the failure, so an opening retried at once is not refused.
+    // Clean-up on a failing path: the opening's own failure is the one
+    // reported.
     try {
       co_await box->close();
     } catch (...) {
