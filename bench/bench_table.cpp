@@ -5,6 +5,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/elements/table/table_view_model.h"
+#include "app/render/kind_painters.h"
 #include "app/render/scene_builder.h"
 #include "app/render/table_painter.h"
 

@@ -1,129 +1,27 @@
+// The kinds table: its rows and the program's one table.
 #include "app/model/ribbon_kinds.h"
-
-#include "app/model/model_make_tool.h"
-#include "app/model/ribbons/ribbon_model.h"
-#include "app/model/table/table_tool.h"
-#include "app/core/identifiers.h"
-#include "app/core/llog.h"
 
 #include <algorithm>
 
 namespace {
 
-void checkTableCells(const TableRibbonModel& table) {
-  for (const auto& row : table.dataArray)
-    for (const auto& cell : row) {
-      fromValue<TextAlignmentType>(cell.textAlignment);
-      if (cell.mergeText) fromValue<TextAlignmentType>(cell.mergeText->textAlignment);
-    }
-}
-
-// A table's box is its cells' whatever its stored width and height say.
-EditRibbonLocationModel locateTable(const TableRibbonModel& m, const EditRibbonLocationModel& zero) {
-  const QSizeF size = TableTool::tableSizeMm(m);
-  return zero.copyWith(
-      {.x = m.x, .y = m.y, .height = size.height(), .width = size.width(), .rotation = m.rotation, .isLock = m.isLock});
-}
-
-// The one registration of every built-in kind.
-void registerBuiltInKinds(RibbonKindTable& kinds) {
-  kinds.add(RibbonKindSpec<TextRibbonModel>{
-      .type = RibbonType::text,
-      .code = value(RibbonType::text),
-      .make = makeTextModel,
-      .checkStoredCodes = [](const TextRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
-  });
-  kinds.add(RibbonKindSpec<BarcodeRibbonModel>{
-      .type = RibbonType::barcode,
-      .code = value(RibbonType::barcode),
-      .make = makeBarcodeModel,
-      .checkStoredCodes = [](const BarcodeRibbonModel& m) { fromValue<BarcodeEncodingType>(m.encondingType); },
-  });
-  kinds.add(RibbonKindSpec<QrRibbonModel>{
-      .type = RibbonType::qrcode,
-      .code = value(RibbonType::qrcode),
-      .make = makeQrModel,
-      .checkStoredCodes = [](const QrRibbonModel& m) { fromValue<QrcodeEncodingType>(m.encodingType); },
-  });
-  kinds.add(RibbonKindSpec<FrameRibbonModel>{
-      .type = RibbonType::frame,
-      .code = value(RibbonType::frame),
-      .make = [] { return makeFrameModel({}); },
-      .wrappedByMaker = true,
-  });
-  kinds.add(RibbonKindSpec<TimeRibbonModel>{
-      .type = RibbonType::time,
-      .code = value(RibbonType::time),
-      .make = makeTimeModel,
-      .checkStoredCodes =
-          [](const TimeRibbonModel& m) {
-            fromValue<DateFormatType>(m.dateFormat);
-            fromValue<TimeFormatType>(m.timeFormat);
-            fromValue<TextAlignmentType>(m.textAlignment);
-          },
-  });
-  kinds.add(RibbonKindSpec<ResourceRibbonModel>{
-      .type = RibbonType::resource,
-      .code = value(RibbonType::resource),
-      .make = [] { return makeResourceModel({}); },
-  });
-  kinds.add(RibbonKindSpec<ImageRibbonModel>{
-      .type = RibbonType::image,
-      .code = value(RibbonType::image),
-      .make = makeImageModel,
-      .wrappedByMaker = true,
-  });
-  kinds.add(RibbonKindSpec<TableRibbonModel>{
-      .type = RibbonType::table,
-      .code = value(RibbonType::table),
-      .make = makeTabelModel,
-      .checkStoredCodes = checkTableCells,
-      .locate = locateTable,
-  });
-  kinds.add(RibbonKindSpec<ShapeRibbonModel>{
-      .type = RibbonType::shape,
-      .code = value(RibbonType::shape),
-      .make = makeShapeModel,
-      .checkStoredCodes = [](const ShapeRibbonModel& m) { fromValue<ShapeOption>(m.shape); },
-  });
-  kinds.add(RibbonKindSpec<LineRibbonModel>{
-      .type = RibbonType::line,
-      .code = value(RibbonType::line),
-      .make = makeLineModel,
-  });
-  kinds.add(RibbonKindSpec<SerialRibbonModel>{
-      .type = RibbonType::serial,
-      .code = value(RibbonType::serial),
-      .make = makeSerialModel,
-      .checkStoredCodes = [](const SerialRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
-  });
-  // The spreadsheet binding is no figure on the label: it has no frame.
-  kinds.add(RibbonKindSpec<ExcelRibbonModel>{
-      .type = RibbonType::excel,
-      .code = value(RibbonType::excel),
-      .make = [] { return ExcelRibbonModel{.ribbonUUID = uuidV4()}; },
-      .locate =
-          [](const ExcelRibbonModel&, const EditRibbonLocationModel& zero) {
-            llog().e(QStringLiteral("当前处理的是excel locaiton 忽略"));
-            return zero;
-          },
-      .wrappedByMaker = true,
-  });
-}
-
 RibbonKindTable& programKinds() {
-  static RibbonKindTable* const table = [] {
-    auto* kinds = new RibbonKindTable;  // lives for the run: element models may outlive static destruction
-    registerBuiltInKinds(*kinds);
-    return kinds;
-  }();
+  static RibbonKindTable* const table = new RibbonKindTable;  // lives for the run: element models may outlive static destruction
   return *table;
 }
+
+const RibbonKindTable* kindsStandIn = nullptr;
 
 }  // namespace
 
 // ---- RibbonModel ------------------------------------------------------------------
 const RibbonKind* ribbonKindOfModel(std::type_index modelType) { return ribbonKinds().findByModel(modelType); }
+
+const RibbonKind* RibbonModel::requireKind(const RibbonKind& kind, std::type_index modelType) {
+  if (kind.modelType != modelType)
+    throw std::logic_error(std::string("a model of another type given to the kind of ") + kind.modelName);
+  return &kind;
+}
 
 const RibbonKind* RibbonModel::requireKind(std::type_index modelType) {
   const RibbonKind* kind = ribbonKindOfModel(modelType);
@@ -180,14 +78,13 @@ QList<RibbonType> RibbonKindTable::types() const {
   return out;
 }
 
-const RibbonKindTable& ribbonKinds() { return programKinds(); }
+const RibbonKindTable& ribbonKinds() { return kindsStandIn ? *kindsStandIn : programKinds(); }
+
+void setRibbonKindsStandIn(const RibbonKindTable* standIn) { kindsStandIn = standIn; }
+
+RibbonKindTable& programRibbonKinds() { return programKinds(); }
 
 RibbonType ribbonTypeOfCode(qint64 code) {
   const RibbonKind* kind = ribbonKinds().findByCode(code);
   return kind ? kind->type : RibbonType::empty;
 }
-
-// ---- ScopedRibbonKind ---------------------------------------------------------------
-ScopedRibbonKind::ScopedRibbonKind(RibbonKind kind) : type_(kind.type) { programKinds().add(std::move(kind)); }
-
-ScopedRibbonKind::~ScopedRibbonKind() { programKinds().remove(type_); }

@@ -1,24 +1,27 @@
 #pragma once
 // The element kinds of a label, as one table.
 //
-// Every kind registers once, in ribbon_kinds.cpp: its RibbonType, stored code,
-// model record, default maker, the check of its stored codes and, for a kind
-// without a frame of its own, how it is placed. Decoding, wrapping, checking,
-// placing and making elements look the kind up here; nothing switches or
-// visits over kinds anywhere else. A RibbonModel carries its kind, so code
-// that holds one never asks which kind it is to act on it.
+// A kind is one row: its RibbonType, stored code, model record, default
+// maker, the check of its stored codes and, for a kind without a frame of its
+// own, how it is placed (RibbonKindSpec; the built-in kinds' specs are in
+// ribbon_kind_specs.h). Decoding, wrapping, checking, placing and making
+// elements look the kind up here; nothing switches or visits over kinds
+// anywhere else. A RibbonModel carries its kind, so code that holds one never
+// asks which kind it is to act on it.
 //
 // Higher layers add their own parts of a kind (painter and geometry, view
 // model and write-back, panel and in-place editor) without the model knowing
-// them: each keeps one RibbonKindMap<Entry> keyed by RibbonType, fills it in
-// one place of its own, and has a test asserting that
-// `map.missingKinds().isEmpty()`, so a kind added here and forgotten there
-// fails that layer's test. forRibbonModel<M>(f) turns a function of one model
-// type into an entry that takes the erased RibbonModel.
+// them: each keeps one RibbonKindMap<Entry> keyed by RibbonType and has a
+// test asserting that `map.missingKinds().isEmpty()`, so a kind added here
+// and forgotten there fails that layer's test. forRibbonModel<M>(f) turns a
+// function of one model type into an entry that takes the erased RibbonModel.
+// Each kind's folder (app/pages/edit/elements) fills its row here and its
+// entry in every higher map in one registration.
 //
-// The table is filled before first use and only read afterwards, so readers
-// on several threads need no lock. ScopedRibbonKind adds a kind for the
-// length of a test.
+// A table is a plain object: a test makes its own and registers its kinds
+// there. The program's table (ribbonKinds()) is filled once at start-up,
+// before first use, and only read afterwards, so readers on several threads
+// need no lock.
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/edit_ribbon_location_model.h"
 #include "app/model/record/record.h"
@@ -68,9 +71,15 @@ const RibbonKind* ribbonKindOfModel(std::type_index modelType);
 class RibbonModel {
  public:
   // Throws std::logic_error for a model type that no kind registered.
+  // The kind is the program's kind of M.
   template <RibbonRecord M>
   RibbonModel(M model)  // NOLINT(google-explicit-constructor): any element model is a RibbonModel
       : kind_(requireKind(typeid(M))), model_(std::make_shared<const M>(std::move(model))) {}
+  // The model as an element of `kind` (a kind of any table); throws
+  // std::logic_error when the kind's model type is not M.
+  template <RibbonRecord M>
+  RibbonModel(const RibbonKind& kind, M model)
+      : kind_(requireKind(kind, typeid(M))), model_(std::make_shared<const M>(std::move(model))) {}
 
   [[nodiscard]] const RibbonKind& kind() const { return *kind_; }
   [[nodiscard]] RibbonType type() const;
@@ -97,6 +106,7 @@ class RibbonModel {
 
  private:
   static const RibbonKind* requireKind(std::type_index modelType);
+  static const RibbonKind* requireKind(const RibbonKind& kind, std::type_index modelType);
   [[nodiscard]] std::type_index modelType() const;
 
   const RibbonKind* kind_;
@@ -126,7 +136,8 @@ struct RibbonKindSpec {
   bool wrappedByMaker = false;
 };
 
-// One row of the kinds table: a kind's operations on the erased model.
+// One row of the kinds table: a kind's operations on the erased model. The
+// models it makes belong to this row, whichever table holds it.
 class RibbonKind {
  public:
   RibbonType type;
@@ -136,15 +147,33 @@ class RibbonKind {
   bool wrappedByMaker;
   bool framed;  // the model has a frame of its own (x, y, width, height, ...)
 
+  struct Operations {
+    std::function<RibbonModel(const RibbonKind& self, const QString& data, const QString& ribbonUUID, qint64 isVip)>
+        decode;
+    std::function<QString(const RibbonModel&)> encode;
+    std::function<RibbonModel(const RibbonKind& self)> make;
+    std::function<void(const RibbonModel&)> checkStoredCodes;
+    std::function<EditRibbonLocationModel(const RibbonModel&, const EditRibbonLocationModel& zero)> locate;
+    std::function<RibbonModel(const RibbonKind& self, const RibbonModel&, const EditRibbonLocationModel& stored)>
+        place;
+    std::function<bool(const RibbonModel&, const RibbonModel&)> equal;
+  } operations;
+
   // The model of a wrapper's data, given the wrapper's ribbonUUID and isVip;
   // throws rec::ReadError for data the model's reader refuses.
-  std::function<RibbonModel(const QString& data, const QString& ribbonUUID, qint64 isVip)> decode;
-  std::function<QString(const RibbonModel&)> encode;
-  std::function<RibbonModel()> make;
-  std::function<void(const RibbonModel&)> checkStoredCodes;
-  std::function<EditRibbonLocationModel(const RibbonModel&, const EditRibbonLocationModel& zero)> locate;
-  std::function<RibbonModel(const RibbonModel&, const EditRibbonLocationModel& stored)> place;
-  std::function<bool(const RibbonModel&, const RibbonModel&)> equal;
+  [[nodiscard]] RibbonModel decode(const QString& data, const QString& ribbonUUID, qint64 isVip) const {
+    return operations.decode(*this, data, ribbonUUID, isVip);
+  }
+  [[nodiscard]] QString encode(const RibbonModel& m) const { return operations.encode(m); }
+  [[nodiscard]] RibbonModel make() const { return operations.make(*this); }
+  void checkStoredCodes(const RibbonModel& m) const { operations.checkStoredCodes(m); }
+  [[nodiscard]] EditRibbonLocationModel locate(const RibbonModel& m, const EditRibbonLocationModel& zero) const {
+    return operations.locate(m, zero);
+  }
+  [[nodiscard]] RibbonModel place(const RibbonModel& m, const EditRibbonLocationModel& stored) const {
+    return operations.place(*this, m, stored);
+  }
+  [[nodiscard]] bool equal(const RibbonModel& a, const RibbonModel& b) const { return operations.equal(a, b); }
 };
 
 template <RibbonRecord M>
@@ -185,25 +214,30 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
       .modelName = M::kRecordName,
       .wrappedByMaker = spec.wrappedByMaker,
       .framed = FramedRibbonRecord<M>,
-      .decode =
-          [](const QString& data, const QString& ribbonUUID, qint64 isVip) {
-            M m = M::fromJson(rec::parseObject(data, M::kRecordName));
-            m.ribbonUUID = ribbonUUID;
-            m.isVip = isVip;
-            return RibbonModel(std::move(m));
+      .operations = {
+          .decode =
+              [](const RibbonKind& self, const QString& data, const QString& ribbonUUID, qint64 isVip) {
+                M m = M::fromJson(rec::parseObject(data, M::kRecordName));
+                m.ribbonUUID = ribbonUUID;
+                m.isVip = isVip;
+                return RibbonModel(self, std::move(m));
+              },
+          .encode = [](const RibbonModel& m) { return rec::compactText(m.get<M>().toJson()); },
+          .make = [make = std::move(spec.make)](const RibbonKind& self) { return RibbonModel(self, make()); },
+          .checkStoredCodes =
+              [check = std::move(check)](const RibbonModel& m) {
+                if (check) check(m.get<M>());
+              },
+          .locate = [locate = std::move(locate)](const RibbonModel& m, const EditRibbonLocationModel& zero) {
+            return locate(m.get<M>(), zero);
           },
-      .encode = [](const RibbonModel& m) { return rec::compactText(m.get<M>().toJson()); },
-      .make = [make = std::move(spec.make)] { return RibbonModel(make()); },
-      .checkStoredCodes =
-          [check = std::move(check)](const RibbonModel& m) {
-            if (check) check(m.get<M>());
-          },
-      .locate = [locate = std::move(locate)](const RibbonModel& m,
-                                             const EditRibbonLocationModel& zero) { return locate(m.get<M>(), zero); },
-      .place = [place = std::move(place)](const RibbonModel& m, const EditRibbonLocationModel& stored) {
-        return RibbonModel(place(m.get<M>(), stored));
+          .place =
+              [place = std::move(place)](const RibbonKind& self, const RibbonModel& m,
+                                         const EditRibbonLocationModel& stored) {
+                return RibbonModel(self, place(m.get<M>(), stored));
+              },
+          .equal = [](const RibbonModel& a, const RibbonModel& b) { return a.get<M>() == b.get<M>(); },
       },
-      .equal = [](const RibbonModel& a, const RibbonModel& b) { return a.get<M>() == b.get<M>(); },
   };
 }
 
@@ -232,14 +266,21 @@ class RibbonKindTable {
   std::vector<std::unique_ptr<const RibbonKind>> kinds_;
 };
 
-// The program's table, holding every built-in kind.
+// The program's table: every kind the program has, read-only once start-up
+// has registered them.
 const RibbonKindTable& ribbonKinds();
+// The same table for the one registration at start-up (and nothing else).
+RibbonKindTable& programRibbonKinds();
+// For a test that runs the program's code with kinds of its own: while set,
+// ribbonKinds() answers with `standIn` (null: the program's table again).
+// The program's own table is never changed by it.
+void setRibbonKindsStandIn(const RibbonKindTable* standIn);
 
 // The RibbonType of the kind whose model is M; throws std::logic_error when
 // none is registered.
 template <class M>
-RibbonType ribbonTypeOf() {
-  const RibbonKind* kind = ribbonKinds().findByModel(typeid(M));
+RibbonType ribbonTypeOf(const RibbonKindTable& kinds = ribbonKinds()) {
+  const RibbonKind* kind = kinds.findByModel(typeid(M));
   if (!kind) throw std::logic_error("no element kind has this model type");
   return kind->type;
 }
@@ -248,22 +289,9 @@ RibbonType ribbonTypeOf() {
 // RibbonType::empty when no registered kind has it.
 RibbonType ribbonTypeOfCode(qint64 code);
 
-// A kind added to the program's table while this lives (for tests).
-class ScopedRibbonKind {
- public:
-  template <RibbonRecord M>
-  explicit ScopedRibbonKind(RibbonKindSpec<M> spec) : ScopedRibbonKind(makeRibbonKind(std::move(spec))) {}
-  explicit ScopedRibbonKind(RibbonKind kind);
-  ~ScopedRibbonKind();
-  ScopedRibbonKind(const ScopedRibbonKind&) = delete;
-  ScopedRibbonKind& operator=(const ScopedRibbonKind&) = delete;
-
- private:
-  RibbonType type_;
-};
-
-// A higher layer's own per-kind parts, keyed by RibbonType. The layer fills
-// one map in one place and checks in a test that missingKinds() is empty.
+// A higher layer's own per-kind parts, keyed by RibbonType. Each kind's
+// registration fills its entry; the layer checks in a test that
+// missingKinds() is empty.
 template <class Entry>
 class RibbonKindMap {
  public:
@@ -292,8 +320,8 @@ class RibbonKindMap {
   }
   // The entry of the kind whose model is M.
   template <class M>
-  void addFor(Entry entry) {
-    add(ribbonTypeOf<M>(), std::move(entry));
+  void addFor(Entry entry, const RibbonKindTable& kinds = ribbonKinds()) {
+    add(ribbonTypeOf<M>(kinds), std::move(entry));
   }
 
   [[nodiscard]] const Entry* find(RibbonType type) const {

@@ -52,7 +52,7 @@ QList<DecodedRibbon> RibbonTransformTool::decodeRibbonElements(const QString& ri
   QList<DecodedRibbon> elements;
   for (const EditRibbonBaseModel& wrapper : getRibbonDataToModel(ribbonData)) {
     try {
-      std::optional<RibbonModel> model = getRibbonModel(wrapper);
+      std::optional<RibbonModel> model = decodeRibbon(wrapper);
       if (!model) continue;  // the notice is printed already
       checkStoredCodes(*model);
       const EditRibbonLocationModel location =
@@ -74,7 +74,11 @@ const RibbonTransformTool& ribbonTransformTool() {
 }
 
 std::optional<RibbonModel> getRibbonModel(const EditRibbonBaseModel& wrapper) {
-  const RibbonKind* kind = ribbonKinds().findByCode(wrapper.type);
+  return ribbonTransformTool().decodeRibbon(wrapper);
+}
+
+std::optional<RibbonModel> RibbonTransformTool::decodeRibbon(const EditRibbonBaseModel& wrapper) const {
+  const RibbonKind* kind = (kinds_ ? *kinds_ : ribbonKinds()).findByCode(wrapper.type);
   if (!kind) {
     platform::consolePrint(QStringLiteral("!!!  未添加支持类型"));
     return std::nullopt;

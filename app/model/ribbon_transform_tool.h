@@ -17,6 +17,14 @@ struct DecodedRibbon {
 
 class RibbonTransformTool {
  public:
+  // Decodes through the program's table (ribbonKinds()), or through a
+  // test's own.
+  RibbonTransformTool() = default;
+  explicit RibbonTransformTool(const RibbonKindTable& kinds) : kinds_(&kinds) {}
+
+  // The element model of a wrapper, as getRibbonModel below, by this tool's
+  // table.
+  [[nodiscard]] std::optional<RibbonModel> decodeRibbon(const EditRibbonBaseModel& wrapper) const;
   // A new wrapper for an element's JSON text and kind code, with a fresh
   // ribbonUUID.
   [[nodiscard]] EditRibbonBaseModel makeBaseModel(const QString& data, qint64 type, qint64 tag = 0) const;
@@ -40,6 +48,9 @@ class RibbonTransformTool {
   // bad element never stops a template from opening. The ribbonData itself
   // must still be a JSON array of wrappers (rec::ReadError otherwise).
   [[nodiscard]] QList<DecodedRibbon> decodeRibbonElements(const QString& ribbonData) const;
+
+ private:
+  const RibbonKindTable* kinds_ = nullptr;
 };
 
 // The single instance, made on first use.

@@ -5,7 +5,7 @@
 #include "app/model/codes/barcode_tool.h"
 #include "app/model/ribbons/barcode_ribbon_model.h"
 #include "app/model/ribbons/qr_ribbon_model.h"
-#include "app/render/kind_painters.h"
+#include "app/render/kind_painter.h"
 
 #include <QFont>
 

@@ -6,7 +6,7 @@
 // proportions; a material fitted and centred with its proportions kept.
 // Both turn by whole quarter turns only and mirror left to right as seen
 // on the label.
-#include "app/render/kind_painters.h"
+#include "app/render/kind_painter.h"
 
 #include <QImage>
 #include <QRectF>

@@ -3,7 +3,7 @@
 // the picture stretched over the element's box, turned by whole quarter
 // turns only. Local files decode once per (file, modification time, pixel
 // size) through one cache, scaled while decoding; a repaint decodes nothing.
-#include "app/render/kind_painters.h"
+#include "app/render/kind_painter.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,52 +1,20 @@
 #pragma once
 // Element kinds as seen by the renderer and the board: the renderer's part
 // of the kinds table, one entry per RibbonType holding its painter, its
-// handle policy and its geometry rules. Every kind of the table starts with
-// a placeholder painter (its box and kind name); a kind with no entry here
-// is drawn that way too, with all eight handles when it has a frame and as
-// an element the pointer passes through when it has none. The kinds' own
-// folders replace the painter through setPainter and the canvas and the
-// print path pick it up without change.
+// handle policy and its geometry rules. Each kind's registration adds its
+// entry (the built-in kinds' entries are made in kind_entries.h); a kind of
+// the model's table with no entry here is drawn as a placeholder (its box and
+// kind name), with all eight handles when it has a frame and as an element
+// the pointer passes through when it has none.
+//
+// A registry is a plain object over one model table: a test makes its own.
+// The program's (instance()) is over ribbonKinds() and filled at start-up.
 #include "app/model/ribbon_kinds.h"
-#include "app/render/label_scene.h"
+#include "app/render/kind_painter.h"
 
-#include <QPainter>
-#include <functional>
 #include <memory>
 
 namespace render {
-
-struct PaintContext {
-  RenderMode mode = RenderMode::edit;
-  double zoom = 1;      // screen zoom of the editing board; 1 elsewhere
-  QRectF contentRect;   // the element's unturned box, centred on the origin
-  bool selected = false;  // the element is selected on the board
-  QString pictureFolder;  // the template's folder, where its local pictures lie
-  bool halfInch = false;  // the label's printer model is a half-inch one
-};
-
-class KindPainter {
- public:
-  virtual ~KindPainter() = default;
-  // Paints the element's content into ctx.contentRect; the painter is
-  // already turned by the element's rotation about the box centre.
-  virtual void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const = 0;
-  // The box the element's content takes when it differs from its stored
-  // geometry (a laid-out table, an arc text); none keeps the geometry.
-  [[nodiscard]] virtual std::optional<QSizeF> contentSize(const SceneElement&) const { return std::nullopt; }
-  // The smallest size a handle drag may leave; none falls back to the
-  // board's gesture minimum.
-  [[nodiscard]] virtual std::optional<QSizeF> minDragSize(const SceneElement&) const { return std::nullopt; }
-  // The text the board shows while the pointer rests on the element; empty
-  // for none.
-  [[nodiscard]] virtual QString toolTip(const SceneElement&) const { return {}; }
-};
-
-// Draws a kind that has no painter of its own yet: its box and kind name.
-class PlaceholderPainter : public KindPainter {
- public:
-  void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
-};
 
 using HandlePolicy = HandleSet (*)(const HandleFacts& facts, double rotation, bool isFreeDarg);
 // Fills the kind's own handle facts from its element JSON.
@@ -62,7 +30,18 @@ struct KindEntry {
 
 class KindRegistry {
  public:
+  // An empty registry over the kinds of `kinds`.
+  explicit KindRegistry(const RibbonKindTable& kinds);
+  KindRegistry(const KindRegistry&) = delete;
+  KindRegistry& operator=(const KindRegistry&) = delete;
+  // The program's registry, or the one standing in for it in a test.
   static KindRegistry& instance();
+  // While set, instance() answers with `standIn` (null: the program's).
+  static void setStandIn(KindRegistry* standIn);
+
+  // The kind's entry; a second one for a kind throws std::logic_error. An
+  // entry without a painter paints the placeholder.
+  void add(RibbonType type, KindEntry entry);
   // The entry of a kind; a kind of the table without one gets the
   // placeholder entry of its frame, any other code (RibbonType::empty) a
   // neutral entry with the placeholder painter and no handles.
@@ -71,15 +50,14 @@ class KindRegistry {
   [[nodiscard]] bool has(RibbonType type) const;
   // The kinds of the table, in its order.
   [[nodiscard]] QList<RibbonType> kinds() const;
-  // The kinds' own entries (every built-in kind has one).
+  // The kinds' own entries.
   [[nodiscard]] const RibbonKindMap<KindEntry>& entries() const { return entries_; }
-  // Replaces a kind's painter; a kind without an entry gets the
-  // placeholder entry of its frame with this painter.
-  void setPainter(RibbonType type, std::shared_ptr<const KindPainter> painter);
+  // The kinds of the table without an entry here.
+  [[nodiscard]] QList<RibbonType> missingKinds() const { return entries_.missingKinds(*kinds_); }
 
  private:
-  KindRegistry();
   [[nodiscard]] const KindEntry& placeholderOf(RibbonType type) const;
+  const RibbonKindTable* kinds_;
   RibbonKindMap<KindEntry> entries_;
   KindEntry framedPlaceholder_;
   KindEntry fallback_;

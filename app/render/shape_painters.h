@@ -5,7 +5,7 @@
 // geometry is in board dots.
 #include "app/model/ribbons/line_ribbon_model.h"
 #include "app/model/ribbons/shape_ribbon_model.h"
-#include "app/render/kind_painters.h"
+#include "app/render/kind_painter.h"
 
 #include <QPainterPath>
 

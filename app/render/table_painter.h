@@ -5,7 +5,7 @@
 // cells are tinted on the editing board only: a preview, a saved picture,
 // an export or a print never shows the tint.
 #include "app/model/table/table_tool.h"
-#include "app/render/kind_painters.h"
+#include "app/render/kind_painter.h"
 #include "app/render/text_measure.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "app/model/ribbons/serial_ribbon_model.h"
 #include "app/model/ribbons/text_ribbon_model.h"
 #include "app/model/ribbons/time_ribbon_model.h"
-#include "app/render/kind_painters.h"
+#include "app/render/kind_painter.h"
 #include "app/render/screen_pictures.h"
 #include "app/render/text_measure.h"
 

@@ -18,6 +18,7 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/pages/edit/excel/excel_net_cloud.h"
+#include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/library/library_scope.h"
@@ -221,6 +222,8 @@ QWidget* appEntryShowView() {
 }  // namespace
 
 QWidget* appMain(const QStringList& arguments) {
+  // Every element kind, before anything reads a template.
+  ::registerProgramKinds();
   appEntryRun().arguments = arguments;
   const StartupOutcome outcome = appEntryRunSteps();
   switch (outcome.kind) {

@@ -5,14 +5,6 @@
 #include "app/controls/toast.h"
 #include "app/net/net_toast.h"
 #include "app/pages/edit/editor/open_board_stack.h"
-#include "app/pages/edit/elements/codes/code_panels.h"
-#include "app/pages/edit/elements/table/table_panel.h"
-#include "app/pages/edit/elements/frame/frame_kind.h"
-#include "app/pages/edit/elements/material/material_kind.h"
-#include "app/pages/edit/elements/line/line_kind.h"
-#include "app/pages/edit/elements/shape/shape_kind.h"
-#include "app/pages/edit/elements/text/text_panels.h"
-#include "app/pages/edit/elements/image/image_panel.h"
 #include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_keyboard.h"
@@ -54,15 +46,9 @@ MyApp::MyApp(AppScope* scope, HomeServices services, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   EditGlobalScope& edit = EditGlobalScope::instance();
-  registerCodePanels();
-  registerTextPanels();
-  registerTablePanels();
-  registerImagePanels();
+  // The element kinds themselves are registered when the run starts
+  // (appMain); the pictures the image kind fetches need the run's scope.
   installImagePictures();
-  registerShapePanel();
-  registerLinePanel();
-  registerFramePanel();
-  registerMaterialPanel();
   if (qEnvironmentVariableIsSet(kBareHomeEnv)) {
     content_ = new QStackedWidget(this);
     bareHome_ = new BareHome(&scope_->appLang(), &scope_->transformLang(), content_);

@@ -570,10 +570,9 @@ class CodePanelsTest : public ztest::EditScopeTest {
     QCOMPARE(d->choice().colIndex, qint64(1));
   }
 
-  // The panels stand in the registry once registered; another kind's
-  // element gets an empty box.
+  // The panels stand in the program's registry; another kind's element
+  // gets an empty box.
   void registry() {
-    registerCodePanels();
     QVERIFY(RibbonPanelRegistry::instance().find(RibbonType::barcode));
     QVERIFY(RibbonPanelRegistry::instance().find(RibbonType::qrcode));
     PanelsBench b(panelsBarcode(1, "12"), panelsQr(1, "q"), RibbonType::barcode);
@@ -582,8 +581,6 @@ class CodePanelsTest : public ztest::EditScopeTest {
     std::unique_ptr<QWidget> empty(editBarcodeToolWidget(wrong));
     QCOMPARE(empty->objectName(), QStringLiteral("emptyCodePanel"));
     QCOMPARE(b.panel->objectName(), b.list().getTapRibbon(0)->ribbonUUID());
-    RibbonPanelRegistry::instance().unregisterPanel(RibbonType::barcode);
-    RibbonPanelRegistry::instance().unregisterPanel(RibbonType::qrcode);
   }
 };
 

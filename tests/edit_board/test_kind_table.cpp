@@ -1,7 +1,8 @@
-// Element kinds reach every consumer through the one kinds table: a kind the
-// program does not have, registered once in the model's table, opens in the
-// editing state, shows on the board as a placeholder, is picked, moved and
-// written back, prints, takes a panel, and is gone with its registration.
+// Element kinds reach every consumer through the kinds tables: a kind the
+// program does not have, registered in the model's table alone (the test's
+// own tables, standing in for the program's), opens in the editing state,
+// shows on the board as a placeholder, is picked, moved and written back,
+// prints, takes a panel, and is unknown to the program's own tables.
 #include "app/model/record/record.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/model/ribbon_transform_tool.h"
@@ -9,8 +10,9 @@
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/state/editor_keyboard.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_painters.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
@@ -64,6 +66,24 @@ QImage printed(const TemplateModel& t) {
   return render::LabelRenderer::capture(render::sceneFromTemplate(source, render::RenderMode::print),
                                         render::RenderMode::print);
 }
+
+// The test's own tables: the program's kinds and the stamp and the note,
+// standing in for the program's while this lives.
+struct KindTableOwnTables {
+  RibbonKindTable model;
+  render::KindRegistry painters{model};
+  board::ElementHookTable hooks{model};
+  RibbonPanelRegistry panels{model};
+  ElementEditKinds editing{model};
+  std::optional<ScopedKindTablesStandIn> standIn;
+  KindTableOwnTables() {
+    const ElementKindTables all{model, painters, hooks, panels, editing};
+    registerElementKinds(all);
+    model.add(fakekinds::stampSpec());
+    model.add(fakekinds::noteSpec());
+    standIn.emplace(all);
+  }
+};
 
 // The editor area with one template open, 1600 x 1000.
 struct OpenedBoard {
@@ -128,14 +148,13 @@ class KindTableTest : public QObject {
 
   // Every consumer's own entries cover the built-in kinds.
   void everyBuiltInKindHasItsEntries() {
-    QVERIFY(RibbonKindRegistry::instance().entries().missingKinds().isEmpty());
+    QVERIFY(ElementEditKinds::instance().entries().missingKinds().isEmpty());
     QVERIFY(render::KindRegistry::instance().entries().missingKinds().isEmpty());
     QCOMPARE(render::KindRegistry::instance().kinds(), ribbonKinds().types());
   }
 
   void aRegisteredKindReachesEveryConsumer() {
-    const ScopedRibbonKind stamp(fakekinds::stampSpec());
-    const ScopedRibbonKind note(fakekinds::noteSpec());
+    const KindTableOwnTables own;
     const TemplateModel t =
         labelTemplate({textAt(2, 2, 8, 4, 0), stampAt(10, 8, 2, 1), stampAt(2, 20, 7, 2), noteAt(3)});
     {
@@ -187,7 +206,7 @@ class KindTableTest : public QObject {
     QVERIFY2(painted > 12 * 8 * 6 * 8 / 2 && painted < 12 * 8 * 6 * 8, qPrintable(QString::number(painted)));
   }
 
-  // Without its registration the same document opens with the elements
+  // With the program's own tables the same document opens with the elements
   // inert and prints without them.
   void aKindGoneWithItsRegistrationIsInert() {
     const TemplateModel t = labelTemplate({textAt(2, 2, 8, 4, 0), stampAt(10, 8, 2, 1), noteAt(2)});

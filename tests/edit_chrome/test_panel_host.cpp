@@ -27,8 +27,8 @@ class PanelHostTest : public ztest::EditScopeTest {
     endScope();
   }
 
-  // Which panel stands for which selection; text and table have panels
-  // registered, the others do not.
+  // Which panel stands for which selection; text and the spreadsheet have
+  // the test's panels, the barcode none.
   void panelChoice_data() {
     QTest::addColumn<QList<qint64>>("selected");
     QTest::addColumn<int>("shown");
@@ -54,6 +54,7 @@ class PanelHostTest : public ztest::EditScopeTest {
     };
     ScopedRibbonPanel text(RibbonType::text, factory);
     ScopedRibbonPanel sheet(RibbonType::excel, factory);
+    ScopedRibbonPanel noBarcodePanel(RibbonType::barcode, nullptr);
     EditorBoard& board = open();
     for (qint64 tag : selected) QVERIFY(board.allRibbon()->getTapRibbon(tag));
     selectTags(board, selected);
@@ -77,14 +78,30 @@ class PanelHostTest : public ztest::EditScopeTest {
     QCOMPARE(host_->shown(), RibbonToolHost::Shown::help);
   }
 
+  // A stand-in panel goes and the kind's own comes back; a kind left
+  // without a panel for a while gets its own back too.
   void registrationIsRestored() {
+    using Factory = QWidget* (*)(const RibbonPanelContext&);
     RibbonPanelRegistry& r = RibbonPanelRegistry::instance();
-    QVERIFY(!r.find(RibbonType::line));
+    // The kind's own panel function, or null for any other factory.
+    const auto lineFactory = [&r]() -> Factory {
+      const RibbonPanelFactory f = r.find(RibbonType::line);
+      const Factory* own = f.target<Factory>();
+      return own ? *own : nullptr;
+    };
+    const Factory line = lineFactory();
+    QVERIFY(line);
     {
       ScopedRibbonPanel outer(RibbonType::line, [](const RibbonPanelContext&) { return new QWidget; });
       QVERIFY(r.find(RibbonType::line));
+      QVERIFY(!lineFactory());
     }
-    QVERIFY(!r.find(RibbonType::line));
+    QVERIFY(lineFactory() == line);
+    {
+      ScopedRibbonPanel none(RibbonType::line, nullptr);
+      QVERIFY(!r.find(RibbonType::line));
+    }
+    QVERIFY(lineFactory() == line);
   }
 
   void importActionWaits100ms() {

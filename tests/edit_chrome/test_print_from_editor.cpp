@@ -9,7 +9,7 @@
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 #include "app/shell/app_scope.h"
@@ -118,7 +118,7 @@ class EditorPrintTest : public ztest::EditScopeTest {
         m.content = QStringLiteral("CHANGED");
         return m;
       }()).data;
-      code->updateContent(RibbonKindRegistry::instance().decodeOrInert(changed));
+      code->updateContent(ElementEditKinds::instance().decodeOrInert(changed));
       QCOMPARE(printOnce(w, 2), QStringLiteral("CHANGED"));
     }
   }

@@ -179,7 +179,7 @@ class EditElementListTest : public ztest::EditScopeTest {
   void registryCoversEveryKind() {
     for (RibbonType t : kRibbonTypeMembers) {
       if (t == RibbonType::empty) continue;
-      const RibbonKindEdit* kind = RibbonKindRegistry::instance().find(t);
+      const RibbonKindEdit* kind = ElementEditKinds::instance().find(t);
       QVERIFY2(kind, qPrintable(enumText(t)));
       QCOMPARE(kind->ribbonType(), t);
     }

@@ -204,8 +204,6 @@ class GraphicPanelsTest : public ztest::EditScopeTest {
   // Both panels stand in the registry; another kind's element gets an
   // empty box.
   void registry() {
-    registerShapePanel();
-    registerLinePanel();
     QVERIFY(RibbonPanelRegistry::instance().find(RibbonType::shape));
     QVERIFY(RibbonPanelRegistry::instance().find(RibbonType::line));
     GraphicsBench b{RibbonType::shape};
@@ -217,8 +215,6 @@ class GraphicPanelsTest : public ztest::EditScopeTest {
     std::unique_ptr<QWidget> emptyLine(editLineToolWidget(wrong));
     QCOMPARE(emptyLine->objectName(), QStringLiteral("emptyElementPanel"));
     QCOMPARE(b.panel->objectName(), b.list().getTapRibbon(0)->ribbonUUID());
-    RibbonPanelRegistry::instance().unregisterPanel(RibbonType::shape);
-    RibbonPanelRegistry::instance().unregisterPanel(RibbonType::line);
   }
 
   // Saving writes the geometry from the board and every other field from

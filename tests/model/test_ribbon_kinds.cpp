@@ -5,6 +5,7 @@
 #include "app/core/llog.h"
 #include "model_test_util.h"
 #include "support/fake_kinds.h"
+#include "support/layer_kinds.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -141,36 +142,47 @@ class RibbonKindsTest : public QObject {
     };
     const QString ribbonData = getRibbonData(wrappers);
     {
-      const ScopedRibbonKind registration(fakekinds::stampSpec());
+      // The test's own table: the built-in kinds and the stamp.
+      RibbonKindTable kinds;
+      ztest::addModelLayerKinds(kinds);
+      kinds.add(fakekinds::stampSpec());
+      const RibbonTransformTool tool(kinds);
 
-      const QList<DecodedRibbon> opened = ribbonTransformTool().decodeRibbonElements(ribbonData);
+      const QList<DecodedRibbon> opened = tool.decodeRibbonElements(ribbonData);
       QCOMPARE(opened.size(), 2);
       QCOMPARE(opened[1].model.type(), kStampType);
+      QCOMPARE(&opened[1].model.kind(), kinds.find(kStampType));
       QCOMPARE(opened[1].model.get<FakeStamp>().ink, qint64(2));
       QCOMPARE(opened[1].model.get<FakeStamp>().ribbonUUID, opened[1].wrapper.ribbonUUID);
       QCOMPARE(opened[1].location.getRect(), QRectF(8, 16, 24, 32));
       QCOMPARE(opened[1].location.rotation, 90.0);
       QVERIFY(opened[1].location.isLock);
 
-      const EditRibbonBaseModel wrapped = ribbonTransformTool().getRibbonBaseModel(opened[1].model);
+      const EditRibbonBaseModel wrapped = tool.getRibbonBaseModel(opened[1].model);
       QCOMPARE(wrapped.type, kStampCode);
       QCOMPARE(wrapped.data, stamp);
-      QCOMPARE(ribbonTypeOf<FakeStamp>(), kStampType);
-      QCOMPARE(ribbonKinds().find(kStampType)->make().get<FakeStamp>().ink, qint64(1));
+      QCOMPARE(ribbonTypeOf<FakeStamp>(kinds), kStampType);
+      QCOMPARE(kinds.find(kStampType)->make().get<FakeStamp>().ink, qint64(1));
+      QCOMPARE(kinds.find(kStampType)->place(opened[1].model, opened[1].location.copyWith({.x = 2})).kind().type,
+               kStampType);
 
       // a higher layer's map that knows only the built-in kinds
       RibbonKindMap<std::function<QString(const RibbonModel&, const QString&)>> labels;
       for (RibbonType t : kRibbonTypeMembers)
         if (t != RibbonType::empty) labels.add(t, [](const RibbonModel&, const QString& p) { return p; });
-      QCOMPARE(labels.missingKinds(), QList<RibbonType>{kStampType});
+      QCOMPARE(labels.missingKinds(kinds), QList<RibbonType>{kStampType});
+      QVERIFY(labels.missingKinds().isEmpty());  // the program's table has no stamp
       labels.addFor<FakeStamp>(forRibbonModel<FakeStamp>(
-          [](const FakeStamp& m, const QString& prefix) { return prefix + QString::number(m.ink); }));
-      QVERIFY(labels.missingKinds().isEmpty());
+                                   [](const FakeStamp& m, const QString& prefix) { return prefix + QString::number(m.ink); }),
+                               kinds);
+      QVERIFY(labels.missingKinds(kinds).isEmpty());
       QCOMPARE((*labels.find(opened[1].model))(opened[1].model, QStringLiteral("ink ")), QStringLiteral("ink 2"));
       QVERIFY_THROWS_EXCEPTION(std::logic_error,
                                labels.add(kStampType, [](const RibbonModel&, const QString&) { return QString(); }));
+      // a stamp made outside its table has no kind in the program's
+      QVERIFY_THROWS_EXCEPTION(std::logic_error, RibbonModel(FakeStamp{}));
     }
-    // gone with its registration: the element is skipped with the notice
+    // the program's table never had it: the element is skipped with the notice
     QVERIFY(!ribbonKinds().find(kStampType));
     qsizetype kept = 0;
     QString notices;
@@ -186,3 +198,6 @@ class RibbonKindsTest : public QObject {
 
 ZANTRO_TEST(RibbonKindsTest)
 #include "test_ribbon_kinds.moc"
+
+// The tests of the model run with the kinds of the layers below the pages.
+ZANTRO_TEST_KINDS(ztest::useModelLayerKinds)

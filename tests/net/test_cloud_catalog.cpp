@@ -8,6 +8,7 @@
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/run_task.h"
+#include "support/layer_kinds.h"
 #include "support/test_registry.h"
 
 #include <QTemporaryDir>
@@ -425,3 +426,6 @@ class SpreadsheetCloudTest : public QObject {
 ZANTRO_TEST(CloudCatalogTest)
 ZANTRO_TEST(SpreadsheetCloudTest)
 #include "test_cloud_catalog.moc"
+
+// The tests of the network services run with the kinds of the layers below the pages.
+ZANTRO_TEST_KINDS(ztest::useModelLayerKinds)

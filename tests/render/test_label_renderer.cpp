@@ -2,6 +2,7 @@
 #include "app/render/dashed_line_painter.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
+#include "support/layer_kinds.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -250,3 +251,6 @@ class LabelRendererTest : public QObject {
 
 ZANTRO_TEST(LabelRendererTest)
 #include "test_label_renderer.moc"
+
+// The tests of the renderer run with the kinds of the layers below the pages.
+ZANTRO_TEST_KINDS(ztest::useRenderLayerKinds)

@@ -5,6 +5,7 @@
 #include "box_records_fixture.h"
 #include "store_test_util.h"
 #include "support/run_task.h"
+#include "support/layer_kinds.h"
 #include "support/test_registry.h"
 
 #include <QCoreApplication>
@@ -579,3 +580,6 @@ class KestoManagerTest : public QObject {
 
 ZANTRO_TEST(KestoManagerTest)
 #include "test_kesto_manager.moc"
+
+// The tests of the store run with the kinds of the layers below the pages.
+ZANTRO_TEST_KINDS(ztest::useModelLayerKinds)

@@ -2,7 +2,7 @@
 // Element kinds the program does not have, for tests of the one kinds
 // table: a framed stamp with a stored code its check refuses outside 0..2,
 // and a note without a frame, like the spreadsheet binding. Each test
-// registers what it needs (ScopedRibbonKind) and is gone with it.
+// registers what it needs into a kinds table of its own.
 #include "app/model/record/record.h"
 #include "app/model/ribbon_kinds.h"
 

@@ -1,3 +1,4 @@
+#include "app/pages/edit/elements/element_kinds.h"
 #include "support/test_registry.h"
 #include "support/warning_guard.h"
 #include "support/xvfb_screen.h"
@@ -22,6 +23,18 @@ std::map<std::string, Factory>& registry() {
 
 int registerTest(const char* name, Factory factory) {
   registry()[name] = std::move(factory);
+  return 0;
+}
+
+namespace {
+KindSetup& kindSetup() {
+  static KindSetup setup = nullptr;
+  return setup;
+}
+}  // namespace
+
+int registerKindSetup(KindSetup setup) {
+  kindSetup() = setup;
   return 0;
 }
 
@@ -67,6 +80,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
+  if (ztest::KindSetup setup = ztest::kindSetup()) {
+    setup();
+  } else {
+    registerProgramKinds();
+  }
   auto& tests = ztest::registry();
   if (argc > 1 && argv[1][0] != '-') {
     auto it = tests.find(argv[1]);

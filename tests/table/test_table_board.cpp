@@ -29,7 +29,6 @@ struct TableOpened {
   OpenBoardStack* stack = nullptr;
 
   explicit TableOpened(const TemplateModel& t) {
-    registerTablePanels();
     global.homeSize().update(QSizeF(1600, 1000));
     area.reset(buildEditorArea(global));
     stack = area->findChild<OpenBoardStack*>();

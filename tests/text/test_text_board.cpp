@@ -95,7 +95,6 @@ struct OpenText {
   std::unique_ptr<KeyboardListenerWidget> area;
 
   explicit OpenText(const EditRibbonBaseModel& wrapper) {
-    registerTextPanels();
     global.homeSize().update(QSizeF(1600, 1000));
     area.reset(buildEditorArea(global));
     area->resize(1600, 1000);
@@ -216,7 +215,6 @@ class TextBoardTest : public ztest::EditScopeTest {
     EditRibbonBaseModel serialWrapper = ribbonTransformTool().getRibbonBaseModel(serial);
     EditRibbonBaseModel dateWrapper = ribbonTransformTool().getRibbonBaseModel(date);
     serialWrapper.position = 1, dateWrapper.position = 2;
-    registerTextPanels();
     EditGlobalScope& global = EditGlobalScope::instance();
     global.homeSize().update(QSizeF(1600, 1000));
     std::unique_ptr<KeyboardListenerWidget> area(buildEditorArea(global));

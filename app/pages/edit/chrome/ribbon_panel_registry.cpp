@@ -1,9 +1,16 @@
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 
+namespace {
+RibbonPanelRegistry* panelRegistryStandIn = nullptr;
+}  // namespace
+
 RibbonPanelRegistry& RibbonPanelRegistry::instance() {
-  static RibbonPanelRegistry registry;
+  if (panelRegistryStandIn) return *panelRegistryStandIn;
+  static RibbonPanelRegistry registry(programRibbonKinds());
   return registry;
 }
+
+void RibbonPanelRegistry::setStandIn(RibbonPanelRegistry* standIn) { panelRegistryStandIn = standIn; }
 
 RibbonPanelFactory RibbonPanelRegistry::registerPanel(RibbonType type, RibbonPanelFactory factory) {
   RibbonPanelFactory previous;
@@ -12,12 +19,10 @@ RibbonPanelFactory RibbonPanelRegistry::registerPanel(RibbonType type, RibbonPan
   return previous;
 }
 
-void RibbonPanelRegistry::unregisterPanel(RibbonType type) { factories_.remove(type); }
-
 RibbonPanelFactory RibbonPanelRegistry::find(RibbonType type) const {
   // A kind without a frame (the spreadsheet element) never has a panel of
   // its own.
-  const RibbonKind* kind = ribbonKinds().find(type);
+  const RibbonKind* kind = kinds_->find(type);
   if (!kind || !kind->framed) return nullptr;
   const RibbonPanelFactory* own = factories_.find(type);
   return own ? *own : nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // The property panels of the element kinds, one factory per RibbonType.
-// Each kind's panel code registers its factory once (at start-up, from the
-// composition root, or in a test); the panel host looks the selected
-// element's kind up here and never switches on kinds itself. A kind without
-// a factory (and the spreadsheet element) gets an empty panel.
+// Each kind's registration adds its factory (an empty one for a kind without
+// a panel); the panel host looks the selected element's kind up here and
+// never switches on kinds itself. A kind without a factory (and the
+// spreadsheet element) gets an empty panel. A registry is a plain object over
+// one model table (a test makes its own); the host reads the program's.
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
@@ -37,16 +38,27 @@ using RibbonPanelFactory = std::function<QWidget*(const RibbonPanelContext&)>;
 
 class RibbonPanelRegistry {
  public:
+  explicit RibbonPanelRegistry(const RibbonKindTable& kinds) : kinds_(&kinds) {}
+  RibbonPanelRegistry(const RibbonPanelRegistry&) = delete;
+  RibbonPanelRegistry& operator=(const RibbonPanelRegistry&) = delete;
+  // The program's registry, over ribbonKinds(), filled at start-up; or the
+  // one standing in for it in a test.
   static RibbonPanelRegistry& instance();
+  // While set, instance() answers with `standIn` (null: the program's).
+  static void setStandIn(RibbonPanelRegistry* standIn);
 
+  // The kind's factory (empty: no panel); a second one for a kind throws
+  // std::logic_error.
+  void add(RibbonType type, RibbonPanelFactory factory) { factories_.add(type, std::move(factory)); }
   // Replaces the kind's factory; returns the one it replaced (may be empty).
   RibbonPanelFactory registerPanel(RibbonType type, RibbonPanelFactory factory);
-  void unregisterPanel(RibbonType type);
   // Empty when the kind has none.
   RibbonPanelFactory find(RibbonType type) const;
+  [[nodiscard]] const RibbonKindMap<RibbonPanelFactory>& entries() const { return factories_; }
+  [[nodiscard]] QList<RibbonType> missingKinds() const { return factories_.missingKinds(*kinds_); }
 
  private:
-  RibbonPanelRegistry() = default;
+  const RibbonKindTable* kinds_;
   RibbonKindMap<RibbonPanelFactory> factories_;
 };
 

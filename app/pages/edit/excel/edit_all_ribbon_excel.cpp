@@ -9,7 +9,7 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 
 #include "app/core/app_timer.h"
 
@@ -79,7 +79,7 @@ void editBinding(EditRibbonElement& v, const std::function<void(BindFields&)>& e
   else if (const auto* q = model->getIf<QrRibbonModel>())
     wrapper.data = editedData(*q, edit, RibbonType::qrcode, q->encodingType);
   else return;
-  v.updateContent(RibbonKindRegistry::instance().decodeOrInert(wrapper));
+  v.updateContent(ElementEditKinds::instance().decodeOrInert(wrapper));
 }
 
 void clearBinding(EditRibbonElement& v) {

@@ -374,7 +374,7 @@ void EditAllRibbon::updataRecordRibbons(std::optional<QString> bgColorImgStr,
         llog().e(QStringLiteral("获取 tag: %1 元素失败 获取 元素类型于model不符合").arg(w.tag));
         continue;
       }
-      RibbonContentPtr content = RibbonKindRegistry::instance().decodeOrInert(w);
+      RibbonContentPtr content = ElementEditKinds::instance().decodeOrInert(w);
       if (!content->isShown()) continue;  // an inert element keeps what it has
       v->updateLocation(content->storedLocation(w.position, w.tag).updateToLocalData());
       v->updateContent(content);
@@ -397,7 +397,7 @@ void EditAllRibbon::_updatePositionWithModel(const QList<EditRibbonBaseModel>& w
     // The lock flag comes from the wrapper's model; an unchanged wrapper
     // needs no decoding.
     const bool same = v->getRibbonModel().data == w.data;
-    const RibbonContentPtr content = same ? v->content() : RibbonKindRegistry::instance().decodeOrInert(w);
+    const RibbonContentPtr content = same ? v->content() : ElementEditKinds::instance().decodeOrInert(w);
     const bool isLock = content->isShown() ? content->storedLocation(w.position, w.tag).isLock
                                            : v->location().state().isLock;
     const EditRibbonLocationModel& now = v->location().state();

@@ -12,7 +12,7 @@ EditRibbonElement::EditRibbonElement(Args args, DocumentScope& scope)
       isCopy_(args.isCopy),
       isHalfInch_(args.isHalfInch),
       labelBgRect_(args.labelBgRect),
-      content_(RibbonKindRegistry::instance().decodeOrInert(baseModel_)) {
+      content_(ElementEditKinds::instance().decodeOrInert(baseModel_)) {
   EditGlobalScope& global = scope.global();
   doubleTap_ = scope.doubleTap(ribbonUUID());
   combined_ = global.combined.watch({ribbonUUID(), baseModel_.type});

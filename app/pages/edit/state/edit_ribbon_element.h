@@ -9,7 +9,7 @@
 // updateLocation() (stored geometry in dots back onto the board),
 // updateContent() (new content from a panel or an undo step), tapSelf().
 #include "app/model/edit_ribbon_base_model.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 
 #include <QObject>
 #include <QRectF>

@@ -6,7 +6,7 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/pages/edit/state/web_pictures.h"
 
 #include <QCryptographicHash>
@@ -163,7 +163,7 @@ namespace {
 EditRibbonBaseModel shiftedWrapper(const EditRibbonBaseModel& w, double dx, double dy) {
   try {
     const std::optional<RibbonModel> model = getRibbonModel(w);
-    const RibbonContentPtr content = RibbonKindRegistry::instance().decodeOrInert(w);
+    const RibbonContentPtr content = ElementEditKinds::instance().decodeOrInert(w);
     if (!model || !content) return w;
     const EditRibbonLocationModel mm = ribbonTransformTool().loadLocationDataFrom(model, w.position, w.tag);
     return w.copyWith({.data = content->toJson(mm.copyWith({.x = mm.x + dx, .y = mm.y + dy}))});

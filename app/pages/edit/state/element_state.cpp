@@ -1,6 +1,6 @@
 #include "app/pages/edit/state/element_state.h"
 
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 #include "app/core/ui_help.h"

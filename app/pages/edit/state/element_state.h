@@ -9,6 +9,7 @@
 // state value. UI thread only.
 #include "app/model/edit_ribbon_location_model.h"
 #include "app/model/ribbon_enum.h"
+#include "app/pages/edit/state/combined_model.h"
 
 #include <QList>
 #include <QObject>
@@ -56,17 +57,6 @@ class RibbonLocaltionViewModel : public QObject {
 
  private:
   EditRibbonLocationModel state_;
-};
-
-struct CombinedModel {
-  RibbonType ribbonType = RibbonType::empty;
-  bool doubleInput = false;
-  std::optional<double> text_angel;
-  std::optional<qint64> text_textDir;
-  std::optional<double> text_wordSpacing;
-  std::optional<qint64> qr_type;
-  std::optional<qint64> shape_type;
-  bool operator==(const CombinedModel&) const = default;
 };
 
 class RibbonCombinedWatch : public QObject {

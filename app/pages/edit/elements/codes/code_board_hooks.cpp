@@ -36,11 +36,14 @@ QObject* hooksField(board::BoardCanvas& canvas, qint64 tag) {
 
 }  // namespace
 
-void registerCodeBoardHooks() {
-  board::ElementHooks barcode;
-  barcode.inPlaceEditor = &hooksField<EditBarcodeRibbonViewModel>;
-  board::setElementHooks(RibbonType::barcode, std::move(barcode));
-  board::ElementHooks qr;
-  qr.inPlaceEditor = &hooksField<EditQrRibbonViewModel>;
-  board::setElementHooks(RibbonType::qrcode, std::move(qr));
+board::ElementHooks barcodeBoardHooks() {
+  board::ElementHooks hooks;
+  hooks.inPlaceEditor = &hooksField<EditBarcodeRibbonViewModel>;
+  return hooks;
+}
+
+board::ElementHooks qrBoardHooks() {
+  board::ElementHooks hooks;
+  hooks.inPlaceEditor = &hooksField<EditQrRibbonViewModel>;
+  return hooks;
 }

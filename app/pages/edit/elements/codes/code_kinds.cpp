@@ -10,8 +10,6 @@ void codeKindsCheckBarcode(const BarcodeRibbonModel& m) {
 
 void codeKindsCheckQr(const QrRibbonModel& m) { (void)fromValue<QrcodeEncodingType>(m.encodingType); }
 
-const bool codeKindsRegistered = (registerCodeKinds(), true);
-
 }  // namespace
 
 std::optional<CombinedModel> BarcodeContent::combined(const CombinedModel&) const { return std::nullopt; }
@@ -26,7 +24,10 @@ const BarcodeRibbonModel* barcodeModelOf(const RibbonContent& content) { return 
 
 const QrRibbonModel* qrModelOf(const RibbonContent& content) { return framedModelOf<QrContent>(content); }
 
-void registerCodeKinds() {
-  registerFramedKind<BarcodeContent>(RibbonType::barcode, &barcodeRibbonModelFromJson, &codeKindsCheckBarcode);
-  registerFramedKind<QrContent>(RibbonType::qrcode, &qrRibbonModelFromJson, &codeKindsCheckQr);
+std::shared_ptr<const RibbonKindEdit> barcodeEditKind() {
+  return framedEditKind<BarcodeContent>(RibbonType::barcode, &barcodeRibbonModelFromJson, &codeKindsCheckBarcode);
+}
+
+std::shared_ptr<const RibbonKindEdit> qrEditKind() {
+  return framedEditKind<QrContent>(RibbonType::qrcode, &qrRibbonModelFromJson, &codeKindsCheckQr);
 }

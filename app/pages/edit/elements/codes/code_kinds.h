@@ -1,7 +1,6 @@
 #pragma once
 // The editing-state entries of the two code kinds: a barcode or 2-D code
-// element's decoded model as the element list holds it. They replace the
-// generic entries of their kinds once, at load time.
+// element's decoded model as the element list holds it.
 #include "app/model/ribbons/barcode_ribbon_model.h"
 #include "app/model/ribbons/qr_ribbon_model.h"
 #include "app/pages/edit/elements/common/framed_content.h"
@@ -26,6 +25,6 @@ class QrContent final : public FramedContent<QrRibbonModel, RibbonType::qrcode> 
 const BarcodeRibbonModel* barcodeModelOf(const RibbonContent& content);
 const QrRibbonModel* qrModelOf(const RibbonContent& content);
 
-// Registers both kinds with the editing state (idempotent; also done when
-// the library loads).
-void registerCodeKinds();
+// The kinds' editing-state entries, for their registrations.
+std::shared_ptr<const RibbonKindEdit> barcodeEditKind();
+std::shared_ptr<const RibbonKindEdit> qrEditKind();

@@ -557,10 +557,3 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
   });
   return panelsFramed(panel, c.ribbon->ribbonUUID());
 }
-
-void registerCodePanels() {
-  RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
-  registry.registerPanel(RibbonType::barcode, &editBarcodeToolWidget);
-  registry.registerPanel(RibbonType::qrcode, &editQrToolWidget);
-  registerCodeBoardHooks();
-}

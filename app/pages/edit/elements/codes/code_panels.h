@@ -7,6 +7,9 @@
 
 class QWidget;
 struct BindDataTypeModel;
+namespace board {
+struct ElementHooks;
+}
 
 // The barcode panel; an empty box when the context's element is no barcode.
 QWidget* editBarcodeToolWidget(const RibbonPanelContext& context);
@@ -18,11 +21,9 @@ QWidget* editQrToolWidget(const RibbonPanelContext& context);
 void bindSelectedExcelColumn(const RibbonPanelContext& context, const BindDataTypeModel& binding);
 void invokeOnChanged(const RibbonPanelContext& context);
 
-// Puts both panels into the panel registry and the in-place fields into the
-// board's element hooks (idempotent); the composition root calls it once at
-// start-up.
-void registerCodePanels();
-void registerCodeBoardHooks();
+// The board hooks of each kind: the in-place field while it is typed in.
+board::ElementHooks barcodeBoardHooks();
+board::ElementHooks qrBoardHooks();
 
 // The tooltip of the barcode type heading: the localised tip and the
 // characters it speaks of.

@@ -5,7 +5,7 @@
 // build on it and add what their frames and panels need.
 #include "app/core/identifiers.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 
 #include <memory>
 #include <type_traits>
@@ -81,10 +81,9 @@ class FramedKindEdit final : public RibbonKindEdit {
   Check check_;
 };
 
-// Puts the kind's entry in place of the generic one, once.
+// The editing-state entry of a framed kind, for its registration.
 template <class Content, class M>
-void registerFramedKind(RibbonType type, M (*read)(const QString&), std::type_identity_t<void (*)(const M&)> check) {
-  RibbonKindRegistry& registry = RibbonKindRegistry::instance();
-  if (!dynamic_cast<const FramedKindEdit<Content, M>*>(registry.find(type)))
-    registry.registerKind(std::make_shared<FramedKindEdit<Content, M>>(type, read, check));
+std::shared_ptr<const RibbonKindEdit> framedEditKind(RibbonType type, M (*read)(const QString&),
+                                                     std::type_identity_t<void (*)(const M&)> check) {
+  return std::make_shared<FramedKindEdit<Content, M>>(type, read, check);
 }

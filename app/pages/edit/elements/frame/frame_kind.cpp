@@ -3,12 +3,6 @@
 #include "app/core/llog.h"
 #include "app/pages/edit/elements/common/catalog_panel.h"
 
-namespace {
-
-const bool frameKindRegistered = (registerFrameKind(), true);
-
-}  // namespace
-
 QWidget* editFrameToolWidget(const RibbonPanelContext& c) {
   FrameDataViewModel* catalog = frameDataViewModelProvider(c.localUUID, c.device);
   llog().e(QStringLiteral("editFrameToolWidget 1 ") + c.localUUID);
@@ -17,9 +11,6 @@ QWidget* editFrameToolWidget(const RibbonPanelContext& c) {
   return panel;
 }
 
-void registerFrameKind() { registerFramedKind<FrameContent>(RibbonType::frame, &frameRibbonModelFromJson, nullptr); }
-
-void registerFramePanel() {
-  registerFrameKind();
-  RibbonPanelRegistry::instance().registerPanel(RibbonType::frame, &editFrameToolWidget);
+std::shared_ptr<const RibbonKindEdit> frameEditKind() {
+  return framedEditKind<FrameContent>(RibbonType::frame, &frameRibbonModelFromJson, nullptr);
 }

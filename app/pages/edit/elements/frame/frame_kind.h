@@ -17,7 +17,5 @@ class EditFrameRibbonViewModel : public CatalogPictureViewModel<FrameContent> {
 // The frame panel; an empty box when the context's element is no frame.
 QWidget* editFrameToolWidget(const RibbonPanelContext& context);
 
-// The kind's editing-state entry (also made when the library loads) and its
-// panel in the registry; the composition root calls it once at start-up.
-void registerFrameKind();
-void registerFramePanel();
+// The kind's editing-state entry, for its registration.
+std::shared_ptr<const RibbonKindEdit> frameEditKind();

@@ -1,11 +1,5 @@
 #include "app/pages/edit/elements/image/image_kinds.h"
 
-namespace {
-
-const bool imageKindsRegistered = (registerImageKinds(), true);
-
-}  // namespace
-
 RibbonContentPtr ImageContent::withPictureSource(const QString& source) const {
   ImageRibbonModel m = model();
   m.imageSrc = source;
@@ -14,4 +8,6 @@ RibbonContentPtr ImageContent::withPictureSource(const QString& source) const {
 
 const ImageRibbonModel* imageModelOf(const RibbonContent& content) { return framedModelOf<ImageContent>(content); }
 
-void registerImageKinds() { registerFramedKind<ImageContent>(RibbonType::image, &imageRibbonModelFromJson, nullptr); }
+std::shared_ptr<const RibbonKindEdit> imageEditKind() {
+  return framedEditKind<ImageContent>(RibbonType::image, &imageRibbonModelFromJson, nullptr);
+}

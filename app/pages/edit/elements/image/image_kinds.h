@@ -1,7 +1,7 @@
 #pragma once
 // The editing-state entry of the image kind: an image element's decoded
 // model as the element list holds it, written back with the board's
-// geometry. It replaces the generic entry of the kind once, at load time.
+// geometry.
 #include "app/model/ribbons/image_ribbon_model.h"
 #include "app/pages/edit/elements/common/framed_content.h"
 
@@ -16,6 +16,5 @@ class ImageContent final : public FramedContent<ImageRibbonModel, RibbonType::im
 // The image model of an element's content, or null for another kind.
 const ImageRibbonModel* imageModelOf(const RibbonContent& content);
 
-// Registers the kind with the editing state (idempotent; also done when the
-// library loads).
-void registerImageKinds();
+// The kind's editing-state entry, for its registration.
+std::shared_ptr<const RibbonKindEdit> imageEditKind();

@@ -219,5 +219,3 @@ QWidget* editImageToolWidget(const RibbonPanelContext& c) {
   panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return toolWidget(panel, c.ribbon->ribbonUUID());
 }
-
-void registerImagePanels() { RibbonPanelRegistry::instance().registerPanel(RibbonType::image, &editImageToolWidget); }

@@ -9,6 +9,3 @@ class QWidget;
 // An empty box when the context's element is no image.
 QWidget* editImageToolWidget(const RibbonPanelContext& context);
 
-// Puts the panel into the panel registry (idempotent); the composition
-// root calls it once at start-up.
-void registerImagePanels();

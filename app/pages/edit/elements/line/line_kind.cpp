@@ -14,8 +14,6 @@ namespace {
 // The box is the line's thickness and this much more.
 constexpr double kLineBoxMarginMm = 0.85;
 
-const bool lineKindRegistered = (registerLineKind(), true);
-
 void lineKindRecord(const RibbonPanelContext& c) {
   if (c.allRibbon) c.allRibbon->record();
 }
@@ -73,11 +71,6 @@ QWidget* editLineToolWidget(const RibbonPanelContext& c) {
   return elementsFramed(panel, c.ribbon->ribbonUUID());
 }
 
-void registerLineKind() {
-  registerFramedKind<LineContent>(RibbonType::line, &lineRibbonModelFromJson, nullptr);
-}
-
-void registerLinePanel() {
-  registerLineKind();
-  RibbonPanelRegistry::instance().registerPanel(RibbonType::line, &editLineToolWidget);
+std::shared_ptr<const RibbonKindEdit> lineEditKind() {
+  return framedEditKind<LineContent>(RibbonType::line, &lineRibbonModelFromJson, nullptr);
 }

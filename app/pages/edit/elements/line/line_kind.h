@@ -27,5 +27,5 @@ class EditLineRibbonViewModel : public FramedViewModel<LineContent> {
 // The line panel; an empty box when the context's element is no line.
 QWidget* editLineToolWidget(const RibbonPanelContext& context);
 
-void registerLineKind();
-void registerLinePanel();
+// The kind's editing-state entry, for its registration.
+std::shared_ptr<const RibbonKindEdit> lineEditKind();

@@ -17,7 +17,5 @@ class EditMaterialRibbonViewModel : public CatalogPictureViewModel<MaterialConte
 // The material panel; an empty box when the context's element is no material.
 QWidget* editResourceToolWidget(const RibbonPanelContext& context);
 
-// The kind's editing-state entry (also made when the library loads) and its
-// panel in the registry; the composition root calls it once at start-up.
-void registerMaterialKind();
-void registerMaterialPanel();
+// The kind's editing-state entry, for its registration.
+std::shared_ptr<const RibbonKindEdit> materialEditKind();

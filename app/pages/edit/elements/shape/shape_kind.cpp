@@ -17,8 +17,6 @@ namespace {
 
 void shapeKindCheck(const ShapeRibbonModel& m) { (void)fromValue<ShapeOption>(m.shape); }
 
-const bool shapeKindRegistered = (registerShapeKind(), true);
-
 // Every snapshot of this panel is recorded at once.
 void shapeKindRecord(const RibbonPanelContext& c) {
   if (c.allRibbon) c.allRibbon->record();
@@ -134,11 +132,6 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
   return elementsFramed(panel, c.ribbon->ribbonUUID());
 }
 
-void registerShapeKind() {
-  registerFramedKind<ShapeContent>(RibbonType::shape, &shapeRibbonModelFromJson, &shapeKindCheck);
-}
-
-void registerShapePanel() {
-  registerShapeKind();
-  RibbonPanelRegistry::instance().registerPanel(RibbonType::shape, &editShapeToolWidget);
+std::shared_ptr<const RibbonKindEdit> shapeEditKind() {
+  return framedEditKind<ShapeContent>(RibbonType::shape, &shapeRibbonModelFromJson, &shapeKindCheck);
 }

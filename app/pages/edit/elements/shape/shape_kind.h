@@ -27,7 +27,5 @@ class EditShapeRibbonViewModel : public FramedViewModel<ShapeContent> {
 // The shape panel; an empty box when the context's element is no shape.
 QWidget* editShapeToolWidget(const RibbonPanelContext& context);
 
-// The kind's editing-state entry (also made when the library loads) and its
-// panel in the registry; the composition root calls it once at start-up.
-void registerShapeKind();
-void registerShapePanel();
+// The kind's editing-state entry, for its registration.
+std::shared_ptr<const RibbonKindEdit> shapeEditKind();

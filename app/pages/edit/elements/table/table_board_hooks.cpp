@@ -93,10 +93,10 @@ QObject* tableHooksEditor(board::BoardCanvas& canvas, qint64 tag) {
 
 }  // namespace
 
-void registerTableBoardHooks() {
+board::ElementHooks tableBoardHooks() {
   board::ElementHooks hooks;
   hooks.onTapSelf = &tableHooksTap;
   hooks.onPanEnd = &tableHooksPanEnd;
   hooks.inPlaceEditor = &tableHooksEditor;
-  board::setElementHooks(RibbonType::table, std::move(hooks));
+  return hooks;
 }

@@ -7,8 +7,6 @@ namespace {
 // An alignment the enumeration does not know is refused.
 void tableKindCheck(const TableRibbonModel& m) { checkStoredCodes(RibbonModel(m)); }
 
-const bool tableKindRegistered = (registerTableKind(), true);
-
 }  // namespace
 
 EditRibbonLocationModel TableContent::storedLocation(qint64 position, qint64 tag) const {
@@ -17,4 +15,6 @@ EditRibbonLocationModel TableContent::storedLocation(qint64 position, qint64 tag
 
 const TableRibbonModel* tableModelOf(const RibbonContent& content) { return framedModelOf<TableContent>(content); }
 
-void registerTableKind() { registerFramedKind<TableContent>(RibbonType::table, &tableRibbonModelFromJson, &tableKindCheck); }
+std::shared_ptr<const RibbonKindEdit> tableEditKind() {
+  return framedEditKind<TableContent>(RibbonType::table, &tableRibbonModelFromJson, &tableKindCheck);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The editing-state entry of the table kind: a table element's decoded
 // model as the element list holds it, its cell selection included (never
-// stored). It replaces the generic entry once, at load time.
+// stored).
 #include "app/model/ribbons/table_ribbon_model.h"
 #include "app/pages/edit/elements/common/framed_content.h"
 
@@ -16,6 +16,5 @@ class TableContent final : public FramedContent<TableRibbonModel, RibbonType::ta
 // The model of a table element's content, or nothing for another kind.
 const TableRibbonModel* tableModelOf(const RibbonContent& content);
 
-// Registers the kind with the editing state (idempotent; also done when
-// the library loads).
-void registerTableKind();
+// The kind's editing-state entry, for its registration.
+std::shared_ptr<const RibbonKindEdit> tableEditKind();

@@ -479,9 +479,3 @@ QWidget* editTableToolWidget(const RibbonPanelContext& c) {
   panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return toolWidget(panel, c.ribbon->ribbonUUID());
 }
-
-void registerTablePanels() {
-  RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
-  if (!registry.find(RibbonType::table)) registry.registerPanel(RibbonType::table, &editTableToolWidget);
-  registerTableBoardHooks();
-}

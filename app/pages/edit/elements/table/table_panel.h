@@ -7,6 +7,9 @@
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 
 class EditTableRibbonViewModel;
+namespace board {
+struct ElementHooks;
+}
 class RibbonLocaltionViewModel;
 class QWidget;
 
@@ -16,7 +19,6 @@ QWidget* editTableToolWidget(const RibbonPanelContext& context);
 // The element takes its grid's size for its rotation; the cells keep theirs.
 void tableUpdateNewSize(RibbonLocaltionViewModel& location, EditTableRibbonViewModel& vm);
 
-// Puts the panel into the panel registry and the board hooks in place; the
-// composition root calls it at start-up.
-void registerTablePanels();
-void registerTableBoardHooks();
+// The table's board hooks: picking a cell, writing spread cells back after
+// a drag, and the field over the tapped cell.
+board::ElementHooks tableBoardHooks();

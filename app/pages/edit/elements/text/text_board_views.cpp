@@ -148,14 +148,15 @@ void setTextBoardFontDownloads(FontDownViewModel* downloads) { textBoardDownload
 
 double inPlaceFontSizeDots(double fontSizeMm) { return fontSizeMm * 0.7 * 7.9921259842519685; }
 
-void registerTextBoardHooks() {
-  board::ElementHooks text;
-  text.elementView = &textBoardView;
-  text.inPlaceEditor = &textInPlaceField;
-  board::setElementHooks(RibbonType::text, std::move(text));
-  for (RibbonType type : {RibbonType::serial, RibbonType::time}) {
-    board::ElementHooks other;
-    other.elementView = &textBoardView;
-    board::setElementHooks(type, std::move(other));
-  }
+board::ElementHooks textBoardHooks() {
+  board::ElementHooks hooks;
+  hooks.elementView = &textBoardView;
+  hooks.inPlaceEditor = &textInPlaceField;
+  return hooks;
+}
+
+board::ElementHooks textLikeBoardHooks() {
+  board::ElementHooks hooks;
+  hooks.elementView = &textBoardView;
+  return hooks;
 }

@@ -7,6 +7,9 @@
 #include <QtGlobal>
 
 class FontDownViewModel;
+namespace board {
+struct ElementHooks;
+}
 
 // An arc text typed on the board takes its new size this much later.
 inline constexpr qint64 kTextInPlaceArcRefitMs = 200;
@@ -19,5 +22,7 @@ double inPlaceFontSizeDots(double fontSizeMm);
 // unless one is set (tests give their own over the loopback service).
 void setTextBoardFontDownloads(FontDownViewModel* downloads);
 
-// Sets the hooks of the three kinds (idempotent); registerTextPanels calls it.
-void registerTextBoardHooks();
+// The board hooks of a text (its fitting view and in-place field) and of a
+// serial number or date (the fitting view only).
+board::ElementHooks textBoardHooks();
+board::ElementHooks textLikeBoardHooks();

@@ -33,8 +33,6 @@ class TextLikeKindEdit final : public RibbonKindEdit {
   }
 };
 
-const bool textKindsRegistered = (registerTextKinds(), true);
-
 }  // namespace
 
 template <class M>
@@ -110,12 +108,8 @@ template class TextLikeContent<TextRibbonModel>;
 template class TextLikeContent<SerialRibbonModel>;
 template class TextLikeContent<TimeRibbonModel>;
 
-void registerTextKinds() {
-  RibbonKindRegistry& registry = RibbonKindRegistry::instance();
-  if (!dynamic_cast<const TextLikeKindEdit<TextRibbonModel>*>(registry.find(RibbonType::text)))
-    registry.registerKind(std::make_shared<TextLikeKindEdit<TextRibbonModel>>());
-  if (!dynamic_cast<const TextLikeKindEdit<SerialRibbonModel>*>(registry.find(RibbonType::serial)))
-    registry.registerKind(std::make_shared<TextLikeKindEdit<SerialRibbonModel>>());
-  if (!dynamic_cast<const TextLikeKindEdit<TimeRibbonModel>*>(registry.find(RibbonType::time)))
-    registry.registerKind(std::make_shared<TextLikeKindEdit<TimeRibbonModel>>());
+std::shared_ptr<const RibbonKindEdit> textEditKind() { return std::make_shared<TextLikeKindEdit<TextRibbonModel>>(); }
+std::shared_ptr<const RibbonKindEdit> serialEditKind() {
+  return std::make_shared<TextLikeKindEdit<SerialRibbonModel>>();
 }
+std::shared_ptr<const RibbonKindEdit> timeEditKind() { return std::make_shared<TextLikeKindEdit<TimeRibbonModel>>(); }

@@ -2,11 +2,11 @@
 // The editing-state entries of the text, serial-number and date/time
 // kinds: the element's decoded model as the element list holds it, with
 // the abilities the shared commands use (style shortcuts, copy numbers,
-// spreadsheet binding). They replace the generic entries once, at load.
+// spreadsheet binding).
 #include "app/model/ribbons/serial_ribbon_model.h"
 #include "app/model/ribbons/text_ribbon_model.h"
 #include "app/model/ribbons/time_ribbon_model.h"
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 
 template <class M>
 class TextLikeContent final : public RibbonContent {
@@ -38,6 +38,7 @@ const M* textLikeModelOf(const RibbonContent& content) {
   return own ? &own->model() : nullptr;
 }
 
-// Registers the three kinds with the editing state (idempotent; also done
-// when the library loads).
-void registerTextKinds();
+// The kinds' editing-state entries, for their registrations.
+std::shared_ptr<const RibbonKindEdit> textEditKind();
+std::shared_ptr<const RibbonKindEdit> serialEditKind();
+std::shared_ptr<const RibbonKindEdit> timeEditKind();

@@ -591,12 +591,3 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
   col->addStretch();
   return textPanelFramed(panel, c.ribbon->ribbonUUID());
 }
-
-void registerTextPanels() {
-  // A factory already in place (a test's own, a dialog's) is kept.
-  RibbonPanelRegistry& registry = RibbonPanelRegistry::instance();
-  if (!registry.find(RibbonType::text)) registry.registerPanel(RibbonType::text, &editTextToolWidget);
-  if (!registry.find(RibbonType::serial)) registry.registerPanel(RibbonType::serial, &editSerialToolWidget);
-  if (!registry.find(RibbonType::time)) registry.registerPanel(RibbonType::time, &editTimeToolWidget);
-  registerTextBoardHooks();
-}

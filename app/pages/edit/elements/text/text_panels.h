@@ -27,6 +27,3 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& context);
 // pickers), time and date formats, then the style group.
 QWidget* editTimeToolWidget(const RibbonPanelContext& context);
 
-// Puts the panels into the panel registry where a kind has none yet, and
-// the board hooks in place; the composition root calls it at start-up.
-void registerTextPanels();

@@ -5,22 +5,21 @@
 // back; the element list, the undo history and the keyboard actions only
 // talk to these two interfaces, never to a kind.
 //
-// Until a kind's own editing code registers its entry (registerKind), the
-// generic entry of that kind holds the decoded model as it is; a kind of the
-// table with no entry at all is held that way too, through the table's own
+// Each kind's registration adds its entry; a kind of the model's table with
+// no entry here holds the decoded model as it is, through the table's own
 // codec and placing. A wrapper nothing can decode (unknown kind, refused
 // data, unknown stored code) becomes an inert element: never drawn or
-// selected, written back unchanged.
+// selected, written back unchanged. A registry is a plain object over one
+// model table (a test makes its own); the program's is instance().
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/edit_ribbon_location_model.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/pages/edit/state/combined_model.h"
 
 #include <memory>
 #include <optional>
-
-struct CombinedModel;
 
 enum class RibbonTextStyle { bold, italic, underline };
 
@@ -76,15 +75,25 @@ class RibbonKindEdit {
   virtual RibbonContentPtr decode(const EditRibbonBaseModel& wrapper) const = 0;
 };
 
-class RibbonKindRegistry {
+class ElementEditKinds {
  public:
-  static RibbonKindRegistry& instance();
+  // An empty registry over the kinds of `kinds`.
+  explicit ElementEditKinds(const RibbonKindTable& kinds);
+  ElementEditKinds(const ElementEditKinds&) = delete;
+  ElementEditKinds& operator=(const ElementEditKinds&) = delete;
+  // The program's registry, over ribbonKinds(), filled at start-up; or the
+  // one standing in for it in a test.
+  static ElementEditKinds& instance();
+  // While set, instance() answers with `standIn` (null: the program's).
+  static void setStandIn(ElementEditKinds* standIn);
 
-  // Replaces the entry of its kind; a kind's own editing code calls this once.
-  void registerKind(std::shared_ptr<const RibbonKindEdit> kind);
+  // The kind's entry; a second one for a kind throws std::logic_error.
+  void add(std::shared_ptr<const RibbonKindEdit> kind);
   // The kind's registered entry, or null.
   const RibbonKindEdit* find(RibbonType type) const;
   [[nodiscard]] const RibbonKindMap<std::shared_ptr<const RibbonKindEdit>>& entries() const { return kinds_; }
+  // The kinds of the model's table without an entry here.
+  [[nodiscard]] QList<RibbonType> missingKinds() const { return kinds_.missingKinds(*table_); }
 
   // The content of a wrapper: its kind's decode, or, when there is no kind
   // or decoding fails, an inert content that keeps the wrapper's data
@@ -92,9 +101,13 @@ class RibbonKindRegistry {
   RibbonContentPtr decodeOrInert(const EditRibbonBaseModel& wrapper) const;
 
  private:
-  RibbonKindRegistry();
+  const RibbonKindTable* table_;
   RibbonKindMap<std::shared_ptr<const RibbonKindEdit>> kinds_;
 };
+
+// The spreadsheet binding's entry: its decoded model kept as it is, with
+// the sheets its run-time copy carries.
+std::shared_ptr<const RibbonKindEdit> excelEditKind();
 
 // Content that keeps a wrapper's data unchanged (inert elements).
 RibbonContentPtr makeInertContent(const EditRibbonBaseModel& wrapper);

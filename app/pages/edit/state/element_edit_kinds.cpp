@@ -1,8 +1,7 @@
-#include "app/pages/edit/state/ribbon_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
-#include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/excel_binding.h"
 #include "app/core/llog.h"
 
@@ -14,8 +13,8 @@ namespace {
 template <class M>
 using KindsCombineFn = std::optional<CombinedModel> (*)(const M&, const CombinedModel&);
 
-// A kind whose own editing code has not registered yet: the decoded model
-// is kept as it is and written back with the board's geometry.
+// A kind without editing code of its own (the spreadsheet binding): the
+// decoded model is kept as it is and written back with the board's geometry.
 template <class M>
 class KindsGenericContent final : public RibbonContent {
  public:
@@ -161,39 +160,6 @@ class KindsGenericKind final : public RibbonKindEdit {
   KindsCombineFn<M> combine_;
 };
 
-template <class M>
-std::optional<CombinedModel> kindsTextLike(const M& m, const CombinedModel& c) {
-  CombinedModel next = c;
-  next.ribbonType = std::is_same_v<M, TextRibbonModel>   ? RibbonType::text
-                    : std::is_same_v<M, TimeRibbonModel> ? RibbonType::time
-                                                         : RibbonType::serial;
-  next.text_angel = m.angel;
-  next.text_textDir = m.textDir;
-  next.text_wordSpacing = m.wordSpacing;
-  return next;
-}
-
-template <RibbonType T, class M>
-std::optional<CombinedModel> kindsTypeOnly(const M&, const CombinedModel& c) {
-  CombinedModel next = c;
-  next.ribbonType = T;
-  return next;
-}
-
-std::optional<CombinedModel> kindsQr(const QrRibbonModel& m, const CombinedModel& c) {
-  CombinedModel next = c;
-  next.ribbonType = RibbonType::qrcode;
-  next.qr_type = m.encodingType;
-  return next;
-}
-
-std::optional<CombinedModel> kindsShape(const ShapeRibbonModel& m, const CombinedModel& c) {
-  CombinedModel next = c;
-  next.ribbonType = RibbonType::shape;
-  next.shape_type = m.shape;
-  return next;
-}
-
 // A kind of the table whose editing code registered nothing: the decoded
 // model as it is, through the table's codec and placing.
 class KindsTableContent final : public RibbonContent {
@@ -216,8 +182,8 @@ class KindsTableContent final : public RibbonContent {
   RibbonModel model_;
 };
 
-RibbonContentPtr decodeByTable(const EditRibbonBaseModel& wrapper) {
-  std::optional<RibbonModel> model = getRibbonModel(wrapper);
+RibbonContentPtr decodeByTable(const RibbonKindTable& kinds, const EditRibbonBaseModel& wrapper) {
+  std::optional<RibbonModel> model = RibbonTransformTool(kinds).decodeRibbon(wrapper);
   if (!model) throw std::invalid_argument("no element kind has this code");
   checkStoredCodes(*model);
   return std::make_shared<KindsTableContent>(std::move(*model));
@@ -225,8 +191,7 @@ RibbonContentPtr decodeByTable(const EditRibbonBaseModel& wrapper) {
 
 class KindsInertContent final : public RibbonContent {
  public:
-  explicit KindsInertContent(const EditRibbonBaseModel& wrapper)
-      : type_(ribbonTypeOfCode(wrapper.type)), data_(wrapper.data) {}
+  KindsInertContent(RibbonType type, const EditRibbonBaseModel& wrapper) : type_(type), data_(wrapper.data) {}
   RibbonType ribbonType() const override { return type_; }
   bool isShown() const override { return false; }
   EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override {
@@ -247,53 +212,49 @@ std::shared_ptr<const RibbonKindEdit> kindsGeneric(RibbonType type, KindsCombine
 
 }  // namespace
 
-RibbonKindRegistry& RibbonKindRegistry::instance() {
-  static RibbonKindRegistry registry;
+std::shared_ptr<const RibbonKindEdit> excelEditKind() { return kindsGeneric<ExcelRibbonModel>(RibbonType::excel, nullptr); }
+
+ElementEditKinds::ElementEditKinds(const RibbonKindTable& kinds) : table_(&kinds) {}
+
+namespace {
+ElementEditKinds* editKindsStandIn = nullptr;
+}  // namespace
+
+ElementEditKinds& ElementEditKinds::instance() {
+  if (editKindsStandIn) return *editKindsStandIn;
+  static ElementEditKinds registry(programRibbonKinds());
   return registry;
 }
 
-RibbonKindRegistry::RibbonKindRegistry() {
-  using T = RibbonType;
-  registerKind(kindsGeneric<TextRibbonModel>(T::text, &kindsTextLike<TextRibbonModel>));
-  registerKind(kindsGeneric<BarcodeRibbonModel>(T::barcode, nullptr));
-  registerKind(kindsGeneric<QrRibbonModel>(T::qrcode, &kindsQr));
-  registerKind(kindsGeneric<FrameRibbonModel>(T::frame, &kindsTypeOnly<T::frame, FrameRibbonModel>));
-  registerKind(kindsGeneric<TimeRibbonModel>(T::time, &kindsTextLike<TimeRibbonModel>));
-  registerKind(kindsGeneric<ResourceRibbonModel>(T::resource, &kindsTypeOnly<T::resource, ResourceRibbonModel>));
-  registerKind(kindsGeneric<ImageRibbonModel>(T::image, &kindsTypeOnly<T::image, ImageRibbonModel>));
-  registerKind(kindsGeneric<TableRibbonModel>(T::table, &kindsTypeOnly<T::table, TableRibbonModel>));
-  registerKind(kindsGeneric<ShapeRibbonModel>(T::shape, &kindsShape));
-  registerKind(kindsGeneric<LineRibbonModel>(T::line, nullptr));
-  registerKind(kindsGeneric<SerialRibbonModel>(T::serial, &kindsTextLike<SerialRibbonModel>));
-  registerKind(kindsGeneric<ExcelRibbonModel>(T::excel, nullptr));
-}
+void ElementEditKinds::setStandIn(ElementEditKinds* standIn) { editKindsStandIn = standIn; }
 
-void RibbonKindRegistry::registerKind(std::shared_ptr<const RibbonKindEdit> kind) {
-  if (!kind || kind->ribbonType() == RibbonType::empty) return;
+void ElementEditKinds::add(std::shared_ptr<const RibbonKindEdit> kind) {
+  if (!kind || kind->ribbonType() == RibbonType::empty) throw std::logic_error("an editing entry without a kind");
   const RibbonType type = kind->ribbonType();
-  kinds_.set(type, std::move(kind));
+  kinds_.add(type, std::move(kind));
 }
 
-const RibbonKindEdit* RibbonKindRegistry::find(RibbonType type) const {
+const RibbonKindEdit* ElementEditKinds::find(RibbonType type) const {
   const auto* entry = kinds_.find(type);
   return entry ? entry->get() : nullptr;
 }
 
-RibbonContentPtr RibbonKindRegistry::decodeOrInert(const EditRibbonBaseModel& wrapper) const {
-  const RibbonType type = ribbonTypeOfCode(wrapper.type);
+RibbonContentPtr ElementEditKinds::decodeOrInert(const EditRibbonBaseModel& wrapper) const {
+  const RibbonKind* kind = table_->findByCode(wrapper.type);
+  const RibbonType type = kind ? kind->type : RibbonType::empty;
   if (type != RibbonType::empty) {
     try {
-      const RibbonKindEdit* kind = find(type);
-      return kind ? kind->decode(wrapper) : decodeByTable(wrapper);
+      const RibbonKindEdit* own = find(type);
+      return own ? own->decode(wrapper) : decodeByTable(*table_, wrapper);
     } catch (const std::exception& e) {
       llog().e(QStringLiteral("未支持类型 %1 (%2)").arg(wrapper.type).arg(QString::fromUtf8(e.what())));
-      return makeInertContent(wrapper);
+      return std::make_shared<KindsInertContent>(type, wrapper);
     }
   }
   llog().e(QStringLiteral("未支持类型 ") + QString::number(wrapper.type));
-  return makeInertContent(wrapper);
+  return std::make_shared<KindsInertContent>(type, wrapper);
 }
 
 RibbonContentPtr makeInertContent(const EditRibbonBaseModel& wrapper) {
-  return std::make_shared<KindsInertContent>(wrapper);
+  return std::make_shared<KindsInertContent>(ribbonTypeOfCode(wrapper.type), wrapper);
 }

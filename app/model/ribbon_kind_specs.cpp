@@ -1,0 +1,142 @@
+#include "app/model/ribbon_kind_specs.h"
+
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/table/table_tool.h"
+
+namespace {
+
+void checkTableCells(const TableRibbonModel& table) {
+  for (const auto& row : table.dataArray)
+    for (const auto& cell : row) {
+      fromValue<TextAlignmentType>(cell.textAlignment);
+      if (cell.mergeText) fromValue<TextAlignmentType>(cell.mergeText->textAlignment);
+    }
+}
+
+// A table's box is its cells' whatever its stored width and height say.
+EditRibbonLocationModel locateTable(const TableRibbonModel& m, const EditRibbonLocationModel& zero) {
+  const QSizeF size = TableTool::tableSizeMm(m);
+  return zero.copyWith(
+      {.x = m.x, .y = m.y, .height = size.height(), .width = size.width(), .rotation = m.rotation, .isLock = m.isLock});
+}
+
+}  // namespace
+
+RibbonKindSpec<TextRibbonModel> textRibbonKind() {
+  return {
+      .type = RibbonType::text,
+      .code = value(RibbonType::text),
+      .make = makeTextModel,
+      .checkStoredCodes = [](const TextRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
+  };
+}
+
+RibbonKindSpec<BarcodeRibbonModel> barcodeRibbonKind() {
+  return {
+      .type = RibbonType::barcode,
+      .code = value(RibbonType::barcode),
+      .make = makeBarcodeModel,
+      .checkStoredCodes = [](const BarcodeRibbonModel& m) { fromValue<BarcodeEncodingType>(m.encondingType); },
+  };
+}
+
+RibbonKindSpec<QrRibbonModel> qrRibbonKind() {
+  return {
+      .type = RibbonType::qrcode,
+      .code = value(RibbonType::qrcode),
+      .make = makeQrModel,
+      .checkStoredCodes = [](const QrRibbonModel& m) { fromValue<QrcodeEncodingType>(m.encodingType); },
+  };
+}
+
+RibbonKindSpec<FrameRibbonModel> frameRibbonKind() {
+  return {
+      .type = RibbonType::frame,
+      .code = value(RibbonType::frame),
+      .make = [] { return makeFrameModel({}); },
+      .wrappedByMaker = true,
+  };
+}
+
+RibbonKindSpec<TimeRibbonModel> timeRibbonKind() {
+  return {
+      .type = RibbonType::time,
+      .code = value(RibbonType::time),
+      .make = makeTimeModel,
+      .checkStoredCodes =
+          [](const TimeRibbonModel& m) {
+            fromValue<DateFormatType>(m.dateFormat);
+            fromValue<TimeFormatType>(m.timeFormat);
+            fromValue<TextAlignmentType>(m.textAlignment);
+          },
+  };
+}
+
+RibbonKindSpec<ResourceRibbonModel> resourceRibbonKind() {
+  return {
+      .type = RibbonType::resource,
+      .code = value(RibbonType::resource),
+      .make = [] { return makeResourceModel({}); },
+  };
+}
+
+RibbonKindSpec<ImageRibbonModel> imageRibbonKind() {
+  return {
+      .type = RibbonType::image,
+      .code = value(RibbonType::image),
+      .make = makeImageModel,
+      .wrappedByMaker = true,
+  };
+}
+
+RibbonKindSpec<TableRibbonModel> tableRibbonKind() {
+  return {
+      .type = RibbonType::table,
+      .code = value(RibbonType::table),
+      .make = makeTabelModel,
+      .checkStoredCodes = checkTableCells,
+      .locate = locateTable,
+  };
+}
+
+RibbonKindSpec<ShapeRibbonModel> shapeRibbonKind() {
+  return {
+      .type = RibbonType::shape,
+      .code = value(RibbonType::shape),
+      .make = makeShapeModel,
+      .checkStoredCodes = [](const ShapeRibbonModel& m) { fromValue<ShapeOption>(m.shape); },
+  };
+}
+
+RibbonKindSpec<LineRibbonModel> lineRibbonKind() {
+  return {
+      .type = RibbonType::line,
+      .code = value(RibbonType::line),
+      .make = makeLineModel,
+  };
+}
+
+RibbonKindSpec<SerialRibbonModel> serialRibbonKind() {
+  return {
+      .type = RibbonType::serial,
+      .code = value(RibbonType::serial),
+      .make = makeSerialModel,
+      .checkStoredCodes = [](const SerialRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
+  };
+}
+
+RibbonKindSpec<ExcelRibbonModel> excelRibbonKind() {
+  return {
+      .type = RibbonType::excel,
+      .code = value(RibbonType::excel),
+      .make = [] { return ExcelRibbonModel{.ribbonUUID = uuidV4()}; },
+      .locate =
+          [](const ExcelRibbonModel&, const EditRibbonLocationModel& zero) {
+            llog().e(QStringLiteral("当前处理的是excel locaiton 忽略"));
+            return zero;
+          },
+      .wrappedByMaker = true,
+  };
+}

@@ -1,0 +1,23 @@
+// The barcode and 2-D code kinds' registrations: their rows in every layer.
+#include "app/model/ribbon_kind_specs.h"
+#include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/elements/codes/code_kinds.h"
+#include "app/pages/edit/elements/codes/code_panels.h"
+#include "app/pages/edit/elements/element_kinds.h"
+#include "app/render/kind_entries.h"
+
+void registerBarcodeKind(const ElementKindTables& t) {
+  t.model.add(barcodeRibbonKind());
+  t.painters.add(RibbonType::barcode, render::barcodeKindEntry());
+  t.boardHooks.add(RibbonType::barcode, barcodeBoardHooks());
+  t.panels.add(RibbonType::barcode, &editBarcodeToolWidget);
+  t.editing.add(barcodeEditKind());
+}
+
+void registerQrKind(const ElementKindTables& t) {
+  t.model.add(qrRibbonKind());
+  t.painters.add(RibbonType::qrcode, render::qrKindEntry());
+  t.boardHooks.add(RibbonType::qrcode, qrBoardHooks());
+  t.panels.add(RibbonType::qrcode, &editQrToolWidget);
+  t.editing.add(qrEditKind());
+}

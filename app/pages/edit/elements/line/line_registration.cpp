@@ -1,0 +1,14 @@
+// The line kind's registration: its rows in every layer.
+#include "app/model/ribbon_kind_specs.h"
+#include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/elements/line/line_kind.h"
+#include "app/render/kind_entries.h"
+
+void registerLineKind(const ElementKindTables& t) {
+  t.model.add(lineRibbonKind());
+  t.painters.add(RibbonType::line, render::lineKindEntry());
+  t.boardHooks.add(RibbonType::line, {});
+  t.panels.add(RibbonType::line, &editLineToolWidget);
+  t.editing.add(lineEditKind());
+}

@@ -1,0 +1,16 @@
+// The spreadsheet binding's registration: its rows in every layer. It is no
+// figure on the label: no painter, hooks or panel of its own.
+#include "app/model/ribbon_kind_specs.h"
+#include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/ribbon_panel_registry.h"
+#include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
+#include "app/render/kind_entries.h"
+
+void registerExcelKind(const ElementKindTables& t) {
+  t.model.add(excelRibbonKind());
+  t.painters.add(RibbonType::excel, render::excelKindEntry());
+  t.boardHooks.add(RibbonType::excel, {});
+  t.panels.add(RibbonType::excel, nullptr);
+  t.editing.add(excelEditKind());
+}

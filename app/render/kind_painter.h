@@ -1,0 +1,45 @@
+#pragma once
+// What a kind's painter is to the renderer: it paints one element's content
+// into its box and may say the box its content takes, the smallest size a
+// handle drag may leave and its tool tip. The painters implement it; the
+// kinds' entries (kind_painters.h) hold one each.
+#include "app/render/label_scene.h"
+
+#include <QPainter>
+#include <optional>
+
+namespace render {
+
+struct PaintContext {
+  RenderMode mode = RenderMode::edit;
+  double zoom = 1;      // screen zoom of the editing board; 1 elsewhere
+  QRectF contentRect;   // the element's unturned box, centred on the origin
+  bool selected = false;  // the element is selected on the board
+  QString pictureFolder;  // the template's folder, where its local pictures lie
+  bool halfInch = false;  // the label's printer model is a half-inch one
+};
+
+class KindPainter {
+ public:
+  virtual ~KindPainter() = default;
+  // Paints the element's content into ctx.contentRect; the painter is
+  // already turned by the element's rotation about the box centre.
+  virtual void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const = 0;
+  // The box the element's content takes when it differs from its stored
+  // geometry (a laid-out table, an arc text); none keeps the geometry.
+  [[nodiscard]] virtual std::optional<QSizeF> contentSize(const SceneElement&) const { return std::nullopt; }
+  // The smallest size a handle drag may leave; none falls back to the
+  // board's gesture minimum.
+  [[nodiscard]] virtual std::optional<QSizeF> minDragSize(const SceneElement&) const { return std::nullopt; }
+  // The text the board shows while the pointer rests on the element; empty
+  // for none.
+  [[nodiscard]] virtual QString toolTip(const SceneElement&) const { return {}; }
+};
+
+// Draws a kind that has no painter of its own yet: its box and kind name.
+class PlaceholderPainter : public KindPainter {
+ public:
+  void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
+};
+
+}  // namespace render

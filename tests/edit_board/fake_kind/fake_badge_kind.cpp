@@ -1,0 +1,69 @@
+#include "edit_board/fake_kind/fake_badge_kind.h"
+
+#include "app/core/identifiers.h"
+#include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/ribbon_panel_registry.h"
+#include "app/pages/edit/elements/common/framed_content.h"
+#include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
+#include "app/render/kind_painters.h"
+
+#include <QLabel>
+#include <stdexcept>
+#include <string>
+
+ZANTRO_RECORD_DEFINE(FakeBadge, FAKE_BADGE_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(FakeBadge, FAKE_BADGE_FIELDS)
+
+namespace {
+
+// The model: a shade outside 0..3 is a stored code no one knows.
+RibbonKindSpec<FakeBadge> badgeSpec() {
+  return {
+      .type = fakebadge::kType,
+      .code = fakebadge::kCode,
+      .make = [] { return FakeBadge{.shade = 1, .ribbonUUID = uuidV4()}; },
+      .checkStoredCodes =
+          [](const FakeBadge& m) {
+            if (m.shade < 0 || m.shade > 3) throw std::invalid_argument("Invalid shade: " + std::to_string(m.shade));
+          },
+  };
+}
+
+// The renderer: the box filled with the badge's ink.
+class BadgePainter final : public render::KindPainter {
+ public:
+  void paint(QPainter& painter, const render::SceneElement&, const render::PaintContext& ctx) const override {
+    painter.fillRect(ctx.contentRect, fakebadge::kInk);
+  }
+};
+
+render::HandleSet badgeHandles(const render::HandleFacts&, double, bool) { return {true, false, false, false, false}; }
+
+// The editing state: the decoded badge held as a framed content.
+using BadgeContent = FramedContent<FakeBadge, RibbonType(fakebadge::kCode)>;
+
+FakeBadge readBadge(const QString& data) { return FakeBadge::fromJson(rec::parseObject(data, FakeBadge::kRecordName)); }
+
+void checkBadge(const FakeBadge& m) { badgeSpec().checkStoredCodes(m); }
+
+QWidget* badgePanel(const RibbonPanelContext&) {
+  auto* panel = new QLabel;
+  panel->setObjectName(QString::fromLatin1(fakebadge::kPanelName));
+  return panel;
+}
+
+}  // namespace
+
+void registerFakeBadgeKind(const ElementKindTables& t) {
+  t.model.add(badgeSpec());
+  render::KindEntry entry;
+  entry.painter = std::make_shared<BadgePainter>();
+  entry.handles = badgeHandles;
+  t.painters.add(fakebadge::kType, std::move(entry));
+  board::ElementHooks hooks;
+  hooks.onTapSelf = [](board::BoardCanvas&, qint64, const QPointF&) {};  // a press on the selected badge
+  t.boardHooks.add(fakebadge::kType, std::move(hooks));
+  t.panels.add(fakebadge::kType, &badgePanel);
+  t.editing.add(framedEditKind<BadgeContent>(fakebadge::kType, &readBadge, &checkBadge));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A kind the program does not have, kept in one folder as a kind of the
+// program would be: its record, its painter, its editing content, its panel,
+// its board hooks and the one registration that puts each into its layer's
+// table. The tests of the kinds' folders register it into tables of their
+// own.
+#include "app/model/record/record.h"
+#include "app/model/ribbon_kinds.h"
+
+#include <QColor>
+
+struct ElementKindTables;
+
+#define FAKE_BADGE_FIELDS(F)                           \
+  F(double, x, "x", 0.0, rec::kOptional)               \
+  F(double, y, "y", 0.0, rec::kOptional)               \
+  F(double, width, "width", 10.0, rec::kOptional)      \
+  F(double, height, "height", 5.0, rec::kOptional)     \
+  F(double, rotation, "rotation", 0.0, rec::kOptional) \
+  F(bool, isLock, "isLock", false, rec::kOptional)     \
+  F(qint64, shade, "shade", 0, rec::kRequired)         \
+  F(qint64, isVip, "isVip", 0, rec::kLocal)            \
+  F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
+struct FakeBadge {
+  ZANTRO_RECORD(FakeBadge, FAKE_BADGE_FIELDS)
+};
+
+namespace fakebadge {
+
+constexpr qint64 kCode = 93;
+inline const RibbonType kType = RibbonType(kCode);
+// The colour its painter fills its box with.
+inline const QColor kInk(0x12, 0x9C, 0x55);
+// The object name of its panel.
+inline constexpr const char* kPanelName = "fakeBadgePanel";
+
+}  // namespace fakebadge
+
+// The badge's rows in every layer's table.
+void registerFakeBadgeKind(const ElementKindTables& tables);
