@@ -249,7 +249,9 @@ void onePdfOurs(benchmark::State& state, int workers) {
     platform::ImagePdfWriter writer;
     writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf);
     const print::DocumentOutcome out = print::writeRunDocument(s, writer);
-    if (!out.ok || !writer.finish()) state.SkipWithError(qPrintable("document failed: " + out.error + writer.error()));
+    if (!out.ok || !writer.finish())
+      state.SkipWithError(qPrintable("document failed: " + (out.failure ? print::failureLog(*out.failure) : QString()) +
+                                     writer.error()));
     reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
   }
 }
@@ -282,8 +284,7 @@ void BM_OnePdf_CairoBefore(benchmark::State& state) {
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(cairoToFile, &file, f.width, f.height);
     cairo_t* cr = cairo_create(surface);
     for (qint64 page = 1; page <= n; ++page) {
-      QString error;
-      QImage px = print::makePageImage(s, page, &error).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QImage px = print::makePageImage(s, page).value().convertToFormat(QImage::Format_ARGB32_Premultiplied);
       cairo_surface_t* picture = cairo_image_surface_create_for_data(px.bits(), CAIRO_FORMAT_ARGB32, px.width(),
                                                                      px.height(), int(px.bytesPerLine()));
       cairo_save(cr);

@@ -56,8 +56,11 @@ double resolutionFor(const PrinterModelLookup* models, const QString& printerNam
   return m && m->dpi > 0 ? double(m->dpi) : kDefaultDpi;
 }
 
-std::optional<QByteArray> pagePdf(const QImage& page, const PageFormat& format, double dpi, QString* error) {
-  return platform::imagesToPdf(format.pdf, {page}, dpi, error);
+Made<QByteArray> pagePdf(const QImage& page, const PageFormat& format, double dpi, qint64 pageNumber) {
+  QString why;
+  std::optional<QByteArray> pdf = platform::imagesToPdf(format.pdf, {page}, dpi, &why);
+  if (!pdf) return Failure(FailureKind::pageNotMade).atPage(pageNumber).withDetail(why);
+  return std::move(*pdf);
 }
 
 }  // namespace print
