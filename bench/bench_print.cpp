@@ -174,7 +174,7 @@ void runBound(benchmark::State& state, const std::shared_ptr<CountingSink>& sink
   QString error;
   QObject::connect(&run, &print::PrintRun::finished, &loop, [&](const print::RunOutcome& o) {
     ok = o.ok;
-    error = o.error;
+    error = o.failure ? print::failureLog(*o.failure) : QString();
     loop.quit();
   });
   sink->clock.start();
