@@ -194,7 +194,7 @@ void runBound(benchmark::State& state, const std::shared_ptr<CountingSink>& sink
   QString error;
   QObject::connect(&run, &print::PrintRun::finished, &loop, [&](const print::RunOutcome& o) {
     ok = o.ok;
-    error = o.error;
+    error = o.failure ? print::failureLog(*o.failure) : QString();
     loop.quit();
   });
   sink->clock.start();
@@ -268,7 +268,7 @@ qint64 onePdfOursRun(const print::RunSettings& s, const QString& path, QString& 
   writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf);
   const print::DocumentOutcome out = print::writeRunDocument(s, writer);
   if (!out.ok || !writer.finish()) {
-    error = out.error + writer.error();
+    error = (out.failure ? print::failureLog(*out.failure) : QString()) + writer.error();
     return -1;
   }
   return clock.nsecsElapsed();
@@ -319,8 +319,7 @@ void BM_OnePdf_CairoBefore(benchmark::State& state) {
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(cairoToFile, &file, f.width, f.height);
     cairo_t* cr = cairo_create(surface);
     for (qint64 page = 1; page <= n; ++page) {
-      QString error;
-      QImage px = print::makePageImage(s, page, &error).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QImage px = print::makePageImage(s, page).value().convertToFormat(QImage::Format_ARGB32_Premultiplied);
       cairo_surface_t* picture = cairo_image_surface_create_for_data(px.bits(), CAIRO_FORMAT_ARGB32, px.width(),
                                                                      px.height(), int(px.bytesPerLine()));
       cairo_save(cr);

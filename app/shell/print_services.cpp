@@ -79,17 +79,11 @@ print::PrintPanelServices PrintServices::panelServices() {
   // the latest.
   printerInfo_->build();
   print::PrintPanelServices services;
-  // The panel's own queue list, asked for now and dropped with the panel.
+  // The panel's own queue list, asked for when the panel opens and dropped
+  // with it.
   print::PrinterList::Query query = parts_.query;
-  if (!query)
-    query = [](QString* error) -> std::optional<QList<platform::PrinterEntry>> {
-      auto list = platform::CupsPrinting::listPrinters(print::printServerLimits());
-      if (list) return std::move(list).value();
-      if (error) *error = failureText(list.failure());
-      return std::nullopt;
-    };
-  services.printers = new print::PrinterList(kesto_, std::move(query));
-  services.ownPrinters = true;
+  if (!query) query = [] { return print::systemQueues(print::printServerLimits()); };
+  services.printers = std::make_shared<print::PrinterList>(kesto_, std::move(query));
   services.models = printerInfo_;
   services.maxPrintNum = [select = QPointer<print::SelectPrinterViewModel>(selectPrinter_)] {
     return select ? select->getState().maxPrintNum : 0.0;

@@ -376,7 +376,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
       ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}, 40, 30));
       // Asked from a worker of the list.
       auto queries = std::make_shared<std::atomic_int>(0);
-      installPrintServices(boxes.kesto(), &w.view, [queries](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+      installPrintServices(boxes.kesto(), &w.view, [queries]() -> print::QueueList {
         ++*queries;
         platform::PrinterEntry e;
         e.name = QStringLiteral("zlab");
@@ -393,7 +393,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
       auto* panel = content ? content->findChild<print::PrintTemplateDialog4*>() : nullptr;
       QVERIFY(panel);
       QTRY_COMPARE(queries->load(), 1);
-      auto* printers = panel->findChild<print::PrinterList*>();
+      auto* printers = panel->printers();
       QVERIFY(printers);
       QTRY_COMPARE(printers->getAllPrinter(), QStringList({"PDF", "zlab"}));
       while (!w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) w.view.dialogLayer()->dismiss();
@@ -456,7 +456,7 @@ class ProgramPrintTest : public ztest::EditScopeTest {
       auto* panel = w.view.dialogLayer()->openContent(QStringLiteral("printTemplate"))
                         ->findChild<print::PrintTemplateDialog4*>();
       QVERIFY(panel);
-      auto* printers = panel->findChild<print::PrinterList*>();
+      auto* printers = panel->printers();
       QTRY_COMPARE_WITH_TIMEOUT(printers->stateName(), QStringLiteral("ZL-300"), 10000);
       QTRY_COMPARE(services->printerInfo().status(), print::LoadStatus::data);
 
@@ -588,7 +588,7 @@ class ProgramPrintTest : public ztest::EditScopeTest {
     QTRY_VERIFY(w.view.dialogLayer()->isOpen(tag));
     auto* panel = w.view.dialogLayer()->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
     QVERIFY(panel);
-    auto* printers = panel->findChild<print::PrinterList*>();
+    auto* printers = panel->printers();
     QTRY_COMPARE_WITH_TIMEOUT(printers->status(), print::LoadStatus::data, 10000);
     QVERIFY(printers->updateCurrentPrint(queue));
     QLineEdit* copies = panel->findChild<InputNumWidget*>(QStringLiteral("copiesInput"))->qty()->field();

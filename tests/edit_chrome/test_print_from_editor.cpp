@@ -197,7 +197,7 @@ class EditorPrintTest : public ztest::EditScopeTest {
     if (!panel) return {};
     const QString shown = editorprint::decode(panel->preview()->shownPicture().scaled(
         panel->preview()->shownPicture().size() * 2));
-    auto* printers = panel->findChild<print::PrinterList*>();
+    auto* printers = panel->printers();
     [&] { QTRY_COMPARE_WITH_TIMEOUT(printers->status(), print::LoadStatus::data, 10000); }();
     if (!printers->updateCurrentPrint(QStringLiteral("zlive"))) return QStringLiteral("<no queue>");
     QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);

@@ -57,7 +57,7 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       estest::TempBoxes::settle();
       QObject owner;
       PrintServices* printing =
-          installPrintServices(boxes.kesto(), &owner, [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+          installPrintServices(boxes.kesto(), &owner, []() -> print::QueueList {
             platform::PrinterEntry e;
             e.name = QStringLiteral("zlab");
             return QList<platform::PrinterEntry>{e};
@@ -95,7 +95,6 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
 
       // A record written by a print shows on the page without a refresh.
       print::PrintPanelServices services = printing->panelServices();
-      delete services.printers;
       TemplateModel printed = records[12];
       printed.localHistoryPrintDevice.reset();
       services.writeHistory(printed, QImage(), 4, QStringLiteral("zlab"));

@@ -170,4 +170,8 @@ QList<QByteArray> RecordingSink::documents() const {
   return documents_;
 }
 
+QString why(const std::optional<print::Failure>& failure) {
+  return failure ? print::failureLog(*failure) : QString();
+}
+
 }  // namespace print_fixture

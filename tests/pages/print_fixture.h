@@ -64,4 +64,11 @@ class RecordingSink : public print::JobSink {
   QList<QByteArray> documents_;
 };
 
+// A run's failure for a test's message; empty for none.
+QString why(const std::optional<print::Failure>& failure);
+template <class T>
+QString why(const print::Made<T>& made) {
+  return made.ok() ? QString() : print::failureLog(made.failure());
+}
+
 }  // namespace print_fixture

@@ -98,12 +98,12 @@ class HalfInchPrintTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<ztest::LayerWindow> window_;
   std::unique_ptr<estest::TempBoxes> boxes_;
-  std::unique_ptr<print::PrinterList> printers_;
+  std::shared_ptr<print::PrinterList> printers_;
   HalfInchModels models_;
 
   print::PrintPanelServices panelServices() {
     print::PrintPanelServices services;
-    services.printers = printers_.get();
+    services.printers = printers_;
     services.models = &models_;
     services.maxPrintNum = [] { return 9.0; };
     services.renderWorkers = 1;
@@ -116,8 +116,8 @@ class HalfInchPrintTest : public QObject {
     QVERIFY(cupsd_.addQueue(kHalfInchQueue));
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
     boxes_ = std::make_unique<estest::TempBoxes>();
-    printers_ = std::make_unique<print::PrinterList>(
-        boxes_->kesto(), [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+    printers_ = std::make_shared<print::PrinterList>(
+        boxes_->kesto(), []() -> print::QueueList {
           platform::PrinterEntry e;
           e.name = kHalfInchQueue;
           return QList<platform::PrinterEntry>{e};
@@ -184,7 +184,7 @@ class HalfInchPrintTest : public QObject {
     panel->printImage();
     QVERIFY(done.wait(60000));
     const auto outcome = done.at(0).at(0).value<print::RunOutcome>();
-    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY2(outcome.ok, qPrintable(print_fixture::why(outcome.failure)));
     while (!window_->layer->openTags(LayerEntryKind::dialog).isEmpty()) window_->layer->dismiss();
     (void)window_->waitSettled();
     QVERIFY(cupsd_.waitForJobs(kHalfInchQueue, before + 1));
@@ -229,7 +229,7 @@ class HalfInchPrintTest : public QObject {
     QVERIFY(panel->isPrinting());
     QVERIFY(done.wait(60000));
     const auto outcome = done.at(0).at(0).value<print::RunOutcome>();
-    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY2(outcome.ok, qPrintable(print_fixture::why(outcome.failure)));
     QCOMPARE(cloud.requestsTo("GET", "/art/bands.png").size(), 1);
     // The preview was drawn again with the picture.
     QCOMPARE(halfInchSpan(panel->pagePicture(1), 40, qRgb(255, 0, 0)).first >= 0, true);

@@ -1,3 +1,4 @@
+#include "app/pages/print/failure_text.h"
 #include "app/pages/print/label_export.h"
 #include "app/render/scene_builder.h"
 #include "print_fixture.h"
@@ -163,15 +164,15 @@ class LabelExportTest : public QObject {
     if (pdf) {
       const QImage capture = print::captureForPdf(scene, mm);
       const auto bytes = print::labelPdf(capture, mm);
-      QVERIFY(bytes);
-      const QString file = ztest::writeBytes(dir_.path(), QStringLiteral("grid%1.pdf").arg(code), *bytes);
+      QVERIFY(bytes.ok());
+      const QString file = ztest::writeBytes(dir_.path(), QStringLiteral("grid%1.pdf").arg(code), bytes.value());
       QCOMPARE(ztest::pdfImages(file, true).size(), 1);
       picture = ztest::pdfPageImage(file, 1);
       QCOMPARE(picture.size(), capture.size());
     } else {
       const auto bytes = print::labelPicture(print::captureLabel(scene, 1.0), false);
-      QVERIFY(bytes);
-      picture = QImage::fromData(*bytes);
+      QVERIFY(bytes.ok());
+      picture = QImage::fromData(bytes.value());
     }
     const QSize dots = platform::pageDots(mm, (pdf ? print::kExportDpi : 203) / 25.4);
     QVERIFY(std::abs(picture.width() - dots.width()) <= 1 && std::abs(picture.height() - dots.height()) <= 1);
@@ -247,12 +248,15 @@ class LabelExportTest : public QObject {
       Calls calls;
       QCOMPARE(ztest::runTask(exporter.saveAsImage(subjectFor(t, &calls), false, calls.hooks())),
                print::ExportOutcome::notWritten);
-      QVERIFY(!exporter.lastError().isEmpty());
+      QVERIFY(exporter.lastFailure());
+      QCOMPARE(exporter.lastFailure()->kind, print::FailureKind::fileNotWritten);
+      QCOMPARE(exporter.lastFailure()->file, path);
+      QCOMPARE(print::failureText(*exporter.lastFailure()), (print::FailureText{"tips_changeFailed", path}));
     }
     {
       // A file is replaced whole: the old bytes until the new ones are all there.
       const QString path = dir_.filePath("replaced.png");
-      QVERIFY(print::writeFileAtomically(path, "old"));
+      QVERIFY(!print::writeFileAtomically(path, "old"));
       print::LabelExporter exporter(std::make_shared<FixedAnswer>(path));
       Calls calls;
       QCOMPARE(ztest::runTask(exporter.saveAsImage(subjectFor(t, &calls), false, calls.hooks())),

@@ -92,9 +92,9 @@ class PrintPageTest : public QObject {
     const print::PageFormat format = print::getPdfPageFormat(t);
     QCOMPARE(format.mm, QSizeF(30, 40));
     const auto pdf = print::pagePdf(*page, format, dpi);
-    QVERIFY(pdf);
+    QVERIFY(pdf.ok());
     for (int copy = 0; copy < 3; ++copy) {
-      const auto r = platform::CupsPrinting::submitPdf(queue, "Document", *pdf, format.mm);
+      const auto r = platform::CupsPrinting::submitPdf(queue, "Document", pdf.value(), format.mm);
       QVERIFY2(r.ok, qPrintable(r.error));
     }
     QVERIFY(cupsd_.waitForJobs(queue, 3));

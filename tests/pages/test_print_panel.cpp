@@ -68,14 +68,14 @@ class PrintPanelTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<ztest::LayerWindow> window_;
   std::unique_ptr<estest::TempBoxes> boxes_;
-  std::unique_ptr<print::PrinterList> printers_;
+  std::shared_ptr<print::PrinterList> printers_;
   FixedModels models_;
 
   // Without a sink the jobs go to the print server.
   print::PrintTemplateDialog4* open(const TemplateModel& t, std::optional<ExcelRibbonModel> binding,
                                     std::shared_ptr<RecordingSink> sink, double maxPrintNum = 99) {
     print::PrintPanelServices services;
-    services.printers = printers_.get();
+    services.printers = printers_;
     services.models = &models_;
     services.maxPrintNum = [maxPrintNum] { return maxPrintNum; };
     if (sink) services.sinkFor = [sink](const QString&) { return sink; };
@@ -133,8 +133,8 @@ class PrintPanelTest : public QObject {
     GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
     boxes_ = std::make_unique<estest::TempBoxes>();
-    printers_ = std::make_unique<print::PrinterList>(
-        boxes_->kesto(), [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+    printers_ = std::make_shared<print::PrinterList>(
+        boxes_->kesto(), []() -> print::QueueList {
           platform::PrinterEntry e;
           e.name = "zlab";
           e.url = "file:/dev/null";
@@ -204,7 +204,7 @@ class PrintPanelTest : public QObject {
     QCOMPARE(panel->pages().state().page, qint64(3));
     QVERIFY(!child<QWidget>(panel, "pageBar")->isVisible());  // nothing changes page by page
     const print::RunOutcome outcome = printAndWait(panel);
-    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY2(outcome.ok, qPrintable(print_fixture::why(outcome.failure)));
     QCOMPARE(sink->documents().size(), 3);
     QCOMPARE(panel->pages().state().currentIndex, qint64(3));
     for (const QImage& page : pagesOf(*sink)) QCOMPARE(decode(page), QStringLiteral("7"));
@@ -273,7 +273,7 @@ class PrintPanelTest : public QObject {
     QVERIFY(leftHeaviness(panel->preview()->shownPicture()) < 0);
 
     const print::RunOutcome outcome = printAndWait(panel);
-    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY2(outcome.ok, qPrintable(print_fixture::why(outcome.failure)));
     QStringList codes;
     const QList<QImage> pages = pagesOf(*sink);
     for (const QImage& page : pages) {
@@ -350,7 +350,7 @@ class PrintPanelTest : public QObject {
     typeAndEnter(child<InputNumWidget>(panel, "copiesInput"), "5");
     QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("1 / 5"));
     const print::RunOutcome outcome = printAndWait(panel);
-    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY2(outcome.ok, qPrintable(print_fixture::why(outcome.failure)));
     QCOMPARE(sink->documents().size(), 5);
     QCOMPARE(panel->pages().state().index, qint64(5));
     QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("5 / 5"));
@@ -375,8 +375,9 @@ class PrintPanelTest : public QObject {
     AppSettings::setInstance(before);
     QVERIFY(!outcome.ok);
     QVERIFY(!outcome.canceled);
-    QVERIFY2(outcome.error.contains("gave no proper answer within 0.3 s"), qPrintable(outcome.error));
-    QCOMPARE(panel->runStatus(), outcome.error);
+    QVERIFY(outcome.failure);
+    QCOMPARE(outcome.failure->kind, print::FailureKind::serverSilent);
+    QCOMPARE(panel->runStatus(), QStringLiteral("Network Error. Please Refresh and Try Again."));
     QVERIFY(child<QWidget>(panel, "printRunStatus")->isVisible());
     QVERIFY(toastShows(QStringLiteral("printFailedRetry")));
     QVERIFY(server.bytesReceived() > 0);
@@ -395,6 +396,57 @@ class PrintPanelTest : public QObject {
     QVERIFY(canceled.canceled);
     QVERIFY(!canceled.ok);
     QCOMPARE(panel->runStatus(), QString());
+  }
+
+  // Each way a run fails, as the panel shows it: the notice, and under the
+  // print button the catalog text of the failure's kind (in English here)
+  // with the queue or the code after it.
+  void failureShown_data() {
+    QTest::addColumn<int>("ippStatus");
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<qint64>("rotation");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no such queue") << 0x0406 << false << qint64(90) << "Please select a device: zlab";
+    QTest::newRow("queue takes no jobs") << 0x0506 << false << qint64(90) << "Printing failed, please try again: zlab";
+    QTest::newRow("other refusal") << 0x0500 << false << qint64(90) << "Printing failed, please try again: zlab";
+    QTest::newRow("server unreachable") << 0x0503 << false << qint64(90)
+                                        << "Network Error. Please Refresh and Try Again.";
+    QTest::newRow("server silent") << 0 << true << qint64(90) << "Network Error. Please Refresh and Try Again.";
+    QTest::newRow("unknown output direction") << 0 << false << qint64(45) << "Paper Output Direction: 45";
+  }
+  void failureShown() {
+    QFETCH(int, ippStatus);
+    QFETCH(bool, timedOut);
+    QFETCH(qint64, rotation);
+    QFETCH(QString, shown);
+    class Answering : public RecordingSink {
+     public:
+      Answering(int status, bool silent) : status_(status), silent_(silent) {}
+      platform::PrintJobResult submit(const QByteArray&, const QSizeF&) override {
+        platform::PrintJobResult r;
+        r.ippStatus = status_;
+        r.timedOut = silent_;
+        r.error = "the server's own words";
+        return r;
+      }
+
+     private:
+      int status_;
+      bool silent_;
+    };
+    auto sink = std::make_shared<Answering>(ippStatus, timedOut);
+    QVERIFY(printers_->updateCurrentPrint("zlab"));
+    print::PrintTemplateDialog4* panel =
+        open(labelOf(50, 30, rotation, {code128(0, false)}, QStringLiteral("Shelf")), std::nullopt, sink);
+    QVERIFY(panel);
+    QCOMPARE(panel->runStatus(), QString());
+    const print::RunOutcome outcome = printAndWait(panel);
+    QVERIFY(!outcome.ok);
+    QVERIFY(!outcome.canceled);
+    QCOMPARE(outcome.handedOver, qint64(0));
+    QCOMPARE(panel->runStatus(), shown);
+    QVERIFY(child<QWidget>(panel, "printRunStatus")->isVisible());
+    QVERIFY(toastShows(QStringLiteral("printFailedRetry")));
   }
 
   // A job the sink refuses stops the run: not a success, the count handed

@@ -2,6 +2,7 @@
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/pages/print/failure_text.h"
 #include "app/pages/print/print_pipeline.h"
 #include "print_fixture.h"
 #include "support/code_grid.h"
@@ -184,7 +185,7 @@ class PrintRunTest : public QObject {
                                                      nullptr, true);
     print::PrintRun run(s, std::make_shared<print::CupsJobSink>(queue));
     const print::RunOutcome out = runToEnd(run);
-    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QVERIFY(cupsd_.waitForJobs(queue, before + 1));
     const QString file = ztest::writeBytes(dir_.path(), queue + QString::number(code) + ".pdf",
                                            cupsd_.jobs(queue).last().document);
@@ -216,7 +217,7 @@ class PrintRunTest : public QObject {
     print::PrintRun run(plainSettings(labelOf(40, 30, 0), 3, dpi), std::make_shared<print::CupsJobSink>(queue, "Jar\n"));
     QSignalSpy progress(&run, &print::PrintRun::progress);
     const print::RunOutcome out = runToEnd(run);
-    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QCOMPARE(out.handedOver, 3);
     QCOMPARE(progress.size(), 3);
     QCOMPARE(progress.last().at(0).toLongLong(), 3);
@@ -261,7 +262,7 @@ class PrintRunTest : public QObject {
     s.backgroundPicture = cornerBackground({320, 240});
     print::PrintRun run(s, std::make_shared<print::CupsJobSink>(queue));
     const print::RunOutcome out = runToEnd(run);
-    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QVERIFY(cupsd_.waitForJobs(queue, 1));
     const auto job = cupsd_.jobs(queue).value(0);
     const QString file = ztest::writeBytes(dir_.path(), queue + ".pdf", job.document);
@@ -282,29 +283,44 @@ class PrintRunTest : public QObject {
   void boundRowsCollated() {
     print::PrintRun run(boundSettings(4, 2), std::make_shared<print::CupsJobSink>("zrows"));
     const print::RunOutcome out = runToEnd(run);
-    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QCOMPARE(out.total, 8);
     QVERIFY(cupsd_.waitForJobs("zrows", 8));
     QCOMPARE(readCodes(cupsd_, "zrows", dir_.path()), (QStringList{"1", "2", "3", "4", "1", "2", "3", "4"}));
   }
 
-  // Refused jobs and pages that cannot be made stop the run, never a success.
+  // Refused jobs and pages that cannot be made stop the run, never a
+  // success; the run names the cause by its kind, and the panel shows the
+  // catalog text of that kind with the queue or the code after it.
   void failuresStopTheRun_data() {
     QTest::addColumn<QString>("queue");
     QTest::addColumn<qint64>("rotation");
-    QTest::newRow("queue rejects jobs") << "zclosed" << qint64(90);
-    QTest::newRow("no such queue") << "znone" << qint64(90);
-    QTest::newRow("unknown output direction") << "zcopies203" << qint64(45);
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("queue rejects jobs") << "zclosed" << qint64(90) << int(print::FailureKind::queueNotAccepting)
+                                        << "printFailedRetry" << "zclosed";
+    QTest::newRow("no such queue") << "znone" << qint64(90) << int(print::FailureKind::queueMissing)
+                                   << "plsSelectDevice" << "znone";
+    QTest::newRow("unknown output direction") << "zcopies203" << qint64(45) << int(print::FailureKind::unknownDirection)
+                                              << "editor_templateCableRotation" << "45";
   }
   void failuresStopTheRun() {
     QFETCH(QString, queue);
     QFETCH(qint64, rotation);
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, values);
     const int before = int(cupsd_.jobs(queue).size());
-    print::PrintRun run(plainSettings(labelOf(40, 30, rotation), 3, 203), std::make_shared<print::CupsJobSink>(queue));
+    print::RunSettings s = plainSettings(labelOf(40, 30, rotation), 3, 203);
+    s.printer = queue;
+    print::PrintRun run(s, std::make_shared<print::CupsJobSink>(queue));
     const print::RunOutcome out = runToEnd(run);
     QVERIFY(!out.ok);
     QVERIFY(!out.canceled);
-    QVERIFY(!out.error.isEmpty());
+    QVERIFY(out.failure);
+    QCOMPARE(int(out.failure->kind), kind);
+    QCOMPARE(print::failureText(*out.failure), (print::FailureText{key, values}));
     QCOMPARE(out.handedOver, 0);
     QCOMPARE(int(cupsd_.jobs(queue).size()), before);
   }
@@ -378,13 +394,13 @@ class PrintDocumentTest : public QObject {
     QFETCH(double, dpi);
     QFETCH(QSize, dots);
     const print::RunSettings s = peerLabelRun(3, 1, dpi);
-    QString error;
-    const QImage drawn = print::makePageImage(s, 2, &error);
-    QVERIFY2(!drawn.isNull(), qPrintable(error));
+    const print::Made<QImage> made = print::makePageImage(s, 2);
+    QVERIFY2(made.ok(), qPrintable(print_fixture::why(made)));
+    const QImage drawn = made.value();
     QCOMPARE(drawn.size(), dots);
-    const auto pdf = print::makePagePdf(s, 2, &error);
-    QVERIFY2(pdf, qPrintable(error));
-    const QString file = ztest::writeBytes(dir_.path(), QStringLiteral("page%1.pdf").arg(dpi), *pdf);
+    const print::Made<QByteArray> pdf = print::makePagePdf(s, 2);
+    QVERIFY2(pdf.ok(), qPrintable(print_fixture::why(pdf)));
+    const QString file = ztest::writeBytes(dir_.path(), QStringLiteral("page%1.pdf").arg(dpi), pdf.value());
     QCOMPARE(ztest::pdfImages(file, true).size(), 1);
     const QImage stored = ztest::pdfPageImage(file, 1);
     QImage flat(drawn.size(), QImage::Format_RGB32);
@@ -410,7 +426,7 @@ class PrintDocumentTest : public QObject {
     platform::ImagePdfWriter writer;
     QVERIFY(writer.openFile(file, print::getPdfPageFormat(s.templateModel).pdf));
     const print::DocumentOutcome out = print::writeRunDocument(s, writer);
-    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QCOMPARE(out.pages, 12);
     QVERIFY2(writer.finish(), qPrintable(writer.error()));
     const ztest::PdfFacts facts = ztest::pdfFacts(file);
@@ -434,7 +450,9 @@ class PrintDocumentTest : public QObject {
     const print::DocumentOutcome out = print::writeRunDocument(s, writer);
     QVERIFY(!out.ok);
     QCOMPARE(out.pages, 0);
-    QVERIFY(out.error.contains(QStringLiteral("45")));
+    QVERIFY(out.failure);
+    QCOMPARE(out.failure->kind, print::FailureKind::unknownDirection);
+    QCOMPARE(out.failure->value, qint64(45));
   }
 };
 
@@ -455,7 +473,7 @@ class PrintBackPressureTest : public QObject {
     s.busyRetryMs = 50;
     print::PrintRun run(s, std::make_shared<print::CupsJobSink>("zslow"));
     const print::RunOutcome out = runToEnd(run);
-    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QCOMPARE(out.handedOver, 12);
     QVERIFY(cupsd_.waitForJobs("zslow", 12, 30000));
     QStringList expected;

@@ -191,11 +191,9 @@ class PrinterListTest : public QObject {
   void failingQuery() {
     estest::TempBoxes boxes;
     bool fail = false;
-    print::PrinterList list(boxes.kesto(), [&fail](QString* error) -> std::optional<QList<platform::PrinterEntry>> {
-      if (fail) {
-        *error = "server gone";
-        return std::nullopt;
-      }
+    const print::Failure gone = print::Failure(print::FailureKind::serverUnreachable).withDetail("server gone");
+    print::PrinterList list(boxes.kesto(), [&fail, gone]() -> print::QueueList {
+      if (fail) return gone;
       return QList<platform::PrinterEntry>{};
     });
     ztest::runTask(list.build());
@@ -204,13 +202,11 @@ class PrinterListTest : public QObject {
     ztest::runTask(list.reload());
     QCOMPARE(list.status(), print::LoadStatus::data);
     QCOMPARE(list.getAllPrinter(), QStringList{"PDF"});
-    print::PrinterList broken(boxes.kesto(), [](QString* error) -> std::optional<QList<platform::PrinterEntry>> {
-      *error = "server gone";
-      return std::nullopt;
-    });
+    QVERIFY(!list.failure());
+    print::PrinterList broken(boxes.kesto(), [gone]() -> print::QueueList { return gone; });
     ztest::runTask(broken.build());
     QCOMPARE(broken.status(), print::LoadStatus::error);
-    QCOMPARE(broken.errorText(), QStringLiteral("server gone"));
+    QCOMPARE(broken.failure(), std::optional(gone));
   }
 };
 

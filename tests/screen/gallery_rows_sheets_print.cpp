@@ -65,9 +65,9 @@ QWidget* galleryFrameOf(QWidget* body) {
 }
 
 // Two queues of the print server, as its list of printers gives them.
-print::PrinterList* galleryPrinters(GalleryStage& s) {
+std::shared_ptr<print::PrinterList> galleryPrinters(GalleryStage& s) {
   auto printers = std::make_shared<print::PrinterList>(
-      s.parts.boxes.kesto(), [](QString*) -> std::optional<QList<platform::PrinterEntry>> {
+      s.parts.boxes.kesto(), []() -> print::QueueList {
         QList<platform::PrinterEntry> out;
         for (const char* name : {"shelf-printer", "desk-printer"}) {
           platform::PrinterEntry e;
@@ -79,7 +79,7 @@ print::PrinterList* galleryPrinters(GalleryStage& s) {
       });
   ztest::runTask(printers->build());
   s.keep.push_back(printers);
-  return printers.get();
+  return printers;
 }
 
 // A print queue that takes the first page and holds it until the run is
@@ -104,7 +104,7 @@ print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterLi
   print::PrintPanelServices services;
   if (sink) services.sinkFor = [sink](const QString&) { return sink; };
   services.printers = galleryPrinters(s);
-  if (printers) *printers = services.printers;
+  if (printers) *printers = services.printers.get();
   services.models = &s.parts.models;
   services.maxPrintNum = [] { return 99.0; };
   services.renderWorkers = 2;

@@ -7,8 +7,6 @@
 #include "app/model/table/text_sticker_item.h"
 
 #include <QColor>
-#include <QPointer>
-#include <QWidget>
 #include <memory>
 
 class EZITableModel;
@@ -34,7 +32,6 @@ class EZITableModel {
   bool antiWhite = false;
   QColor lineColor = Qt::black;
   TextStickerItem textItem{false, 3.0};
-  QPointer<QWidget> cellWidget;  // set by the table view, for hit tests
   // On a region's anchor: the region's master cell, which is not in the grid.
   EZITableCell joinModel;
   // On a master: the region's cells. They belong to the grid, so the master

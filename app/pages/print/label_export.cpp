@@ -2,6 +2,7 @@
 
 #include "app/controls/toast.h"
 #include "app/core/llog.h"
+#include "app/pages/print/failure_text.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
@@ -60,18 +61,14 @@ QImage captureForPdf(const render::LabelScene& scene, const QSizeF& labelMm) {
   return captureLabel(scene, ratio);
 }
 
-std::optional<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm, QString* error) {
+Made<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm) {
   auto pdf = platform::imagesToPdf(exportPageFormat(labelMm), {capture}, kExportDpi);
-  if (pdf) return std::move(pdf).value();
-  if (error) *error = failureText(pdf.failure());
-  return std::nullopt;
+  if (!pdf) return Failure(FailureKind::pageNotMade).withDetail(failureText(pdf.failure()));
+  return std::move(pdf).value();
 }
 
-std::optional<QByteArray> labelPicture(const QImage& capture, bool jpg, QString* error) {
-  if (capture.isNull()) {
-    if (error) *error = QStringLiteral("no picture to write");
-    return std::nullopt;
-  }
+Made<QByteArray> labelPicture(const QImage& capture, bool jpg) {
+  if (capture.isNull()) return Failure(FailureKind::pageEmpty);
   QImage picture = capture;
   if (jpg) {
     // JPEG has no alpha: what is clear must come out white, not black.
@@ -83,21 +80,19 @@ std::optional<QByteArray> labelPicture(const QImage& capture, bool jpg, QString*
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!picture.save(&buffer, jpg ? "JPG" : "PNG", jpg ? 95 : -1) || bytes.isEmpty()) {
-    if (error) *error = QStringLiteral("the picture could not be encoded");
-    return std::nullopt;
-  }
+  if (!picture.save(&buffer, jpg ? "JPG" : "PNG", jpg ? 95 : -1) || bytes.isEmpty())
+    return Failure(FailureKind::pageNotMade).withDetail(QStringLiteral("the picture was not encoded"));
   return bytes;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+std::optional<Failure> writeFileAtomically(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
+    Failure failed = Failure(FailureKind::fileNotWritten).withFile(path).withDetail(file.errorString());
     file.cancelWriting();
-    return false;
+    return failed;
   }
-  return true;
+  return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> SystemSaveFileDialog::askSavePath(const QString& suggestedName,
@@ -113,21 +108,22 @@ LabelExporter::LabelExporter(std::shared_ptr<SaveFileDialog> dialog) : dialog_(s
 
 namespace {
 
-using PageMaker = std::function<std::optional<QByteArray>(const render::LabelScene&, QString*)>;
+// None: nothing was captured.
+using PageMaker = std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)>;
 
 PageMaker pdfMaker(const QSizeF& mm) {
-  return [mm](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
+  return [mm](const render::LabelScene& scene) -> std::optional<Made<QByteArray>> {
     const QImage capture = captureForPdf(scene, mm);
     if (capture.isNull()) return std::nullopt;
-    return labelPdf(capture, mm, error);
+    return labelPdf(capture, mm);
   };
 }
 
 PageMaker pictureMaker(bool jpg) {
-  return [jpg](const render::LabelScene& scene, QString* error) -> std::optional<QByteArray> {
+  return [jpg](const render::LabelScene& scene) -> std::optional<Made<QByteArray>> {
     const QImage capture = captureLabel(scene, 1.0, jpg ? std::optional<QColor>(Qt::white) : std::nullopt);
     if (capture.isNull()) return std::nullopt;
-    return labelPicture(capture, jpg, error);
+    return labelPicture(capture, jpg);
   };
 }
 
@@ -149,8 +145,8 @@ QCoro::Task<ExportOutcome> LabelExporter::saveAsImage(ExportSubject subject, boo
 
 QCoro::Task<ExportOutcome> LabelExporter::run(
     ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
-    std::function<std::optional<QByteArray>(const render::LabelScene&, QString*)> make) {
-  error_.clear();
+    std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make) {
+  failure_.reset();
   path_.clear();
   showLodingLocalize();
   const std::shared_ptr<SaveFileDialog> dialog = dialog_;
@@ -166,21 +162,20 @@ QCoro::Task<ExportOutcome> LabelExporter::run(
   }
   if (hooks.onCaptureStart) hooks.onCaptureStart();
   const std::optional<render::LabelScene> scene = subject.scene ? subject.scene() : std::nullopt;
-  QString error;
-  const std::optional<QByteArray> bytes = scene ? make(*scene, &error) : std::nullopt;
+  const std::optional<Made<QByteArray>> bytes = scene ? make(*scene) : std::nullopt;
   if (hooks.onCaptureDone) hooks.onCaptureDone();
-  if (!bytes) {
+  if (!bytes || !bytes->ok()) {
+    // Nothing drawn, or nothing made of it: as for a print, no message.
     dismissDialog(QString::fromLatin1(kLoadingTag));
-    error_ = error.isEmpty() ? QStringLiteral("nothing to capture") : error;
-    llog().w(QStringLiteral("export: %1").arg(error_));
+    failure_ = bytes ? bytes->failure() : Failure(FailureKind::pageEmpty);
+    llog().w(QStringLiteral("export: %1").arg(failureLog(*failure_)));
     co_return ExportOutcome::nothingCaptured;
   }
   path_ = *path;
-  if (!writeFileAtomically(*path, *bytes, &error)) {
+  if ((failure_ = writeFileAtomically(*path, bytes->value()))) {
     dismissDialog(QString::fromLatin1(kLoadingTag));
-    error_ = error;
-    llog().w(QStringLiteral("export not written: %1: %2").arg(*path, error));
-    showToastLocalize(QStringLiteral("The file could not be saved: %1").arg(error));
+    llog().w(QStringLiteral("export: %1").arg(failureLog(*failure_)));
+    showToastLocalize(failureText(*failure_).key);
     co_return ExportOutcome::notWritten;
   }
   dismissDialog(QString::fromLatin1(kLoadingTag));

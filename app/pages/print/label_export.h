@@ -7,6 +7,7 @@
 // file is replaced only once every byte is written.
 #include "app/model/template_model.h"
 #include "app/pages/edit/chrome/editor_services.h"
+#include "app/pages/print/print_failure.h"
 #include "app/render/label_scene.h"
 #include "platform/pdf/image_pdf.h"
 
@@ -42,13 +43,13 @@ QImage captureLabel(render::LabelScene scene, double pixelRatio, std::optional<Q
 // the label is up to 100 mm, else at the board's dots.
 QImage captureForPdf(const render::LabelScene& scene, const QSizeF& labelMm);
 // The capture on one page of `exportPageFormat(labelMm)`, at 720 dpi.
-std::optional<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm, QString* error = nullptr);
+Made<QByteArray> labelPdf(const QImage& capture, const QSizeF& labelMm);
 // PNG bytes, or JPEG bytes of the capture flattened onto white.
-std::optional<QByteArray> labelPicture(const QImage& capture, bool jpg, QString* error = nullptr);
+Made<QByteArray> labelPicture(const QImage& capture, bool jpg);
 
 // Writes through a temporary file next to `path` and renames it over the
-// target, so a failed write leaves an existing file as it was.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// target, so a failed write leaves an existing file as it was. None: written.
+std::optional<Failure> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Asks the user where to save; none when they cancelled.
 class SaveFileDialog {
@@ -84,15 +85,16 @@ class LabelExporter {
   QCoro::Task<ExportOutcome> saveAsPDF(ExportSubject subject, CaptureHooks hooks);
   QCoro::Task<ExportOutcome> saveAsImage(ExportSubject subject, bool isJPG, CaptureHooks hooks);
 
-  [[nodiscard]] QString lastError() const { return error_; }
+  // Why the last export was not saved; none after a save or a cancel.
+  [[nodiscard]] const std::optional<Failure>& lastFailure() const { return failure_; }
   [[nodiscard]] QString lastPath() const { return path_; }
 
  private:
   QCoro::Task<ExportOutcome> run(ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
-                                 std::function<std::optional<QByteArray>(const render::LabelScene&, QString*)> make);
+                                 std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make);
 
   std::shared_ptr<SaveFileDialog> dialog_;
-  QString error_;
+  std::optional<Failure> failure_;
   QString path_;
 };
 

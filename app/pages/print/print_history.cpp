@@ -187,7 +187,6 @@ QCoro::Task<void> reprintRecord(TemplateModel record, PrintPanelServices service
   if (found.failed) {
     llog().w(QStringLiteral("print again: %1").arg(found.reason));
     showToastLocalize(QStringLiteral("openExcelError"));
-    if (services.ownPrinters) delete services.printers;
     co_return;
   }
   showPrintTemplateDialog4(copy, found.binding, true, std::move(services));

@@ -56,11 +56,10 @@ double resolutionFor(const PrinterModelLookup* models, const QString& printerNam
   return m && m->dpi > 0 ? double(m->dpi) : kDefaultDpi;
 }
 
-std::optional<QByteArray> pagePdf(const QImage& page, const PageFormat& format, double dpi, QString* error) {
+Made<QByteArray> pagePdf(const QImage& page, const PageFormat& format, double dpi, qint64 pageNumber) {
   auto pdf = platform::imagesToPdf(format.pdf, {page}, dpi);
-  if (pdf) return std::move(pdf).value();
-  if (error) *error = failureText(pdf.failure());
-  return std::nullopt;
+  if (!pdf) return Failure(FailureKind::pageNotMade).atPage(pageNumber).withDetail(failureText(pdf.failure()));
+  return std::move(pdf).value();
 }
 
 }  // namespace print

@@ -5,6 +5,7 @@
 // one-page PDF of the label's exact size at the printer model's dpi.
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/template_model.h"
+#include "app/pages/print/print_failure.h"
 #include "app/render/scene_builder.h"
 #include "platform/pdf/image_pdf.h"
 
@@ -44,7 +45,7 @@ std::optional<QImage> turnForFeed(const QImage& image, qint64 rotation);
 // matches or its dpi is not above 0.
 double resolutionFor(const PrinterModelLookup* models, const QString& printerName);
 
-// The page's PDF, or nothing (and `error`).
-std::optional<QByteArray> pagePdf(const QImage& page, const PageFormat& format, double dpi, QString* error = nullptr);
+// The page's PDF (`pageNumber` names the page in a failure).
+Made<QByteArray> pagePdf(const QImage& page, const PageFormat& format, double dpi, qint64 pageNumber = 0);
 
 }  // namespace print

@@ -195,10 +195,7 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
       saveHistory_(saveHistory),
       services_(std::move(services)) {
   setObjectName(QStringLiteral("printTemplateDialog4"));
-  if (services_.printers && services_.ownPrinters) {
-    services_.printers->setParent(this);
-    services_.printers->build();
-  }
+  if (services_.printers && !services_.printers->asked()) services_.printers->build();
   pages_ = std::make_unique<IndexPageVM2>(excel_ ? excel_->seletedIndexs.size() : 0);
   QList<EditRibbonBaseModel> wrappers;
   try {
@@ -228,7 +225,7 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
   row->addWidget(previewColumn(), 1);
 
   connect(pages_.get(), &IndexPageVM2::changed, this, &PrintTemplateDialog4::refresh);
-  if (services_.printers) connect(services_.printers, &PrinterList::changed, this, &PrintTemplateDialog4::refreshPrinters);
+  if (services_.printers) connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog4::refreshPrinters);
   refreshPrinters();
   refresh();
   // The preview shows web pictures once they have come.
@@ -381,19 +378,29 @@ QWidget* PrintTemplateDialog4::printerColumn() {
                                       .width = 200});
   printButton->setObjectName(QStringLiteral("printButton"));
   v->addWidget(printButton, 0, Qt::AlignHCenter);
-  runStatus_ = new TextLocalize(QString(), {.color = QColor::fromRgba(kRunFailedColor), .fontSize = 14, .maxLines = 3,
-                                            .textAlign = Qt::AlignHCenter | Qt::AlignTop});
-  runStatus_->setObjectName(QStringLiteral("printRunStatus"));
-  runStatus_->hide();
-  v->addWidget(runStatus_);
+  // The status is made for each failure: its values are part of the text.
+  runStatusBox_ = new QWidget(column);
+  runStatusBox_->setObjectName(QStringLiteral("printRunStatus"));
+  (new QVBoxLayout(runStatusBox_))->setContentsMargins(0, 0, 0, 0);
+  runStatusBox_->hide();
+  v->addWidget(runStatusBox_);
   return column;
 }
 
-QString PrintTemplateDialog4::runStatus() const { return runStatus_->isHidden() ? QString() : runStatus_->text(); }
+QString PrintTemplateDialog4::runStatus() const {
+  return runStatus_ && !runStatusBox_->isHidden() ? runStatus_->shownText() : QString();
+}
 
-void PrintTemplateDialog4::showRunStatus(const QString& cause) {
-  runStatus_->setText(cause);
-  runStatus_->setVisible(!cause.isEmpty());
+void PrintTemplateDialog4::showRunStatus(const std::optional<FailureText>& cause) {
+  delete runStatus_;
+  runStatus_ = nullptr;
+  runStatusBox_->setVisible(cause.has_value());
+  if (!cause) return;
+  const QString values = cause->values.isEmpty() ? QString() : QStringLiteral(": ") + cause->values;
+  runStatus_ = new TextLocalize(cause->key + values,
+                                {.color = QColor::fromRgba(kRunFailedColor), .fontSize = 14, .maxLines = 3,
+                                 .notTranslate = values, .textAlign = Qt::AlignHCenter | Qt::AlignTop});
+  runStatusBox_->layout()->addWidget(runStatus_);
 }
 
 QWidget* PrintTemplateDialog4::previewColumn() {
@@ -460,7 +467,7 @@ void PrintTemplateDialog4::refreshPrinters() {
     }
     delete item;
   }
-  PrinterList* printers = services_.printers;
+  PrinterList* printers = services_.printers.get();
   QList<ArrowListModel> entries;
   QString title = QStringLiteral("   ");
   if (printers) {
@@ -573,6 +580,7 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   RunSettings settings;
   settings.templateModel = templateModel_;
   settings.content = content_;
+  settings.printer = printer.name;
   settings.mirror = mirror_;
   settings.halfInch = isHalfInchDevice(services_.models, templateModel_.device);
   settings.dpi = dpi;
@@ -585,8 +593,9 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   settings.plan.collated = content_->hasExcel();
   if (content_->hasExcel() && !content_->hasRows()) {
     // No binding came with the panel: the bound texts print empty, once
-    // per copy, not copies times copies.
-    showToastLocalize(QStringLiteral("The spreadsheet is not linked: its fields print empty."));
+    // per copy, not copies times copies. The notice is the catalog's
+    // "not bound".
+    showToastLocalize(QStringLiteral("notBound"));
     settings.plan.collated = false;
   }
   const qint64 total = settings.plan.jobPages().size();
@@ -636,15 +645,16 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
     // The preview ends on the last page of the run, as after its pages
     // were made one by one.
     if (lastPage) pages_->updateIndex(*lastPage);
-    if (!outcome.ok && !outcome.canceled) {
+    const bool failed = !outcome.ok && !outcome.canceled;
+    if (failed) {
       llog().w(QStringLiteral("print run stopped after %1 of %2 jobs: %3")
                    .arg(outcome.handedOver)
                    .arg(outcome.total)
-                   .arg(outcome.error));
+                   .arg(outcome.failure ? failureLog(*outcome.failure) : QStringLiteral("no cause")));
       showToastLocalize(QStringLiteral("printFailedRetry"));
     }
     // The cause stays in the panel beside the short notice.
-    showRunStatus(outcome.ok || outcome.canceled ? QString() : outcome.error);
+    showRunStatus(failed && outcome.failure ? std::optional(failureText(*outcome.failure)) : std::nullopt);
     // The run's threads are done once it reports its end.
     std::unique_ptr<PrintRun> ended = std::move(run_);
     ended.release()->deleteLater();
@@ -656,10 +666,7 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
 QString showPrintTemplateDialog4(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
                                  bool saveHistory, PrintPanelServices services, const QString& tag) {
   DialogLayer* layer = DialogLayer::instance();
-  if (!layer) {
-    if (services.ownPrinters) delete services.printers;
-    return {};
-  }
+  if (!layer) return {};
   auto* panel = new PrintTemplateDialog4(std::move(templateModel), std::move(excelModel), saveHistory,
                                          std::move(services));
   PublicDialogWidget* frame = publicDialogWidget(panel, QStringLiteral("eidtor_printPreview"),

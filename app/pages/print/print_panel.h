@@ -9,6 +9,7 @@
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
 #include "app/controls/qty_number.h"
+#include "app/pages/print/failure_text.h"
 #include "app/pages/print/index_page_vm.h"
 #include "app/pages/print/print_pipeline.h"
 
@@ -41,10 +42,9 @@ inline constexpr const char* kNoPrinterNotice = "未选择打印机";
 // What the panel uses of the rest of the program. Every member may be left
 // empty; the panel then does without it.
 struct PrintPanelServices {
-  PrinterList* printers = nullptr;
-  // The list was made for this panel: the panel owns it and starts its
-  // load (the queues are asked for when a panel opens).
-  bool ownPrinters = false;
+  // The queues offered; shared with whoever made the list. A list not yet
+  // asked is asked when the panel opens, not before.
+  std::shared_ptr<PrinterList> printers;
   const PrinterModelLookup* models = nullptr;  // dpi of the printer's model, half-inch templates
   std::function<double()> maxPrintNum;         // of the model chosen on the home page
   // Where a run's jobs go; the print server's queue when not given.
@@ -106,11 +106,13 @@ class PrintTemplateDialog4 : public QWidget {
   void setPrintMirror(bool on);
   [[nodiscard]] const PageContent& content() const { return *content_; }
   [[nodiscard]] PrintPreview* preview() const { return preview_; }
+  [[nodiscard]] PrinterList* printers() const { return services_.printers.get(); }
   [[nodiscard]] bool rangeSectionShown() const;
   [[nodiscard]] bool pageBarShown() const;
   [[nodiscard]] bool isPrinting() const { return run_ != nullptr || waitingForPictures_; }
   [[nodiscard]] const std::optional<RunOutcome>& lastOutcome() const { return lastOutcome_; }
-  // What the panel says under its print button: why the last run failed.
+  // What the panel says under its print button, as shown: why the last
+  // run failed.
   [[nodiscard]] QString runStatus() const;
 
   // The run behind the print button (it waits 300 ms before calling this).
@@ -131,7 +133,7 @@ class PrintTemplateDialog4 : public QWidget {
   void chooseRange(PrintRangeType type);
   [[nodiscard]] QStringList webPictures() const;
   void startRun(const platform::PrinterEntry& printer);
-  void showRunStatus(const QString& cause);
+  void showRunStatus(const std::optional<FailureText>& cause);
 
   TemplateModel templateModel_;
   std::optional<ExcelRibbonModel> excel_;
@@ -155,6 +157,7 @@ class PrintTemplateDialog4 : public QWidget {
   PrintPreview* preview_ = nullptr;
   QWidget* pageBar_ = nullptr;
   TextLocalize* pageText_ = nullptr;
+  QWidget* runStatusBox_ = nullptr;
   TextLocalize* runStatus_ = nullptr;
   std::unique_ptr<PrintRun> run_;
   bool waitingForPictures_ = false;  // a print asked for waits for its web pictures

@@ -138,7 +138,7 @@ platform::PrintJobResult CupsJobSink::submit(const QByteArray& pdf, const QSizeF
   return platform::CupsPrinting::submitPdf(printer_, title_, pdf, pageMm, printServerLimits(&canceled_));
 }
 
-QImage makePageImage(const RunSettings& s, qint64 page, QString* error) {
+Made<QImage> makePageImage(const RunSettings& s, qint64 page) {
   render::SceneSource source;
   source.templateModel = s.templateModel;
   source.wrappers = s.content ? s.content->elementsFor(page) : QList<EditRibbonBaseModel>{};
@@ -153,23 +153,17 @@ QImage makePageImage(const RunSettings& s, qint64 page, QString* error) {
   const double ratio = labelDots > 0 ? platform::pageDots(s.templateModel.width, s.dpi / 25.4) / labelDots
                                      : s.dpi / kDefaultDpi;
   const QImage drawn = renderPage(source, ratio);
-  if (drawn.isNull()) {
-    if (error) *error = QStringLiteral("Page %1 has nothing to print.").arg(page);
-    return {};
-  }
+  if (drawn.isNull()) return Failure(FailureKind::pageEmpty).atPage(page);
   const QImage mirrored = s.mirror ? mirrorFlattened(drawn) : drawn;
   std::optional<QImage> turned = turnForFeed(mirrored, s.templateModel.rotation);
-  if (!turned) {
-    if (error) *error = QStringLiteral("The label's output direction %1 is not one a printer has.").arg(s.templateModel.rotation);
-    return {};
-  }
+  if (!turned) return Failure(FailureKind::unknownDirection).atPage(page).withValue(s.templateModel.rotation);
   return std::move(*turned);
 }
 
-std::optional<QByteArray> makePagePdf(const RunSettings& s, qint64 page, QString* error) {
-  const QImage image = makePageImage(s, page, error);
-  if (image.isNull()) return std::nullopt;
-  return pagePdf(image, getPdfPageFormat(s.templateModel), s.dpi, error);
+Made<QByteArray> makePagePdf(const RunSettings& s, qint64 page) {
+  Made<QImage> image = makePageImage(s, page);
+  if (!image.ok()) return image.failure();
+  return pagePdf(image.value(), getPdfPageFormat(s.templateModel), s.dpi, page);
 }
 
 DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter& writer,
@@ -177,44 +171,41 @@ DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter&
   DocumentOutcome outcome;
   const QList<qint64> pages = s.plan.jobPages();
   if (pages.isEmpty()) {
-    outcome.error = QStringLiteral("The run has no page to print.");
+    outcome.failure = Failure(FailureKind::noPages);
     return outcome;
   }
   const platform::PdfPageFormat format = getPdfPageFormat(s.templateModel).pdf;
-  using Made = platform::PdfPageImage;
-  auto make = [&s, &format](qint64 page) {
-    QString error;
-    const QImage image = makePageImage(s, page, &error);
-    if (image.isNull()) {
-      Made failed;
-      failed.error = error;
-      return failed;
-    }
-    return platform::encodePageImage(image, format, s.dpi);
+  using Encoded = std::pair<platform::PdfPageImage, std::optional<Failure>>;
+  auto make = [&s, &format](qint64 page) -> Encoded {
+    Made<QImage> image = makePageImage(s, page);
+    if (!image.ok()) return {{}, image.failure()};
+    platform::PdfPageImage encoded = platform::encodePageImage(image.value(), format, s.dpi);
+    if (!encoded.ok()) return {{}, Failure(FailureKind::pageNotMade).atPage(page).withDetail(encoded.error)};
+    return {std::move(encoded), std::nullopt};
   };
   QThreadPool pool;
   const int workers = s.workers > 0 ? s.workers : std::max(1, QThread::idealThreadCount());
   pool.setMaxThreadCount(workers);
   // Enough pages in flight to keep every worker busy while the writer waits
   // for the oldest.
-  PagesInOrder<Made> ahead(pool, pages, s.plan.perPage, std::max<qsizetype>(2 * workers, s.pagesAhead), make);
+  PagesInOrder<Encoded> ahead(pool, pages, s.plan.perPage, std::max<qsizetype>(2 * workers, s.pagesAhead), make);
   for (qsizetype i = 0; i < pages.size(); ++i) {
     if (cancel && cancel->load()) {
-      outcome.error = QStringLiteral("The run was cancelled.");
+      outcome.canceled = true;
       break;
     }
-    const Made made = ahead.take(i);
-    if (!made.ok()) {
-      outcome.error = made.error;
+    const Encoded made = ahead.take(i);
+    if (made.second) {
+      outcome.failure = made.second;
       break;
     }
-    if (!writer.addPage(made)) {
-      outcome.error = writer.error();
+    if (!writer.addPage(made.first)) {
+      outcome.failure = Failure(FailureKind::pageNotMade).atPage(pages.at(i)).withDetail(writer.error());
       break;
     }
     outcome.pages = i + 1;
   }
-  outcome.ok = outcome.error.isEmpty() && outcome.pages == pages.size();
+  outcome.ok = !outcome.canceled && !outcome.failure && outcome.pages == pages.size();
   return outcome;
 }
 
@@ -266,27 +257,23 @@ RunOutcome PrintRun::drive() {
   total_ = outcome.total;
   const QSizeF pageMm = getPdfPageFormat(settings_.templateModel).mm;
   const RunSettings& s = settings_;
-  auto make = [&s](qint64 page) {
-    QString error;
-    std::optional<QByteArray> pdf = makePagePdf(s, page, &error);
-    return std::pair{std::move(pdf), error};
-  };
-  using Made = std::pair<std::optional<QByteArray>, QString>;
-  PagesInOrder<Made> ahead(threads_->renderers, pages, s.plan.perPage, s.pagesAhead, make);
+  using Pdf = std::optional<Made<QByteArray>>;  // optional: the pool's futures need a default
+  auto make = [&s](qint64 page) -> Pdf { return makePagePdf(s, page); };
+  PagesInOrder<Pdf> ahead(threads_->renderers, pages, s.plan.perPage, s.pagesAhead, make);
 
   for (qsizetype i = 0; i < pages.size(); ++i) {
     if (cancel_.load()) {
       outcome.canceled = true;
       break;
     }
-    const Made made = ahead.take(i);
-    if (!made.first) {
-      outcome.error = made.second;
+    const Pdf made = ahead.take(i);
+    if (!made->ok()) {
+      outcome.failure = made->failure();
       break;
     }
     platform::PrintJobResult r;
     for (;;) {
-      r = sink_->submit(*made.first, pageMm);
+      r = sink_->submit(made->value(), pageMm);
       // A full server is back-pressure, not a refusal: the page goes again
       // once jobs have drained.
       if (r.ok || !r.serverBusy || cancel_.load()) break;
@@ -296,7 +283,7 @@ RunOutcome PrintRun::drive() {
       if (r.serverBusy || r.canceled) {
         outcome.canceled = true;
       } else {
-        outcome.error = r.error.isEmpty() ? QStringLiteral("The print server refused the job.") : r.error;
+        outcome.failure = jobFailure(r.ippStatus, r.timedOut, s.printer, pages.at(i), r.error);
       }
       break;
     }
@@ -310,8 +297,8 @@ RunOutcome PrintRun::drive() {
         },
         Qt::QueuedConnection);
   }
-  if (pages.isEmpty()) outcome.error = QStringLiteral("The run has no page to print.");
-  outcome.ok = !outcome.canceled && outcome.error.isEmpty() && outcome.handedOver == outcome.total;
+  if (pages.isEmpty()) outcome.failure = Failure(FailureKind::noPages);
+  outcome.ok = !outcome.canceled && !outcome.failure && outcome.handedOver == outcome.total;
   return outcome;
 }
 

@@ -7,6 +7,7 @@
 // page when its turn comes (copies draw again rather than keep pages).
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/template_model.h"
+#include "app/pages/print/print_failure.h"
 #include "platform/pdf/image_pdf.h"
 #include "platform/printing/cups_printing.h"
 
@@ -103,6 +104,7 @@ struct RunSettings {
   QImage paperPicture;
   std::shared_ptr<const PageContent> content;
   RunPlan plan;
+  QString printer;  // the queue's name, for the failures the run reports
   bool mirror = false;
   bool halfInch = false;  // the template's printer model is a half-inch one
   double dpi = 203;
@@ -116,21 +118,21 @@ struct RunOutcome {
   bool canceled = false;
   qint64 handedOver = 0;
   qint64 total = 0;
-  QString error;  // the first failure, for the log and the message
+  std::optional<Failure> failure;  // the first one; none for a success or a cancel
 };
 
 // One page of a run drawn at the printer's dots, mirrored and turned for
-// the feed; null (and `error`) when the page cannot be made.
-QImage makePageImage(const RunSettings& settings, qint64 page, QString* error);
+// the feed.
+Made<QImage> makePageImage(const RunSettings& settings, qint64 page);
 
 // One page of a run, ready to send: drawn, mirrored, turned, in its PDF.
-// Nothing (and `error`) when the page cannot be made.
-std::optional<QByteArray> makePagePdf(const RunSettings& settings, qint64 page, QString* error);
+Made<QByteArray> makePagePdf(const RunSettings& settings, qint64 page);
 
 struct DocumentOutcome {
   bool ok = false;
+  bool canceled = false;
   qint64 pages = 0;  // pages written
-  QString error;
+  std::optional<Failure> failure;
 };
 
 // Every job page of the run's plan as a page of one document: drawn and

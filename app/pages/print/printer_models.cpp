@@ -148,32 +148,28 @@ platform::PrinterEntry PrinterList::placeholder() {
   return e;
 }
 
-PrinterList::PrinterList(KestoManager& kesto, Query query, QObject* parent)
-    : QObject(parent), kesto_(kesto), query_(std::move(query)) {
-  if (!query_) query_ = [](QString* error) -> std::optional<QList<platform::PrinterEntry>> {
-    auto list = platform::CupsPrinting::listPrinters();
-    if (list) return std::move(list).value();
-    if (error) *error = failureText(list.failure());
-    return std::nullopt;
-  };
+QueueList systemQueues(const platform::ServerLimits& limits) {
+  auto queues = platform::CupsPrinting::listPrinters(limits);
+  if (!queues) return Failure(FailureKind::serverUnreachable).withDetail(failureText(queues.failure()));
+  return std::move(queues).value();
 }
 
-QCoro::Task<bool> PrinterList::load(QString* error) {
+PrinterList::PrinterList(KestoManager& kesto, Query query, QObject* parent)
+    : QObject(parent), kesto_(kesto), query_(std::move(query)) {
+  if (!query_) query_ = [] { return systemQueues(); };
+}
+
+QCoro::Task<std::optional<Failure>> PrinterList::load() {
+  asked_ = true;
   QPointer<PrinterList> self(this);
   Query query = query_;
-  QFuture<std::pair<std::optional<QList<platform::PrinterEntry>>, QString>> asked = QtConcurrent::run([query] {
-    QString e;
-    auto list = query(&e);
-    return std::pair{std::move(list), e};
-  });
-  const auto answer = co_await asked;
-  if (!self) co_return false;
-  if (!answer.first) {
-    *error = answer.second.isEmpty() ? QStringLiteral("The print server did not answer.") : answer.second;
-    co_return false;
-  }
+  // Optional: a future's result type needs a default.
+  QFuture<std::optional<QueueList>> asked = QtConcurrent::run([query] { return std::optional<QueueList>(query()); });
+  const std::optional<QueueList> answer = co_await asked;
+  if (!self) co_return std::nullopt;
+  if (!answer->ok()) co_return answer->failure();
   printers_.clear();
-  printers_ << placeholder() << *answer.first;
+  printers_ << placeholder() << answer->value();
   const QString key = QString::fromLatin1(kLastPrinterKey);
   if (kesto_.hasValue(key)) {
     const kesto::KestoValue stored = kesto_.getValue(key);
@@ -183,28 +179,28 @@ QCoro::Task<bool> PrinterList::load(QString* error) {
     // A queue that is gone leaves no printer chosen; the user picks again.
     current_ = it != printers_.cend() ? *it : placeholder();
   }
-  co_return true;
+  co_return std::nullopt;
 }
 
 QCoro::Task<void> PrinterList::build() {
   QPointer<PrinterList> self(this);
-  QString error;
-  const bool ok = co_await load(&error);
+  auto loading = load();
+  const std::optional<Failure> failed = co_await std::move(loading);
   if (!self) co_return;
-  status_ = ok ? LoadStatus::data : LoadStatus::error;
-  stateName_ = ok ? current_.name : QString();
-  error_ = error;
+  status_ = failed ? LoadStatus::error : LoadStatus::data;
+  stateName_ = failed ? QString() : current_.name;
+  failure_ = failed;
   emit changed();
 }
 
 QCoro::Task<void> PrinterList::reload() {
   QPointer<PrinterList> self(this);
-  QString error;
-  const bool ok = co_await load(&error);
-  if (!self || !ok) co_return;
+  auto loading = load();
+  const std::optional<Failure> failed = co_await std::move(loading);
+  if (!self || failed) co_return;
   status_ = LoadStatus::data;
   stateName_ = current_.name;
-  error_.clear();
+  failure_.reset();
   emit changed();
 }
 

@@ -4,6 +4,7 @@
 // placeholder.
 #include "app/model/printer_info_model.h"
 #include "app/pages/edit/state/document_scope.h"
+#include "app/pages/print/print_failure.h"
 #include "platform/printing/cups_printing.h"
 
 #include <QList>
@@ -105,23 +106,30 @@ class SelectPrinterViewModel : public QObject {
 inline constexpr const char* kLastPrinterKey = "last_printer_name";
 inline constexpr const char* kNoPrinterName = "PDF";
 
+using QueueList = Made<QList<platform::PrinterEntry>>;
+// The print server's queues, asked within `limits`; it blocks.
+QueueList systemQueues(const platform::ServerLimits& limits = {});
+
 // The system's print queues behind the placeholder "PDF".
 class PrinterList : public QObject {
   Q_OBJECT
  public:
   // Asks the print server for its queues (on a worker: it blocks).
-  using Query = std::function<std::optional<QList<platform::PrinterEntry>>(QString* error)>;
+  using Query = std::function<QueueList()>;
   explicit PrinterList(KestoManager& kesto, Query query = {}, QObject* parent = nullptr);
 
   QCoro::Task<void> build();
   QCoro::Task<void> reload();
+  // The server was asked for the queues (by build or reload).
+  [[nodiscard]] bool asked() const { return asked_; }
   QStringList getAllPrinter() const;
   // A name the list does not hold changes nothing and gives false.
   bool updateCurrentPrint(const QString& name);
 
   LoadStatus status() const { return status_; }
   QString stateName() const { return stateName_; }
-  QString errorText() const { return error_; }
+  // Why the last build found no queues; none once they came.
+  const std::optional<Failure>& failure() const { return failure_; }
   const platform::PrinterEntry& currentPrinter() const { return current_; }
   bool hasPrinter() const { return current_.name != QLatin1String(kNoPrinterName); }
   static platform::PrinterEntry placeholder();
@@ -130,8 +138,8 @@ class PrinterList : public QObject {
   void changed();
 
  private:
-  // True when the list was refilled; `error` otherwise.
-  QCoro::Task<bool> load(QString* error);
+  // None when the list was refilled, else why not.
+  QCoro::Task<std::optional<Failure>> load();
 
   KestoManager& kesto_;
   Query query_;
@@ -139,7 +147,8 @@ class PrinterList : public QObject {
   platform::PrinterEntry current_ = placeholder();
   LoadStatus status_ = LoadStatus::loading;
   QString stateName_;
-  QString error_;
+  std::optional<Failure> failure_;
+  bool asked_ = false;
 };
 
 }  // namespace print
