@@ -18,7 +18,7 @@
   F(QString, localHistotyId, "localHistotyId", {}, rec::kOptional | rec::boxField(10))
 
 struct MateriaDataModel {
-  ZANTRO_RECORD(MateriaDataModel, ZANTRO_MATERIA_DATA_MODEL_FIELDS)
+  ZANTRO_RECORD_AS(MateriaDataModel, "MateriaDataModel", ZANTRO_MATERIA_DATA_MODEL_FIELDS)
 };
 
 QString materiaDataModelToJson(const MateriaDataModel& model);

@@ -183,9 +183,9 @@ void addBoxField(std::vector<typename RecordLayout<R>::Field>& fields, T R::*mem
   }
 }
 #define ZANTRO_BOX_LAYOUT_FIELD(T, name, key, def, flags) \
-  ::kesto::addBoxField<(flags)>(fields, &Record::name, #name);
+  ::kesto::addBoxField<(flags)>(fields, &Record::name, key);
 
-// Puts make(number, rule) in place of the table's field named `name`, for a
+// Puts make(number, rule) in place of the table's field keyed `name`, for a
 // field the box keeps in another form than the record's member.
 template <class R, class Make>
 void replaceBoxField(std::vector<typename RecordLayout<R>::Field>& fields, const char* name, Make make) {

@@ -63,7 +63,7 @@ class TableModelTest : public QObject {
                  c + "," + c + "],[" + c + "," + c + "],[" + c + "," + c + "]],\"antiWhite\":false,\"boardW\":0.4}");
     QVERIFY(makeTabelModel().toString().startsWith("TableRibbonModel(x: 1.0, "));
     QVERIFY(TableDetailRibbonModel{}.toString().startsWith("TableDetailRibbonModel(content: , contentW: 15.0, "));
-    QVERIFY(TableDetailRibbonModel{}.toString().endsWith(", mergeText: null, joinModelPosition: [])"));
+    QVERIFY(TableDetailRibbonModel{}.toString().endsWith(", mergeText: null, joinModel_position: [])"));
   }
 
   void readingDropsEditingState() {

@@ -13,7 +13,8 @@
 //   ZANTRO_RECORD_DEFINE_READER(Point, POINT_FIELDS)
 //
 // Field entry: F(type, name, "json key", default, flags). The default is the
-// value of a new record and of a missing optional key. A kHidden field (a
+// value of a new record and of a missing optional key. The text form and the
+// box layout name a field by its key, so renaming a member changes neither. A kHidden field (a
 // token, a key) is written to JSON as any other but never shown by
 // toString(). A record kept in a box gives each stored field its number
 // there: rec::boxField(32) among the flags; the box layout is built from
@@ -331,13 +332,16 @@ QString compactText(const Json& json);
 #define ZREC_DECLARE_MEMBER(T, name, key, def, flags) T name = def;
 #define ZREC_DECLARE_CHANGE(T, name, key, def, flags) ::rec::ArgFor<T, (flags)> name = {};
 
-// A record that is never read back from JSON.
-#define ZANTRO_RECORD_NO_READER(Type, FIELDS)                           \
+// A record that is never read back from JSON. The _AS forms give the record
+// its own name for the text form and the error texts, so the C++ type can be
+// renamed without changing what those show.
+#define ZANTRO_RECORD_NO_READER(Type, FIELDS) ZANTRO_RECORD_NO_READER_AS(Type, #Type, FIELDS)
+#define ZANTRO_RECORD_NO_READER_AS(Type, Name, FIELDS)                  \
   FIELDS(ZREC_DECLARE_MEMBER)                                           \
   struct Changes {                                                      \
     FIELDS(ZREC_DECLARE_CHANGE)                                         \
   };                                                                    \
-  static constexpr const char* kRecordName = #Type;                     \
+  static constexpr const char* kRecordName = Name;                      \
   [[nodiscard]] Type copyWith() const { return *this; }                 \
   [[nodiscard]] Type copyWith(const Changes& changes) const;            \
   bool operator==(const Type& other) const;                             \
@@ -348,8 +352,9 @@ QString compactText(const Json& json);
     return record.hashCode() ^ seed;                                    \
   }
 
-#define ZANTRO_RECORD(Type, FIELDS)      \
-  ZANTRO_RECORD_NO_READER(Type, FIELDS)  \
+#define ZANTRO_RECORD(Type, FIELDS) ZANTRO_RECORD_AS(Type, #Type, FIELDS)
+#define ZANTRO_RECORD_AS(Type, Name, FIELDS)    \
+  ZANTRO_RECORD_NO_READER_AS(Type, Name, FIELDS) \
   static Type fromJson(const ::rec::Json& json);
 
 #define ZREC_DEFINE_COPY(T, name, key, def, flags) ::rec::applyChange(copy.name, changes.name);
@@ -358,9 +363,9 @@ QString compactText(const Json& json);
 #define ZREC_DEFINE_HASH(T, name, key, def, flags) ::rec::hashCombine(h, ::rec::hashValue(name));
 #define ZREC_DEFINE_TEXT(T, name, key, def, flags)                                    \
   if constexpr (((flags) & ::rec::kHidden) != 0)                                     \
-    ::rec::appendField(text, first, #name, QString::fromLatin1(::rec::kHiddenText)); \
+    ::rec::appendField(text, first, key, QString::fromLatin1(::rec::kHiddenText));   \
   else                                                                               \
-    ::rec::appendField(text, first, #name, name);
+    ::rec::appendField(text, first, key, name);
 #define ZREC_DEFINE_WRITE(T, name, key, def, flags) \
   if constexpr (((flags) & ::rec::kLocal) == 0) ::rec::appendKey(json, key, ::rec::toJsonValue(name));
 #define ZREC_DEFINE_READ(T, name, key, def, flags) \
@@ -384,7 +389,7 @@ QString compactText(const Json& json);
     return h;                                                       \
   }                                                                 \
   QString Type::toString() const {                                  \
-    QString text = QStringLiteral(#Type "(");                       \
+    QString text = QLatin1String(kRecordName) + QLatin1Char('(');   \
     bool first = true;                                              \
     FIELDS(ZREC_DEFINE_TEXT)                                        \
     (void)first;                                                    \
