@@ -76,7 +76,7 @@ EditRibbonBaseModel boardWrapper(int i, double x, double y) {
       return tool.getRibbonBaseModel(m);
     }
     default: {
-      TableRibbonModel m = makeTabelModel();
+      TableRibbonModel m = makeTableModel();
       m.x = x, m.y = y, m.width = w, m.height = h;
       for (int r = 0; r < m.dataArray.size(); ++r)
         for (int c = 0; c < m.dataArray[r].size(); ++c) m.dataArray[r][c].content = QStringLiteral("%1%2").arg(r).arg(c);

@@ -39,18 +39,18 @@ TemplateFilterInputs benchInputs(qint64 sort) {
           .deviceName = QStringLiteral("P1")};
 }
 
-void BM_FliterModel(benchmark::State& state) {
+void BM_FilterModel(benchmark::State& state) {
   const auto& all = libraryTemplates();
   const TemplateFilterInputs in = benchInputs(state.range(0));
   qsizetype kept = 0;
   for (auto _ : state) {
-    const QList<TemplateModel> out = fliterModel(all, in);
+    const QList<TemplateModel> out = filterModel(all, in);
     kept = out.size();
     benchmark::DoNotOptimize(out.constData());
   }
   state.counters["kept"] = double(kept);
 }
-BENCHMARK(BM_FliterModel)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterModel)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The baseline: copy all records and sort them by the same key, no filter.
 void BM_PlainSortSameKey(benchmark::State& state) {

@@ -28,12 +28,12 @@ QString benchRibbonData() {
         wrappers << tool.makeBaseModel(frameRibbonModelToJson(makeLabelFrameModel("https://f/" + n, 50, {400, 100}, 0)),
                                        4);
         break;
-      case 8: wrappers << tool.getRibbonBaseModel(makeTabelModel()); break;
+      case 8: wrappers << tool.getRibbonBaseModel(makeTableModel()); break;
       case 9: wrappers << tool.getRibbonBaseModel(makeShapeModel()); break;
       case 10: wrappers << tool.getRibbonBaseModel(makeLineModel()); break;
       default:
         wrappers << tool.makeBaseModel(excelRibbonModelToJson(ExcelRibbonModel{.fileName = "a.xlsx",
-                                                                                .seletedIndexs = {1, 2, 3}}),
+                                                                                .selectedIndexes = {1, 2, 3}}),
                                        13);
     }
   }

@@ -20,12 +20,12 @@ BENCHMARK(BM_NumberFormatQtBaseline);
 
 static void BM_NumberFormatStringToIntOrDouble(benchmark::State& state) {
   for (auto _ : state)
-    for (double x : kBenchLabelSizes) benchmark::DoNotOptimize(doubleExtione::stringToIntOrDouble(x));
+    for (double x : kBenchLabelSizes) benchmark::DoNotOptimize(doubleExtension::stringToIntOrDouble(x));
 }
 BENCHMARK(BM_NumberFormatStringToIntOrDouble);
 
 static void BM_NumberFormatToFixed(benchmark::State& state) {
   for (auto _ : state)
-    for (double x : kBenchLabelSizes) benchmark::DoNotOptimize(doubleExtione::toFixed(x / 1.024));
+    for (double x : kBenchLabelSizes) benchmark::DoNotOptimize(doubleExtension::toFixed(x / 1.024));
 }
 BENCHMARK(BM_NumberFormatToFixed);

@@ -82,7 +82,7 @@ EditRibbonBaseModel bound(RibbonType kind, double x, double y, double w, double 
     m.x = x, m.y = y, m.width = w, m.height = h;
     m.content = "0";
     m.excelColumnName = column;
-    m.encondingType = value(BarcodeEncodingType::code128);
+    m.encodingType = value(BarcodeEncodingType::code128);
     return ribbonTransformTool().getRibbonBaseModel(m);
   }
   if (kind == RibbonType::qrcode) {

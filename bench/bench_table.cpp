@@ -15,7 +15,7 @@
 namespace {
 
 TableRibbonModel tableBenchModel() {
-  TableRibbonModel t = makeTabelModel();
+  TableRibbonModel t = makeTableModel();
   t.dataArray.clear();
   for (int r = 0; r < 20; ++r) {
     QList<TableDetailRibbonModel> row;

@@ -20,7 +20,7 @@ render::SceneElement textElement(const QString& content, qint64 dir, double wMm,
   TextRibbonModel m = makeTextModel();
   m.content = content;
   m.textDir = dir;
-  m.angel = 180;
+  m.angle = 180;
   m.fontSize = 3;
   render::SceneElement e;
   e.type = RibbonType::text;

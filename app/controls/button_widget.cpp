@@ -226,7 +226,7 @@ void ArrowListButton::mouseReleaseEvent(QMouseEvent* e) {
   openedTag_ = dropDownlistDialog(o_.arrowButtonConfig.value_or(ArrowButtonConfig{}), this, entries_, onSelect_, o);
 }
 
-ArrowListButton* bttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
+ArrowListButton* buttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
                                       double width, ArrowListButtonOptions options, QWidget* parent) {
   return new ArrowListButton(std::move(entries), std::move(onSelect), title, width, std::move(options), parent);
 }

@@ -82,7 +82,7 @@ class ArrowListButton : public QWidget {
   QWidget* arrow_ = nullptr;
   QString openedTag_;
 };
-ArrowListButton* bttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
+ArrowListButton* buttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
                                       double width, ArrowListButtonOptions options = {}, QWidget* parent = nullptr);
 
 class DropDownBtn : public QWidget {

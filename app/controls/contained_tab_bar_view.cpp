@@ -14,28 +14,28 @@
 #include <QStackedWidget>
 #include <QWheelEvent>
 
-void TabNextPrivousVM::setState(double v) {
+void TabNextPreviousVM::setState(double v) {
   if (v == state_) return;
   state_ = v;
   Q_EMIT changed();
 }
 
-std::shared_ptr<TabNextPrivousVM> tabNextPrivousVMProvider() {
-  static std::weak_ptr<TabNextPrivousVM> shared;
+std::shared_ptr<TabNextPreviousVM> tabNextPreviousVMProvider() {
+  static std::weak_ptr<TabNextPreviousVM> shared;
   auto vm = shared.lock();
   if (!vm) {
-    vm = std::make_shared<TabNextPrivousVM>();
+    vm = std::make_shared<TabNextPreviousVM>();
     shared = vm;
   }
   return vm;
 }
 
-double tabStripPreviousOffset(double offset) { return std::min(offset + 200, TabNextPrivousVM::kInitialOffset); }
+double tabStripPreviousOffset(double offset) { return std::min(offset + 200, TabNextPreviousVM::kInitialOffset); }
 
 double tabStripNextOffset(double offset, double w, double t) { return std::max(offset - 200, -(t - w) - 20); }
 
 double tabStripClampedOffset(double offset, double w, double t) {
-  return std::clamp(offset, std::min(-(t - w) - 20, TabNextPrivousVM::kInitialOffset), TabNextPrivousVM::kInitialOffset);
+  return std::clamp(offset, std::min(-(t - w) - 20, TabNextPreviousVM::kInitialOffset), TabNextPreviousVM::kInitialOffset);
 }
 
 double tabStripRoom(const TabBarProperties& p) { return std::max(0.0, p.width.value_or(0) - p.endInset); }
@@ -110,7 +110,7 @@ class ContainedTabStrip : public QWidget {
 
 ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties props, QList<QWidget*> views,
                                          std::function<void(int)> onChange, QWidget* parent)
-    : QWidget(parent), props_(std::move(props)), onChange_(std::move(onChange)), vm_(tabNextPrivousVMProvider()) {
+    : QWidget(parent), props_(std::move(props)), onChange_(std::move(onChange)), vm_(tabNextPreviousVMProvider()) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -139,7 +139,7 @@ ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties prop
   pages_ = new QStackedWidget(this);
   for (QWidget* v : views) pages_->addWidget(v);
   col->addWidget(pages_, 1);
-  connect(vm_.get(), &TabNextPrivousVM::changed, this, &ContainedTabBarView::placeStrip);
+  connect(vm_.get(), &TabNextPreviousVM::changed, this, &ContainedTabBarView::placeStrip);
 }
 
 QWidget* ContainedTabBarView::strip() const { return strip_; }

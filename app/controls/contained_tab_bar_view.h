@@ -37,7 +37,7 @@ struct TabBarProperties {
 // The strip offset shared by every tab bar view of the application: the
 // distance from the area's left edge to the strip's. It starts at 20 and
 // starts over when no view holds it any more.
-class TabNextPrivousVM : public QObject {
+class TabNextPreviousVM : public QObject {
   Q_OBJECT
  public:
   static constexpr double kInitialOffset = 20;
@@ -50,7 +50,7 @@ class TabNextPrivousVM : public QObject {
  private:
   double state_ = kInitialOffset;
 };
-std::shared_ptr<TabNextPrivousVM> tabNextPrivousVMProvider();
+std::shared_ptr<TabNextPreviousVM> tabNextPreviousVMProvider();
 
 // Arrow paging: w is the width the strip may use (the area's less its end
 // inset; 0 when absent), t the strip's width.
@@ -91,7 +91,7 @@ class ContainedTabBarView : public QWidget {
 
   TabBarProperties props_;
   std::function<void(int)> onChange_;
-  std::shared_ptr<TabNextPrivousVM> vm_;
+  std::shared_ptr<TabNextPreviousVM> vm_;
   QWidget* area_ = nullptr;
   QWidget* background_ = nullptr;
   ContainedTabStrip* strip_ = nullptr;

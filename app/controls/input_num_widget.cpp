@@ -113,7 +113,7 @@ void InputNumWidget::resizeEvent(QResizeEvent* e) {
   qty_->setMask(QRegion(inputNumBox(inner, uiRatio(8)).toFillPolygon().toPolygon()));
 }
 
-InputNumWidget* inputNumWiget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
+InputNumWidget* inputNumWidget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
                               QtyCallback onChange, QtyDoneCallback onTapOutside, double width, QtyNumber step,
                               const InputNumOptions& options, QWidget* parent) {
   return new InputNumWidget(inputNumSettings(value, max, min, std::move(onFinish), std::move(onChange),

@@ -39,7 +39,7 @@ InputQtySettings inputNumSettings(QtyNumber value, QtyNumber max, QtyNumber min,
                                   QtyCallback onChange, QtyDoneCallback onTapOutside, QtyNumber step,
                                   const InputNumOptions& options);
 
-InputNumWidget* inputNumWiget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
+InputNumWidget* inputNumWidget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
                               QtyCallback onChange, QtyDoneCallback onTapOutside, double width, QtyNumber step,
                               const InputNumOptions& options = {}, QWidget* parent = nullptr);
 

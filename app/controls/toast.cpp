@@ -75,7 +75,7 @@ void showToastLocalize(const QString& text, std::optional<Qt::Alignment> alignme
   layer->showToast(box, {.tag = QString::fromLatin1(kToastTag), .alignment = alignment, .animationMs = 200});
 }
 
-void showLodingLocalize(const QString& msg) {
+void showLoadingLocalize(const QString& msg) {
   DialogLayer* layer = toastLayer("showLodingLocalize");
   if (!layer) return;
   auto* box = new RoundedBox(kBlackColor, 6);

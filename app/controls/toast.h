@@ -15,7 +15,7 @@ inline constexpr const char* kLoadingTag = "LOGINDTAG";
 void showToastLocalize(const QString& text, std::optional<Qt::Alignment> alignment = {});
 
 // The modal loading box; only a dismissal closes it.
-void showLodingLocalize(const QString& msg = {});
+void showLoadingLocalize(const QString& msg = {});
 
 // With a tag the tagged dismissal, else the newest dialog or pop-up.
 void dismissDialog(const QString& tag = {});

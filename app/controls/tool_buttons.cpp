@@ -138,7 +138,7 @@ TileWidget::TileWidget(double tileHeight, TileWidgetOptions options, QWidget* pa
   const QSizeF iconSize = o_.rightIconSize.value_or(uiRatio(QSizeF(35, 40)));
   const QRect inner = rect().marginsRemoved(o_.padding);
   layout_ = tileLayout(inner.size(), bool(o_.leftIconWidget), leftSize, bool(o_.rightWidget), valueSize,
-                       bool(o_.rightIconWidght), iconSize);
+                       bool(o_.rightIconWidget), iconSize);
   const QPointF origin = inner.topLeft();
   auto place = [&](const std::function<QWidget*()>& make, const QRectF& box, bool clickCursor) {
     if (!make) return static_cast<QWidget*>(nullptr);
@@ -154,10 +154,10 @@ TileWidget::TileWidget(double tileHeight, TileWidgetOptions options, QWidget* pa
     return w;
   };
   place(o_.leftIconWidget, layout_.leftIcon, false);
-  place(o_.rightIconWidght, layout_.rightIcon, false);
+  place(o_.rightIconWidget, layout_.rightIcon, false);
   place(o_.rightWidget, layout_.rightWidget, true);
   const QRect band = layout_.caption.translated(origin).toRect();
-  if (!o_.textWidgt && !o_.text.isEmpty()) {
+  if (!o_.textWidget && !o_.text.isEmpty()) {
     TextLocalizeArgs a;
     a.style = o_.textStyle;
     a.maxLines = 1;
@@ -166,8 +166,8 @@ TileWidget::TileWidget(double tileHeight, TileWidgetOptions options, QWidget* pa
     caption_ = new TextLocalize(o_.text, a, this);
     caption_->setGeometry(band);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  } else if (o_.textWidgt) {
-    caption_ = o_.textWidgt();
+  } else if (o_.textWidget) {
+    caption_ = o_.textWidget();
     if (caption_) {
       caption_->setParent(this);
       caption_->setGeometry(band);

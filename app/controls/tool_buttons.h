@@ -67,10 +67,10 @@ struct TileWidgetOptions {
   std::optional<QSizeF> leftIconWidgetSize;  // default 20 x 20 units
   QString text;
   std::optional<AppTextStyle> textStyle;
-  std::function<QWidget*()> textWidgt;
+  std::function<QWidget*()> textWidget;
   std::function<QWidget*()> rightWidget;
   std::optional<QSizeF> rightWidgetSize;  // default 40 x 40 units
-  std::function<QWidget*()> rightIconWidght;
+  std::function<QWidget*()> rightIconWidget;
   std::optional<QSizeF> rightIconSize;  // default 35 x 40 units
   bool showCutOffLine = false;
   bool borderRadiusTop = false;

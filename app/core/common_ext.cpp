@@ -62,17 +62,17 @@ QString formatFixed(double x, int decimals) {
   return out;
 }
 
-QString doubleExtione::stringToIntOrDouble(double x) {
+QString doubleExtension::stringToIntOrDouble(double x) {
   if (std::isfinite(x) && std::fmod(x, 1.0) == 0) return x == 0 ? QStringLiteral("0") : formatFixed(x, 0);
   return formatFixed(x, 1);
 }
 
-double doubleExtione::toFixed(double x) {
+double doubleExtension::toFixed(double x) {
   if (!std::isfinite(x)) return x;
   return formatFixed(x, 2).toDouble();
 }
 
-QString doubleExtione::measurementFix(double x, bool isInch) { return stringToIntOrDouble(isInch ? x / 25.4 : x); }
+QString doubleExtension::measurementFix(double x, bool isInch) { return stringToIntOrDouble(isInch ? x / 25.4 : x); }
 
 QSizeF StringEX::textSize(const QString& s, const QFont& style, const TextSizeOptions& options) {
   QString text = s;
@@ -143,8 +143,8 @@ bool RectEX::containsRect(const QRectF& r, const QRectF& other) {
          inside(other.left(), other.bottom()) && inside(other.right(), other.bottom());
 }
 
-SizeEX::ZoomResult SizeEX::zoomInOtherSize(const QSizeF& s, const QSizeF& other, double pandding) {
-  const double k = std::min((other.width() - pandding) / s.width(), (other.height() - pandding) / s.height());
+SizeEX::ZoomResult SizeEX::zoomInOtherSize(const QSizeF& s, const QSizeF& other, double padding) {
+  const double k = std::min((other.width() - padding) / s.width(), (other.height() - padding) / s.height());
   return {QSizeF(s.width() * k, s.height() * k), k};
 }
 

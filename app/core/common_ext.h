@@ -19,14 +19,14 @@ class QPainter;
 // nearest, a tie away from zero (0.25 -> "0.3").
 QString formatFixed(double x, int decimals);
 
-namespace doubleExtione {
+namespace doubleExtension {
 // Whole numbers as integers ("50"), others with one decimal ("12.3").
 QString stringToIntOrDouble(double x);
 // x rounded to two decimals (through the two-decimal text).
 double toFixed(double x);
 // A millimetre length for display, in inches when asked.
 QString measurementFix(double x, bool isInch);
-}  // namespace doubleExtione
+}  // namespace doubleExtension
 
 namespace StringEX {
 struct TextSizeOptions {
@@ -59,7 +59,7 @@ struct ZoomResult {
   QSizeF newSize;
   double scale;
 };
-ZoomResult zoomInOtherSize(const QSizeF& s, const QSizeF& other, double pandding = 0);
+ZoomResult zoomInOtherSize(const QSizeF& s, const QSizeF& other, double padding = 0);
 QSizeF checkOutofValue(const QSizeF& s, double maxValue, double minValue, bool checkMax = true);
 QSizeF scaleSizeToMaxValue(const QSizeF& s, double maxValue);
 }  // namespace SizeEX

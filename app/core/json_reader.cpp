@@ -25,7 +25,7 @@ constexpr size_t kJsonIndexFrom = 16;
 class JsonKeyIndex {
  public:
   explicit JsonKeyIndex(const JsonMembers& members) {
-    m_slots.resize(kJsonIndexFrom * 8);
+    slots_.resize(kJsonIndexFrom * 8);
     for (size_t i = 0; i < members.size(); ++i) insertNew(tagOf(members[i].first), i);
   }
 
@@ -33,9 +33,9 @@ class JsonKeyIndex {
   // after noting it at position `next`.
   size_t findOrAdd(const JsonMembers& members, const std::string& key, size_t next) {
     const uint32_t tag = tagOf(key);
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = slots_.size() - 1;
     for (size_t at = tag & mask;; at = (at + 1) & mask) {
-      const Slot& slot = m_slots[at];
+      const Slot& slot = slots_[at];
       if (!slot.pos) break;
       if (slot.tag == tag && members[slot.pos - 1].first == key) return slot.pos - 1;
     }
@@ -58,33 +58,33 @@ class JsonKeyIndex {
 
   void insertNew(uint32_t tag, size_t position) {
     // Kept at most half full, so that probes stay short.
-    if ((m_used + 1) * 2 > m_slots.size()) grow();
-    const size_t mask = m_slots.size() - 1;
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
     size_t at = tag & mask;
-    while (m_slots[at].pos) at = (at + 1) & mask;
-    m_slots[at] = Slot{tag, uint32_t(position + 1)};
-    ++m_used;
+    while (slots_[at].pos) at = (at + 1) & mask;
+    slots_[at] = Slot{tag, uint32_t(position + 1)};
+    ++used_;
   }
 
   void grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    const size_t mask = m_slots.size() - 1;
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (!slot.pos) continue;
       size_t at = slot.tag & mask;
-      while (m_slots[at].pos) at = (at + 1) & mask;
-      m_slots[at] = slot;
+      while (slots_[at].pos) at = (at + 1) & mask;
+      slots_[at] = slot;
     }
   }
 
-  std::vector<Slot> m_slots;
-  size_t m_used = 0;
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
 };
 
 class JsonOrderedBuilder {
  public:
-  JsonOrderedBuilder(Json& root, int maxDepth) : m_root(root), m_maxDepth(maxDepth) {}
+  JsonOrderedBuilder(Json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
 
   bool null() { return put(Json(nullptr)); }
   bool boolean(bool v) { return put(Json(v)); }
@@ -98,7 +98,7 @@ class JsonOrderedBuilder {
   bool end_object() { return close(); }
   bool end_array() { return close(); }
   bool key(std::string& k) {
-    m_open.back().key = std::move(k);
+    open_.back().key = std::move(k);
     return true;
   }
   template <class Exception>
@@ -114,14 +114,14 @@ class JsonOrderedBuilder {
   };
 
   bool open(Json&& empty) {
-    if (int(m_open.size()) >= m_maxDepth) throw JsonTooDeepError(m_maxDepth);
+    if (int(open_.size()) >= maxDepth_) throw JsonTooDeepError(maxDepth_);
     Json* slot = place(std::move(empty));
-    m_open.push_back(Open{slot, {}, nullptr});
+    open_.push_back(Open{slot, {}, nullptr});
     return true;
   }
 
   bool close() {
-    m_open.pop_back();
+    open_.pop_back();
     return true;
   }
 
@@ -133,11 +133,11 @@ class JsonOrderedBuilder {
   // Stores a value where the parse stands; the slot stays valid while the
   // value is open, since only the innermost open container grows.
   Json* place(Json&& v) {
-    if (m_open.empty()) {
-      m_root = std::move(v);
-      return &m_root;
+    if (open_.empty()) {
+      root_ = std::move(v);
+      return &root_;
     }
-    Open& top = m_open.back();
+    Open& top = open_.back();
     if (top.value->is_array()) {
       top.value->get_ref<Json::array_t&>().push_back(std::move(v));
       return &top.value->get_ref<Json::array_t&>().back();
@@ -164,9 +164,9 @@ class JsonOrderedBuilder {
     return &members.back().second;
   }
 
-  Json& m_root;
-  int m_maxDepth;
-  std::vector<Open> m_open;
+  Json& root_;
+  int maxDepth_;
+  std::vector<Open> open_;
 };
 
 std::atomic<JsonReadWatch> jsonReadWatchSlot{nullptr};

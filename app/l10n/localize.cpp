@@ -59,11 +59,11 @@ QString Localize::printHistoryPage(qint64 first, qint64 last, qint64 total) cons
 QString Localize::versionDeffrence(const QString& newVersion, const QString& currentVersion) const {
   const QStringList values{newVersion, currentVersion};
   const l10n::MessageLookup* en = localizeEnglishCatalog();
-  const l10n::Message* english = en ? en->find(QLatin1String(l10n::kVersionDeffrenceKey)) : nullptr;
+  const l10n::Message* english = en ? en->find(QLatin1String(l10n::kVersionDifferenceKey)) : nullptr;
   const QString fallback = english ? english->apply(values)
                                    : newVersion + QStringLiteral(" is Now Available. Your Current Version is ") +
                                          currentVersion + QStringLiteral(". Do You Want to Download It Now?");
-  return GlobalMessages::instance().lookup(QLatin1String(l10n::kVersionDeffrenceKey), values, fallback);
+  return GlobalMessages::instance().lookup(QLatin1String(l10n::kVersionDifferenceKey), values, fallback);
 }
 
 const QList<LocaleId>& AppLocalizationDelegate::supportedLocales() {

@@ -60,7 +60,7 @@ QString Message::apply(const QStringList& values) const {
 
 bool isParameterisedKey(const QString& key) {
   return key == QLatin1String(kPrintedKey) || key == QLatin1String(kAddTemplateLimitKey) ||
-         key == QLatin1String(kPrintHistoryPageKey) || key == QLatin1String(kVersionDeffrenceKey);
+         key == QLatin1String(kPrintHistoryPageKey) || key == QLatin1String(kVersionDifferenceKey);
 }
 
 MessageLookup::MessageLookup(QString localeName, QHash<QString, Message> messages)

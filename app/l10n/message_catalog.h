@@ -46,7 +46,7 @@ class Message {
 inline constexpr const char* kPrintedKey = "Printed";
 inline constexpr const char* kAddTemplateLimitKey = "addTemplateLimit";
 inline constexpr const char* kPrintHistoryPageKey = "printHistoryPage";
-inline constexpr const char* kVersionDeffrenceKey = "versionDeffrence";
+inline constexpr const char* kVersionDifferenceKey = "versionDeffrence";
 bool isParameterisedKey(const QString& key);
 
 // One problem found while reading a catalog data file, for the checks.

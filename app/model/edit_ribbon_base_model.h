@@ -12,9 +12,9 @@
   F(qint64, tag, "tag", 0, rec::kLocal)                              \
   F(bool, isPreview, "isPreview", false, rec::kLocal)                \
   F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)              \
-  F(bool, useOrignalTag, "useOrignalTag", false, rec::kLocal)        \
+  F(bool, useOriginalTag, "useOrignalTag", false, rec::kLocal)        \
   F(bool, newExcelPreview, "newExcelPreview", false, rec::kLocal)    \
-  F(qint64, newExcelIndedx, "newExcelIndedx", 0, rec::kLocal)        \
+  F(qint64, newExcelIndex, "newExcelIndedx", 0, rec::kLocal)        \
   F(bool, newExcelColName, "newExcelColName", false, rec::kLocal)    \
   F(rec::Json, ribbonModelx, "ribbonModelx", {}, rec::kLocal)
 

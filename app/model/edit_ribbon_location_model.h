@@ -18,7 +18,7 @@ inline constexpr double kBoardDotsPerMM = 8;
   F(qint64, position, "position", 0, rec::kOptional)          \
   F(qint64, tag, "tag", 0, rec::kKept)                        \
   F(bool, isLock, "isLock", false, rec::kOptional)            \
-  F(bool, isFreeDarg, "isFreeDarg", false, rec::kOptional)    \
+  F(bool, isFreeDrag, "isFreeDarg", false, rec::kOptional)    \
   F(QString, localUUID, "localUUID", {}, rec::kLocal)
 
 struct EditRibbonLocationModel {

@@ -1,5 +1,5 @@
 #include "app/model/materia_data_model.h"
 
-ZANTRO_RECORD_DEFINE(MateriaDataModel, ZANTRO_MATERIA_DATA_MODEL_FIELDS)
-ZANTRO_RECORD_DEFINE_READER(MateriaDataModel, ZANTRO_MATERIA_DATA_MODEL_FIELDS)
-ZANTRO_RECORD_DEFINE_TEXT(MateriaDataModel, materiaDataModelToJson, materiaDataModelFromJson)
+ZANTRO_RECORD_DEFINE(MaterialDataModel, ZANTRO_MATERIAL_DATA_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_READER(MaterialDataModel, ZANTRO_MATERIAL_DATA_MODEL_FIELDS)
+ZANTRO_RECORD_DEFINE_TEXT(MaterialDataModel, materialDataModelToJson, materialDataModelFromJson)

@@ -1,10 +1,10 @@
 #pragma once
 // One clip-art material of the cloud catalog, also the record of the
-// material history (keyed by localHistotyId).
+// material history (keyed by localHistoryId).
 #include "app/model/record/record.h"
 
 // Every field has a default; a missing or null "image" reads as "String".
-#define ZANTRO_MATERIA_DATA_MODEL_FIELDS(F)                                                   \
+#define ZANTRO_MATERIAL_DATA_MODEL_FIELDS(F)                                                   \
   F(qint64, id, "id", 0, rec::kOptional | rec::boxField(0))                                   \
   F(qint64, width, "width", 0, rec::kOptional | rec::boxField(1))                             \
   F(qint64, height, "height", 0, rec::kOptional | rec::boxField(2))                           \
@@ -14,12 +14,12 @@
   F(qint64, isMyFavorite, "isMyFavorite", 0, rec::kOptional | rec::boxField(6))               \
   F(qint64, isVip, "isVip", 0, rec::kOptional | rec::boxField(7))                             \
   F(qint64, style, "style", 0, rec::kOptional | rec::boxField(8))                             \
-  F(qint64, localAddHistotyTime, "localAddHistotyTime", 0, rec::kOptional | rec::boxField(9)) \
-  F(QString, localHistotyId, "localHistotyId", {}, rec::kOptional | rec::boxField(10))
+  F(qint64, localAddHistoryTime, "localAddHistotyTime", 0, rec::kOptional | rec::boxField(9)) \
+  F(QString, localHistoryId, "localHistotyId", {}, rec::kOptional | rec::boxField(10))
 
-struct MateriaDataModel {
-  ZANTRO_RECORD_AS(MateriaDataModel, "MateriaDataModel", ZANTRO_MATERIA_DATA_MODEL_FIELDS)
+struct MaterialDataModel {
+  ZANTRO_RECORD_AS(MaterialDataModel, "MateriaDataModel", ZANTRO_MATERIAL_DATA_MODEL_FIELDS)
 };
 
-QString materiaDataModelToJson(const MateriaDataModel& model);
-MateriaDataModel materiaDataModelFromJson(const QString& text);
+QString materialDataModelToJson(const MaterialDataModel& model);
+MaterialDataModel materialDataModelFromJson(const QString& text);

@@ -61,7 +61,7 @@ BarcodeRibbonModel makeBarcodeModel() {
   m.width = 20;
   m.height = 10;
   m.content = QStringLiteral("1234567890");
-  m.encondingType = value(BarcodeEncodingType::code128);
+  m.encodingType = value(BarcodeEncodingType::code128);
   m.fontSize = 2.4;
   m.style = 2;
   m.wordSpacing = 1;
@@ -167,7 +167,7 @@ LineRibbonModel makeLineModel() {
   return m;
 }
 
-TableRibbonModel makeTabelModel() {
+TableRibbonModel makeTableModel() {
   const TableDetailRibbonModel cell;
   TableRibbonModel m;
   m.x = 1;

@@ -39,4 +39,4 @@ FrameRibbonModel makeLabelFrameModel(const QString& imageSrc, double templateWid
 ShapeRibbonModel makeShapeModel();
 LineRibbonModel makeLineModel();
 // Three rows of two default cells.
-TableRibbonModel makeTabelModel();
+TableRibbonModel makeTableModel();

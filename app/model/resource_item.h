@@ -9,7 +9,7 @@
   F(std::optional<QString>, typeIds, "typeIds", std::nullopt, rec::kOptional | rec::boxField(2)) \
   F(qint64, isVip, "isVip", 0, rec::kOptional | rec::boxField(3))                                \
   F(bool, isFrame, "isFrame", false, rec::kOptional | rec::boxField(4))                          \
-  F(qint64, localAddHistotyTime, "localAddHistotyTime", 0, rec::kOptional | rec::boxField(5))
+  F(qint64, localAddHistoryTime, "localAddHistotyTime", 0, rec::kOptional | rec::boxField(5))
 
 struct ResourceItem {
   ZANTRO_RECORD(ResourceItem, ZANTRO_RESOURCE_ITEM_FIELDS)

@@ -38,7 +38,7 @@ RibbonKindSpec<BarcodeRibbonModel> barcodeRibbonKind() {
       .type = RibbonType::barcode,
       .code = value(RibbonType::barcode),
       .make = makeBarcodeModel,
-      .checkStoredCodes = [](const BarcodeRibbonModel& m) { fromValue<BarcodeEncodingType>(m.encondingType); },
+      .checkStoredCodes = [](const BarcodeRibbonModel& m) { fromValue<BarcodeEncodingType>(m.encodingType); },
   };
 }
 
@@ -95,7 +95,7 @@ RibbonKindSpec<TableRibbonModel> tableRibbonKind() {
   return {
       .type = RibbonType::table,
       .code = value(RibbonType::table),
-      .make = makeTabelModel,
+      .make = makeTableModel,
       .checkStoredCodes = checkTableCells,
       .locate = locateTable,
   };

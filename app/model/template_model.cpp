@@ -38,7 +38,7 @@ double templateDots(double mm) { return std::ceil(mm / 25.4 * kTemplateDotsPerIn
 
 QSizeF TemplateModel::getLabelSize() const { return {templateDots(width), templateDots(height)}; }
 
-QSizeF TemplateModel::getLabelBoradExpansionUISize() const {
+QSizeF TemplateModel::getLabelBoardExpansionUISize() const {
   const QSizeF label = getLabelSize();
   const double side = std::max({label.width() * 2, label.height() * 2, kTemplateMinCanvasSide});
   return {side, side};
@@ -46,7 +46,7 @@ QSizeF TemplateModel::getLabelBoradExpansionUISize() const {
 
 QRectF TemplateModel::getLabelBgRect() const {
   const QSizeF label = getLabelSize();
-  const double side = getLabelBoradExpansionUISize().width();
+  const double side = getLabelBoardExpansionUISize().width();
   return {(side - label.width()) / 2, (side - label.height()) / 2, label.width(), label.height()};
 }
 

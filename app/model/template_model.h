@@ -55,7 +55,7 @@ struct TemplateModel {
   [[nodiscard]] QSizeF getLabelSize() const;
   [[nodiscard]] QSizeF getLabelSizeMM() const { return {width, height}; }
   // The square editing canvas around the label, at least 1920 dots a side.
-  [[nodiscard]] QSizeF getLabelBoradExpansionUISize() const;
+  [[nodiscard]] QSizeF getLabelBoardExpansionUISize() const;
   // The label's rectangle, centred on that canvas.
   [[nodiscard]] QRectF getLabelBgRect() const;
 };

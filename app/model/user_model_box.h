@@ -8,6 +8,6 @@ class UserModelBox {
   virtual ~UserModelBox() = default;
   // The stored record, or UserModel::empty() when there is none.
   virtual UserModel getUserModel() const = 0;
-  virtual void updataUserModel(const UserModel& user) = 0;
+  virtual void updateUserModel(const UserModel& user) = 0;
   virtual void deleteUserModel() = 0;
 };

@@ -112,7 +112,7 @@ NetService& NetService::instance() {
   return *netServiceSlot();
 }
 
-NetService& netSerice() { return NetService::instance(); }
+NetService& netService() { return NetService::instance(); }
 
 void NetService::updateHeaders(const QString& accessToken, const QString& language, const QString& model) {
   NetHeaders copy = defaults;
@@ -126,7 +126,7 @@ void NetService::updateAllHeaders(const NetHeaders& map) {
   for (const auto& [name, value] : map) netSetHeader(defaults, name, value);
 }
 
-void NetService::cleanUserHeadrs() { netSetHeader(defaults, QStringLiteral("accessToken"), QString()); }
+void NetService::cleanUserHeaders() { netSetHeader(defaults, QStringLiteral("accessToken"), QString()); }
 
 QString NetService::headerLang() const { return netHeader(defaults, QStringLiteral("language")).value_or(QString()); }
 

@@ -33,7 +33,7 @@ class NetService : public QObject {
   // Each non-empty argument replaces its header; empty ones leave it as it is.
   void updateHeaders(const QString& accessToken = {}, const QString& language = {}, const QString& model = {});
   void updateAllHeaders(const NetHeaders& map);
-  void cleanUserHeadrs();
+  void cleanUserHeaders();
   QString headerLang() const;
 
   void addInterceptor(std::shared_ptr<NetInterceptor> interceptor);
@@ -77,4 +77,4 @@ class NetService : public QObject {
 };
 
 // The application's client (NetService::instance()).
-NetService& netSerice();
+NetService& netService();

@@ -10,8 +10,8 @@
 
 namespace {
 
-QList<MateriaDataModel> materialRows(const QString& text, const char* where) {
-  QList<MateriaDataModel> rows;
+QList<MaterialDataModel> materialRows(const QString& text, const char* where) {
+  QList<MaterialDataModel> rows;
   if (text.isEmpty()) return rows;
   try {
     const rec::Json body = rec::parseObject(text, where);
@@ -19,7 +19,7 @@ QList<MateriaDataModel> materialRows(const QString& text, const char* where) {
     if (data == body.end() || !data->is_object()) return rows;
     const auto list = data->find("rows");
     if (list == data->end() || !list->is_array()) return rows;
-    for (const rec::Json& row : *list) rows << MateriaDataModel::fromJson(row);
+    for (const rec::Json& row : *list) rows << MaterialDataModel::fromJson(row);
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("%1 %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
     rows.clear();
@@ -41,7 +41,7 @@ QCoro::Task<QList<CategoryModel>> getMaterialCategory(NetService& net, QString d
   co_return categoriesWithAllEntries(reply.data);
 }
 
-QCoro::Task<QList<MateriaDataModel>> getMaterialList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
+QCoro::Task<QList<MaterialDataModel>> getMaterialList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
                                                      QString model, qint64 page, qint64 typeId, QString word) {
   nlohmann::ordered_json body;
   body["pageNo"] = page;
@@ -54,7 +54,7 @@ QCoro::Task<QList<MateriaDataModel>> getMaterialList(NetService& net, std::share
   co_return co_await netDecoded(text, [](const QString& t) { return materialRows(t, "getMaterialList"); });
 }
 
-QCoro::Task<QList<MateriaDataModel>> getMyFavoriteMaterialList(NetService& net,
+QCoro::Task<QList<MaterialDataModel>> getMyFavoriteMaterialList(NetService& net,
                                                                std::shared_ptr<CancelToken> cancelToken, qint64 page) {
   nlohmann::ordered_json body;
   body["pageNo"] = page;

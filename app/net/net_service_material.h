@@ -19,10 +19,10 @@ inline constexpr qint64 kMaterialPageSize = 40;
 QCoro::Task<QList<CategoryModel>> getMaterialCategory(NetService& net, QString dev);
 
 // POST /api/materialVip/materialList; model is the short device name.
-QCoro::Task<QList<MateriaDataModel>> getMaterialList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
+QCoro::Task<QList<MaterialDataModel>> getMaterialList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
                                                      QString model, qint64 page, qint64 typeId, QString word);
 // POST /api/materialVip/getMyFavoriteMaterialList.
-QCoro::Task<QList<MateriaDataModel>> getMyFavoriteMaterialList(NetService& net,
+QCoro::Task<QList<MaterialDataModel>> getMyFavoriteMaterialList(NetService& net,
                                                                std::shared_ptr<CancelToken> cancelToken, qint64 page);
 // PUT /api/materialVip/favorite/<id>: the reply's data as a boolean.
 QCoro::Task<bool> collectMaterial(NetService& net, qint64 materialId);

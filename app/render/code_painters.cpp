@@ -70,8 +70,8 @@ BarcodeLayout barcodeLayout(const BarcodeRibbonModel& m, const QSizeF& frame) {
   BarcodeLayout l;
   platform::codes::LinearKind kind;
   try {
-    kind = barcodeTool().getBarcode(m.encondingType);
-    l.text = barcodeTool().validContentFliter(m.encondingType, m.content, true);
+    kind = barcodeTool().getBarcode(m.encodingType);
+    l.text = barcodeTool().validContentFilter(m.encodingType, m.content, true);
   } catch (const std::exception&) {
     // A symbology no member has: the error mark over nothing.
     l.error = true;
@@ -164,7 +164,7 @@ QString BarcodePainter::toolTip(const SceneElement& el) const {
   BarcodeRibbonModel m;
   if (!codesParsed(el, m)) return QString::fromUtf8(kCodeErrorTip);
   try {
-    if (!barcodeTool().validContentFliter(m.encondingType, m.content, true).isEmpty()) return {};
+    if (!barcodeTool().validContentFilter(m.encodingType, m.content, true).isEmpty()) return {};
   } catch (const std::exception&) {
   }
   return QString::fromUtf8(kCodeErrorTip);

@@ -41,7 +41,7 @@ ThreeSlices threeSlices(const QSize& picture, const QSizeF& target) {
   return t;
 }
 
-double drogW(const QSize& picture, double length, double height) {
+double dragW(const QSize& picture, double length, double height) {
   if (picture.height() <= 0) return 0;
   const double ends = (kFrameLeftBand + kFrameRightBand) / 16 * picture.width() * height / picture.height();
   return ends + 0.01 * length;
@@ -85,7 +85,7 @@ void FramePainter::paint(QPainter& p, const SceneElement& el, const PaintContext
 
 std::optional<QSizeF> FramePainter::minDragSize(const SceneElement& el) const {
   // The board frees a frame's corners everywhere but on half-inch printers.
-  if (el.geometry.isFreeDarg) return std::nullopt;
+  if (el.geometry.isFreeDrag) return std::nullopt;
   FrameRibbonModel m;
   if (!parsedModel<FrameRibbonModel>(el.wrapper.data, m, &frameRibbonModelFromJson)) return std::nullopt;
   // Only a catalog picture at hand gives the ends' size.
@@ -96,7 +96,7 @@ std::optional<QSizeF> FramePainter::minDragSize(const SceneElement& el) const {
   const bool turned = imageQuarterTurns(rotation) % 2 == 1;
   const double length = turned ? el.geometry.height : el.geometry.width;
   const double height = turned ? el.geometry.width : el.geometry.height;
-  const double least = drogW(picture.size(), length, height);
+  const double least = dragW(picture.size(), length, height);
   if (rotation == 0 || rotation == 180) return QSizeF(least, kGestureWidgetMinHeight());
   return QSizeF(kGestureWidgetMinWidth(), least);
 }

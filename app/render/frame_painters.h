@@ -27,7 +27,7 @@ struct ThreeSlices {
 // The shortest length a three-slice frame of `picture` may have when it is
 // drawn `height` high and now `length` long: its two ends and a hundredth
 // of the length.
-[[nodiscard]] double drogW(const QSize& picture, double length, double height);
+[[nodiscard]] double dragW(const QSize& picture, double length, double height);
 
 class StretchableImagePainter {
  public:
@@ -48,7 +48,7 @@ class FramePainter : public KindPainter {
  public:
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
   // On a half-inch printer (the frame's corners keep its proportions
-  // there), the length may not go below drogW: the width at 0 and 180
+  // there), the length may not go below dragW: the width at 0 and 180
   // degrees, the height at 90 and 270.
   [[nodiscard]] std::optional<QSizeF> minDragSize(const SceneElement& element) const override;
 };

@@ -41,7 +41,7 @@ HandleSet frame(const HandleFacts&, double rotation, bool) {
   s.corners = true;
   return s;
 }
-HandleSet picture(const HandleFacts&, double, bool isFreeDarg) { return isFreeDarg ? allEight() : cornersOnly(); }
+HandleSet picture(const HandleFacts&, double, bool isFreeDrag) { return isFreeDrag ? allEight() : cornersOnly(); }
 HandleSet none(const HandleFacts&, double, bool) { return {}; }
 
 std::optional<qint64> intField(const QString& data, const char* key) {

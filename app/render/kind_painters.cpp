@@ -44,8 +44,8 @@ bool KindRegistry::has(RibbonType type) const { return kinds_->find(type) != nul
 
 QList<RibbonType> KindRegistry::kinds() const { return kinds_->types(); }
 
-HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDarg) {
-  return kindEntry(facts.type).handles(facts, rotation, isFreeDarg);
+HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDrag) {
+  return kindEntry(facts.type).handles(facts, rotation, isFreeDrag);
 }
 
 HandleFacts handleFactsOf(RibbonType type, const QString& data) {
@@ -55,6 +55,6 @@ HandleFacts handleFactsOf(RibbonType type, const QString& data) {
   return f;
 }
 
-bool cornersFree(bool isFreeDarg) { return isFreeDarg; }
+bool cornersFree(bool isFreeDrag) { return isFreeDrag; }
 
 }  // namespace render

@@ -16,7 +16,7 @@
 
 namespace render {
 
-using HandlePolicy = HandleSet (*)(const HandleFacts& facts, double rotation, bool isFreeDarg);
+using HandlePolicy = HandleSet (*)(const HandleFacts& facts, double rotation, bool isFreeDrag);
 // Fills the kind's own handle facts from its element JSON.
 using FactsReader = void (*)(HandleFacts& facts, const QString& data);
 
@@ -66,11 +66,11 @@ class KindRegistry {
 inline const KindEntry& kindEntry(RibbonType type) { return KindRegistry::instance().entry(type); }
 
 // The handles an element offers at its rotation.
-[[nodiscard]] HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDarg);
+[[nodiscard]] HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDrag);
 // The derived handle facts of a stored element (its kind and the fields
 // its handles depend on); an unreadable data text leaves them unset.
 [[nodiscard]] HandleFacts handleFactsOf(RibbonType type, const QString& data);
 // Whether the element's corner handles resize freely.
-[[nodiscard]] bool cornersFree(bool isFreeDarg);
+[[nodiscard]] bool cornersFree(bool isFreeDrag);
 
 }  // namespace render

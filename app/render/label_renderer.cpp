@@ -187,7 +187,7 @@ void paintEditOverlays(QPainter& p, const LabelScene& scene, const SceneElement&
     paintLockBadge(p, lockBadgeRect(frame, o.zoom, o.pointSize));
     return;
   }
-  const HandleSet set = entry.handles(el.facts, el.geometry.rotation, el.geometry.isFreeDarg);
+  const HandleSet set = entry.handles(el.facts, el.geometry.rotation, el.geometry.isFreeDrag);
   QPen pen(kBoardNormalColor);
   pen.setWidthF(1 / o.zoom);
   p.setPen(pen);

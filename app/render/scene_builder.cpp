@@ -20,7 +20,7 @@ SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& la
 LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode) {
   const TemplateModel& t = source.templateModel;
   LabelScene scene;
-  scene.canvasSide = t.getLabelBoradExpansionUISize().width();
+  scene.canvasSide = t.getLabelBoardExpansionUISize().width();
   scene.labelRect = mode == RenderMode::edit ? t.getLabelBgRect() : QRectF(QPointF(), t.getLabelSize());
   scene.printableRect = source.printableRect;
   scene.rotation = t.rotation;

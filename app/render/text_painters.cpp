@@ -254,7 +254,7 @@ void paintTextContent(QPainter& p, const TextContent& c, const QRectF& box) {
     CircularTextModel m;
     m.text = c.text;
     m.style = style;
-    m.angle = look.angel;
+    m.angle = look.angle;
     m.underline = look.isUnderline;
     m.strikeThrough = look.isStrikethrough;
     p.translate(box.topLeft());
@@ -292,7 +292,7 @@ TextContent TextKindPainter::read(const QString& data) const {
 
 size_t qHash(const TextLook& l, size_t seed) {
   return qHashMulti(seed, l.fontSize, l.font, l.isBold, l.isObliqueness, l.isUnderline, l.isStrikethrough,
-                    l.antiWhite, l.textAlignment, l.textDir, l.wordSpacing, l.lineSpacing, l.angel);
+                    l.antiWhite, l.textAlignment, l.textDir, l.wordSpacing, l.lineSpacing, l.angle);
 }
 
 size_t qHash(const TextPictureKey& k, size_t seed) {
@@ -321,7 +321,7 @@ QRectF textInkArea(const TextContent& c, const QRectF& box) {
     CircularTextModel m;
     m.text = c.text;
     m.style = style;
-    m.angle = c.look.angel;
+    m.angle = c.look.angle;
     area |= CircularTextPainter::getTextRect(box.size(), m).translated(box.topLeft());
     // Turned characters and the decoration arcs reach past the rectangle.
     margin = style.fontSize;

@@ -34,7 +34,7 @@ struct TextLook {
   qint64 textDir = 0;
   double wordSpacing = 0;
   double lineSpacing = 0;
-  double angel = 0;
+  double angle = 0;
   bool operator==(const TextLook&) const = default;
 };
 
@@ -42,7 +42,7 @@ template <class M>
 [[nodiscard]] TextLook textLookOf(const M& m) {
   return TextLook{m.fontSize,        m.font,      m.isBold,        m.isObliqueness, m.isUnderline,
                   m.isStrikethrough, m.antiWhite, m.textAlignment, m.textDir,       m.wordSpacing,
-                  m.lineSpacing,     m.angel};
+                  m.lineSpacing,     m.angle};
 }
 
 namespace TextTool {

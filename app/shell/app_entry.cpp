@@ -180,20 +180,20 @@ QWidget* appEntryShowView() {
   static KestoKeyValueStore keyValues(kestoDB());
   auto* scope = new AppScope(&keyValues);
   QObject::connect(&scope->appLang(), &AppLang::languageHeader, scope,
-                   [](const QString& language) { netSerice().updateHeaders({}, language); });
+                   [](const QString& language) { netService().updateHeaders({}, language); });
   static KestoUserModelBox userBox(kestoDB());
-  scope->setUserInfo(new UserInfoViewModel(netSerice(), userBox, scope));
+  scope->setUserInfo(new UserInfoViewModel(netService(), userBox, scope));
   // The printer models live with the scope, so the home page's first
   // build can ask for the first-start picker.
   PrintServices* printing = installPrintServices(
       kestoDB(), scope,
-      {.devices = [] { return NetServiceTemplate::getDeviceList(netSerice()); },
-       .setModelHeader = [](const QString& model) { netSerice().updateHeaders({}, {}, model); }});
+      {.devices = [] { return NetServiceTemplate::getDeviceList(netService()); },
+       .setModelHeader = [](const QString& model) { netService().updateHeaders({}, {}, model); }});
   // The template library's lists and filter for the run, over the user, the
   // chosen printer model and the cloud client.
   auto* library = new TemplateLibraryScope({.user = scope->userInfo(),
                                             .printer = &printing->selectPrinter(),
-                                            .net = &netSerice(),
+                                            .net = &netService(),
                                             .fonts = &FontDownViewModel::instance(),
                                             .printerModels = &printing->printerInfo(),
                                             .lang = &scope->appLang(),
@@ -204,10 +204,10 @@ QWidget* appEntryShowView() {
   // The editor's new-label, save-as and template-settings dialogs.
   static LibraryEditorDialogs libraryDialogs(*library);
   editorServices().setLibrary(&libraryDialogs);
-  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData(), .net = &netSerice(), .user = scope->userInfo(), .keyValues = &keyValues}));
+  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData(), .net = &netService(), .user = scope->userInfo(), .keyValues = &keyValues}));
   scope->setParent(view);
   installExcelEditor();
-  static NetExcelCloud excelNet(netSerice(), fileTool());
+  static NetExcelCloud excelNet(netService(), fileTool());
   setExcelCloud(&excelNet);
   QPointer<UserInfoViewModel> user(scope->userInfo());
   excelPickerForUser(*scope->userInfo());

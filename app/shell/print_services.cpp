@@ -40,7 +40,7 @@ QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qin
   if (!cover.isEmpty()) preview = cover;
   // The task made before the await: GCC 12 frees a temporary argument of an
   // awaited call twice.
-  auto writing = record.saveTemplateHistoyToDB(std::move(preview), copies, printer);
+  auto writing = record.saveTemplateHistoryToDB(std::move(preview), copies, printer);
   try {
     co_await std::move(writing);
   } catch (const std::exception& e) {

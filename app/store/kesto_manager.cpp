@@ -123,7 +123,7 @@ QCoro::Task<void> KestoManager::openBox(QString* opening) {
   *opening = names[8];
   _excelModelBox = co_await store_.openBox<CloudExcelItem>(*opening);
   *opening = names[9];
-  _materiaDataModelBox = co_await store_.openBox<MateriaDataModel>(*opening);
+  _materialDataModelBox = co_await store_.openBox<MaterialDataModel>(*opening);
   *opening = names[10];
   _resourceModelBox = co_await store_.openBox<ResourceItem>(*opening);
 }
@@ -134,7 +134,7 @@ QList<KestoBoxRepair> KestoManager::boxRepairs() const {
   const kesto::BoxBaseImpl* boxes[] = {
       _keyValueBox.impl(),        _userModelBox.impl(),     _templateBox.impl(),   _templateHistoryBox.impl(),
       _templateShareBox.impl(),   _lastOpenBox.impl(),      _lastOpenLabelBox.impl(), _printerBox.impl(),
-      _excelModelBox.impl(),      _materiaDataModelBox.impl(), _resourceModelBox.impl(),
+      _excelModelBox.impl(),      _materialDataModelBox.impl(), _resourceModelBox.impl(),
   };
   for (int i = 0; i < names.size(); ++i) {
     if (!boxes[i]) continue;
@@ -178,7 +178,7 @@ UserModel KestoManager::getUserModel() const {
   return v.as<UserModel>();
 }
 
-KestoWrite KestoManager::updataUserModel(const UserModel& user) {
+KestoWrite KestoManager::updateUserModel(const UserModel& user) {
   return KestoWrite::track(started(_userModelBox).put(kUserModelKey, kesto::KestoValue(user)), kUserModelKey);
 }
 

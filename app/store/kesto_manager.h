@@ -91,7 +91,7 @@ class KestoManager {
   // ---- user box ------------------------------------------------------------------
   // The record under "UserModel", else UserModel::empty().
   UserModel getUserModel() const;
-  KestoWrite updataUserModel(const UserModel& user);
+  KestoWrite updateUserModel(const UserModel& user);
   KestoWrite deleteUserModel();
 
   // ---- local templates -------------------------------------------------------------
@@ -103,7 +103,7 @@ class KestoManager {
   // Refused (nothing stored) without a localDirectoryName.
   KestoWrite addTemplateModel(const TemplateModel& model);
   // Only replaces a record that is there; accepted() tells whether it was.
-  KestoWrite updataTemplateModel(const TemplateModel& model);
+  KestoWrite updateTemplateModel(const TemplateModel& model);
   KestoWrite deleteTemplateModel(const TemplateModel& model);
   // For the backup: each template's localDirectoryName and its JSON text, in
   // key order.
@@ -128,7 +128,7 @@ class KestoManager {
   KestoWrite addLastOpenModel(const LastOpenModel& entry);
   LastOpenModel getLastOpenModel(const QString& key) const;
   bool checkHasLastOpenModel(const QString& key) const;
-  KestoWrite deletLastModel(const QString& key);
+  KestoWrite deleteLastModel(const QString& key);
 
   // ---- recently used label sizes -------------------------------------------------------
   QList<TemplateModel> getAllLastOpenLabelModel() const;
@@ -148,19 +148,19 @@ class KestoManager {
   // ---- spreadsheet files ----------------------------------------------------------------
   KestoWrite addExcelItem(const CloudExcelItem& item);
   CloudExcelItem getCloudExcelItem(const QString& key) const;
-  KestoWrite deletExcelItem(const QString& key);
+  KestoWrite deleteExcelItem(const QString& key);
   QList<CloudExcelItem> getAllExcelItemModel() const;
 
   // ---- material history (these wait for the file) -----------------------------------------
-  QCoro::Task<bool> addMaterial(MateriaDataModel material);
-  MateriaDataModel getMateriaDataModel(const QString& key) const;
-  QCoro::Task<bool> deletMaterial(QString key);
-  QList<MateriaDataModel> getAllMateriaDataModel() const;
+  QCoro::Task<bool> addMaterial(MaterialDataModel material);
+  MaterialDataModel getMaterialDataModel(const QString& key) const;
+  QCoro::Task<bool> deleteMaterial(QString key);
+  QList<MaterialDataModel> getAllMaterialDataModel() const;
 
   // ---- frame and resource history (these wait for the file) --------------------------------
   QCoro::Task<bool> addResource(ResourceItem item);
   ResourceItem getResourceModel(qint64 id, bool isFrame) const;
-  QCoro::Task<bool> deletResource(qint64 id, bool isFrame);
+  QCoro::Task<bool> deleteResource(qint64 id, bool isFrame);
   // Frames for true, resources for false, in key order.
   QList<ResourceItem> getAllResourceModel(bool isFrame) const;
 
@@ -191,7 +191,7 @@ class KestoManager {
   kesto::Box<TemplateModel> _lastOpenLabelBox;
   kesto::Box<PrinterInfoModel> _printerBox;
   kesto::Box<CloudExcelItem> _excelModelBox;
-  kesto::Box<MateriaDataModel> _materiaDataModelBox;
+  kesto::Box<MaterialDataModel> _materialDataModelBox;
   kesto::Box<ResourceItem> _resourceModelBox;
 };
 

@@ -79,7 +79,7 @@ KestoWrite KestoManager::addTemplateModel(const TemplateModel& model) {
   return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
 }
 
-KestoWrite KestoManager::updataTemplateModel(const TemplateModel& model) {
+KestoWrite KestoManager::updateTemplateModel(const TemplateModel& model) {
   auto& box = started(_templateBox);
   if (!box.containsKey(model.localDirectoryName)) return KestoWrite::nothing(false);
   return file_local::putLogged(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName, model);
@@ -152,7 +152,7 @@ LastOpenModel KestoManager::getLastOpenModel(const QString& key) const { return 
 
 bool KestoManager::checkHasLastOpenModel(const QString& key) const { return started(_lastOpenBox).containsKey(key); }
 
-KestoWrite KestoManager::deletLastModel(const QString& key) { return file_local::deleted(started(_lastOpenBox), key); }
+KestoWrite KestoManager::deleteLastModel(const QString& key) { return file_local::deleted(started(_lastOpenBox), key); }
 
 // ---- recently used label sizes --------------------------------------------------------------
 
@@ -201,29 +201,29 @@ CloudExcelItem KestoManager::getCloudExcelItem(const QString& key) const {
   return file_local::required(started(_excelModelBox), key);
 }
 
-KestoWrite KestoManager::deletExcelItem(const QString& key) { return file_local::deleted(started(_excelModelBox), key); }
+KestoWrite KestoManager::deleteExcelItem(const QString& key) { return file_local::deleted(started(_excelModelBox), key); }
 
 QList<CloudExcelItem> KestoManager::getAllExcelItemModel() const { return file_local::all(started(_excelModelBox)); }
 
 // ---- material history ------------------------------------------------------------------------------
 
-QCoro::Task<bool> KestoManager::addMaterial(MateriaDataModel material) {
-  auto& box = started(_materiaDataModelBox);
-  const QString key = material.localHistotyId;
+QCoro::Task<bool> KestoManager::addMaterial(MaterialDataModel material) {
+  auto& box = started(_materialDataModelBox);
+  const QString key = material.localHistoryId;
   if (!co_await file_local::put(box, key, material).written()) co_return false;
   llog().w(file_local::storedLine(QStringLiteral("添加模型成功 MateriaDataModel = "), box, key));
   co_return true;
 }
 
-MateriaDataModel KestoManager::getMateriaDataModel(const QString& key) const {
-  return file_local::required(started(_materiaDataModelBox), key);
+MaterialDataModel KestoManager::getMaterialDataModel(const QString& key) const {
+  return file_local::required(started(_materialDataModelBox), key);
 }
 
-QCoro::Task<bool> KestoManager::deletMaterial(QString key) {
-  co_return co_await file_local::deleted(started(_materiaDataModelBox), key).written();
+QCoro::Task<bool> KestoManager::deleteMaterial(QString key) {
+  co_return co_await file_local::deleted(started(_materialDataModelBox), key).written();
 }
 
-QList<MateriaDataModel> KestoManager::getAllMateriaDataModel() const { return file_local::all(started(_materiaDataModelBox)); }
+QList<MaterialDataModel> KestoManager::getAllMaterialDataModel() const { return file_local::all(started(_materialDataModelBox)); }
 
 // ---- frame and resource history -----------------------------------------------------------------------
 
@@ -240,7 +240,7 @@ ResourceItem KestoManager::getResourceModel(qint64 id, bool isFrame) const {
   return file_local::required(started(_resourceModelBox), file_local::resourceKey(id, isFrame));
 }
 
-QCoro::Task<bool> KestoManager::deletResource(qint64 id, bool isFrame) {
+QCoro::Task<bool> KestoManager::deleteResource(qint64 id, bool isFrame) {
   co_return co_await file_local::deleted(started(_resourceModelBox), file_local::resourceKey(id, isFrame)).written();
 }
 

@@ -24,7 +24,7 @@ class KestoUserModelBox final : public UserModelBox {
  public:
   explicit KestoUserModelBox(KestoManager& manager) : manager_(manager) {}
   UserModel getUserModel() const override { return manager_.getUserModel(); }
-  void updataUserModel(const UserModel& user) override { manager_.updataUserModel(user); }
+  void updateUserModel(const UserModel& user) override { manager_.updateUserModel(user); }
   void deleteUserModel() override { manager_.deleteUserModel(); }
 
  private:

@@ -43,7 +43,7 @@ KestoWrite KestoWrite::track(QCoro::Task<void> write, QString what) {
 }
 
 QCoro::Task<bool> KestoWrite::written() const {
-  std::shared_ptr<State> state = m_state;
+  std::shared_ptr<State> state = state_;
   co_await kesto::KestoSignal::wait(state->signal, false);
   co_return state->ok;
 }

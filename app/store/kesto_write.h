@@ -21,8 +21,8 @@ class KestoWrite {
   static KestoWrite track(QCoro::Task<void> write, QString what);
 
   // The helper's immediate answer (false when it refused to store anything).
-  bool accepted() const { return m_accepted; }
-  bool isDone() const { return m_state->signal->isDone(); }
+  bool accepted() const { return accepted_; }
+  bool isDone() const { return state_->signal->isDone(); }
   // True once every write reached the file; false when the helper refused or
   // a write failed.
   QCoro::Task<bool> written() const;
@@ -32,8 +32,8 @@ class KestoWrite {
     std::shared_ptr<kesto::KestoSignal> signal = std::make_shared<kesto::KestoSignal>();
     bool ok = false;
   };
-  KestoWrite(bool accepted, std::shared_ptr<State> state) : m_accepted(accepted), m_state(std::move(state)) {}
+  KestoWrite(bool accepted, std::shared_ptr<State> state) : accepted_(accepted), state_(std::move(state)) {}
 
-  bool m_accepted = false;
-  std::shared_ptr<State> m_state;
+  bool accepted_ = false;
+  std::shared_ptr<State> state_;
 };

@@ -21,7 +21,7 @@ BOX_LAYOUT(LastOpenModel, ZANTRO_LAST_OPEN_MODEL_FIELDS)
 BOX_LAYOUT(PrinterInfoModel, ZANTRO_PRINTER_INFO_MODEL_FIELDS)
 BOX_LAYOUT(PrintingHeightList, ZANTRO_PRINTING_HEIGHT_LIST_FIELDS)
 BOX_LAYOUT(CloudExcelItem, ZANTRO_CLOUD_EXCEL_ITEM_FIELDS)
-BOX_LAYOUT(MateriaDataModel, ZANTRO_MATERIA_DATA_MODEL_FIELDS)
+BOX_LAYOUT(MaterialDataModel, ZANTRO_MATERIAL_DATA_MODEL_FIELDS)
 BOX_LAYOUT(ResourceItem, ZANTRO_RESOURCE_ITEM_FIELDS)
 
 #undef BOX_LAYOUT
@@ -66,8 +66,8 @@ PrintingHeightListAdapter::PrintingHeightListAdapter()
 CloudExcelItemAdapter::CloudExcelItemAdapter()
     : RecordLayoutAdapter(kTypeId, QStringLiteral("CloudExcelItemAdapter"), file_local::layout<CloudExcelItem>()) {}
 
-MateriaDataModelAdapter::MateriaDataModelAdapter()
-    : RecordLayoutAdapter(kTypeId, QStringLiteral("MateriaDataModelAdapter"), file_local::layout<MateriaDataModel>()) {}
+MaterialDataModelAdapter::MaterialDataModelAdapter()
+    : RecordLayoutAdapter(kTypeId, QStringLiteral("MateriaDataModelAdapter"), file_local::layout<MaterialDataModel>()) {}
 
 ResourceItemAdapter::ResourceItemAdapter()
     : RecordLayoutAdapter(kTypeId, QStringLiteral("ResourceItemAdapter"), file_local::layout<ResourceItem>()) {}
@@ -75,7 +75,7 @@ ResourceItemAdapter::ResourceItemAdapter()
 void KestoRegistrar::registerAdapters(kesto::TypeRegistryImpl& store, std::shared_ptr<AccessTokenProtector> tokens) {
   store.registerAdapter<CloudExcelItem>(std::make_shared<const CloudExcelItemAdapter>());
   store.registerAdapter<LastOpenModel>(std::make_shared<const LastOpenModelAdapter>());
-  store.registerAdapter<MateriaDataModel>(std::make_shared<const MateriaDataModelAdapter>());
+  store.registerAdapter<MaterialDataModel>(std::make_shared<const MaterialDataModelAdapter>());
   store.registerAdapter<PrinterInfoModel>(std::make_shared<const PrinterInfoModelAdapter>());
   store.registerAdapter<PrintingHeightList>(std::make_shared<const PrintingHeightListAdapter>());
   store.registerAdapter<ResourceItem>(std::make_shared<const ResourceItemAdapter>());

@@ -50,10 +50,10 @@ class CloudExcelItemAdapter final : public kesto::RecordLayoutAdapter<CloudExcel
   CloudExcelItemAdapter();
 };
 
-class MateriaDataModelAdapter final : public kesto::RecordLayoutAdapter<MateriaDataModel> {
+class MaterialDataModelAdapter final : public kesto::RecordLayoutAdapter<MaterialDataModel> {
  public:
   static constexpr int kTypeId = 6;
-  MateriaDataModelAdapter();
+  MaterialDataModelAdapter();
 };
 
 class ResourceItemAdapter final : public kesto::RecordLayoutAdapter<ResourceItem> {

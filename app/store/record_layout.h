@@ -102,21 +102,21 @@ class RecordLayout {
   };
 
   // Two fields under one number would read back into one: refused.
-  explicit RecordLayout(std::vector<Field> fields) : m_fields(std::move(fields)) {
-    std::stable_sort(m_fields.begin(), m_fields.end(),
+  explicit RecordLayout(std::vector<Field> fields) : fields_(std::move(fields)) {
+    std::stable_sort(fields_.begin(), fields_.end(),
                      [](const Field& a, const Field& b) { return a.number < b.number; });
-    const auto twin = std::adjacent_find(m_fields.begin(), m_fields.end(),
+    const auto twin = std::adjacent_find(fields_.begin(), fields_.end(),
                                          [](const Field& a, const Field& b) { return a.number == b.number; });
-    if (twin != m_fields.end())
+    if (twin != fields_.end())
       throw std::logic_error(std::string(R::kRecordName) + ": box field number " + std::to_string(twin->number) +
                              " given twice");
   }
 
-  const std::vector<Field>& fields() const { return m_fields; }
+  const std::vector<Field>& fields() const { return fields_; }
 
   void write(BinaryWriter& writer, const R& record) const {
-    writer.writeByte(int(m_fields.size()));
-    for (const Field& f : m_fields) {
+    writer.writeByte(int(fields_.size()));
+    for (const Field& f : fields_) {
       writer.writeByte(f.number);
       writer.write(f.get(record));
     }
@@ -130,7 +130,7 @@ class RecordLayout {
       stored.insert(number, reader.read());
     }
     R record{};
-    for (const Field& f : m_fields) {
+    for (const Field& f : fields_) {
       const LayoutPlace at{R::kRecordName, f.number, f.name};
       const auto it = stored.constFind(f.number);
       if (it == stored.constEnd() || it->isNull()) {
@@ -143,7 +143,7 @@ class RecordLayout {
   }
 
  private:
-  std::vector<Field> m_fields;
+  std::vector<Field> fields_;
 };
 
 // A row of a layout table for a plain member.
@@ -202,17 +202,17 @@ template <class R>
 class RecordLayoutAdapter : public TypeAdapter<R> {
  public:
   RecordLayoutAdapter(int typeId, QString className, std::shared_ptr<const RecordLayout<R>> layout)
-      : m_typeId(typeId), m_className(std::move(className)), m_layout(std::move(layout)) {}
-  int typeId() const override { return m_typeId; }
-  QString className() const override { return m_className; }
-  R read(BinaryReader& reader) const override { return m_layout->read(reader); }
-  void write(BinaryWriter& writer, const R& value) const override { m_layout->write(writer, value); }
-  const RecordLayout<R>& layout() const { return *m_layout; }
+      : typeId_(typeId), className_(std::move(className)), layout_(std::move(layout)) {}
+  int typeId() const override { return typeId_; }
+  QString className() const override { return className_; }
+  R read(BinaryReader& reader) const override { return layout_->read(reader); }
+  void write(BinaryWriter& writer, const R& value) const override { layout_->write(writer, value); }
+  const RecordLayout<R>& layout() const { return *layout_; }
 
  private:
-  int m_typeId;
-  QString m_className;
-  std::shared_ptr<const RecordLayout<R>> m_layout;
+  int typeId_;
+  QString className_;
+  std::shared_ptr<const RecordLayout<R>> layout_;
 };
 
 }  // namespace kesto

@@ -42,7 +42,7 @@ class SettingsMemoryBox : public UserModelBox {
  public:
   std::optional<UserModel> stored;
   UserModel getUserModel() const override { return stored.value_or(UserModel::empty()); }
-  void updataUserModel(const UserModel& user) override { stored = user; }
+  void updateUserModel(const UserModel& user) override { stored = user; }
   void deleteUserModel() override { stored.reset(); }
 };
 
@@ -105,28 +105,28 @@ class CountryListTest : public QObject {
     CloudDouble cloud;
     cloud.on("GET", "/api/user/getCountryList", CloudReply::envelope(200, "", countries()));
     NetService net(cloud.baseUrl(), {});
-    ContryListVM vm(net, 42);
-    QTRY_COMPARE(vm.phase(), ContryListVM::Phase::ready);
+    CountryListVM vm(net, 42);
+    QTRY_COMPARE(vm.phase(), CountryListVM::Phase::ready);
     QCOMPARE(vm.shown().size(), 3);
     QCOMPARE(vm.all()[0].id, qint64(3));
     // The delayed selection of an id no country has selects none.
     AppTimer::instance().advance(200);
     QVERIFY(!vm.getSelectModel());
-    vm.fliterName("CH");
+    vm.filterName("CH");
     QStringList names;
     for (const auto& c : vm.shown()) names << c.countryName;
     QCOMPARE(names, QStringList({"China", "Chile"}));
     // Both ways: a longer filter that holds the name finds it too.
-    vm.fliterName("united states of america");
+    vm.filterName("united states of america");
     QCOMPARE(vm.shown().size(), 1);
-    vm.fliterName("ch");
+    vm.filterName("ch");
     vm.selectId(9);
     QCOMPARE(vm.shown().size(), 2);
     QCOMPARE(vm.filter(), QStringLiteral("ch"));
     QCOMPARE(vm.getSelectModel()->id, qint64(9));
-    vm.fliterName("united");
+    vm.filterName("united");
     QCOMPARE(vm.getSelectModel()->id, qint64(9));  // hidden, still chosen
-    vm.fliterName("");
+    vm.filterName("");
     QCOMPARE(vm.shown().size(), 3);
     QVERIFY(vm.shown()[2].select);
   }
@@ -143,7 +143,7 @@ class CountryListTest : public QObject {
     SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"accessToken", "T"}});
     b.cloud.on("GET", "/api/user/getCountryList", CloudReply::envelope(200, "", countries()));
     b.cloud.on("POST", "/api/user/setCountryId", CloudReply::envelope(200));
-    showContryDialog(*b.vm, 0);
+    showCountryDialog(*b.vm, 0);
     QTRY_VERIFY(b.find<QLineEdit>("countrySearch") && b.find<QLineEdit>("countrySearch")->isVisible());
     AppTimer::instance().advance(200);
     auto* ok = b.find<QPushButton>("button_ok");
@@ -159,7 +159,7 @@ class CountryListTest : public QObject {
     QVERIFY(b.cloud.waitForRequests(2));
     QCOMPARE(b.cloud.requests()[1].body, QByteArray(R"({"countryId":3})"));
     QTRY_COMPARE(b.vm->model().setCountryId, qint64(3));
-    QTRY_VERIFY(!b.window.layer->isOpen(kContryDialogTag));
+    QTRY_VERIFY(!b.window.layer->isOpen(kCountryDialogTag));
   }
 };
 

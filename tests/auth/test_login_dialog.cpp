@@ -36,7 +36,7 @@ class LoginMemoryBox : public UserModelBox {
  public:
   std::optional<UserModel> stored;
   UserModel getUserModel() const override { return stored.value_or(UserModel::empty()); }
-  void updataUserModel(const UserModel& user) override { stored = user; }
+  void updateUserModel(const UserModel& user) override { stored = user; }
   void deleteUserModel() override { stored.reset(); }
 };
 

@@ -35,7 +35,7 @@ EditRibbonBaseModel panelsBarcode(qint64 type, const QString& content) {
   BarcodeRibbonModel m = makeBarcodeModel();
   m.x = 2;
   m.y = 2;
-  m.encondingType = type;
+  m.encodingType = type;
   m.content = content;
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.position = 0;
@@ -75,7 +75,7 @@ ExcelRibbonModel panelsSheet() {
   m.fileName = QStringLiteral("9e107d9d-codes.xlsx");
   m.sheetName = sheet.name;
   m.firstRowSelected = true;
-  m.seletedIndexs = {1, 2, 3, 4};
+  m.selectedIndexes = {1, 2, 3, 4};
   m.sheetModelList = {sheet};
   return m;
 }
@@ -118,7 +118,7 @@ struct PanelsBench {
   BarcodeRibbonModel barcode() { return barcodeRibbonModelFromJson(list().getTapRibbon(0)->getRibbonModel().data); }
   QrRibbonModel qr() { return qrRibbonModelFromJson(list().getTapRibbon(1)->getRibbonModel().data); }
   QString content(qint64 tag) { return tag == 0 ? barcode().content : qr().content; }
-  QString column(qint64 tag) { return tag == 0 ? barcode().excelColumCoordinate : qr().excelColumCoordinate; }
+  QString column(qint64 tag) { return tag == 0 ? barcode().excelColumnCoordinate : qr().excelColumnCoordinate; }
   QPlainTextEdit* editor() {
     auto* box = panel->findChild<TextInputBox*>();
     return box ? box->editor() : nullptr;
@@ -269,7 +269,7 @@ class CodePanelsTest : public ztest::EditScopeTest {
     b.settle();
     const int before = b.steps();
     b.choose(QStringLiteral("barcodeType"), QStringLiteral("EAN-13"));
-    QCOMPARE(b.barcode().encondingType, qint64(6));
+    QCOMPARE(b.barcode().encodingType, qint64(6));
     b.settle();
     QCOMPARE(b.buttonTitle(QStringLiteral("barcodeType")), QStringLiteral("EAN-13"));
     b.settle(99);

@@ -33,7 +33,7 @@ EditRibbonBaseModel screensBarcode(qint64 type, const QString& content, double x
   m.y = y;
   m.width = 34;
   m.height = 13;
-  m.encondingType = type;
+  m.encodingType = type;
   m.content = content;
   return ribbonTransformTool().getRibbonBaseModel(m);
 }
@@ -177,7 +177,7 @@ class CodeScreensTest : public ztest::EditScopeTest {
       vm.updateModel(m);
     }
     const double width = e->location().state().width;
-    e->onDoubloTap(true);  // as the board's double tap does for an unbound element
+    e->onDoubleTap(true);  // as the board's double tap does for an unbound element
     QCoreApplication::processEvents();
     auto* field = qobject_cast<board::ElementInputField*>(canvas->inPlaceEditor(tag));
     if (bound) {

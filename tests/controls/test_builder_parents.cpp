@@ -29,10 +29,10 @@ class BuilderParentTest : public QObject {
     const std::vector<std::pair<const char*, Builder>> builders{
         {"arrowAppButton", [](QWidget* p) { return arrowAppButton(ArrowDirection::left, 20, 20, 4, 10, {}, p); }},
         {"bttonArrowListWidget",
-         [](QWidget* p) { return bttonArrowListWidget({}, {}, QStringLiteral("title"), 100, {}, p); }},
+         [](QWidget* p) { return buttonArrowListWidget({}, {}, QStringLiteral("title"), 100, {}, p); }},
         {"dropDownBtn", [](QWidget* p) { return dropDownBtn(QStringLiteral("title"), nullptr, {}, 30, 0, 0, 100, p); }},
         {"inputNumWiget",
-         [](QWidget* p) { return inputNumWiget(QtyNumber(1), QtyNumber(9), QtyNumber(0), {}, {}, {}, 80, QtyNumber(1), {}, p); }},
+         [](QWidget* p) { return inputNumWidget(QtyNumber(1), QtyNumber(9), QtyNumber(0), {}, {}, {}, 80, QtyNumber(1), {}, p); }},
         {"plusBtn", [](QWidget* p) { return plusBtn(p); }},
         {"minusBtn", [](QWidget* p) { return minusBtn(p); }},
         {"publicDialogWidget",

@@ -282,7 +282,7 @@ class DialogLayerTest : public QObject {
 
   void loadingBoxIgnoresMaskAndOutlivesItsToast() {
     ztest::LayerWindow window;
-    showLodingLocalize("tips_saving");
+    showLoadingLocalize("tips_saving");
     QVERIFY(window.layer->isOpen(kLoadingTag));
     QCOMPARE(window.layer->openContent(kLoadingTag)->size(), QSize(150, 150));
     window.click(QPoint(5, 5));
@@ -359,7 +359,7 @@ class DialogLayerTest : public QObject {
     showIOSDialog(window.root.get(), QColor(Qt::green));
     auto* alert = window.root->findChild<QWidget*>("iosAlert");
     QVERIFY(alert);
-    showLodingLocalize();
+    showLoadingLocalize();
     QVERIFY(dialogLayerStackIndex(window.root.get(), alert) <
             dialogLayerStackIndex(window.root.get(), window.layer->openContent(kLoadingTag)->parentWidget()->parentWidget()));
     dismissDialog();

@@ -40,7 +40,7 @@ class DropDownTest : public QObject {
   void emptyListReportsMinusOneAndOpensNothing() {
     ztest::LayerWindow win;
     QList<QPair<int, QString>> picks;
-    auto* b = bttonArrowListWidget({}, [&](int i, const QString& t) { picks << qMakePair(i, t); }, "font", 0);
+    auto* b = buttonArrowListWidget({}, [&](int i, const QString& t) { picks << qMakePair(i, t); }, "font", 0);
     b->setParent(win.root.get());
     b->move(100, 100);
     b->show();
@@ -56,7 +56,7 @@ class DropDownTest : public QObject {
     ztest::LayerWindow win;
     QList<QPair<int, QString>> picks;
     bool openDuringCallback = false;
-    auto* b = bttonArrowListWidget(dropDownEntries(12), [&](int i, const QString& t) {
+    auto* b = buttonArrowListWidget(dropDownEntries(12), [&](int i, const QString& t) {
       picks << qMakePair(i, t);
       openDuringCallback = !win.layer->openTags(LayerEntryKind::attach).isEmpty();
     }, "font", 0);
@@ -87,7 +87,7 @@ class DropDownTest : public QObject {
   void typeTwoStaysOpenAndOutsideCallsNothing() {
     ztest::LayerWindow win;
     int picks = 0;
-    auto* b = bttonArrowListWidget(dropDownEntries(3, 2), [&](int, const QString&) { ++picks; }, "x", 0);
+    auto* b = buttonArrowListWidget(dropDownEntries(3, 2), [&](int, const QString&) { ++picks; }, "x", 0);
     b->setParent(win.root.get());
     b->move(300, 100);
     b->show();
@@ -108,7 +108,7 @@ class DropDownTest : public QObject {
     ztest::LayerWindow win;
     QWidget holder(win.root.get());
     holder.resize(500, 60);
-    auto* b = bttonArrowListWidget(dropDownEntries(2), {}, "x", 120);
+    auto* b = buttonArrowListWidget(dropDownEntries(2), {}, "x", 120);
     b->setParent(&holder);
     holder.show();
     QCOMPARE(b->defaultListWidth(), 500.0);

@@ -25,7 +25,7 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   auto tap = [taps] { ++*taps; };
   QList<QPair<QString, QWidget*>> out;
   out << qMakePair(QStringLiteral("inputNumWiget"),
-                   static_cast<QWidget*>(inputNumWiget(12, 100, 0, [taps](auto) { ++*taps; }, [taps](auto) { ++*taps; },
+                   static_cast<QWidget*>(inputNumWidget(12, 100, 0, [taps](auto) { ++*taps; }, [taps](auto) { ++*taps; },
                                                        {}, 120, 1, [] {
                                                          InputNumOptions o;
                                                          o.borderColor = kBoardColor;
@@ -50,7 +50,7 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   tib->setFixedSize(200, 60);
   out << qMakePair(QStringLiteral("TextInputBox"), static_cast<QWidget*>(tib));
   out << qMakePair(QStringLiteral("bttonArrowListWidget"),
-                   static_cast<QWidget*>(bttonArrowListWidget({{1, "A", ""}}, [taps](int, const QString&) { ++*taps; },
+                   static_cast<QWidget*>(buttonArrowListWidget({{1, "A", ""}}, [taps](int, const QString&) { ++*taps; },
                                                               "eidtor_toolCopy", 0, [] {
                                                                 ArrowListButtonOptions o;
                                                                 o.showBoard = true;
@@ -105,7 +105,7 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   tile.showCutOffLine = true;
   tile.borderRadiusTop = true;
   tile.onTap = tap;
-  tile.rightIconWidght = [] { return new QLabel(QStringLiteral(">")); };
+  tile.rightIconWidget = [] { return new QLabel(QStringLiteral(">")); };
   out << qMakePair(QStringLiteral("tileWidget"), static_cast<QWidget*>(tileWidget(50, tile)));
   out << qMakePair(QStringLiteral("StyleBtn on"), static_cast<QWidget*>(new StyleBtn(kGalleryIcon, true, tap, true)));
   out << qMakePair(QStringLiteral("LayerBtnWidget"),

@@ -258,12 +258,12 @@ class InputQtyTest : public QObject {
   }
 };
 
-class InputNumWigetTest : public QObject {
+class InputNumWidgetTest : public QObject {
   Q_OBJECT
  private slots:
   void wholeModeIgnoresLettersAndPoints() {
     QList<QtyNumber> changes;
-    auto* w = inputNumWiget(3, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1);
+    auto* w = inputNumWidget(3, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1);
     QtyHost host(w);
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
     auto* field = w->qty()->field();
@@ -285,7 +285,7 @@ class InputNumWigetTest : public QObject {
     QFETCH(QString, after);
     InputNumOptions o;
     o.canDecimal = true;
-    auto* w = inputNumWiget(1.0, 10, minimum, {}, {}, {}, 120, 0.1, o);
+    auto* w = inputNumWidget(1.0, 10, minimum, {}, {}, {}, 120, 0.1, o);
     QtyHost host(w);
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
     auto* field = w->qty()->field();
@@ -299,7 +299,7 @@ class InputNumWigetTest : public QObject {
   void finishReportsMaximum() {
     QList<QtyNumber> changes;
     QList<std::optional<QtyNumber>> finished;
-    auto* w = inputNumWiget(
+    auto* w = inputNumWidget(
         3, 10, 0, [&](std::optional<QtyNumber> n) { finished << n; }, [&](QtyNumber n) { changes << n; }, {}, 120, 1);
     QtyHost host(w);
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
@@ -314,7 +314,7 @@ class InputNumWigetTest : public QObject {
     QList<QtyNumber> changes, ups;
     InputNumOptions o;
     o.onQtyUpChanged = [&](QtyNumber n) { ups << n; };
-    auto* w = inputNumWiget(9, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1, o);
+    auto* w = inputNumWidget(9, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1, o);
     QtyHost host(w);
     QTest::mouseClick(w->qty()->plusButton(), Qt::LeftButton);
     w->qty()->plus();
@@ -343,5 +343,5 @@ class InputNumWigetTest : public QObject {
 };
 
 ZANTRO_TEST(InputQtyTest)
-ZANTRO_TEST(InputNumWigetTest)
+ZANTRO_TEST(InputNumWidgetTest)
 #include "test_input_qty.moc"

@@ -198,15 +198,15 @@ class ContainedTabBarViewTest : public QObject {
 
   void sharedOffsetStartsOverWhenUnwatched() {
     {
-      auto vm = tabNextPrivousVMProvider();
+      auto vm = tabNextPreviousVMProvider();
       vm->setState(-300);
-      QCOMPARE(tabNextPrivousVMProvider()->state(), -300.0);
+      QCOMPARE(tabNextPreviousVMProvider()->state(), -300.0);
     }
-    QCOMPARE(tabNextPrivousVMProvider()->state(), 20.0);
+    QCOMPARE(tabNextPreviousVMProvider()->state(), 20.0);
   }
 
   void noOverflowNoArrows() {
-    auto vm = tabNextPrivousVMProvider();
+    auto vm = tabNextPreviousVMProvider();
     vm->setState(-100);
     TabBarProperties p;
     p.width = 700;

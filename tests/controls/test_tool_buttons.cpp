@@ -110,7 +110,7 @@ class ToolButtonsTest : public QObject {
     o.showCutOffLine = true;
     o.borderRadiusTop = true;
     o.onTap = [&] { ++taps; };
-    o.rightIconWidght = [] { return new QLabel(QStringLiteral(">")); };
+    o.rightIconWidget = [] { return new QLabel(QStringLiteral(">")); };
     TileWidget row(50, o);
     row.show();
     QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(290, 25));  // on the trailing icon

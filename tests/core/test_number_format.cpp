@@ -26,7 +26,7 @@ class NumberFormatTest : public QObject {
   void stringToIntOrDouble() {
     QFETCH(double, x);
     QFETCH(QString, text);
-    QCOMPARE(doubleExtione::stringToIntOrDouble(x), text);
+    QCOMPARE(doubleExtension::stringToIntOrDouble(x), text);
   }
 
   void toFixed_data() {
@@ -43,7 +43,7 @@ class NumberFormatTest : public QObject {
   void toFixed() {
     QFETCH(double, x);
     QFETCH(double, expected);
-    QCOMPARE(doubleExtione::toFixed(x), expected);
+    QCOMPARE(doubleExtension::toFixed(x), expected);
   }
 
   void measurementFix_data() {
@@ -59,7 +59,7 @@ class NumberFormatTest : public QObject {
     QFETCH(double, mm);
     QFETCH(bool, isInch);
     QFETCH(QString, text);
-    QCOMPARE(doubleExtione::measurementFix(mm, isInch), text);
+    QCOMPARE(doubleExtension::measurementFix(mm, isInch), text);
   }
 
   void formatFixedEdges_data() {

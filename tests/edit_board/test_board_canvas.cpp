@@ -212,7 +212,7 @@ class BoardCanvasTest : public QObject {
     QFETCH(QRectF, result);
     Rig r;
     const qint64 a = r.doc.add(RibbonType::barcode, box);
-    r.doc.item(a).geometry.isFreeDarg = free;
+    r.doc.item(a).geometry.isFreeDrag = free;
     r.doc.selection = {a};
     r.canvas->snap().openAlign(false);
     const QRectF frame = render::frameBox(box, 1, kBoardPointsize());

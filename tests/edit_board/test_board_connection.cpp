@@ -64,7 +64,7 @@ struct Opened {
     for (int i = 1; i <= 4; ++i) move(from + (to - from) * i / 4);
     release(to);
   }
-  QList<qint64> selected() const { return board().selection()->getTapRibbosTags(); }
+  QList<qint64> selected() const { return board().selection()->getTapRibbonsTags(); }
   qsizetype steps() const { return list().recordProvider().state().size(); }
 };
 
@@ -302,7 +302,7 @@ class BoardConnectionTest : public ztest::EditScopeTest {
     QVERIFY(o.stack->pageOf(open[0])->geometry() == o.stack->rect());
     // Each board's canvas serves it as its view; closing drops its page.
     QVERIFY(open[1]->view());
-    boards.closeEditoBoard(open[1]->id());
+    boards.closeEditorBoard(open[1]->id());
     QCOMPARE(o.stack->pagesInPaintOrder().size(), qsizetype(2));
     QVERIFY(!o.stack->pageOf(open[1]));
     QCOMPARE(top(), o.stack->pageOf(open[0]));

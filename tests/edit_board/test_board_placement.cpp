@@ -102,7 +102,7 @@ class BoardPlacementTest : public QObject {
   }
 
   void rulers() {
-    const RluerModel d = RluerModel::defaults(1);
+    const RulerModel d = RulerModel::defaults(1);
     const RulerPlacement top = topRuler(d, 400, 50, 1920, -410, 2.25, std::nullopt);
     QCOMPARE(top.length, 900.0 + 40);
     QCOMPARE(top.model.unitRatio, 3.6);

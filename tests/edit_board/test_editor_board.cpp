@@ -13,7 +13,7 @@ EditRibbonBaseModel sheetWrapper(const QString& fileName, qint64 tag) {
   m.fileName = fileName;
   m.sheetName = "Sheet1";
   m.md5 = "abc";
-  m.seletedIndexs = {1, 2};
+  m.selectedIndexes = {1, 2};
   EditRibbonBaseModel w;
   w.type = value(RibbonType::excel);
   w.data = excelRibbonModelToJson(m);
@@ -68,7 +68,7 @@ class EditorBoardTest : public QObject {
     QCOMPARE(m.excelRibbonModel->fileName, QStringLiteral("first.xlsx"));  // the template's own
     QCOMPARE(m.excelRibbonModel->filePath.value_or(QString()), QStringLiteral("/tmp/prepared.xlsx"));
     QCOMPARE(m.excelRibbonModel->sheetModelList.size(), qsizetype(1));
-    QCOMPARE(m.excelRibbonModel->seletedIndexs, (QList<qint64>{1, 2}));
+    QCOMPARE(m.excelRibbonModel->selectedIndexes, (QList<qint64>{1, 2}));
     QCOMPARE(m.excelRibbonModel->md5, QStringLiteral("abc"));
     // No spreadsheet element: the list stays as decoded.
     QCOMPARE(mergeExcelBinding({text}, prepared).wrappers.size(), qsizetype(1));

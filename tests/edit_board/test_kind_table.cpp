@@ -180,7 +180,7 @@ class KindTableTest : public QObject {
       QVERIFY(!board::elementHooks(kStampType).onTapSelf);
 
       o.tap(o.at(s));
-      QCOMPARE(o.board().selection()->getTapRibbosTags(), QList<qint64>{s->tag()});
+      QCOMPARE(o.board().selection()->getTapRibbonsTags(), QList<qint64>{s->tag()});
       const QPoint from = o.at(s);
       o.drag(from, from + QPoint(40, 0));
       clock_->advance(0);

@@ -113,7 +113,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
 
     // A real click on the text selects it: the bars follow.
     w.clickElement(0);
-    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+    QCOMPARE(w.board().selection()->getTapRibbonsTags(), QList<qint64>{0});
     flushDeletes();
     QVERIFY(child<TopMenuToolBtn>(top, "top:eidtor_toolCopy")->isActive());
     QCOMPARE(controlsMessage(top->lockCaption()), QStringLiteral("Lock"));
@@ -136,7 +136,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
       QCOMPARE(p->findChildren<BottomToolWidget*>().size(), 1);
     }
     QCOMPARE(pages.last()->findChild<BottomToolWidget*>()->sizeText(), QStringLiteral(" 60.0mm x 40.0mm"));
-    w.global.boards().closeEditoBoard(second.localUUID);
+    w.global.boards().closeEditorBoard(second.localUUID);
     flushDeletes();
     QCOMPARE(w.view.editorArea()->findChildren<TopToolWidget*>().size(), 1);
   }
@@ -154,7 +154,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
       const qint64 copy = w.list().state().last()->tag();
       QCOMPARE(w.offset(copy), expected[i]);
       clock_->advance(100);
-      QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{copy});
+      QCOMPARE(w.board().selection()->getTapRibbonsTags(), QList<qint64>{copy});
       clock_->advance(30);
     }
     QCOMPARE(w.offset(0), QPointF(100, 50));  // the source stays
@@ -256,7 +256,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     QCOMPARE(field->toPlainText(), QString());
     QCOMPARE(w.list().state().size(), 1);
     QVERIFY(w.global.boards().clipboard().isEmpty());
-    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+    QCOMPARE(w.board().selection()->getTapRibbonsTags(), QList<qint64>{0});
   }
 
   // Ctrl and the wheel, delivered as the toolkit delivers them (through the
@@ -312,7 +312,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     QTest::mousePress(canvas, Qt::LeftButton, {}, at);
     QTest::mouseMove(canvas, at + QPoint(3, 0));
     QCOMPARE(w.offset(0), start + QPointF(1, 0));
-    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+    QCOMPARE(w.board().selection()->getTapRibbonsTags(), QList<qint64>{0});
     QTest::mouseMove(canvas, at + QPoint(6, 3));
     QCOMPARE(w.offset(0), start + QPointF(2, 1));
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, at + QPoint(6, 3));
@@ -326,7 +326,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, again);
     AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
     QCOMPARE(w.offset(0), start + QPointF(2, 1));
-    QCOMPARE(w.board().selection()->getTapRibbosTags(), QList<qint64>{0});
+    QCOMPARE(w.board().selection()->getTapRibbonsTags(), QList<qint64>{0});
     QCOMPARE(int(w.list().recordProvider().state().size()), steps + 1);
   }
 

@@ -161,7 +161,7 @@ class LayerCommandsTest : public ztest::EditScopeTest {
     EditorBoard& board = open({{10, 10, 40, 20}});
     EditAllRibbonLayer::moveToHorizontalCenter(*board.allRibbon(), {0});
     EditAllRibbonLayer::moveToVerticalCenter(*board.allRibbon(), {0});
-    const double side = board.templateViewModel()->getLabelBoradExpansionUISize().width();
+    const double side = board.templateViewModel()->getLabelBoardExpansionUISize().width();
     const EditRibbonLocationModel g = board.allRibbon()->getTapRibbon(0)->location().state();
     QCOMPARE(g.x, (side - 40) / 2);
     QCOMPARE(g.y, (side - 20) / 2);
@@ -171,7 +171,7 @@ class LayerCommandsTest : public ztest::EditScopeTest {
   void turnedElementAlignsByItsBoardBox() {
     EditorBoard& board = open({{40, 40, 80, 16}});
     EditAllRibbon& list = *board.allRibbon();
-    list.rotateRrbbon({0}, 90);
+    list.rotateRibbon({0}, 90);
     const EditRibbonLocationModel turned = list.getTapRibbon(0)->location().state();
     QCOMPARE(turned.width, 16.0);
     EditAllRibbonLayer::moveToRight(list, {0});

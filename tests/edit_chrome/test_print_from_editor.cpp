@@ -38,7 +38,7 @@ EditRibbonBaseModel code128(const QString& content, qint64 tag) {
   m.width = 44;
   m.height = 20;
   m.content = content;
-  m.encondingType = value(BarcodeEncodingType::code128);
+  m.encodingType = value(BarcodeEncodingType::code128);
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.tag = tag;
   return w;
@@ -136,7 +136,7 @@ class EditorPrintTest : public ztest::EditScopeTest {
       b.fileName = QStringLiteral("t.csv");
       b.sheetName = QStringLiteral("Sheet1");
       b.firstRowSelected = true;
-      b.seletedIndexs = {1, 2, 3};
+      b.selectedIndexes = {1, 2, 3};
       ExcelSheetModel sheet;
       sheet.name = QStringLiteral("Sheet1");
       const QStringList rows{"Name", "Tea", "Milk", "Rice"};
@@ -153,7 +153,7 @@ class EditorPrintTest : public ztest::EditScopeTest {
       b.sheetModelList = {sheet};
       EditAllRibbon& list = *w.board().allRibbon();
       EditRibbonBaseModel element = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
-      list.addNewRibbon({element.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+      list.addNewRibbon({element.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                         {.recordAction = false});
       EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
       w.board().view()->printTemplate();

@@ -121,9 +121,9 @@ class ToolBarsTest : public ztest::EditScopeTest {
       QVERIFY(stamp >= before && stamp <= after);
     }
     if (type == 1) QCOMPARE(barstest::modelOf(added).value("content").toString(), controlsMessage("Double_click_to_edit"));
-    QVERIFY(board.selection()->getTapRibbosTags().isEmpty());
+    QVERIFY(board.selection()->getTapRibbonsTags().isEmpty());
     clock_->advance(100);
-    QCOMPARE(board.selection()->getTapRibbosTags(), QList<qint64>{added->tag()});
+    QCOMPARE(board.selection()->getTapRibbonsTags(), QList<qint64>{added->tag()});
     QCOMPARE(board.record()->state().size(), steps + 1);
     EditGlobalScope::instance().boards().redoAndUndo(true);
     clock_->advance(50);
@@ -143,9 +143,9 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QCOMPARE(all[1]->tag(), all[0]->tag() + 1);
     QCOMPARE(barstest::mmBox(board, all[0]->tag()), barstest::mmBox(board, all[1]->tag()));
     QCOMPARE(barstest::mmBox(board, all[1]->tag()).topLeft(), QPointF(5, 5));
-    QCOMPARE(board.selection()->getTapRibbosTags(), QList<qint64>{all[0]->tag()});
+    QCOMPARE(board.selection()->getTapRibbonsTags(), QList<qint64>{all[0]->tag()});
     clock_->advance(1);
-    QCOMPARE(board.selection()->getTapRibbosTags(), QList<qint64>{all[1]->tag()});
+    QCOMPARE(board.selection()->getTapRibbonsTags(), QList<qint64>{all[1]->tag()});
     QCOMPARE(board.record()->state().size(), steps + 2);
   }
 

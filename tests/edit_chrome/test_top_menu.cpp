@@ -209,7 +209,7 @@ class TopMenuTest : public ztest::EditScopeTest {
   void templateSettingsKeepsOffsets() {
     EditorBoard& board = open({textAt(10, 5, 10, 3, 0), textAt(20, 10, 8, 4, 1)});
     EditAllRibbon& list = *board.allRibbon();
-    list.rotateRrbbon({1}, 90);
+    list.rotateRibbon({1}, 90);
     clock_->advance(1);
     const QRectF oldLabel = board.templateViewModel()->getLabelBgRect();
     const QPointF oldCentre = list.getTapRibbon(1)->location().state().getRect().center() - oldLabel.topLeft();

@@ -65,7 +65,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QSignalSpy published(&boards, &EditAllEditorBoardViewModel::changed);
     const QString closedId = closed >= 0 ? ids[closed] : QStringLiteral("zzz");
     const int closedIndex = closed >= 0 ? closed : current;
-    boards.closeEditoBoard(closedId);
+    boards.closeEditorBoard(closedId);
     QStringList remaining;
     for (EditorBoard* b : boards.openBoards()) remaining << b->id();
     QStringList expected;
@@ -114,14 +114,14 @@ class EditBoardsTest : public ztest::EditScopeTest {
 
     // Unchanged: closes at once.
     boards.addEditorModel(labelTemplate({}));
-    boards.closeEditoBoard(boards.currentEditorBoard()->id(), std::nullopt, false);
+    boards.closeEditorBoard(boards.currentEditorBoard()->id(), std::nullopt, false);
     QCOMPARE(boards.openBoards().size(), 1);
     clock_->advance(300);
 
     board->allRibbon()->state().front()->location().updateDX(8);
     board->allRibbon()->record();
     clock_->advance(0);
-    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    boards.closeEditorBoard(t.localUUID, std::nullopt, false);
     QVERIFY(window.layer->isOpen("checkNeedSave"));
     QCOMPARE(boards.openBoards().size(), 1);
     QCOMPARE(window.layer->openContent("checkNeedSave")->size(), QSize(qRound(uiRatio(550)), qRound(uiRatio(200))));
@@ -130,7 +130,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QVERIFY(!window.layer->isOpen("checkNeedSave"));
     QCOMPARE(boards.openBoards().size(), 1);
 
-    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    boards.closeEditorBoard(t.localUUID, std::nullopt, false);
     boardsClick(boardsButton(window.layer, "button_noSave"));
     QVERIFY(boards.openBoards().isEmpty());
     TempBoxes::settle();
@@ -180,7 +180,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     board->allRibbon()->state().front()->location().updateDX(8);
     board->allRibbon()->record();
     clock_->advance(0);
-    boards.closeEditoBoard(t.localUUID, std::nullopt, false);
+    boards.closeEditorBoard(t.localUUID, std::nullopt, false);
     boardsClick(boardsButton(window.layer, "button_save"));
     QVERIFY(advanceUntil([&] { return saved.count() == 1; }));
     QCOMPARE(saved[0][0].toBool(), !fails);

@@ -32,7 +32,7 @@ class EditElementListTest : public ztest::EditScopeTest {
     QSignalSpy steps(&list.recordProvider(), &EditRecord::changed);
     EditRibbonBaseModel kept = textAt(0, 0, 5, 5, 0);
     kept.tag = 40;
-    kept.useOrignalTag = true;
+    kept.useOriginalTag = true;
     list.addNewRibbon({textAt(0, 0, 5, 5, 0), textAt(0, 0, 5, 5, 0), textAt(0, 0, 5, 5, 0), kept});
     const RibbonList all = list.state();
     QCOMPARE(all.size(), 9);
@@ -44,7 +44,7 @@ class EditElementListTest : public ztest::EditScopeTest {
     clock_->advance(99);
     QVERIFY(doc.selection()->state().isEmpty());
     clock_->advance(1);
-    QCOMPARE(doc.selection()->getTapRibbosTags(), (QList<qint64>{5, 6, 7, 40}));
+    QCOMPARE(doc.selection()->getTapRibbonsTags(), (QList<qint64>{5, 6, 7, 40}));
     QCOMPARE(steps.count(), 1);
     QCOMPARE(list.recordProvider().state().last()->selectModels.size(), 4);
 
@@ -79,7 +79,7 @@ class EditElementListTest : public ztest::EditScopeTest {
     QVERIFY(inert->isInert());
     QVERIFY(log.has(QStringLiteral("未支持类型 ") + QString::number(type)));
     list.updateTapRibbonUI(list.state());
-    QCOMPARE(doc.selection()->getTapRibbosTags(), (QList<qint64>{0, 2}));
+    QCOMPARE(doc.selection()->getTapRibbonsTags(), (QList<qint64>{0, 2}));
     const rec::Json out = rec::parseJson(list.getRibbonData());
     QCOMPARE(QString::fromStdString(out[1]["data"].get<std::string>()), data);
     QCOMPARE(out[1]["type"].get<qint64>(), type);
@@ -120,10 +120,10 @@ class EditElementListTest : public ztest::EditScopeTest {
     QFETCH(bool, swapped);
     DocumentScope doc(labelTemplate({textAt(1, 1, 20, 4, 0)}));
     EditAllRibbon& list = *doc.allRibbon();
-    RibbonLocaltionViewModel& loc = list.state()[0]->location();
+    RibbonLocationViewModel& loc = list.state()[0]->location();
     loc.setState(loc.state().copyWith({.rotation = start}));
     const QSizeF before = loc.state().getRect().size();
-    list.rotateRrbbon({0}, by);
+    list.rotateRibbon({0}, by);
     QCOMPARE(loc.state().rotation, rotation);
     QCOMPARE(loc.state().getRect().size(), swapped ? before.transposed() : before);
   }
@@ -167,10 +167,10 @@ class EditElementListTest : public ztest::EditScopeTest {
 
     list.updateTapRibbonUI({list.getTapRibbon(0)});
     list.updateTapRibbonUI({list.getTapRibbon(1)}, true);
-    QCOMPARE(doc.selection()->getTapRibbosTags(), (QList<qint64>{0, 1}));
+    QCOMPARE(doc.selection()->getTapRibbonsTags(), (QList<qint64>{0, 1}));
     QCOMPARE(list.selectRibbonData().size(), 2);
     list.updateTapRibbonUI({list.getTapRibbon(0)}, true, true);
-    QCOMPARE(doc.selection()->getTapRibbosTags(), (QList<qint64>{1}));
+    QCOMPARE(doc.selection()->getTapRibbonsTags(), (QList<qint64>{1}));
     QCOMPARE(list.selectRibbonData().size(), 1);
     // A selected text refreshes its frame facts from its model.
     QCOMPARE(list.getTapRibbon(1)->combined().state().text_textDir, std::optional<qint64>(0));

@@ -43,8 +43,8 @@ class EditGeometryTest : public QObject {
   void cleanup() { EditGlobalScope::resetForTests(); }
 
   void movesAndTurns() {
-    RibbonLocaltionViewModel vm({.x = 100, .y = 100, .height = 50, .width = 200});
-    QSignalSpy published(&vm, &RibbonLocaltionViewModel::changed);
+    RibbonLocationViewModel vm({.x = 100, .y = 100, .height = 50, .width = 200});
+    QSignalSpy published(&vm, &RibbonLocationViewModel::changed);
     vm.updateDX(5);
     QCOMPARE(vm.state().x, 105.0);
     vm.updateDX(-10);
@@ -55,19 +55,19 @@ class EditGeometryTest : public QObject {
     QCOMPARE(vm.state().getRect(), QRectF(175, 25, 50, 200));
     QCOMPARE(vm.state().rotation, 90.0);
     QCOMPARE(published.count(), 4);
-    const EditRibbonLocationModel stored = vm.oringalLocationModel(QRectF(100, 20, 320, 240));
+    const EditRibbonLocationModel stored = vm.originalLocationModel(QRectF(100, 20, 320, 240));
     QCOMPARE(QRectF(stored.x, stored.y, stored.width, stored.height), QRectF(0, 10, 25, 6.25));
 
     vm.updateRotation(180, false);
     QCOMPARE(vm.state().getRect(), QRectF(175, 25, 50, 200));
-    const EditRibbonLocationModel unturned = vm.oringalLocationModel(QRectF(100, 20, 320, 240));
+    const EditRibbonLocationModel unturned = vm.originalLocationModel(QRectF(100, 20, 320, 240));
     QCOMPARE(QRectF(unturned.x, unturned.y, unturned.width, unturned.height), QRectF(9.375, 0.625, 6.25, 25));
   }
 
   void noLabelRectangleIsLogged() {
     ErrorLog log;
-    RibbonLocaltionViewModel vm({.x = 16, .y = 8, .height = 8, .width = 8});
-    QCOMPARE(vm.oringalLocationModel().x, 2.0);
+    RibbonLocationViewModel vm({.x = 16, .y = 8, .height = 8, .width = 8});
+    QCOMPARE(vm.originalLocationModel().x, 2.0);
     QVERIFY(log.has(QStringLiteral("!! 获取 labelBgRect异常")));
   }
 
@@ -95,7 +95,7 @@ class EditGeometryTest : public QObject {
     RibbonElementPtr v = doc.allRibbon()->_createRibbonWidget(QRectF(800, 840, 320, 240), wrapper, isCopy);
     QCOMPARE(v->location().state().getRect(), board);
     // Read back against the same label, a copy keeps its offset.
-    const EditRibbonLocationModel back = v->location().oringalLocationModel();
+    const EditRibbonLocationModel back = v->location().originalLocationModel();
     const double shift = isCopy ? 30.0 / 8 : 0;
     QCOMPARE(QPointF(back.x, back.y), QPointF(1 + shift, 2 + shift));
     QCOMPARE(QSizeF(back.width, back.height), QSizeF(10, 3));
@@ -122,8 +122,8 @@ class EditGeometryTest : public QObject {
     wrapper.type = value(RibbonType::frame);
     wrapper.data = frameRibbonModelToJson(frame);
     doc.allRibbon()->addNewRibbon({wrapper, textAt(0, 0, 5, 5, 0)}, {.recordAction = false});
-    QCOMPARE(doc.allRibbon()->state()[0]->location().state().isFreeDarg, free);
-    QVERIFY(!doc.allRibbon()->state()[1]->location().state().isFreeDarg);
+    QCOMPARE(doc.allRibbon()->state()[0]->location().state().isFreeDrag, free);
+    QVERIFY(!doc.allRibbon()->state()[1]->location().state().isFreeDrag);
     QCOMPARE(doc.allRibbon()->isHalfInch(), halfInch == 1);
   }
 
@@ -148,7 +148,7 @@ class EditGeometryTest : public QObject {
     // A line's selection refreshes its frame facts (its kind) like a text's.
     QTest::newRow("line") << ribbonTransformTool().getRibbonBaseModel(makeLineModel()) << 1 << RibbonType::line
                           << std::optional<qint64>() << std::optional<qint64>();
-    QTest::newRow("table") << ribbonTransformTool().getRibbonBaseModel(makeTabelModel()) << 1 << RibbonType::table
+    QTest::newRow("table") << ribbonTransformTool().getRibbonBaseModel(makeTableModel()) << 1 << RibbonType::table
                            << std::optional<qint64>() << std::optional<qint64>();
   }
   void frameFacts() {
@@ -191,7 +191,7 @@ class EditGeometryTest : public QObject {
     sel.deleteTag({{9, RibbonType::text, {}}});
     QCOMPARE(published.count(), 3);
     sel.deleteTag({{3, RibbonType::text, {}}});
-    QCOMPARE(sel.getTapRibbosTags(), (QList<qint64>{4}));
+    QCOMPARE(sel.getTapRibbonsTags(), (QList<qint64>{4}));
     sel.cancelTap();
     sel.cancelTap();
     QCOMPARE(published.count(), 5);
@@ -200,7 +200,7 @@ class EditGeometryTest : public QObject {
   void labelRectangles() {
     EditTemplateViewModel vm(labelTemplate({}));
     QCOMPARE(vm.getLabelSize(), QSizeF(320, 240));
-    QCOMPARE(vm.getLabelBoradExpansionUISize(), QSizeF(1920, 1920));
+    QCOMPARE(vm.getLabelBoardExpansionUISize(), QSizeF(1920, 1920));
     QCOMPARE(vm.getLabelBgRect(), QRectF(800, 840, 320, 240));
     vm.updateAppointedLT(0, 0);
     QCOMPARE(vm.getLabelBgRect(), QRectF(0, 0, 320, 240));

@@ -187,7 +187,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     QFile pic(QDir(boxes.templateDir()).filePath(local.localDirectoryName + "/pic.png"));
     QVERIFY(pic.open(QIODevice::WriteOnly));
     pic.close();
-    driveTask(board.templateViewModel()->saveTemplateHistoyToDB(QByteArray("png"), 3, QStringLiteral("P1")));
+    driveTask(board.templateViewModel()->saveTemplateHistoryToDB(QByteArray("png"), 3, QStringLiteral("P1")));
     const QList<TemplateModel> history = boxes.kesto().getAllTemplateHistoryModel();
     QCOMPARE(history.size(), 1);
     QCOMPARE(history[0].localStorageType, 1);

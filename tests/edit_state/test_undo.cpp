@@ -58,7 +58,7 @@ class EditUndoTest : public ztest::EditScopeTest {
     QTest::newRow("kind change") << UndoStep([](EditAllRibbon& l) {
       EditRibbonBaseModel code = barcodeAt(4, 4, 0);
       code.tag = 1;
-      code.useOrignalTag = true;
+      code.useOriginalTag = true;
       l.deleteRibbon({1}, false);
       l.addNewRibbon({code});
     }) << QList<qint64>{1};
@@ -66,7 +66,7 @@ class EditUndoTest : public ztest::EditScopeTest {
       l.deleteRibbon({2}, false);
       l.addNewRibbon({textAt(7, 7, 5, 5, 0, "other")});
     }) << QList<qint64>{2, 3};
-    QTest::newRow("rotation") << UndoStep([](EditAllRibbon& l) { l.rotateRrbbon({0}); }) << QList<qint64>{};
+    QTest::newRow("rotation") << UndoStep([](EditAllRibbon& l) { l.rotateRibbon({0}); }) << QList<qint64>{};
   }
   void undoesAndRedoes() {
     QFETCH(UndoStep, step);
@@ -123,7 +123,7 @@ class EditUndoTest : public ztest::EditScopeTest {
     EditAllRibbon& list = *doc.allRibbon();
     EditRibbonBaseModel code = barcodeAt(4, 4, 0);
     code.tag = 1;
-    code.useOrignalTag = true;
+    code.useOriginalTag = true;
     list.deleteRibbon({1}, false);
     list.addNewRibbon({code});
     clock_->advance(100);

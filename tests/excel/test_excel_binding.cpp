@@ -40,7 +40,7 @@ ExcelRibbonModel binding(QList<qint64> rows, bool header, int sheetRows = 10, in
   ExcelRibbonModel m;
   m.fileName = QStringLiteral("t.csv");
   m.sheetName = QStringLiteral("Sheet1");
-  m.seletedIndexs = rows;
+  m.selectedIndexes = rows;
   m.firstRowSelected = header;
   m.sheetModelList = {numberedSheet(sheetRows, columns, QStringLiteral("Other")), numberedSheet(sheetRows, columns)};
   m.sheetModelList[0].cells[1].rowDataList[0].value = QStringLiteral("wrong sheet");
@@ -66,7 +66,7 @@ EditRibbonBaseModel boundText(const QString& letters, qint64 position, const QSt
   if (!letters.isEmpty()) {
     m.excelFileName = QStringLiteral("t.csv");
     m.excelColumnName = QStringLiteral("T") + QString::number(letters.at(0).unicode() - 'A');
-    m.excelColumCoordinate = letters;
+    m.excelColumnCoordinate = letters;
   }
   return wrap(m, position);
 }
@@ -80,7 +80,7 @@ EditRibbonBaseModel untitledBarcode(qint64 position) {
   m.height = 9;
   m.content = QStringLiteral("123");
   m.excelFileName = QStringLiteral("t.csv");
-  m.excelColumCoordinate = QStringLiteral("C");
+  m.excelColumnCoordinate = QStringLiteral("C");
   return wrap(m, position);
 }
 
@@ -204,7 +204,7 @@ class ExcelBindingTest : public QObject {
     // The row choice plays no part.
     const ExcelRibbonModel m = binding({2}, header, 4, columnsInSheet);
     QStringList got;
-    for (const auto& c : ExcelRibbonModelEX::getColumList(m, column)) got << c.value.value_or("<absent>");
+    for (const auto& c : ExcelRibbonModelEX::getColumnList(m, column)) got << c.value.value_or("<absent>");
     QCOMPARE(got, expected);
   }
 
@@ -216,7 +216,7 @@ class ExcelBindingTest : public QObject {
     QCOMPARE(EditAllRibbonExcel::getExcelSelectSheetModel(list)->name, QString("Sheet1"));
     const auto rows = ExcelRowIndexVMFamily::get(list.localUUID());
     EditAllRibbonExcel::reloadRibbonBindContent(list);
-    rows->setRowCount(EditAllRibbonExcel::getExcelModel(list)->seletedIndexs.size());
+    rows->setRowCount(EditAllRibbonExcel::getExcelModel(list)->selectedIndexes.size());
     struct Step {
       std::function<void()> act;
       QString counter, a, c;
@@ -282,7 +282,7 @@ class ExcelBindingTest : public QObject {
     QCOMPARE(typesOf(list), (QList<qint64>{1, 1}));
     QCOMPARE(shown(list, 0), QString("r7c0"));
     QCOMPARE(modelOf<TextRibbonModel>(list, 1).excelFileName, QString());
-    QCOMPARE(modelOf<TextRibbonModel>(list, 1).excelColumCoordinate, QString());
+    QCOMPARE(modelOf<TextRibbonModel>(list, 1).excelColumnCoordinate, QString());
     QVERIFY(!list.getRibbonData().contains("seletedIndexs"));
     QVERIFY(advanceUntil([&] { return list.recordProvider().hasUndo(); }));
     QVERIFY(list.applyUndo());
@@ -300,7 +300,7 @@ class ExcelBindingTest : public QObject {
     BoundBoard board({boundText("A", 0)}, binding({3}, true));
     EditAllRibbon& list = board.list();
     EditAllRibbonExcel::updateExcel(list, binding({5, 6}, false));
-    QCOMPARE(EditAllRibbonExcel::getExcelModel(list)->seletedIndexs, (QList<qint64>{5, 6}));
+    QCOMPARE(EditAllRibbonExcel::getExcelModel(list)->selectedIndexes, (QList<qint64>{5, 6}));
     EditAllRibbonExcel::reloadRibbonBindContent(list);
     QCOMPARE(shown(list, 0), QString("r5c0"));  // no header: output row 0
     // What is saved: the five stored keys only.
@@ -354,7 +354,7 @@ class ExcelBindingTest : public QObject {
     bar.y = 7;
     bar.width = 30;
     bar.height = 12;
-    bar.encondingType = value(BarcodeEncodingType::code128);
+    bar.encodingType = value(BarcodeEncodingType::code128);
     QrRibbonModel qrm = makeQrModel();
     qrm.x = 6;
     qrm.y = 7;
@@ -364,7 +364,7 @@ class ExcelBindingTest : public QObject {
                                                              : wrap(qrm, 0)};
     BoundBoard board(elements, binding({3}, true));
     EditAllRibbon& list = board.list();
-    const EditRibbonLocationModel was = list.getTapRibbon(0)->location().oringalLocationModel();
+    const EditRibbonLocationModel was = list.getTapRibbon(0)->location().originalLocationModel();
     const BindDataTypeModel choice{1, RibbonType(type), code, -1};
     EditAllRibbonExcel::bindExcelToRibbon(list, choice, 1, false, 0);
     const RibbonElementPtr v = list.getTapRibbon(0);
@@ -373,7 +373,7 @@ class ExcelBindingTest : public QObject {
     QVERIFY(EditAllRibbonExcel::checkBindTypeEqual(choice, *v));
     QCOMPARE(shown(list, 0), QString("r3c1"));
     QVERIFY(EditAllRibbonExcel::ribbonHasBindExcel(list, 0));
-    const EditRibbonLocationModel now = v->location().oringalLocationModel();
+    const EditRibbonLocationModel now = v->location().originalLocationModel();
     QCOMPARE(QPointF(now.x, now.y), QPointF(was.x, was.y));
     if (inPlace) {
       QCOMPARE(QSizeF(now.width, now.height), QSizeF(was.width, was.height));
@@ -385,14 +385,14 @@ class ExcelBindingTest : public QObject {
     const auto model = getRibbonModel(v->getRibbonModel());
     QString title, letters, file;
     if (const auto* t = model->getIf<TextRibbonModel>()) {
-      std::tie(title, letters, file) = std::tuple(t->excelColumnName, t->excelColumCoordinate, t->excelFileName);
+      std::tie(title, letters, file) = std::tuple(t->excelColumnName, t->excelColumnCoordinate, t->excelFileName);
       QCOMPARE(t->fontSize, 4.5);  // style kept
       QVERIFY(t->isBold);
     } else if (const auto* b = model->getIf<BarcodeRibbonModel>()) {
-      std::tie(title, letters, file) = std::tuple(b->excelColumnName, b->excelColumCoordinate, b->excelFileName);
+      std::tie(title, letters, file) = std::tuple(b->excelColumnName, b->excelColumnCoordinate, b->excelFileName);
     } else {
       const auto& q = model->get<QrRibbonModel>();
-      std::tie(title, letters, file) = std::tuple(q.excelColumnName, q.excelColumCoordinate, q.excelFileName);
+      std::tie(title, letters, file) = std::tuple(q.excelColumnName, q.excelColumnCoordinate, q.excelFileName);
     }
     QCOMPARE(title, QString("T1"));
     QCOMPARE(letters, QString("B"));
@@ -407,9 +407,9 @@ class ExcelBindingTest : public QObject {
     EditAllRibbon& list = board.list();
     const QRectF label = list.getLabelBgRect();
     const QRectF printable(16, 24, label.width() - 32, label.height() - 48);
-    QList<NewColumCellModel> cells;
+    QList<NewColumnCellModel> cells;
     for (int c = 0; c < 3; ++c) {
-      NewColumCellModel cell;
+      NewColumnCellModel cell;
       cell.columnTitle = QStringLiteral("T%1").arg(c);
       cell.firstValue = QStringLiteral("r3c%1").arg(c);
       cell.colIndex = c;
@@ -427,7 +427,7 @@ class ExcelBindingTest : public QObject {
       const auto text = getRibbonModel(wrappers[2 + 2 * c])->get<TextRibbonModel>();
       QVERIFY(wrappers[1 + 2 * c].newExcelColName && wrappers[1 + 2 * c].newExcelPreview);
       QVERIFY(!wrappers[2 + 2 * c].newExcelColName && wrappers[2 + 2 * c].newExcelPreview);
-      QCOMPARE(wrappers[2 + 2 * c].newExcelIndedx, qint64(c));
+      QCOMPARE(wrappers[2 + 2 * c].newExcelIndex, qint64(c));
       QCOMPARE(title.content, QStringLiteral("T%1:").arg(c));
       QCOMPARE(title.excelFileName, QString());
       QCOMPARE(title.x, 2.0);
@@ -436,7 +436,7 @@ class ExcelBindingTest : public QObject {
       QVERIFY(qAbs(text.x - (title.x + title.width)) < 1e-6);
       QVERIFY(qAbs(text.x + text.width - label.width() / kBoardDotsPerMM) < 1e-6);
       QCOMPARE(text.content, QStringLiteral("r3c%1").arg(c));
-      QCOMPARE(text.excelColumCoordinate, QString(QChar('A' + c)));
+      QCOMPARE(text.excelColumnCoordinate, QString(QChar('A' + c)));
       QCOMPARE(text.fontSize, 3.0);
       QVERIFY(text.height > 0);
       y += text.height;
@@ -446,7 +446,7 @@ class ExcelBindingTest : public QObject {
 
   void barcodeWidthHasAFloor() {
     BoundBoard board({}, binding({3}, true));
-    NewColumCellModel cell;
+    NewColumnCellModel cell;
     cell.firstValue = QStringLiteral("12");
     cell.bindDataTypeModel = BindDataTypeModel{0, RibbonType::barcode, value(BarcodeEncodingType::code128), -1};
     EditAllRibbonExcel::addNewExcelBindWidget(board.list(), false, board.list().getLabelBgRect(), {cell},
@@ -465,9 +465,9 @@ class ExcelBindingTest : public QObject {
     EditAllRibbon& list = board.list();
     const QRectF label = list.getLabelBgRect();
     const QRectF printable(16, 8, label.width() - 32, label.height() - 16);
-    QList<NewColumCellModel> cells;
+    QList<NewColumnCellModel> cells;
     for (int c = 0; c < 2; ++c) {
-      NewColumCellModel cell;
+      NewColumnCellModel cell;
       cell.select = true;
       cell.columnTitle = QStringLiteral("T%1").arg(c);
       cell.firstValue = QStringLiteral("r3c%1").arg(c);
@@ -481,13 +481,13 @@ class ExcelBindingTest : public QObject {
     // Below the element that was there (y 2 + 4 mm).
     QCOMPARE(modelOf<TextRibbonModel>(list, made[0]).y, 6.0);
     for (int c = 0; c < 2; ++c) cells[c].newRibbonTags = {made[c]};
-    auto xOf = [&](qint64 tag) { return list.getTapRibbon(tag)->location().oringalLocationModel().x; };
+    auto xOf = [&](qint64 tag) { return list.getTapRibbon(tag)->location().originalLocationModel().x; };
     const double left = xOf(made[0]);
     QCOMPARE(left, 2.0);
 
     const QList<qint64> labels = EditAllRibbonExcel::checkAddColNameRibbon(list, printable, label, cells);
     QCOMPARE(labels.size(), 2);
-    QCOMPARE(EditAllRibbonExcel::getNewAddExcelColumNaneRibbon(list), labels);
+    QCOMPARE(EditAllRibbonExcel::getNewAddExcelColumnNameRibbon(list), labels);
     for (int c = 0; c < 2; ++c) {
       const auto title = modelOf<TextRibbonModel>(list, labels[c]);
       QCOMPARE(title.content, QStringLiteral("T%1:").arg(c));
@@ -496,7 +496,7 @@ class ExcelBindingTest : public QObject {
       cells[c].newRibbonTags << labels[c];
     }
     QVERIFY(EditAllRibbonExcel::checkAddColNameRibbon(list, printable, label, cells).isEmpty());
-    QVERIFY(EditAllRibbonExcel::getNewAddExcelColumNaneRibbon(list).isEmpty());
+    QVERIFY(EditAllRibbonExcel::getNewAddExcelColumnNameRibbon(list).isEmpty());
     for (int c = 0; c < 2; ++c) QCOMPARE(xOf(made[c]), left);
 
     // Column 0 as a QR code: same tag, the stack closes up without gaps.
@@ -505,8 +505,8 @@ class ExcelBindingTest : public QObject {
     driveTask(EditAllRibbonExcel::changeNewRibbonType(list, cells[0]));
     QCOMPARE(list.getTapRibbon(made[0])->typeEnum(), RibbonType::qrcode);
     QVERIFY(list.getTapRibbon(made[0])->baseModel().newExcelPreview);
-    const auto qr = list.getTapRibbon(made[0])->location().oringalLocationModel();
-    const auto second = list.getTapRibbon(made[1])->location().oringalLocationModel();
+    const auto qr = list.getTapRibbon(made[0])->location().originalLocationModel();
+    const auto second = list.getTapRibbon(made[1])->location().originalLocationModel();
     QCOMPARE(qr.height, 10.0);
     QVERIFY(qAbs(second.y - (qr.y + qr.height)) < 0.01);
     QCOMPARE(EditAllRibbonExcel::getExcelNewColNameRibbons(list).size(), 2);

@@ -63,7 +63,7 @@ class MemoryUserBox final : public UserModelBox {
  public:
   UserModel stored = UserModel::empty();
   UserModel getUserModel() const override { return stored; }
-  void updataUserModel(const UserModel& user) override { stored = user; }
+  void updateUserModel(const UserModel& user) override { stored = user; }
   void deleteUserModel() override { stored = UserModel::empty(); }
 };
 
@@ -136,7 +136,7 @@ ExcelRibbonModel bindingOf(const QList<QStringList>& rows, QList<qint64> chosen,
   m.fileName = QStringLiteral("t.csv");
   m.sheetName = QStringLiteral("Sheet1");
   m.firstRowSelected = header;
-  m.seletedIndexs = chosen;
+  m.selectedIndexes = chosen;
   m.sheetModelList = {sheetOf(rows)};
   return m;
 }
@@ -315,12 +315,12 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
 
     UserModel signedOut = user.model();
     signedOut.nickname = QStringLiteral("still nobody");
-    user.updataModel(signedOut);
+    user.updateModel(signedOut);
     clock_->advance(10);
     QCOMPARE(names(), QStringList{"t.csv"});
     UserModel signedIn = user.model();
     signedIn.accessToken = QStringLiteral("tok");
-    user.updataModel(signedIn);
+    user.updateModel(signedIn);
     QCOMPARE(names(), QStringList{"t.csv"});
     QVERIFY(advanceUntil([&] { return names().size() == 2; }));
     QCOMPARE(names(), (QStringList{"t.csv", "cloud.csv"}));
@@ -349,16 +349,16 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(grid->counterText(), QString("0/3"));
     QVERIFY(!dialog->okButton()->isEnable());
     for (int shown : {2, 0, 1, 1}) clickGridRow(grid, shown);
-    QCOMPARE(dialog->viewModel().state().seletedIndexs, (QList<qint64>{3, 1}));
+    QCOMPARE(dialog->viewModel().state().selectedIndexes, (QList<qint64>{3, 1}));
     // The search shows rows holding the word, any case; select-all then
     // works on those rows only.
     QTest::keyClicks(grid->searchField(), "mI");
     QTest::keyClick(grid->searchField(), Qt::Key_Return);
     QCOMPARE(grid->shownRows(), (QList<qint64>{2}));
     clickSelectAll(grid);
-    QCOMPARE(dialog->viewModel().state().seletedIndexs, (QList<qint64>{3, 1, 2}));
+    QCOMPARE(dialog->viewModel().state().selectedIndexes, (QList<qint64>{3, 1, 2}));
     clickSelectAll(grid);
-    QCOMPARE(dialog->viewModel().state().seletedIndexs, (QList<qint64>{3, 1}));
+    QCOMPARE(dialog->viewModel().state().selectedIndexes, (QList<qint64>{3, 1}));
     grid->searchField()->clear();
     QCOMPARE(grid->shownRows(), (QList<qint64>{1, 2, 3}));
 
@@ -373,7 +373,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     clickGridRow(grid, 0);
     tap(dialog->okButton());
     QVERIFY(handed);
-    QCOMPARE(handed->seletedIndexs, (QList<qint64>{3, 1}));
+    QCOMPARE(handed->selectedIndexes, (QList<qint64>{3, 1}));
     QCOMPARE(handed->fileName, QString("t.csv"));
     QCOMPARE(handed->md5, md5Of(kCsv));
     QCOMPARE(backs, 0);
@@ -508,17 +508,17 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     const auto text = getRibbonModel(d->previewList().getTapRibbon(made[0])->getRibbonModel())->get<TextRibbonModel>();
     // The first chosen row in sheet order is row 1.
     QCOMPARE(text.content, QString("Tea"));
-    QCOMPARE(text.excelColumCoordinate, QString("B"));
+    QCOMPARE(text.excelColumnCoordinate, QString("B"));
     QVERIFY(!d->preview()->pixmap().isNull());
     shoot(*window_, "bind_data.png", d);
     tap(d->resetButton());
     QVERIFY(EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList()).isEmpty());
-    QCOMPARE(d->addNew().selectConut(), qint64(0));
+    QCOMPARE(d->addNew().selectCount(), qint64(0));
     tap(d->selectAllMark());
     QCOMPARE(EditAllRibbonExcel::getNewAddExcelBindRibbon(d->previewList()).size(), 2);
     tap(d->okButton());
     QVERIFY(done);
-    QCOMPARE(done->seletedIndexs, (QList<qint64>{2, 1}));
+    QCOMPARE(done->selectedIndexes, (QList<qint64>{2, 1}));
     qsizetype sheets = 0, texts = 0;
     for (const auto& w : wrappers) {
       sheets += w.type == 13;
@@ -555,28 +555,28 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(rows->grid()->counterText(), QString("1/3"));
     clickGridRow(rows->grid(), 2);
     clickGridRow(rows->grid(), 0);
-    QCOMPARE(rows->viewModel().state().seletedIndexs, (QList<qint64>{2, 3, 1}));
+    QCOMPARE(rows->viewModel().state().selectedIndexes, (QList<qint64>{2, 3, 1}));
     tap(rows->okButton());
     QVERIFY(advanceUntil([&] { return !openBody<ExcelDataImportWidget>(window_->layer); }));
-    QCOMPARE(d->viewModel().getLastState().seletedIndexs, (QList<qint64>{2, 3, 1}));
+    QCOMPARE(d->viewModel().getLastState().selectedIndexes, (QList<qint64>{2, 3, 1}));
     QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 3/3"));
 
     rows = openRows();
     QVERIFY(rows);
     QCOMPARE(rows->grid()->counterText(), QString("3/3"));
     clickGridRow(rows->grid(), 1);
-    QCOMPARE(rows->viewModel().state().seletedIndexs, (QList<qint64>{3, 1}));
+    QCOMPARE(rows->viewModel().state().selectedIndexes, (QList<qint64>{3, 1}));
     QWidget* frame = rows;
     while (frame && !qobject_cast<PublicDialogWidget*>(frame)) frame = frame->parentWidget();
     QVERIFY(frame);
     tap(static_cast<PublicDialogWidget*>(frame)->closeButton());
     QVERIFY(advanceUntil([&] { return !openBody<ExcelDataImportWidget>(window_->layer); }));
-    QCOMPARE(d->viewModel().getLastState().seletedIndexs, (QList<qint64>{2, 3, 1}));
+    QCOMPARE(d->viewModel().getLastState().selectedIndexes, (QList<qint64>{2, 3, 1}));
     QCOMPARE(d->selectDataButton()->titleView()->text(), QString("Select Data 3/3"));
     QVERIFY(openBody<ExcelBindDataWidget>(window_->layer));
     tap(d->okButton());
     QVERIFY(done);
-    QCOMPARE(done->seletedIndexs, (QList<qint64>{2, 3, 1}));
+    QCOMPARE(done->selectedIndexes, (QList<qint64>{2, 3, 1}));
     QVERIFY(done->firstRowSelected);
   }
 
@@ -589,7 +589,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
       TextRibbonModel m = getRibbonModel(w)->get<TextRibbonModel>();
       m.excelFileName = "t.csv";
       m.excelColumnName = "x";
-      m.excelColumCoordinate = letters;
+      m.excelColumnCoordinate = letters;
       w.data = RibbonModel(m).toJson();
       return w;
     };
@@ -706,7 +706,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     const ExcelRibbonModel b = bindingOf({{"Code"}, {"A1"}, {"B2"}, {"C3"}}, {1, 3});
     EditAllRibbon& list = *board.allRibbon();
     EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
-    list.addNewRibbon({sheet.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+    list.addNewRibbon({sheet.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                       {.recordAction = false});
     EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
     QVERIFY(EditAllRibbonExcel::anyOneBindExcel(list));
@@ -739,7 +739,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     EditAllRibbon& list = *global.boards().currentEditorBoard()->allRibbon();
     const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}}, {2});
     EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
-    list.addNewRibbon({sheet.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+    list.addNewRibbon({sheet.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                       {.recordAction = false});
     QVERIFY(!list.recordProvider().hasUndo());
     excelBindElementColumn(list, 0, false);
@@ -751,7 +751,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     d->chooseColumn(1);
     tap(d->okButton());
     const auto text = [&] { return getRibbonModel(list.getTapRibbon(0)->getRibbonModel())->get<TextRibbonModel>(); };
-    QCOMPARE(text().excelColumCoordinate, QString("B"));
+    QCOMPARE(text().excelColumnCoordinate, QString("B"));
     QCOMPARE(text().content, QString("Milk"));  // the first chosen row
     clock_->advance(150);
     QVERIFY(list.recordProvider().hasUndo());
@@ -773,7 +773,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
       if (bound) {
         m.excelFileName = "t.csv";
         m.excelColumnName = "Name";
-        m.excelColumCoordinate = "B";
+        m.excelColumnCoordinate = "B";
       }
       w.data = RibbonModel(m).toJson();
       render::SceneSource source;

@@ -171,7 +171,7 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     UserModel signedIn = UserModel::fromJson(Json::parse(user.toStdString()));
     signedIn.accessToken = QStringLiteral("token");
     signedIn.nickname = QStringLiteral("before");
-    w.user.updataModel(signedIn);
+    w.user.updateModel(signedIn);
 
     // The window's own timer: it hands a held read its tick.
     int ticks = 0;

@@ -45,7 +45,7 @@ class HomeMenuTest : public QObject {
         "HomeMenuType.shareTemplate");
     row(HomeMenuType::printHistory, 4, "homeMenuType_printHistory", "assets/icons/home_menu_history_print@2x.png",
         "HomeMenuType.printHistory");
-    row(HomeMenuType::contantMe, 5, "homeMenuType_contantMe", "", "HomeMenuType.contantMe");
+    row(HomeMenuType::contactMe, 5, "homeMenuType_contantMe", "", "HomeMenuType.contantMe");
   }
   void members() {
     QFETCH(int, member);
@@ -150,7 +150,7 @@ class HomePageTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     HomeLeftMenu* menu = home.leftMenu();
     QCOMPARE(menu->entries().size(), 5);
-    QVERIFY(!menu->entry(HomeMenuType::contantMe));
+    QVERIFY(!menu->entry(HomeMenuType::contactMe));
     auto highlighted = [menu] {
       QList<HomeMenuType> on;
       for (HomeMenuEntry* e : menu->entries())

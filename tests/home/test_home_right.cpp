@@ -139,7 +139,7 @@ class HomeRightColumnTest : public ztest::EditScopeTest {
     u.email = QStringLiteral("ann@example.com");
     u.nickname = nickname;
     u.isDesigner = designer;
-    w.user.updataModel(u);
+    w.user.updateModel(u);
     w.start();
     HomeUserWidget* panel = w.column->userPanel();
     QCOMPARE(panel->nameButton()->titleView()->shownText(), shown);

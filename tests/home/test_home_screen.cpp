@@ -130,7 +130,7 @@ class HomeScreenTest : public ztest::EditScopeTest {
     cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), CloudReply::envelope(200, {}, record));
     UserModel stored = UserModel::fromJson(record);
     stored.accessToken = QStringLiteral("token");
-    user.updataModel(stored);
+    user.updateModel(stored);
 
     AppScope scope{&keyValues, [] { return QLocale(QStringLiteral("en_US")); }};
     scope.setUserInfo(&user);

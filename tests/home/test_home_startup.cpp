@@ -83,7 +83,7 @@ class HomeStartupTest : public ztest::EditScopeTest {
     void signIn(const Json& record) {
       UserModel u = UserModel::fromJson(record);
       u.accessToken = QStringLiteral("token");
-      user.updataModel(u);
+      user.updateModel(u);
     }
     void chooseModel() {
       PrinterInfoModel m;

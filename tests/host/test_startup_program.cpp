@@ -301,7 +301,7 @@ class StartupProgramTest : public QObject {
       UserModel user = UserModel::empty();
       user.id = 7;
       user.accessToken = QStringLiteral("stored-token-7");
-      QVERIFY(ztest::runTask(manager.updataUserModel(user).written()));
+      QVERIFY(ztest::runTask(manager.updateUserModel(user).written()));
     });
 
     QCOMPARE(tokenInACopy(), QStringLiteral("stored-token-7"));

@@ -243,7 +243,7 @@ class CatalogFamilyCTest : public QObject {
     QCOMPARE(GlobalMessages::instance().currentCatalog()->localeName(), code);
     if (key == QLatin1String(l10n::kPrintHistoryPageKey)) {
       QCOMPARE(l.printHistoryPage(values[0].toLongLong(), values[1].toLongLong(), values[2].toLongLong()), expected);
-    } else if (key == QLatin1String(l10n::kVersionDeffrenceKey)) {
+    } else if (key == QLatin1String(l10n::kVersionDifferenceKey)) {
       QCOMPARE(l.versionDeffrence(values[0], values[1]), expected);
     } else if (l10n::isParameterisedKey(key)) {
       QCOMPARE(GlobalMessages::instance().lookup(key, values, QStringLiteral("<fallback>")), expected);

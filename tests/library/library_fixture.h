@@ -22,7 +22,7 @@ inline EditRibbonBaseModel boundText(const QString& content, const QString& file
   m.font = QStringLiteral("Font ") + content;
   m.excelFileName = file;
   m.excelColumnName = QStringLiteral("Name");
-  m.excelColumCoordinate = QStringLiteral("A");
+  m.excelColumnCoordinate = QStringLiteral("A");
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.isVip = isVip;
   return w;

@@ -229,9 +229,9 @@ class CellMenuTest : public ztest::EditScopeTest {
     LocalGridWindow w(*parts.ref);
     QVERIFY(QTest::qWaitFor([&] { return w.grid->grid()->cellCount() == 2; }, 10000));
     QSignalSpy cloudReloads(&parts.ref->cloud(), &TemplateCloudDataViewModel::changed);
-    const TemplateModel good = parts.ref->local().lastFliterState()[0].name == "Good"
-                                   ? parts.ref->local().lastFliterState()[0]
-                                   : parts.ref->local().lastFliterState()[1];
+    const TemplateModel good = parts.ref->local().lastFilterState()[0].name == "Good"
+                                   ? parts.ref->local().lastFilterState()[0]
+                                   : parts.ref->local().lastFilterState()[1];
     driveTask(onLocalMenu(*parts.ref, TemplateCellMenuType::upload, good));
     QVERIFY(estest::toastKeys(w.window.layer).contains("uploadSuccess"));
     QVERIFY(cloudReloads.count() > 0);

@@ -69,7 +69,7 @@ struct CloudParts {
       UserModel u = UserModel::empty();
       u.id = 9;
       u.accessToken = QStringLiteral("TOKEN-9");
-      userBox.updataUserModel(u);
+      userBox.updateUserModel(u);
     }
     user = std::make_unique<UserInfoViewModel>(net, userBox);
     choose("P1");
@@ -200,7 +200,7 @@ class CloudListsTest : public ztest::EditScopeTest {
   void rowReading() {
     const TemplateDetails d = TemplateDetails::fromJson(row(1, "P1"));
     QCOMPARE(d.isLengthFixed, 1);
-    QCOMPARE(corverTemplateDetailsToTemplateModel({d}).front().isLengthFixed, 1);
+    QCOMPARE(convertTemplateDetailsToTemplateModel({d}).front().isLengthFixed, 1);
     CloudParts parts(true);
     Json broken = rows(2, 1, "P1");
     broken[1].erase("name");
@@ -339,8 +339,8 @@ class CloudListsTest : public ztest::EditScopeTest {
     QCOMPARE(opened.localStorageType, 2);
     QVERIFY(!driveTask(parts.ref->opener().openCloudTemplateWithID(404)));
     QVERIFY(!window.layer->isOpen(kLoadingTag));
-    QVERIFY(driveTask(cloudTemplateExsit(parts.ref->services(), 5012)));
-    QVERIFY(!driveTask(netTemplateExsit(parts.ref->services(), 5012)));
+    QVERIFY(driveTask(cloudTemplateExist(parts.ref->services(), 5012)));
+    QVERIFY(!driveTask(netTemplateExist(parts.ref->services(), 5012)));
     // A key that is no whole number gives none.
     QVERIFY(!driveTask(getTemplateModel(parts.ref->services(), false, QString(), "abc")).has_value());
   }

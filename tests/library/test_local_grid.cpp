@@ -135,7 +135,7 @@ class LocalGridTest : public ztest::EditScopeTest {
     g.atFirstPiece = [&] {
       deleteLocalTemplate(g.parts.ref->services(), removed);
       writeFile(g.parts.folderOf(changed) + "/preview.png", pngOf(Qt::black));
-      g.parts.boxes.kesto().updataTemplateModel(changed);
+      g.parts.boxes.kesto().updateTemplateModel(changed);
       g.parts.ref->local().reloadData();
     };
     g.show();

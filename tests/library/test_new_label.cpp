@@ -121,7 +121,7 @@ class NewLabelTest : public ztest::EditScopeTest {
     };
     QList<LabelModel> papers;
     for (const Case& c : cases) papers << LabelModel::fromJson(c.paper);
-    const QList<TemplateModel> made = corverLabelModelToTemplateModel(papers);
+    const QList<TemplateModel> made = convertLabelModelToTemplateModel(papers);
     QCOMPARE(made.size(), cases.size());
     QSet<QString> localIds;
     for (int i = 0; i < cases.size(); ++i) {

@@ -137,7 +137,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
   void fixPaperCodes() {
     QFETCH(QString, list);
     QFETCH(QStringList, codes);
-    QCOMPARE(fixPapeType(list), codes);
+    QCOMPARE(fixPaperType(list), codes);
   }
 
   // A new custom label for "P1" (papers "1,2"): paper kind 0, kinds 0 and

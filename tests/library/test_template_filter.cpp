@@ -50,7 +50,7 @@ class TemplateFilterTest : public ztest::EditScopeTest {
                                    sized("zzz", 40, 30),      sized("abc2", 40, 30.5),
                                    sized("abc3", 40, 30, "P12,P3"), sized("abc4", 40, 30, "P12")};
     filter.setSort(2);
-    QCOMPARE(namesOf(fliterModel(all, ref.filter().inputs(ref.services().deviceName()))), QStringList({"ab", "abc3", "xxABCxx"}));
+    QCOMPARE(namesOf(filterModel(all, ref.filter().inputs(ref.services().deviceName()))), QStringList({"ab", "abc3", "xxABCxx"}));
     QCOMPARE(filter.title(), QString("40.0x30.0"));
 
     // The local list filters its state the same way.
@@ -59,7 +59,7 @@ class TemplateFilterTest : public ztest::EditScopeTest {
       boxes.kesto().addTemplateModel(t);
     }
     ref.local().reloadData();
-    QCOMPARE(namesOf(ref.local().lastFliterState()), QStringList({"ab", "abc3", "xxABCxx"}));
+    QCOMPARE(namesOf(ref.local().lastFilterState()), QStringList({"ab", "abc3", "xxABCxx"}));
 
     // No remembered sizes and no model: sizes pass, only device-less
     // single-model templates and multi-model ones remain.
@@ -68,7 +68,7 @@ class TemplateFilterTest : public ztest::EditScopeTest {
     printer.update(PrinterInfoModel(), false);
     filter.setSort(2);
     QCOMPARE(filter.title(), QString("home_allSize"));
-    QCOMPARE(namesOf(fliterModel(all + QList{sized("none", 1, 1, "")}, ref.filter().inputs(ref.services().deviceName()))), QStringList({"abc3", "none"}));
+    QCOMPARE(namesOf(filterModel(all + QList{sized("none", 1, 1, "")}, ref.filter().inputs(ref.services().deviceName()))), QStringList({"abc3", "none"}));
   }
 
   void sortOrders_data() {
@@ -90,7 +90,7 @@ class TemplateFilterTest : public ztest::EditScopeTest {
     apple.createTime = QStringLiteral("2024-02-01 10:00:00");
     cherry.updateTimeStamp = QDateTime(QDate(2001, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
     const TemplateFilterInputs in{.sort = sort, .deviceName = QStringLiteral("P1")};
-    QCOMPARE(namesOf(fliterModel({apple, cherry, banana}, in)), names);
+    QCOMPARE(namesOf(filterModel({apple, cherry, banana}, in)), names);
   }
 
   void sizeComparison_data() {

@@ -32,7 +32,7 @@ QList<ElementView> elementsOf(const QString& ribbonData) {
         v.content = t->content;
         v.file = t->excelFileName;
         v.column = t->excelColumnName;
-        v.coordinate = t->excelColumCoordinate;
+        v.coordinate = t->excelColumnCoordinate;
       }
     out << v;
   }

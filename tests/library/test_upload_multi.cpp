@@ -45,7 +45,7 @@ struct BatchWindow {
   }
   // The shown cell of the template of that name.
   QWidget* cellOf(const QString& name) const {
-    const QList<TemplateModel> shown = parts.ref->local().lastFliterState();
+    const QList<TemplateModel> shown = parts.ref->local().lastFilterState();
     for (int i = 0; i < shown.size(); ++i)
       if (shown[i].name == name) return dialog->grid()->cell(i);
     return nullptr;

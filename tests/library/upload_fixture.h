@@ -106,7 +106,7 @@ struct UploadParts {
       u.id = 9;
       u.accessToken = QStringLiteral("TOKEN-9");
       u.isDesigner = designer ? 1 : 0;
-      userBox.updataUserModel(u);
+      userBox.updateUserModel(u);
     }
     user = std::make_unique<UserInfoViewModel>(net, userBox);
     PrinterInfoModel m;

@@ -58,7 +58,7 @@ inline QString baseText(const QString& kind) {
   if (kind == "frame") return frameRibbonModelToJson(makeFrameModel("https://a/f.png"));
   if (kind == "shape") return shapeRibbonModelToJson(makeShapeModel());
   if (kind == "line") return lineRibbonModelToJson(makeLineModel());
-  if (kind == "table") return tableRibbonModelToJson(makeTabelModel());
+  if (kind == "table") return tableRibbonModelToJson(makeTableModel());
   if (kind == "excel")
     return "{\"fileName\":\"a.xlsx\",\"seletedIndexs\":[1],\"sheetName\":\"S\",\"firstRowSelected\":true,"
            "\"md5\":\"\"}";

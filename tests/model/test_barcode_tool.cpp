@@ -60,13 +60,13 @@ class BarcodeToolTest : public QObject {
     QFETCH(qint64, code);
     QFETCH(QString, content);
     QFETCH(QString, drawn);
-    QCOMPARE(barcodeTool().validContentFliter(code, content), drawn);
+    QCOMPARE(barcodeTool().validContentFilter(code, content), drawn);
   }
 
   void unknownSymbology() {
     for (qint64 code : {0, 10, -1}) {
       try {
-        (void)barcodeTool().validContentFliter(code, QStringLiteral("1"));
+        (void)barcodeTool().validContentFilter(code, QStringLiteral("1"));
         QFAIL("no error");
       } catch (const std::invalid_argument& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Invalid value for BarcodeEncodingType: %1").arg(code));
@@ -82,13 +82,13 @@ class BarcodeToolTest : public QObject {
     lone.append(QChar(0xD800));
     const QString huge(100000, u'7');
     for (qint64 code = 1; code <= 9; ++code) {
-      for (const QString& s : {nul, lone, huge}) (void)barcodeTool().validContentFliter(code, s, true);
+      for (const QString& s : {nul, lone, huge}) (void)barcodeTool().validContentFilter(code, s, true);
     }
-    QCOMPARE(barcodeTool().validContentFliter(kCode128, nul, true), nul);
-    QCOMPARE(barcodeTool().validContentFliter(kCode93, lone, true), QString());
-    QCOMPARE(barcodeTool().validContentFliter(kCode128, huge, true), QString());
+    QCOMPARE(barcodeTool().validContentFilter(kCode128, nul, true), nul);
+    QCOMPARE(barcodeTool().validContentFilter(kCode93, lone, true), QString());
+    QCOMPARE(barcodeTool().validContentFilter(kCode128, huge, true), QString());
     // Digits-only symbologies cut long contents first.
-    QCOMPARE(barcodeTool().validContentFliter(kEan13, huge, true), QStringLiteral("7777777777777").left(12) + "2");
+    QCOMPARE(barcodeTool().validContentFilter(kEan13, huge, true), QStringLiteral("7777777777777").left(12) + "2");
   }
 
   void pdf417Size_data() {

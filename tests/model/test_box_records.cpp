@@ -51,21 +51,21 @@ class BoxRecordsTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, text);
     if (kind == "excel") QVERIFY_THROWS_EXCEPTION(rec::ReadError, cloudExcelItemFromJson(text));
-    if (kind == "material") QVERIFY_THROWS_EXCEPTION(rec::ReadError, materiaDataModelFromJson(text));
+    if (kind == "material") QVERIFY_THROWS_EXCEPTION(rec::ReadError, materialDataModelFromJson(text));
     if (kind == "resource") QVERIFY_THROWS_EXCEPTION(rec::ReadError, resourceItemFromJson(text));
   }
 
   void materialDefaultsAndTextForm() {
-    QCOMPARE(materiaDataModelFromJson("{}").image, QStringLiteral("String"));
-    QCOMPARE(materiaDataModelFromJson(R"({"image":null,"localHistotyId":null})").image, QStringLiteral("String"));
-    QCOMPARE(MateriaDataModel().image, QStringLiteral("String"));
-    const MateriaDataModel m = materiaDataModelFromJson(R"({"id":5.7,"width":30,"image":"pics/b.png"})");
+    QCOMPARE(materialDataModelFromJson("{}").image, QStringLiteral("String"));
+    QCOMPARE(materialDataModelFromJson(R"({"image":null,"localHistotyId":null})").image, QStringLiteral("String"));
+    QCOMPARE(MaterialDataModel().image, QStringLiteral("String"));
+    const MaterialDataModel m = materialDataModelFromJson(R"({"id":5.7,"width":30,"image":"pics/b.png"})");
     QCOMPARE(m.id, qint64(5));
     QCOMPARE(m.toString(),
              QStringLiteral("MateriaDataModel(id: 5, width: 30, height: 0, density: 0, favoriteNum: 0, "
                             "image: pics/b.png, isMyFavorite: 0, isVip: 0, style: 0, localAddHistotyTime: 0, "
                             "localHistotyId: )"));
-    QCOMPARE(materiaDataModelToJson(m),
+    QCOMPARE(materialDataModelToJson(m),
              QStringLiteral(R"({"id":5,"width":30,"height":0,"density":0,"favoriteNum":0,"image":"pics/b.png",)"
                             R"("isMyFavorite":0,"isVip":0,"style":0,"localAddHistotyTime":0,"localHistotyId":""})"));
   }
@@ -74,7 +74,7 @@ class BoxRecordsTest : public QObject {
     const ResourceItem r = resourceItemFromJson(R"({"id":9.0,"image":"pics/f.png","typeIds":null})");
     QVERIFY(!r.typeIds.has_value());
     QVERIFY(!r.isFrame);
-    QCOMPARE(resourceItemToJson(r.copyWith({.isFrame = true, .localAddHistotyTime = 1700000000000})),
+    QCOMPARE(resourceItemToJson(r.copyWith({.isFrame = true, .localAddHistoryTime = 1700000000000})),
              QStringLiteral(R"({"id":9,"image":"pics/f.png","typeIds":null,"isVip":0,"isFrame":true,)"
                             R"("localAddHistotyTime":1700000000000})"));
     QCOMPARE(r.toString(), QStringLiteral("ResourceItem(id: 9, image: pics/f.png, typeIds: null, isVip: 0, "

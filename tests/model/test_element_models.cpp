@@ -160,7 +160,7 @@ class ElementModelsTest : public QObject {
   // Writing and reading back gives the same record but for isVip and
   // ribbonUUID, which never travel in the element's own text.
   void roundTrips() {
-    const BarcodeRibbonModel b = makeBarcodeModel().copyWith({.content = "A\"\\/é\n", .encondingType = 6, .isVip = 1});
+    const BarcodeRibbonModel b = makeBarcodeModel().copyWith({.content = "A\"\\/é\n", .encodingType = 6, .isVip = 1});
     QVERIFY(barcodeRibbonModelFromJson(barcodeRibbonModelToJson(b)) == b.copyWith({.isVip = 0, .ribbonUUID = QString()}));
     const QrRibbonModel q = makeQrModel().copyWith({.encodingType = 9, .rotation = 270});
     const QrRibbonModel qBack = qrRibbonModelFromJson(qrRibbonModelToJson(q));
@@ -204,7 +204,7 @@ class ElementModelsTest : public QObject {
     QCOMPARE(w.type, qint64(13));
     QCOMPARE(w.tag, qint64(5));
     QCOMPARE(w.ribbonUUID, QString("u"));
-    QCOMPARE(w.newExcelIndedx, qint64(3));
+    QCOMPARE(w.newExcelIndex, qint64(3));
     QVERIFY(w.ribbonModelx.is_array());
     QCOMPARE(ribbonWrapModelToJson(w), QString(R"({"data":"{}","position":2,"type":13,"isVip":0})"));
   }

@@ -21,7 +21,7 @@ class ExcelModelTest : public QObject {
   void storedBinding() {
     const ExcelRibbonModel m = excelRibbonModelFromJson(
         R"({"fileName":"data.xlsx","seletedIndexs":[1,2.0,3],"sheetName":"S1","firstRowSelected":false,"md5":""})");
-    QCOMPARE(m.seletedIndexs, (QList<qint64>{1, 2, 3}));
+    QCOMPARE(m.selectedIndexes, (QList<qint64>{1, 2, 3}));
     QVERIFY(m.sheetModelList.isEmpty());
     QVERIFY(!m.filePath.has_value());
     QVERIFY(!m.err);
@@ -30,8 +30,8 @@ class ExcelModelTest : public QObject {
                      R"("md5":""})"));
     const ExcelRibbonModel empty = excelRibbonModelFromJson("{}");
     QVERIFY(empty.firstRowSelected);
-    QVERIFY(empty.seletedIndexs.isEmpty());
-    QVERIFY(!(m == m.copyWith({.seletedIndexs = QList<qint64>{3, 2, 1}})));
+    QVERIFY(empty.selectedIndexes.isEmpty());
+    QVERIFY(!(m == m.copyWith({.selectedIndexes = QList<qint64>{3, 2, 1}})));
     QVERIFY(!m.copyWith({.filePath = QStringLiteral("p")}).copyWith({.filePath = std::nullopt}).filePath);
   }
 

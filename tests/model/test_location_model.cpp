@@ -10,7 +10,7 @@ class LocationModelTest : public QObject {
  private slots:
   void eightDotsPerMillimetre() {
     const EditRibbonLocationModel mm{.x = 5, .y = 5, .height = 4.4, .width = 28, .rotation = 90, .position = 3,
-                                     .tag = 2, .isLock = true, .isFreeDarg = true, .localUUID = "u"};
+                                     .tag = 2, .isLock = true, .isFreeDrag = true, .localUUID = "u"};
     const EditRibbonLocationModel dots = mm.updateToLocalData();
     QCOMPARE(dots.x, 40.0);
     QCOMPARE(dots.y, 40.0);

@@ -151,7 +151,7 @@ class RibbonDecodingTest : public QObject {
     QFETCH(int, which);
     QFETCH(qint64, type);
     const RibbonModel models[] = {makeTextModel(),   makeBarcodeModel(),       makeQrModel(),     makeTimeModel(),
-                                  makeResourceModel("u"), makeTabelModel(),    makeShapeModel(),  makeLineModel(),
+                                  makeResourceModel("u"), makeTableModel(),    makeShapeModel(),  makeLineModel(),
                                   makeSerialModel(), makeImageModel(),         makeFrameModel("u"), ExcelRibbonModel{}};
     const RibbonModel& model = models[which];
     const EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(model);
@@ -185,7 +185,7 @@ class RibbonDecodingTest : public QObject {
     QCOMPARE(loc.height, 1.25);
     QCOMPARE(loc.rotation, 90.0);
     QVERIFY(loc.isLock);
-    QVERIFY(!loc.isFreeDarg);
+    QVERIFY(!loc.isFreeDrag);
     QCOMPARE(loc.position, qint64(2));
     QCOMPARE(loc.tag, qint64(5));
     const SerialRibbonModel serial = makeSerialModel();

@@ -58,28 +58,28 @@ class TableModelTest : public QObject {
  private slots:
   void newTableGolden() {
     const QString c = kTableModelCell;
-    QCOMPARE(tableRibbonModelToJson(makeTabelModel()),
+    QCOMPARE(tableRibbonModelToJson(makeTableModel()),
              "{\"x\":1.0,\"y\":1.0,\"width\":20.0,\"height\":10.0,\"isLock\":false,\"rotation\":0.0,\"dataArray\":[[" +
                  c + "," + c + "],[" + c + "," + c + "],[" + c + "," + c + "]],\"antiWhite\":false,\"boardW\":0.4}");
-    QVERIFY(makeTabelModel().toString().startsWith("TableRibbonModel(x: 1.0, "));
+    QVERIFY(makeTableModel().toString().startsWith("TableRibbonModel(x: 1.0, "));
     QVERIFY(TableDetailRibbonModel{}.toString().startsWith("TableDetailRibbonModel(content: , contentW: 15.0, "));
     QVERIFY(TableDetailRibbonModel{}.toString().endsWith(", mergeText: null, joinModel_position: [])"));
   }
 
   void readingDropsEditingState() {
-    TableRibbonModel t = makeTabelModel().copyWith({.selectList = QList<QList<qint64>>{{0, 1}}, .mutliSelect = true,
+    TableRibbonModel t = makeTableModel().copyWith({.selectList = QList<QList<qint64>>{{0, 1}}, .multiSelect = true,
                                                     .isVip = 1});
     const TableRibbonModel back = tableRibbonModelFromJson(tableRibbonModelToJson(t));
     QVERIFY(back.selectList.isEmpty());
-    QVERIFY(!back.mutliSelect);
+    QVERIFY(!back.multiSelect);
     QCOMPARE(back.ribbonUUID, QString());
     QCOMPARE(back.isVip, qint64(0));
-    QVERIFY(back == t.copyWith({.ribbonUUID = QString(), .selectList = QList<QList<qint64>>(), .mutliSelect = false,
+    QVERIFY(back == t.copyWith({.ribbonUUID = QString(), .selectList = QList<QList<qint64>>(), .multiSelect = false,
                                 .isVip = 0}));
   }
 
   void cellsCompareDeeply() {
-    const TableRibbonModel a = makeTabelModel();
+    const TableRibbonModel a = makeTableModel();
     TableRibbonModel b = a;
     QVERIFY(a == b);
     b.dataArray[2][1] = b.dataArray[2][1].copyWith({.joinModelPosition = QList<QList<qint64>>{{2, 1}}});
@@ -106,7 +106,7 @@ class TableModelTest : public QObject {
   }
 
   void storedCellRoundTrip() {
-    const TableRibbonModel table = makeTabelModel();
+    const TableRibbonModel table = makeTableModel();
     const EZITableGrid grid = tableModelGrid(table);
     for (const auto& row : grid)
       for (const auto& cell : row) {

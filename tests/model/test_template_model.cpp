@@ -139,7 +139,7 @@ class TemplateModelTest : public QObject {
     t.width = w;
     t.height = h;
     t.rotation = 0;  // rotation does not enter the sizes
-    QCOMPARE(t.getLabelBoradExpansionUISize(), QSizeF(side, side));
+    QCOMPARE(t.getLabelBoardExpansionUISize(), QSizeF(side, side));
     QCOMPARE(t.getLabelBgRect(), rect);
     t.rotation = 90;
     QCOMPARE(t.getLabelBgRect(), rect);

@@ -16,7 +16,7 @@ class EngineUserBox : public UserModelBox {
     return UserModel::fromJson(rec::parseJson(v.text()));
   }
   // Like the store's own writes: memory at once, the file afterwards.
-  void updataUserModel(const UserModel& user) override {
+  void updateUserModel(const UserModel& user) override {
     auto write = box.put(kKey, kesto::KestoValue(writeCompactJsonText(user.toJson())));
     (void)write;
   }

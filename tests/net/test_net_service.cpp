@@ -123,7 +123,7 @@ class NetServiceHeadersTest : public QObject {
     QCOMPARE(r.header("model"), QByteArray("Z-40"));
     QCOMPARE(ownHeaderNames(r), kDefaultHeaderOrder);
 
-    net->cleanUserHeadrs();
+    net->cleanUserHeaders();
     ztest::runTask(net->get2(QStringLiteral("/api/x")));
     r = cloud->requests().last();
     QVERIFY(r.hasHeader("accessToken"));
@@ -559,7 +559,7 @@ class NetServiceInstanceTest : public QObject {
     CodeStream* stream = &first->errorCodes();
     NetService::init(QStringLiteral("http://127.0.0.1:2"), {});
     QCOMPARE(&NetService::instance(), first);
-    QCOMPARE(&netSerice(), first);
+    QCOMPARE(&netService(), first);
     QCOMPARE(&first->errorCodes(), stream);
     QCOMPARE(first->baseUrl(), QStringLiteral("http://127.0.0.1:1"));
     QCOMPARE(first->headers().size(), 9);

@@ -182,7 +182,7 @@ class UserInfoViewModelTest : public QObject {
     {
       UserInfoViewModel first(*net, *box);
       QVERIFY(!first.hasLogin());
-      first.updataModel(signedInUser());
+      first.updateModel(signedInUser());
       QCOMPARE(tokenOfNextRequest(), QByteArray("TOKEN-77"));
     }
     QVERIFY(box->holdsRecord());
@@ -213,7 +213,7 @@ class UserInfoViewModelTest : public QObject {
   void storedUserWithoutTokenIsNotRefreshed() {
     UserModel u = signedInUser();
     u.accessToken.clear();
-    box->updataUserModel(u);
+    box->updateUserModel(u);
     net->updateHeaders(QStringLiteral("BEFORE"));
     UserInfoViewModel vm(*net, *box);
     QVERIFY(!vm.hasLogin());
@@ -226,13 +226,13 @@ class UserInfoViewModelTest : public QObject {
   }
 
   void refreshMergesIntoTheCurrentState() {
-    box->updataUserModel(signedInUser());
+    box->updateUserModel(signedInUser());
     cloud->on("GET", "/api/user/getUserInfo", CloudReply::envelope(200, {}, serviceUser()).after(300));
     UserInfoViewModel vm(*net, *box);
     AppTimer::instance().advance(kUserInfoRefreshDelayMs);
     QVERIFY(cloud->waitForRequests(1));
     // A change made while the refresh is on its way.
-    vm.updataModel(vm.model().copyWith({.nickname = QStringLiteral("Local Name"), .emailVerification = 1}));
+    vm.updateModel(vm.model().copyWith({.nickname = QStringLiteral("Local Name"), .emailVerification = 1}));
     QTRY_COMPARE(vm.model().nickname, QStringLiteral("Server Ann"));
 
     const UserModel m = vm.model();
@@ -279,7 +279,7 @@ class UserInfoViewModelTest : public QObject {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QStringList, toasts);
-    box->updataUserModel(signedInUser());
+    box->updateUserModel(signedInUser());
     cloud->on("GET", "/api/user/getUserInfo", CloudReply::raw(body, status));
     NetWatch watch;
     UserInfoViewModel vm(*net, *box);
@@ -292,7 +292,7 @@ class UserInfoViewModelTest : public QObject {
   }
 
   void code4002OnAnyRequestSignsOut() {
-    box->updataUserModel(signedInUser());
+    box->updateUserModel(signedInUser());
     cloud->on("POST", "/api/templateVip/list", CloudReply::envelope(4002, QStringLiteral("expired")));
     NetWatch watch;
     UserInfoViewModel vm(*net, *box);
@@ -319,7 +319,7 @@ class UserInfoViewModelTest : public QObject {
   }
 
   void refreshAnswered4002SignsOut() {
-    box->updataUserModel(signedInUser());
+    box->updateUserModel(signedInUser());
     cloud->on("GET", "/api/user/getUserInfo", CloudReply::envelope(4002));
     UserInfoViewModel vm(*net, *box);
     AppTimer::instance().advance(kUserInfoRefreshDelayMs);
@@ -339,7 +339,7 @@ class UserInfoViewModelTest : public QObject {
     QFETCH(bool, designer);
     UserModel u = UserModel::empty();
     u.isDesigner = value;
-    box->updataUserModel(u);
+    box->updateUserModel(u);
     UserInfoViewModel vm(*net, *box);
     QCOMPARE(vm.isDesigner(), designer);
   }

@@ -38,7 +38,7 @@ EditRibbonBaseModel code128(const QRectF& mm, bool bound, qint64 position, qint6
   m.height = mm.height();
   m.content = "7";
   if (bound) m.excelColumnName = "code";
-  m.encondingType = value(BarcodeEncodingType::code128);
+  m.encodingType = value(BarcodeEncodingType::code128);
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.position = position;
   w.tag = tag;
@@ -89,7 +89,7 @@ ExcelRibbonModel bindingOf(int n) {
   ExcelRibbonModel b;
   for (int i = 1; i <= n; ++i) {
     sheet.cells << row(i, QString::number(i));
-    b.seletedIndexs << i;
+    b.selectedIndexes << i;
   }
   b.sheetName = "S";
   b.firstRowSelected = true;
@@ -124,7 +124,7 @@ EditRibbonBaseModel gridElement(const GridCode& code) {
     BarcodeRibbonModel m = makeBarcodeModel();
     m.x = code.mm.x(), m.y = code.mm.y(), m.width = code.mm.width(), m.height = code.mm.height();
     m.content = code.content;
-    m.encondingType = code.type;
+    m.encodingType = code.type;
     m.style = 0;
     return ribbonTransformTool().getRibbonBaseModel(m);
   }

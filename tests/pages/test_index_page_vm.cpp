@@ -85,19 +85,19 @@ class IndexPageVMTest : public QObject {
     apply(vm, steps);
     QCOMPARE(vm.pagex(), pagex);
     QCOMPARE(vm.getState().index, index);
-    QCOMPARE(vm.getSerialndex(), index);
+    QCOMPARE(vm.getSerialIndex(), index);
     QCOMPARE(vm.getPrintRange(), range);
-    QCOMPARE(vm.getPrintTotle(docHasExcel), total);
-    QCOMPARE(vm.getExlceIndex(), excelIndex);
+    QCOMPARE(vm.getPrintTotal(docHasExcel), total);
+    QCOMPARE(vm.getExcelIndex(), excelIndex);
   }
 
   void rangeListAndNotices() {
     IndexPageVM2 vm(0);
-    QCOMPARE(vm.updatePrintRangeIndexs(4, 3), QList<qint64>{});
-    QCOMPARE(vm.updatePrintRangeIndexs(2, 4), (QList<qint64>{2, 3, 4}));
+    QCOMPARE(vm.updatePrintRangeIndexes(4, 3), QList<qint64>{});
+    QCOMPARE(vm.updatePrintRangeIndexes(2, 4), (QList<qint64>{2, 3, 4}));
     QSignalSpy spy(&vm, &IndexPageVM2::changed);
     vm.updateIndex(1);  // equal state: still published
-    vm.updateCureentIdx(0);
+    vm.updateCurrentIdx(0);
     QCOMPARE(spy.count(), 2);
     QCOMPARE(vm.getState().currentIndex, 0);
     QCOMPARE(enumText(PrintRangeType::custom), QStringLiteral("PrintRangeType.custom"));

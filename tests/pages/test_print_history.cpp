@@ -471,7 +471,7 @@ class ReprintTest : public QObject {
     ExcelRibbonModel m;
     m.fileName = fileName;
     m.md5 = md5Of(kPrinted);
-    m.seletedIndexs = {1, 2};
+    m.selectedIndexes = {1, 2};
     EditRibbonBaseModel sheet =
         ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), 0);
     return print_fixture::labelOf(50, 30, 90, {sheet}, QStringLiteral("Jar"));
@@ -514,7 +514,7 @@ class ReprintTest : public QObject {
     QCOMPARE(found.binding.has_value(), !failed);
     if (failed) return;
     QCOMPARE(found.binding->filePath.value_or(QString()), QDir(fileTool().excelDirPath()).filePath(stored));
-    QCOMPARE(found.binding->seletedIndexs, QList<qint64>({1, 2}));
+    QCOMPARE(found.binding->selectedIndexes, QList<qint64>({1, 2}));
     QVERIFY(!found.binding->sheetModelList.isEmpty());
   }
 

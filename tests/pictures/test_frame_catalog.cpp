@@ -154,19 +154,19 @@ class FrameCatalogTest : public ztest::EditScopeTest {
       item.id = i;
       item.image = QStringLiteral("http://127.0.0.1/h/%1.png").arg(i);
       item.isFrame = frames;
-      item.localAddHistotyTime = 1000 + i;
+      item.localAddHistoryTime = 1000 + i;
       QVERIFY(driveTask(boxes.kesto().addResource(item)));
     }
     ResourceItem other;
     other.id = 150;
     other.image = QStringLiteral("http://127.0.0.1/other.png");
     other.isFrame = !frames;
-    other.localAddHistotyTime = 999999;
+    other.localAddHistoryTime = 999999;
     QVERIFY(driveTask(boxes.kesto().addResource(other)));
     ResourceItem again = boxes.kesto().getResourceModel(3, frames);
     QVERIFY(driveTask(vm->addToHistory(again)));
     QCOMPARE(boxes.kesto().getAllResourceModel(frames).size(), qsizetype(150));
-    QVERIFY(boxes.kesto().getResourceModel(3, frames).localAddHistotyTime > 1150);
+    QVERIFY(boxes.kesto().getResourceModel(3, frames).localAddHistoryTime > 1150);
     QCOMPARE(boxes.kesto().getAllResourceModel(!frames).size(), qsizetype(1));
 
     driveTask(vm->updateSelectTypeModel({kHistoryTypeId, "history"}));

@@ -160,7 +160,7 @@ class ImageMaterialDialogTest : public ztest::EditScopeTest {
     QCOMPARE(picks[0].size, QSizeF(90, 30));
     QCOMPARE(picks[0].isVip, qint64(1));
     QTRY_VERIFY(!dialogOpen());
-    QCOMPARE(boxes_->kesto().getMateriaDataModel("4").image, cloud_->baseUrl() + "/m/4.png");
+    QCOMPARE(boxes_->kesto().getMaterialDataModel("4").image, cloud_->baseUrl() + "/m/4.png");
   }
 
   // Switching to a second-level tab empties the selection: Import is off
@@ -243,9 +243,9 @@ class ImageMaterialDialogTest : public ztest::EditScopeTest {
     QCOMPARE(picks[0].image, path);
     QCOMPARE(picks[0].size, QSizeF(120, 80));
     QTRY_VERIFY(!dialogOpen());
-    QTRY_COMPARE(boxes_->kesto().getAllMateriaDataModel().size(), qsizetype(1));
-    const MateriaDataModel rec = boxes_->kesto().getAllMateriaDataModel().first();
-    QVERIFY(rec.image.endsWith(rec.localHistotyId + ".png"));
+    QTRY_COMPARE(boxes_->kesto().getAllMaterialDataModel().size(), qsizetype(1));
+    const MaterialDataModel rec = boxes_->kesto().getAllMaterialDataModel().first();
+    QVERIFY(rec.image.endsWith(rec.localHistoryId + ".png"));
     QCOMPARE(readAll(rec.image), readAll(path));
   }
 

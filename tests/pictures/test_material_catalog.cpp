@@ -30,7 +30,7 @@ nlohmann::ordered_json catalogRows(int count, qint64 firstId, qint64 favourite =
 
 QList<qint64> catalogIds(const MaterialDataViewModel& vm) {
   QList<qint64> ids;
-  for (const MateriaDataModel& m : vm.items()) ids << m.id;
+  for (const MaterialDataModel& m : vm.items()) ids << m.id;
   return ids;
 }
 
@@ -195,14 +195,14 @@ class MaterialCatalogTest : public ztest::EditScopeTest {
     s.boxes = &boxes.kesto();
     s.historyFolder = files.filePath("ImageHistory");
     MaterialDataViewModel vm(s);
-    MateriaDataModel cloudPick;
+    MaterialDataModel cloudPick;
     cloudPick.id = 42;
     cloudPick.image = "http://127.0.0.1/pic/42.png";
     QVERIFY(driveTask(vm.addToHistory(cloudPick)));
-    const qint64 first = boxes.kesto().getMateriaDataModel("42").localAddHistotyTime;
+    const qint64 first = boxes.kesto().getMaterialDataModel("42").localAddHistoryTime;
     QTest::qWait(5);
     QVERIFY(driveTask(vm.addToHistory(cloudPick)));
-    QVERIFY(boxes.kesto().getMateriaDataModel("42").localAddHistotyTime > first);
+    QVERIFY(boxes.kesto().getMaterialDataModel("42").localAddHistoryTime > first);
 
     QImage img(8, 4, QImage::Format_RGB32);
     img.fill(Qt::red);
@@ -210,19 +210,19 @@ class MaterialCatalogTest : public ztest::EditScopeTest {
     const QByteArray bytes = readAll(files.filePath("a.png"));
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     for (const char* name : {"a.png", "copy of a.png"}) {
-      MateriaDataModel local;
+      MaterialDataModel local;
       local.image = files.filePath(name);
       local.width = 8;
       local.height = 4;
       QVERIFY(driveTask(vm.addToHistory(local)));
     }
-    MateriaDataModel missing;
+    MaterialDataModel missing;
     missing.image = files.filePath("gone.png");
     QVERIFY(!driveTask(vm.addToHistory(missing)));
 
-    const QList<MateriaDataModel> all = boxes.kesto().getAllMateriaDataModel();
+    const QList<MaterialDataModel> all = boxes.kesto().getAllMaterialDataModel();
     QCOMPARE(all.size(), qsizetype(2));
-    const MateriaDataModel stored = boxes.kesto().getMateriaDataModel(digest);
+    const MaterialDataModel stored = boxes.kesto().getMaterialDataModel(digest);
     QCOMPARE(stored.image, files.filePath("ImageHistory/" + digest + ".png"));
     QCOMPARE(readAll(stored.image), bytes);
     QCOMPARE(stored.width, qint64(8));
@@ -230,7 +230,7 @@ class MaterialCatalogTest : public ztest::EditScopeTest {
     // The history category shows them newest first as one page.
     driveTask(vm.setTypeId({}, kHistoryTypeId));
     QCOMPARE(vm.items().size(), qsizetype(2));
-    QCOMPARE(vm.items()[0].localHistotyId, digest);
+    QCOMPARE(vm.items()[0].localHistoryId, digest);
     QVERIFY(!vm.canFetchMore());
     QVERIFY(cloud.requests().isEmpty());
   }

@@ -81,7 +81,7 @@ LabelScene labelWith(RibbonType type, const QString& data, const QSizeF& element
 
 QString barcodeData(qint64 type, const QString& content, qint64 style = 2) {
   BarcodeRibbonModel m = makeBarcodeModel();
-  m.encondingType = type;
+  m.encodingType = type;
   m.content = content;
   m.style = style;
   return barcodeRibbonModelToJson(m);
@@ -140,7 +140,7 @@ class CodePaintersTest : public QObject {
     QFETCH(QString, expected);
     QFETCH(QString, format);
     BarcodeRibbonModel m = makeBarcodeModel();
-    m.encondingType = type;
+    m.encodingType = type;
     m.content = content;
     const QSizeF size(50 * kDotsPerMm, 15 * kDotsPerMm);
     QCOMPARE(barcodeLayout(m, size).text, expected);
@@ -313,7 +313,7 @@ class CodePaintersTest : public QObject {
     QString data;
     if (kind == 2) {
       BarcodeRibbonModel m = makeBarcodeModel();
-      m.encondingType = type;
+      m.encodingType = type;
       m.content = content;
       m.style = 0;
       bars = *barcodeLayout(m, size).symbol->symbol;
@@ -393,7 +393,7 @@ class CodePaintersTest : public QObject {
     QVERIFY(qRed(mark) > 200 && qGreen(mark) < 80);
     if (kind == 2) {
       BarcodeRibbonModel m = makeBarcodeModel();
-      m.encondingType = type;
+      m.encodingType = type;
       m.content = content;
       const BarcodeLayout l = barcodeLayout(m, size);
       QVERIFY(l.error);

@@ -167,7 +167,7 @@ class FramePaintersTest : public QObject {
       QCOMPARE(t.target[size_t(i)], targets[i]);
       QCOMPARE(t.source[size_t(i)], sources[i]);
     }
-    QCOMPARE(drogW(picture, target.width(), target.height()), least);
+    QCOMPARE(dragW(picture, target.width(), target.height()), least);
   }
 
   // On the label: a half-inch frame keeps its ends' proportions (35 and 30
@@ -305,7 +305,7 @@ class FramePaintersTest : public QObject {
     e.geometry.width = turned ? 20 : 300;
     e.geometry.height = turned ? 300 : 20;
     e.geometry.rotation = rotation;
-    e.geometry.isFreeDarg = freeCorners;
+    e.geometry.isFreeDrag = freeCorners;
     QCOMPARE(kindEntry(RibbonType::frame).painter->minDragSize(e), least);
   }
 

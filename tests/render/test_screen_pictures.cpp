@@ -58,9 +58,9 @@ LabelScene textScene(double rotation = 0) {
   e << sceneElement(3, RibbonType::text, textRibbonModelToJson(t), {30, 90, 60, 200}, rotation);
   t = textModel(QStringLiteral("ARC TEXT"));
   t.textDir = 2;
-  t.angel = 180;
+  t.angle = 180;
   e << sceneElement(4, RibbonType::text, textRibbonModelToJson(t), {100, 90, 200, 120}, rotation);
-  t.angel = -180;
+  t.angle = -180;
   t.isUnderline = true;
   e << sceneElement(5, RibbonType::text, textRibbonModelToJson(t), {320, 90, 200, 120}, rotation);
   t = textModel(QStringLiteral("Bound"));

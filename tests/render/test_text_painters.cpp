@@ -505,7 +505,7 @@ class TextPaintersTest : public QObject {
 
   void arcPictures() {
     TextContent c = content(QStringLiteral("ARCHED"), 2, 4);
-    c.look.angel = 180;
+    c.look.angle = 180;
     QImage image = painted(c, {320, 220});
     compareGolden(image, QStringLiteral("arc-180"));
     QRect ink = inkRect(image);
@@ -517,7 +517,7 @@ class TextPaintersTest : public QObject {
              qPrintable(QStringLiteral("%1 %2").arg(leftEnd.center().y()).arg(middle.center().y())));
 
     // -180, underlined: bends up, the underline outside the letters.
-    c.look.angel = -180;
+    c.look.angle = -180;
     c.look.isUnderline = true;
     image = painted(c, {320, 220});
     compareGolden(image, QStringLiteral("arc-minus-180-underlined"));

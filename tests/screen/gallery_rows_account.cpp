@@ -37,7 +37,7 @@ class GallerySignedInBox : public UserModelBox {
     user_.emailVerification = 1;
   }
   UserModel getUserModel() const override { return user_; }
-  void updataUserModel(const UserModel& user) override { user_ = user; }
+  void updateUserModel(const UserModel& user) override { user_ = user; }
   void deleteUserModel() override { user_ = UserModel::empty(); }
 
  private:
@@ -70,8 +70,8 @@ QList<GalleryRow> accountGalleryRows() {
        "", 0.01, true},
       {"country list",
        [](GalleryStage& s) {
-         showContryDialog(*s.user, 0);
-         return galleryTagged(s, kContryDialogTag);
+         showCountryDialog(*s.user, 0);
+         return galleryTagged(s, kCountryDialogTag);
        },
        ""},
       {"account settings",

@@ -34,7 +34,7 @@ ExcelRibbonModel galleryBinding() {
   f.close();
   ExcelRibbonModel m = ExcelTool::openExcel(path);
   m.firstRowSelected = true;
-  m.seletedIndexs = {1, 2};
+  m.selectedIndexes = {1, 2};
   return m;
 }
 
@@ -59,7 +59,7 @@ ExcelRowBar* galleryRowBar(GalleryStage& s) {
   const ExcelRibbonModel b = galleryBinding();
   EditAllRibbon& list = *board->allRibbon();
   EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
-  list.addNewRibbon({sheet.copyWith({.useOrignalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
+  list.addNewRibbon({sheet.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                     {.recordAction = false});
   EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
   auto* bar = qobject_cast<ExcelRowBar*>(sheets->excelTopToolBar(*board));
@@ -126,7 +126,7 @@ QList<GalleryRow> editorGalleryRows() {
          EditorBoard* board = global.boards().currentEditorBoard();
          if (!board || !board->record()) return nullptr;
          board->record()->setDirty(true);
-         global.boards().closeEditoBoard(board->id(), std::nullopt, false);
+         global.boards().closeEditorBoard(board->id(), std::nullopt, false);
          return s.layer->openContent(QStringLiteral("checkNeedSave"));
        },
        "button_save", 0.01, true},

@@ -56,7 +56,7 @@ class GalleryBox : public KeyValueStore {
 class GalleryUserBox : public UserModelBox {
  public:
   UserModel getUserModel() const override { return UserModel::empty(); }
-  void updataUserModel(const UserModel&) override {}
+  void updateUserModel(const UserModel&) override {}
   void deleteUserModel() override {}
 };
 

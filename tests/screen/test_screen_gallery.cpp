@@ -63,7 +63,7 @@ const QList<GalleryRow>& galleryRows() {
        [](GalleryStage& s) {
          galleryConfirm(s);
          if (!QTest::qWaitFor([&s] { return ztest::layerSettled(*s.layer); }, 10000)) return static_cast<QWidget*>(nullptr);
-         showLodingLocalize(QStringLiteral("loding"));
+         showLoadingLocalize(QStringLiteral("loding"));
          return s.layer->openContent(QString::fromLatin1(kLoadingTag));
        },
        "", 0.12},

@@ -140,7 +140,7 @@ class MyAppTest : public QObject {
       edit.homeSwitch().showHome(true);
       QVERIFY(!view.showsEditor());
       edit.homeSwitch().showHome(false);
-      edit.boards().closeEditoBoard(t.localUUID);
+      edit.boards().closeEditorBoard(t.localUUID);
       QVERIFY(!view.showsEditor());
       QVERIFY(!view.editorArea()->findChild<board::BoardCanvas*>());
     }

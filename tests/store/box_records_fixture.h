@@ -169,8 +169,8 @@ inline CloudExcelItem fullExcel(const QString& key = QStringLiteral("b7d6c1e0-5a
   return c;
 }
 
-inline MateriaDataModel fullMaterial(const QString& key = QStringLiteral("551")) {
-  MateriaDataModel m;
+inline MaterialDataModel fullMaterial(const QString& key = QStringLiteral("551")) {
+  MaterialDataModel m;
   m.id = 551;
   m.width = 120;
   m.height = 80;
@@ -180,8 +180,8 @@ inline MateriaDataModel fullMaterial(const QString& key = QStringLiteral("551"))
   m.isMyFavorite = 1;
   m.isVip = 1;
   m.style = 2;
-  m.localAddHistotyTime = 1714640700000;
-  m.localHistotyId = key;
+  m.localAddHistoryTime = 1714640700000;
+  m.localHistoryId = key;
   return m;
 }
 
@@ -192,7 +192,7 @@ inline ResourceItem fullResource(qint64 id = 7, bool frame = true) {
   r.typeIds = QStringLiteral("1,4");
   r.isVip = 1;
   r.isFrame = frame;
-  r.localAddHistotyTime = 1714640800000;
+  r.localAddHistoryTime = 1714640800000;
   return r;
 }
 

@@ -31,8 +31,8 @@ struct FmtPoint {
 
 class FmtPointAdapter final : public kesto::TypeAdapter<FmtPoint> {
  public:
-  explicit FmtPointAdapter(int id) : m_id(id) {}
-  int typeId() const override { return m_id; }
+  explicit FmtPointAdapter(int id) : id_(id) {}
+  int typeId() const override { return id_; }
   FmtPoint read(kesto::BinaryReader& r) const override {
     FmtPoint p;
     p.x = r.readInt();
@@ -45,7 +45,7 @@ class FmtPointAdapter final : public kesto::TypeAdapter<FmtPoint> {
   }
 
  private:
-  int m_id;
+  int id_;
 };
 
 class FmtRegistry : public DefaultRegistry {

@@ -208,7 +208,7 @@ class BoxRepairTest : public QObject {
           user.accessToken = QStringLiteral("token-%1").arg(i);
         }
         BrChange c{KestoManager::kUserModelKey, user.nickname, brSize(file), 0};
-        QVERIFY(ztest::runTask(manager.updataUserModel(user).written()));
+        QVERIFY(ztest::runTask(manager.updateUserModel(user).written()));
         c.end = brSize(file);
         changes << c;
       }

@@ -107,7 +107,7 @@ void kmWriteEverything(KestoManager& m) {
   writes.push_back(m.addPrinterInfoModels({boxfixture::fullPrinter("A"), boxfixture::fullPrinter("B")}));
   writes.push_back(m.setLastUsePrinter(boxfixture::fullPrinter("B")));
   writes.push_back(m.addExcelItem(boxfixture::fullExcel()));
-  writes.push_back(m.updataUserModel(boxfixture::fullUser()));
+  writes.push_back(m.updateUserModel(boxfixture::fullUser()));
   writes.push_back(m.addKeyValue("key_select_lang", KestoValue("de")));
   writes.push_back(m.addKeyValue("ignoreVersionKey", KestoValue(kesto::KestoStringSet{"1.2.0", "1.2.1"})));
   writes.push_back(m.addKeyValue("NeedBindEmail-1234", KestoValue(false)));
@@ -129,7 +129,7 @@ void kmCheckEverything(const KestoManager& m) {
                                                                    boxfixture::fullPrinter("B")}));
     QCOMPARE(m.getLastUsePrinter(), std::optional<PrinterInfoModel>(boxfixture::fullPrinter("B")));
     QCOMPARE(m.getAllExcelItemModel(), QList<CloudExcelItem>{boxfixture::fullExcel()});
-    QCOMPARE(m.getAllMateriaDataModel(), QList<MateriaDataModel>{boxfixture::fullMaterial()});
+    QCOMPARE(m.getAllMaterialDataModel(), QList<MaterialDataModel>{boxfixture::fullMaterial()});
     QCOMPARE(m.getAllResourceModel(true), QList<ResourceItem>{boxfixture::fullResource(7, true)});
     QCOMPARE(m.getAllResourceModel(false), QList<ResourceItem>{boxfixture::fullResource(8, false)});
     QCOMPARE(m.getUserModel(), boxfixture::fullUser());
@@ -255,7 +255,7 @@ class KestoManagerTest : public QObject {
     LLog::setSink([&lines](LogLevel level, const QString& line) {
       if (level == LogLevel::warning) lines << line;
     });
-    const KestoWrite notThere = m.updataTemplateModel(t);
+    const KestoWrite notThere = m.updateTemplateModel(t);
     QVERIFY(!notThere.accepted());
     QVERIFY(!m.checkHasTemplateModel("f1"));
     QVERIFY(lines.isEmpty());
@@ -267,7 +267,7 @@ class KestoManagerTest : public QObject {
     QVERIFY(kmDone(added));
     LLog::setSink({});
     QCOMPARE(lines, QStringList{QStringLiteral("【kesto】添加模型成功 addTemplateModel = ") + t.toString()});
-    QVERIFY(kmDone(m.updataTemplateModel(t.copyWith({.name = QStringLiteral("Renamed")}))));
+    QVERIFY(kmDone(m.updateTemplateModel(t.copyWith({.name = QStringLiteral("Renamed")}))));
     QCOMPARE(m.getTemplateModel("f1").name, QStringLiteral("Renamed"));
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError, m.getTemplateModel("nothing"));
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError, m.getTemplateHistoryModel("nothing"));
@@ -373,7 +373,7 @@ class KestoManagerTest : public QObject {
     QVERIFY(kmDone(m.addLastOpenModel(e)));
     QVERIFY(m.checkHasLastOpenModel(e.kestoID));
     QCOMPARE(m.getLastOpenModel(e.kestoID), e);
-    QVERIFY(kmDone(m.deletLastModel(e.kestoID)));
+    QVERIFY(kmDone(m.deleteLastModel(e.kestoID)));
     QVERIFY(m.getAllLastOpenModel().isEmpty());
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError, m.getLastOpenModel(e.kestoID));
 
@@ -381,7 +381,7 @@ class KestoManagerTest : public QObject {
     QVERIFY(kmDone(m.addExcelItem(c)));
     QCOMPARE(m.getCloudExcelItem(c.kestoId), c);
     QCOMPARE(m.getAllExcelItemModel(), QList<CloudExcelItem>{c});
-    QVERIFY(kmDone(m.deletExcelItem(c.kestoId)));
+    QVERIFY(kmDone(m.deleteExcelItem(c.kestoId)));
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError, m.getCloudExcelItem(c.kestoId));
   }
 
@@ -391,16 +391,16 @@ class KestoManagerTest : public QObject {
     QVERIFY(!run.start());
     KestoManager& m = *run;
     QVERIFY(ztest::runTask(m.addMaterial(boxfixture::fullMaterial("551"))));
-    QCOMPARE(m.getMateriaDataModel("551"), boxfixture::fullMaterial("551"));
-    QVERIFY(ztest::runTask(m.deletMaterial("551")));
-    QVERIFY(m.getAllMateriaDataModel().isEmpty());
+    QCOMPARE(m.getMaterialDataModel("551"), boxfixture::fullMaterial("551"));
+    QVERIFY(ztest::runTask(m.deleteMaterial("551")));
+    QVERIFY(m.getAllMaterialDataModel().isEmpty());
 
     QVERIFY(ztest::runTask(m.addResource(boxfixture::fullResource(7, true))));
     QVERIFY(ztest::runTask(m.addResource(boxfixture::fullResource(7, false))));
     QVERIFY(ztest::runTask(m.addResource(boxfixture::fullResource(9, true))));
     QCOMPARE(m.getAllResourceModel(true).size(), 2);
     QCOMPARE(m.getAllResourceModel(false), QList<ResourceItem>{boxfixture::fullResource(7, false)});
-    QVERIFY(ztest::runTask(m.deletResource(7, true)));
+    QVERIFY(ztest::runTask(m.deleteResource(7, true)));
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError, m.getResourceModel(7, true));
     QCOMPARE(m.getResourceModel(7, false), boxfixture::fullResource(7, false));
     QCOMPARE(m.getAllResourceModel(true), QList<ResourceItem>{boxfixture::fullResource(9, true)});
@@ -412,9 +412,9 @@ class KestoManagerTest : public QObject {
     QVERIFY(!run.start());
     KestoUserModelBox users(*run);
     const UserModel u = boxfixture::fullUser();
-    users.updataUserModel(u);
+    users.updateUserModel(u);
     QCOMPARE(users.getUserModel(), u);
-    QVERIFY(kmDone(run->updataUserModel(u)));
+    QVERIFY(kmDone(run->updateUserModel(u)));
     QVERIFY(!kmRead(run.file("usermodelbox.kesto")).contains(u.accessToken.toUtf8()));
     users.deleteUserModel();
     QCOMPARE(users.getUserModel(), UserModel::empty());

@@ -215,15 +215,15 @@ RaFields raExcelFields(const CloudExcelItem& c) {
           {13, raS(c.listViewId)}};
 }
 
-RaFields raMaterialFields(const MateriaDataModel& m) {
+RaFields raMaterialFields(const MaterialDataModel& m) {
   return {{0, raI(m.id)},           {1, raI(m.width)}, {2, raI(m.height)}, {3, raI(m.density)},
           {4, raI(m.favoriteNum)},  {5, raS(m.image)}, {6, raI(m.isMyFavorite)}, {7, raI(m.isVip)},
-          {8, raI(m.style)},        {9, raI(m.localAddHistotyTime)}, {10, raS(m.localHistotyId)}};
+          {8, raI(m.style)},        {9, raI(m.localAddHistoryTime)}, {10, raS(m.localHistoryId)}};
 }
 
 RaFields raResourceFields(const ResourceItem& r) {
   return {{0, raI(r.id)},    {1, raS(r.image)},           {2, raOpt(r.typeIds)},
-          {3, raI(r.isVip)}, {4, KestoValue(r.isFrame)}, {5, raI(r.localAddHistotyTime)}};
+          {3, raI(r.isVip)}, {4, KestoValue(r.isFrame)}, {5, raI(r.localAddHistoryTime)}};
 }
 
 // Drops the fields with the given numbers.
@@ -323,7 +323,7 @@ class RecordAdaptersTest : public QObject {
       const auto m = boxfixture::fullMaterial();
       record = m;
       byHand = hand(38, raMaterialFields(m));
-      QCOMPARE(decodeAs<MateriaDataModel>(byHand), m);
+      QCOMPARE(decodeAs<MaterialDataModel>(byHand), m);
     } else {
       const auto r = boxfixture::fullResource();
       record = r;
@@ -392,7 +392,7 @@ class RecordAdaptersTest : public QObject {
     const QByteArray withoutRows = raHand(*registry_, 35, raPrinterHead(p) + raPrinterTail(p));
     QVERIFY(decodeAs<PrinterInfoModel>(withoutRows) == noRows);
     // the other kinds
-    QCOMPARE(decodeAs<MateriaDataModel>(hand(38, raWithout(raMaterialFields(boxfixture::fullMaterial()), {5}))).image,
+    QCOMPARE(decodeAs<MaterialDataModel>(hand(38, raWithout(raMaterialFields(boxfixture::fullMaterial()), {5}))).image,
              QStringLiteral("String"));
     const CloudExcelItem c = boxfixture::fullExcel();
     CloudExcelItem cNulls = c;

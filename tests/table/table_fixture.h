@@ -16,7 +16,7 @@ namespace tabletest {
 
 // rows x columns cells of 15 x 5 mm, each holding its position as "r,c".
 inline TableRibbonModel gridTable(int rows, int columns) {
-  TableRibbonModel t = makeTabelModel();
+  TableRibbonModel t = makeTableModel();
   t.dataArray.clear();
   for (int r = 0; r < rows; ++r) {
     QList<TableDetailRibbonModel> line;

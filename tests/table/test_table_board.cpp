@@ -130,7 +130,7 @@ class TableBoardTest : public ztest::EditScopeTest {
   // A 20-dot drag of the right handle widens each of the two columns by 10
   // and is written back when the drag ends, with one undo step.
   void handleDragSpreads() {
-    TableOpened o(tableTemplate(makeTabelModel()));
+    TableOpened o(tableTemplate(makeTableModel()));
     const QPoint middle = o.at(QPointF(60, 60));
     o.tap(middle);
     o.settle();

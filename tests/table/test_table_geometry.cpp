@@ -16,7 +16,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
   // Whatever its stored size, the new table is its cells' size, on the
   // board, in the print path and in what it saves.
   void newTableIsItsCells() {
-    TableRibbonModel t = makeTabelModel();
+    TableRibbonModel t = makeTableModel();
     t.width = 99;
     t.height = 3;
     auto vm = bareViewModel(t);
@@ -45,7 +45,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
   void tableSizeTurns() {
     QFETCH(double, rotation);
     QFETCH(QSizeF, size);
-    auto vm = bareViewModel(makeTabelModel());
+    auto vm = bareViewModel(makeTableModel());
     const QSizeF got = vm->getTableSize(rotation).size();
     QVERIFY2(near(got.width(), size.width()) && near(got.height(), size.height()),
              qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
@@ -76,7 +76,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
     QFETCH(double, rotation);
     QFETCH(QPointF, tap);
     QFETCH(QList<QList<qint64>>, selected);
-    auto vm = bareViewModel(makeTabelModel());
+    auto vm = bareViewModel(makeTableModel());
     vm->updateSelect(tap, rotation);
     QCOMPARE(vm->getLastState().selectList, selected);
   }
@@ -91,18 +91,18 @@ class TableGeometryTest : public ztest::EditScopeTest {
   }
 
   void multiSelectToggles() {
-    auto vm = bareViewModel(makeTabelModel());
+    auto vm = bareViewModel(makeTableModel());
     const QPointF a(10, 10), b(130, 50);
     vm->updateSelect(a, 0);
     vm->updateSelect(b, 0);
     QCOMPARE(vm->getLastState().selectList, (QList<QList<qint64>>{{1, 1}}));  // off: replaces
-    vm->mulitSelect(true);
+    vm->multiSelect(true);
     QCOMPARE(vm->getLastState().selectList, (QList<QList<qint64>>{{1, 1}}));  // switching on keeps it
     vm->updateSelect(a, 0);
     QCOMPARE(vm->getLastState().selectList, (QList<QList<qint64>>{{1, 1}, {0, 0}}));
     vm->updateSelect(b, 0);
     QCOMPARE(vm->getLastState().selectList, (QList<QList<qint64>>{{0, 0}}));  // twice: removed
-    vm->mulitSelect(false);
+    vm->multiSelect(false);
     QVERIFY(vm->getLastState().selectList.isEmpty());
   }
 
@@ -125,16 +125,16 @@ class TableGeometryTest : public ztest::EditScopeTest {
 
   // Deselecting the table on the board ends its cell selection.
   void deselectingTheElementClearsCells() {
-    TableBoard board(makeTabelModel());
+    TableBoard board(makeTableModel());
     board.doc.allRibbon()->updateTapRibbonUI({board.element});
-    board.vm->mulitSelect(true);
+    board.vm->multiSelect(true);
     board.vm->updateSelect(QPointF(10, 10), 0);
     board.vm->updateSelect(QPointF(130, 50), 0);
     QCOMPARE(board.vm->getLastState().selectList.size(), 2);
     QCOMPARE(board.element->content()->cellSelection().size(), 2);
     board.doc.selection()->cancelTap();
     QVERIFY(board.vm->getLastState().selectList.isEmpty());
-    QVERIFY(!board.vm->getLastState().mutliSelect);
+    QVERIFY(!board.vm->getLastState().multiSelect);
     QVERIFY(board.element->content()->cellSelection().isEmpty());
   }
 
@@ -155,7 +155,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
     QFETCH(double, contentW);
     QFETCH(double, rotation);
     QFETCH(QList<double>, limits);
-    TableRibbonModel t = makeTabelModel();
+    TableRibbonModel t = makeTableModel();
     for (auto& row : t.dataArray)
       for (auto& cell : row) cell.contentW = contentW;
     auto vm = bareViewModel(t);
@@ -166,7 +166,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
   // dots wider widens each of the two columns by 10; the handles learn the
   // minimum size; the end of the drag writes the grid back.
   void dragSpreadsOverColumns() {
-    TableBoard board(makeTabelModel());
+    TableBoard board(makeTableModel());
     QVERIFY(nearAll(columnWidths(board.vm->widgetDataArray), {123.2, 126.4}));
     board.element->location().updateW(board.geometry().width + 20);
     QVERIFY(nearAll(columnWidths(board.vm->widgetDataArray), {133.2, 136.4}));
@@ -192,8 +192,8 @@ class TableGeometryTest : public ztest::EditScopeTest {
     QFETCH(double, given);
     QFETCH(double, stored);
     QFETCH(QSizeF, size);
-    auto vm = bareViewModel(makeTabelModel());
-    vm->updataBoardWidth(given);
+    auto vm = bareViewModel(makeTableModel());
+    vm->updateBoardWidth(given);
     QCOMPARE(vm->getLastState().boardW, stored);
     const QSizeF got = vm->getTableSize(0).size();
     QVERIFY(near(got.width(), size.width()) && near(got.height(), size.height()));

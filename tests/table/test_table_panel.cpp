@@ -123,7 +123,7 @@ class TablePanelTest : public ztest::EditScopeTest {
     QFETCH(double, boardW);
     QFETCH(double, contentW);
     QFETCH(int, newSteps);
-    PanelBench b(makeTabelModel());
+    PanelBench b(makeTableModel());
     const int before = b.steps();
     b.enter(input, typed);
     b.settle();  // a step at once still comes in a later turn
@@ -165,7 +165,7 @@ class TablePanelTest : public ztest::EditScopeTest {
 
   // Style toggles record 100 ms later; sizes record at once.
   void undoTiming() {
-    PanelBench b(makeTabelModel());
+    PanelBench b(makeTableModel());
     const int before = b.steps();
     b.click(QStringLiteral("style:bold"));
     b.settle(99);
@@ -199,7 +199,7 @@ class TablePanelTest : public ztest::EditScopeTest {
     QFETCH(bool, plus);
     QFETCH(double, expected);
     QFETCH(qint64, recordMs);
-    PanelBench b(makeTabelModel());
+    PanelBench b(makeTableModel());
     const int before = b.steps();
     BuildBtn* button = plus ? b.number(input)->plusButton() : b.number(input)->minusButton();
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
@@ -220,7 +220,7 @@ class TablePanelTest : public ztest::EditScopeTest {
   // reaches the cell without an undo step; leaving it records one step at
   // once and turns the shortcuts on again.
   void contentBoxTyping() {
-    PanelBench b(makeTabelModel());
+    PanelBench b(makeTableModel());
     QVERIFY(!b.content());
     b.board.vm->updateSelect(QPointF(130, 50), 0);  // cell [1, 1]
     b.settle();
@@ -238,14 +238,14 @@ class TablePanelTest : public ztest::EditScopeTest {
     QTest::keyClicks(e, QStringLiteral(" cup"));
     b.settle();
     QCOMPARE(b.saved().dataArray[1][1].content, QStringLiteral("Tea cup"));
-    QCOMPARE(b.saved().dataArray[0][0].content, makeTabelModel().dataArray[0][0].content);
+    QCOMPARE(b.saved().dataArray[0][0].content, makeTableModel().dataArray[0][0].content);
     b.elsewhere->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(b.elsewhere->hasFocus());
     b.settle();
     QCOMPARE(b.steps(), before + 1);
     QVERIFY(b.keys().isOn());
     // Two cells: no box.
-    b.board.vm->mulitSelect(true);
+    b.board.vm->multiSelect(true);
     b.board.vm->updateSelect(QPointF(10, 10), 0);
     b.settle();
     QVERIFY(!b.content());
@@ -254,7 +254,7 @@ class TablePanelTest : public ztest::EditScopeTest {
   // The font row is the catalog picker: the cell's font by name, and the
   // system font from the list stores an empty name 100 ms later.
   void fontRow() {
-    TableRibbonModel t = makeTabelModel();
+    TableRibbonModel t = makeTableModel();
     for (auto& row : t.dataArray)
       for (auto& c : row) c.font = QStringLiteral("Plain Font");
     PanelBench b(t);
@@ -284,10 +284,10 @@ class TablePanelTest : public ztest::EditScopeTest {
   // The merge button: grey "Merge Cells" with fewer than two cells, black
   // with two; after merging it offers to split.
   void mergeButton() {
-    TableRibbonModel t = makeTabelModel();
+    TableRibbonModel t = makeTableModel();
     PanelBench b(t);
     QCOMPARE(b.mergeTitle(), QStringLiteral("Merge Cells"));
-    b.board.vm->mulitSelect(true);
+    b.board.vm->multiSelect(true);
     b.board.vm->updateSelect(QPointF(10, 10), 0);
     b.board.vm->updateSelect(QPointF(130, 50), 0);
     b.settle();

@@ -70,7 +70,7 @@ class TableScreensTest : public ztest::EditScopeTest {
 
     // Two cells picked in multi-select mode: [2, 0] and the inverse [1, 2].
     const auto vm = tableViewModel(doc.scope(), table);
-    vm->mulitSelect(true);
+    vm->multiSelect(true);
     for (const QPointF p : {QPointF(60, 100), QPointF(300, 60)}) {
       const QPoint tap = canvas->toWidget(origin + p).toPoint();
       QTest::mousePress(canvas, Qt::LeftButton, {}, tap);

@@ -40,7 +40,7 @@ class TableStructureTest : public ztest::EditScopeTest {
   // The new row takes the bottom border over: the third row shrinks from
   // 46.4 to 43.2 and the fourth is 46.4; the table grows by 43.2 dots.
   void appendRow() {
-    TableBoard board(makeTabelModel());
+    TableBoard board(makeTableModel());
     QVERIFY(board.vm->insertRowAtLast());
     QVERIFY(nearAll(rowHeights(board.vm->widgetDataArray), {43.2, 43.2, 43.2, 46.4}));
     QCOMPARE(board.vm->rowCount, 4);
@@ -52,7 +52,7 @@ class TableStructureTest : public ztest::EditScopeTest {
   }
 
   void appendColumn() {
-    auto vm = bareViewModel(makeTabelModel());
+    auto vm = bareViewModel(makeTableModel());
     QVERIFY(vm->insertColumnAtLast());
     QVERIFY(nearAll(columnWidths(vm->widgetDataArray), {123.2, 123.2, 126.4}));
     QCOMPARE(vm->columnCount, 3);
@@ -199,7 +199,7 @@ class TableStructureTest : public ztest::EditScopeTest {
   // Undo of a row insertion gives the element its earlier size and the
   // view model its earlier rows.
   void undoRowInsertion() {
-    TableBoard board(makeTabelModel());
+    TableBoard board(makeTableModel());
     board.doc.allRibbon()->record();
     clock_->advance(10);
     QVERIFY(board.vm->insertRowAtLast());

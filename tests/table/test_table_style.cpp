@@ -56,7 +56,7 @@ class TableStyleTest : public QObject {
     t.selectList = selection;
     auto vm = bareViewModel(t);
     QSignalSpy published(vm.get(), &EditTableRibbonViewModel::changed);
-    if (change == "bold") vm->updateTableTextStytle({.isBold = true});
+    if (change == "bold") vm->updateTableTextStyle({.isBold = true});
     if (change == "inverse") vm->updateAntiWhite(true);
     QCOMPARE(published.count(), 1);  // one publication per operation
     QCOMPARE(styleSummary(vm->getLastState()), saved);
@@ -91,12 +91,12 @@ class TableStyleTest : public QObject {
         QCOMPARE(c.font, QString());
         QCOMPARE(c.fontSize, 7.5);
       }
-    vm->updateTableTextStytle({.textAlignment = 2, .wordSpacing = 1.5, .lineSpacing = -1});
+    vm->updateTableTextStyle({.textAlignment = 2, .wordSpacing = 1.5, .lineSpacing = -1});
     const TableDetailRibbonModel c = vm->getLastState().dataArray[1][1];
     QCOMPARE(c.textAlignment, 2);
     QCOMPARE(c.wordSpacing, 1.5);
     QCOMPARE(c.lineSpacing, -1.0);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vm->updateTableTextStytle({.textAlignment = 3}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, vm->updateTableTextStyle({.textAlignment = 3}));
   }
 };
 

@@ -40,7 +40,7 @@ EditRibbonBaseModel boardText(const QString& content, qint64 dir, double wMm, do
   m.height = hMm;
   m.fontSize = fontSize;
   m.textDir = dir;
-  m.angel = 180;
+  m.angle = 180;
   m.content = content;
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.position = 0;

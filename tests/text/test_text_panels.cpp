@@ -85,7 +85,7 @@ struct TextPanelBench {
     win.root->activateWindow();
     (void)QTest::qWaitForWindowActive(win.root.get());
   }
-  RibbonLocaltionViewModel& location() { return context.ribbon->location(); }
+  RibbonLocationViewModel& location() { return context.ribbon->location(); }
   TextRibbonModel model() { return textRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
   TimeRibbonModel time() { return timeRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
   SerialRibbonModel serial() { return serialRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
@@ -197,7 +197,7 @@ class TextPanelsTest : public ztest::EditScopeTest {
     const int steps = b.steps();
     b.chooseDirection(2);
     QCOMPARE(b.model().textDir, 2);
-    QCOMPARE(b.model().angel, 180.0);
+    QCOMPARE(b.model().angle, 180.0);
     const QSizeF arc = b.location().circularRect.size();
     QVERIFY(!arc.isEmpty());
     b.settle(49);
@@ -222,7 +222,7 @@ class TextPanelsTest : public ztest::EditScopeTest {
       QTest::mouseMove(slider, start + QPoint(dx, 0));
       b.settle(16);
     }
-    const double dragged = b.model().angel;
+    const double dragged = b.model().angle;
     QVERIFY(dragged > 180);
     QCOMPARE(b.steps(), steps + 1);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(40, 0));

@@ -27,7 +27,7 @@ EditRibbonBaseModel textWrapper(const QString& content, qint64 dir = 0, double w
   TextRibbonModel m = makeTextModel();
   m.content = content;
   m.textDir = dir;
-  m.angel = 180;
+  m.angle = 180;
   return wrapperOf(m, w, h);
 }
 
@@ -39,7 +39,7 @@ struct Board {
   DocumentScope doc;
   RibbonElementPtr element;
   std::shared_ptr<EditTextLikeViewModel> vm;
-  RibbonLocaltionViewModel& location() { return element->location(); }
+  RibbonLocationViewModel& location() { return element->location(); }
   EditTextRibbonViewModel& text() { return dynamic_cast<EditTextRibbonViewModel&>(*vm); }
 };
 
@@ -79,7 +79,7 @@ class TextViewModelsTest : public ztest::EditScopeTest {
         {[](auto& v) { v.updateAntiWhite(true); }, [](L& l) { l.antiWhite = true; }},
         {[](auto& v) { v.updateTextAlignment(2); }, [](L& l) { l.textAlignment = 2; }},
         {[](auto& v) { v.updateTextDir(2); }, [](L& l) { l.textDir = 2; }},
-        {[](auto& v) { v.updateAngel(-90); }, [](L& l) { l.angel = -90; }},
+        {[](auto& v) { v.updateAngle(-90); }, [](L& l) { l.angle = -90; }},
         {[](auto& v) { v.updateFont(QStringLiteral("DejaVu Sans")); },
          [](L& l) { l.font = QStringLiteral("DejaVu Sans"); }},
         {[](auto& v) { v.updateFontSize(7.5); }, [](L& l) { l.fontSize = 7.5; }},
@@ -109,7 +109,7 @@ class TextViewModelsTest : public ztest::EditScopeTest {
     m.content = QStringLiteral("row 1");
     m.excelFileName = QStringLiteral("sheet.xlsx");
     m.excelColumnName = QStringLiteral("Name");
-    m.excelColumCoordinate = QStringLiteral("B");
+    m.excelColumnCoordinate = QStringLiteral("B");
     Board b(wrapperOf(m));
     QVERIFY(b.text().hasBindExcel());
     QSignalSpy changed(b.vm.get(), &EditTextLikeViewModel::changed);
@@ -120,7 +120,7 @@ class TextViewModelsTest : public ztest::EditScopeTest {
     TextRibbonModel expected = before;
     expected.excelFileName.clear();
     expected.excelColumnName.clear();
-    expected.excelColumCoordinate.clear();
+    expected.excelColumnCoordinate.clear();
     QCOMPARE(b.text().getLastState(), expected);
     QVERIFY(!b.text().hasBindExcel());
     // A column name alone is no binding.
@@ -193,7 +193,7 @@ class TextViewModelsTest : public ztest::EditScopeTest {
     QCOMPARE(narrow, b.vm->fitSize(width / 3).height());
     QVERIFY(narrow > fitted * 1.5);
     // A check that measures the current height changes nothing.
-    QSignalSpy moved(&b.location(), &RibbonLocaltionViewModel::changed);
+    QSignalSpy moved(&b.location(), &RibbonLocationViewModel::changed);
     b.vm->checkWH(width / 3, narrow, 0);
     QCOMPARE(moved.count(), 0);
   }
@@ -232,7 +232,7 @@ class TextViewModelsTest : public ztest::EditScopeTest {
     QCOMPARE(b.vm->measuredWidth(), block);
     QCOMPARE(b.location().state().width, block);
     // Unchanged: nothing, unless asked once.
-    QSignalSpy moved(&b.location(), &RibbonLocaltionViewModel::changed);
+    QSignalSpy moved(&b.location(), &RibbonLocationViewModel::changed);
     b.vm->fitVerticalSize(0);
     clock_->advance(16);
     QCOMPARE(moved.count(), 0);
@@ -246,7 +246,7 @@ class TextViewModelsTest : public ztest::EditScopeTest {
 
     // Straight text schedules no fit on new content.
     Board flat(textWrapper(QStringLiteral("flat")));
-    QSignalSpy flatMoved(&flat.location(), &RibbonLocaltionViewModel::changed);
+    QSignalSpy flatMoved(&flat.location(), &RibbonLocationViewModel::changed);
     flat.text().updateContent(QStringLiteral("flat and longer"));
     clock_->advance(100);
     QCOMPARE(flatMoved.count(), 0);

@@ -72,7 +72,7 @@ platform::codes::LengthLimits BarcodeTool::limits(qint64 code) const {
   return platform::codes::linearLimits(getBarcode(code));
 }
 
-QString BarcodeTool::validContentFliter(qint64 code, const QString& content, bool quiet) const {
+QString BarcodeTool::validContentFilter(qint64 code, const QString& content, bool quiet) const {
   const BarcodeEncodingType type = fromValue<BarcodeEncodingType>(code);
   const platform::codes::LinearKind kind = getBarcode(code);
   QString text;

@@ -18,7 +18,7 @@ class BarcodeTool {
   // The text the bars of `code` will show for `content`, or "" when the
   // content is not acceptable: the symbology's cleaning, then the encoder's
   // acceptance of the cleaned text. Logs one console line unless quiet.
-  [[nodiscard]] QString validContentFliter(qint64 code, const QString& content, bool quiet = false) const;
+  [[nodiscard]] QString validContentFilter(qint64 code, const QString& content, bool quiet = false) const;
 
   // Cleaning of one symbology; "" when the content is not acceptable.
   [[nodiscard]] QString validCode128(const QString& content, bool quiet = false) const;

@@ -40,7 +40,7 @@ struct ExcelSheetModel {
 
 #define ZANTRO_EXCEL_RIBBON_MODEL_FIELDS(F)                                              \
   F(QString, fileName, "fileName", {}, rec::kOptional)                                   \
-  F(QList<qint64>, seletedIndexs, "seletedIndexs", {}, rec::kOptional)                   \
+  F(QList<qint64>, selectedIndexes, "seletedIndexs", {}, rec::kOptional)                   \
   F(QString, sheetName, "sheetName", {}, rec::kOptional)                                 \
   F(bool, firstRowSelected, "firstRowSelected", true, rec::kOptional)                    \
   F(QString, md5, "md5", {}, rec::kOptional)                                             \

@@ -47,12 +47,12 @@ QList<ExcelSheetCellModel> outputRows(const ExcelRibbonModel& model) {
   if (!sheet) return rows;
   for (qsizetype r = 0; r < sheet->cells.size(); ++r) {
     // Without a header the first row is data like any other: shown only when chosen.
-    if ((r == 0 && model.firstRowSelected) || model.seletedIndexs.contains(qint64(r))) rows << sheet->cells[r];
+    if ((r == 0 && model.firstRowSelected) || model.selectedIndexes.contains(qint64(r))) rows << sheet->cells[r];
   }
   return rows;
 }
 
-QList<ExcelCellModel> getColumList(const ExcelRibbonModel& model, qint64 colIndex) {
+QList<ExcelCellModel> getColumnList(const ExcelRibbonModel& model, qint64 colIndex) {
   QList<ExcelCellModel> column;
   const auto sheet = getExcelSelectSheetModel(model);
   if (!sheet || colIndex < 0) return column;
@@ -64,13 +64,13 @@ QList<ExcelCellModel> getColumList(const ExcelRibbonModel& model, qint64 colInde
 }
 
 ExcelCellModel getExcelRowModel(const ExcelRibbonModel& model, std::optional<qint64> colIndex,
-                                const std::optional<QString>& columCoordinate, qint64 index) {
+                                const std::optional<QString>& columnCoordinate, qint64 index) {
   const QList<ExcelSheetCellModel> rows = outputRows(model);
   if (index < 0 || index >= rows.size()) return excelEmptyCell();
   const QList<ExcelCellModel>& cells = rows[qsizetype(index)].rowDataList;
   std::function<bool(const ExcelCellModel&)> match;
   if (colIndex) match = [&](const ExcelCellModel& c) { return c.columnIndex == *colIndex; };
-  else if (columCoordinate) match = [&](const ExcelCellModel& c) { return c.columnIndexLetter == *columCoordinate; };
+  else if (columnCoordinate) match = [&](const ExcelCellModel& c) { return c.columnIndexLetter == *columnCoordinate; };
   else return excelEmptyCell();
   const auto it = std::find_if(cells.begin(), cells.end(), match);
   return it == cells.end() ? excelEmptyCell() : *it;
@@ -83,5 +83,5 @@ QString BindDataTypeModel::toString() const {
       .arg(colIndex)
       .arg(enumText(type))
       .arg(code)
-      .arg(tagretRibbonTag);
+      .arg(targetRibbonTag);
 }

@@ -30,12 +30,12 @@ QList<ExcelSheetCellModel> outputRows(const ExcelRibbonModel& model);
 
 // Column `colIndex` of every row of the chosen sheet (the row choice plays
 // no part), the title cell dropped when the first row is a header.
-QList<ExcelCellModel> getColumList(const ExcelRibbonModel& model, qint64 colIndex);
+QList<ExcelCellModel> getColumnList(const ExcelRibbonModel& model, qint64 colIndex);
 
 // One cell of an output row, found by column index when given, else by
 // column letters; the empty cell when there is no such row or cell.
 ExcelCellModel getExcelRowModel(const ExcelRibbonModel& model, std::optional<qint64> colIndex,
-                                const std::optional<QString>& columCoordinate, qint64 index);
+                                const std::optional<QString>& columnCoordinate, qint64 index);
 
 }  // namespace ExcelRibbonModelEX
 
@@ -45,7 +45,7 @@ struct BindDataTypeModel {
   qint64 colIndex = -1;
   RibbonType type = RibbonType::text;
   qint64 code = -1;  // barcode or 2-D code kind; -1 for text
-  qint64 tagretRibbonTag = -1;
+  qint64 targetRibbonTag = -1;
 
   bool operator==(const BindDataTypeModel&) const = default;
   QString toString() const;

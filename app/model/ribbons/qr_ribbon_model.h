@@ -14,7 +14,7 @@
   F(double, rotation, "rotation", 0.0, rec::kOptional)                         \
   F(QString, excelFileName, "excelFileName", {}, rec::kOptional)               \
   F(QString, excelColumnName, "excelColumnName", {}, rec::kOptional)           \
-  F(QString, excelColumCoordinate, "excelColumCoordinate", {}, rec::kOptional) \
+  F(QString, excelColumnCoordinate, "excelColumCoordinate", {}, rec::kOptional) \
   F(qint64, isVip, "isVip", 0, rec::kLocal)                                    \
   F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
 

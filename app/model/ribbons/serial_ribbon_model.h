@@ -23,7 +23,7 @@
   F(qint64, timestamp, "timestamp", 0, rec::kOptional)                  \
   F(double, lineSpacing, "lineSpacing", 0.0, rec::kOptional)            \
   F(QString, font, "font", {}, rec::kOptional)                          \
-  F(double, angel, "angel", 0.0, rec::kOptional)                        \
+  F(double, angle, "angel", 0.0, rec::kOptional)                        \
   F(bool, antiWhite, "antiWhite", false, rec::kOptional)                \
   F(double, wordSpacing, "wordSpacing", 0.0, rec::kOptional)            \
   F(bool, isUnderline, "isUnderline", false, rec::kOptional)            \

@@ -40,7 +40,7 @@ using TableRows = QList<QList<TableDetailRibbonModel>>;
   F(double, boardW, "boardW", 0.4, rec::kOptional)                           \
   F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)                      \
   F(QList<QList<qint64>>, selectList, "selectList", {}, rec::kLocal)         \
-  F(bool, mutliSelect, "mutliSelect", false, rec::kLocal)                    \
+  F(bool, multiSelect, "mutliSelect", false, rec::kLocal)                    \
   F(qint64, isVip, "isVip", 0, rec::kLocal)
 
 struct TableRibbonModel {

@@ -22,10 +22,10 @@
   F(bool, isUnderline, "isUnderline", false, rec::kOptional)                \
   F(bool, isStrikethrough, "isStrikethrough", false, rec::kOptional)        \
   F(bool, antiWhite, "antiWhite", false, rec::kOptional)                    \
-  F(double, angel, "angel", 0.0, rec::kOptional)                            \
+  F(double, angle, "angel", 0.0, rec::kOptional)                            \
   F(QString, excelFileName, "excelFileName", {}, rec::kOptional)            \
   F(QString, excelColumnName, "excelColumnName", {}, rec::kOptional)        \
-  F(QString, excelColumCoordinate, "excelColumCoordinate", {}, rec::kOptional) \
+  F(QString, excelColumnCoordinate, "excelColumCoordinate", {}, rec::kOptional) \
   F(qint64, isVip, "isVip", 0, rec::kLocal)                                 \
   F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
 

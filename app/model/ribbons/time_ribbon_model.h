@@ -19,7 +19,7 @@
   F(qint64, timestamp, "timestamp", 0, rec::kOptional)                  \
   F(bool, isUnderline, "isUnderline", false, rec::kOptional)            \
   F(double, fontSize, "fontSize", 0.0, rec::kOptional)                  \
-  F(double, angel, "angel", 0.0, rec::kOptional)                        \
+  F(double, angle, "angel", 0.0, rec::kOptional)                        \
   F(bool, isObliqueness, "isObliqueness", false, rec::kOptional)        \
   F(double, lineSpacing, "lineSpacing", 0.0, rec::kOptional)            \
   F(double, wordSpacing, "wordSpacing", 0.0, rec::kOptional)            \

@@ -79,7 +79,7 @@ void askUnbind(QPointer<UserInfoViewModel> vm, ThirdPartyType type) {
   args.content = QStringLiteral("confirmUnbind");
   args.onOK = [vm, type] {
     auto run = [](QPointer<UserInfoViewModel> vmArg, ThirdPartyType typeArg) -> QCoro::Task<void> {
-      showLodingLocalize();
+      showLoadingLocalize();
       if (vmArg) co_await UserInfoViewModelEX::unbind(*vmArg, typeArg);
       dismissTopDialog();
     };
@@ -221,7 +221,7 @@ void showPasswordDialog(QPointer<UserInfoViewModel> vm) {
   QObject::connect(next, &AuthField::textChanged, body, validate);
   QObject::connect(save, &QPushButton::clicked, body, [vm, current, next] {
     auto run = [](QPointer<UserInfoViewModel> vmArg, QString freshArg, QString oldArg) -> QCoro::Task<void> {
-      showLodingLocalize();
+      showLoadingLocalize();
       bool ok = false;
       if (vmArg) {
         auto changing = UserInfoViewModelEX::changePassword(*vmArg, freshArg, oldArg);
@@ -274,7 +274,7 @@ void showDeactivateDialog(QPointer<UserInfoViewModel> vm) {
   QObject::connect(cancel, &QPushButton::clicked, body, [] { dismissDialog(QStringLiteral("user_deletedAccountTitle")); });
   QObject::connect(ok, &QPushButton::clicked, body, [vm] {
     auto run = [](QPointer<UserInfoViewModel> vmArg) -> QCoro::Task<void> {
-      showLodingLocalize();
+      showLoadingLocalize();
       bool accepted = false;
       if (vmArg) {
         auto cancelling = UserInfoViewModelEX::cancelAccount(*vmArg);
@@ -394,7 +394,7 @@ class UserSettingPage : public QWidget {
       (void)fetching;
     }
     row(QStringLiteral("countryRegion"), QStringLiteral("countryRegion"), country, [vm, u] {
-      if (vm) showContryDialog(*vm, u.setCountryId);
+      if (vm) showCountryDialog(*vm, u.setCountryId);
     });
     row(QStringLiteral("user_userID"), QStringLiteral("user_userID"), greyText(QString::number(u.id), this), [u] {
       QApplication::clipboard()->setText(QString::number(u.id));
@@ -459,7 +459,7 @@ class UserSettingPage : public QWidget {
       return;
     }
     auto run = [](QPointer<UserInfoViewModel> vmArg, QPointer<QWidget> pageArg, QString nameArg) -> QCoro::Task<void> {
-      showLodingLocalize();
+      showLoadingLocalize();
       bool ok = false;
       if (vmArg) {
         auto renaming = UserInfoViewModelEX::changeNickName(*vmArg, nameArg);

@@ -225,8 +225,8 @@ void showNeedAgreement(std::function<void()> onOK) {
 }
 
 VerificationEmailWidget::VerificationEmailWidget(NetService& net, Confirm confirm, int kind, double width,
-                                                 const QString& email, bool autoSendCodeReqest, QWidget* parent)
-    : QWidget(parent), net_(net), confirmAction_(std::move(confirm)), kind_(kind), autoSend_(autoSendCodeReqest) {
+                                                 const QString& email, bool autoSendCodeRequest, QWidget* parent)
+    : QWidget(parent), net_(net), confirmAction_(std::move(confirm)), kind_(kind), autoSend_(autoSendCodeRequest) {
   setObjectName(QStringLiteral("verificationEmailWidget"));
   setFixedWidth(units(width));
   auto* col = new QVBoxLayout(this);
@@ -328,7 +328,7 @@ void VerificationEmailWidget::sendVerify() {
   }
   QPointer<VerificationEmailWidget> self(this);
   auto run = [](QPointer<VerificationEmailWidget> selfArg, NetService& netArg, QString emailArg, int kindArg) -> QCoro::Task<void> {
-    showLodingLocalize();
+    showLoadingLocalize();
     const bool sent = co_await NetServiceUser::sendVerificationCode(netArg, emailArg, kindArg);
     dismissTopDialog();
     if (!sent || !selfArg) co_return;

@@ -95,7 +95,7 @@ class VerificationEmailWidget : public QWidget {
  public:
   using Confirm = std::function<void(const QString& email, const QString& password, const QString& code)>;
   VerificationEmailWidget(NetService& net, Confirm confirm, int kind, double width, const QString& email = {},
-                          bool autoSendCodeReqest = false, QWidget* parent = nullptr);
+                          bool autoSendCodeRequest = false, QWidget* parent = nullptr);
 
   AuthField* emailField() const { return email_; }
   AuthField* codeField() const { return code_; }

@@ -91,7 +91,7 @@ class AvatarDialogBody : public QWidget {
     // Still the current avatar's address: nothing new to upload.
     if (!pickedFile_ || !QFileInfo(chosen_).isFile()) return;
     auto run = [](QPointer<UserInfoViewModel> vmArg, QString pathArg) -> QCoro::Task<void> {
-      showLodingLocalize();
+      showLoadingLocalize();
       QString address;
       if (vmArg) {
         auto upload = UserInfoViewModelEX::uploadAvatar(*vmArg, pathArg);
@@ -153,7 +153,7 @@ QCoro::Task<QString> chooseAvatarImage(QString cacheFolder) {
     co_return QString();
   }
   if (picked.isCancelled || picked.path.isEmpty()) co_return QString();
-  showLodingLocalize();
+  showLoadingLocalize();
   const QString file = avatarUploadFile(picked, cacheFolder);
   dismissTopDialog();
   co_return file;

@@ -21,14 +21,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-ContryListVM::ContryListVM(NetService& net, qint64 openingId, QObject* parent)
+CountryListVM::CountryListVM(NetService& net, qint64 openingId, QObject* parent)
     : QObject(parent), net_(net), openingId_(openingId) {
   auto task = build();
   (void)task;
 }
 
-QCoro::Task<void> ContryListVM::build() {
-  QPointer<ContryListVM> self(this);
+QCoro::Task<void> CountryListVM::build() {
+  QPointer<CountryListVM> self(this);
   QList<CountryModel> list;
   try {
     list = co_await NetServiceUser::getCountryList(net_);
@@ -48,21 +48,21 @@ QCoro::Task<void> ContryListVM::build() {
   });
 }
 
-void ContryListVM::publish(QList<CountryModel> list) {
+void CountryListVM::publish(QList<CountryModel> list) {
   shown_ = std::move(list);
   Q_EMIT changed();
 }
 
-void ContryListVM::selectId(qint64 id) {
+void CountryListVM::selectId(qint64 id) {
   if (all_.isEmpty()) return;
   for (CountryModel& c : all_) c = c.copyWith({.select = c.id == id});
   if (!filter_.isEmpty())
-    fliterName(filter_);
+    filterName(filter_);
   else
     publish(all_);
 }
 
-void ContryListVM::fliterName(const QString& text) {
+void CountryListVM::filterName(const QString& text) {
   filter_ = text.toLower();
   if (filter_.isEmpty()) {
     publish(all_);
@@ -77,7 +77,7 @@ void ContryListVM::fliterName(const QString& text) {
   publish(out);
 }
 
-std::optional<CountryModel> ContryListVM::getSelectModel() const {
+std::optional<CountryModel> CountryListVM::getSelectModel() const {
   for (const CountryModel& c : all_)
     if (c.select) return c;
   return std::nullopt;
@@ -100,7 +100,7 @@ class CountryDialogBody : public QWidget {
  public:
   CountryDialogBody(UserInfoViewModel& vm, qint64 openingId) : vm_(&vm) {
     setObjectName(QStringLiteral("countryDialogBody"));
-    state_ = new ContryListVM(vm.service(), openingId, this);
+    state_ = new CountryListVM(vm.service(), openingId, this);
     col_ = new QVBoxLayout(this);
     col_->setContentsMargins(cpx(20), cpx(16), cpx(20), cpx(16));
     search_ = new QLineEdit(this);
@@ -122,20 +122,20 @@ class CountryDialogBody : public QWidget {
     row->addWidget(cancel);
     row->addWidget(ok_);
     col_->addWidget(buttons_);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->fliterName(t); });
-    connect(cancel, &QPushButton::clicked, this, [] { dismissDialog(QString::fromLatin1(kContryDialogTag)); });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->filterName(t); });
+    connect(cancel, &QPushButton::clicked, this, [] { dismissDialog(QString::fromLatin1(kCountryDialogTag)); });
     connect(ok_, &QPushButton::clicked, this, [this] { save(); });
-    connect(state_, &ContryListVM::changed, this, [this] { redraw(); });
+    connect(state_, &CountryListVM::changed, this, [this] { redraw(); });
     redraw();
   }
 
  private:
   void redraw() {
-    const bool ready = state_->phase() == ContryListVM::Phase::ready;
+    const bool ready = state_->phase() == CountryListVM::Phase::ready;
     search_->setVisible(ready);
     QWidget* content = nullptr;
     if (!ready) {
-      content = state_->phase() == ContryListVM::Phase::loading ? loadingBoxWidget() : nullBoxWidget();
+      content = state_->phase() == CountryListVM::Phase::loading ? loadingBoxWidget() : nullBoxWidget();
     } else if (state_->shown().isEmpty()) {
       NullBoxOptions empty;
       empty.title = QStringLiteral("noData");
@@ -183,17 +183,17 @@ class CountryDialogBody : public QWidget {
     const auto chosen = state_->getSelectModel();
     if (!chosen || !vm_) return;
     auto run = [](QPointer<UserInfoViewModel> vmArg, qint64 idArg) -> QCoro::Task<void> {
-      showLodingLocalize();
+      showLoadingLocalize();
       if (vmArg) co_await UserInfoViewModelEX::setCountryId(*vmArg, idArg);
       dismissTopDialog();
-      dismissDialog(QString::fromLatin1(kContryDialogTag));
+      dismissDialog(QString::fromLatin1(kCountryDialogTag));
     };
     auto task = run(vm_, chosen->id);
     (void)task;
   }
 
   QPointer<UserInfoViewModel> vm_;
-  ContryListVM* state_ = nullptr;
+  CountryListVM* state_ = nullptr;
   QVBoxLayout* col_ = nullptr;
   QLineEdit* search_ = nullptr;
   QScrollArea* listArea_ = nullptr;
@@ -202,7 +202,7 @@ class CountryDialogBody : public QWidget {
 };
 }  // namespace
 
-void showContryDialog(UserInfoViewModel& vm, qint64 setCountryId) {
+void showCountryDialog(UserInfoViewModel& vm, qint64 setCountryId) {
   auto* layer = DialogLayer::instance();
   if (!layer) return;
   auto* body = new CountryDialogBody(vm, setCountryId);
@@ -210,7 +210,7 @@ void showContryDialog(UserInfoViewModel& vm, qint64 setCountryId) {
   args.width = 500;
   args.height = 600;
   args.dialogBgColor = Qt::white;
-  args.onTapClose = [] { dismissDialog(QString::fromLatin1(kContryDialogTag)); };
+  args.onTapClose = [] { dismissDialog(QString::fromLatin1(kCountryDialogTag)); };
   layer->showDialog(publicDialogWidget(body, QStringLiteral("countryRegion"), args),
-                    LayerDialogOptions{QString::fromLatin1(kContryDialogTag), false});
+                    LayerDialogOptions{QString::fromLatin1(kCountryDialogTag), false});
 }

@@ -10,12 +10,12 @@
 
 class UserInfoViewModel;
 
-class ContryListVM : public QObject {
+class CountryListVM : public QObject {
   Q_OBJECT
  public:
   enum class Phase { loading, error, ready };
 
-  ContryListVM(NetService& net, qint64 openingId, QObject* parent = nullptr);
+  CountryListVM(NetService& net, qint64 openingId, QObject* parent = nullptr);
 
   Phase phase() const { return phase_; }
   // The list the dialog shows now.
@@ -24,7 +24,7 @@ class ContryListVM : public QObject {
   QString filter() const { return filter_; }
 
   void selectId(qint64 id);
-  void fliterName(const QString& text);
+  void filterName(const QString& text);
   std::optional<CountryModel> getSelectModel() const;
 
  signals:
@@ -46,5 +46,5 @@ class ContryListVM : public QObject {
 // search text (as typed) in the theme colour, the others black.
 QString countryNameHtml(const QString& name, const QString& search);
 
-inline constexpr const char* kContryDialogTag = "contryDialog";
-void showContryDialog(UserInfoViewModel& vm, qint64 setCountryId);
+inline constexpr const char* kCountryDialogTag = "contryDialog";
+void showCountryDialog(UserInfoViewModel& vm, qint64 setCountryId);

@@ -287,7 +287,7 @@ QWidget* UserLoginPage::registerForm() {
     auto run = [](QPointer<UserLoginPage> selfArg, QString addressArg, qint64 isSubscribeArg, QString nicknameArg,
                   QString secretArg) -> QCoro::Task<void> {
       if (!selfArg || !selfArg->vm_) co_return;
-      showLodingLocalize();
+      showLoadingLocalize();
       QPointer<UserInfoViewModel> vm = selfArg->vm_;
       const auto outcome = co_await UserInfoViewModelEX::userRegister(*vm, addressArg, isSubscribeArg, nicknameArg, secretArg);
       using Outcome = UserInfoViewModelEX::RegisterOutcome;
@@ -318,7 +318,7 @@ QWidget* UserLoginPage::forgetForm() {
   auto confirm = [self](const QString& email, const QString& password, const QString& code) {
     auto run = [](QPointer<UserLoginPage> selfArg, QString emailArg, QString passwordArg, QString codeArg) -> QCoro::Task<void> {
       if (!selfArg || !selfArg->vm_) co_return;
-      showLodingLocalize();
+      showLoadingLocalize();
       const bool ok = co_await NetServiceUser::forgetPassword(selfArg->vm_->service(), codeArg, emailArg, passwordArg);
       dismissTopDialog();
       if (!ok || !selfArg) co_return;
@@ -387,7 +387,7 @@ void loginDialog(UserInfoViewModel& vm, bool showNeedLogin) {
   if (showNeedLogin) showToastLocalize(QStringLiteral("tips_plsLogin"));
 }
 
-void emailCheckDialog(UserInfoViewModel& vm, const QString& email, bool autoSendCodeReqest) {
+void emailCheckDialog(UserInfoViewModel& vm, const QString& email, bool autoSendCodeRequest) {
   auto* layer = DialogLayer::instance();
   if (!layer) return;
   const int kind = email.isEmpty() ? 2 : 3;
@@ -401,7 +401,7 @@ void emailCheckDialog(UserInfoViewModel& vm, const QString& email, bool autoSend
     auto run = [](QPointer<UserInfoViewModel> vmArg, int kindArg, QString addressArg, QString passwordArg,
                   QString codeArg) -> QCoro::Task<void> {
       if (!vmArg) co_return;
-      showLodingLocalize();
+      showLoadingLocalize();
       bool ok = false;
       if (kindArg == 2) {
         auto binding = UserInfoViewModelEX::bindNewEmail(*vmArg, codeArg, addressArg, passwordArg);
@@ -424,7 +424,7 @@ void emailCheckDialog(UserInfoViewModel& vm, const QString& email, bool autoSend
     auto task = run(vmRef, kind, address, password, code);
     (void)task;
   };
-  row->addWidget(new VerificationEmailWidget(vm.service(), confirm, kind, 500, email, autoSendCodeReqest, body));
+  row->addWidget(new VerificationEmailWidget(vm.service(), confirm, kind, 500, email, autoSendCodeRequest, body));
   PublicDialogArgs args;
   args.width = 1100;
   args.height = 700;

@@ -43,7 +43,7 @@ class UserLoginPage : public QWidget {
 };
 
 void loginDialog(UserInfoViewModel& vm, bool showNeedLogin = false);
-void emailCheckDialog(UserInfoViewModel& vm, const QString& email, bool autoSendCodeReqest = false);
+void emailCheckDialog(UserInfoViewModel& vm, const QString& email, bool autoSendCodeRequest = false);
 // After 2 s, for a signed-in user whose address is not verified, unless
 // "noRemind" was chosen for this user before. The home page calls it once
 // per run, on its first build.

@@ -128,7 +128,7 @@ OAuthInfoModel facebookOAuthModel() {
   return oauthModel(AppSettings::instance().facebook(), QStringLiteral("/api/user/loginCallback"), QStringLiteral("email"),
                     QString(), OAuthType::facebook);
 }
-OAuthInfoModel apppleOAuthModel() {
+OAuthInfoModel appleOAuthModel() {
   return oauthModel(AppSettings::instance().apple(), QStringLiteral("/api/user/loginCallbackForPost"),
                     QStringLiteral("email name"), QStringLiteral("authorization_code"), OAuthType::apple);
 }
@@ -179,7 +179,7 @@ QCoro::Task<QString> getToken(OAuthInfoModel model, QString state, LoopTask& pol
 }
 
 QCoro::Task<QString> tokenWithApple(LoopTask& pollTask, NetService& net) {
-  co_return co_await tokenWith(apppleOAuthModel(), pollTask, net);
+  co_return co_await tokenWith(appleOAuthModel(), pollTask, net);
 }
 QCoro::Task<QString> tokenWithFacebook(LoopTask& pollTask, NetService& net) {
   co_return co_await tokenWith(facebookOAuthModel(), pollTask, net);
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<UserModel>> thirdLogin(UserInfoViewModel& vm, LoopTask
   const QString token = co_await providerToken(type, pollTask, vm.service());
   if (token.isEmpty() || !self) co_return std::nullopt;
   const auto user = co_await NetServiceThirdParty::loginThirdParty(self->service(), token, type);
-  if (user && self) self->updataModel(*user);
+  if (user && self) self->updateModel(*user);
   co_return user;
 }
 

@@ -33,7 +33,7 @@ struct OAuthInfoModel {
 // Made from the settings of this run.
 OAuthInfoModel amzOAuthModel();
 OAuthInfoModel facebookOAuthModel();
-OAuthInfoModel apppleOAuthModel();
+OAuthInfoModel appleOAuthModel();
 
 // The browser launch; tests put their own in place. Gives false when the
 // address could not be opened.

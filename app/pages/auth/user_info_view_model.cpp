@@ -23,7 +23,7 @@ UserInfoViewModel::UserInfoViewModel(NetService& service, UserModelBox& userBox,
       (void)task;
     });
   }
-  updataHttpHead(stored);
+  updateHttpHead(stored);
   state = stored;
 }
 
@@ -31,21 +31,21 @@ UserInfoViewModel::~UserInfoViewModel() {
   if (refreshTimer) AppTimer::instance().stop(refreshTimer);
 }
 
-void UserInfoViewModel::updataModel(const UserModel& user) {
+void UserInfoViewModel::updateModel(const UserModel& user) {
   state = user;
   saveUserInfo();
-  updataHttpHead(user);
+  updateHttpHead(user);
   Q_EMIT changed();
 }
 
-void UserInfoViewModel::saveUserInfo() { box.updataUserModel(state); }
+void UserInfoViewModel::saveUserInfo() { box.updateUserModel(state); }
 
-void UserInfoViewModel::updataHttpHead(const UserModel& user) { net.updateHeaders(user.accessToken); }
+void UserInfoViewModel::updateHttpHead(const UserModel& user) { net.updateHeaders(user.accessToken); }
 
 void UserInfoViewModel::cleanUser() {
-  net.cleanUserHeadrs();
+  net.cleanUserHeaders();
   box.deleteUserModel();
-  updataModel(box.getUserModel().copyWith());
+  updateModel(box.getUserModel().copyWith());
 }
 
 void UserInfoViewModel::onResultCode(int code) {
@@ -71,7 +71,7 @@ QCoro::Task<std::optional<UserModel>> UserInfoViewModel::getUserInfo() {
     co_return std::nullopt;
   }
   if (!fromService || !self) co_return fromService;
-  updataModel(mergeRefresh(state, *fromService));
+  updateModel(mergeRefresh(state, *fromService));
   co_return fromService;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The current user for the whole run. The record is kept in step in three
 // places: this state, the user box, and the client's "accessToken" header.
-// Every change goes through updataModel, every sign-out through cleanUser.
+// Every change goes through updateModel, every sign-out through cleanUser.
 #include "app/model/user_model.h"
 
 #include <QObject>
@@ -29,9 +29,9 @@ class UserInfoViewModel : public QObject {
   bool hasLogin() const { return !state.accessToken.isEmpty(); }
   bool isDesigner() const { return state.isDesigner == 1; }
 
-  void updataModel(const UserModel& user);
+  void updateModel(const UserModel& user);
   void saveUserInfo();
-  void updataHttpHead(const UserModel& user);
+  void updateHttpHead(const UserModel& user);
   void cleanUser();
   QCoro::Task<void> reloadUserInfo();
   // One refresh: the service's record merged into the state as it is when

@@ -9,7 +9,7 @@ namespace UserInfoViewModelEX {
 QCoro::Task<std::optional<UserModel>> userLogin(UserInfoViewModel& vm, QString email, QString password) {
   QPointer<UserInfoViewModel> self(&vm);
   const auto user = co_await NetServiceUser::login(vm.service(), email, password);
-  if (user && self) self->updataModel(*user);
+  if (user && self) self->updateModel(*user);
   co_return user;
 }
 
@@ -27,25 +27,25 @@ QCoro::Task<RegisterOutcome> userRegister(UserInfoViewModel& vm, QString email, 
 QCoro::Task<bool> emailVerification(UserInfoViewModel& vm, QString code) {
   QPointer<UserInfoViewModel> self(&vm);
   const bool ok = co_await NetServiceUser::emailVerification(vm.service(), code);
-  if (ok && self) self->updataModel(self->model().copyWith({.emailVerification = 1}));
+  if (ok && self) self->updateModel(self->model().copyWith({.emailVerification = 1}));
   co_return ok;
 }
 
 QCoro::Task<bool> bindNewEmail(UserInfoViewModel& vm, QString code, QString email, QString password) {
   QPointer<UserInfoViewModel> self(&vm);
   const bool ok = co_await NetServiceUser::bindEmail(vm.service(), code, email, password);
-  if (ok && self) self->updataModel(self->model().copyWith({.email = email, .emailVerification = 1}));
+  if (ok && self) self->updateModel(self->model().copyWith({.email = email, .emailVerification = 1}));
   co_return ok;
 }
 
 void updateBindId(UserInfoViewModel& vm, ThirdPartyType type, const QString& id) {
   const UserModel m = vm.model();
   switch (type) {
-    case ThirdPartyType::apple: vm.updataModel(m.copyWith({.appleId = id})); return;
-    case ThirdPartyType::google: vm.updataModel(m.copyWith({.googleId = id})); return;
-    case ThirdPartyType::facebook: vm.updataModel(m.copyWith({.facebookId = id})); return;
-    case ThirdPartyType::amazon: vm.updataModel(m.copyWith({.amazonId = id})); return;
-    case ThirdPartyType::email: vm.updataModel(m); return;
+    case ThirdPartyType::apple: vm.updateModel(m.copyWith({.appleId = id})); return;
+    case ThirdPartyType::google: vm.updateModel(m.copyWith({.googleId = id})); return;
+    case ThirdPartyType::facebook: vm.updateModel(m.copyWith({.facebookId = id})); return;
+    case ThirdPartyType::amazon: vm.updateModel(m.copyWith({.amazonId = id})); return;
+    case ThirdPartyType::email: vm.updateModel(m); return;
   }
 }
 
@@ -59,21 +59,21 @@ QCoro::Task<bool> unbind(UserInfoViewModel& vm, ThirdPartyType type) {
 QCoro::Task<bool> changeNickName(UserInfoViewModel& vm, QString nickname) {
   QPointer<UserInfoViewModel> self(&vm);
   const bool ok = co_await NetServiceUser::changeNickName(vm.service(), nickname);
-  if (ok && self) self->updataModel(self->model().copyWith({.nickname = nickname}));
+  if (ok && self) self->updateModel(self->model().copyWith({.nickname = nickname}));
   co_return ok;
 }
 
 QCoro::Task<QString> uploadAvatar(UserInfoViewModel& vm, QString filePath) {
   QPointer<UserInfoViewModel> self(&vm);
   const QString address = co_await NetServiceUser::uploadAvatar(vm.service(), filePath);
-  if (!address.isEmpty() && self) self->updataModel(self->model().copyWith({.avatar = address}));
+  if (!address.isEmpty() && self) self->updateModel(self->model().copyWith({.avatar = address}));
   co_return address;
 }
 
 QCoro::Task<bool> subscribe(UserInfoViewModel& vm) {
   QPointer<UserInfoViewModel> self(&vm);
   const bool ok = co_await NetServiceUser::subscribe(vm.service());
-  if (ok && self) self->updataModel(self->model().copyWith({.isSubscribe = self->model().isSubscribe == 1 ? 0 : 1}));
+  if (ok && self) self->updateModel(self->model().copyWith({.isSubscribe = self->model().isSubscribe == 1 ? 0 : 1}));
   co_return ok;
 }
 
@@ -97,6 +97,6 @@ QCoro::Task<void> userLogout(UserInfoViewModel& vm) {
 QCoro::Task<void> setCountryId(UserInfoViewModel& vm, qint64 countryId) {
   QPointer<UserInfoViewModel> self(&vm);
   const int result = co_await NetServiceUser::setCountryId(vm.service(), countryId);
-  if (result != -1 && self) self->updataModel(self->model().copyWith({.setCountryId = countryId}));
+  if (result != -1 && self) self->updateModel(self->model().copyWith({.setCountryId = countryId}));
 }
 }  // namespace UserInfoViewModelEX

@@ -1,7 +1,7 @@
 #pragma once
 // What the account screens change on the signed-in user: each asks the
 // service first and, when it accepted, writes a copy of the current record
-// through updataModel.
+// through updateModel.
 #include "app/net/net_service_account.h"
 
 #include <optional>

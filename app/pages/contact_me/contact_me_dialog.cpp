@@ -55,7 +55,7 @@ TileWidget* contactRow(const QString& name, const QString& icon, const QString& 
   o.width = uiRatio(350);
   o.leftIconWidget = [icon] { return new AssetPicture(icon, QSizeF(25, 25)); };
   o.leftIconWidgetSize = uiRatio(QSizeF(25, 25));
-  o.textWidgt = [label, value, link]() -> QWidget* {
+  o.textWidget = [label, value, link]() -> QWidget* {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);

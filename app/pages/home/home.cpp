@@ -79,7 +79,7 @@ Home::Home(HomeContext context, QWidget* parent)
   leftMenu_ = new HomeLeftMenu(*menu_, [this](HomeMenuType type) {
     if (type == HomeMenuType::newTemplate) {
       if (context_.services.newLabelDialog) context_.services.newLabelDialog();
-    } else if (type == HomeMenuType::contantMe) {
+    } else if (type == HomeMenuType::contactMe) {
       if (context_.services.contactDialog) context_.services.contactDialog();
     }
   }, homeContent_);

@@ -149,7 +149,7 @@ HomeLeftMenu::HomeLeftMenu(HomeMenuSwitchViewModel& menu, std::function<void(Hom
     auto* row = new HomeMenuEntry(type, menu, [&menu, onTap](HomeMenuType t) {
       // The new-label entry and the contact entry open dialogs; the
       // others choose the centre page.
-      if (t != HomeMenuType::newTemplate && t != HomeMenuType::contantMe) menu.setState(t);
+      if (t != HomeMenuType::newTemplate && t != HomeMenuType::contactMe) menu.setState(t);
       if (onTap) onTap(t);
     }, list);
     entries_ << row;

@@ -12,7 +12,7 @@ const enum_table::Entry<HomeMenuType> kHomeMenuTypeTable[] = {
     {HomeMenuType::myTemplate, 2, "myTemplate", "homeMenuType_myTemplate"},
     {HomeMenuType::shareTemplate, 3, "shareTemplate", "homeMenuType_shareTemplate"},
     {HomeMenuType::printHistory, 4, "printHistory", "homeMenuType_printHistory"},
-    {HomeMenuType::contantMe, 5, "contantMe", "homeMenuType_contantMe"},
+    {HomeMenuType::contactMe, 5, "contantMe", "homeMenuType_contantMe"},
 };
 
 // Index by the member's value, like the table above.

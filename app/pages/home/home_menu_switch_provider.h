@@ -7,14 +7,14 @@
 #include <array>
 #include <optional>
 
-enum class HomeMenuType { newTemplate, lastOpen, myTemplate, shareTemplate, printHistory, contantMe };
+enum class HomeMenuType { newTemplate, lastOpen, myTemplate, shareTemplate, printHistory, contactMe };
 inline constexpr std::array kHomeMenuTypeMembers{HomeMenuType::newTemplate,   HomeMenuType::lastOpen,
                                                  HomeMenuType::myTemplate,    HomeMenuType::shareTemplate,
-                                                 HomeMenuType::printHistory,  HomeMenuType::contantMe};
+                                                 HomeMenuType::printHistory,  HomeMenuType::contactMe};
 qint64 value(HomeMenuType member);
 // The message key of the entry's text.
 QString textKey(HomeMenuType member);
-// The entry's picture; empty for contantMe, which has no row.
+// The entry's picture; empty for contactMe, which has no row.
 QString iconPath(HomeMenuType member);
 // "HomeMenuType.myTemplate"
 QString enumText(HomeMenuType member);

@@ -21,7 +21,7 @@ struct HomeServices {
   std::function<QWidget*(HomeMenuType type, QSizeF size, QWidget* parent)> centrePage;
   // The new-label dialog (with its limit of open boards and its one copy).
   std::function<void()> newLabelDialog;
-  // The contact dialog (an entry of kind contantMe).
+  // The contact dialog (an entry of kind contactMe).
   std::function<void()> contactDialog;
 
   // Start-up check 1: when no printer model is chosen, schedules the

@@ -79,7 +79,7 @@ HomeLabelTab::HomeLabelTab(QString name, QString localUUID, int index, EditAllEd
                                       const QString id = self->localUUID_;
                                       const int at = self->index_;
                                       EditAllEditorBoardViewModel& list = self->boards_;
-                                      list.closeEditoBoard(id, at, false);
+                                      list.closeEditorBoard(id, at, false);
                                     },
                                     this);
   close->setObjectName(QStringLiteral("labelTabClose"));

@@ -46,7 +46,7 @@ bool needsSignIn(TemplateLibraryScope& ref) {
 
 QCoro::Task<void> uploadOne(TemplateLibraryScope& ref, TemplateModel model) {
   if (needsSignIn(ref)) co_return;
-  showLodingLocalize();
+  showLoadingLocalize();
   QPointer<TemplateLibraryScope> scope(&ref);
   auto upload = uploadTemplateToCloud(ref.services(), model, false);
   const UploadTemplateModel result = co_await upload;
@@ -98,14 +98,14 @@ QCoro::Task<bool> copyUnderName(QPointer<TemplateLibraryScope> scope, TemplateMo
 
 QCoro::Task<bool> renameLocal(QPointer<TemplateLibraryScope> scope, TemplateModel model, QString name) {
   if (!scope) co_return true;
-  scope->services().kesto().updataTemplateModel(model.copyWith({.name = name}));
+  scope->services().kesto().updateTemplateModel(model.copyWith({.name = name}));
   scope->local().reloadData();
   co_return true;
 }
 
 QCoro::Task<bool> renameCloud(QPointer<TemplateLibraryScope> scope, qint64 id, QString name) {
   if (!scope) co_return true;
-  showLodingLocalize();
+  showLoadingLocalize();
   auto renaming = renameTemplateCloud(scope->services(), id, name);
   const bool renamed = co_await renaming;
   dismissTopDialog();
@@ -137,7 +137,7 @@ QCoro::Task<void> nothing() { co_return; }
 
 QCoro::Task<void> downAsLocal(QPointer<TemplateLibraryScope> scope, TemplateModel model) {
   if (!scope) co_return;
-  showLodingLocalize(QStringLiteral("tips_saving"));
+  showLoadingLocalize(QStringLiteral("tips_saving"));
   auto saving = saveNetTemplateToLocal(scope->services(), scope->local(), model);
   const bool saved = co_await saving;
   dismissTopDialog();
@@ -146,7 +146,7 @@ QCoro::Task<void> downAsLocal(QPointer<TemplateLibraryScope> scope, TemplateMode
 
 QCoro::Task<void> deleteCloud(QPointer<TemplateLibraryScope> scope, qint64 id) {
   if (!scope) co_return;
-  showLodingLocalize();
+  showLoadingLocalize();
   auto deleting = delMyTmpl(scope->services(), id);
   const bool deleted = co_await deleting;
   dismissTopDialog();
@@ -173,7 +173,7 @@ QList<TemplateCellMenuType> cloudMenuEntries() {
 }
 
 QCoro::Task<void> printTemplateFromList(TemplateLibraryScope& ref, TemplateModel model, bool saveHistory) {
-  showLodingLocalize();
+  showLoadingLocalize();
   TemplateModel copy = model;
   copy.localUUID = file_local::freshUuid();
   std::optional<ExcelRibbonModel> excel;

@@ -154,7 +154,7 @@ void showFramed(NewCustomLabelDialog* body, const QString& tag, bool clickOutsid
 
 using namespace file_local;
 
-QStringList fixPapeType(const QString& paperList) {
+QStringList fixPaperType(const QString& paperList) {
   QStringList codes = paperList.split(u',');
   for (QString& c : codes) {
     if (c == QLatin1String("0")) c = QStringLiteral("1");
@@ -172,7 +172,7 @@ TemplateModel newCustomLabelDefaults(TemplateLibraryScope& ref) {
   TemplateModel t = blank;
   t.device = model->deviceName;
   bool isNumber = false;
-  const qint64 first = fixPapeType(model->paperType).value(0).toLongLong(&isNumber);
+  const qint64 first = fixPaperType(model->paperType).value(0).toLongLong(&isNumber);
   t.paperType = isNumber ? first : 0;
   t.paperCode = customPaperCode();
   t.width = model->defaultTemplateWidth > 0 ? model->defaultTemplateWidth : blank.width;
@@ -239,7 +239,7 @@ bool NewCustomLabelDialog::isFixedSize() const {
 QList<PrintPaper> NewCustomLabelDialog::offeredKinds() const {
   const std::optional<PrinterInfoModel> model = printerModelFor(ref_, workingCopy().device);
   QList<PrintPaper> kinds;
-  const QStringList codes = model ? fixPapeType(model->paperType) : QStringList();
+  const QStringList codes = model ? fixPaperType(model->paperType) : QStringList();
   for (PrintPaper p : kPrintPaperMembers)
     if (!model || codes.contains(QString::number(value(p)))) kinds << p;
   return kinds;
@@ -297,7 +297,7 @@ void NewCustomLabelDialog::applySize() {
 QWidget* NewCustomLabelDialog::sizeInput(bool isWidth) {
   const bool inch = isInch();
   const double mm = isWidth ? widthMM_ : heightMM_;
-  const auto inUnit = [inch](double x) { return doubleExtione::measurementFix(x, inch).toDouble(); };
+  const auto inUnit = [inch](double x) { return doubleExtension::measurementFix(x, inch).toDouble(); };
   const QtyNumber start = QtyNumber(inch ? inUnit(mm) : mm);
   const QtyNumber min(inUnit(10)), max(inUnit(1000));
   const QtyNumber step = inch ? QtyNumber(0.1) : QtyNumber(1);
@@ -316,7 +316,7 @@ QWidget* NewCustomLabelDialog::sizeInput(bool isWidth) {
   o.canDecimal = true;
   o.onQtyUpChanged = changed;
   o.onQtyDownChanged = changed;
-  InputNumWidget* input = inputNumWiget(start, max, min, done, changed, done, 160, step, o);
+  InputNumWidget* input = inputNumWidget(start, max, min, done, changed, done, 160, step, o);
   input->setObjectName(isWidth ? QStringLiteral("customLabelWidth") : QStringLiteral("customLabelHeight"));
   auto* box = new QWidget(panel_);
   auto* line = new QHBoxLayout(box);
@@ -372,7 +372,7 @@ void NewCustomLabelDialog::rebuild() {
     ArrowListButtonOptions o;
     o.showBoard = true;
     const QPointer<NewCustomLabelDialog> self(this);
-    auto* devices = bttonArrowListWidget(
+    auto* devices = buttonArrowListWidget(
         entries,
         [self, models](int i, const QString&) {
           if (!self || i < 0 || i >= models.size()) return;
@@ -427,7 +427,7 @@ void NewCustomLabelDialog::rebuild() {
     ArrowListButtonOptions o;
     o.showBoard = true;
     const QPointer<NewCustomLabelDialog> self(this);
-    auto* papers = bttonArrowListWidget(
+    auto* papers = buttonArrowListWidget(
         entries,
         [self, kinds](int i, const QString&) {
           if (!self || i < 0 || i >= kinds.size()) return;
@@ -444,9 +444,9 @@ void NewCustomLabelDialog::rebuild() {
   if (fixed) {
     const QString u = QLatin1Char(' ') + unitLabel(unit_) + QLatin1Char(' ');
     addRow(column, QStringLiteral("editor_templateWidth"),
-           plainText(doubleExtione::measurementFix(t.width, inch) + u, panel_));
+           plainText(doubleExtension::measurementFix(t.width, inch) + u, panel_));
     addRow(column, QStringLiteral("editor_templateHeight"),
-           plainText(doubleExtione::measurementFix(t.height, inch) + u, panel_));
+           plainText(doubleExtension::measurementFix(t.height, inch) + u, panel_));
   } else {
     addRow(column, QStringLiteral("editor_templateWidth"), sizeInput(true));
     addRow(column, QStringLiteral("editor_templateHeight"), sizeInput(false));

@@ -29,7 +29,7 @@ inline constexpr const char* kCustomLabelConfirmName = "customLabelConfirm";
 
 // A printer model's paper list as paper codes: split at ",", every "0"
 // turned into "1" and every "1" into "0", the others as they are.
-QStringList fixPapeType(const QString& paperList);
+QStringList fixPaperType(const QString& paperList);
 
 // The starting template of a new custom label: a blank "Create New
 // Template" set up for the new-label dialog's printer model (device, first

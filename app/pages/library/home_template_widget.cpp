@@ -282,7 +282,7 @@ QString normalizedSizeText(const QString& size) {
   for (const QString& part : parts) {
     bool ok = false;
     const double v = part.toDouble(&ok);
-    out << (ok ? doubleExtione::stringToIntOrDouble(v) : part);
+    out << (ok ? doubleExtension::stringToIntOrDouble(v) : part);
   }
   return out.join(u'x');
 }
@@ -360,7 +360,7 @@ QWidget* HomeTemplateWidget::filterSearchWidget(double height) {
   row->addWidget(printerButton_);
   row->addWidget(new QZSpaceWidth(20));
   sizeButton_ = dropDownBtn(ref_.filter().title(), libraryPicture(QStringLiteral("assets/icons/template_filter@2x.png"), 20, nullptr),
-                            [this] { _showFliterSizeDialog(); }, 35, 10, 40, 240, bar);
+                            [this] { _showFilterSizeDialog(); }, 35, 10, 40, 240, bar);
   row->addWidget(sizeButton_);
   row->addWidget(new QZSpaceWidth(20));
   SearchSuggestionOptions o;
@@ -415,7 +415,7 @@ void HomeTemplateWidget::reloadData(int reloadIndex) {
   }
 }
 
-void HomeTemplateWidget::_showFliterSizeDialog() {
+void HomeTemplateWidget::_showFilterSizeDialog() {
   DialogLayer* layer = DialogLayer::instance();
   if (!layer) return;
   auto committed = std::make_shared<bool>(false);

@@ -34,7 +34,7 @@ class HomeTemplateWidget : public QWidget {
   void reloadData(int reloadIndex = -1);
   int currentTab() const { return currentTab_; }
 
-  void _showFliterSizeDialog();
+  void _showFilterSizeDialog();
   void _showSortDialog();
   void _showPrinterDialog();
 

@@ -117,12 +117,12 @@ QCoro::Task<void> LastOpenPage::printEntry(LastOpenModel entry) {
 QCoro::Task<void> LastOpenPage::shareEntry(LastOpenModel entry) {
   const QPointer<LastOpenPage> self(this);
   TemplateLibraryScope* scope = &ref_;
-  auto looking = checkTemplateExsit(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName,
+  auto looking = checkTemplateExist(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName,
                                                   entry.id);
   const bool exists = co_await looking;
   if (!self) co_return;
   if (!exists) co_return showInvalidEntryDialog(entry);
-  showLodingLocalize();
+  showLoadingLocalize();
   const QString folder = entry.localDirectoryName;
   auto fetching = getTemplateModel(scope->services(), file_local::isSystemEntry(entry), folder,
                                    folder.isEmpty() ? entry.kestoID : QString());

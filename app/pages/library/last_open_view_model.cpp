@@ -85,7 +85,7 @@ void LastOpenViewModel::deleteLastOpenModel(const LastOpenModel& entry) {
     else if (!entry.localUUID.isEmpty()) key = entry.localUUID;
     else key = entry.localDirectoryName;
   }
-  kesto_.deletLastModel(key);
+  kesto_.deleteLastModel(key);
   reloadData();
 }
 
@@ -100,7 +100,7 @@ QCoro::Task<bool> LastOpenViewModel::openLastTemplate(const LastOpenModel& entry
 
 QCoro::Task<bool> LastOpenViewModel::entryExists(const LastOpenModel& entry, LibraryServices& services) {
   if (entry.id > 0) {
-    auto asking = entry.userId > 0 ? cloudTemplateExsit(services, entry.id) : netTemplateExsit(services, entry.id);
+    auto asking = entry.userId > 0 ? cloudTemplateExist(services, entry.id) : netTemplateExist(services, entry.id);
     co_return co_await asking;
   }
   if (!entry.localHistoryPrintDevice) co_return services.kesto().checkHasTemplateModel(entry.localDirectoryName);

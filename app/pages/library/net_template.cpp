@@ -21,7 +21,7 @@ QCoro::Task<PagingController<TemplateModel>::Page> systemTemplatePage(LibrarySer
   auto loading = TemplateNetDataViewModel::loadData(services, filter, pageNo, typeId);
   const QList<TemplateDetails> rows = co_await loading;
   PagingController<TemplateModel>::Page page;
-  page.items = fliterModel(corverTemplateDetailsToTemplateModel(rows), filter->inputs(services->deviceName()));
+  page.items = filterModel(convertTemplateDetailsToTemplateModel(rows), filter->inputs(services->deviceName()));
   if (rows.size() >= kSystemPageSize) page.nextKey = pageNo + 1;
   co_return page;
 }

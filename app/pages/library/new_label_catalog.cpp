@@ -1,6 +1,6 @@
 #include "app/pages/library/new_label_catalog.h"
 
-QList<TemplateModel> corverLabelModelToTemplateModel(const QList<LabelModel>& labels) {
+QList<TemplateModel> convertLabelModelToTemplateModel(const QList<LabelModel>& labels) {
   QList<TemplateModel> out;
   out.reserve(labels.size());
   for (const LabelModel& l : labels) {

@@ -9,4 +9,4 @@
 // One new template per label, in order: the label's size, paper, cable and
 // background facts, its picture as the preview, its id; everything else as
 // a new template has it (no elements, a fresh local id, version 6).
-QList<TemplateModel> corverLabelModelToTemplateModel(const QList<LabelModel>& labels);
+QList<TemplateModel> convertLabelModelToTemplateModel(const QList<LabelModel>& labels);

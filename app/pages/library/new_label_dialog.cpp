@@ -173,7 +173,7 @@ QCoro::Task<void> openLabel(TemplateLibraryScope* ref, std::shared_ptr<NewTempla
 }
 
 QCoro::Task<void> refreshPrinterModels(print::PrinterInfoViewModel* models) {
-  showLodingLocalize(QStringLiteral("tips_updating"));
+  showLoadingLocalize(QStringLiteral("tips_updating"));
   try {
     auto refreshing = models->refreshConfig();
     co_await refreshing;
@@ -281,7 +281,7 @@ void SystemLabel::buildDeviceRow() {
   ArrowListButtonOptions o;
   o.showBoard = true;
   o.listWidth = 250;
-  devices_ = bttonArrowListWidget(
+  devices_ = buttonArrowListWidget(
       entries,
       [this, models](int index, const QString&) {
         if (index < 0 || index >= models.size()) return;
@@ -360,8 +360,8 @@ QWidget* SystemLabel::card(int index, QWidget* host) {
   } else {
     QString title = t.name;
     if (vm_->state().typeIndex == 0 && t.paperCode.isEmpty())
-      title = doubleExtione::stringToIntOrDouble(t.width) + QStringLiteral(" x ") +
-              doubleExtione::stringToIntOrDouble(t.height);
+      title = doubleExtension::stringToIntOrDouble(t.width) + QStringLiteral(" x ") +
+              doubleExtension::stringToIntOrDouble(t.height);
     shown = new TemplateCell({.name = title,
                               .height = t.height,
                               .width = t.width,

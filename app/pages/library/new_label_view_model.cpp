@@ -51,7 +51,7 @@ QCoro::Task<QList<TemplateModel>> NewTemplateViewModel::loadData(qint64 pageNo) 
   }
   QList<TemplateModel> cards;
   if (asked.typeIndex == 1 && pageNo == 1) cards << customCardTemplate();
-  cards << corverLabelModelToTemplateModel(labels);
+  cards << convertLabelModelToTemplateModel(labels);
   co_return cards;
 }
 

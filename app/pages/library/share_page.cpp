@@ -109,7 +109,7 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
 }
 
 QCoro::Task<void> SharePage::getTemplate() {
-  showLodingLocalize(QStringLiteral("loadingTemplate"));
+  showLoadingLocalize(QStringLiteral("loadingTemplate"));
   const QPointer<SharePage> self(this);
   TemplateLibraryScope* scope = &ref_;
   auto fetch = getShareTemplate(ref_.services(), field_->text());

@@ -128,7 +128,7 @@ QCoro::Task<QString> shareTemplateProvider(LibraryServices& services, TemplateMo
 }
 
 QCoro::Task<void> shareFromList(LibraryServices& services, TemplateModel model) {
-  showLodingLocalize();
+  showLoadingLocalize();
   auto share = shareTemplateProvider(services, std::move(model));
   const QString text = co_await share;
   dismissTopDialog();

@@ -192,7 +192,7 @@ void SystemSettingBody::showChoice() {
   o.listWidth = file_local::px(250);
   o.itemForShow = 6;
   const QString langStr = vm->state().langStr;
-  language_ = bttonArrowListWidget(
+  language_ = buttonArrowListWidget(
       entries,
       [vm, langs](int index, const QString&) {
         if (index < 0 || index >= langs.size()) return;

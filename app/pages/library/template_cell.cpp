@@ -75,7 +75,7 @@ QString menuTitle(TemplateCellMenuType type) { return QString::fromUtf8(menuRow(
 
 QString templateCellSizeText(double width, double height, MeasurementUnitsEnum unit) {
   const bool inch = unit == MeasurementUnitsEnum::inch;
-  return doubleExtione::measurementFix(width, inch) + QStringLiteral(" x ") + doubleExtione::measurementFix(height, inch) +
+  return doubleExtension::measurementFix(width, inch) + QStringLiteral(" x ") + doubleExtension::measurementFix(height, inch) +
          u' ' + measurementUnitText(unit);
 }
 

@@ -16,14 +16,14 @@ QCoro::Task<PagingController<TemplateModel>::Page> cloudTemplatePage(LibraryServ
   auto loading = TemplateCloudDataViewModel::loadData(services, filter, pageNo);
   const QList<TemplateDetails> rows = co_await loading;
   PagingController<TemplateModel>::Page page;
-  page.items = fliterModel(corverTemplateDetailsToTemplateModel(rows), filter->inputs(services->deviceName()));
+  page.items = filterModel(convertTemplateDetailsToTemplateModel(rows), filter->inputs(services->deviceName()));
   if (rows.size() >= kCloudPageSize) page.nextKey = pageNo + 1;
   co_return page;
 }
 
 }  // namespace
 
-QList<TemplateModel> corverTemplateDetailsToTemplateModel(const QList<TemplateDetails>& rows) {
+QList<TemplateModel> convertTemplateDetailsToTemplateModel(const QList<TemplateDetails>& rows) {
   QList<TemplateModel> out;
   out.reserve(rows.size());
   for (const TemplateDetails& r : rows) {

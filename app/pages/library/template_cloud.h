@@ -18,7 +18,7 @@ inline constexpr qint64 kCloudPageSize = 40;
 
 // Each row as a new template (a fresh local id, stored-in-the-cloud kind);
 // the row's bgColorImgStr, isGap and dev are not carried.
-QList<TemplateModel> corverTemplateDetailsToTemplateModel(const QList<TemplateDetails>& rows);
+QList<TemplateModel> convertTemplateDetailsToTemplateModel(const QList<TemplateDetails>& rows);
 
 // What a cloud list's page load throws when the cloud gave no answer.
 struct CloudUnreachable : std::runtime_error {

@@ -39,8 +39,8 @@ void TemplateLocalDataViewModel::reloadData() {
   emit changed();
 }
 
-QList<TemplateModel> TemplateLocalDataViewModel::fliterModelList(const QList<TemplateModel>& list) const {
-  return fliterModel(list, filter_.inputs(services_.deviceName()));
+QList<TemplateModel> TemplateLocalDataViewModel::filterModelList(const QList<TemplateModel>& list) const {
+  return filterModel(list, filter_.inputs(services_.deviceName()));
 }
 
 QList<TemplateModel> TemplateLocalDataViewModel::selectModels() const {
@@ -56,7 +56,7 @@ bool TemplateLocalDataViewModel::isUploadable(const TemplateModel& model) {
 
 QList<TemplateModel> TemplateLocalDataViewModel::counting(bool onlyUploadable) const {
   QList<TemplateModel> out;
-  for (const TemplateModel& t : lastFliterState())
+  for (const TemplateModel& t : lastFilterState())
     if (!onlyUploadable || isUploadable(t)) out.push_back(t);
   return out;
 }

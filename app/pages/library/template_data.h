@@ -25,14 +25,14 @@ class TemplateLocalDataViewModel : public QObject {
  public:
   // Reads the box at once, again after every save into it and whenever
   // another printer model is chosen.
-  // The filter picks what lastFliterState() shows.
+  // The filter picks what lastFilterState() shows.
   TemplateLocalDataViewModel(LibraryServices& services, TemplateFilterViewModel& filter, QObject* parent = nullptr);
 
   const QList<TemplateModel>& state() const { return state_; }
   void reloadData();
 
-  QList<TemplateModel> fliterModelList(const QList<TemplateModel>& list) const;
-  QList<TemplateModel> lastFliterState() const { return fliterModelList(state_); }
+  QList<TemplateModel> filterModelList(const QList<TemplateModel>& list) const;
+  QList<TemplateModel> lastFilterState() const { return filterModelList(state_); }
   QList<TemplateModel> selectModels() const;
 
   // ---- the multi-upload selection

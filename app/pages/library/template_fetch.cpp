@@ -37,20 +37,20 @@ QCoro::Task<std::optional<TemplateModel>> fetchNetworkTemplate(LibraryServices& 
   co_return clean;
 }
 
-QCoro::Task<bool> checkTemplateExsit(LibraryServices& services, bool isSystem, QString localDirectoryName, qint64 id) {
+QCoro::Task<bool> checkTemplateExist(LibraryServices& services, bool isSystem, QString localDirectoryName, qint64 id) {
   if (!localDirectoryName.isEmpty()) co_return services.kesto().checkHasTemplateModel(localDirectoryName);
   auto fetching = fetchNetworkTemplate(services, id, isSystem);
   const std::optional<TemplateModel> fetched = co_await fetching;
   co_return fetched.has_value();
 }
 
-QCoro::Task<bool> cloudTemplateExsit(LibraryServices& services, qint64 id) {
+QCoro::Task<bool> cloudTemplateExist(LibraryServices& services, qint64 id) {
   auto fetching = fetchNetworkTemplate(services, id, false);
   const std::optional<TemplateModel> fetched = co_await fetching;
   co_return fetched.has_value();
 }
 
-QCoro::Task<bool> netTemplateExsit(LibraryServices& services, qint64 id) {
+QCoro::Task<bool> netTemplateExist(LibraryServices& services, qint64 id) {
   auto fetching = fetchNetworkTemplate(services, id, true);
   const std::optional<TemplateModel> fetched = co_await fetching;
   co_return fetched.has_value();

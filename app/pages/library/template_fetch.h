@@ -21,6 +21,6 @@ TemplateModel withoutLocalFields(const TemplateModel& model);
 QCoro::Task<std::optional<TemplateModel>> fetchNetworkTemplate(LibraryServices& services, qint64 id, bool isSystem);
 
 // A folder name asks the template box only; else the network by id.
-QCoro::Task<bool> checkTemplateExsit(LibraryServices& services, bool isSystem, QString localDirectoryName, qint64 id);
-QCoro::Task<bool> cloudTemplateExsit(LibraryServices& services, qint64 id);
-QCoro::Task<bool> netTemplateExsit(LibraryServices& services, qint64 id);
+QCoro::Task<bool> checkTemplateExist(LibraryServices& services, bool isSystem, QString localDirectoryName, qint64 id);
+QCoro::Task<bool> cloudTemplateExist(LibraryServices& services, qint64 id);
+QCoro::Task<bool> netTemplateExist(LibraryServices& services, qint64 id);

@@ -54,7 +54,7 @@ bool compareSizeWithList(const QString& size, const QStringList& list) {
   return false;
 }
 
-QList<TemplateModel> fliterModel(const QList<TemplateModel>& models, const TemplateFilterInputs& inputs) {
+QList<TemplateModel> filterModel(const QList<TemplateModel>& models, const TemplateFilterInputs& inputs) {
   struct Keyed {
     QString key;
     const TemplateModel* model;

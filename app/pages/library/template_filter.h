@@ -31,7 +31,7 @@ struct TemplateFilterInputs {
 // The passing templates in the chosen order. Each record's time text
 // (updateTime, else createTime, else its timestamp as local time) is worked
 // out once; texts compare by UTF-16 code units.
-QList<TemplateModel> fliterModel(const QList<TemplateModel>& models, const TemplateFilterInputs& inputs);
+QList<TemplateModel> filterModel(const QList<TemplateModel>& models, const TemplateFilterInputs& inputs);
 
 // The sort button's picture for an order.
 QString sortImageOf(qint64 sort);

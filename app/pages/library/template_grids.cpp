@@ -63,7 +63,7 @@ class CategoryItem : public QWidget {
 };
 
 QCoro::Task<PagingController<TemplateModel>::Page> localTemplatePage(TemplateLibraryScope* ref) {
-  co_return PagingController<TemplateModel>::Page{ref->local().lastFliterState(), std::nullopt};
+  co_return PagingController<TemplateModel>::Page{ref->local().lastFilterState(), std::nullopt};
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ template <class M>
 QString unboundData(M m) {
   m.excelFileName = QString();
   m.excelColumnName = QString();
-  m.excelColumCoordinate = QString();
+  m.excelColumnCoordinate = QString();
   return ribbonModelToJson(RibbonModel{std::move(m)});
 }
 
@@ -150,7 +150,7 @@ QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateMode
     edit.boards().tapShowEditor(model.localUUID, model.id);
     co_return true;
   }
-  showLodingLocalize();
+  showLoadingLocalize();
   Prepared prepared;
   const char* failureKey = nullptr;
   try {
@@ -181,7 +181,7 @@ QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateMode
     edit.boards().addEditorModel(model, prepared.excel);
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
-    if (edit.boards().getLabelEditBoard(model.localUUID)) edit.boards().closeEditoBoard(model.localUUID);
+    if (edit.boards().getLabelEditBoard(model.localUUID)) edit.boards().closeEditorBoard(model.localUUID);
     dismissDialog(QString::fromLatin1(kLoadingTag));
     showToastLocalize(QStringLiteral("docParseError"));
     co_return false;
@@ -223,7 +223,7 @@ QCoro::Task<bool> TemplateTool::openNetTemplateWithID(qint64 id) {
 }
 
 QCoro::Task<bool> TemplateTool::openFetched(qint64 id, bool isSystem) {
-  showLodingLocalize();
+  showLoadingLocalize();
   auto fetching = fetchNetworkTemplate(services_, id, isSystem);
   const std::optional<TemplateModel> fetched = co_await fetching;
   if (!fetched || !checkOpenTemplateMax(*fetched)) {

@@ -28,7 +28,7 @@
 namespace file_local {
 
 QCoro::Task<PagingController<TemplateModel>::Page> filteredLocal(TemplateLibraryScope* ref) {
-  co_return PagingController<TemplateModel>::Page{ref->local().lastFliterState(), std::nullopt};
+  co_return PagingController<TemplateModel>::Page{ref->local().lastFilterState(), std::nullopt};
 }
 
 // The dark layer over a template that cannot become a system template.
@@ -206,7 +206,7 @@ QWidget* showUploadMultiDialog(TemplateLibraryScope& ref, bool makeSystem) {
 }
 
 void _uploadFunc(TemplateLibraryScope& ref, std::optional<DesignerUploadChoice> typeModel) {
-  showLodingLocalize();
+  showLoadingLocalize();
   UploadQueue& queue = UploadQueue::instance();
   const QStringList selected = ref.local().selectedIds();
   for (const TemplateModel& t : ref.local().state()) {

@@ -31,7 +31,7 @@ QString templateFolder(LibraryServices& services, const TemplateModel& model) {
 
 QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, TemplateModel model, bool makeSystem) {
   const UploadTemplateModel failed{UploadTemplateRet::failed, std::nullopt};
-  auto check = checkTempateFileExist(services, model);
+  auto check = checkTemplateFileExist(services, model);
   const UploadTemplateModel checked = co_await check;
   if (checked.ret != UploadTemplateRet::canUpload) co_return checked;
   NetService* net = services.net();
@@ -172,7 +172,7 @@ std::optional<QString> templatePreviewFile(LibraryServices& services, const Temp
   return path;
 }
 
-QCoro::Task<UploadTemplateModel> checkTempateFileExist(LibraryServices& services, TemplateModel model) {
+QCoro::Task<UploadTemplateModel> checkTemplateFileExist(LibraryServices& services, TemplateModel model) {
   const UploadTemplateModel missing{UploadTemplateRet::noimage, model.name};
   const bool hasPreview = templatePreviewFile(services, model).has_value();
   for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(model.ribbonData)) {

@@ -24,7 +24,7 @@ double titleH();
 
 // canUpload, or noimage with the template's name when the preview or a
 // local picture is missing.
-QCoro::Task<UploadTemplateModel> checkTempateFileExist(LibraryServices& services, TemplateModel model);
+QCoro::Task<UploadTemplateModel> checkTemplateFileExist(LibraryServices& services, TemplateModel model);
 
 // success, failed or noimage (never canUpload). makeSystem sends a system
 // template (the caller has put language and templateType into the model).

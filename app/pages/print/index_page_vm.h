@@ -17,13 +17,13 @@ struct IndexPageModel {
   qint64 index = 1;         // the page shown, 1-based
   qint64 currentIndex = 1;  // jobs handed over in the current run
   PrintRangeType printRangeType = PrintRangeType::all;
-  QList<qint64> printRangeIndexs{1};
+  QList<qint64> printRangeIndexes{1};
 
   struct Changes {
     std::optional<qint64> currentIndex{};
     std::optional<qint64> index{};
     std::optional<qint64> page{};
-    std::optional<QList<qint64>> printRangeIndexs{};
+    std::optional<QList<qint64>> printRangeIndexes{};
     std::optional<PrintRangeType> printRangeType{};
   };
   [[nodiscard]] IndexPageModel copyWith(const Changes& c) const;
@@ -53,9 +53,9 @@ class IndexPageVM2 : public QObject {
   void indexFirst();
   void indexLast();
   void updateIndex(qint64 n);
-  void updateCureentIdx(qint64 n);
+  void updateCurrentIdx(qint64 n);
   void updatePrintType(PrintRangeType type);
-  [[nodiscard]] QList<qint64> updatePrintRangeIndexs(std::optional<qint64> min = std::nullopt,
+  [[nodiscard]] QList<qint64> updatePrintRangeIndexes(std::optional<qint64> min = std::nullopt,
                                                      std::optional<qint64> max = std::nullopt) const;
   void updateMaxRange(qint64 n);
   void updateMixRange(qint64 n);
@@ -63,11 +63,11 @@ class IndexPageVM2 : public QObject {
   void updateTotalPage(qint64 copies);
 
   [[nodiscard]] QList<qint64> getPrintRange() const;
-  [[nodiscard]] qint64 getSerialndex() const { return state_.index; }
-  [[nodiscard]] qint64 getExlceIndex() const { return firstRowSelected_ ? state_.index : state_.index - 1; }
+  [[nodiscard]] qint64 getSerialIndex() const { return state_.index; }
+  [[nodiscard]] qint64 getExcelIndex() const { return firstRowSelected_ ? state_.index : state_.index - 1; }
   // Pages of a run: with a spreadsheet element in the document, copies x
   // the range; otherwise the copies for "all", else the range.
-  [[nodiscard]] qint64 getPrintTotle(bool documentHasExcel) const;
+  [[nodiscard]] qint64 getPrintTotal(bool documentHasExcel) const;
 
  signals:
   void changed();

@@ -148,7 +148,7 @@ QCoro::Task<ExportOutcome> LabelExporter::run(
     std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make) {
   failure_.reset();
   path_.clear();
-  showLodingLocalize();
+  showLoadingLocalize();
   const std::shared_ptr<SaveFileDialog> dialog = dialog_;
   const QString suggested = exportFileName(subject.templateModel.name, suffix);
   std::optional<QString> path;

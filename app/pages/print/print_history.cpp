@@ -177,7 +177,7 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
 }
 
 QCoro::Task<void> reprintRecord(TemplateModel record, PrintPanelServices services) {
-  showLodingLocalize();
+  showLoadingLocalize();
   const TemplateModel copy = reprintCopy(record);
   // Tasks are made before their await throughout (GCC 12 frees temporary
   // arguments of an awaited call twice).
@@ -392,7 +392,7 @@ QWidget* PrintHistoryPage::pageBar() {
   ArrowListButtonOptions options;
   options.showBoard = true;
   options.listWidth = 80;
-  ArrowListButton* size = bttonArrowListWidget(
+  ArrowListButton* size = buttonArrowListWidget(
       sizes, [this](int, const QString& text) { vm_.updatePageSize(text.toLongLong()); },
       QString::number(vm_.pageSize()), 80, options);
   size->setObjectName(QStringLiteral("historyPageSize"));

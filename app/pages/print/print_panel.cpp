@@ -71,7 +71,7 @@ std::shared_ptr<const RowSource> rowsOfBinding(const ExcelRibbonModel& binding) 
     columns = valuesOf(*header);
     if (binding.firstRowSelected) rows << columns;
   }
-  for (qint64 index : binding.seletedIndexs) {
+  for (qint64 index : binding.selectedIndexes) {
     const auto row = std::find_if(sheet->cells.begin(), sheet->cells.end(),
                                   [index](const ExcelSheetCellModel& r) { return r.index == index; });
     rows << (row != sheet->cells.end() ? valuesOf(*row) : QStringList{});
@@ -196,7 +196,7 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
       services_(std::move(services)) {
   setObjectName(QStringLiteral("printTemplateDialog4"));
   if (services_.printers && !services_.printers->asked()) services_.printers->build();
-  pages_ = std::make_unique<IndexPageVM2>(excel_ ? excel_->seletedIndexs.size() : 0);
+  pages_ = std::make_unique<IndexPageVM2>(excel_ ? excel_->selectedIndexes.size() : 0);
   QList<EditRibbonBaseModel> wrappers;
   try {
     wrappers = ribbonTransformTool().getRibbonDataToModel(templateModel_.ribbonData);
@@ -297,7 +297,7 @@ QWidget* PrintTemplateDialog4::printerColumn() {
   options.borderColor = kBoardColor;
   options.onQtyUpChanged = [this](QtyNumber n) { setCopies(n); };
   options.onQtyDownChanged = [this](QtyNumber n) { setCopies(n); };
-  copies_ = inputNumWiget(QtyNumber(qint64(1)), QtyNumber(limit), QtyNumber(qint64(1)), done, {}, done, 300,
+  copies_ = inputNumWidget(QtyNumber(qint64(1)), QtyNumber(limit), QtyNumber(qint64(1)), done, {}, done, 300,
                           QtyNumber(qint64(1)), options);
   copies_->setObjectName(QStringLiteral("copiesInput"));
   v->addWidget(copies_);
@@ -344,14 +344,14 @@ QWidget* PrintTemplateDialog4::printerColumn() {
   startOptions.controller = new TextEditingController(QString::number(1), rangeSection_);
   startOptions.onQtyUpChanged = [this](QtyNumber n) { pages_->updateMixRange(n.toInt()); };
   startOptions.onQtyDownChanged = startOptions.onQtyUpChanged;
-  rangeStart_ = inputNumWiget(QtyNumber(qint64(1)), QtyNumber(pagex), QtyNumber(qint64(1)), startDone, {}, startDone,
+  rangeStart_ = inputNumWidget(QtyNumber(qint64(1)), QtyNumber(pagex), QtyNumber(qint64(1)), startDone, {}, startDone,
                               130, QtyNumber(qint64(1)), startOptions);
   rangeStart_->setObjectName(QStringLiteral("rangeStart"));
   InputNumOptions endOptions = startOptions;
   endOptions.controller = new TextEditingController(QString::number(pagex), rangeSection_);
   endOptions.onQtyUpChanged = [this](QtyNumber n) { pages_->updateMaxRange(n.toInt()); };
   endOptions.onQtyDownChanged = endOptions.onQtyUpChanged;
-  rangeEnd_ = inputNumWiget(QtyNumber(pagex), QtyNumber(pagex), QtyNumber(qint64(1)), endDone, {}, endDone, 130,
+  rangeEnd_ = inputNumWidget(QtyNumber(pagex), QtyNumber(pagex), QtyNumber(qint64(1)), endDone, {}, endDone, 130,
                             QtyNumber(qint64(1)), endOptions);
   rangeEnd_->setObjectName(QStringLiteral("rangeEnd"));
   fields->addWidget(rangeStart_);
@@ -480,7 +480,7 @@ void PrintTemplateDialog4::refreshPrinters() {
   options.listHeight = 100;
   options.listWidth = 300;
   options.showBoard = true;
-  printerChoice_ = bttonArrowListWidget(
+  printerChoice_ = buttonArrowListWidget(
       entries,
       [this](int, const QString& name) {
         if (services_.printers) services_.printers->updateCurrentPrint(name);
@@ -570,7 +570,7 @@ void PrintTemplateDialog4::printImage() {
 
 void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   const double dpi = resolutionFor(services_.models, printer.name);
-  pages_->updateCureentIdx(0);
+  pages_->updateCurrentIdx(0);
   const qint64 copies = pages_->state().page;
   if (saveHistory_ && services_.writeHistory) {
     const QImage cover = pagePicture(pages_->state().index);
@@ -631,7 +631,7 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   QPointer<TextLocalize> text(progress);
   connect(run, &PrintRun::progress, this, [this, text](qint64 done, qint64 all) {
     if (text) text->setText(QStringLiteral("%1 / %2").arg(done).arg(all));
-    pages_->updateCureentIdx(done);
+    pages_->updateCurrentIdx(done);
   });
   connect(run, &PrintRun::finished, this, [this, copies, lastPage](const RunOutcome& outcome) {
     dismissDialog(QString::fromLatin1(kPrintProgressTag));
@@ -641,7 +641,7 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
     if (outcome.ok && saveHistory_ && services_.addLastOpen) {
       if (const auto record = lastOpenRecord(templateModel_, copies)) services_.addLastOpen(*record);
     }
-    pages_->updateCureentIdx(outcome.handedOver);
+    pages_->updateCurrentIdx(outcome.handedOver);
     // The preview ends on the last page of the run, as after its pages
     // were made one by one.
     if (lastPage) pages_->updateIndex(*lastPage);

@@ -208,7 +208,7 @@ QCoro::Task<void> BackupDialog::runBackup() {
   if (!path) co_return;
   QPointer<BackupDialog> self(this);
   busy_ = true;
-  showLodingLocalize(QStringLiteral("tips_saving"));
+  showLoadingLocalize(QStringLiteral("tips_saving"));
   const BackupSources sources = context_.sources;
   const std::function<void(const QString&)> openFolder = context_.openFolder;
   auto written = backup(*path, sources);
@@ -233,7 +233,7 @@ QCoro::Task<void> BackupDialog::runRestore() {
   }
   QPointer<BackupDialog> self(this);
   busy_ = true;
-  showLodingLocalize(QStringLiteral("recover_loding"));
+  showLoadingLocalize(QStringLiteral("recover_loding"));
   const QString name = QFileInfo(*path).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString extension = dot < 0 ? name : name.mid(dot + 1);

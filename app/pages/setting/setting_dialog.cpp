@@ -146,7 +146,7 @@ void SettingDialog::buildBody() {
   // Rows with a forward arrow that open a further dialog over this one.
   auto navigation = [&](const char* name, const QString& title, std::function<void()> onTap) {
     TileWidgetOptions o = base(title);
-    o.rightIconWidght = [] { return forwardArrow(); };
+    o.rightIconWidget = [] { return forwardArrow(); };
     o.onTap = std::move(onTap);
     return add(name, std::move(o));
   };
@@ -166,7 +166,7 @@ void SettingDialog::buildBody() {
     QWidget* value = greyValue(current + QStringLiteral("  "), &valueSize);
     o.rightWidget = [value] { return value; };
     o.rightWidgetSize = valueSize;
-    o.rightIconWidght = [] { return forwardArrow(); };
+    o.rightIconWidget = [] { return forwardArrow(); };
     // The list hangs from the row itself.
     auto anchor = std::make_shared<QPointer<QWidget>>();
     o.onTap = [this, anchor] {
@@ -187,7 +187,7 @@ void SettingDialog::buildBody() {
     QWidget* value = sizedBox(text, valueSize.toSize());
     o.rightWidget = [value] { return value; };
     o.rightWidgetSize = valueSize;
-    o.rightIconWidght = [] { return new AssetPicture(QStringLiteral("assets/icons/clean_icon@2x.png"), QSizeF(35, 40)); };
+    o.rightIconWidget = [] { return new AssetPicture(QStringLiteral("assets/icons/clean_icon@2x.png"), QSizeF(35, 40)); };
     o.rightIconSize = uiRatio(QSizeF(35, 40));
     o.onTap = [this] { cleanCache(); };
     add("settingCache", std::move(o));
@@ -208,7 +208,7 @@ void SettingDialog::buildBody() {
     if (StoreFlags::isAppStore()) {
       o.rightIconSize = QSizeF(0, 0);
     } else {
-      o.rightIconWidght = [] { return new AssetPicture(QStringLiteral("assets/icons/reload_icon@2x.png"), QSizeF(35, 40)); };
+      o.rightIconWidget = [] { return new AssetPicture(QStringLiteral("assets/icons/reload_icon@2x.png"), QSizeF(35, 40)); };
       o.rightIconSize = uiRatio(QSizeF(35, 40));
     }
     o.onTap = [this] {
@@ -244,7 +244,7 @@ void SettingDialog::cleanCache() {
   // Started, not awaited: the row is measured again after a fixed 2 s
   // whatever the deletion has done by then.
   FileToolEX::deleteAllFileInDirectory(tool.cacheDirectoryPath());
-  showLodingLocalize(QStringLiteral("setting_deleteing"));
+  showLoadingLocalize(QStringLiteral("setting_deleteing"));
   QPointer<SettingDialog> self(this);
   AppTimer::instance().singleShot(2000, [self] {
     dismissDialog(QString::fromLatin1(kLoadingTag));

@@ -131,7 +131,7 @@ QCoro::Task<VersionModel> VersionCheckViewModel::check(bool useIgnoreList) {
   co_return reply;
 }
 
-KestoWrite VersionCheckViewModel::addIgnoreCurrentVerison() {
+KestoWrite VersionCheckViewModel::addIgnoreCurrentVersion() {
   const QString installed = sources_.package ? sources_.package->version() : QString();
   kesto::KestoStringSet set = ignoredVersions(store());
   set.insert(installed);
@@ -139,7 +139,7 @@ KestoWrite VersionCheckViewModel::addIgnoreCurrentVerison() {
 }
 
 QCoro::Task<void> showVersion(bool useIgnoreList, VersionCheckSources sources, bool isAutoCheck) {
-  if (!isAutoCheck) showLodingLocalize();
+  if (!isAutoCheck) showLoadingLocalize();
   VersionModel model = failureVersionResult();
   try {
     VersionCheckViewModel check(sources);
@@ -198,7 +198,7 @@ VersionCheckDialog::VersionCheckDialog(const VersionModel& model, VersionCheckSo
   card->addWidget(divider);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(versionButton(QStringLiteral("ignoreThisVersion"), 180, false, [sources] {
-    VersionCheckViewModel(sources).addIgnoreCurrentVerison();
+    VersionCheckViewModel(sources).addIgnoreCurrentVersion();
     dismissDialog(kVersionDialogTag);
   }));
   buttons->addStretch(1);

@@ -37,7 +37,7 @@ class VersionCheckViewModel {
   // failed or unreadable reply gives the failure result.
   QCoro::Task<VersionModel> check(bool useIgnoreList);
   // Puts the installed version on the ignore list.
-  KestoWrite addIgnoreCurrentVerison();
+  KestoWrite addIgnoreCurrentVersion();
 
  private:
   KestoManager& store() const;

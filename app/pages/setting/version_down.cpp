@@ -292,7 +292,7 @@ void VersionDownViewModel::downloadFile(const QString& url) {
 
 void VersionDownViewModel::cancelDown() { cancelToken_->cancel(); }
 
-QCoro::Task<void> VersionDownViewModel::doIntallEXE() {
+QCoro::Task<void> VersionDownViewModel::doInstallEXE() {
   const InstallerSystem system = InstallerSystem::current();
   const QString path = installerPath_;
   QPointer<VersionDownViewModel> self(this);
@@ -444,7 +444,7 @@ void VersionDownDialog::showState() {
     if (!StoreFlags::installsUpdates()) return showNoInstaller();
     if (!StoreFlags::isWindows()) return openAppStore();
     if (StoreFlags::isWinStore()) return openWinStore();
-    auto installing = model->doIntallEXE();
+    auto installing = model->doInstallEXE();
     Q_UNUSED(installing);
   };
   button_ = appButton(b);

@@ -86,7 +86,7 @@ class VersionDownViewModel : public QObject {
   void downloadFile(const QString& url);
   void cancelDown();
   // Verifies and starts the downloaded installer, then ends the program.
-  QCoro::Task<void> doIntallEXE();
+  QCoro::Task<void> doInstallEXE();
 
  signals:
   void stateChanged();

@@ -13,55 +13,55 @@
 namespace kesto {
 
 BinaryReaderImpl::BinaryReaderImpl(const char* data, qint64 length, const TypeRegistry* registry)
-    : m_data(data), m_length(length), m_registry(registry), m_limit(length) {}
+    : data_(data), length_(length), registry_(registry), limit_(length) {}
 
 BinaryReaderImpl::BinaryReaderImpl(QByteArray bytes, const TypeRegistry* registry)
-    : m_keep(std::move(bytes)), m_data(m_keep.constData()), m_length(m_keep.size()), m_registry(registry),
-      m_limit(m_length) {}
+    : keep_(std::move(bytes)), data_(keep_.constData()), length_(keep_.size()), registry_(registry),
+      limit_(length_) {}
 
 void BinaryReaderImpl::throwRange() { throw KestoRangeError(kNotEnoughBytes); }
 
 void BinaryReaderImpl::requireBytes(qint64 bytes) const {
-  if (bytes < 0 || m_offset + bytes > m_limit) throwRange();
+  if (bytes < 0 || offset_ + bytes > limit_) throwRange();
 }
 
 void BinaryReaderImpl::checkCount(quint32 count, qint64 bytesEach) const { requireBytes(qint64(count) * bytesEach); }
 
 void BinaryReaderImpl::skip(qint64 bytes) {
   requireBytes(bytes);
-  m_offset += bytes;
+  offset_ += bytes;
 }
 
 int BinaryReaderImpl::readByte() {
   requireBytes(1);
-  return quint8(m_data[m_offset++]);
+  return quint8(data_[offset_++]);
 }
 
 int BinaryReaderImpl::readWord() {
   requireBytes(2);
-  const int v = qFromLittleEndian<quint16>(m_data + m_offset);
-  m_offset += 2;
+  const int v = qFromLittleEndian<quint16>(data_ + offset_);
+  offset_ += 2;
   return v;
 }
 
 qint32 BinaryReaderImpl::readInt32() {
   requireBytes(4);
-  const qint32 v = qFromLittleEndian<qint32>(m_data + m_offset);
-  m_offset += 4;
+  const qint32 v = qFromLittleEndian<qint32>(data_ + offset_);
+  offset_ += 4;
   return v;
 }
 
 quint32 BinaryReaderImpl::readUint32() {
   requireBytes(4);
-  const quint32 v = qFromLittleEndian<quint32>(m_data + m_offset);
-  m_offset += 4;
+  const quint32 v = qFromLittleEndian<quint32>(data_ + offset_);
+  offset_ += 4;
   return v;
 }
 
 double BinaryReaderImpl::readDouble() {
   requireBytes(8);
-  const quint64 bits = qFromLittleEndian<quint64>(m_data + m_offset);
-  m_offset += 8;
+  const quint64 bits = qFromLittleEndian<quint64>(data_ + offset_);
+  offset_ += 8;
   double d;
   std::memcpy(&d, &bits, 8);
   return d;
@@ -103,16 +103,16 @@ QString BinaryReaderImpl::decodeUtf8(const char* p, qint64 size) const {
 QString BinaryReaderImpl::readString(std::optional<qint64> byteCount) {
   const qint64 count = byteCount ? *byteCount : qint64(readUint32());
   requireBytes(count);
-  QString s = decodeUtf8(m_data + m_offset, count);
-  m_offset += count;
+  QString s = decodeUtf8(data_ + offset_, count);
+  offset_ += count;
   return s;
 }
 
 QByteArray BinaryReaderImpl::readByteList(std::optional<qint64> length) {
   const qint64 count = length ? *length : qint64(readUint32());
   requireBytes(count);
-  QByteArray bytes(m_data + m_offset, qsizetype(count));
-  m_offset += count;
+  QByteArray bytes(data_ + offset_, qsizetype(count));
+  offset_ += count;
   return bytes;
 }
 
@@ -152,13 +152,13 @@ KestoListImpl BinaryReaderImpl::readKestoList() {
   const quint32 n = readUint32();
   const int nameLength = readByte();
   requireBytes(nameLength);
-  const QString name = QString::fromLatin1(m_data + m_offset, nameLength);
-  m_offset += nameLength;
+  const QString name = QString::fromLatin1(data_ + offset_, nameLength);
+  offset_ += nameLength;
   checkCount(n, 2);
   QList<KestoKey> keys;
   keys.reserve(n);
   for (quint32 i = 0; i < n; ++i) keys.append(readKey());
-  return KestoListImpl(name, keys, dynamic_cast<const KestoListBoxes*>(m_registry));
+  return KestoListImpl(name, keys, dynamic_cast<const KestoListBoxes*>(registry_));
 }
 
 KestoValue BinaryReaderImpl::read() {
@@ -171,7 +171,7 @@ KestoValue BinaryReaderImpl::read() {
       }
     }
     ~Depth() { --d; }
-  } depth(m_depth);
+  } depth(depth_);
 
   int typeId = readByte();
   if (typeId == 21) typeId = readWord();
@@ -211,7 +211,7 @@ KestoValue BinaryReaderImpl::read() {
     }
     default: break;
   }
-  const ResolvedAdapter* resolved = m_registry ? m_registry->findAdapterForTypeId(typeId) : nullptr;
+  const ResolvedAdapter* resolved = registry_ ? registry_->findAdapterForTypeId(typeId) : nullptr;
   if (!resolved) {
     throw KestoError(
         QStringLiteral("Cannot read, unknown typeId: %1. Did you forget to register an adapter?\n\n"
@@ -235,31 +235,31 @@ KestoKey BinaryReaderImpl::readKey() {
 
 QByteArray BinaryReaderImpl::peekBytes(qint64 bytes) {
   requireBytes(bytes);
-  return QByteArray(m_data + m_offset, qsizetype(bytes));
+  return QByteArray(data_ + offset_, qsizetype(bytes));
 }
 
 void BinaryReaderImpl::limitAvailableBytes(qint64 bytes) {
   requireBytes(bytes);
-  m_limit = m_offset + bytes;
+  limit_ = offset_ + bytes;
 }
 
 bool BinaryReaderImpl::frameChecksAt(qint64 offset) const {
-  if (offset < 0 || m_length - offset < 10) return false;
-  const qint64 length = qFromLittleEndian<quint32>(m_data + offset);
+  if (offset < 0 || length_ - offset < 10) return false;
+  const qint64 length = qFromLittleEndian<quint32>(data_ + offset);
   // Every frame holds at least a key: its kind byte is 0 or 1.
-  if (length < 10 || length > m_length - offset) return false;
-  const quint8 keyKind = quint8(m_data[offset + 4]);
+  if (length < 10 || length > length_ - offset) return false;
+  const quint8 keyKind = quint8(data_[offset + 4]);
   if (keyKind > 1) return false;
-  return Crc32::compute(m_data, offset, length - 4) == qFromLittleEndian<quint32>(m_data + offset + length - 4);
+  return Crc32::compute(data_, offset, length - 4) == qFromLittleEndian<quint32>(data_ + offset + length - 4);
 }
 
 FramePtr BinaryReaderImpl::readFrame(qint64 frameOffset) {
-  const qint64 start = m_offset;
+  const qint64 start = offset_;
   if (availableBytes() < 4) return nullptr;
   const qint64 length = readUint32();
   if (length < 8 || availableBytes() < length - 4) return nullptr;
-  const quint32 computed = Crc32::compute(m_data, start, length - 4);
-  const quint32 stored = qFromLittleEndian<quint32>(m_data + start + length - 4);
+  const quint32 computed = Crc32::compute(data_, start, length - 4);
+  const quint32 stored = qFromLittleEndian<quint32>(data_ + start + length - 4);
   if (computed != stored) return nullptr;
   limitAvailableBytes(length - 8);
   KestoKey key = readKey();
@@ -270,7 +270,7 @@ FramePtr BinaryReaderImpl::readFrame(qint64 frameOffset) {
     frame = std::make_shared<Frame>(std::move(key), read());
   frame->length = length;
   frame->offset = frameOffset;
-  m_offset = m_limit;
+  offset_ = limit_;
   resetLimit();
   skip(4);
   return frame;

@@ -49,8 +49,8 @@ class BinaryReaderImpl : public BinaryReader {
   BinaryReaderImpl(const char* data, qint64 length, const TypeRegistry* registry);
   BinaryReaderImpl(QByteArray bytes, const TypeRegistry* registry);
 
-  qint64 availableBytes() const override { return m_limit - m_offset; }
-  qint64 usedBytes() const override { return m_offset; }
+  qint64 availableBytes() const override { return limit_ - offset_; }
+  qint64 usedBytes() const override { return offset_; }
   void skip(qint64 bytes) override;
   int readByte() override;
   int readWord() override;
@@ -77,16 +77,16 @@ class BinaryReaderImpl : public BinaryReader {
   FramePtr readFrame(qint64 frameOffset = 0);
 
   void limitAvailableBytes(qint64 bytes);
-  void resetLimit() { m_limit = m_length; }
+  void resetLimit() { limit_ = length_; }
   // Moves the read position (and lifts any limit), for scanning past damage.
   void seek(qint64 offset) {
-    m_limit = m_length;
-    m_offset = offset < 0 ? 0 : (offset > m_length ? m_length : offset);
+    limit_ = length_;
+    offset_ = offset < 0 ? 0 : (offset > length_ ? length_ : offset);
   }
   // Whether a frame with a matching CRC starts at the offset; nothing is
   // decoded.
   bool frameChecksAt(qint64 offset) const;
-  qint64 length() const { return m_length; }
+  qint64 length() const { return length_; }
 
  private:
   void requireBytes(qint64 bytes) const;
@@ -105,13 +105,13 @@ class BinaryReaderImpl : public BinaryReader {
     return list;
   }
 
-  QByteArray m_keep;
-  const char* m_data;
-  qint64 m_length;
-  const TypeRegistry* m_registry;
-  qint64 m_offset = 0;
-  qint64 m_limit;
-  int m_depth = 0;
+  QByteArray keep_;
+  const char* data_;
+  qint64 length_;
+  const TypeRegistry* registry_;
+  qint64 offset_ = 0;
+  qint64 limit_;
+  int depth_ = 0;
 };
 
 }  // namespace kesto

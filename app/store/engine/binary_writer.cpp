@@ -9,21 +9,21 @@
 
 namespace kesto {
 
-BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry) : m_registry(registry) {
-  m_buffer.resize(kInitialBufferSize);
+BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry) : registry_(registry) {
+  buffer_.resize(kInitialBufferSize);
 }
 
 void BinaryWriterImpl::increaseBufferSize(qsizetype count) {
   qsizetype size = 1;
-  const qsizetype wanted = 2 * (m_offset + count);
+  const qsizetype wanted = 2 * (offset_ + count);
   while (size < wanted) size <<= 1;
-  m_buffer.resize(size);
+  buffer_.resize(size);
 }
 
 char* BinaryWriterImpl::reserve(qsizetype count) {
-  if (m_buffer.size() - m_offset < count) increaseBufferSize(count);
-  char* p = m_buffer.data() + m_offset;
-  m_offset += count;
+  if (buffer_.size() - offset_ < count) increaseBufferSize(count);
+  char* p = buffer_.data() + offset_;
+  offset_ += count;
   return p;
 }
 
@@ -138,7 +138,7 @@ void BinaryWriterImpl::write(const KestoValue& value) {
     case KestoKind::Map: writeByte(11); writeMap(value.as<KestoMap>()); return;
     case KestoKind::Object: break;
   }
-  const ResolvedAdapter* resolved = m_registry.findAdapterForValue(value);
+  const ResolvedAdapter* resolved = registry_.findAdapterForValue(value);
   if (!resolved) throwUnknownType(value);
   writeTypeId(resolved->typeId);
   resolved->adapter->writeValue(*this, value);
@@ -168,13 +168,13 @@ void BinaryWriterImpl::writeKey(const KestoKey& key) {
 }
 
 qint64 BinaryWriterImpl::writeFrame(const Frame& frame) {
-  const qsizetype start = m_offset;
+  const qsizetype start = offset_;
   reserve(4);
   writeKey(frame.key);
   if (!frame.deleted) write(frame.value);
-  const qint64 length = (m_offset - start) + 4;
-  qToLittleEndian<quint32>(quint32(length), m_buffer.data() + start);
-  const quint32 crc = Crc32::compute(m_buffer.constData(), start, m_offset - start);
+  const qint64 length = (offset_ - start) + 4;
+  qToLittleEndian<quint32>(quint32(length), buffer_.data() + start);
+  const quint32 crc = Crc32::compute(buffer_.constData(), start, offset_ - start);
   writeUint32(crc);
   return length;
 }

@@ -64,24 +64,24 @@ class BinaryWriterImpl : public BinaryWriter {
   static void checkKey(const KestoKey& key);
   // One whole frame; returns its length.
   qint64 writeFrame(const Frame& frame);
-  QByteArray toBytes() const { return m_buffer.left(m_offset); }
-  qsizetype size() const { return m_offset; }
+  QByteArray toBytes() const { return buffer_.left(offset_); }
+  qsizetype size() const { return offset_; }
   // Drops what was written after the first size bytes.
-  void truncate(qsizetype size) { m_offset = std::min(m_offset, std::max<qsizetype>(0, size)); }
-  qsizetype bufferSize() const { return m_buffer.size(); }
+  void truncate(qsizetype size) { offset_ = std::min(offset_, std::max<qsizetype>(0, size)); }
+  qsizetype bufferSize() const { return buffer_.size(); }
 
  protected:
   void writeTypeId(int typeId);
-  const TypeRegistry& registry() const { return m_registry; }
+  const TypeRegistry& registry() const { return registry_; }
   [[noreturn]] static void throwUnknownType(const KestoValue& value);
 
  private:
   void increaseBufferSize(qsizetype count);
   char* reserve(qsizetype count);
 
-  const TypeRegistry& m_registry;
-  QByteArray m_buffer;
-  qsizetype m_offset = 0;
+  const TypeRegistry& registry_;
+  QByteArray buffer_;
+  qsizetype offset_ = 0;
 };
 
 // The inspector form: records carry an enum flag and their byte count.

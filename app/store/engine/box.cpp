@@ -25,47 +25,47 @@ bool defaultCompactionStrategy(qint64 entries, qint64 deletedEntries) {
 
 BoxBaseImpl::BoxBaseImpl(QString name, std::type_index valueType, QString valueTypeName, KestoImpl* store,
                          std::shared_ptr<StorageBackendVm> backend)
-    : m_name(std::move(name)),
-      m_valueType(valueType),
-      m_valueTypeName(std::move(valueTypeName)),
-      m_store(store),
-      m_backend(std::move(backend)) {}
+    : name_(std::move(name)),
+      valueType_(valueType),
+      valueTypeName_(std::move(valueTypeName)),
+      store_(store),
+      backend_(std::move(backend)) {}
 
 BoxBaseImpl::~BoxBaseImpl() = default;
 
 const TypeRegistry& BoxBaseImpl::registry() const {
-  if (!m_store) throw KestoError(QStringLiteral("The store of this box is gone."));
-  return *m_store;
+  if (!store_) throw KestoError(QStringLiteral("The store of this box is gone."));
+  return *store_;
 }
 
 void BoxBaseImpl::checkOpen() const {
-  if (!m_open) throw KestoError(kBoxClosed);
+  if (!open_) throw KestoError(kBoxClosed);
 }
 
 KestoValue BoxBaseImpl::get(const KestoKey& key) const {
   checkOpen();
-  FramePtr f = m_keystore.get(key);
+  FramePtr f = keystore_.get(key);
   return f ? f->value : KestoValue();
 }
 
 bool BoxBaseImpl::containsKey(const KestoKey& key) const {
   checkOpen();
-  return m_keystore.containsKey(key);
+  return keystore_.containsKey(key);
 }
 
 qint64 BoxBaseImpl::length() const {
   checkOpen();
-  return m_keystore.length();
+  return keystore_.length();
 }
 
 const IndexableSkipList& BoxBaseImpl::frames() const {
   checkOpen();
-  return m_keystore.frames();
+  return keystore_.frames();
 }
 
 QCoro::Task<void> BoxBaseImpl::initialize() {
   auto self = shared_from_this();
-  co_await m_backend->initialize(registry(), m_keystore);
+  co_await backend_->initialize(registry(), keystore_);
 }
 
 QCoro::Task<void> BoxBaseImpl::put(KestoKey key, KestoValue value) {
@@ -89,7 +89,7 @@ QCoro::Task<void> BoxBaseImpl::putAll(QList<QPair<KestoKey, KestoValue>> entries
     }
   }
   checkOpen();
-  if (!m_keystore.beginTransaction(frames)) co_return;
+  if (!keystore_.beginTransaction(frames)) co_return;
   co_await writeAndCommit(std::move(frames));
 }
 
@@ -100,65 +100,65 @@ QCoro::Task<void> BoxBaseImpl::deleteAll(QList<KestoKey> keys) {
   checkOpen();
   QList<FramePtr> frames;
   for (const KestoKey& key : keys)
-    if (m_keystore.deletionMatters(key)) frames.append(std::make_shared<Frame>(Frame::deletion(key)));
-  if (!m_keystore.beginTransaction(frames)) co_return;
+    if (keystore_.deletionMatters(key)) frames.append(std::make_shared<Frame>(Frame::deletion(key)));
+  if (!keystore_.beginTransaction(frames)) co_return;
   co_await writeAndCommit(std::move(frames));
 }
 
 QCoro::Task<void> BoxBaseImpl::writeAndCommit(QList<FramePtr> frames) {
   auto self = shared_from_this();
   try {
-    co_await m_backend->writeFrames(frames);
+    co_await backend_->writeFrames(frames);
   } catch (...) {
-    m_keystore.cancelTransaction();
+    keystore_.cancelTransaction();
     throw;
   }
-  m_keystore.commitTransaction();
+  keystore_.commitTransaction();
   // The write is in the file: it has succeeded, whatever the compaction that
   // follows it does. A failed compaction is reported, retried later, and
   // leaves the box as it was.
   try {
     co_await performCompactionIfNeeded();
   } catch (...) {
-    KestoLogger::info(QStringLiteral("Could not compact box ") + m_name + QStringLiteral(": ") +
+    KestoLogger::info(QStringLiteral("Could not compact box ") + name_ + QStringLiteral(": ") +
                       describeKestoFailure(std::current_exception()));
   }
 }
 
 QCoro::Task<void> BoxBaseImpl::performCompactionIfNeeded() {
-  if (m_strategy(m_keystore.length(), m_keystore.deletedEntries())) co_await compact();
+  if (strategy_(keystore_.length(), keystore_.deletedEntries())) co_await compact();
 }
 
 QCoro::Task<void> BoxBaseImpl::compact() {
   auto self = shared_from_this();
   checkOpen();
-  if (m_keystore.deletedEntries() == 0) co_return;
-  const CompactionResult result = co_await m_backend->compact(m_keystore);
+  if (keystore_.deletedEntries() == 0) co_return;
+  const CompactionResult result = co_await backend_->compact(keystore_);
   if (result.deferred) co_return;
   if (!result.queued) {
-    m_keystore.resetDeletedEntries();
+    keystore_.resetDeletedEntries();
     co_return;
   }
   // Frames made obsolete while the compaction ran are still in the new
   // file, and so are the ones kept for writes that were waiting.
-  m_keystore.setDeletedEntries(std::max<qint64>(0, m_keystore.deletedEntries() - result.obsoleteAtStart) +
+  keystore_.setDeletedEntries(std::max<qint64>(0, keystore_.deletedEntries() - result.obsoleteAtStart) +
                                result.displacedCopied);
 }
 
 QCoro::Task<void> BoxBaseImpl::close() {
   auto self = shared_from_this();
-  if (!m_open) co_return;
-  m_open = false;
-  m_keystore.close();
-  if (m_store) m_store->unregisterBox(m_name, this);
+  if (!open_) co_return;
+  open_ = false;
+  keystore_.close();
+  if (store_) store_->unregisterBox(name_, this);
   KestoConnect::unregisterBox(*this);
-  co_await m_backend->close();
+  co_await backend_->close();
 }
 
 QCoro::Task<QList<InspectorFrame>> BoxBaseImpl::getFrames() {
   auto self = shared_from_this();
   QList<InspectorFrame> out;
-  for (const FramePtr& f : m_keystore.frames()) {
+  for (const FramePtr& f : keystore_.frames()) {
     RawObjectWriter writer(registry());
     writer.write(f->value);
     out.append(InspectorFrame{f->key, writer.toBytes(), false, f->deleted});

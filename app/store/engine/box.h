@@ -31,11 +31,11 @@ class BoxBaseImpl : public KestoListBox, public std::enable_shared_from_this<Box
               std::shared_ptr<StorageBackendVm> backend);
   ~BoxBaseImpl() override;
 
-  const QString& name() const { return m_name; }
-  std::type_index valueType() const { return m_valueType; }
-  const QString& valueTypeName() const { return m_valueTypeName; }
-  const QString& path() const { return m_backend->path(); }
-  bool isOpen() const { return m_open; }
+  const QString& name() const { return name_; }
+  std::type_index valueType() const { return valueType_; }
+  const QString& valueTypeName() const { return valueTypeName_; }
+  const QString& path() const { return backend_->path(); }
+  bool isOpen() const { return open_; }
   void checkOpen() const override;
 
   // Reads come from memory alone. Null for an absent key.
@@ -57,17 +57,17 @@ class BoxBaseImpl : public KestoListBox, public std::enable_shared_from_this<Box
   QCoro::Task<void> close();
   QCoro::Task<QList<InspectorFrame>> getFrames();
 
-  ChangeNotifier* watch() { return m_keystore.watch(); }
-  Keystore& keystore() { return m_keystore; }
-  StorageBackendVm& backend() { return *m_backend; }
-  const StorageBackendVm& backend() const { return *m_backend; }
+  ChangeNotifier* watch() { return keystore_.watch(); }
+  Keystore& keystore() { return keystore_; }
+  StorageBackendVm& backend() { return *backend_; }
+  const StorageBackendVm& backend() const { return *backend_; }
   const TypeRegistry& registry() const;
-  void setCompactionStrategy(CompactionStrategy strategy) { m_strategy = std::move(strategy); }
+  void setCompactionStrategy(CompactionStrategy strategy) { strategy_ = std::move(strategy); }
   // The store is going away: a handle kept beyond it sees a closed box, and
   // the files are let go when the last handle goes.
   void detachStore() {
-    m_store = nullptr;
-    m_open = false;
+    store_ = nullptr;
+    open_ = false;
   }
 
   QCoro::Task<void> initialize();
@@ -76,58 +76,58 @@ class BoxBaseImpl : public KestoListBox, public std::enable_shared_from_this<Box
   QCoro::Task<void> writeAndCommit(QList<FramePtr> frames);
   QCoro::Task<void> performCompactionIfNeeded();
 
-  QString m_name;
-  std::type_index m_valueType;
-  QString m_valueTypeName;
-  KestoImpl* m_store;
-  CompactionStrategy m_strategy = defaultCompactionStrategy;
-  std::shared_ptr<StorageBackendVm> m_backend;
-  Keystore m_keystore;
-  bool m_open = true;
+  QString name_;
+  std::type_index valueType_;
+  QString valueTypeName_;
+  KestoImpl* store_;
+  CompactionStrategy strategy_ = defaultCompactionStrategy;
+  std::shared_ptr<StorageBackendVm> backend_;
+  Keystore keystore_;
+  bool open_ = true;
 };
 
 // The values of a box in key order, read as E while iterating.
 template <class E>
 class BoxValues {
  public:
-  explicit BoxValues(const IndexableSkipList* list) : m_list(list) {}
+  explicit BoxValues(const IndexableSkipList* list) : list_(list) {}
   class Iterator {
    public:
     using value_type = E;
     using difference_type = std::ptrdiff_t;
     Iterator() = default;
-    explicit Iterator(IndexableSkipList::Iterator it) : m_it(it) {}
+    explicit Iterator(IndexableSkipList::Iterator it) : it_(it) {}
     decltype(auto) operator*() const {
       if constexpr (std::is_same_v<E, KestoValue>)
-        return static_cast<const KestoValue&>((*m_it)->value);
+        return static_cast<const KestoValue&>((*it_)->value);
       else
-        return static_cast<const E&>((*m_it)->value.template as<E>());
+        return static_cast<const E&>((*it_)->value.template as<E>());
     }
     Iterator& operator++() {
-      ++m_it;
+      ++it_;
       return *this;
     }
     Iterator operator++(int) {
       Iterator copy = *this;
-      ++m_it;
+      ++it_;
       return copy;
     }
-    bool operator==(const Iterator& other) const { return m_it == other.m_it; }
+    bool operator==(const Iterator& other) const { return it_ == other.it_; }
 
    private:
-    IndexableSkipList::Iterator m_it;
+    IndexableSkipList::Iterator it_;
   };
-  Iterator begin() const { return Iterator(m_list->begin()); }
-  Iterator end() const { return Iterator(m_list->end()); }
+  Iterator begin() const { return Iterator(list_->begin()); }
+  Iterator end() const { return Iterator(list_->end()); }
   QList<E> toList() const {
     QList<E> out;
-    out.reserve(qsizetype(m_list->length()));
+    out.reserve(qsizetype(list_->length()));
     for (const auto& v : *this) out.append(v);
     return out;
   }
 
  private:
-  const IndexableSkipList* m_list;
+  const IndexableSkipList* list_;
 };
 
 template <class E = KestoValue>
@@ -137,16 +137,16 @@ class Box {
   using Value = std::conditional_t<std::is_same_v<E, KestoValue>, KestoValue, std::optional<E>>;
 
   Box() = default;
-  explicit Box(std::shared_ptr<BoxBaseImpl> impl) : m_impl(std::move(impl)) {}
+  explicit Box(std::shared_ptr<BoxBaseImpl> impl) : impl_(std::move(impl)) {}
 
-  bool isValid() const { return m_impl != nullptr; }
-  const QString& name() const { return m_impl->name(); }
-  bool isOpen() const { return m_impl->isOpen(); }
-  const QString& path() const { return m_impl->path(); }
+  bool isValid() const { return impl_ != nullptr; }
+  const QString& name() const { return impl_->name(); }
+  bool isOpen() const { return impl_->isOpen(); }
+  const QString& path() const { return impl_->path(); }
 
   // A stored value of another type is a type error.
   Value get(const KestoKey& key) const {
-    KestoValue v = m_impl->get(key);
+    KestoValue v = impl_->get(key);
     if constexpr (std::is_same_v<E, KestoValue>) {
       return v;
     } else {
@@ -154,30 +154,30 @@ class Box {
       return v.template as<E>();
     }
   }
-  bool containsKey(const KestoKey& key) const { return m_impl->containsKey(key); }
-  qint64 length() const { return m_impl->length(); }
-  bool isNotEmpty() const { return m_impl->isNotEmpty(); }
-  bool isEmpty() const { return m_impl->isEmpty(); }
-  BoxValues<E> values() const { return BoxValues<E>(&m_impl->frames()); }
+  bool containsKey(const KestoKey& key) const { return impl_->containsKey(key); }
+  qint64 length() const { return impl_->length(); }
+  bool isNotEmpty() const { return impl_->isNotEmpty(); }
+  bool isEmpty() const { return impl_->isEmpty(); }
+  BoxValues<E> values() const { return BoxValues<E>(&impl_->frames()); }
 
-  QCoro::Task<void> put(const KestoKey& key, const E& value) { return m_impl->put(key, KestoValue(value)); }
+  QCoro::Task<void> put(const KestoKey& key, const E& value) { return impl_->put(key, KestoValue(value)); }
   QCoro::Task<void> putAll(const QList<QPair<KestoKey, E>>& entries) {
     QList<QPair<KestoKey, KestoValue>> values;
     values.reserve(entries.size());
     for (const auto& [k, v] : entries) values.append({k, KestoValue(v)});
-    return m_impl->putAll(std::move(values));
+    return impl_->putAll(std::move(values));
   }
-  QCoro::Task<void> deleteKey(const KestoKey& key) { return m_impl->deleteKey(key); }
-  QCoro::Task<void> deleteAll(const QList<KestoKey>& keys) { return m_impl->deleteAll(keys); }
-  QCoro::Task<void> compact() { return m_impl->compact(); }
-  QCoro::Task<void> close() { return m_impl->close(); }
+  QCoro::Task<void> deleteKey(const KestoKey& key) { return impl_->deleteKey(key); }
+  QCoro::Task<void> deleteAll(const QList<KestoKey>& keys) { return impl_->deleteAll(keys); }
+  QCoro::Task<void> compact() { return impl_->compact(); }
+  QCoro::Task<void> close() { return impl_->close(); }
 
-  ChangeNotifier* watch() { return m_impl->watch(); }
-  BoxBaseImpl* impl() const { return m_impl.get(); }
-  bool operator==(const Box& other) const { return m_impl == other.m_impl; }
+  ChangeNotifier* watch() { return impl_->watch(); }
+  BoxBaseImpl* impl() const { return impl_.get(); }
+  bool operator==(const Box& other) const { return impl_ == other.impl_; }
 
  private:
-  std::shared_ptr<BoxBaseImpl> m_impl;
+  std::shared_ptr<BoxBaseImpl> impl_;
 };
 
 }  // namespace kesto

@@ -49,7 +49,7 @@ KestoBigInt KestoBigInt::parse(const QString& text) {
   KestoBigInt result;
   QString digits = m.captured(2);
   if (digits.isEmpty()) digits = QStringLiteral("0");
-  result.m_text = (m.captured(1) == u"-" && digits != u"0" ? QStringLiteral("-") : QString()) + digits;
+  result.text_ = (m.captured(1) == u"-" && digits != u"0" ? QStringLiteral("-") : QString()) + digits;
   return result;
 }
 

@@ -27,15 +27,15 @@ struct KestoBases<DateTimeWithoutTZ> {
 // An integer of any size, kept as its normalised decimal text.
 class KestoBigInt {
  public:
-  KestoBigInt() : m_text(QStringLiteral("0")) {}
-  explicit KestoBigInt(qint64 v) : m_text(QString::number(v)) {}
+  KestoBigInt() : text_(QStringLiteral("0")) {}
+  explicit KestoBigInt(qint64 v) : text_(QString::number(v)) {}
   // A format error unless the text is a decimal integer.
   static KestoBigInt parse(const QString& text);
-  const QString& toString() const { return m_text; }
+  const QString& toString() const { return text_; }
   bool operator==(const KestoBigInt& other) const = default;
 
  private:
-  QString m_text;
+  QString text_;
 };
 
 using KestoDuration = std::chrono::microseconds;

@@ -36,10 +36,10 @@ struct IndexableSkipList::Node {
 };
 
 IndexableSkipList::IndexableSkipList()
-    : m_head(Node::make(KestoKey(), nullptr, kMaxHeight)), m_random(std::random_device{}()) {}
+    : head_(Node::make(KestoKey(), nullptr, kMaxHeight)), random_(std::random_device{}()) {}
 
 IndexableSkipList::~IndexableSkipList() {
-  Node* n = m_head;
+  Node* n = head_;
   while (n) {
     Node* next = n->next(0);
     Node::destroy(n);
@@ -47,24 +47,24 @@ IndexableSkipList::~IndexableSkipList() {
   }
 }
 
-const FramePtr& IndexableSkipList::Iterator::operator*() const { return m_node->value; }
+const FramePtr& IndexableSkipList::Iterator::operator*() const { return node_->value; }
 
 IndexableSkipList::Iterator& IndexableSkipList::Iterator::operator++() {
-  m_node = m_node->next(0);
+  node_ = node_->next(0);
   return *this;
 }
 
-IndexableSkipList::Iterator IndexableSkipList::begin() const { return Iterator(m_head->next(0)); }
+IndexableSkipList::Iterator IndexableSkipList::begin() const { return Iterator(head_->next(0)); }
 
 int IndexableSkipList::randomLevel() {
   int level = 0;
-  while ((m_random() & 1u) == 0 && level < kMaxHeight - 1) ++level;
+  while ((random_() & 1u) == 0 && level < kMaxHeight - 1) ++level;
   return level;
 }
 
 IndexableSkipList::Node* IndexableSkipList::getNode(const KestoKey& key) const {
-  Node* x = m_head;
-  for (int l = m_height - 1; l >= 0; --l)
+  Node* x = head_;
+  for (int l = height_ - 1; l >= 0; --l)
     while (x->next(l) && defaultKeyComparator(x->next(l)->key, key) < 0) x = x->next(l);
   Node* n = x->next(0);
   return n && defaultKeyComparator(n->key, key) == 0 ? n : nullptr;
@@ -78,9 +78,9 @@ FramePtr IndexableSkipList::get(const KestoKey& key) const {
 FramePtr IndexableSkipList::insert(const KestoKey& key, FramePtr value) {
   Node* update[kMaxHeight];
   qint64 rank[kMaxHeight];
-  Node* x = m_head;
-  for (int l = m_height - 1; l >= 0; --l) {
-    rank[l] = l == m_height - 1 ? 0 : rank[l + 1];
+  Node* x = head_;
+  for (int l = height_ - 1; l >= 0; --l) {
+    rank[l] = l == height_ - 1 ? 0 : rank[l + 1];
     while (x->next(l) && defaultKeyComparator(x->next(l)->key, key) < 0) {
       x = x->next(l);
       rank[l] += x->link[l].span;
@@ -94,15 +94,15 @@ FramePtr IndexableSkipList::insert(const KestoKey& key, FramePtr value) {
     return old;
   }
   int top = randomLevel();
-  if (top >= m_height) {
-    top = m_height;
-    update[m_height] = m_head;
-    rank[m_height] = 0;
-    ++m_height;
+  if (top >= height_) {
+    top = height_;
+    update[height_] = head_;
+    rank[height_] = 0;
+    ++height_;
   }
   Node* node = Node::make(key, std::move(value), top + 1);
   const qint64 position = rank[0] + 1;
-  for (int l = 0; l < m_height; ++l) {
+  for (int l = 0; l < height_; ++l) {
     Node* next = update[l]->next(l);
     if (l <= top) {
       node->link[l].span = position - rank[l];
@@ -113,20 +113,20 @@ FramePtr IndexableSkipList::insert(const KestoKey& key, FramePtr value) {
       next->link[l].span += 1;
     }
   }
-  ++m_length;
+  ++length_;
   return nullptr;
 }
 
 FramePtr IndexableSkipList::remove(const KestoKey& key) {
   Node* update[kMaxHeight];
-  Node* x = m_head;
-  for (int l = m_height - 1; l >= 0; --l) {
+  Node* x = head_;
+  for (int l = height_ - 1; l >= 0; --l) {
     while (x->next(l) && defaultKeyComparator(x->next(l)->key, key) < 0) x = x->next(l);
     update[l] = x;
   }
   Node* node = x->next(0);
   if (!node || defaultKeyComparator(node->key, key) != 0) return nullptr;
-  for (int l = 0; l < m_height; ++l) {
+  for (int l = 0; l < height_; ++l) {
     if (l < node->levels) {
       update[l]->link[l].next = node->next(l);
       if (node->next(l)) node->next(l)->link[l].span += node->link[l].span - 1;
@@ -134,19 +134,19 @@ FramePtr IndexableSkipList::remove(const KestoKey& key) {
       next->link[l].span -= 1;
     }
   }
-  if (node->levels == m_height && m_height > 1 && !m_head->next(m_height - 1)) --m_height;
-  --m_length;
+  if (node->levels == height_ && height_ > 1 && !head_->next(height_ - 1)) --height_;
+  --length_;
   FramePtr value = std::move(node->value);
   Node::destroy(node);
   return value;
 }
 
 FramePtr IndexableSkipList::valueAt(qint64 index) const {
-  if (index < 0 || index >= m_length) return nullptr;
+  if (index < 0 || index >= length_) return nullptr;
   const qint64 wanted = index + 1;
   qint64 pos = 0;
-  Node* x = m_head;
-  for (int l = m_height - 1; l >= 0; --l) {
+  Node* x = head_;
+  for (int l = height_ - 1; l >= 0; --l) {
     while (x->next(l) && pos + x->next(l)->link[l].span <= wanted) {
       x = x->next(l);
       pos += x->link[l].span;
@@ -159,17 +159,17 @@ FramePtr IndexableSkipList::valueAt(qint64 index) const {
 bool IndexableSkipList::spansAreConsistent() const {
   QHash<const Node*, qint64> position;
   qint64 p = 0;
-  for (const Node* n = m_head->next(0); n; n = n->next(0)) position.insert(n, ++p);
-  if (p != m_length) return false;
-  for (int l = 0; l < m_height; ++l) {
+  for (const Node* n = head_->next(0); n; n = n->next(0)) position.insert(n, ++p);
+  if (p != length_) return false;
+  for (int l = 0; l < height_; ++l) {
     qint64 previous = 0;
-    for (const Node* n = m_head->next(l); n; n = n->next(l)) {
+    for (const Node* n = head_->next(l); n; n = n->next(l)) {
       if (n->link[l].span != position.value(n) - previous) return false;
       previous = position.value(n);
     }
   }
-  for (int l = m_height; l < kMaxHeight; ++l)
-    if (m_head->next(l)) return false;
+  for (int l = height_; l < kMaxHeight; ++l)
+    if (head_->next(l)) return false;
   return true;
 }
 

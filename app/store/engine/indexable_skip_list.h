@@ -24,8 +24,8 @@ class IndexableSkipList {
   bool contains(const KestoKey& key) const { return getNode(key) != nullptr; }
   // The value at a 0-based position in key order, or null.
   FramePtr valueAt(qint64 index) const;
-  qint64 length() const { return m_length; }
-  int height() const { return m_height; }
+  qint64 length() const { return length_; }
+  int height() const { return height_; }
 
  private:
   struct Node;
@@ -37,7 +37,7 @@ class IndexableSkipList {
     using value_type = FramePtr;
     using difference_type = std::ptrdiff_t;
     Iterator() = default;
-    explicit Iterator(const Node* node) : m_node(node) {}
+    explicit Iterator(const Node* node) : node_(node) {}
     const FramePtr& operator*() const;
     Iterator& operator++();
     Iterator operator++(int) {
@@ -45,10 +45,10 @@ class IndexableSkipList {
       ++*this;
       return copy;
     }
-    bool operator==(const Iterator& other) const { return m_node == other.m_node; }
+    bool operator==(const Iterator& other) const { return node_ == other.node_; }
 
    private:
-    const Node* m_node = nullptr;
+    const Node* node_ = nullptr;
   };
   Iterator begin() const;
   Iterator end() const { return Iterator(nullptr); }
@@ -60,10 +60,10 @@ class IndexableSkipList {
   Node* getNode(const KestoKey& key) const;
   int randomLevel();
 
-  Node* m_head;
-  int m_height = 1;
-  qint64 m_length = 0;
-  std::mt19937 m_random;
+  Node* head_;
+  int height_ = 1;
+  qint64 length_ = 0;
+  std::mt19937 random_;
 };
 
 }  // namespace kesto

@@ -25,7 +25,7 @@ QString ksWorkerName() {
 KestoImpl::KestoImpl() { registerDefaultAdapters(*this); }
 
 KestoImpl::~KestoImpl() {
-  for (const auto& box : std::as_const(m_boxes)) box->detachStore();
+  for (const auto& box : std::as_const(boxes_)) box->detachStore();
 }
 
 KestoImpl& Kesto() {
@@ -36,8 +36,8 @@ KestoImpl& Kesto() {
 void KestoImpl::init(const QString& homePath) {
   const QString worker = ksWorkerName();
   if (worker != u"main" && worker != u"_kesto_isolate") KestoLogger::info(kestoUnsafeWorkerNotice(worker));
-  m_homePath = homePath;
-  m_manager = BackendManager::select();
+  homePath_ = homePath;
+  manager_ = BackendManager::select();
 }
 
 void KestoImpl::initApp(const QString& subFolder) {
@@ -48,27 +48,27 @@ void KestoImpl::initApp(const QString& subFolder) {
 }
 
 const BackendManager& KestoImpl::manager() {
-  if (!m_manager) m_manager = BackendManager::select();
-  return *m_manager;
+  if (!manager_) manager_ = BackendManager::select();
+  return *manager_;
 }
 
-bool KestoImpl::isBoxOpen(const QString& name) const { return m_boxes.contains(name.toLower()); }
+bool KestoImpl::isBoxOpen(const QString& name) const { return boxes_.contains(name.toLower()); }
 
 std::shared_ptr<BoxBaseImpl> KestoImpl::getBoxWithoutCheckInternal(const QString& name) const {
-  return m_boxes.value(name.toLower());
+  return boxes_.value(name.toLower());
 }
 
 void KestoImpl::unregisterBox(const QString& name, const BoxBaseImpl* box) {
   const QString key = name.toLower();
-  auto it = m_boxes.find(key);
-  if (it != m_boxes.end() && it->get() == box) m_boxes.erase(it);
+  auto it = boxes_.find(key);
+  if (it != boxes_.end() && it->get() == box) boxes_.erase(it);
 }
 
 std::shared_ptr<BoxBaseImpl> KestoImpl::checkedBox(const QString& name, std::type_index type,
                                                    const QString& typeName) const {
   Q_UNUSED(typeName);
   const QString key = name.toLower();
-  std::shared_ptr<BoxBaseImpl> box = m_boxes.value(key);
+  std::shared_ptr<BoxBaseImpl> box = boxes_.value(key);
   if (!box) throw KestoError(QStringLiteral("Box not found. Did you forget to call Kesto.openBox()?"));
   if (box->valueType() != type)
     throw KestoError(QStringLiteral("The box \"%1\" is already open and of type Box<%2>.").arg(key, box->valueTypeName()));
@@ -78,20 +78,20 @@ std::shared_ptr<BoxBaseImpl> KestoImpl::checkedBox(const QString& name, std::typ
 QCoro::Task<std::shared_ptr<BoxBaseImpl>> KestoImpl::openBoxInternal(QString name, std::type_index type,
                                                                      QString typeName) {
   name = name.toLower();
-  if (m_boxes.contains(name)) co_return checkedBox(name, type, typeName);
-  if (std::shared_ptr<KestoSignal> opening = m_opening.value(name)) {
+  if (boxes_.contains(name)) co_return checkedBox(name, type, typeName);
+  if (std::shared_ptr<KestoSignal> opening = opening_.value(name)) {
     co_await KestoSignal::wait(opening);
     co_return checkedBox(name, type, typeName);
   }
   auto opening = std::make_shared<KestoSignal>();
-  m_opening.insert(name, opening);
+  opening_.insert(name, opening);
   std::shared_ptr<BoxBaseImpl> box;
   std::exception_ptr failure;
   try {
-    std::shared_ptr<StorageBackendVm> backend = co_await manager().open(name, m_homePath);
+    std::shared_ptr<StorageBackendVm> backend = co_await manager().open(name, homePath_);
     box = std::make_shared<BoxBaseImpl>(name, type, typeName, this, backend);
     co_await box->initialize();
-    m_boxes.insert(name, box);
+    boxes_.insert(name, box);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -105,7 +105,7 @@ QCoro::Task<std::shared_ptr<BoxBaseImpl>> KestoImpl::openBoxInternal(QString nam
     } catch (...) {
     }
   }
-  m_opening.remove(name);
+  opening_.remove(name);
   opening->complete(failure);
   if (failure) std::rethrow_exception(failure);
   KestoConnect::registerBox(box);

@@ -39,7 +39,7 @@ class KestoImpl : public TypeRegistryImpl, public KestoListBoxes {
   std::shared_ptr<BoxBaseImpl> getBoxWithoutCheckInternal(const QString& name) const;
   std::shared_ptr<KestoListBox> listBox(const QString& name) const override { return getBoxWithoutCheckInternal(name); }
 
-  const QString& homePath() const { return m_homePath; }
+  const QString& homePath() const { return homePath_; }
   const BackendManager& manager();
 
   QCoro::Task<std::shared_ptr<BoxBaseImpl>> openBoxInternal(QString name, std::type_index type, QString typeName);
@@ -47,10 +47,10 @@ class KestoImpl : public TypeRegistryImpl, public KestoListBoxes {
  private:
   std::shared_ptr<BoxBaseImpl> checkedBox(const QString& name, std::type_index type, const QString& typeName) const;
 
-  QHash<QString, std::shared_ptr<BoxBaseImpl>> m_boxes;
-  QHash<QString, std::shared_ptr<KestoSignal>> m_opening;
-  std::optional<BackendManager> m_manager;
-  QString m_homePath;
+  QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes_;
+  QHash<QString, std::shared_ptr<KestoSignal>> opening_;
+  std::optional<BackendManager> manager_;
+  QString homePath_;
 };
 
 // The process-wide store, made on first use.

@@ -22,16 +22,16 @@ QThreadPool* kestoWorkerPool() {
 
 std::shared_ptr<KestoSignal> KestoSignal::completed() {
   auto s = std::make_shared<KestoSignal>();
-  s->m_done = true;
+  s->done_ = true;
   return s;
 }
 
 void KestoSignal::complete(std::exception_ptr error) {
-  if (m_done) return;
-  m_done = true;
-  m_error = std::move(error);
+  if (done_) return;
+  done_ = true;
+  error_ = std::move(error);
   std::vector<std::coroutine_handle<>> waiters;
-  waiters.swap(m_waiters);
+  waiters.swap(waiters_);
   for (std::coroutine_handle<> h : waiters) kestoPost([h] { h.resume(); });
 }
 

@@ -27,20 +27,20 @@ class KestoSignal {
  public:
   static std::shared_ptr<KestoSignal> completed();
   void complete(std::exception_ptr error = nullptr);
-  bool isDone() const { return m_done; }
+  bool isDone() const { return done_; }
 
   class Awaiter {
    public:
-    Awaiter(std::shared_ptr<KestoSignal> signal, bool rethrow) : m_signal(std::move(signal)), m_rethrow(rethrow) {}
-    bool await_ready() const noexcept { return m_signal->m_done; }
-    void await_suspend(std::coroutine_handle<> h) { m_signal->m_waiters.push_back(h); }
+    Awaiter(std::shared_ptr<KestoSignal> signal, bool rethrow) : signal_(std::move(signal)), rethrow_(rethrow) {}
+    bool await_ready() const noexcept { return signal_->done_; }
+    void await_suspend(std::coroutine_handle<> h) { signal_->waiters_.push_back(h); }
     void await_resume() const {
-      if (m_rethrow && m_signal->m_error) std::rethrow_exception(m_signal->m_error);
+      if (rethrow_ && signal_->error_) std::rethrow_exception(signal_->error_);
     }
 
    private:
-    std::shared_ptr<KestoSignal> m_signal;
-    bool m_rethrow;
+    std::shared_ptr<KestoSignal> signal_;
+    bool rethrow_;
   };
   // With rethrow, a failed signal throws its error in the waiter.
   static Awaiter wait(std::shared_ptr<KestoSignal> signal, bool rethrow = true) {
@@ -48,21 +48,21 @@ class KestoSignal {
   }
 
  private:
-  bool m_done = false;
-  std::exception_ptr m_error;
-  std::vector<std::coroutine_handle<>> m_waiters;
+  bool done_ = false;
+  std::exception_ptr error_;
+  std::vector<std::coroutine_handle<>> waiters_;
 };
 
 // Completes its signal when it goes out of scope, success or failure.
 class KestoSignalGuard {
  public:
-  explicit KestoSignalGuard(std::shared_ptr<KestoSignal> signal) : m_signal(std::move(signal)) {}
-  ~KestoSignalGuard() { m_signal->complete(); }
+  explicit KestoSignalGuard(std::shared_ptr<KestoSignal> signal) : signal_(std::move(signal)) {}
+  ~KestoSignalGuard() { signal_->complete(); }
   KestoSignalGuard(const KestoSignalGuard&) = delete;
   KestoSignalGuard& operator=(const KestoSignalGuard&) = delete;
 
  private:
-  std::shared_ptr<KestoSignal> m_signal;
+  std::shared_ptr<KestoSignal> signal_;
 };
 
 // co_await onKestoWorker(fn): fn runs on the worker pool; its result, or the
@@ -70,30 +70,30 @@ class KestoSignalGuard {
 template <class R>
 class KestoWorkerAwaiter {
  public:
-  explicit KestoWorkerAwaiter(std::function<R()> fn) : m_fn(std::move(fn)) {}
+  explicit KestoWorkerAwaiter(std::function<R()> fn) : fn_(std::move(fn)) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) {
     kestoWorkerPool()->start([this, h] {
       try {
         if constexpr (std::is_void_v<R>)
-          m_fn();
+          fn_();
         else
-          m_result.emplace(m_fn());
+          result_.emplace(fn_());
       } catch (...) {
-        m_error = std::current_exception();
+        error_ = std::current_exception();
       }
       kestoPost([h] { h.resume(); });
     });
   }
   R await_resume() {
-    if (m_error) std::rethrow_exception(m_error);
-    if constexpr (!std::is_void_v<R>) return std::move(*m_result);
+    if (error_) std::rethrow_exception(error_);
+    if constexpr (!std::is_void_v<R>) return std::move(*result_);
   }
 
  private:
-  std::function<R()> m_fn;
-  std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> m_result{};
-  std::exception_ptr m_error;
+  std::function<R()> fn_;
+  std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result_{};
+  std::exception_ptr error_;
 };
 
 template <class R>
@@ -108,9 +108,9 @@ class ReadWriteSync {
  public:
   template <class T>
   QCoro::Task<T> syncWrite(std::function<QCoro::Task<T>()> task) {
-    std::shared_ptr<KestoSignal> previous = m_write;
+    std::shared_ptr<KestoSignal> previous = write_;
     auto mine = std::make_shared<KestoSignal>();
-    m_write = mine;
+    write_ = mine;
     KestoSignalGuard guard(mine);
     co_await KestoSignal::wait(previous, false);
     co_return co_await task();
@@ -118,11 +118,11 @@ class ReadWriteSync {
 
   template <class T>
   QCoro::Task<T> syncReadWrite(std::function<QCoro::Task<T>()> task) {
-    std::shared_ptr<KestoSignal> previousRead = m_read;
-    std::shared_ptr<KestoSignal> previousWrite = m_write;
+    std::shared_ptr<KestoSignal> previousRead = read_;
+    std::shared_ptr<KestoSignal> previousWrite = write_;
     auto mine = std::make_shared<KestoSignal>();
-    m_read = mine;
-    m_write = mine;
+    read_ = mine;
+    write_ = mine;
     KestoSignalGuard guard(mine);
     co_await KestoSignal::wait(previousRead, false);
     co_await KestoSignal::wait(previousWrite, false);
@@ -130,8 +130,8 @@ class ReadWriteSync {
   }
 
  private:
-  std::shared_ptr<KestoSignal> m_read = KestoSignal::completed();
-  std::shared_ptr<KestoSignal> m_write = KestoSignal::completed();
+  std::shared_ptr<KestoSignal> read_ = KestoSignal::completed();
+  std::shared_ptr<KestoSignal> write_ = KestoSignal::completed();
 };
 
 }  // namespace kesto

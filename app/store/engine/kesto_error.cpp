@@ -5,16 +5,16 @@
 namespace kesto {
 
 const char* KestoException::what() const noexcept {
-  if (m_what.isEmpty()) m_what = toString().toUtf8();
-  return m_what.constData();
+  if (what_.isEmpty()) what_ = toString().toUtf8();
+  return what_.constData();
 }
 
 KestoFileError::KestoFileError(const QString& what, QString path, int osError)
     : KestoException(QStringLiteral("%1, path = '%2' (OS Error: %3, errno = %4)")
                          .arg(what, path, QString::fromLocal8Bit(std::strerror(osError)))
                          .arg(osError)),
-      m_path(std::move(path)),
-      m_osError(osError) {}
+      path_(std::move(path)),
+      osError_(osError) {}
 
 QString describeKestoFailure(const std::exception_ptr& error) {
   if (!error) return {};

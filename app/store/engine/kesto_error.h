@@ -10,15 +10,15 @@ namespace kesto {
 
 class KestoException : public std::exception {
  public:
-  explicit KestoException(QString message) : m_message(std::move(message)) {}
-  const QString& message() const { return m_message; }
+  explicit KestoException(QString message) : message_(std::move(message)) {}
+  const QString& message() const { return message_; }
   // The error's text form: the kind's prefix and the message.
   virtual QString toString() const = 0;
   const char* what() const noexcept override;
 
  private:
-  QString m_message;
-  mutable QByteArray m_what;
+  QString message_;
+  mutable QByteArray what_;
 };
 
 #define KESTO_ERROR_KIND(Name, Prefix)                                        \
@@ -40,13 +40,13 @@ KESTO_ERROR_KIND(KestoArgumentError, "ArgumentError: ")
 class KestoFileError : public KestoException {
  public:
   KestoFileError(const QString& what, QString path, int osError);
-  const QString& path() const { return m_path; }
-  int osError() const { return m_osError; }
+  const QString& path() const { return path_; }
+  int osError() const { return osError_; }
   QString toString() const override { return QStringLiteral("FileError: ") + message(); }
 
  private:
-  QString m_path;
-  int m_osError;
+  QString path_;
+  int osError_;
 };
 
 // The text form of any exception that reaches a store boundary.

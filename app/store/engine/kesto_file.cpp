@@ -56,22 +56,22 @@ std::shared_ptr<KestoFile> KestoFile::open(const QString& path, Mode mode) {
 }
 
 KestoFile::~KestoFile() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 qint64 KestoFile::size() const {
   struct stat st;
-  if (::fstat(m_fd, &st) != 0) throw KestoFileError(QStringLiteral("Cannot read file size"), m_path, errno);
+  if (::fstat(fd_, &st) != 0) throw KestoFileError(QStringLiteral("Cannot read file size"), path_, errno);
   return st.st_size;
 }
 
 void KestoFile::writeAt(const char* data, qint64 count, qint64 offset) {
-  kfFail(KestoFileOp::Write, m_path, "Cannot write to file");
+  kfFail(KestoFileOp::Write, path_, "Cannot write to file");
   while (count > 0) {
-    const ssize_t n = ::pwrite(m_fd, data, size_t(count), off_t(offset));
+    const ssize_t n = ::pwrite(fd_, data, size_t(count), off_t(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw KestoFileError(QStringLiteral("Cannot write to file"), m_path, errno);
+      throw KestoFileError(QStringLiteral("Cannot write to file"), path_, errno);
     }
     data += n;
     count -= n;
@@ -80,13 +80,13 @@ void KestoFile::writeAt(const char* data, qint64 count, qint64 offset) {
 }
 
 qint64 KestoFile::readAt(char* data, qint64 count, qint64 offset) const {
-  kfFail(KestoFileOp::Read, m_path, "Cannot read file");
+  kfFail(KestoFileOp::Read, path_, "Cannot read file");
   qint64 total = 0;
   while (total < count) {
-    const ssize_t n = ::pread(m_fd, data + total, size_t(count - total), off_t(offset + total));
+    const ssize_t n = ::pread(fd_, data + total, size_t(count - total), off_t(offset + total));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw KestoFileError(QStringLiteral("Cannot read file"), m_path, errno);
+      throw KestoFileError(QStringLiteral("Cannot read file"), path_, errno);
     }
     if (n == 0) break;
     total += n;
@@ -101,37 +101,37 @@ QByteArray KestoFile::readAll() const {
 }
 
 void KestoFile::truncate(qint64 length) {
-  kfFail(KestoFileOp::Truncate, m_path, "Cannot truncate file");
-  if (::ftruncate(m_fd, off_t(length)) != 0) throw KestoFileError(QStringLiteral("Cannot truncate file"), m_path, errno);
+  kfFail(KestoFileOp::Truncate, path_, "Cannot truncate file");
+  if (::ftruncate(fd_, off_t(length)) != 0) throw KestoFileError(QStringLiteral("Cannot truncate file"), path_, errno);
 }
 
 void KestoFile::sync() {
-  kfFail(KestoFileOp::Sync, m_path, "Cannot flush file");
-  if (::fsync(m_fd) != 0) throw KestoFileError(QStringLiteral("Cannot flush file"), m_path, errno);
+  kfFail(KestoFileOp::Sync, path_, "Cannot flush file");
+  if (::fsync(fd_) != 0) throw KestoFileError(QStringLiteral("Cannot flush file"), path_, errno);
 }
 
 bool KestoFile::tryLock() {
-  kfFail(KestoFileOp::Lock, m_path, "Cannot lock file");
+  kfFail(KestoFileOp::Lock, path_, "Cannot lock file");
   int r;
-  do r = ::flock(m_fd, LOCK_EX | LOCK_NB);
+  do r = ::flock(fd_, LOCK_EX | LOCK_NB);
   while (r != 0 && errno == EINTR);
   if (r == 0) return true;
   if (errno == EWOULDBLOCK) return false;
-  throw KestoFileError(QStringLiteral("Cannot lock file"), m_path, errno);
+  throw KestoFileError(QStringLiteral("Cannot lock file"), path_, errno);
 }
 
 bool KestoFile::isStillAtPath() const {
   struct stat mine, named;
-  if (::fstat(m_fd, &mine) != 0) return false;
-  if (::stat(kfName(m_path).constData(), &named) != 0) return false;
+  if (::fstat(fd_, &mine) != 0) return false;
+  if (::stat(kfName(path_).constData(), &named) != 0) return false;
   return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 }
 
 void KestoFile::close() {
-  if (m_fd < 0) return;
-  const int fd = m_fd;
-  m_fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw KestoFileError(QStringLiteral("Cannot close file"), m_path, errno);
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) throw KestoFileError(QStringLiteral("Cannot close file"), path_, errno);
 }
 
 bool kestoFileExists(const QString& path) {

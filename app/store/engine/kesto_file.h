@@ -30,7 +30,7 @@ class KestoFile {
   KestoFile(const KestoFile&) = delete;
   KestoFile& operator=(const KestoFile&) = delete;
 
-  const QString& path() const { return m_path; }
+  const QString& path() const { return path_; }
   qint64 size() const;
   void writeAt(const char* data, qint64 count, qint64 offset);
   // Short only at the end of the file.
@@ -45,12 +45,12 @@ class KestoFile {
   // or removed since it was opened).
   bool isStillAtPath() const;
   void close();
-  bool isOpen() const { return m_fd >= 0; }
+  bool isOpen() const { return fd_ >= 0; }
 
  private:
-  KestoFile(QString path, int fd) : m_path(std::move(path)), m_fd(fd) {}
-  QString m_path;
-  int m_fd;
+  KestoFile(QString path, int fd) : path_(std::move(path)), fd_(fd) {}
+  QString path_;
+  int fd_;
 };
 
 bool kestoFileExists(const QString& path);

@@ -4,21 +4,21 @@
 namespace kesto {
 
 KestoListImpl::KestoListImpl(QString boxName, QList<KestoKey> keys, const KestoListBoxes* store)
-    : m_boxName(std::move(boxName)), m_keys(std::move(keys)), m_store(store) {}
+    : boxName_(std::move(boxName)), keys_(std::move(keys)), store_(store) {}
 
 void KestoListImpl::throwNoElements() {
   throw KestoUnsupportedError(QStringLiteral("No record kind can be an element of an object list."));
 }
 
 const KestoValueList& KestoListImpl::resolved() const {
-  Cache& cache = *m_cache;
+  Cache& cache = *cache_;
   if (cache.list) return *cache.list;
   if (!cache.box) {
-    cache.box = m_store ? m_store->listBox(m_boxName) : nullptr;
+    cache.box = store_ ? store_->listBox(boxName_) : nullptr;
     if (!cache.box)
-      throw KestoError(QStringLiteral("To use this list, you have to open the box \"%1\" first.").arg(m_boxName));
+      throw KestoError(QStringLiteral("To use this list, you have to open the box \"%1\" first.").arg(boxName_));
   }
-  for (const KestoKey& key : m_keys) {
+  for (const KestoKey& key : keys_) {
     cache.box->checkOpen();
     if (!cache.box->containsKey(key)) continue;
     throw KestoTypeError(
@@ -61,8 +61,8 @@ qsizetype KestoListImpl::indexOf(const KestoValue&) const { throwNoElements(); }
 
 QString KestoListImpl::toString() const {
   QStringList keys;
-  for (const KestoKey& k : m_keys) keys << k.toString();
-  return QStringLiteral("KestoList(%1: [%2])").arg(m_boxName, keys.join(QStringLiteral(", ")));
+  for (const KestoKey& k : keys_) keys << k.toString();
+  return QStringLiteral("KestoList(%1: [%2])").arg(boxName_, keys.join(QStringLiteral(", ")));
 }
 
 }  // namespace kesto

@@ -25,8 +25,8 @@ class KestoListImpl {
  public:
   KestoListImpl(QString boxName, QList<KestoKey> keys, const KestoListBoxes* store = nullptr);
 
-  const QString& boxName() const { return m_boxName; }
-  const QList<KestoKey>& keys() const { return m_keys; }
+  const QString& boxName() const { return boxName_; }
+  const QList<KestoKey>& keys() const { return keys_; }
 
   // Read operations; each resolves the list first.
   qsizetype length() const { return resolved().size(); }
@@ -48,7 +48,7 @@ class KestoListImpl {
   qsizetype indexOf(const KestoValue& value) const;
 
   bool operator==(const KestoListImpl& other) const {
-    return m_boxName == other.m_boxName && m_keys == other.m_keys;
+    return boxName_ == other.boxName_ && keys_ == other.keys_;
   }
   QString toString() const;
 
@@ -56,14 +56,14 @@ class KestoListImpl {
   const KestoValueList& resolved() const;
   [[noreturn]] static void throwNoElements();
 
-  QString m_boxName;
-  QList<KestoKey> m_keys;
-  const KestoListBoxes* m_store;
+  QString boxName_;
+  QList<KestoKey> keys_;
+  const KestoListBoxes* store_;
   struct Cache {
     std::shared_ptr<KestoListBox> box;
     std::optional<KestoValueList> list;
   };
-  std::shared_ptr<Cache> m_cache = std::make_shared<Cache>();
+  std::shared_ptr<Cache> cache_ = std::make_shared<Cache>();
 };
 
 template <>

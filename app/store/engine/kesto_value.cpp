@@ -19,58 +19,58 @@ KestoMap::KestoMap(std::initializer_list<QPair<KestoValue, KestoValue>> entries)
 }
 
 void KestoMap::insert(const KestoValue& key, const KestoValue& value) {
-  auto it = m_index.constFind(key);
-  if (it != m_index.constEnd()) {
-    m_entries[*it].second = value;
+  auto it = index_.constFind(key);
+  if (it != index_.constEnd()) {
+    entries_[*it].second = value;
     return;
   }
-  m_index.insert(key, m_entries.size());
-  m_entries.append({key, value});
+  index_.insert(key, entries_.size());
+  entries_.append({key, value});
 }
 
 const KestoValue* KestoMap::value(const KestoValue& key) const {
-  auto it = m_index.constFind(key);
-  return it == m_index.constEnd() ? nullptr : &m_entries[*it].second;
+  auto it = index_.constFind(key);
+  return it == index_.constEnd() ? nullptr : &entries_[*it].second;
 }
 
-bool KestoMap::operator==(const KestoMap& other) const { return m_entries == other.m_entries; }
+bool KestoMap::operator==(const KestoMap& other) const { return entries_ == other.entries_; }
 
 KestoValue::KestoValue(const QList<int>& list) : KestoValue(QList<qint64>(list.begin(), list.end())) {}
 
 qint64 KestoValue::toInt() const {
-  if (const qint64* i = std::get_if<qint64>(&m_data)) return *i;
+  if (const qint64* i = std::get_if<qint64>(&data_)) return *i;
   throwCastError(QStringLiteral("int"));
 }
 
 double KestoValue::toDouble() const {
-  if (const double* d = std::get_if<double>(&m_data)) return *d;
-  if (const qint64* i = std::get_if<qint64>(&m_data)) return double(*i);
+  if (const double* d = std::get_if<double>(&data_)) return *d;
+  if (const qint64* i = std::get_if<qint64>(&data_)) return double(*i);
   throwCastError(QStringLiteral("num"));
 }
 
 bool KestoValue::toBool() const {
-  if (const bool* b = std::get_if<bool>(&m_data)) return *b;
+  if (const bool* b = std::get_if<bool>(&data_)) return *b;
   throwCastError(QStringLiteral("bool"));
 }
 
 const QString& KestoValue::text() const {
-  if (const QString* s = std::get_if<QString>(&m_data)) return *s;
+  if (const QString* s = std::get_if<QString>(&data_)) return *s;
   throwCastError(QStringLiteral("String"));
 }
 
 std::type_index KestoValue::type() const {
-  switch (m_data.index()) {
+  switch (data_.index()) {
     case 0: return typeid(std::nullptr_t);
     case 1: return typeid(qint64);
     case 2: return typeid(double);
     case 3: return typeid(bool);
     case 4: return typeid(QString);
-    default: return std::get<5>(m_data)->type();
+    default: return std::get<5>(data_)->type();
   }
 }
 
 QString KestoValue::typeName() const {
-  switch (m_kind) {
+  switch (kind_) {
     case KestoKind::Null: return QStringLiteral("Null");
     case KestoKind::Int: return QStringLiteral("int");
     case KestoKind::Double: return QStringLiteral("double");
@@ -88,13 +88,13 @@ QString KestoValue::typeName() const {
     case KestoKind::DoubleSet: return QStringLiteral("Set<double>");
     case KestoKind::StringSet: return QStringLiteral("Set<String>");
     case KestoKind::Set: return QStringLiteral("Set<dynamic>");
-    case KestoKind::Object: return std::get<5>(m_data)->typeName();
+    case KestoKind::Object: return std::get<5>(data_)->typeName();
   }
   return {};
 }
 
 const KestoHolderBase* KestoValue::holder() const {
-  const auto* h = std::get_if<std::shared_ptr<const KestoHolderBase>>(&m_data);
+  const auto* h = std::get_if<std::shared_ptr<const KestoHolderBase>>(&data_);
   return h ? h->get() : nullptr;
 }
 
@@ -129,10 +129,10 @@ QString kvDoubleText(double d) {
 }  // namespace
 
 QString KestoValue::toString() const {
-  switch (m_kind) {
+  switch (kind_) {
     case KestoKind::Null: return QStringLiteral("null");
     case KestoKind::Int: return QString::number(toInt());
-    case KestoKind::Double: return kvDoubleText(std::get<double>(m_data));
+    case KestoKind::Double: return kvDoubleText(std::get<double>(data_));
     case KestoKind::Bool: return toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case KestoKind::String: return text();
     case KestoKind::Bytes: {
@@ -162,21 +162,21 @@ QString KestoValue::toString() const {
 }
 
 bool KestoValue::operator==(const KestoValue& other) const {
-  if (m_kind != other.m_kind) return false;
+  if (kind_ != other.kind_) return false;
   const KestoHolderBase* a = holder();
   const KestoHolderBase* b = other.holder();
   if (a || b) return a && b && (a == b || a->equals(*b));
-  return m_data == other.m_data;
+  return data_ == other.data_;
 }
 
 size_t qHash(const KestoValue& value, size_t seed) {
-  switch (value.m_data.index()) {
+  switch (value.data_.index()) {
     case 0: return seed;
-    case 1: return ::qHash(std::get<1>(value.m_data), seed);
-    case 2: return ::qHash(std::get<2>(value.m_data), seed);
-    case 3: return ::qHash(std::get<3>(value.m_data), seed);
-    case 4: return ::qHash(std::get<4>(value.m_data), seed);
-    default: return std::get<5>(value.m_data)->hash() ^ seed;
+    case 1: return ::qHash(std::get<1>(value.data_), seed);
+    case 2: return ::qHash(std::get<2>(value.data_), seed);
+    case 3: return ::qHash(std::get<3>(value.data_), seed);
+    case 4: return ::qHash(std::get<4>(value.data_), seed);
+    default: return std::get<5>(value.data_)->hash() ^ seed;
   }
 }
 

@@ -49,20 +49,20 @@ class KestoOrderedSet {
     for (const T& t : items) insert(t);
   }
   bool insert(const T& item) {
-    if (m_seen.contains(item)) return false;
-    m_seen.insert(item);
-    m_items.append(item);
+    if (seen_.contains(item)) return false;
+    seen_.insert(item);
+    items_.append(item);
     return true;
   }
-  bool contains(const T& item) const { return m_seen.contains(item); }
-  const QList<T>& items() const { return m_items; }
-  qsizetype size() const { return m_items.size(); }
-  bool isEmpty() const { return m_items.isEmpty(); }
-  bool operator==(const KestoOrderedSet& other) const { return m_items == other.m_items; }
+  bool contains(const T& item) const { return seen_.contains(item); }
+  const QList<T>& items() const { return items_; }
+  qsizetype size() const { return items_.size(); }
+  bool isEmpty() const { return items_.isEmpty(); }
+  bool operator==(const KestoOrderedSet& other) const { return items_ == other.items_; }
 
  private:
-  QList<T> m_items;
-  QSet<T> m_seen;
+  QList<T> items_;
+  QSet<T> seen_;
 };
 
 using KestoValueList = QList<KestoValue>;
@@ -78,14 +78,14 @@ class KestoMap {
   KestoMap(std::initializer_list<QPair<KestoValue, KestoValue>> entries);
   // Replaces the value of an existing key in place.
   void insert(const KestoValue& key, const KestoValue& value);
-  const QList<QPair<KestoValue, KestoValue>>& entries() const { return m_entries; }
+  const QList<QPair<KestoValue, KestoValue>>& entries() const { return entries_; }
   const KestoValue* value(const KestoValue& key) const;
-  qsizetype size() const { return m_entries.size(); }
+  qsizetype size() const { return entries_.size(); }
   bool operator==(const KestoMap& other) const;
 
  private:
-  QList<QPair<KestoValue, KestoValue>> m_entries;
-  QHash<KestoValue, qsizetype> m_index;
+  QList<QPair<KestoValue, KestoValue>> entries_;
+  QHash<KestoValue, qsizetype> index_;
 };
 
 enum class KestoKind : quint8 {
@@ -182,31 +182,31 @@ class KestoValue {
  public:
   KestoValue() noexcept = default;
   KestoValue(std::nullptr_t) noexcept {}
-  KestoValue(bool b) : m_kind(KestoKind::Bool), m_data(b) {}
+  KestoValue(bool b) : kind_(KestoKind::Bool), data_(b) {}
   KestoValue(int i) : KestoValue(qint64(i)) {}
   KestoValue(unsigned i) : KestoValue(qint64(i)) {}
   KestoValue(long i) : KestoValue(qint64(i)) {}
-  KestoValue(long long i) : m_kind(KestoKind::Int), m_data(qint64(i)) {}
+  KestoValue(long long i) : kind_(KestoKind::Int), data_(qint64(i)) {}
   KestoValue(unsigned long i) : KestoValue(qint64(i)) {}
-  KestoValue(double d) : m_kind(KestoKind::Double), m_data(d) {}
+  KestoValue(double d) : kind_(KestoKind::Double), data_(d) {}
   KestoValue(float d) : KestoValue(double(d)) {}
-  KestoValue(const QString& s) : m_kind(KestoKind::String), m_data(s) {}
-  KestoValue(QString&& s) : m_kind(KestoKind::String), m_data(std::move(s)) {}
+  KestoValue(const QString& s) : kind_(KestoKind::String), data_(s) {}
+  KestoValue(QString&& s) : kind_(KestoKind::String), data_(std::move(s)) {}
   KestoValue(const char* s) : KestoValue(QString::fromUtf8(s)) {}
   KestoValue(const QList<int>& list);
   template <KestoHeldType T>
   KestoValue(T&& v)
-      : m_kind(kestoKindOf<std::remove_cvref_t<T>>()),
-        m_data(std::shared_ptr<const KestoHolderBase>(
+      : kind_(kestoKindOf<std::remove_cvref_t<T>>()),
+        data_(std::shared_ptr<const KestoHolderBase>(
             std::make_shared<KestoHolder<std::remove_cvref_t<T>>>(std::forward<T>(v)))) {}
 
-  KestoKind kind() const { return m_kind; }
-  bool isNull() const { return m_kind == KestoKind::Null; }
-  bool isInt() const { return m_kind == KestoKind::Int; }
-  bool isDouble() const { return m_kind == KestoKind::Double; }
+  KestoKind kind() const { return kind_; }
+  bool isNull() const { return kind_ == KestoKind::Null; }
+  bool isInt() const { return kind_ == KestoKind::Int; }
+  bool isDouble() const { return kind_ == KestoKind::Double; }
   bool isNumber() const { return isInt() || isDouble(); }
-  bool isBool() const { return m_kind == KestoKind::Bool; }
-  bool isString() const { return m_kind == KestoKind::String; }
+  bool isBool() const { return kind_ == KestoKind::Bool; }
+  bool isString() const { return kind_ == KestoKind::String; }
 
   // Scalar access; a value of another kind is a type error.
   qint64 toInt() const;
@@ -218,12 +218,12 @@ class KestoValue {
   const T* getIf() const {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, KestoValue>) return this;
-    else if constexpr (std::is_same_v<U, qint64>) return std::get_if<qint64>(&m_data);
-    else if constexpr (std::is_same_v<U, double>) return std::get_if<double>(&m_data);
-    else if constexpr (std::is_same_v<U, bool>) return std::get_if<bool>(&m_data);
-    else if constexpr (std::is_same_v<U, QString>) return std::get_if<QString>(&m_data);
+    else if constexpr (std::is_same_v<U, qint64>) return std::get_if<qint64>(&data_);
+    else if constexpr (std::is_same_v<U, double>) return std::get_if<double>(&data_);
+    else if constexpr (std::is_same_v<U, bool>) return std::get_if<bool>(&data_);
+    else if constexpr (std::is_same_v<U, QString>) return std::get_if<QString>(&data_);
     else {
-      const auto* holder = std::get_if<std::shared_ptr<const KestoHolderBase>>(&m_data);
+      const auto* holder = std::get_if<std::shared_ptr<const KestoHolderBase>>(&data_);
       if (!holder) return nullptr;
       return static_cast<const U*>((*holder)->get(typeid(U)));
     }
@@ -253,8 +253,8 @@ class KestoValue {
  private:
   [[noreturn]] void throwCastError(const QString& wanted) const;
 
-  KestoKind m_kind = KestoKind::Null;
-  std::variant<std::monostate, qint64, double, bool, QString, std::shared_ptr<const KestoHolderBase>> m_data;
+  KestoKind kind_ = KestoKind::Null;
+  std::variant<std::monostate, qint64, double, bool, QString, std::shared_ptr<const KestoHolderBase>> data_;
 };
 
 size_t qHash(const KestoValue& value, size_t seed = 0);
@@ -279,29 +279,29 @@ QString KestoHolder<T>::toString() const {
 // A box key: an integer (0 to 4,294,967,295 in a file) or a text.
 class KestoKey {
  public:
-  KestoKey() : m_data(qint64(0)) {}
-  KestoKey(int i) : m_data(qint64(i)) {}
-  KestoKey(unsigned i) : m_data(qint64(i)) {}
-  KestoKey(long i) : m_data(qint64(i)) {}
-  KestoKey(long long i) : m_data(qint64(i)) {}
-  KestoKey(unsigned long i) : m_data(qint64(i)) {}
-  KestoKey(const QString& s) : m_data(s) {}
-  KestoKey(const char* s) : m_data(QString::fromUtf8(s)) {}
+  KestoKey() : data_(qint64(0)) {}
+  KestoKey(int i) : data_(qint64(i)) {}
+  KestoKey(unsigned i) : data_(qint64(i)) {}
+  KestoKey(long i) : data_(qint64(i)) {}
+  KestoKey(long long i) : data_(qint64(i)) {}
+  KestoKey(unsigned long i) : data_(qint64(i)) {}
+  KestoKey(const QString& s) : data_(s) {}
+  KestoKey(const char* s) : data_(QString::fromUtf8(s)) {}
 
-  bool isInt() const { return std::get_if<qint64>(&m_data) != nullptr; }
+  bool isInt() const { return std::get_if<qint64>(&data_) != nullptr; }
   bool isString() const { return !isInt(); }
-  qint64 toInt() const { return std::get<qint64>(m_data); }
-  const QString& text() const { return std::get<QString>(m_data); }
+  qint64 toInt() const { return std::get<qint64>(data_); }
+  const QString& text() const { return std::get<QString>(data_); }
   QString toString() const { return isInt() ? QString::number(toInt()) : text(); }
   KestoValue toValue() const { return isInt() ? KestoValue(toInt()) : KestoValue(text()); }
 
-  bool operator==(const KestoKey& other) const { return m_data == other.m_data; }
+  bool operator==(const KestoKey& other) const { return data_ == other.data_; }
   friend size_t qHash(const KestoKey& key, size_t seed = 0) {
     return key.isInt() ? ::qHash(key.toInt(), seed) : ::qHash(key.text(), seed ^ 0x9e37u);
   }
 
  private:
-  std::variant<qint64, QString> m_data;
+  std::variant<qint64, QString> data_;
 };
 
 // Key order: integers first in numerical order, then texts by UTF-16 code

@@ -5,26 +5,26 @@
 namespace kesto {
 
 void ChangeNotifier::notify(const Frame& frame, const KestoValue& deletedValue) {
-  if (m_closed) return;
+  if (closed_) return;
   BoxEvent e{frame.key, frame.deleted ? deletedValue : frame.value, frame.deleted};
   QMetaObject::invokeMethod(this, [this, e] { Q_EMIT event(e); }, Qt::QueuedConnection);
 }
 
 void ChangeNotifier::close() {
-  if (m_closed) return;
-  m_closed = true;
+  if (closed_) return;
+  closed_ = true;
   QMetaObject::invokeMethod(this, [this] { Q_EMIT done(); }, Qt::QueuedConnection);
 }
 
-Keystore::Keystore() : m_notifier(std::make_unique<ChangeNotifier>()) {}
+Keystore::Keystore() : notifier_(std::make_unique<ChangeNotifier>()) {}
 
 Keystore::~Keystore() = default;
 
 FramePtr Keystore::insert(const FramePtr& frame, bool notify) {
-  FramePtr displaced = frame->deleted ? m_index.remove(frame->key) : m_index.insert(frame->key, frame);
-  if (displaced) ++m_deletedEntries;
+  FramePtr displaced = frame->deleted ? index_.remove(frame->key) : index_.insert(frame->key, frame);
+  if (displaced) ++deletedEntries_;
   if (notify && !(frame->deleted && !displaced))
-    m_notifier->notify(*frame, displaced ? displaced->value : KestoValue());
+    notifier_->notify(*frame, displaced ? displaced->value : KestoValue());
   return displaced;
 }
 
@@ -38,27 +38,27 @@ bool Keystore::beginTransaction(const QList<FramePtr>& frames) {
     if (displaced || pendingElsewhere) t.deleted.insert(frame->key, displaced);
   }
   if (t.added.isEmpty() && t.deleted.isEmpty()) return false;
-  m_transactions.push_back(std::move(t));
+  transactions_.push_back(std::move(t));
   return true;
 }
 
 bool Keystore::deletionMatters(const KestoKey& key) const {
   if (containsKey(key)) return true;
-  for (const KeyTransaction& t : m_transactions)
+  for (const KeyTransaction& t : transactions_)
     if (t.deleted.contains(key) || t.added.contains(key)) return true;
   return false;
 }
 
 void Keystore::commitTransaction() {
-  if (!m_transactions.empty()) m_transactions.pop_front();
+  if (!transactions_.empty()) transactions_.pop_front();
 }
 
 void Keystore::cancelTransaction() {
-  if (m_transactions.empty()) return;
-  KeyTransaction t = std::move(m_transactions.front());
-  m_transactions.pop_front();
+  if (transactions_.empty()) return;
+  KeyTransaction t = std::move(transactions_.front());
+  transactions_.pop_front();
   auto laterWith = [this](const KestoKey& key) -> KeyTransaction* {
-    for (KeyTransaction& later : m_transactions)
+    for (KeyTransaction& later : transactions_)
       if (later.deleted.contains(key) || later.added.contains(key)) return &later;
     return nullptr;
   };
@@ -67,8 +67,8 @@ void Keystore::cancelTransaction() {
     if (KeyTransaction* later = laterWith(it.key())) {
       later->deleted.insert(it.key(), it.value());
     } else {
-      m_index.insert(it.key(), it.value());
-      m_notifier->notify(*it.value(), KestoValue());
+      index_.insert(it.key(), it.value());
+      notifier_->notify(*it.value(), KestoValue());
     }
   }
   for (const KestoKey& key : t.added) {
@@ -77,14 +77,14 @@ void Keystore::cancelTransaction() {
     if (later && later->deleted.contains(key) && !replaced) {
       later->deleted.remove(key);
     } else if (!later && !replaced) {
-      if (FramePtr removed = m_index.remove(key)) {
+      if (FramePtr removed = index_.remove(key)) {
         Frame gone = Frame::deletion(key);
-        m_notifier->notify(gone, removed->value);
+        notifier_->notify(gone, removed->value);
       }
     }
   }
 }
 
-void Keystore::close() { m_notifier->close(); }
+void Keystore::close() { notifier_->close(); }
 
 }  // namespace kesto

@@ -17,14 +17,14 @@ class ChangeNotifier : public QObject {
   explicit ChangeNotifier(QObject* parent = nullptr) : QObject(parent) {}
   void notify(const Frame& frame, const KestoValue& deletedValue);
   void close();
-  bool isClosed() const { return m_closed; }
+  bool isClosed() const { return closed_; }
 
  Q_SIGNALS:
   void event(const kesto::BoxEvent& event);
   void done();
 
  private:
-  bool m_closed = false;
+  bool closed_ = false;
 };
 
 struct KeyTransaction {
@@ -47,33 +47,33 @@ class Keystore {
 
   // Returns the frame the change displaced, or null.
   FramePtr insert(const FramePtr& frame, bool notify = true);
-  FramePtr get(const KestoKey& key) const { return m_index.get(key); }
-  bool containsKey(const KestoKey& key) const { return m_index.contains(key); }
+  FramePtr get(const KestoKey& key) const { return index_.get(key); }
+  bool containsKey(const KestoKey& key) const { return index_.contains(key); }
   // Whether a deletion of the key has something to do: the key is held, or
   // a write that has not completed yet changes it.
   bool deletionMatters(const KestoKey& key) const;
-  qint64 length() const { return m_index.length(); }
-  const IndexableSkipList& frames() const { return m_index; }
+  qint64 length() const { return index_.length(); }
+  const IndexableSkipList& frames() const { return index_; }
 
-  qint64 deletedEntries() const { return m_deletedEntries; }
-  void resetDeletedEntries() { m_deletedEntries = 0; }
-  void setDeletedEntries(qint64 count) { m_deletedEntries = count; }
+  qint64 deletedEntries() const { return deletedEntries_; }
+  void resetDeletedEntries() { deletedEntries_ = 0; }
+  void setDeletedEntries(qint64 count) { deletedEntries_ = count; }
 
   // False when the frames change nothing (only deletions of absent keys
   // that no pending write touches).
   bool beginTransaction(const QList<FramePtr>& frames);
   void commitTransaction();
   void cancelTransaction();
-  const std::deque<KeyTransaction>& pendingTransactions() const { return m_transactions; }
+  const std::deque<KeyTransaction>& pendingTransactions() const { return transactions_; }
 
-  ChangeNotifier* watch() { return m_notifier.get(); }
+  ChangeNotifier* watch() { return notifier_.get(); }
   void close();
 
  private:
-  std::unique_ptr<ChangeNotifier> m_notifier;
-  IndexableSkipList m_index;
-  std::deque<KeyTransaction> m_transactions;
-  qint64 m_deletedEntries = 0;
+  std::unique_ptr<ChangeNotifier> notifier_;
+  IndexableSkipList index_;
+  std::deque<KeyTransaction> transactions_;
+  qint64 deletedEntries_ = 0;
 };
 
 }  // namespace kesto

@@ -31,62 +31,62 @@ QByteArray LockProps::toJson() const {
   return isolated ? QByteArrayLiteral("{\"isolated\":true}") : QByteArrayLiteral("{\"isolated\":false}");
 }
 
-BufferedFileReader::BufferedFileReader(const KestoFile& file, qint64 bufferSize) : m_file(file) {
-  m_buffer.resize(qsizetype(bufferSize));
+BufferedFileReader::BufferedFileReader(const KestoFile& file, qint64 bufferSize) : file_(file) {
+  buffer_.resize(qsizetype(bufferSize));
 }
 
 qint64 BufferedFileReader::loadBytes(qint64 n) {
-  qint64 available = m_valid - m_pos;
+  qint64 available = valid_ - pos_;
   if (available < n) {
-    if (available > 0 && m_pos > 0) std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, size_t(available));
-    m_valid = available;
-    m_pos = 0;
-    if (m_buffer.size() < n) m_buffer.resize(qsizetype(n));
-    const qint64 got = m_file.readAt(m_buffer.data() + m_valid, m_buffer.size() - m_valid, m_total);
-    m_valid += got;
-    m_total += got;
-    available = m_valid;
+    if (available > 0 && pos_ > 0) std::memmove(buffer_.data(), buffer_.constData() + pos_, size_t(available));
+    valid_ = available;
+    pos_ = 0;
+    if (buffer_.size() < n) buffer_.resize(qsizetype(n));
+    const qint64 got = file_.readAt(buffer_.data() + valid_, buffer_.size() - valid_, total_);
+    valid_ += got;
+    total_ += got;
+    available = valid_;
   }
   return std::min(available, n);
 }
 
 bool BufferedFileReader::skip(qint64 n) {
-  const qint64 available = m_valid - m_pos;
+  const qint64 available = valid_ - pos_;
   if (n <= available) {
-    m_pos += n;
+    pos_ += n;
     return true;
   }
   // Beyond the buffer: move the file position instead of reading the gap.
-  m_total += n - available;
-  m_valid = m_pos = 0;
+  total_ += n - available;
+  valid_ = pos_ = 0;
   return true;
 }
 
 const char* BufferedFileReader::take(qint64 n) {
   if (loadBytes(n) < n) return nullptr;
-  const char* p = m_buffer.constData() + m_pos;
-  m_pos += n;
+  const char* p = buffer_.constData() + pos_;
+  pos_ += n;
   return p;
 }
 
 void BufferedFileWriter::append(const char* data, qint64 count) {
-  m_collected.append(data, qsizetype(count));
-  if (m_collected.size() >= kThreshold) flush();
+  collected_.append(data, qsizetype(count));
+  if (collected_.size() >= kThreshold) flush();
 }
 
 void BufferedFileWriter::flush() {
-  if (m_collected.isEmpty()) return;
-  m_file.writeAt(m_collected.constData(), m_collected.size(), m_written);
-  m_written += m_collected.size();
-  m_collected.clear();
+  if (collected_.isEmpty()) return;
+  file_.writeAt(collected_.constData(), collected_.size(), written_);
+  written_ += collected_.size();
+  collected_.clear();
 }
 
 StorageBackendVm::StorageBackendVm(QString boxPath, QString lockPath, std::shared_ptr<KestoFile> boxFile,
                                    std::shared_ptr<KestoFile> lockFile)
-    : m_boxPath(std::move(boxPath)),
-      m_lockPath(std::move(lockPath)),
-      m_boxFile(std::move(boxFile)),
-      m_lockFile(std::move(lockFile)) {}
+    : boxPath_(std::move(boxPath)),
+      lockPath_(std::move(lockPath)),
+      boxFile_(std::move(boxFile)),
+      lockFile_(std::move(lockFile)) {}
 
 // Clean-up on a path that is failing already: its own failure changes
 // nothing about what is reported.
@@ -291,11 +291,11 @@ void sbReportRepair(const BoxRepair& repair) {
 
 QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   auto self = shared_from_this();
-  if (m_registry) throw KestoError(QStringLiteral("The backend has already been initialized."));
-  m_registry = &registry;
-  std::shared_ptr<KestoFile> file = m_boxFile;
-  const TypeRegistry* reg = m_registry;
-  const QString boxPath = m_boxPath;
+  if (registry_) throw KestoError(QStringLiteral("The backend has already been initialized."));
+  registry_ = &registry;
+  std::shared_ptr<KestoFile> file = boxFile_;
+  const TypeRegistry* reg = registry_;
+  const QString boxPath = boxPath_;
   std::function<SbDecoded()> job = [file, reg, boxPath] {
     SbDecoded d;
     const qint64 size = file->size();
@@ -317,31 +317,31 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
   };
   SbDecoded decoded = co_await onKestoWorker(std::move(job));
   for (const FramePtr& f : decoded.frames) keystore.insert(f, false);
-  m_writeOffset = decoded.report.length;
+  writeOffset_ = decoded.report.length;
   if (decoded.report.isClean()) co_return;
   BoxRepair repair;
   repair.report = decoded.report;
   if (decoded.repaired) {
-    m_boxFile = decoded.repaired->file;
-    m_writeOffset = decoded.repaired->length;
+    boxFile_ = decoded.repaired->file;
+    writeOffset_ = decoded.repaired->length;
     repair.keptIn = decoded.repaired->keptIn;
   } else {
     repair.pending = true;
     repair.pendingReason = decoded.repairFailure;
-    m_framesToMove = std::move(decoded.frames);
+    framesToMove_ = std::move(decoded.frames);
   }
   KestoLogger::info(QStringLiteral("Recovering corrupted box."));
   sbdetail::sbReportRepair(repair);
-  m_repair = std::move(repair);
+  repair_ = std::move(repair);
 }
 
 QCoro::Task<void> StorageBackendVm::repairIfPending() {
   auto self = shared_from_this();
-  if (!m_repair || !m_repair->pending) co_return;
-  if (!m_boxFile) throw KestoError(QStringLiteral("The box file is not open."));
-  std::shared_ptr<KestoFile> file = m_boxFile;
-  const QString boxPath = m_boxPath;
-  const DecodeReport report = m_repair->report;
+  if (!repair_ || !repair_->pending) co_return;
+  if (!boxFile_) throw KestoError(QStringLiteral("The box file is not open."));
+  std::shared_ptr<KestoFile> file = boxFile_;
+  const QString boxPath = boxPath_;
+  const DecodeReport report = repair_->report;
   std::function<SbRepaired()> job = [file, boxPath, report] {
     const QByteArray bytes = file->readAll();
     if (bytes.size() != report.length)
@@ -349,19 +349,19 @@ QCoro::Task<void> StorageBackendVm::repairIfPending() {
     return sbRepairFile(file, boxPath, bytes, report);
   };
   SbRepaired repaired = co_await onKestoWorker(std::move(job));
-  m_boxFile = repaired.file;
-  m_writeOffset = repaired.length;
-  for (const FramePtr& f : m_framesToMove)
+  boxFile_ = repaired.file;
+  writeOffset_ = repaired.length;
+  for (const FramePtr& f : framesToMove_)
     if (f->offset != -1) f->offset = report.offsetAfterRepair(f->offset);
-  m_framesToMove.clear();
-  m_repair->pending = false;
-  m_repair->keptIn = repaired.keptIn;
-  sbdetail::sbReportRepair(*m_repair);
+  framesToMove_.clear();
+  repair_->pending = false;
+  repair_->keptIn = repaired.keptIn;
+  sbdetail::sbReportRepair(*repair_);
 }
 
 QCoro::Task<void> StorageBackendVm::writeFrames(QList<FramePtr> frames) {
   auto self = shared_from_this();
-  if (std::shared_ptr<FrameWriteBatch> batch = m_openBatch) {
+  if (std::shared_ptr<FrameWriteBatch> batch = openBatch_) {
     const size_t index = batch->requests.size();
     batch->requests.push_back(std::move(frames));
     co_await KestoSignal::wait(batch->done, false);
@@ -370,19 +370,19 @@ QCoro::Task<void> StorageBackendVm::writeFrames(QList<FramePtr> frames) {
   }
   auto batch = std::make_shared<FrameWriteBatch>();
   batch->requests.push_back(std::move(frames));
-  m_openBatch = batch;
+  openBatch_ = batch;
   std::function<QCoro::Task<void>()> task = [self, batch] { return self->writeBatchNow(batch); };
-  co_await m_sync.syncWrite<void>(std::move(task));
+  co_await sync_.syncWrite<void>(std::move(task));
   if (batch->errors[0]) std::rethrow_exception(batch->errors[0]);
 }
 
 QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatch> batch) {
   // The joined appends resume after the first one, in the order asked for.
   KestoSignalGuard guard(batch->done);
-  if (m_openBatch == batch) m_openBatch.reset();
+  if (openBatch_ == batch) openBatch_.reset();
   const size_t count = batch->requests.size();
   batch->errors.assign(count, nullptr);
-  if (m_repair && m_repair->pending) {
+  if (repair_ && repair_->pending) {
     try {
       co_await repairIfPending();
     } catch (...) {
@@ -390,13 +390,13 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
       co_return;
     }
   }
-  if (!m_boxFile || !m_registry) {
-    batch->failRest(std::make_exception_ptr(KestoError(!m_boxFile ? QStringLiteral("The box file is not open.")
+  if (!boxFile_ || !registry_) {
+    batch->failRest(std::make_exception_ptr(KestoError(!boxFile_ ? QStringLiteral("The box file is not open.")
                                                           : QStringLiteral("The backend has not been initialized."))));
     co_return;
   }
   // An append whose frames cannot be encoded fails alone; the others go on.
-  BinaryWriterImpl writer(*m_registry);
+  BinaryWriterImpl writer(*registry_);
   for (size_t i = 0; i < count; ++i) {
     const qsizetype start = writer.size();
     try {
@@ -408,8 +408,8 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
   }
   if (writer.size() == 0) co_return;
   const QByteArray bytes = writer.toBytes();
-  const qint64 offset = m_writeOffset;
-  std::shared_ptr<KestoFile> file = m_boxFile;
+  const qint64 offset = writeOffset_;
+  std::shared_ptr<KestoFile> file = boxFile_;
   std::function<void()> job = [file, bytes, offset] {
     try {
       file->writeAt(bytes.constData(), bytes.size(), offset);
@@ -433,26 +433,26 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
       position += *f->length;
     }
   }
-  m_writeOffset = position;
+  writeOffset_ = position;
 }
 
 QCoro::Task<CompactionResult> StorageBackendVm::compact(Keystore& keystore) {
   auto self = shared_from_this();
-  if (m_compacting) co_return CompactionResult{};
-  if (m_writeOffset < m_compactRetryFrom) {
+  if (compacting_) co_return CompactionResult{};
+  if (writeOffset_ < compactRetryFrom_) {
     CompactionResult later;
     later.deferred = true;
     co_return later;
   }
-  m_compacting = true;
-  m_openBatch.reset();
+  compacting_ = true;
+  openBatch_.reset();
   Keystore* ks = &keystore;
   std::function<QCoro::Task<CompactionResult>()> task = [self, ks] { return self->compactNow(*ks); };
-  co_return co_await m_sync.syncReadWrite<CompactionResult>(std::move(task));
+  co_return co_await sync_.syncReadWrite<CompactionResult>(std::move(task));
 }
 
 QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
-  if (m_repair && m_repair->pending) {
+  if (repair_ && repair_->pending) {
     std::exception_ptr failed;
     try {
       co_await repairIfPending();
@@ -460,7 +460,7 @@ QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
       failed = std::current_exception();
     }
     if (failed) {
-      m_compacting = false;
+      compacting_ = false;
       std::rethrow_exception(failed);
     }
   }
@@ -494,24 +494,24 @@ QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
   for (const FramePtr& f : frames)
     if (f->offset != -1) ranges.append({f->offset, *f->length});
 
-  if (!m_boxFile) {
-    m_compacting = false;
+  if (!boxFile_) {
+    compacting_ = false;
     throw KestoError(QStringLiteral("The box file is not open."));
   }
-  std::shared_ptr<KestoFile> file = m_boxFile;
-  const QString boxPath = m_boxPath;
-  const qint64 writeOffset = m_writeOffset;
+  std::shared_ptr<KestoFile> file = boxFile_;
+  const QString boxPath = boxPath_;
+  const qint64 writeOffset = writeOffset_;
   std::function<SbCompacted()> job = [file, boxPath, writeOffset, ranges] {
     return sbCompactFiles(file, boxPath, writeOffset, ranges);
   };
   SbCompacted done = co_await onKestoWorker(std::move(job));
-  m_boxFile = done.file;
-  m_writeOffset = done.length;
-  m_compacting = false;
+  boxFile_ = done.file;
+  writeOffset_ = done.length;
+  compacting_ = false;
   // After a failed copy the next try waits until the box has grown by a
   // quarter (64 KB at least): trying after every write would fill a full
   // disk again and again.
-  m_compactRetryFrom = done.copied ? 0 : m_writeOffset + std::max<qint64>(kCompactRetryGrowth, m_writeOffset / 4);
+  compactRetryFrom_ = done.copied ? 0 : writeOffset_ + std::max<qint64>(kCompactRetryGrowth, writeOffset_ / 4);
   if (done.renamed) {
     qint64 sum = 0;
     for (const FramePtr& f : frames) {
@@ -526,17 +526,17 @@ QCoro::Task<CompactionResult> StorageBackendVm::compactNow(Keystore& keystore) {
 
 QCoro::Task<void> StorageBackendVm::close() {
   auto self = shared_from_this();
-  if (m_closed) co_return;
-  m_closed = true;
-  m_openBatch.reset();
+  if (closed_) co_return;
+  closed_ = true;
+  openBatch_.reset();
   std::function<QCoro::Task<void>()> task = [self] { return self->closeNow(); };
-  co_await m_sync.syncReadWrite<void>(std::move(task));
+  co_await sync_.syncReadWrite<void>(std::move(task));
 }
 
 QCoro::Task<void> StorageBackendVm::closeNow() {
-  std::shared_ptr<KestoFile> box = m_boxFile;
-  std::shared_ptr<KestoFile> lock = m_lockFile;
-  const QString lockPath = m_lockPath;
+  std::shared_ptr<KestoFile> box = boxFile_;
+  std::shared_ptr<KestoFile> lock = lockFile_;
+  const QString lockPath = lockPath_;
   std::function<void()> job = [box, lock, lockPath] {
     if (box) box->close();
     // Removed while still locked, so that nobody locks the old file after we
@@ -591,8 +591,8 @@ std::shared_ptr<KestoFile> sbTakeLock(const QString& lockPath) {
 QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name, QString folder) const {
   if (folder.isEmpty())
     throw KestoError(QStringLiteral("You need to initialize Kesto or provide a path to store the box."));
-  if (folder.endsWith(m_separator)) folder.chop(m_separator.size());
-  const QString separator = m_separator;
+  if (folder.endsWith(separator_)) folder.chop(separator_.size());
+  const QString separator = separator_;
   std::function<sbdetail::SbOpened()> job = [name, folder, separator] {
     sbdetail::SbOpened o;
     kestoMakePath(folder);

@@ -31,28 +31,28 @@ class BufferedFileReader {
   bool skip(qint64 n);
   // The next n bytes, or null when the file ends first.
   const char* take(qint64 n);
-  qint64 position() const { return m_total - (m_valid - m_pos); }
+  qint64 position() const { return total_ - (valid_ - pos_); }
 
  private:
-  const KestoFile& m_file;
-  QByteArray m_buffer;
-  qint64 m_valid = 0;
-  qint64 m_pos = 0;
-  qint64 m_total = 0;
+  const KestoFile& file_;
+  QByteArray buffer_;
+  qint64 valid_ = 0;
+  qint64 pos_ = 0;
+  qint64 total_ = 0;
 };
 
 // Collects appended bytes and writes them in batches of at least 64000.
 class BufferedFileWriter {
  public:
   static constexpr qint64 kThreshold = 64000;
-  explicit BufferedFileWriter(KestoFile& file) : m_file(file) {}
+  explicit BufferedFileWriter(KestoFile& file) : file_(file) {}
   void append(const char* data, qint64 count);
   void flush();
 
  private:
-  KestoFile& m_file;
-  QByteArray m_collected;
-  qint64 m_written = 0;
+  KestoFile& file_;
+  QByteArray collected_;
+  qint64 written_ = 0;
 };
 
 // What a finished compaction reports to the box.
@@ -102,18 +102,18 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   StorageBackendVm(QString boxPath, QString lockPath, std::shared_ptr<KestoFile> boxFile,
                    std::shared_ptr<KestoFile> lockFile);
 
-  const QString& path() const { return m_boxPath; }
-  const QString& lockPath() const { return m_lockPath; }
-  qint64 writeOffset() const { return m_writeOffset; }
-  bool isCompacting() const { return m_compacting; }
-  qint64 compactionRetryFrom() const { return m_compactRetryFrom; }
+  const QString& path() const { return boxPath_; }
+  const QString& lockPath() const { return lockPath_; }
+  qint64 writeOffset() const { return writeOffset_; }
+  bool isCompacting() const { return compacting_; }
+  qint64 compactionRetryFrom() const { return compactRetryFrom_; }
   static constexpr qint64 kCompactRetryGrowth = 64 * 1024;
 
   // Reads every frame into the key store; the registry is kept for writes.
   QCoro::Task<void> initialize(const TypeRegistry& registry, Keystore& keystore);
   QCoro::Task<void> writeFrames(QList<FramePtr> frames);
   // Set when the box file was damaged on opening.
-  const std::optional<BoxRepair>& repair() const { return m_repair; }
+  const std::optional<BoxRepair>& repair() const { return repair_; }
   // Nothing is queued while another compaction of this backend is.
   QCoro::Task<CompactionResult> compact(Keystore& keystore);
   QCoro::Task<void> close();
@@ -125,29 +125,29 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   // Repairs the file when an earlier try failed; throws when it fails again.
   QCoro::Task<void> repairIfPending();
 
-  QString m_boxPath;
-  QString m_lockPath;
-  std::shared_ptr<KestoFile> m_boxFile;
-  std::shared_ptr<KestoFile> m_lockFile;
-  ReadWriteSync m_sync;
+  QString boxPath_;
+  QString lockPath_;
+  std::shared_ptr<KestoFile> boxFile_;
+  std::shared_ptr<KestoFile> lockFile_;
+  ReadWriteSync sync_;
   // The batch queued last, while later appends may still join it: nothing
   // else has been queued behind it and it has not begun.
-  std::shared_ptr<FrameWriteBatch> m_openBatch;
-  qint64 m_writeOffset = 0;
-  const TypeRegistry* m_registry = nullptr;
-  bool m_compacting = false;
+  std::shared_ptr<FrameWriteBatch> openBatch_;
+  qint64 writeOffset_ = 0;
+  const TypeRegistry* registry_ = nullptr;
+  bool compacting_ = false;
   // Compaction is not tried again before the box file reaches this length.
-  qint64 m_compactRetryFrom = 0;
-  bool m_closed = false;
-  std::optional<BoxRepair> m_repair;
+  qint64 compactRetryFrom_ = 0;
+  bool closed_ = false;
+  std::optional<BoxRepair> repair_;
   // Every frame read at opening, while a repair that moves them is pending.
-  std::vector<FramePtr> m_framesToMove;
+  std::vector<FramePtr> framesToMove_;
 };
 
 class BackendManager {
  public:
   static BackendManager select() { return BackendManager(); }
-  const QString& separator() const { return m_separator; }
+  const QString& separator() const { return separator_; }
 
   // Takes the box's lock, then finds or restores its file and opens it.
   QCoro::Task<std::shared_ptr<StorageBackendVm>> open(QString name, QString folder) const;
@@ -156,7 +156,7 @@ class BackendManager {
   static QString findKestoFileAndCleanUp(const QString& name, const QString& folder, bool* restored);
 
  private:
-  QString m_separator = QStringLiteral("/");
+  QString separator_ = QStringLiteral("/");
 };
 
 inline const QString kMultiIsolateNotice = QStringLiteral(

@@ -31,7 +31,7 @@ void TypeRegistryImpl::registerResolved(std::type_index type, const QString& typ
   }
   const int stored = calculateTypeId(adapter->typeId(), internal);
   if (!internal) {
-    if (m_byTypeId.count(stored))
+    if (byTypeId_.count(stored))
       throw KestoError(QStringLiteral("There is already a TypeAdapter for typeId %1.").arg(adapter->typeId()));
     if (const ResolvedAdapter* existing = findAdapterForType(type);
         existing && existing->adapter->typeId() != adapter->typeId()) {
@@ -46,41 +46,41 @@ void TypeRegistryImpl::registerResolved(std::type_index type, const QString& typ
     }
   }
   ResolvedAdapter resolved{type, typeName, std::move(adapter), stored};
-  auto it = m_byTypeId.find(stored);
-  if (it != m_byTypeId.end()) {
-    m_adapters[it->second] = std::move(resolved);
+  auto it = byTypeId_.find(stored);
+  if (it != byTypeId_.end()) {
+    adapters_[it->second] = std::move(resolved);
   } else {
-    m_byTypeId.emplace(stored, m_adapters.size());
-    m_adapters.push_back(std::move(resolved));
+    byTypeId_.emplace(stored, adapters_.size());
+    adapters_.push_back(std::move(resolved));
   }
 }
 
 const ResolvedAdapter* TypeRegistryImpl::findAdapterForTypeId(int typeId) const {
-  auto it = m_byTypeId.find(typeId);
-  return it == m_byTypeId.end() ? nullptr : &m_adapters[it->second];
+  auto it = byTypeId_.find(typeId);
+  return it == byTypeId_.end() ? nullptr : &adapters_[it->second];
 }
 
 const ResolvedAdapter* TypeRegistryImpl::findAdapterForType(std::type_index type) const {
-  for (const ResolvedAdapter& r : m_adapters)
+  for (const ResolvedAdapter& r : adapters_)
     if (r.type == type) return &r;
   return nullptr;
 }
 
 const ResolvedAdapter* TypeRegistryImpl::findAdapterForValue(const KestoValue& value) const {
   const std::type_index own = value.type();
-  for (const ResolvedAdapter& r : m_adapters)
+  for (const ResolvedAdapter& r : adapters_)
     if (r.type == own) return &r;
   if (const KestoHolderBase* holder = value.holder()) {
-    for (const ResolvedAdapter& r : m_adapters)
+    for (const ResolvedAdapter& r : adapters_)
       if (holder->get(r.type)) return &r;
   }
-  for (const ResolvedAdapter& r : m_adapters)
+  for (const ResolvedAdapter& r : adapters_)
     if (r.type == typeid(KestoValue)) return &r;
   return nullptr;
 }
 
 bool TypeRegistryImpl::isAdapterRegistered(int typeId) const {
-  return m_byTypeId.count(calculateTypeId(typeId, false)) > 0;
+  return byTypeId_.count(calculateTypeId(typeId, false)) > 0;
 }
 
 }  // namespace kesto

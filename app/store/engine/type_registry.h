@@ -47,19 +47,19 @@ class KestoFunctionAdapter final : public TypeAdapter<T> {
   using Reader = std::function<T(BinaryReader&)>;
   using Writer = std::function<void(BinaryWriter&, const T&)>;
   KestoFunctionAdapter(int typeId, Reader reader, Writer writer, QString name = {})
-      : m_typeId(typeId), m_reader(std::move(reader)), m_writer(std::move(writer)), m_name(std::move(name)) {}
-  int typeId() const override { return m_typeId; }
-  T read(BinaryReader& reader) const override { return m_reader(reader); }
-  void write(BinaryWriter& writer, const T& value) const override { m_writer(writer, value); }
+      : typeId_(typeId), reader_(std::move(reader)), writer_(std::move(writer)), name_(std::move(name)) {}
+  int typeId() const override { return typeId_; }
+  T read(BinaryReader& reader) const override { return reader_(reader); }
+  void write(BinaryWriter& writer, const T& value) const override { writer_(writer, value); }
   QString className() const override {
-    return m_name.isEmpty() ? KestoTypeName<T>::name() + QStringLiteral("Adapter") : m_name;
+    return name_.isEmpty() ? KestoTypeName<T>::name() + QStringLiteral("Adapter") : name_;
   }
 
  private:
-  int m_typeId;
-  Reader m_reader;
-  Writer m_writer;
-  QString m_name;
+  int typeId_;
+  Reader reader_;
+  Writer writer_;
+  QString name_;
 };
 
 template <class T>
@@ -108,8 +108,8 @@ class TypeRegistryImpl : public TypeRegistry {
   }
   const ResolvedAdapter* findAdapterForType(std::type_index type) const;
   bool isAdapterRegistered(int typeId) const;
-  int registeredCount() const { return int(m_adapters.size()); }
-  const std::vector<ResolvedAdapter>& registrations() const { return m_adapters; }
+  int registeredCount() const { return int(adapters_.size()); }
+  const std::vector<ResolvedAdapter>& registrations() const { return adapters_; }
 
   static int calculateTypeId(int typeId, bool internal);
   static bool isInternalTypeId(int typeId);
@@ -118,8 +118,8 @@ class TypeRegistryImpl : public TypeRegistry {
   void registerResolved(std::type_index type, const QString& typeName,
                         std::shared_ptr<const TypeAdapterBase> adapter, bool internal, bool universal);
 
-  std::vector<ResolvedAdapter> m_adapters;  // registration order
-  std::unordered_map<int, size_t> m_byTypeId;
+  std::vector<ResolvedAdapter> adapters_;  // registration order
+  std::unordered_map<int, size_t> byTypeId_;
 };
 
 }  // namespace kesto

@@ -25,7 +25,7 @@ namespace board {
 BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* parent)
     : QWidget(parent), doc_(doc),
       placement_(startArea, doc->templateModel().getLabelSize(),
-                 doc->templateModel().getLabelBoradExpansionUISize().width(), kBaseLabelBoardPadding()),
+                 doc->templateModel().getLabelBoardExpansionUISize().width(), kBaseLabelBoardPadding()),
       snap_(uuidToInt(doc->templateModel().localUUID)), gestures_(*this),
       overlays_(this, placement_, [this] { placementChanged(); }) {
   setMouseTracking(true);
@@ -59,7 +59,7 @@ render::LabelScene BoardCanvas::scene() const {
   render::LabelScene s;
   if (!doc_) return s;
   const TemplateModel t = doc_->templateModel();
-  s.canvasSide = t.getLabelBoradExpansionUISize().width();
+  s.canvasSide = t.getLabelBoardExpansionUISize().width();
   s.labelRect = t.getLabelBgRect();
   s.printableRect = doc_->printableRect();
   s.rotation = t.rotation;

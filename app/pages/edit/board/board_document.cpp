@@ -4,7 +4,7 @@
 
 namespace board {
 
-bool mulitSelectMove(BoardDocument& doc, render::AlignSnap& snap, const QRectF& labelRect, double dx, double dy) {
+bool multiSelectMove(BoardDocument& doc, render::AlignSnap& snap, const QRectF& labelRect, double dx, double dy) {
   const QList<qint64> selected = doc.selectedTags();
   const QList<render::SceneElement> all = doc.elements();
   QList<render::SnapItem> before, others;

@@ -56,7 +56,7 @@ class BoardDocument : public QObject {
 // The selection's drag step: every selected element moves by (dx, dy),
 // then snapping runs. False, moving nothing, when a selected element is
 // locked.
-bool mulitSelectMove(BoardDocument& doc, render::AlignSnap& snap, const QRectF& labelRect, double dx, double dy);
+bool multiSelectMove(BoardDocument& doc, render::AlignSnap& snap, const QRectF& labelRect, double dx, double dy);
 // The rubber band's pick: the elements whose box lies in the band become
 // the selection; an empty pick clears it.
 void checkRibbonInRect(BoardDocument& doc, const QRectF& band);

@@ -17,7 +17,7 @@ class RulerOverlay : public QWidget {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
   }
-  void setModel(const RluerModel& m) {
+  void setModel(const RulerModel& m) {
     if (m == model_) return;
     model_ = m;
     update();
@@ -40,11 +40,11 @@ class RulerOverlay : public QWidget {
 
  private:
   bool vertical_;
-  RluerModel model_;
+  RulerModel model_;
 };
 
 BoardOverlays::BoardOverlays(QWidget* canvas, BoardPlacement& placement, std::function<void()> moved)
-    : canvas_(canvas), placement_(placement), rulerDefaults_(RluerModel::defaults(uiRatio(1))) {
+    : canvas_(canvas), placement_(placement), rulerDefaults_(RulerModel::defaults(uiRatio(1))) {
   topRuler_ = new RulerOverlay(canvas, false);
   leftRuler_ = new RulerOverlay(canvas, true);
   const double barWidth = uiRatio(15);

@@ -34,7 +34,7 @@ class BoardOverlays {
   RulerOverlay* leftRuler_ = nullptr;
   AdaptiveScrollbar* vBar_ = nullptr;
   AdaptiveScrollbar* hBar_ = nullptr;
-  RluerModel rulerDefaults_;
+  RulerModel rulerDefaults_;
 };
 
 }  // namespace board

@@ -35,7 +35,7 @@ void BoardPlacement::boardDragMaxMin(double z) {
   pos_.maxY = pos_.baseLT.y() + label_.height() * z / 2;
 }
 
-void BoardPlacement::updatePisitionProvider() {
+void BoardPlacement::updatePositionProvider() {
   const QPointF c = centredOffset(area_, side_);
   pos_.baseLT = c;
   pos_.pos = c;
@@ -43,19 +43,19 @@ void BoardPlacement::updatePisitionProvider() {
 
 void BoardPlacement::zoomTemplate(double z) {
   canDrag(z);
-  updatePisitionProvider();
+  updatePositionProvider();
   zoom_.zoom = z;
   boardDragMaxMin(z);
 }
 
 void BoardPlacement::autoFitSize() {
-  updatePisitionProvider();
+  updatePositionProvider();
   pos_.canDragX = pos_.canDragY = false;
   zoom_.zoom = fittedScale(area_, label_, padding_);
 }
 
 void BoardPlacement::setNewZoomAnPosition() {
-  updatePisitionProvider();
+  updatePositionProvider();
   zoom_.baseZoom = zoom_.zoom = fittedScale(area_, label_, padding_);
 }
 

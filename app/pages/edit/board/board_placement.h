@@ -47,7 +47,7 @@ class BoardPlacement {
 
   void canDrag(double z);
   void boardDragMaxMin(double z);
-  void updatePisitionProvider();
+  void updatePositionProvider();
   void zoomTemplate(double z);
   void autoFitSize();
   void setNewZoomAnPosition();

@@ -19,7 +19,7 @@ QList<render::HitItem> boardHitItems(const BoardDocument& doc, double zoom) {
     h.selected = selected.contains(e.tag);
     h.locked = e.geometry.isLock;
     h.takesMouse = entry.takesMouse;
-    h.handles = entry.handles(e.facts, e.geometry.rotation, e.geometry.isFreeDarg);
+    h.handles = entry.handles(e.facts, e.geometry.rotation, e.geometry.isFreeDrag);
     items << h;
   }
   return items;

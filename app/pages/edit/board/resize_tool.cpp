@@ -34,7 +34,7 @@ void ResizeTool::step(const QPointF& at) {
     const QSizeF gestureMin(kGestureWidgetMinWidth(), kGestureWidgetMinHeight());
     const QSizeF minDrag = entry.painter->minDragSize(e).value_or(gestureMin);
     const auto box = render::applyResizeStep(e.geometry.getRect(),
-                                             {handle_, render::cornersFree(e.geometry.isFreeDarg), d.x(), d.y()},
+                                             {handle_, render::cornersFree(e.geometry.isFreeDrag), d.x(), d.y()},
                                              minDrag, gestureMin);
     if (box) doc->setGeometry(e.tag, e.geometry.copyWithRect(*box));
     return;

@@ -6,8 +6,8 @@
 
 namespace board {
 
-RluerModel RluerModel::defaults(double u) {
-  RluerModel m;
+RulerModel RulerModel::defaults(double u) {
+  RulerModel m;
   m.ui = u;
   m.topMargin *= u;
   m.longStroke *= u;
@@ -21,7 +21,7 @@ RluerModel RluerModel::defaults(double u) {
   return m;
 }
 
-QList<RulerTick> rulerTicks(const RluerModel& m) {
+QList<RulerTick> rulerTicks(const RulerModel& m) {
   const double shift = m.textDrawDown ? 0 : 15 * m.ui;
   const double shortShift = m.textDrawDown ? 0 : 4 * m.ui;
   QList<RulerTick> ticks;
@@ -47,12 +47,12 @@ QList<RulerTick> rulerTicks(const RluerModel& m) {
   return ticks;
 }
 
-QPointF rulerNumberAt(const RluerModel& m, int i) {
+QPointF rulerNumberAt(const RulerModel& m, int i) {
   return {i * 5 * m.unitRatio - 2 * m.unitRatio, m.textDrawDown ? m.longLength + m.textGap : 0};
 }
 
 namespace {
-RulerPlacement placeRuler(RluerModel m, double dots, double mm, double z, std::optional<QPair<double, double>> band) {
+RulerPlacement placeRuler(RulerModel m, double dots, double mm, double z, std::optional<QPair<double, double>> band) {
   RulerPlacement r;
   m.maxValue = mm;
   m.unitRatio = mm > 0 ? dots * z / mm / 5 : 0;
@@ -63,23 +63,23 @@ RulerPlacement placeRuler(RluerModel m, double dots, double mm, double z, std::o
 }
 }  // namespace
 
-RulerPlacement topRuler(const RluerModel& defaults, double w, double wmm, double S, double ox, double z,
+RulerPlacement topRuler(const RulerModel& defaults, double w, double wmm, double S, double ox, double z,
                         std::optional<QPair<double, double>> band) {
   RulerPlacement r = placeRuler(defaults, w, wmm, z, band);
   r.box = QRectF(ox + (S - r.length) / 2, 0, r.length, 44 * defaults.ui);
   return r;
 }
 
-RulerPlacement leftRuler(const RluerModel& defaults, double h, double hmm, double S, double oy, double z,
+RulerPlacement leftRuler(const RulerModel& defaults, double h, double hmm, double S, double oy, double z,
                          std::optional<QPair<double, double>> band) {
-  RluerModel m = defaults;
+  RulerModel m = defaults;
   m.textDrawDown = false;
   RulerPlacement r = placeRuler(m, h, hmm, z, band);
   r.box = QRectF(0, oy + (S - r.length) / 2, 44 * defaults.ui, r.length);
   return r;
 }
 
-void paintRuler(QPainter& p, const QSizeF& size, const RluerModel& m, const QColor& bandColor) {
+void paintRuler(QPainter& p, const QSizeF& size, const RulerModel& m, const QColor& bandColor) {
   const double u = m.ui;
   const double shift = m.textDrawDown ? 0 : 15 * u;
   p.save();

@@ -9,7 +9,7 @@
 
 namespace board {
 
-struct RluerModel {
+struct RulerModel {
   double topMargin = 5;
   double longStroke = 2;
   double shortStroke = 1;
@@ -26,8 +26,8 @@ struct RluerModel {
   double ui = 1;  // uiRatio(1)
 
   // The defaults of the editing page, every length through uiRatio.
-  static RluerModel defaults(double uiUnit);
-  bool operator==(const RluerModel&) const = default;
+  static RulerModel defaults(double uiUnit);
+  bool operator==(const RulerModel&) const = default;
 };
 
 struct RulerTick {
@@ -38,25 +38,25 @@ struct RulerTick {
 };
 
 // Ticks in painter coordinates, after the painter's origin shift.
-QList<RulerTick> rulerTicks(const RluerModel& m);
+QList<RulerTick> rulerTicks(const RulerModel& m);
 // Where the number of tick i starts (its top-left corner).
-QPointF rulerNumberAt(const RluerModel& m, int i);
+QPointF rulerNumberAt(const RulerModel& m, int i);
 
 struct RulerPlacement {
-  RluerModel model;
+  RulerModel model;
   QRectF box;  // in the board area, before the left ruler's quarter turn
   double length = 0;
 };
 // The top ruler over the label (w dots, wmm millimetres) for a canvas of
 // side S at offset ox and zoom z; bandLeft/bandWidth in dots from the
 // label's left edge when one element is selected.
-RulerPlacement topRuler(const RluerModel& defaults, double w, double wmm, double S, double ox, double z,
+RulerPlacement topRuler(const RulerModel& defaults, double w, double wmm, double S, double ox, double z,
                         std::optional<QPair<double, double>> band);
-RulerPlacement leftRuler(const RluerModel& defaults, double h, double hmm, double S, double oy, double z,
+RulerPlacement leftRuler(const RulerModel& defaults, double h, double hmm, double S, double oy, double z,
                          std::optional<QPair<double, double>> band);
 
 // Paints one ruler into a size (length x 44 design units); the left ruler's
 // caller turns the painter a quarter clockwise first.
-void paintRuler(QPainter& p, const QSizeF& size, const RluerModel& m, const QColor& bandColor);
+void paintRuler(QPainter& p, const QSizeF& size, const RulerModel& m, const QColor& bandColor);
 
 }  // namespace board

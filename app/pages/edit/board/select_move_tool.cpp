@@ -71,7 +71,7 @@ void SelectMoveTool::step(const ToolPointer& p) {
     firstStep_ = false;
     if (!doc->selectedTags().contains(tag_)) doc->select({tag_}, p.ctrl);
   }
-  if (!mulitSelectMove(*doc, host_.snap(), doc->templateModel().getLabelBgRect(), d.x(), d.y())) host_.moveRefused();
+  if (!multiSelectMove(*doc, host_.snap(), doc->templateModel().getLabelBgRect(), d.x(), d.y())) host_.moveRefused();
 }
 
 void SelectMoveTool::release(const ToolPointer&) {

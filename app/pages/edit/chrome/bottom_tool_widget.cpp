@@ -108,7 +108,7 @@ QString BottomToolWidget::positionText() const {
   EditTapRibbonViewModel* s = board_.selection();
   EditAllRibbon* list = board_.allRibbon();
   if (s && list && !s->state().isEmpty()) {
-    const RibbonList views = list->getAllRibbonWidget(s->getTapRibbosTags());
+    const RibbonList views = list->getAllRibbonWidget(s->getTapRibbonsTags());
     if (views.size() == 1) {
       const QRectF label = board_.templateViewModel() ? board_.templateViewModel()->getLabelBgRect() : QRectF();
       const EditRibbonLocationModel& g = views.first()->location().state();
@@ -129,11 +129,11 @@ void BottomToolWidget::watchSelected() {
   EditTapRibbonViewModel* s = board_.selection();
   EditAllRibbon* list = board_.allRibbon();
   if (!s || !list || s->state().isEmpty()) return;
-  const RibbonList views = list->getAllRibbonWidget(s->getTapRibbosTags());
+  const RibbonList views = list->getAllRibbonWidget(s->getTapRibbonsTags());
   if (views.size() != 1) return;
   watched_ = &views.first()->location();
   // The text follows a drag without rebuilding the bar.
-  watchedConnection_ = connect(watched_, &RibbonLocaltionViewModel::changed, this, [this] {
+  watchedConnection_ = connect(watched_, &RibbonLocationViewModel::changed, this, [this] {
     if (position_) position_->setText(controlsMessage(QStringLiteral("editor_position")) + positionText());
   });
 }

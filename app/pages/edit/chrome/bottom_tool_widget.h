@@ -10,7 +10,7 @@ class EditorBoard;
 class SliderDropWidget;
 class TextLocalize;
 class QLabel;
-class RibbonLocaltionViewModel;
+class RibbonLocationViewModel;
 
 enum class PaperDirection { up, right, down, left };
 // 90 up, 180 right, 270 down, 0 left; any other value reads as 0.
@@ -44,7 +44,7 @@ class BottomToolWidget : public QWidget {
   QLabel* position_ = nullptr;
   SliderDropWidget* slider_ = nullptr;
   double sliderMin_ = 0, sliderMax_ = 0;
-  QPointer<RibbonLocaltionViewModel> watched_;
+  QPointer<RibbonLocationViewModel> watched_;
   QMetaObject::Connection watchedConnection_;
 };
 

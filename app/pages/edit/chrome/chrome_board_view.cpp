@@ -21,7 +21,7 @@ void BoardCanvasChromeView::autoFitSize() {
 void BoardCanvasChromeView::setNewZoomAnPosition() {
   if (!canvas_ || !canvas_->document()) return;
   const TemplateModel t = canvas_->document()->templateModel();
-  canvas_->placement().setLabel(t.getLabelSize(), t.getLabelBoradExpansionUISize().width());
+  canvas_->placement().setLabel(t.getLabelSize(), t.getLabelBoardExpansionUISize().width());
   canvas_->placement().setNewZoomAnPosition();
   // Applies the new zoom and repaints everything.
   canvas_->zoomTemplate(canvas_->placement().zoom().zoom);

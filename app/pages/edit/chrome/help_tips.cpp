@@ -215,7 +215,7 @@ void EditLearningWidget::clearMainBgImage() {
   EditTemplateViewModel* t = board_.templateViewModel();
   EditAllRibbon* list = board_.allRibbon();
   if (!t || !list) return;
-  EditTemplateSettings::updatBgColorImgStr(*t, QString());
+  EditTemplateSettings::updateBgColorImgStr(*t, QString());
   list->record(0, QString());
 }
 
@@ -229,7 +229,7 @@ void EditLearningWidget::setBackground(const QString& croppedPath) {
       const QString folder = boardAlive->templateViewModel()->getDirPath();
       const QString copy = co_await FileToolEX::copyFile(cropped, folder);
       if (!boardAlive || !boardAlive->templateViewModel() || !boardAlive->allRibbon()) co_return;
-      EditTemplateSettings::updatBgColorImgStr(*boardAlive->templateViewModel(), copy);
+      EditTemplateSettings::updateBgColorImgStr(*boardAlive->templateViewModel(), copy);
       boardAlive->allRibbon()->record(0, copy);
     } catch (const std::exception& e) {
       llog().e(QStringLiteral("background picture not set: %1").arg(QString::fromUtf8(e.what())));
@@ -281,7 +281,7 @@ void EditLearningWidget::cropMainBgImage() {
       QString path = t.bgColorImgStr;
       if (isWebPictureAddress(path)) {
         const QString folder = board->templateViewModel()->getDirPath();
-        showLodingLocalize();
+        showLoadingLocalize();
         const std::optional<QString> local = co_await downloadWebPicture(path, folder);
         dismissDialog(QString::fromLatin1(kLoadingTag));
         if (!local) co_return;

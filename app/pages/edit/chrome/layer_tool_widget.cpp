@@ -77,7 +77,7 @@ void LayerToolWidget::rebuild() {
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
   // The tags as they are at this build.
-  const QList<qint64> tags = board_.selection() ? board_.selection()->getTapRibbosTags() : QList<qint64>{};
+  const QList<qint64> tags = board_.selection() ? board_.selection()->getTapRibbonsTags() : QList<qint64>{};
   const QPointer<EditorBoard> board(&board_);
   auto* spread = new QWidget(content_);
   spread->setFixedHeight(qRound(uiRatio(590)));

@@ -131,7 +131,7 @@ void NewRibbonToolWidget::run(int index) {
     if (EditorSpreadsheet* sheet = editorServices().spreadsheet()) sheet->showImportExcelDialog(board_);
     else logMissingService("spreadsheet");
   } else if (key == QLatin1String("eidtor_ribbonTable")) {
-    newAdd(board, tool.getRibbonBaseModel(makeTabelModel()));
+    newAdd(board, tool.getRibbonBaseModel(makeTableModel()));
   }
 }
 

@@ -169,7 +169,7 @@ void TopToolWidget::rebuild() {
     };
   };
   EditTapRibbonViewModel* s = board_.selection();
-  const QList<qint64> tags = s ? s->getTapRibbosTags() : QList<qint64>{};
+  const QList<qint64> tags = s ? s->getTapRibbonsTags() : QList<qint64>{};
   const bool any = !tags.isEmpty();
   EditRecord* record = board_.record();
   auto button = [&](const QString& key, std::function<void()> action, bool enabled, const QString& hintKey,
@@ -215,7 +215,7 @@ void TopToolWidget::rebuild() {
   }, any, QStringLiteral("L"));
   lock->setObjectName(QStringLiteral("top:lock"));
   button(QStringLiteral("eidtor_toolRotation"), [board, tags] {
-    if (board && board->allRibbon()) board->allRibbon()->rotateRrbbon(tags, 90);
+    if (board && board->allRibbon()) board->allRibbon()->rotateRibbon(tags, 90);
   }, any, QStringLiteral("T"));
   button(QStringLiteral("eidtor_toolMirror"), [self] {
     if (self) self->mirror();
@@ -343,7 +343,7 @@ QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
   std::shared_ptr<EditTemplateViewModel> vm = board_.scope().templateHandle();
   std::shared_ptr<EditAllRibbon> list = board_.scope().allRibbonHandle();
   if (!vm || !list) co_return;
-  showLodingLocalize(QStringLiteral("tips_saving"));
+  showLoadingLocalize(QStringLiteral("tips_saving"));
   list->recordProvider().setDirty(false);
   if (EditTapRibbonViewModel* s = board_.selection()) s->cancelTap();
   co_await appDelay(200);
@@ -372,8 +372,8 @@ QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
   EditAllEditorBoardViewModel& boards = global->boards();
   // The board's template state already carries the new record: close the
   // board object itself, not whatever the remembered id finds.
-  if (board) boards.closeEditoBoard(board->id());
-  else boards.closeEditoBoard(remembered.localUUID);
+  if (board) boards.closeEditorBoard(board->id());
+  else boards.closeEditorBoard(remembered.localUUID);
   boards.addEditorModel(*saved);
   boards.tapShowEditor(saved->localUUID);
   global->homeSwitch().showHome(false);
@@ -424,8 +424,8 @@ QCoro::Task<void> TopToolWidget::mirror() {
   std::shared_ptr<EditAllRibbon> list = board_.scope().allRibbonHandle();
   EditTapRibbonViewModel* s = board_.selection();
   if (!list || !s) co_return;
-  const QList<qint64> tags = s->getTapRibbosTags();
-  showLodingLocalize();
+  const QList<qint64> tags = s->getTapRibbonsTags();
+  showLoadingLocalize();
   co_await appDelay(300);
   try {
     co_await EditAllRibbonCommands::mirrorRibbon(*list, tags);
@@ -439,7 +439,7 @@ void TopToolWidget::deleteSelected() {
   EditAllRibbon* list = board_.allRibbon();
   EditTapRibbonViewModel* s = board_.selection();
   if (!list || !s) return;
-  const QList<qint64> tags = s->getTapRibbosTags();
+  const QList<qint64> tags = s->getTapRibbonsTags();
   QList<RibbonType> types;
   for (const EditRibbonBaseModel& w : list->getAllRibbonModel(tags)) types << fromValue<RibbonType>(w.type);
   list->deleteRibbon(tags);

@@ -33,7 +33,7 @@ void StateBoardDocument::listChanged() {
     for (const RibbonElementPtr& v : l->state()) {
       const EditRibbonElement* e = v.get();
       auto touched = [this, e] { elementChanged(e); };
-      elementConnections_ << connect(&v->location(), &RibbonLocaltionViewModel::changed, this, touched)
+      elementConnections_ << connect(&v->location(), &RibbonLocationViewModel::changed, this, touched)
                           << connect(&v->doubleTap(), &EditDoubleTapRibbonViewModel::changed, this, touched)
                           << connect(v.get(), &EditRibbonElement::contentChanged, this, touched);
     }
@@ -97,7 +97,7 @@ void StateBoardDocument::setGeometry(qint64 tag, const EditRibbonLocationModel& 
 
 QList<qint64> StateBoardDocument::selectedTags() const {
   EditTapRibbonViewModel* s = board_ ? board_->selection() : nullptr;
-  return s ? s->getTapRibbosTags() : QList<qint64>{};
+  return s ? s->getTapRibbonsTags() : QList<qint64>{};
 }
 
 void StateBoardDocument::select(const QList<qint64>& tags, bool addMore) {
@@ -135,7 +135,7 @@ void StateBoardDocument::record() {
 }
 
 void StateBoardDocument::rotateRibbon(const QList<qint64>& tags, int degrees) {
-  if (EditAllRibbon* l = list()) l->rotateRrbbon(tags, degrees);
+  if (EditAllRibbon* l = list()) l->rotateRibbon(tags, degrees);
 }
 
 void StateBoardDocument::deleteRibbon(const QList<qint64>& tags) {

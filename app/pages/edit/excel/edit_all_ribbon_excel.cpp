@@ -30,7 +30,7 @@ struct BindFields {
 
 template <class M>
 BindFields bindFieldsOfModel(const M& m, RibbonType type, qint64 code) {
-  return {type, code, m.content, m.excelFileName, m.excelColumnName, m.excelColumCoordinate};
+  return {type, code, m.content, m.excelFileName, m.excelColumnName, m.excelColumnCoordinate};
 }
 
 std::optional<BindFields> bindFields(const EditRibbonElement& v) {
@@ -41,7 +41,7 @@ std::optional<BindFields> bindFields(const EditRibbonElement& v) {
     const std::optional<RibbonModel> model = getRibbonModel(v.getRibbonModel());
     if (!model) return std::nullopt;
     if (const auto* t = model->getIf<TextRibbonModel>()) return bindFieldsOfModel(*t, type, -1);
-    if (const auto* b = model->getIf<BarcodeRibbonModel>()) return bindFieldsOfModel(*b, type, b->encondingType);
+    if (const auto* b = model->getIf<BarcodeRibbonModel>()) return bindFieldsOfModel(*b, type, b->encodingType);
     if (const auto* q = model->getIf<QrRibbonModel>()) return bindFieldsOfModel(*q, type, q->encodingType);
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("excel binding: ") + QString::fromUtf8(e.what()));
@@ -63,7 +63,7 @@ QString editedData(M m, const std::function<void(BindFields&)>& edit, RibbonType
   m.content = f.content;
   m.excelFileName = f.fileName;
   m.excelColumnName = f.columnName;
-  m.excelColumCoordinate = f.coordinate;
+  m.excelColumnCoordinate = f.coordinate;
   return ribbonModelToJson(RibbonModel{m});
 }
 
@@ -75,7 +75,7 @@ void editBinding(EditRibbonElement& v, const std::function<void(BindFields&)>& e
   if (!model) return;
   if (const auto* t = model->getIf<TextRibbonModel>()) wrapper.data = editedData(*t, edit, RibbonType::text, -1);
   else if (const auto* b = model->getIf<BarcodeRibbonModel>())
-    wrapper.data = editedData(*b, edit, RibbonType::barcode, b->encondingType);
+    wrapper.data = editedData(*b, edit, RibbonType::barcode, b->encodingType);
   else if (const auto* q = model->getIf<QrRibbonModel>())
     wrapper.data = editedData(*q, edit, RibbonType::qrcode, q->encodingType);
   else return;
@@ -106,7 +106,7 @@ TextRibbonModel newTextModel(const QString& content) {
   m.isBold = m.isObliqueness = m.isUnderline = m.isStrikethrough = m.antiWhite = false;
   m.textAlignment = 0;
   m.textDir = 0;
-  m.rotation = m.wordSpacing = m.lineSpacing = m.angel = 0;
+  m.rotation = m.wordSpacing = m.lineSpacing = m.angle = 0;
   m.isVip = 0;
   m.ribbonUUID = freshUuid();
   return m;
@@ -120,7 +120,7 @@ EditRibbonBaseModel wrapperOf(const RibbonModel& model, qint64 type) {
 }
 
 // A column-title label ("Title:") at (x, y) millimetres.
-EditRibbonBaseModel titleLabel(const NewColumCellModel& cell, double x, double y, bool newExcelPreview) {
+EditRibbonBaseModel titleLabel(const NewColumnCellModel& cell, double x, double y, bool newExcelPreview) {
   const QString text = cell.columnTitle + QStringLiteral(":");
   const QSizeF size = EditAllRibbonExcel::excelMeasureText(text, 25);
   TextRibbonModel label = newTextModel(text);
@@ -131,7 +131,7 @@ EditRibbonBaseModel titleLabel(const NewColumCellModel& cell, double x, double y
   EditRibbonBaseModel w = wrapperOf(label, value(RibbonType::text));
   w.isPreview = true;
   w.newExcelPreview = newExcelPreview;
-  w.newExcelIndedx = cell.colIndex;
+  w.newExcelIndex = cell.colIndex;
   w.newExcelColName = true;
   return w;
 }
@@ -180,18 +180,18 @@ std::optional<ExcelSheetModel> getExcelSelectSheetModel(const EditAllRibbon& lis
 }
 
 ExcelCellModel getExcelRowModel(const EditAllRibbon& list, std::optional<qint64> colIndex, qint64 index,
-                                const std::optional<QString>& columCoordinate) {
+                                const std::optional<QString>& columnCoordinate) {
   const auto model = getExcelModel(list);
-  return model ? ExcelRibbonModelEX::getExcelRowModel(*model, colIndex, columCoordinate, index) : excelEmptyCell();
+  return model ? ExcelRibbonModelEX::getExcelRowModel(*model, colIndex, columnCoordinate, index) : excelEmptyCell();
 }
 
-QString getExcelRowContent(const EditAllRibbon& list, const QString& columCoordinate, qint64 index) {
-  return getExcelRowModel(list, std::nullopt, index, columCoordinate).value.value_or(QString());
+QString getExcelRowContent(const EditAllRibbon& list, const QString& columnCoordinate, qint64 index) {
+  return getExcelRowModel(list, std::nullopt, index, columnCoordinate).value.value_or(QString());
 }
 
-QList<ExcelCellModel> getColumList(const EditAllRibbon& list, qint64 colIndex) {
+QList<ExcelCellModel> getColumnList(const EditAllRibbon& list, qint64 colIndex) {
   const auto model = getExcelModel(list);
-  return model ? ExcelRibbonModelEX::getColumList(*model, colIndex) : QList<ExcelCellModel>{};
+  return model ? ExcelRibbonModelEX::getColumnList(*model, colIndex) : QList<ExcelCellModel>{};
 }
 
 qint64 getExcelBindCount(const EditAllRibbon& list) {
@@ -281,11 +281,11 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
   if (!v) return;
   llog().d(QStringLiteral("excel bind tag %1 kind %2 to %3").arg(tag).arg(enumText(v->typeEnum()), enumText(choice.type)));
   if (!checkBindTypeEqual(choice, *v)) {
-    const EditRibbonLocationModel stored = v->location().oringalLocationModel();
+    const EditRibbonLocationModel stored = v->location().originalLocationModel();
     llog().d(QStringLiteral("excel bind replaces ") + stored.toString());
     const QRectF label = v->labelFrame();
     list.deleteRibbon({tag}, false);
-    NewColumCellModel cell;
+    NewColumnCellModel cell;
     cell.columnTitle = title;
     cell.firstValue = sample;
     cell.colIndex = colIndex;
@@ -305,7 +305,7 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
 }
 
 QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
-                                    const QList<NewColumCellModel>& cells, const AddNewOptions& options) {
+                                    const QList<NewColumnCellModel>& cells, const AddNewOptions& options) {
   const auto model = getExcelModel(list);
   if (!model || !ExcelRibbonModelEX::getExcelSelectSheetModel(*model)) return {};
   const std::optional<QRectF>& printable = options.eEffectivePrintingRect;
@@ -314,7 +314,7 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
   double lowest = 0;
   for (const RibbonElementPtr& v : list.state()) {
     if (v->typeEnum() == RibbonType::excel) continue;
-    const EditRibbonLocationModel stored = v->location().oringalLocationModel(labelBgRect);
+    const EditRibbonLocationModel stored = v->location().originalLocationModel(labelBgRect);
     lowest = others ? std::max(lowest, stored.y + stored.height) : stored.y + stored.height;
     others = true;
   }
@@ -322,7 +322,7 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
   if (options.rect) y = options.rect->top();
 
   QList<EditRibbonBaseModel> added;
-  for (const NewColumCellModel& cell : cells) {
+  for (const NewColumnCellModel& cell : cells) {
     double x = options.rect ? options.rect->left() : (printable ? dotsToMM(printable->left()) : 0);
     if (options.needColName) {
       const EditRibbonBaseModel label = titleLabel(cell, x, y, options.newExcelPreview);
@@ -346,7 +346,7 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
       m.ribbonUUID = freshUuid();
       m.excelFileName = model->fileName;
       m.excelColumnName = cell.columnTitle;
-      m.excelColumCoordinate = letters;
+      m.excelColumnCoordinate = letters;
       made = wrapperOf(m, value(RibbonType::qrcode));
       y += m.height;
     } else if (choice.type == RibbonType::barcode) {
@@ -360,13 +360,13 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
       m.fontSize = 2.4;
       m.style = 2;
       m.wordSpacing = 0;
-      m.encondingType = choice.code;
+      m.encodingType = choice.code;
       m.rotation = 0;
       m.isVip = 0;
       m.ribbonUUID = freshUuid();
       m.excelFileName = model->fileName;
       m.excelColumnName = cell.columnTitle;
-      m.excelColumCoordinate = letters;
+      m.excelColumnCoordinate = letters;
       made = wrapperOf(m, value(RibbonType::barcode));
       y += 10;
     } else {
@@ -381,18 +381,18 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
       m.height = size.height();
       m.excelFileName = model->fileName;
       m.excelColumnName = cell.columnTitle;
-      m.excelColumCoordinate = letters;
+      m.excelColumnCoordinate = letters;
       made = wrapperOf(m, value(RibbonType::text));
       y += m.height;
     }
-    if (choice.tagretRibbonTag != -1) {
-      made->tag = choice.tagretRibbonTag;
-      made->useOrignalTag = true;
+    if (choice.targetRibbonTag != -1) {
+      made->tag = choice.targetRibbonTag;
+      made->useOriginalTag = true;
     }
     if (isPreview) {
       made->isPreview = true;
       made->newExcelPreview = options.newExcelPreview;
-      made->newExcelIndedx = cell.colIndex;
+      made->newExcelIndex = cell.colIndex;
     }
     added << *made;
   }
@@ -406,18 +406,18 @@ QList<EditRibbonBaseModel> getExcelNewColNameRibbons(const EditAllRibbon& list) 
   return pending;
 }
 
-QList<qint64> getNewAddExcelColumNaneRibbon(const EditAllRibbon& list) { return pendingTags(list, true); }
+QList<qint64> getNewAddExcelColumnNameRibbon(const EditAllRibbon& list) { return pendingTags(list, true); }
 QList<qint64> getNewAddExcelBindRibbon(const EditAllRibbon& list) { return pendingTags(list, false); }
 
 void clearNewAddExcelRibbon(EditAllRibbon& list) {
-  list.deleteRibbon(getNewAddExcelBindRibbon(list) + getNewAddExcelColumNaneRibbon(list), true);
+  list.deleteRibbon(getNewAddExcelBindRibbon(list) + getNewAddExcelColumnNameRibbon(list), true);
 }
 
 QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect, const QRectF& labelBgRect,
-                                    const QList<NewColumCellModel>& cells) {
+                                    const QList<NewColumnCellModel>& cells) {
   QList<qint64> doomed;
   QList<EditRibbonBaseModel> labels;
-  for (const NewColumCellModel& cell : cells) {
+  for (const NewColumnCellModel& cell : cells) {
     if (!cell.select) continue;
     RibbonElementPtr bound, label;
     for (qint64 tag : cell.newRibbonTags) {
@@ -431,7 +431,7 @@ QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectiv
     }
     if (!bound) continue;
     if (!label) {
-      const EditRibbonLocationModel stored = bound->location().oringalLocationModel(labelBgRect);
+      const EditRibbonLocationModel stored = bound->location().originalLocationModel(labelBgRect);
       const EditRibbonBaseModel made = titleLabel(cell, dotsToMM(eEffectivePrintingRect.left()), stored.y, true);
       labels << made;
       bound->location().updateDX(getRibbonModel(made)->get<TextRibbonModel>().width * kBoardDotsPerMM);
@@ -444,7 +444,7 @@ QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectiv
   return labels.isEmpty() ? QList<qint64>{} : addAll(list, labels, labelBgRect);
 }
 
-QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumCellModel cell) {
+QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel cell) {
   QPointer<EditAllRibbon> guard(&list);
   RibbonElementPtr bound;
   for (qint64 tag : cell.newRibbonTags)
@@ -458,11 +458,11 @@ QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumCellModel cel
   if (!guard) co_return;
   const QList<qint64> pending = getNewAddExcelBindRibbon(list);
   list.verticalDivideLayer(pending, false, true);
-  for (qint64 labelTag : getNewAddExcelColumNaneRibbon(list)) {
+  for (qint64 labelTag : getNewAddExcelColumnNameRibbon(list)) {
     const RibbonElementPtr label = list.getTapRibbon(labelTag);
     for (qint64 tag : pending) {
       const RibbonElementPtr v = list.getTapRibbon(tag);
-      if (label && v && v->baseModel().newExcelIndedx == label->baseModel().newExcelIndedx) {
+      if (label && v && v->baseModel().newExcelIndex == label->baseModel().newExcelIndex) {
         label->location().updateTop(v->location().state().y);
         break;
       }

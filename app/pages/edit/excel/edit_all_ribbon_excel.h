@@ -17,7 +17,7 @@ class EditAllRibbon;
 class EditRibbonElement;
 
 // One spreadsheet column offered for new bound elements.
-struct NewColumCellModel {
+struct NewColumnCellModel {
   bool select = false;
   QString columnTitle;
   QString firstValue;  // the sample shown by the new element
@@ -33,9 +33,9 @@ namespace EditAllRibbonExcel {
 std::optional<ExcelRibbonModel> getExcelModel(const EditAllRibbon& list);
 std::optional<ExcelSheetModel> getExcelSelectSheetModel(const EditAllRibbon& list);
 ExcelCellModel getExcelRowModel(const EditAllRibbon& list, std::optional<qint64> colIndex, qint64 index,
-                                const std::optional<QString>& columCoordinate = std::nullopt);
-QString getExcelRowContent(const EditAllRibbon& list, const QString& columCoordinate, qint64 index);
-QList<ExcelCellModel> getColumList(const EditAllRibbon& list, qint64 colIndex);
+                                const std::optional<QString>& columnCoordinate = std::nullopt);
+QString getExcelRowContent(const EditAllRibbon& list, const QString& columnCoordinate, qint64 index);
+QList<ExcelCellModel> getColumnList(const EditAllRibbon& list, qint64 colIndex);
 // Bound by file name (any kind): counted, marked, not edited in place.
 qint64 getExcelBindCount(const EditAllRibbon& list);
 bool ribbonHasBindExcel(const EditAllRibbon& list, qint64 tag);
@@ -77,12 +77,12 @@ struct AddNewOptions {
 // element (or at the printable area's top), each optionally behind a title
 // label; added without an undo step. Gives the new elements' tags in order.
 QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
-                                    const QList<NewColumCellModel>& cells, const AddNewOptions& options);
+                                    const QList<NewColumnCellModel>& cells, const AddNewOptions& options);
 
 // The pending elements a binding dialog added (labels and bound elements),
 // the pending labels, the pending bound elements.
 QList<EditRibbonBaseModel> getExcelNewColNameRibbons(const EditAllRibbon& list);
-QList<qint64> getNewAddExcelColumNaneRibbon(const EditAllRibbon& list);
+QList<qint64> getNewAddExcelColumnNameRibbon(const EditAllRibbon& list);
 QList<qint64> getNewAddExcelBindRibbon(const EditAllRibbon& list);
 // Deletes every pending element in one undo step.
 void clearNewAddExcelRibbon(EditAllRibbon& list);
@@ -90,10 +90,10 @@ void clearNewAddExcelRibbon(EditAllRibbon& list);
 // moving the element right of a new label or back to the printable left.
 // Gives the new labels' tags.
 QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect, const QRectF& labelBgRect,
-                                    const QList<NewColumCellModel>& cells);
+                                    const QList<NewColumnCellModel>& cells);
 // Another kind for a pending column: its element is replaced, then the
 // pending elements are stacked without gaps and the labels follow them.
-QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumCellModel cell);
+QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel cell);
 
 // Widths and heights of a text in the new-element font, in millimetres.
 QSizeF excelMeasureText(const QString& text, double pixelSize);

@@ -47,7 +47,7 @@ void ExcelBindDataViewModel::reload() {
 }
 
 void ExcelBindDataViewModel::updateSelectIndex(const QList<qint64>& rows) {
-  state_ = opening_.copyWith({.seletedIndexs = rows});
+  state_ = opening_.copyWith({.selectedIndexes = rows});
   emit changed();
 }
 
@@ -72,11 +72,11 @@ QList<ExcelCellModel> ExcelBindDataViewModel::getFirstRowData() const {
   return out;
 }
 
-QList<ExcelCellModel> ExcelBindDataViewModel::getSecendRowData() const {
+QList<ExcelCellModel> ExcelBindDataViewModel::getSecondRowData() const {
   const auto sheet = getSelectSheetModel();
   if (!sheet) return {};
   for (const auto& row : sheet->cells)
-    if (state_.seletedIndexs.contains(row.index)) return row.rowDataList;
+    if (state_.selectedIndexes.contains(row.index)) return row.rowDataList;
   return {};
 }
 
@@ -94,7 +94,7 @@ template <class M>
 M unbound(M m) {
   m.excelFileName.clear();
   m.excelColumnName.clear();
-  m.excelColumCoordinate.clear();
+  m.excelColumnCoordinate.clear();
   return m;
 }
 
@@ -103,9 +103,9 @@ M rebind(M m, const ExcelBindDataViewModel& vm, const QString& fileName, const Q
          qint64 position, bool isCode) {
   if (position < 0 || position > titles.size() - 1) return unbound(m);
   if (isCode)
-    for (const auto& cell : ExcelRibbonModelEX::getColumList(vm.state(), position))
+    for (const auto& cell : ExcelRibbonModelEX::getColumnList(vm.state(), position))
       if (cell.value.value_or(QString()).isEmpty()) return unbound(m);
-  m.content = vm.getExcelRowModel(m.excelColumCoordinate).value.value_or(QString());
+  m.content = vm.getExcelRowModel(m.excelColumnCoordinate).value.value_or(QString());
   m.excelFileName = fileName;
   m.excelColumnName = titles[position].value.value_or(QString());
   return m;
@@ -134,11 +134,11 @@ QList<EditRibbonBaseModel> updateRibbonContent(const QList<EditRibbonBaseModel>&
     std::optional<RibbonModel> next;
     if (model) {
       if (const auto* t = model->getIf<TextRibbonModel>(); t && !t->excelFileName.isEmpty())
-        next = rebind(*t, vm, fileName, titles, positionOf(t->excelColumCoordinate), false);
+        next = rebind(*t, vm, fileName, titles, positionOf(t->excelColumnCoordinate), false);
       else if (const auto* b = model->getIf<BarcodeRibbonModel>(); b && !b->excelFileName.isEmpty())
-        next = rebind(*b, vm, fileName, titles, positionOf(b->excelColumCoordinate), true);
+        next = rebind(*b, vm, fileName, titles, positionOf(b->excelColumnCoordinate), true);
       else if (const auto* q = model->getIf<QrRibbonModel>(); q && !q->excelFileName.isEmpty())
-        next = rebind(*q, vm, fileName, titles, positionOf(q->excelColumCoordinate), true);
+        next = rebind(*q, vm, fileName, titles, positionOf(q->excelColumnCoordinate), true);
     }
     out << (next ? w.copyWith({.data = next->toJson()}) : w);
   }
@@ -205,7 +205,7 @@ QString kindOfElement(const EditRibbonElement& e) {
   if (!m) return {};
   if (m->getIf<TextRibbonModel>()) return controlsMessage(QStringLiteral("eidtor_ribbonText"));
   try {
-    if (const auto* b = m->getIf<BarcodeRibbonModel>()) return displayName(fromValue<BarcodeEncodingType>(b->encondingType));
+    if (const auto* b = m->getIf<BarcodeRibbonModel>()) return displayName(fromValue<BarcodeEncodingType>(b->encodingType));
     if (const auto* q = m->getIf<QrRibbonModel>()) return displayName(fromValue<QrcodeEncodingType>(q->encodingType));
   } catch (const std::exception&) {
   }
@@ -219,11 +219,11 @@ BindingFields bindingOf(const EditRibbonElement& e) {
   const auto m = getRibbonModel(e.getRibbonModel());
   if (!m) return {};
   if (const auto* t = m->getIf<TextRibbonModel>())
-    return {t->excelFileName, t->excelColumnName, t->excelColumCoordinate, t->content};
+    return {t->excelFileName, t->excelColumnName, t->excelColumnCoordinate, t->content};
   if (const auto* b = m->getIf<BarcodeRibbonModel>())
-    return {b->excelFileName, b->excelColumnName, b->excelColumCoordinate, b->content};
+    return {b->excelFileName, b->excelColumnName, b->excelColumnCoordinate, b->content};
   if (const auto* q = m->getIf<QrRibbonModel>())
-    return {q->excelFileName, q->excelColumnName, q->excelColumCoordinate, q->content};
+    return {q->excelFileName, q->excelColumnName, q->excelColumnCoordinate, q->content};
   return {};
 }
 
@@ -257,7 +257,7 @@ ExcelBindDataWidget::ExcelBindDataWidget(TemplateModel templateModel, bool first
   EditAllRibbon& list = previewList();
   list.updateOrder(list.makeRibbonWidget(wrappers));
 
-  addNew_ = std::make_unique<ExcelAddNewBindRibbonViewModel>(vm_->getFirstRowData(), vm_->getSecendRowData());
+  addNew_ = std::make_unique<ExcelAddNewBindRibbonViewModel>(vm_->getFirstRowData(), vm_->getSecondRowData());
   mode_ = std::any_of(wrappers.begin(), wrappers.end(), [](const auto& w) { return isBindable(w.type); })
               ? ContentMode::edit
               : ContentMode::addNew;
@@ -353,7 +353,7 @@ void ExcelBindDataWidget::refreshAll() {
 }
 
 QStringList ExcelBindDataWidget::headerTexts() const {
-  const qint64 k = addNew_->selectConut();
+  const qint64 k = addNew_->selectCount();
   qint64 n = EditAllRibbonExcel::getExcelBindCount(previewList());
   if (k > 0) n -= k;
   const QString edit = controlsMessage(QStringLiteral("editTemplateContent")) + "(" + QString::number(n) + ")";
@@ -530,7 +530,7 @@ void ExcelBindDataWidget::rebuildColumnTable() {
   all->setFixedSize(int(uiRatio(50)), int(uiRatio(40)));
   selectAll_ = all;
   tl->addWidget(all);
-  tl->addWidget(cell(100, plain(QStringLiteral("%1/%2").arg(addNew_->selectConut()).arg(s.columnCellList.size()), 16), 40,
+  tl->addWidget(cell(100, plain(QStringLiteral("%1/%2").arg(addNew_->selectCount()).arg(s.columnCellList.size()), 16), 40,
                      kTitleRowGrey));
   tl->addWidget(cell(rest, plain(QStringLiteral("columnName"), 18, true), 40, kTitleRowGrey));
   tl->addWidget(cell(rest, plain(QStringLiteral("transcode"), 18, true), 40, kTitleRowGrey));
@@ -539,7 +539,7 @@ void ExcelBindDataWidget::rebuildColumnTable() {
   col->addWidget(title);
 
   for (int i = 0; i < s.columnCellList.size(); ++i) {
-    const NewColumCellModel c = s.columnCellList[i];
+    const NewColumnCellModel c = s.columnCellList[i];
     auto* row = new TapRow([this, pos = c.colIndex] { tapColumn(pos); });
     auto* rl = rowLayout(row);
     rl->addWidget(cell(50, new ExcelTickMark(c.select)));
@@ -583,8 +583,8 @@ void ExcelBindDataWidget::rebuildColumnTable() {
 }
 
 void ExcelBindDataWidget::addNewExcelBindWidget2(const QList<qint64>& positions) {
-  QList<NewColumCellModel> cells;
-  for (qint64 p : positions) cells << addNew_->getColumModel(p);
+  QList<NewColumnCellModel> cells;
+  for (qint64 p : positions) cells << addNew_->getColumnModel(p);
   EditAllRibbonExcel::addNewExcelBindWidget(previewList(), true, labelRect(), cells,
                                             {.eEffectivePrintingRect = printableRect(),
                                              .needColName = addNew_->state().addColName});
@@ -592,7 +592,7 @@ void ExcelBindDataWidget::addNewExcelBindWidget2(const QList<qint64>& positions)
 }
 
 void ExcelBindDataWidget::tapColumn(qint64 position) {
-  const NewColumCellModel c = addNew_->getColumModel(position);
+  const NewColumnCellModel c = addNew_->getColumnModel(position);
   if (!c.select) {
     addNewExcelBindWidget2({position});
     addNew_->select(position);
@@ -631,7 +631,7 @@ void ExcelBindDataWidget::chooseColumnKind(qint64 position, const BindDataTypeMo
   else if (choice.type == RibbonType::qrcode) fits = excelColumnFitsQrcode(vm_->state(), position);
   if (fits) addNew_->updateBindModel(position, choice);
   else showToastLocalize(QStringLiteral("dataCodeMismatch"));
-  EditAllRibbonExcel::changeNewRibbonType(previewList(), addNew_->getColumModel(position));
+  EditAllRibbonExcel::changeNewRibbonType(previewList(), addNew_->getColumnModel(position));
 }
 
 void ExcelBindDataWidget::rebuildPreview() {
@@ -662,7 +662,7 @@ void ExcelBindDataWidget::rebuildButtons() {
   const qint64 rows = sheet ? sheet->cells.size() - (s.firstRowSelected ? 1 : 0) : 0;
   selectData_ = excelDialogButton(QStringLiteral("selectData"), false, [this] { selectData(); });
   selectData_->titleView()->setText(controlsMessage(QStringLiteral("selectData")) + " " +
-                                    QString::number(s.seletedIndexs.size()) + "/" + QString::number(rows));
+                                    QString::number(s.selectedIndexes.size()) + "/" + QString::number(rows));
   reset_ = excelDialogButton(QStringLiteral("reset"), false, [this] { reset(); });
   cancel_ = excelDialogButton(QStringLiteral("button_cancel"), false, [this] { cancel(); });
   ok_ = excelDialogButton(QStringLiteral("button_ok"), true, [this] { ok(); });
@@ -676,7 +676,7 @@ void ExcelBindDataWidget::rebuildButtons() {
 void ExcelBindDataWidget::selectData() {
   QPointer<ExcelBindDataWidget> self(this);
   excelRowSelectionDialog(vm_->getLastState(), [self](ExcelRibbonModel chosen) {
-    if (self) self->vm_->updateSelectIndex(chosen.seletedIndexs);
+    if (self) self->vm_->updateSelectIndex(chosen.selectedIndexes);
   });
 }
 

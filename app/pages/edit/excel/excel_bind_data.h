@@ -38,7 +38,7 @@ class ExcelBindDataViewModel : public QObject {
   // Column titles: the first row's cells, or "Column n" without a header.
   QList<ExcelCellModel> getFirstRowData() const;
   // The cells of the first chosen row.
-  QList<ExcelCellModel> getSecendRowData() const;
+  QList<ExcelCellModel> getSecondRowData() const;
   // The cell with these letters in the sheet's second row.
   ExcelCellModel getExcelRowModel(const QString& letters) const;
 

@@ -19,13 +19,13 @@
 #include <QVBoxLayout>
 
 bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumList(binding, colIndex))
-    if (barcodeTool().validContentFliter(code, cell.value.value_or(QString()), true).isEmpty()) return false;
+  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
+    if (barcodeTool().validContentFilter(code, cell.value.value_or(QString()), true).isEmpty()) return false;
   return true;
 }
 
 bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumList(binding, colIndex))
+  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
     if (cell.value.value_or(QString()).isEmpty()) return false;
   return true;
 }
@@ -123,7 +123,7 @@ ExcelBindRibbonDialog::ExcelBindRibbonDialog(RibbonType kind, ExcelRibbonModel b
   col->setSpacing(int(uiRatio(30)));
   ArrowListButtonOptions o;
   o.showBoard = true;
-  column_ = bttonArrowListWidget(entries, [this](int i, const QString&) { chooseColumn(i); }, QString(), 250, o);
+  column_ = buttonArrowListWidget(entries, [this](int i, const QString&) { chooseColumn(i); }, QString(), 250, o);
   col->addWidget(captionRow(QStringLiteral("column"), column_));
   kind_ = new KindButton([this] { toggleMenu(); });
   kindText_ = new TextLocalize(QString(), {.fontSize = 16}, kind_);
@@ -179,7 +179,7 @@ void ExcelBindRibbonDialog::toggleMenu() {
 
 void ExcelBindRibbonDialog::mismatch() { showToastLocalize(QStringLiteral("dataCodeMismatch")); }
 
-std::optional<BindDataTypeModel> ExcelBindRibbonDialog::checkVaild(BarcodeEncodingType type,
+std::optional<BindDataTypeModel> ExcelBindRibbonDialog::checkValid(BarcodeEncodingType type,
                                                                    const BindDataTypeModel& current) const {
   BindDataTypeModel next{current.colIndex, RibbonType::barcode, value(type), -1};
   if (!excelColumnFitsBarcode(binding_, current.colIndex, next.code)) return std::nullopt;
@@ -199,7 +199,7 @@ void ExcelBindRibbonDialog::chooseText() {
 }
 
 void ExcelBindRibbonDialog::chooseBarcode(BarcodeEncodingType type) {
-  const auto next = checkVaild(type, choice_);
+  const auto next = checkValid(type, choice_);
   if (!next) return mismatch();
   choice_ = *next;
   refresh();
@@ -234,7 +234,7 @@ ExcelAddNewBindRibbonViewModel::ExcelAddNewBindRibbonViewModel(const QList<Excel
                                                                const QList<ExcelCellModel>& firstRow, QObject* parent)
     : QObject(parent) {
   for (qsizetype i = 0; i < titles.size(); ++i) {
-    NewColumCellModel c;
+    NewColumnCellModel c;
     c.columnTitle = titles[i].value.value_or(QString());
     c.firstValue = i < firstRow.size() ? firstRow[i].value.value_or(QString()) : QString();
     c.colIndex = i;
@@ -244,23 +244,23 @@ ExcelAddNewBindRibbonViewModel::ExcelAddNewBindRibbonViewModel(const QList<Excel
   }
 }
 
-NewColumCellModel* ExcelAddNewBindRibbonViewModel::cell(qint64 position) {
+NewColumnCellModel* ExcelAddNewBindRibbonViewModel::cell(qint64 position) {
   for (auto& c : state_.columnCellList)
     if (c.colIndex == position) return &c;
   return nullptr;
 }
 
-qint64 ExcelAddNewBindRibbonViewModel::selectConut() const {
+qint64 ExcelAddNewBindRibbonViewModel::selectCount() const {
   return std::count_if(state_.columnCellList.begin(), state_.columnCellList.end(),
-                       [](const NewColumCellModel& c) { return c.select; });
+                       [](const NewColumnCellModel& c) { return c.select; });
 }
 
 bool ExcelAddNewBindRibbonViewModel::select(qint64 position) {
-  NewColumCellModel* c = cell(position);
+  NewColumnCellModel* c = cell(position);
   if (!c) return false;
   c->select = !c->select;
   const bool now = c->select;
-  state_.allSelected = selectConut() == state_.columnCellList.size();
+  state_.allSelected = selectCount() == state_.columnCellList.size();
   emit changed();
   return now;
 }
@@ -277,14 +277,14 @@ void ExcelAddNewBindRibbonViewModel::updateAddColName() {
 }
 
 void ExcelAddNewBindRibbonViewModel::updateBindModel(qint64 position, const BindDataTypeModel& choice) {
-  NewColumCellModel* c = cell(position);
+  NewColumnCellModel* c = cell(position);
   if (!c) return;
   c->bindDataTypeModel = BindDataTypeModel{c->bindDataTypeModel.colIndex, choice.type, choice.code,
-                                           c->bindDataTypeModel.tagretRibbonTag};
+                                           c->bindDataTypeModel.targetRibbonTag};
   emit changed();
 }
 
-NewColumCellModel ExcelAddNewBindRibbonViewModel::getColumModel(qint64 position) const {
+NewColumnCellModel ExcelAddNewBindRibbonViewModel::getColumnModel(qint64 position) const {
   return state_.columnCellList.value(position);
 }
 
@@ -292,13 +292,13 @@ void ExcelAddNewBindRibbonViewModel::updateCellNewRibbonTags(const QList<EditRib
   for (auto& c : state_.columnCellList) {
     c.newRibbonTags.clear();
     for (const auto& w : wrappers)
-      if (w.newExcelIndedx == c.colIndex && !c.newRibbonTags.contains(w.tag)) c.newRibbonTags << w.tag;
+      if (w.newExcelIndex == c.colIndex && !c.newRibbonTags.contains(w.tag)) c.newRibbonTags << w.tag;
   }
   emit changed();
 }
 
 void ExcelAddNewBindRibbonViewModel::clearCellNewRibbonTags(qint64 position) {
-  if (NewColumCellModel* c = cell(position)) c->newRibbonTags.clear();
+  if (NewColumnCellModel* c = cell(position)) c->newRibbonTags.clear();
   emit changed();
 }
 
@@ -306,7 +306,7 @@ void ExcelAddNewBindRibbonViewModel::reset() {
   for (auto& c : state_.columnCellList) {
     c.select = false;
     c.bindDataTypeModel = BindDataTypeModel{c.bindDataTypeModel.colIndex, RibbonType::text, 0,
-                                            c.bindDataTypeModel.tagretRibbonTag};
+                                            c.bindDataTypeModel.targetRibbonTag};
     c.newRibbonTags.clear();
   }
   state_.allSelected = false;

@@ -48,7 +48,7 @@ class ExcelBindRibbonDialog : public QWidget {
   void chooseBarcode(BarcodeEncodingType type);
   void chooseQrcode(QrcodeEncodingType type);
   // The choice with code `type`, or none when the column's data does not fit it.
-  std::optional<BindDataTypeModel> checkVaild(BarcodeEncodingType type, const BindDataTypeModel& current) const;
+  std::optional<BindDataTypeModel> checkValid(BarcodeEncodingType type, const BindDataTypeModel& current) const;
 
  private:
   void refresh();
@@ -75,7 +75,7 @@ ExcelBindRibbonDialog* bindRibbonDialog(const ExcelRibbonModel& binding, std::fu
                                         RibbonType kind, std::optional<qint64> selectColIndex = std::nullopt);
 
 struct AddNewBindRibbonModel {
-  QList<NewColumCellModel> columnCellList;
+  QList<NewColumnCellModel> columnCellList;
   bool addColName = false;
   bool allSelected = false;
 };
@@ -88,14 +88,14 @@ class ExcelAddNewBindRibbonViewModel : public QObject {
                                  QObject* parent = nullptr);
 
   const AddNewBindRibbonModel& state() const { return state_; }
-  qint64 selectConut() const;
+  qint64 selectCount() const;
   // Flips the column; gives its new choice.
   bool select(qint64 position);
   void selectAll();
   bool isAllSelected() const { return state_.allSelected; }
   void updateAddColName();
   void updateBindModel(qint64 position, const BindDataTypeModel& choice);
-  NewColumCellModel getColumModel(qint64 position) const;
+  NewColumnCellModel getColumnModel(qint64 position) const;
   void updateCellNewRibbonTags(const QList<EditRibbonBaseModel>& wrappers);
   void clearCellNewRibbonTags(qint64 position);
   void reset();
@@ -104,6 +104,6 @@ class ExcelAddNewBindRibbonViewModel : public QObject {
   void changed();
 
  private:
-  NewColumCellModel* cell(qint64 position);
+  NewColumnCellModel* cell(qint64 position);
   AddNewBindRibbonModel state_;
 };

@@ -138,9 +138,9 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
     if (change) {
       QString letters;
       if (const auto m = getRibbonModel(e->getRibbonModel())) {
-        if (const auto* t = m->getIf<TextRibbonModel>()) letters = t->excelColumCoordinate;
-        else if (const auto* b = m->getIf<BarcodeRibbonModel>()) letters = b->excelColumCoordinate;
-        else if (const auto* q = m->getIf<QrRibbonModel>()) letters = q->excelColumCoordinate;
+        if (const auto* t = m->getIf<TextRibbonModel>()) letters = t->excelColumnCoordinate;
+        else if (const auto* b = m->getIf<BarcodeRibbonModel>()) letters = b->excelColumnCoordinate;
+        else if (const auto* q = m->getIf<QrRibbonModel>()) letters = q->excelColumnCoordinate;
       }
       if (!letters.isEmpty()) preselect = ExcelTool::columnLetterToIndex(letters);
     }

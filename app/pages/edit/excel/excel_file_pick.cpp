@@ -216,7 +216,7 @@ QCoro::Task<QString> ExcelFileViewModel::downExcel(CloudExcelItem row) {
 
 QCoro::Task<void> ExcelFileViewModel::deleteItem(CloudExcelItem row) {
   if (row.isLocalFile) {
-    boxes().deletExcelItem(row.kestoId);
+    boxes().deleteExcelItem(row.kestoId);
     QFile::remove(localPath(row));
     sortRefreshAllData(std::nullopt, row);
     co_return;
@@ -435,7 +435,7 @@ QCoro::Task<void> ExcelFilePick::userExcel(std::optional<CloudExcelItem> row) {
     handOver(onPicked_, found);
     co_return;
   }
-  showLodingLocalize(QStringLiteral("fileDownloading"));
+  showLoadingLocalize(QStringLiteral("fileDownloading"));
   QString path;
   try {
     path = co_await vm_->downExcel(*row);
@@ -457,7 +457,7 @@ QCoro::Task<void> ExcelFilePick::uploadRow(CloudExcelItem row) {
     if (excelPickerEnv().showSignIn) excelPickerEnv().showSignIn();
     co_return;
   }
-  showLodingLocalize();
+  showLoadingLocalize();
   const std::optional<CloudExcelItem> cloud = co_await vm_->uploadExcel(row);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (cloud) showToastLocalize(QStringLiteral("uploadSuccess"));
@@ -471,7 +471,7 @@ void ExcelFilePick::askDelete(CloudExcelItem row) {
   args.onOK = [self, row] {
     if (!self) return;
     [](QPointer<ExcelFilePick> s, CloudExcelItem r) -> QCoro::Task<void> {
-      showLodingLocalize();
+      showLoadingLocalize();
       if (s) co_await s->vm_->deleteItem(r);
       dismissDialog(QString::fromLatin1(kLoadingTag));
     }(self, row);

@@ -28,11 +28,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-void ExcelDragPisition::updateX(double x) {
+void ExcelDragPosition::updateX(double x) {
   x_ = x;
   emit changed();
 }
-void ExcelDragPisition::updateY(double y) {
+void ExcelDragPosition::updateY(double y) {
   y_ = y;
   emit changed();
 }
@@ -76,20 +76,20 @@ std::optional<ExcelSheetModel> ExcelImportDataViewModel::getSelectSheetModel() c
 void ExcelImportDataViewModel::searchWord(const QString& text) { set(state_.copyWith({.searchWord = text})); }
 
 void ExcelImportDataViewModel::firstRowSelected(bool value) {
-  set(state_.copyWith({.seletedIndexs = QList<qint64>{}, .firstRowSelected = value}));
+  set(state_.copyWith({.selectedIndexes = QList<qint64>{}, .firstRowSelected = value}));
 }
 
 void ExcelImportDataViewModel::onTapSelectAll(const QList<qint64>& indexes) {
-  QList<qint64> next = state_.seletedIndexs;
+  QList<qint64> next = state_.selectedIndexes;
   for (qint64 i : indexes)
     if (!next.contains(i)) next << i;
-  set(state_.copyWith({.seletedIndexs = next}));
+  set(state_.copyWith({.selectedIndexes = next}));
 }
 
-void ExcelImportDataViewModel::clearSelect() { set(state_.copyWith({.seletedIndexs = QList<qint64>{}})); }
+void ExcelImportDataViewModel::clearSelect() { set(state_.copyWith({.selectedIndexes = QList<qint64>{}})); }
 
 void ExcelImportDataViewModel::selectIndex(const QList<qint64>& indexes, bool removeExists) {
-  QList<qint64> next = state_.seletedIndexs;
+  QList<qint64> next = state_.selectedIndexes;
   for (qint64 i : indexes) {
     if (!next.contains(i)) next << i;
     else if (removeExists) next.removeAll(i);
@@ -97,13 +97,13 @@ void ExcelImportDataViewModel::selectIndex(const QList<qint64>& indexes, bool re
   QStringList shown;
   for (qint64 i : next) shown << QString::number(i);
   llog().d(QStringLiteral("当前选中  ") + shown.join(","));
-  set(state_.copyWith({.seletedIndexs = next}));
+  set(state_.copyWith({.selectedIndexes = next}));
 }
 
 void ExcelImportDataViewModel::clearAllSelect(const QList<qint64>& indexes) {
-  QList<qint64> next = state_.seletedIndexs;
+  QList<qint64> next = state_.selectedIndexes;
   for (qint64 i : indexes) next.removeAll(i);
-  set(state_.copyWith({.seletedIndexs = next}));
+  set(state_.copyWith({.selectedIndexes = next}));
 }
 
 ExcelRibbonModel ExcelImportDataViewModel::initSelectAll(const ExcelRibbonModel& model) {
@@ -111,7 +111,7 @@ ExcelRibbonModel ExcelImportDataViewModel::initSelectAll(const ExcelRibbonModel&
   if (!sheet) return model;
   QList<qint64> rows;
   for (qsizetype i = model.firstRowSelected ? 1 : 0; i < sheet->cells.size(); ++i) rows << sheet->cells[i].index;
-  return model.copyWith({.seletedIndexs = rows});
+  return model.copyWith({.selectedIndexes = rows});
 }
 
 void ExcelImportDataViewModel::selectAllx() { set(initSelectAll(state_)); }
@@ -347,7 +347,7 @@ void ExcelSheetGrid::refresh() {
   // The model keeps positions; the choice is by the rows' index values.
   QList<qint64> chosenPositions;
   for (qsizetype r = 0; r < sheet->cells.size(); ++r)
-    if (s.seletedIndexs.contains(sheet->cells[r].index)) chosenPositions << r;
+    if (s.selectedIndexes.contains(sheet->cells[r].index)) chosenPositions << r;
   model_->setSheet(*sheet, shown, chosenPositions, s.firstRowSelected);
   model_->setAllChosen(allShownChosen());
   table_->horizontalHeader()->viewport()->update();
@@ -517,7 +517,7 @@ void ExcelDataImportWidget::rebuildButtons() {
   back_ = excelDialogButton(importMode_ ? QStringLiteral("prevStep") : QStringLiteral("button_cancel"), false,
                             [this] { importMode_ ? previous() : close(); });
   bar->addWidget(back_);
-  const bool enabled = !vm_->state().seletedIndexs.isEmpty();
+  const bool enabled = !vm_->state().selectedIndexes.isEmpty();
   ok_ = excelDialogButton(QStringLiteral("button_ok"), true, [this] { ok(); }, 200, enabled);
   bar->addWidget(ok_);
 }
@@ -529,7 +529,7 @@ void ExcelDataImportWidget::close() {
 }
 
 void ExcelDataImportWidget::ok() {
-  if (vm_->state().seletedIndexs.isEmpty()) return;
+  if (vm_->state().selectedIndexes.isEmpty()) return;
   close();
   vm_->searchWord(QString());
   if (onOk_) onOk_(vm_->state());

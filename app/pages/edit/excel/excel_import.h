@@ -21,7 +21,7 @@ class TabContainer;
 class ExcelSheetTableModel;
 
 // The grid's scroll offsets (x, y), both 0 at first.
-class ExcelDragPisition : public QObject {
+class ExcelDragPosition : public QObject {
   Q_OBJECT
  public:
   double x() const { return x_; }
@@ -80,7 +80,7 @@ class ExcelSheetGrid : public QWidget {
 
   QTableView* table() const { return table_; }
   QLineEdit* searchField() const { return search_; }
-  ExcelDragPisition& dragPosition() { return drag_; }
+  ExcelDragPosition& dragPosition() { return drag_; }
   // The sheet row positions shown, in order.
   QList<qint64> shownRows() const;
   bool allShownChosen() const;
@@ -101,7 +101,7 @@ class ExcelSheetGrid : public QWidget {
   QLineEdit* search_ = nullptr;
   QTableView* table_ = nullptr;
   ExcelSheetTableModel* model_ = nullptr;
-  ExcelDragPisition drag_;
+  ExcelDragPosition drag_;
 };
 
 class ExcelDataImportWidget : public QWidget {

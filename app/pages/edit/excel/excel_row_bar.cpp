@@ -74,7 +74,7 @@ ExcelIndexDialog::ExcelIndexDialog(qint64 current, qint64 count, std::function<v
   caption->setGeometry(0, int(uiRatio(24)), width(), int(uiRatio(20)));
   InputNumOptions options;
   options.borderColor = kCounterBorder;
-  input_ = inputNumWiget(
+  input_ = inputNumWidget(
       QtyNumber(current), QtyNumber(count_), QtyNumber(1),
       [this](std::optional<QtyNumber> typed) {
         if (typed) choose(qint64(typed->toDouble()));
@@ -167,7 +167,7 @@ void ExcelRowBar::rebuild() {
     rows_ = ExcelRowIndexVMFamily::get(list_->localUUID());
     connect(rows_.get(), &ExcelRowIndexVM::changed, this, &ExcelRowBar::rebuild);
   }
-  rows_->setRowCount(model->seletedIndexs.size());
+  rows_->setRowCount(model->selectedIndexes.size());
   rows_->setFirstRowSelected(model->firstRowSelected);
   pre_->setLeads(rows_->hasPre());
   next_->setLeads(rows_->hasNext());

@@ -9,7 +9,7 @@
 struct CombinedModel {
   RibbonType ribbonType = RibbonType::empty;
   bool doubleInput = false;
-  std::optional<double> text_angel;
+  std::optional<double> text_angle;
   std::optional<qint64> text_textDir;
   std::optional<double> text_wordSpacing;
   std::optional<qint64> qr_type;

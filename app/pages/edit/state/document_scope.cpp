@@ -40,7 +40,7 @@ void HomeEditorBoardSwitchViewModel::showHome(bool home) {
 }
 
 EditGlobalScope::EditGlobalScope()
-    : locations([](const EditRibbonLocationModel& key) { return std::make_shared<RibbonLocaltionViewModel>(key); }),
+    : locations([](const EditRibbonLocationModel& key) { return std::make_shared<RibbonLocationViewModel>(key); }),
       combined([](const EditCombinedKey& key) {
         return std::make_shared<RibbonCombinedWatch>(key.ribbonUUID, key.typeCode);
       }),

@@ -32,7 +32,7 @@ class EditTapRibbonViewModel;
 class EditTemplateViewModel;
 class KestoManager;
 class RibbonCombinedWatch;
-class RibbonLocaltionViewModel;
+class RibbonLocationViewModel;
 
 // A true/false view model; publishes only changes.
 class BoolViewModel : public QObject {
@@ -164,7 +164,7 @@ class EditGlobalScope : public QObject {
   TemplateStorage storage() const;
   void setStorage(TemplateStorage storage) { storage_ = storage; }
 
-  DroppedFamily<EditRibbonLocationModel, RibbonLocaltionViewModel, EditLocationKeyHash> locations;
+  DroppedFamily<EditRibbonLocationModel, RibbonLocationViewModel, EditLocationKeyHash> locations;
   DroppedFamily<EditCombinedKey, RibbonCombinedWatch, EditCombinedKeyHash> combined;
   KeptFamily<TemplateModel, EditTemplateViewModel, EditTemplateKeyHash> templates;
   KeptFamily<QString, EditTapRibbonViewModel, EditStringHash> selections;

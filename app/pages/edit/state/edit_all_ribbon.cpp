@@ -158,7 +158,7 @@ void EditAllRibbon::addNewRibbon(const QList<EditRibbonBaseModel>& models, AddOp
   RibbonList added;
   for (const auto& w : models) {
     ++lastPosition;
-    const qint64 tag = w.useOrignalTag ? w.tag : ++lastTag;
+    const qint64 tag = w.useOriginalTag ? w.tag : ++lastTag;
     added.push_back(_createRibbonWidget(rect, w.copyWith({.position = lastPosition, .tag = tag}), options.isCopy));
   }
   publish(state_ + added);
@@ -192,11 +192,11 @@ void EditAllRibbon::deleteRibbon(const QList<qint64>& tags, bool recordAction) {
 
 void EditAllRibbon::deleteAll() { publish({}); }
 
-void EditAllRibbon::rotateRrbbon(const QList<qint64>& tags, double rotate) {
+void EditAllRibbon::rotateRibbon(const QList<qint64>& tags, double rotate) {
   for (qint64 tag : tags) {
     RibbonElementPtr v = getTapRibbon(tag);
     if (!v || v->isInert()) continue;
-    RibbonLocaltionViewModel& loc = v->location();
+    RibbonLocationViewModel& loc = v->location();
     double next = std::fmod(loc.state().rotation + rotate, 360.0);
     if (next < 0) next += 360;
     if (rotate > 90 && rotate < 270) loc.setState(loc.state().copyWith({.rotation = next}));
@@ -211,15 +211,15 @@ void EditAllRibbon::doubleTapState2(const QList<qint64>& first, const QList<qint
     bool any = false;
     for (const auto& v : state_) {
       if (v->isInert() || !second.contains(v->tag()) || v->content()->hasBindExcel()) continue;
-      v->onDoubloTap(true);
+      v->onDoubleTap(true);
       any = true;
     }
     if (any) focus.unfocus();
   } else if (!first.isEmpty()) {
     for (const auto& v : state_)
-      if (!v->isInert() && first.contains(v->tag())) v->onDoubloTap(true);
+      if (!v->isInert() && first.contains(v->tag())) v->onDoubleTap(true);
   } else {
-    for (const auto& v : state_) v->onDoubloTap(false);
+    for (const auto& v : state_) v->onDoubleTap(false);
     focus.requestFocus();
   }
 }
@@ -305,7 +305,7 @@ void EditAllRibbon::record(qint64 durationMilliseconds, std::optional<QString> b
   });
 }
 
-void EditAllRibbon::updataRecordRibbons(std::optional<QString> bgColorImgStr,
+void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
                                         const QList<EditRibbonBaseModel>& leftSelect, bool isUndo,
                                         const QList<EditRibbonBaseModel>& targetAll,
                                         const QList<EditRibbonBaseModel>& targetSelect) {
@@ -416,7 +416,7 @@ bool EditAllRibbon::applyUndo() {
   const EditRecordNodePtr left = history.undo();
   const int at = history.currentIndex();
   const EditRecordNodePtr target = history.nodeAt(at);
-  updataRecordRibbons(history.backgroundAt(at), left->selectModels, true, target->allModels, target->selectModels);
+  updateRecordRibbons(history.backgroundAt(at), left->selectModels, true, target->allModels, target->selectModels);
   return true;
 }
 
@@ -427,6 +427,6 @@ bool EditAllRibbon::applyRedo() {
   const int at = history.currentIndex();
   const EditRecordNodePtr target = history.nodeAt(at);
   llog().d(QStringLiteral("bgColorImgStr  :") + target->bgColorImgStr.value_or(QStringLiteral("null")));
-  updataRecordRibbons(history.backgroundAt(at), left->selectModels, false, target->allModels, target->selectModels);
+  updateRecordRibbons(history.backgroundAt(at), left->selectModels, false, target->allModels, target->selectModels);
   return true;
 }

@@ -9,7 +9,7 @@
 // updateTapRibbonUI() (taps, Ctrl+taps, drag start, rubber band),
 // doubleTapState2() (double press / leaving in-place editing), record()
 // (end of a drag or handle move), addNewRibbon(), deleteRibbon(),
-// rotateRrbbon(), and templateViewModelGetter / bgColorImgStrSetter, which
+// rotateRibbon(), and templateViewModelGetter / bgColorImgStrSetter, which
 // the board installs when it builds.
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
@@ -73,7 +73,7 @@ class EditAllRibbon : public QObject {
   void deleteAll();
   // Publishes the same elements in a new drawing order (layer commands).
   void updateOrder(RibbonList next) { publish(std::move(next)); }
-  void rotateRrbbon(const QList<qint64>& tags, double rotate = 90.0);
+  void rotateRibbon(const QList<qint64>& tags, double rotate = 90.0);
   void doubleTapState2(const QList<qint64>& first, const QList<qint64>& second);
   void updateTapRibbonUI(const RibbonList& views, bool addMore = false, bool deleteSelect = false);
   const RibbonList& selectRibbonData() const { return selectRibbonData_; }
@@ -86,7 +86,7 @@ class EditAllRibbon : public QObject {
   // ---- undo history
   // Takes a snapshot after the wait, always in a later turn of the loop.
   void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt);
-  void updataRecordRibbons(std::optional<QString> bgColorImgStr, const QList<EditRibbonBaseModel>& leftSelect,
+  void updateRecordRibbons(std::optional<QString> bgColorImgStr, const QList<EditRibbonBaseModel>& leftSelect,
                            bool isUndo, const QList<EditRibbonBaseModel>& targetAll,
                            const QList<EditRibbonBaseModel>& targetSelect);
   void _updatePositionWithModel(const QList<EditRibbonBaseModel>& wrappers);

@@ -22,7 +22,7 @@ LayerFrame layerFrame(const EditAllRibbon& list) {
   if (!vm) return f;
   f.label = vm->getLabelBgRect();
   f.printable = vm->getEffectivePrintingRect();
-  f.canvas = vm->getLabelBoradExpansionUISize().width();
+  f.canvas = vm->getLabelBoardExpansionUISize().width();
   return f;
 }
 
@@ -61,7 +61,7 @@ namespace EditAllRibbonLayer {
 void _resetPositions(EditAllRibbon& list) {
   const RibbonList& all = list.state();
   for (int i = 0; i < all.size(); ++i) {
-    RibbonLocaltionViewModel& loc = all[i]->location();
+    RibbonLocationViewModel& loc = all[i]->location();
     if (loc.state().position != i) loc.setState(loc.state().copyWith({.position = i}));
   }
 }
@@ -116,11 +116,11 @@ void moveToLeft(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateLeft(f.label.left() + f.printable.left()); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft(f.label.left() + f.printable.left()); });
   } else {
     double x = f.label.right() + f.printable.left();
     for (const auto& v : e) x = std::min(x, v->location().state().x);
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateLeft(x); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft(x); });
   }
   list.record();
 }
@@ -129,13 +129,13 @@ void moveToRight(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocaltionViewModel& l) {
+    layerEach(e, [&](RibbonLocationViewModel& l) {
       l.updateLeft(f.label.right() - f.printable.left() - l.state().width);
     });
   } else {
     double r = 0;
     for (const auto& v : e) r = std::max(r, v->location().state().x + v->location().state().width);
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateLeft(r - l.state().width); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft(r - l.state().width); });
   }
   list.record();
 }
@@ -144,11 +144,11 @@ void moveToTop(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateTop(f.label.top() + f.printable.top()); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop(f.label.top() + f.printable.top()); });
   } else if (!e.isEmpty()) {
     double y = std::numeric_limits<double>::max();
     for (const auto& v : e) y = std::min(y, v->location().state().y);
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateTop(y); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop(y); });
   }
   list.record();
 }
@@ -157,13 +157,13 @@ void moveToBottom(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocaltionViewModel& l) {
+    layerEach(e, [&](RibbonLocationViewModel& l) {
       l.updateTop(f.label.bottom() - f.printable.top() - l.state().height);
     });
   } else {
     double b = 0;
     for (const auto& v : e) b = std::max(b, v->location().state().y + v->location().state().height);
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateTop(b - l.state().height); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop(b - l.state().height); });
   }
   list.record();
 }
@@ -172,14 +172,14 @@ void moveToHorizontalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateLeft((f.canvas - l.state().width) / 2); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft((f.canvas - l.state().width) / 2); });
   } else if (!e.isEmpty()) {
     double lft = std::numeric_limits<double>::max(), rgt = std::numeric_limits<double>::lowest();
     for (const auto& v : e) {
       lft = std::min(lft, v->location().state().x);
       rgt = std::max(rgt, v->location().state().x + v->location().state().width);
     }
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateLeft((rgt - lft) / 2 + lft - l.state().width / 2); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft((rgt - lft) / 2 + lft - l.state().width / 2); });
   }
   list.record();
 }
@@ -188,7 +188,7 @@ void moveToVerticalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateTop((f.canvas - l.state().height) / 2); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop((f.canvas - l.state().height) / 2); });
   } else if (!e.isEmpty()) {
     // Midway between the largest top and the smallest bottom.
     double t = std::numeric_limits<double>::lowest(), b = std::numeric_limits<double>::max();
@@ -196,7 +196,7 @@ void moveToVerticalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
       t = std::max(t, v->location().state().y);
       b = std::min(b, v->location().state().y + v->location().state().height);
     }
-    layerEach(e, [&](RibbonLocaltionViewModel& l) { l.updateTop((b - t) / 2 + t - l.state().height / 2); });
+    layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop((b - t) / 2 + t - l.state().height / 2); });
   }
   list.record();
 }
@@ -218,7 +218,7 @@ void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
       const double gap = (span - widths) / double(tags.size() - 1);
       double running = first.x + first.width + gap;
       for (auto it = innerBegin; it != innerEnd; ++it) {
-        RibbonLocaltionViewModel& l = (*it)->location();
+        RibbonLocationViewModel& l = (*it)->location();
         const double w = l.state().width;
         l.updateLeft(running);
         running += w + gap;
@@ -226,7 +226,7 @@ void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
     } else {
       double running = first.x + first.width;
       for (auto it = e.begin() + 1; it != e.end(); ++it) {
-        RibbonLocaltionViewModel& l = (*it)->location();
+        RibbonLocationViewModel& l = (*it)->location();
         const double w = l.state().width;
         l.updateLeft(running);
         running += w;

@@ -22,7 +22,7 @@ EditRibbonElement::EditRibbonElement(Args args, DocumentScope& scope)
   // and 270; a copy stands 30 dots right of and below its source.
   EditRibbonLocationModel placed =
       content_->storedLocation(baseModel_.position, baseModel_.tag).updateToLocalData();
-  if (typeEnum() == RibbonType::frame) placed.isFreeDarg = !isHalfInch_;
+  if (typeEnum() == RibbonType::frame) placed.isFreeDrag = !isHalfInch_;
   if (isCopy_) placed = placed.copyWith({.x = placed.x + 30, .y = placed.y + 30});
   labelFrame_ = labelBgRect_;
   location_ = global.locations.watch(placed.updateWithLabelFrameAndRotate(labelFrame_));
@@ -39,7 +39,7 @@ RibbonType EditRibbonElement::typeEnum() const { return ribbonTypeOfCode(baseMod
 EditRibbonBaseModel EditRibbonElement::getRibbonModel() const {
   const EditRibbonLocationModel& now = location_->state();
   EditRibbonBaseModel wrapper = baseModel_.copyWith({.position = now.position, .tag = now.tag});
-  const EditRibbonLocationModel stored = location_->oringalLocationModel();
+  const EditRibbonLocationModel stored = location_->originalLocationModel();
   if (!cache_ || cache_->content != content_ || !(cache_->stored == stored))
     cache_ = DataCache{content_, stored, content_->toJson(stored), std::nullopt};
   wrapper.data = cache_->data;
@@ -65,7 +65,7 @@ void EditRibbonElement::updateContent(RibbonContentPtr content) {
 
 void EditRibbonElement::tapSelf() { combined_->updateRibbonModel(*content_); }
 
-void EditRibbonElement::onDoubloTap(bool value) {
+void EditRibbonElement::onDoubleTap(bool value) {
   doubleTap_->updateDoubleInput(value);
   combined_->updateDoubleInput(value);
 }

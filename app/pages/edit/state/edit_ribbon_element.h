@@ -18,7 +18,7 @@
 class DocumentScope;
 class EditDoubleTapRibbonViewModel;
 class RibbonCombinedWatch;
-class RibbonLocaltionViewModel;
+class RibbonLocationViewModel;
 
 class EditRibbonElement : public QObject {
   Q_OBJECT
@@ -48,7 +48,7 @@ class EditRibbonElement : public QObject {
   // Not drawn, not selectable, written back as it came.
   bool isInert() const { return !content_->isShown(); }
 
-  RibbonLocaltionViewModel& location() const { return *location_; }
+  RibbonLocationViewModel& location() const { return *location_; }
   RibbonCombinedWatch& combined() const { return *combined_; }
   EditDoubleTapRibbonViewModel& doubleTap() const { return *doubleTap_; }
   const RibbonContentPtr& content() const { return content_; }
@@ -61,7 +61,7 @@ class EditRibbonElement : public QObject {
   void updateContent(RibbonContentPtr content);
   void tapSelf();
   // In-place editing on or off (flag and frame facts together).
-  void onDoubloTap(bool value);
+  void onDoubleTap(bool value);
 
  signals:
   void contentChanged();
@@ -74,7 +74,7 @@ class EditRibbonElement : public QObject {
   QRectF labelBgRect_;
   QRectF labelFrame_;
   RibbonContentPtr content_;
-  std::shared_ptr<RibbonLocaltionViewModel> location_;
+  std::shared_ptr<RibbonLocationViewModel> location_;
   std::shared_ptr<RibbonCombinedWatch> combined_;
   std::shared_ptr<EditDoubleTapRibbonViewModel> doubleTap_;
   // The last data text, reused while content and geometry are unchanged:

@@ -191,7 +191,7 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
     templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
     if (args.imageData) {
       // A very large label's canvas is captured at a smaller ratio: the cut follows it.
-      const double ratio = render::LabelRenderer::captureRatio(state_.getLabelBoradExpansionUISize(), 1.0);
+      const double ratio = render::LabelRenderer::captureRatio(state_.getLabelBoardExpansionUISize(), 1.0);
       const QRectF label = getLabelBgRect();
       const std::optional<QByteArray> preview = ImageTool::cropImage(
           *args.imageData, QRectF(label.topLeft() * ratio, label.size() * ratio), std::nullopt, kLabelRadius());
@@ -204,7 +204,7 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
     throw;
   }
 
-  const KestoWrite write = had ? kesto.updataTemplateModel(r) : kesto.addTemplateModel(r);
+  const KestoWrite write = had ? kesto.updateTemplateModel(r) : kesto.addTemplateModel(r);
   const bool written = co_await write.written();
   if (!written && fresh) QDir(g).removeRecursively();
   if (!written) throw std::runtime_error("the template box write failed");
@@ -213,7 +213,7 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
   co_return r;
 }
 
-QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoyToDB(std::optional<QByteArray> preview, qint64 printNum,
+QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<QByteArray> preview, qint64 printNum,
                                                                 std::optional<QString> printerName) {
   const TemplateStorage storage = EditGlobalScope::instance().storage();
   const TemplateModel s = state_;

@@ -4,7 +4,7 @@
 // print), the label geometry on the board derived from it, the printable
 // area of its printer model, and saving (EditTemplateViewModelSaveEX).
 //
-// Board entry points: getLabelBgRect(), getLabelBoradExpansionUISize(),
+// Board entry points: getLabelBgRect(), getLabelBoardExpansionUISize(),
 // getLabelScaleZoomInBoard(), getEffectivePrintingRect(), changed().
 #include "app/model/template_model.h"
 
@@ -29,7 +29,7 @@ class EditTemplateViewModel : public QObject {
 
   QSizeF getLabelSize() const { return state_.getLabelSize(); }
   QSizeF getLabelSizeMM() const { return state_.getLabelSizeMM(); }
-  QSizeF getLabelBoradExpansionUISize() const { return state_.getLabelBoradExpansionUISize(); }
+  QSizeF getLabelBoardExpansionUISize() const { return state_.getLabelBoardExpansionUISize(); }
   QRectF getLabelBgRect() const;
   double getLabelScaleZoomInBoard(std::optional<QSizeF> editorSize = std::nullopt) const;
 
@@ -66,7 +66,7 @@ class EditTemplateViewModel : public QObject {
   // Save or save-as into the template box and the template's folder. Throws
   // (after logging) when the box write or a file step failed.
   QCoro::Task<TemplateModel> saveTemplateToDB(SaveArgs args);
-  QCoro::Task<void> saveTemplateHistoyToDB(std::optional<QByteArray> preview, qint64 printNum,
+  QCoro::Task<void> saveTemplateHistoryToDB(std::optional<QByteArray> preview, qint64 printNum,
                                            std::optional<QString> printerName);
 
  signals:

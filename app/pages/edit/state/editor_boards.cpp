@@ -86,7 +86,7 @@ bool EditorBoard::checkNeedSave() {
       [] { dismissDialog(kBoardsQuestionTag); });
   add(QStringLiteral("button_noSave"), kColorGreyEBEBEB, kBlackColor282828, std::nullopt, [global, localUUID] {
     dismissDialog(kBoardsQuestionTag);
-    global->boards().closeEditoBoard(localUUID, std::nullopt, true);
+    global->boards().closeEditorBoard(localUUID, std::nullopt, true);
   });
   add(QStringLiteral("button_save"), kThemeColor, kWhiteColor, 16.0, [self, global, localUUID] {
     if (!self) return;
@@ -97,7 +97,7 @@ bool EditorBoard::checkNeedSave() {
       // A failed save keeps the board open: nothing may be lost.
       if (!ok) co_return;
       co_await appDelay(300);
-      scope->boards().closeEditoBoard(id, std::nullopt, true);
+      scope->boards().closeEditorBoard(id, std::nullopt, true);
     };
     run(self, global, localUUID);
   });
@@ -127,7 +127,7 @@ QCoro::Task<bool> EditorBoard::saveTemplate(std::function<void()> onCaptureDone,
   const quint64 changesAtStart = history.changeCount();
 
   if (onCaptureStart) onCaptureStart();
-  showLodingLocalize(QStringLiteral("tips_saving"));
+  showLoadingLocalize(QStringLiteral("tips_saving"));
   if (EditTapRibbonViewModel* selection = scope_.selection()) selection->cancelTap();
   QByteArray capture;
   bool ok = true;
@@ -238,7 +238,7 @@ void EditAllEditorBoardViewModel::removeBoard(EditorBoard* board) {
   board->deleteLater();
 }
 
-void EditAllEditorBoardViewModel::closeEditoBoard(const QString& id, std::optional<int> index, bool skipTipsSave) {
+void EditAllEditorBoardViewModel::closeEditorBoard(const QString& id, std::optional<int> index, bool skipTipsSave) {
   auto positionOf = [this](const QString& wanted) {
     for (int i = 0; i < boards_.size(); ++i)
       if (boards_[i]->id() == wanted) return i;
@@ -288,7 +288,7 @@ void EditAllEditorBoardViewModel::keyboardSelectAllRibbon() {
 void EditAllEditorBoardViewModel::selectRibbonMoveLRTD(double dx, double dy) {
   EditorBoard* board = currentEditorBoard();
   if (!board || !board->allRibbon()) return;
-  const QList<qint64> tags = board->selection()->getTapRibbosTags();
+  const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   if (tags.isEmpty()) return;
   EditAllRibbon* list = board->allRibbon();
   const RibbonList views = list->getAllRibbonWidget(tags);
@@ -311,7 +311,7 @@ void EditAllEditorBoardViewModel::cancelSelectRibbon() {
 void EditAllEditorBoardViewModel::deleteSelectRibbon() {
   EditorBoard* board = currentEditorBoard();
   if (!board || !board->allRibbon()) return;
-  const QList<qint64> tags = board->selection()->getTapRibbosTags();
+  const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   if (!tags.isEmpty()) board->allRibbon()->deleteRibbon(tags);
 }
 
@@ -326,8 +326,8 @@ void EditAllEditorBoardViewModel::redoAndUndo(bool undo) {
 void EditAllEditorBoardViewModel::rotationSelectRibbon() {
   EditorBoard* board = currentEditorBoard();
   if (!board || !board->allRibbon()) return;
-  const QList<qint64> tags = board->selection()->getTapRibbosTags();
-  if (!tags.isEmpty()) board->allRibbon()->rotateRrbbon(tags);
+  const QList<qint64> tags = board->selection()->getTapRibbonsTags();
+  if (!tags.isEmpty()) board->allRibbon()->rotateRibbon(tags);
 }
 
 void EditAllEditorBoardViewModel::keyboardTextStyleRibbon(bool bold, bool italic, bool underline) {
@@ -336,7 +336,7 @@ void EditAllEditorBoardViewModel::keyboardTextStyleRibbon(bool bold, bool italic
   const RibbonTextStyle style = bold ? RibbonTextStyle::bold : italic ? RibbonTextStyle::italic : RibbonTextStyle::underline;
   if (!bold && !italic && !underline) return;
   RibbonList kept;
-  for (const RibbonTag& t : board->selection()->getTapRibbosTagModel()) {
+  for (const RibbonTag& t : board->selection()->getTapRibbonsTagModel()) {
     if (t.ribbonType != RibbonType::text && t.ribbonType != RibbonType::time && t.ribbonType != RibbonType::serial)
       continue;
     if (RibbonElementPtr v = board->allRibbon()->getTapRibbon(t.tag); v && v->content()->textStyle(style))

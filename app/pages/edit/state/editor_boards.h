@@ -109,7 +109,7 @@ class EditAllEditorBoardViewModel : public QObject {
   EditorBoard* getLabelEditBoard(const QString& id, qint64 templateId = 0) const;
   void tapShowEditor(const QString& id, qint64 templateId = 0);
   void _showLabelEditBoard(const QString& id);
-  void closeEditoBoard(const QString& id, std::optional<int> index = std::nullopt, bool skipTipsSave = true);
+  void closeEditorBoard(const QString& id, std::optional<int> index = std::nullopt, bool skipTipsSave = true);
   // Null until a board was shown, or after the current one was closed.
   EditorBoard* currentEditorBoard() const { return current_.board; }
   bool isBoardOfCurrentUUID(const EditorBoard* board) const;

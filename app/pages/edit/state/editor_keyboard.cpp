@@ -198,7 +198,7 @@ void KeyboardListenerWidget::run(KeyIntent intent) {
     case K::zoomOut: boards.zoomTemplate(false); break;
     case K::close:
       if (!global_.homeSwitch().state())
-        if (EditorBoard* board = boards.currentEditorBoard()) boards.closeEditoBoard(board->id(), std::nullopt, false);
+        if (EditorBoard* board = boards.currentEditorBoard()) boards.closeEditorBoard(board->id(), std::nullopt, false);
       break;
     case K::newTemplate:
       if (hooks_.newTemplate) hooks_.newTemplate();

@@ -35,7 +35,7 @@ void lockRibbon(EditAllRibbon& list, const QList<qint64>& tags) {
   const bool anyLocked =
       std::any_of(views.begin(), views.end(), [](const auto& v) { return v->location().state().isLock; });
   for (const auto& v : views) {
-    RibbonLocaltionViewModel& loc = v->location();
+    RibbonLocationViewModel& loc = v->location();
     if (loc.state().isLock != !anyLocked) loc.setState(loc.state().copyWith({.isLock = !anyLocked}));
   }
   list.record();
@@ -146,8 +146,8 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags, std::opt
 void updateRibbonLocation(EditAllRibbon& list, const QRectF& newLabelRect) {
   for (const auto& v : list.state()) {
     if (v->isInert()) continue;
-    RibbonLocaltionViewModel& loc = v->location();
-    const EditRibbonLocationModel stored = loc.oringalLocationModel(v->labelFrame());
+    RibbonLocationViewModel& loc = v->location();
+    const EditRibbonLocationModel stored = loc.originalLocationModel(v->labelFrame());
     const EditRibbonLocationModel dots =
         stored.copyWith({.x = stored.x * 8, .y = stored.y * 8, .height = stored.height * 8, .width = stored.width * 8});
     v->setLabelFrame(newLabelRect);

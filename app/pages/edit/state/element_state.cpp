@@ -5,33 +5,33 @@
 #include "app/core/llog.h"
 #include "app/core/ui_help.h"
 
-RibbonLocaltionViewModel::RibbonLocaltionViewModel(const EditRibbonLocationModel& key, QObject* parent)
+RibbonLocationViewModel::RibbonLocationViewModel(const EditRibbonLocationModel& key, QObject* parent)
     : QObject(parent), state_(key.copyWith({.localUUID = uuidV4()})) {}
 
-void RibbonLocaltionViewModel::setState(const EditRibbonLocationModel& next) {
+void RibbonLocationViewModel::setState(const EditRibbonLocationModel& next) {
   state_ = next;
   emit changed();
 }
 
-void RibbonLocaltionViewModel::updateLeft(double x) { setState(state_.copyWith({.x = x})); }
-void RibbonLocaltionViewModel::updateTop(double y) { setState(state_.copyWith({.y = y})); }
-void RibbonLocaltionViewModel::updateDX(double dx) { setState(state_.copyWith({.x = state_.x + dx})); }
-void RibbonLocaltionViewModel::updateDY(double dy) { setState(state_.copyWith({.y = state_.y + dy})); }
-void RibbonLocaltionViewModel::updateW(double w) { setState(state_.copyWith({.width = w})); }
-void RibbonLocaltionViewModel::updateH(double h) { setState(state_.copyWith({.height = h})); }
-void RibbonLocaltionViewModel::updateSize(const QSizeF& size) {
+void RibbonLocationViewModel::updateLeft(double x) { setState(state_.copyWith({.x = x})); }
+void RibbonLocationViewModel::updateTop(double y) { setState(state_.copyWith({.y = y})); }
+void RibbonLocationViewModel::updateDX(double dx) { setState(state_.copyWith({.x = state_.x + dx})); }
+void RibbonLocationViewModel::updateDY(double dy) { setState(state_.copyWith({.y = state_.y + dy})); }
+void RibbonLocationViewModel::updateW(double w) { setState(state_.copyWith({.width = w})); }
+void RibbonLocationViewModel::updateH(double h) { setState(state_.copyWith({.height = h})); }
+void RibbonLocationViewModel::updateSize(const QSizeF& size) {
   setState(state_.copyWith({.height = size.height(), .width = size.width()}));
 }
-void RibbonLocaltionViewModel::updateRect(const QRectF& rect) { setState(state_.copyWithRect(rect)); }
-void RibbonLocaltionViewModel::updateFreeDarg(bool value) { setState(state_.copyWith({.isFreeDarg = value})); }
+void RibbonLocationViewModel::updateRect(const QRectF& rect) { setState(state_.copyWithRect(rect)); }
+void RibbonLocationViewModel::updateFreeDrag(bool value) { setState(state_.copyWith({.isFreeDrag = value})); }
 
-void RibbonLocaltionViewModel::updateRotation(double rotation, bool rectSwap) {
+void RibbonLocationViewModel::updateRotation(double rotation, bool rectSwap) {
   EditRibbonLocationModel next = state_.copyWith({.rotation = rotation});
   if (rectSwap) next = next.copyWithRect(getRotate90Rect(next.getRect()));
   setState(next);
 }
 
-EditRibbonLocationModel RibbonLocaltionViewModel::oringalLocationModel(std::optional<QRectF> labelBgRect) const {
+EditRibbonLocationModel RibbonLocationViewModel::originalLocationModel(std::optional<QRectF> labelBgRect) const {
   QRectF label;
   if (labelBgRect) {
     label = *labelBgRect;
@@ -99,7 +99,7 @@ void EditTapRibbonViewModel::deleteTag(const QList<RibbonTag>& tags) {
 
 void EditTapRibbonViewModel::notice() { emit changed(); }
 
-QList<qint64> EditTapRibbonViewModel::getTapRibbosTags() const {
+QList<qint64> EditTapRibbonViewModel::getTapRibbonsTags() const {
   QList<qint64> tags;
   for (const RibbonTag& t : state_) tags.push_back(t.tag);
   return tags;

@@ -1,7 +1,7 @@
 #pragma once
 // Per-element and per-document view models of the editing state, none of
 // which knows a widget:
-//   RibbonLocaltionViewModel   one element's geometry on the board (dots)
+//   RibbonLocationViewModel   one element's geometry on the board (dots)
 //   RibbonCombinedWatch        the few facts the element's frame needs
 //   EditDoubleTapRibbonViewModel  the element's in-place editing flag
 //   EditTapRibbonViewModel     the document's selection (RibbonTag list)
@@ -19,11 +19,11 @@
 
 class RibbonContent;
 
-class RibbonLocaltionViewModel : public QObject {
+class RibbonLocationViewModel : public QObject {
   Q_OBJECT
  public:
   // The first state is `key` with a fresh localUUID.
-  explicit RibbonLocaltionViewModel(const EditRibbonLocationModel& key, QObject* parent = nullptr);
+  explicit RibbonLocationViewModel(const EditRibbonLocationModel& key, QObject* parent = nullptr);
 
   const EditRibbonLocationModel& state() const { return state_; }
   EditRibbonLocationModel getLastState() const { return state_; }
@@ -40,12 +40,12 @@ class RibbonLocaltionViewModel : public QObject {
   void updateRect(const QRectF& rect);
   // With rectSwap the box also turns a quarter turn about its centre.
   void updateRotation(double rotation, bool rectSwap = true);
-  void updateFreeDarg(bool value);
+  void updateFreeDrag(bool value);
 
   // Stored form: unturned, relative to the label's corner, millimetres.
   // Without labelBgRect the getter is asked; without a getter the zero
   // rectangle is used and the failure logged.
-  EditRibbonLocationModel oringalLocationModel(std::optional<QRectF> labelBgRect = std::nullopt) const;
+  EditRibbonLocationModel originalLocationModel(std::optional<QRectF> labelBgRect = std::nullopt) const;
 
   // Installed by the element's frame (and by the element list at creation).
   std::function<QRectF()> labelBgRectGetter;
@@ -129,8 +129,8 @@ class EditTapRibbonViewModel : public QObject {
   // Publishes the same entries again.
   void notice();
 
-  QList<RibbonTag> getTapRibbosTagModel() const { return state_; }
-  QList<qint64> getTapRibbosTags() const;
+  QList<RibbonTag> getTapRibbonsTagModel() const { return state_; }
+  QList<qint64> getTapRibbonsTags() const;
   std::optional<RibbonTag> getTapRibbon(qint64 tag) const;
 
  signals:

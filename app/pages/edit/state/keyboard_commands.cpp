@@ -21,13 +21,13 @@ EditorBoard* keyboardCurrent(EditAllEditorBoardViewModel& boards) {
 void keyboardLockRibbon(EditAllEditorBoardViewModel& boards) {
   EditorBoard* board = keyboardCurrent(boards);
   if (!board) return;
-  EditAllRibbonCommands::lockRibbon(*board->allRibbon(), board->selection()->getTapRibbosTags());
+  EditAllRibbonCommands::lockRibbon(*board->allRibbon(), board->selection()->getTapRibbonsTags());
 }
 
 void keyboardCopyOrCutRibbon(EditAllEditorBoardViewModel& boards, bool isCut) {
   EditorBoard* board = keyboardCurrent(boards);
   if (!board) return;
-  const QList<qint64> tags = board->selection()->getTapRibbosTags();
+  const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   boards.clipboard() = board->allRibbon()->getAllRibbonModel(tags);
   if (isCut) board->allRibbon()->deleteRibbon(tags);
 }

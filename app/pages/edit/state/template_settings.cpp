@@ -28,20 +28,20 @@ void updatePrintRotation(EditTemplateViewModel& vm, qint64 rotation) {
   vm.updateModel(t);
 }
 
-void updataLabelSize(EditTemplateViewModel& vm, double width, double height) {
+void updateLabelSize(EditTemplateViewModel& vm, double width, double height) {
   TemplateModel t = vm.getLastState();
   t.width = width;
   t.height = height;
   vm.updateModel(t);
 }
 
-void updataDevice(EditTemplateViewModel& vm, const QString& device) {
+void updateDevice(EditTemplateViewModel& vm, const QString& device) {
   TemplateModel t = vm.getLastState();
   t.device = device;
   vm.updateModel(t);
 }
 
-void updatBgColorImgStr(EditTemplateViewModel& vm, const QString& bgColorImgStr) {
+void updateBgColorImgStr(EditTemplateViewModel& vm, const QString& bgColorImgStr) {
   TemplateModel t = vm.getLastState();
   t.bgColorImgStr = bgColorImgStr;
   vm.updateModel(t);

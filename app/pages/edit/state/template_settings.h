@@ -16,9 +16,9 @@ namespace EditTemplateSettings {
 // A quarter turn: 0 after 270, width and height exchanged.
 void updateRotation(EditTemplateViewModel& vm);
 void updatePrintRotation(EditTemplateViewModel& vm, qint64 rotation);
-void updataLabelSize(EditTemplateViewModel& vm, double width, double height);
-void updataDevice(EditTemplateViewModel& vm, const QString& device);
-void updatBgColorImgStr(EditTemplateViewModel& vm, const QString& bgColorImgStr);
+void updateLabelSize(EditTemplateViewModel& vm, double width, double height);
+void updateDevice(EditTemplateViewModel& vm, const QString& device);
+void updateBgColorImgStr(EditTemplateViewModel& vm, const QString& bgColorImgStr);
 QString getLocalUUID(const EditTemplateViewModel& vm);
 }  // namespace EditTemplateSettings
 

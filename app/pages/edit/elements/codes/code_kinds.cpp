@@ -5,7 +5,7 @@
 namespace {
 
 void codeKindsCheckBarcode(const BarcodeRibbonModel& m) {
-  (void)fromValue<BarcodeEncodingType>(m.encondingType);  // an unknown symbology is refused
+  (void)fromValue<BarcodeEncodingType>(m.encodingType);  // an unknown symbology is refused
 }
 
 void codeKindsCheckQr(const QrRibbonModel& m) { (void)fromValue<QrcodeEncodingType>(m.encodingType); }

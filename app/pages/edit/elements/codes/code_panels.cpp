@@ -157,7 +157,7 @@ ArrowListButton* panelsDropDown(QList<ArrowListModel> entries, ArrowListCallback
   o.lineHeight = lineHeight;
   o.listHeight = listHeight;
   o.listWidth = 300;
-  auto* b = bttonArrowListWidget(std::move(entries), std::move(onSelect), title, 300, o);
+  auto* b = buttonArrowListWidget(std::move(entries), std::move(onSelect), title, 300, o);
   b->setObjectName(name);
   return b;
 }
@@ -338,7 +338,7 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
   const auto contentError = [vm] {
     const BarcodeRibbonModel m = vm->getLastState();
     try {
-      return barcodeTool().validContentFliter(m.encondingType, m.content, true).isEmpty();
+      return barcodeTool().validContentFilter(m.encodingType, m.content, true).isEmpty();
     } catch (const std::invalid_argument&) {
       return true;
     }
@@ -390,7 +390,7 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
     for (const auto& [type, picture] : barcodeListViewModel()) entries << ArrowListModel{3, displayName(type), picture};
     QString title;
     try {
-      title = displayName(fromValue<BarcodeEncodingType>(vm->getLastState().encondingType));
+      title = displayName(fromValue<BarcodeEncodingType>(vm->getLastState().encodingType));
     } catch (const std::invalid_argument&) {
     }
     typeList->replace(panelsDropDown(
@@ -445,7 +445,7 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
   numOptions.controller = sizeText;
   numOptions.onQtyUpChanged = [applySize](QtyNumber v) { applySize(v); };
   numOptions.onQtyDownChanged = [applySize](QtyNumber v) { applySize(v); };
-  InputNumWidget* size = inputNumWiget(
+  InputNumWidget* size = inputNumWidget(
       QtyNumber(vm->getLastState().fontSize), QtyNumber(50.0), QtyNumber(kPanelsMinFontSize), applySize,
       [typed](QtyNumber v) { *typed = v.toDouble(); }, applySize, 360, QtyNumber(0.1), numOptions);
   sizeText->setParent(size);
@@ -462,7 +462,7 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
   auto last = std::make_shared<BarcodeRibbonModel>(vm->getLastState());
   QObject::connect(vm, &EditBarcodeRibbonViewModel::changed, panel, [vm, last, rebuildType, position, sizeText] {
     const BarcodeRibbonModel now = vm->getLastState();
-    if (now.encondingType != last->encondingType) rebuildType();
+    if (now.encodingType != last->encodingType) rebuildType();
     position->setValue(int(now.style));
     if (now.fontSize != last->fontSize) sizeText->setText(QtyNumber(now.fontSize).toString());
     *last = now;

@@ -45,7 +45,7 @@ void EditBarcodeRibbonViewModel::updateContent(const QString& content) {
 }
 
 void EditBarcodeRibbonViewModel::updateType(qint64 code) {
-  editLastState(*this, [&](auto& m) { m.encondingType = code; });
+  editLastState(*this, [&](auto& m) { m.encodingType = code; });
 }
 
 void EditBarcodeRibbonViewModel::updateStyle(qint64 style) {
@@ -82,7 +82,7 @@ EditQrRibbonView::EditQrRibbonView(RibbonElementPtr element, QObject* parent)
   connect(element_.get(), &EditRibbonElement::contentChanged, this, &EditQrRibbonView::build);
   // Moving redraws nothing: only width, height and rotation count.
   auto geometry = std::make_shared<EditRibbonLocationModel>(element_->location().state());
-  connect(&element_->location(), &RibbonLocaltionViewModel::changed, this, [this, geometry] {
+  connect(&element_->location(), &RibbonLocationViewModel::changed, this, [this, geometry] {
     const EditRibbonLocationModel& now = element_->location().state();
     if (now.width == geometry->width && now.height == geometry->height && now.rotation == geometry->rotation) return;
     *geometry = now;

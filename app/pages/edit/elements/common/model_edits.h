@@ -18,6 +18,6 @@ void unbindSpreadsheetColumn(ViewModel& vm) {
   editLastState(vm, [](auto& m) {
     m.excelFileName.clear();
     m.excelColumnName.clear();
-    m.excelColumCoordinate.clear();
+    m.excelColumnCoordinate.clear();
   });
 }

@@ -32,7 +32,7 @@ InputNumWidget* strokeRowsNumber(const QString& name, double value, double min, 
   o.onQtyUpChanged = [report](QtyNumber v) { report(v.toDouble()); };
   o.onQtyDownChanged = [report](QtyNumber v) { report(v.toDouble()); };
   InputNumWidget* w =
-      inputNumWiget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
+      inputNumWidget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
   text->setParent(w);
   w->setObjectName(name);
   w->setMinimumWidth(0);

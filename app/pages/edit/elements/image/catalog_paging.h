@@ -19,7 +19,7 @@
 template <class Item>
 QList<Item> newestFirst(QList<Item> all) {
   std::stable_sort(all.begin(), all.end(),
-                   [](const Item& a, const Item& b) { return a.localAddHistotyTime > b.localAddHistotyTime; });
+                   [](const Item& a, const Item& b) { return a.localAddHistoryTime > b.localAddHistoryTime; });
   if (all.size() > 100) all.resize(100);
   return all;
 }

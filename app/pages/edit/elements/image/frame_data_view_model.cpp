@@ -19,7 +19,7 @@ FrameDataViewModel::FrameDataViewModel(Setup setup, bool isFrame, QObject* paren
 KestoManager& FrameDataViewModel::boxes() const { return setup_.boxes ? *setup_.boxes : KestoManager::instance(); }
 
 QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
-  NetService& net = setup_.net ? *setup_.net : netSerice();
+  NetService& net = setup_.net ? *setup_.net : netService();
   // Two awaits in one conditional miscompile with GCC 12: one each.
   QList<ResourceType> types;
   if (isFrame_) types = co_await NetServiceTemplate::getFrameTypeList(net, setup_.deviceName);
@@ -35,7 +35,7 @@ QCoro::Task<QList<ResourceItem>> FrameDataViewModel::loadData(qint64 page) {
     paging_.lastToken.reset();
     co_return newestFirst(boxes().getAllResourceModel(isFrame_));
   }
-  NetService& net = setup_.net ? *setup_.net : netSerice();
+  NetService& net = setup_.net ? *setup_.net : netService();
   const QString device = MaterialDataViewModel::shortDeviceName(setup_.deviceName);
   const std::shared_ptr<CancelToken> token = paging_.newToken();
   if (isFrame_) co_return co_await NetServiceTemplate::getFrameList(net, token, device, page, type_.id, search_);
@@ -63,7 +63,7 @@ QCoro::Task<void> FrameDataViewModel::updateSelectTypeModel(ResourceType type) {
 
 QCoro::Task<bool> FrameDataViewModel::addToHistory(ResourceItem item) {
   KestoManager& store = boxes();
-  co_await store.deletResource(item.id, item.isFrame);
-  item.localAddHistotyTime = QDateTime::currentMSecsSinceEpoch();
+  co_await store.deleteResource(item.id, item.isFrame);
+  item.localAddHistoryTime = QDateTime::currentMSecsSinceEpoch();
   co_return co_await store.addResource(item);
 }

@@ -122,8 +122,8 @@ class MoreButton : public QWidget {
   std::function<void()> onTap_;
 };
 
-bool isSameEntry(const MateriaDataModel& a, const MateriaDataModel& b) {
-  return a.image.startsWith(QLatin1String("http")) ? a.id == b.id : a.localHistotyId == b.localHistotyId;
+bool isSameEntry(const MaterialDataModel& a, const MaterialDataModel& b) {
+  return a.image.startsWith(QLatin1String("http")) ? a.id == b.id : a.localHistoryId == b.localHistoryId;
 }
 
 }  // namespace file_local
@@ -201,11 +201,11 @@ ImageMaterialPage::ImageMaterialPage(Setup setup, OnPick onPick, QWidget* parent
 
   bar_ = new CatalogBottomBar([this] { close(); },
                               [this] {
-                                if (const std::optional<MateriaDataModel> m = selected()) pickMaterial(*m);
+                                if (const std::optional<MaterialDataModel> m = selected()) pickMaterial(*m);
                               },
                               this);
   column->addWidget(bar_);
-  selection_.listen(bar_, [this](const std::optional<MateriaDataModel>& m) { bar_->setImportEnabled(m.has_value()); });
+  selection_.listen(bar_, [this](const std::optional<MaterialDataModel>& m) { bar_->setImportEnabled(m.has_value()); });
   connect(data_.get(), &MaterialDataViewModel::changed, this, [this] { syncWithList(); });
   connect(categories_.get(), &MaterialCategoryViewModel::changed, this, [this] { syncWithList(); });
   syncWithList();
@@ -217,7 +217,7 @@ ImageMaterialPage::~ImageMaterialPage() = default;
 CatalogTile* ImageMaterialPage::tile(int index) const { return qobject_cast<CatalogTile*>(grid_->cell(index)); }
 
 QWidget* ImageMaterialPage::cellFor(int index, QWidget* parent) {
-  const MateriaDataModel m = data_->items().value(index);
+  const MaterialDataModel m = data_->items().value(index);
   if (m.image == QLatin1String(kAddLocalImage)) return new file_local::AddLocalCell([this] { pickLocal(); }, parent);
   CatalogTileArgs args;
   args.image = m.image;
@@ -236,7 +236,7 @@ QWidget* ImageMaterialPage::cellFor(int index, QWidget* parent) {
     args.onFavourite = [this, m] { tapFavourite(m); };
   }
   auto* tile = new CatalogTile(std::move(args), parent);
-  selection_.listen(tile, [tile, m](const std::optional<MateriaDataModel>& chosen) {
+  selection_.listen(tile, [tile, m](const std::optional<MaterialDataModel>& chosen) {
     tile->setSelected(chosen && file_local::isSameEntry(m, *chosen));
   });
   return tile;
@@ -288,7 +288,7 @@ void ImageMaterialPage::chooseL2(CategoryModel child) {
   data_->setTypeId({}, child.id);
 }
 
-void ImageMaterialPage::tapFavourite(const MateriaDataModel& material) {
+void ImageMaterialPage::tapFavourite(const MaterialDataModel& material) {
   if (setup_.data.hasLogin && setup_.data.hasLogin()) {
     data_->collectionMaterial(material.id);
     return;
@@ -343,7 +343,7 @@ void ImageMaterialPage::syncWithList() {
   rebuildSecondRow();
 }
 
-QCoro::Task<void> ImageMaterialPage::pickMaterial(MateriaDataModel material) {
+QCoro::Task<void> ImageMaterialPage::pickMaterial(MaterialDataModel material) {
   if (picking_) co_return;
   picking_ = true;
   const QPointer<ImageMaterialPage> self(this);
@@ -367,7 +367,7 @@ QCoro::Task<void> ImageMaterialPage::pickLocal() {
   }
   if (!self) co_return;
   if (!failed && picked.hasImage() && picked.width > 0 && picked.height > 0) {
-    MateriaDataModel m;
+    MaterialDataModel m;
     m.image = picked.path;
     m.width = qint64(picked.width);
     m.height = qint64(picked.height);

@@ -45,16 +45,16 @@ class ImageMaterialPage : public QWidget {
   [[nodiscard]] QList<CatalogChip*> chips() const { return chips_; }
   [[nodiscard]] QList<QWidget*> subTabs() const { return subTabs_; }
   [[nodiscard]] CatalogTile* tile(int index) const;
-  [[nodiscard]] std::optional<MateriaDataModel> selected() const { return selection_.value(); }
+  [[nodiscard]] std::optional<MaterialDataModel> selected() const { return selection_.value(); }
 
  private:
   QCoro::Task<void> loadCategories();
   void chooseL1(int index);
   // By value: the tab that asks goes away while it runs.
   void chooseL2(CategoryModel child);
-  QCoro::Task<void> pickMaterial(MateriaDataModel material);
+  QCoro::Task<void> pickMaterial(MaterialDataModel material);
   QCoro::Task<void> pickLocal();
-  void tapFavourite(const MateriaDataModel& material);
+  void tapFavourite(const MaterialDataModel& material);
   void rebuildSecondRow();
   void syncWithList();
   QWidget* cellFor(int index, QWidget* parent);
@@ -64,7 +64,7 @@ class ImageMaterialPage : public QWidget {
   OnPick onPick_;
   std::unique_ptr<MaterialDataViewModel> data_;
   std::unique_ptr<MaterialCategoryViewModel> categories_;
-  ValueStream<MateriaDataModel> selection_;
+  ValueStream<MaterialDataModel> selection_;
   QList<CatalogChip*> chips_;
   QList<QWidget*> subTabs_;
   QWidget* tagsBox_ = nullptr;

@@ -103,14 +103,14 @@ QCoro::Task<void> imagePanelReplace(RibbonPanelContext c, std::shared_ptr<ImageP
   }
   state->busy = false;
   if (picked.isCancelled || !vm) co_return;
-  showLodingLocalize();
+  showLoadingLocalize();
   QString stored;
   try {
     const ImageToolData data = ImageTool::compressImage(picked);
     if (data.bytes && data.width > 0 && data.height > 0 && c.templateViewModel)
       stored = ImageTool::storePictureCopy(c.templateViewModel->getDirPath(), *data.bytes);
     if (!stored.isEmpty()) {
-      RibbonLocaltionViewModel& location = c.ribbon->location();
+      RibbonLocationViewModel& location = c.ribbon->location();
       location.updateSize(imageKeepWidth(location.state().getRect().size(), QSizeF(data.width, data.height)));
       vm->updateImgSrc(stored);
       if (c.allRibbon) c.allRibbon->record();
@@ -138,7 +138,7 @@ void imagePanelRestore(const RibbonPanelContext& c, EditImageRibbonViewModel* vm
     }
   }
   if (!(pixels.width() > 0 && pixels.height() > 0)) return;
-  RibbonLocaltionViewModel& location = c.ribbon->location();
+  RibbonLocationViewModel& location = c.ribbon->location();
   QSizeF size = imageKeepWidth(location.state().getRect().size(), pixels);
   const double minimum = uiRatio(32);
   if (size.width() < minimum || size.height() < minimum)
@@ -150,7 +150,7 @@ void imagePanelRestore(const RibbonPanelContext& c, EditImageRibbonViewModel* vm
 QCoro::Task<void> imagePanelCrop(RibbonPanelContext c, std::shared_ptr<ImagePanelState> state,
                                  QPointer<EditImageRibbonViewModel> vm) {
   if (!vm) co_return;
-  showLodingLocalize();
+  showLoadingLocalize();
   const std::optional<QString> local = co_await downImage(vm->getLastState().imageSrc);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (!local || !vm) {
@@ -169,7 +169,7 @@ QCoro::Task<void> imagePanelCrop(RibbonPanelContext c, std::shared_ptr<ImagePane
     if (!file.open(QIODevice::ReadOnly)) return;
     const QString stored = ImageTool::storePictureCopy(c.templateViewModel->getDirPath(), file.readAll());
     if (stored.isEmpty()) return showToastLocalize(QStringLiteral("TheOperationFailed,pleaseTryAgain"));
-    RibbonLocaltionViewModel& location = c.ribbon->location();
+    RibbonLocationViewModel& location = c.ribbon->location();
     location.updateSize(r >= 1 ? QSizeF(built.width(), built.width() / r) : QSizeF(built.height() * r, built.height()));
     vm->updateImgSrc(stored);
     if (c.allRibbon) c.allRibbon->record();
@@ -194,8 +194,8 @@ QWidget* editImageToolWidget(const RibbonPanelContext& c) {
   col->setSpacing(int(uiRatio(12)));
   col->addWidget(imagePanelText(QStringLiteral("eidtor_ribbonImage"), 17));
   col->addWidget(imagePanelText(QStringLiteral("editor_scalingMode"), 14));
-  col->addWidget(new ImageScaleSwitch(c.ribbon->location().state().isFreeDarg, [c](bool free) {
-    c.ribbon->location().updateFreeDarg(free);
+  col->addWidget(new ImageScaleSwitch(c.ribbon->location().state().isFreeDrag, [c](bool free) {
+    c.ribbon->location().updateFreeDrag(free);
     if (c.allRibbon) c.allRibbon->record();
   }));
   col->addWidget(imagePanelText(QStringLiteral("eidtor_ribbonImage"), 14));

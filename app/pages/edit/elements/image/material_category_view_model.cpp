@@ -34,7 +34,7 @@ CategoryModel MaterialCategoryViewModel::allTag() {
 
 QCoro::Task<QList<CategoryModel>> MaterialCategoryViewModel::build() {
   const QPointer<MaterialCategoryViewModel> self(this);
-  NetService& net = setup_.net ? *setup_.net : netSerice();
+  NetService& net = setup_.net ? *setup_.net : netService();
   QList<CategoryModel> list;
   try {
     auto pending = NetServiceMaterialVip::getMaterialCategory(net, setup_.deviceName);

@@ -22,9 +22,9 @@ MaterialDataViewModel::MaterialDataViewModel(Setup setup, QObject* parent)
               {.load = [this](qint64 page) { return loadData(page); },
                .isFinal = [this] { return typeId_ == kHistoryTypeId; },
                .shape =
-                   [this](qint64 page, QList<MateriaDataModel>& list) {
+                   [this](qint64 page, QList<MaterialDataModel>& list) {
                      if (typeId_ != 0 || page != 1) return;
-                     MateriaDataModel add;
+                     MaterialDataModel add;
                      add.image = QString::fromLatin1(kAddLocalImage);
                      list.prepend(add);
                    }}) {
@@ -41,11 +41,11 @@ QString MaterialDataViewModel::shortDeviceName(const QString& deviceName) {
   return deviceName.section(QLatin1Char(','), 0, 0);
 }
 
-QCoro::Task<QList<MateriaDataModel>> MaterialDataViewModel::loadData(qint64 page) {
-  NetService& net = setup_.net ? *setup_.net : netSerice();
+QCoro::Task<QList<MaterialDataModel>> MaterialDataViewModel::loadData(qint64 page) {
+  NetService& net = setup_.net ? *setup_.net : netService();
   if (typeId_ == kHistoryTypeId) {
     paging_.lastToken.reset();
-    co_return newestFirst(boxes().getAllMateriaDataModel());
+    co_return newestFirst(boxes().getAllMaterialDataModel());
   }
   const std::shared_ptr<CancelToken> token = paging_.newToken();
   if (typeId_ == kMyFavoritesTypeId) co_return co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, token, page);
@@ -78,12 +78,12 @@ QCoro::Task<void> MaterialDataViewModel::setTypeId(std::function<void()> onNeedL
 
 QCoro::Task<bool> MaterialDataViewModel::collectionMaterial(qint64 materialId) {
   const QPointer<MaterialDataViewModel> self(this);
-  showLodingLocalize();
-  const bool ok = co_await NetServiceMaterialVip::collectMaterial(setup_.net ? *setup_.net : netSerice(), materialId);
+  showLoadingLocalize();
+  const bool ok = co_await NetServiceMaterialVip::collectMaterial(setup_.net ? *setup_.net : netService(), materialId);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (!self || !ok) co_return false;
-  QList<MateriaDataModel> next;
-  for (MateriaDataModel m : paging_.list.items()) {
+  QList<MaterialDataModel> next;
+  for (MaterialDataModel m : paging_.list.items()) {
     if (m.id == materialId) m.isMyFavorite = m.isMyFavorite == 1 ? 0 : 1;
     if (typeId_ == kMyFavoritesTypeId && m.isMyFavorite != 1) continue;
     next << m;
@@ -92,11 +92,11 @@ QCoro::Task<bool> MaterialDataViewModel::collectionMaterial(qint64 materialId) {
   co_return true;
 }
 
-QCoro::Task<bool> MaterialDataViewModel::addToHistory(MateriaDataModel material) {
+QCoro::Task<bool> MaterialDataViewModel::addToHistory(MaterialDataModel material) {
   const QPointer<MaterialDataViewModel> self(this);
   KestoManager& store = boxes();
-  MateriaDataModel entry = material;
-  entry.localHistotyId = QString::number(material.id);
+  MaterialDataModel entry = material;
+  entry.localHistoryId = QString::number(material.id);
   if (!material.image.startsWith(QLatin1String("http"))) {
     // Our copy is named by the digest of the content and the decoded
     // format's extension, so two picks of one content share one record.
@@ -109,10 +109,10 @@ QCoro::Task<bool> MaterialDataViewModel::addToHistory(MateriaDataModel material)
       co_return false;
     }
     entry.image = copy;
-    entry.localHistotyId = QFileInfo(copy).completeBaseName();
+    entry.localHistoryId = QFileInfo(copy).completeBaseName();
   }
-  co_await store.deletMaterial(entry.localHistotyId);
-  entry.localAddHistotyTime = QDateTime::currentMSecsSinceEpoch();
+  co_await store.deleteMaterial(entry.localHistoryId);
+  entry.localAddHistoryTime = QDateTime::currentMSecsSinceEpoch();
   const bool stored = co_await store.addMaterial(entry);
   co_return stored && self;
 }

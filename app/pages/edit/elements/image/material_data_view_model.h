@@ -37,8 +37,8 @@ class MaterialDataViewModel : public QObject {
 
   [[nodiscard]] qint64 typeId() const { return typeId_; }
   [[nodiscard]] qint64 page() const { return paging_.page(); }
-  [[nodiscard]] const QList<MateriaDataModel>& items() const { return paging_.list.items(); }
-  [[nodiscard]] PagingController<MateriaDataModel>& pagingList() { return paging_.list; }
+  [[nodiscard]] const QList<MaterialDataModel>& items() const { return paging_.list.items(); }
+  [[nodiscard]] PagingController<MaterialDataModel>& pagingList() { return paging_.list; }
   [[nodiscard]] const QString& searchText() const { return search_; }
   void setSearchText(const QString& text) { search_ = text; }
   [[nodiscard]] bool lastRequestCancelled() const;
@@ -48,7 +48,7 @@ class MaterialDataViewModel : public QObject {
   QCoro::Task<void> fetchMore() { return loadNextPage(); }
 
   QCoro::Task<void> loadNextPage();
-  QCoro::Task<QList<MateriaDataModel>> loadData(qint64 page);
+  QCoro::Task<QList<MaterialDataModel>> loadData(qint64 page);
   QCoro::Task<void> doSearch(QString word);
   // onNeedLogin runs instead for the favourites while nobody is signed in.
   QCoro::Task<void> setTypeId(std::function<void()> onNeedLogin, qint64 id);
@@ -57,7 +57,7 @@ class MaterialDataViewModel : public QObject {
   // Records a pick: a local file is copied into the picture history under
   // the digest of its content, which also keys the record. False when
   // nothing was recorded (a file that cannot be read).
-  QCoro::Task<bool> addToHistory(MateriaDataModel material);
+  QCoro::Task<bool> addToHistory(MaterialDataModel material);
 
   // The short device name: the text before the first ",".
   [[nodiscard]] static QString shortDeviceName(const QString& deviceName);
@@ -72,5 +72,5 @@ class MaterialDataViewModel : public QObject {
   Setup setup_;
   qint64 typeId_ = 0;
   QString search_;
-  CatalogPaging<MateriaDataModel> paging_;
+  CatalogPaging<MaterialDataModel> paging_;
 };

@@ -75,7 +75,7 @@ QObject* tableHooksEditor(board::BoardCanvas& canvas, qint64 tag) {
     *finished = true;
     model->updateContent(text);
     if (list) list->record();
-    model->element()->onDoubloTap(false);
+    model->element()->onDoubleTap(false);
     llog().d(line, QStringLiteral("表格"));
   };
   auto* field = new board::TableCellInputField(

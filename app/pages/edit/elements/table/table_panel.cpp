@@ -114,7 +114,7 @@ TablePanelNumber tablePanelNumber(const QString& name, double value, double min,
   const QtyDoneCallback done = [report](std::optional<QtyNumber> v) {
     if (v) report(2, v->toDouble());
   };
-  n.widget = inputNumWiget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
+  n.widget = inputNumWidget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
   n.widget->setObjectName(name);
   return n;
 }
@@ -176,7 +176,7 @@ class TablePanel : public QWidget {
     mrow->setContentsMargins(0, 0, 0, 0);
     mrow->addWidget(tablePanelLabel(QStringLiteral("mulit_select")));
     mrow->addStretch();
-    multiSwitch_ = switchButton([this](bool on) { vm_->mulitSelect(on); }, vm_->getLastState().mutliSelect);
+    multiSwitch_ = switchButton([this](bool on) { vm_->multiSelect(on); }, vm_->getLastState().multiSelect);
     multiSwitch_->setObjectName(QStringLiteral("mulitSelect"));
     mrow->addWidget(multiSwitch_);
     col->addWidget(multi);
@@ -208,7 +208,7 @@ class TablePanel : public QWidget {
                                               {1, QStringLiteral("assets/icons/tool_text_center@2x.png")},
                                               {2, QStringLiteral("assets/icons/tool_text_right@2x.png")}},
                                              int(value(textCell().alignment)), [this](int v) {
-                                               vm_->updateTableTextStytle({.textAlignment = v});
+                                               vm_->updateTableTextStyle({.textAlignment = v});
                                                record(kTablePanelStyleMs);
                                              });
     alignment_->setObjectName(QStringLiteral("textAlignment"));
@@ -216,13 +216,13 @@ class TablePanel : public QWidget {
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_wordSpacing")));
     wordSpacing_ = tablePanelNumber(QStringLiteral("wordSpacing"), textCell().wordSpacing, 0, 5, this, [this](int, double v) {
-      vm_->updateTableTextStytle({.wordSpacing = v});
+      vm_->updateTableTextStyle({.wordSpacing = v});
       record(kTablePanelStyleMs);
     });
     col->addWidget(wordSpacing_.widget);
     col->addWidget(tablePanelLabel(QStringLiteral("editor_lineSpacing")));
     lineSpacing_ = tablePanelNumber(QStringLiteral("lineSpacing"), textCell().lineSpacing, -5, 5, this, [this](int, double v) {
-      vm_->updateTableTextStytle({.lineSpacing = v});
+      vm_->updateTableTextStyle({.lineSpacing = v});
       record(kTablePanelStyleMs);
     });
     col->addWidget(lineSpacing_.widget);
@@ -235,7 +235,7 @@ class TablePanel : public QWidget {
   }
 
  private:
-  RibbonLocaltionViewModel& location() const { return vm_->element()->location(); }
+  RibbonLocationViewModel& location() const { return vm_->element()->location(); }
   void record(qint64 ms) const {
     if (c_.allRibbon) c_.allRibbon->record(ms);
   }
@@ -329,7 +329,7 @@ class TablePanel : public QWidget {
 
   void finishInput(double v) {
     if (v == vm_->getLastState().boardW) return;
-    vm_->updataBoardWidth(v);
+    vm_->updateBoardWidth(v);
     tableUpdateNewSize(location(), *vm_);
     record(0);
   }
@@ -384,7 +384,7 @@ class TablePanel : public QWidget {
     fontSize_.refresh(style.fontSize);
     wordSpacing_.refresh(style.wordSpacing);
     lineSpacing_.refresh(style.lineSpacing);
-    multiSwitch_->setValue(vm_->getLastState().mutliSelect);
+    multiSwitch_->setValue(vm_->getLastState().multiSelect);
     alignment_->setValue(int(value(style.alignment)));
 
     rebuildFont(style.fontName);
@@ -417,13 +417,13 @@ class TablePanel : public QWidget {
       std::function<void(EditTableRibbonViewModel&, bool)> apply;
     };
     const QList<Toggle> toggles = {
-        {"bold", style.bold, [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStytle(Change{.isBold = on}); }},
+        {"bold", style.bold, [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStyle(Change{.isBold = on}); }},
         {"italic", style.obliqueness,
-         [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStytle(Change{.isItalic = on}); }},
+         [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStyle(Change{.isItalic = on}); }},
         {"underline", style.underline,
-         [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStytle(Change{.isUnderLine = on}); }},
+         [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStyle(Change{.isUnderLine = on}); }},
         {"strikethrough", style.strikethrough,
-         [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStytle(Change{.isStrikethrough = on}); }},
+         [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStyle(Change{.isStrikethrough = on}); }},
         {"antiWhite", style.antiWhite, [](EditTableRibbonViewModel& v, bool on) { v.updateAntiWhite(on); }},
     };
     for (const Toggle& t : toggles) {
@@ -456,7 +456,7 @@ class TablePanel : public QWidget {
 
 }  // namespace
 
-void tableUpdateNewSize(RibbonLocaltionViewModel& location, EditTableRibbonViewModel& vm) {
+void tableUpdateNewSize(RibbonLocationViewModel& location, EditTableRibbonViewModel& vm) {
   const double rotation = location.state().rotation;
   const QRectF r = vm.getTableSize(rotation);
   vm.setSkipCellRescale(true);

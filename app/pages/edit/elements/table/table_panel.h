@@ -10,14 +10,14 @@ class EditTableRibbonViewModel;
 namespace board {
 struct ElementHooks;
 }
-class RibbonLocaltionViewModel;
+class RibbonLocationViewModel;
 class QWidget;
 
 // The panel of a table element; an empty box for an element of another kind.
 QWidget* editTableToolWidget(const RibbonPanelContext& context);
 
 // The element takes its grid's size for its rotation; the cells keep theirs.
-void tableUpdateNewSize(RibbonLocaltionViewModel& location, EditTableRibbonViewModel& vm);
+void tableUpdateNewSize(RibbonLocationViewModel& location, EditTableRibbonViewModel& vm);
 
 // The table's board hooks: picking a cell, writing spread cells back after
 // a drag, and the field over the tapped cell.

@@ -48,7 +48,7 @@ EditTableRibbonViewModel::EditTableRibbonViewModel(const TableRibbonModel& model
       if (element_->content() == pushed_) return;
       if (const TableRibbonModel* outside = tableModelOf(*element_->content())) takeOutsideContent(*outside);
     });
-    connections_ << connect(&element_->location(), &RibbonLocaltionViewModel::changed, this,
+    connections_ << connect(&element_->location(), &RibbonLocationViewModel::changed, this,
                             &EditTableRibbonViewModel::followGeometry);
     followGeometry();
   }
@@ -205,7 +205,7 @@ void EditTableRibbonViewModel::updateSelect(const QPointF& p, double rotation) {
       tapRow = i;
       tapColumn = j;
       QList<TableCellPos> sel = state_.selectList;
-      if (state_.mutliSelect)
+      if (state_.multiSelect)
         sel = _addUniqueElement(sel, {i, j});
       else
         sel = {{i, j}};
@@ -220,9 +220,9 @@ void EditTableRibbonViewModel::updateSelect(const QPointF& p, double rotation) {
   }
 }
 
-void EditTableRibbonViewModel::mulitSelect(bool on) {
+void EditTableRibbonViewModel::multiSelect(bool on) {
   TableRibbonModel next = state_;
-  next.mutliSelect = on;
+  next.multiSelect = on;
   if (!on) next.selectList.clear();
   updateModel(next);
 }
@@ -231,7 +231,7 @@ void EditTableRibbonViewModel::listenProvider(const QList<RibbonTag>& now) {
   auto holdsThis = [this](const QList<RibbonTag>& tags) {
     return std::any_of(tags.begin(), tags.end(), [this](const RibbonTag& t) { return t.ribbonUUID == ribbonUUID; });
   };
-  if (holdsThis(lastTapTags) && !holdsThis(now)) mulitSelect(false);
+  if (holdsThis(lastTapTags) && !holdsThis(now)) multiSelect(false);
   lastTapTags = now;
 }
 
@@ -254,19 +254,19 @@ void EditTableRibbonViewModel::computeNewSize(double width, double height, doubl
   const double dh = (currentH - lastH) / double(widgetDataArray.size());
   const QList<double> limits = dragMaxAndMinBase(rotation);
   if (element_) element_->combined().updateMinDrag(limits[1], limits[0]);
-  updataTableData(dw, dh);
+  updateTableData(dw, dh);
 }
 
 QList<double> EditTableRibbonViewModel::dragMaxAndMinBase(double rotation) const {
   return TableTool::dragMaxAndMinBase(widgetDataArray, rotation);
 }
 
-void EditTableRibbonViewModel::updataTableData(double dw, double dh) {
+void EditTableRibbonViewModel::updateTableData(double dw, double dh) {
   TableTool::addToEveryCell(widgetDataArray, dw, dh);
   TableTool::spanMergedCells(widgetDataArray);
 }
 
-void EditTableRibbonViewModel::updataBoardWidth(double boardW) {
+void EditTableRibbonViewModel::updateBoardWidth(double boardW) {
   const double b = std::max(boardW, 0.4);
   const double dots = b * kBoardDotsPerMM;
   auto reborder = [dots](EZITableModel& c) {
@@ -417,7 +417,7 @@ void EditTableRibbonViewModel::deleteLastColumn() {
     removed << row.takeLast();
     removed.last()->isDelete = true;
   }
-  changeViewBoardWhenDeleteColumt();
+  changeViewBoardWhenDeleteColumn();
   handleJoinCell(removed);
   if (!widgetDataArray.first().isEmpty()) columnCount = widgetDataArray.first().size();
   TableTool::spanMergedCells(widgetDataArray);
@@ -438,7 +438,7 @@ void EditTableRibbonViewModel::changeViewBoardWhenDeleteRow() {
   }
 }
 
-void EditTableRibbonViewModel::changeViewBoardWhenDeleteColumt() {
+void EditTableRibbonViewModel::changeViewBoardWhenDeleteColumn() {
   for (const auto& row : widgetDataArray)
     for (qsizetype j = 0; j < row.size(); ++j) {
       const EZITableCell& c = row[j];
@@ -594,7 +594,7 @@ QList<EZITableCell> EditTableRibbonViewModel::styleTargets(bool forAntiWhite) co
   return targets;
 }
 
-void EditTableRibbonViewModel::updateTableTextStytle(const TextStyleChange& change) {
+void EditTableRibbonViewModel::updateTableTextStyle(const TextStyleChange& change) {
   const std::optional<TextAlignmentType> alignment =
       change.textAlignment ? std::optional(fromValue<TextAlignmentType>(*change.textAlignment)) : std::nullopt;
   const bool single = validSelection().size() == 1;

@@ -57,12 +57,12 @@ class EditTableRibbonViewModel : public QObject {
   void updateStateDataArray();
   QString jsonModel(const EditRibbonLocationModel& geometryMm) const;
   void updateSelect(const QPointF& p, double rotation);
-  void mulitSelect(bool on);
+  void multiSelect(bool on);
   void updateCurrentAndLast(double width, double height, double rotation);
   void computeNewSize(double width, double height, double rotation);
   QList<double> dragMaxAndMinBase(double rotation) const;
-  void updataTableData(double dw, double dh);
-  void updataBoardWidth(double boardW);
+  void updateTableData(double dw, double dh);
+  void updateBoardWidth(double boardW);
   void changeSelectCellWH2(int kind, std::optional<double> width, std::optional<double> height);
   TableCellPos getFirstSelectRowCol() const;
   QRectF getTableSize(double rotation) const { return TableTool::getTableSize(widgetDataArray, rotation); }
@@ -80,7 +80,7 @@ class EditTableRibbonViewModel : public QObject {
   void insertColumnInLine(qsizetype column, const EZITableCell& reference);
   void deleteLastColumn();
   void changeViewBoardWhenDeleteRow();
-  void changeViewBoardWhenDeleteColumt();
+  void changeViewBoardWhenDeleteColumn();
   void handleJoinCell(const QList<EZITableCell>& removed);
   void mergeCell();
   void splitCell();
@@ -97,7 +97,7 @@ class EditTableRibbonViewModel : public QObject {
     std::optional<double> wordSpacing = {};
     std::optional<double> lineSpacing = {};
   };
-  void updateTableTextStytle(const TextStyleChange& change);
+  void updateTableTextStyle(const TextStyleChange& change);
   void updateFont(const QString& fontName);
   void updateFontSize(double fontSize);
   void updateAntiWhite(bool on);

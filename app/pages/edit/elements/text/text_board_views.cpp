@@ -60,7 +60,7 @@ class TextBoardView : public QObject {
     shape_ = element_->location().state();
     watches_ << connect(element_.get(), &EditRibbonElement::contentChanged, this, &TextBoardView::build);
     // Moving the element redraws nothing: only its size and turn count.
-    watches_ << connect(&element_->location(), &RibbonLocaltionViewModel::changed, this, [this] {
+    watches_ << connect(&element_->location(), &RibbonLocationViewModel::changed, this, [this] {
       const EditRibbonLocationModel now = element_->location().state();
       if (now.width == shape_.width && now.height == shape_.height && now.rotation == shape_.rotation) return;
       shape_ = now;

@@ -61,7 +61,7 @@ template <class M>
 std::optional<CombinedModel> TextLikeContent<M>::combined(const CombinedModel& current) const {
   CombinedModel next = current;
   next.ribbonType = textKindsType<M>();
-  next.text_angel = model_.angel;
+  next.text_angle = model_.angle;
   next.text_textDir = model_.textDir;
   next.text_wordSpacing = model_.wordSpacing;
   return next;

@@ -94,7 +94,7 @@ InputNumWidget* textPanelNumber(const QString& name, double value, double min, d
     if (v) store(v->toDouble());
   };
   InputNumWidget* w =
-      inputNumWiget(QtyNumber(blankBase.value_or(value)), QtyNumber(max), QtyNumber(min), done, {}, done, 360,
+      inputNumWidget(QtyNumber(blankBase.value_or(value)), QtyNumber(max), QtyNumber(min), done, {}, done, 360,
                     QtyNumber(0.1), o);
   w->setObjectName(name);
   return textPanelFitted(w);
@@ -143,7 +143,7 @@ class TextStyleGroup : public QWidget {
     so.step = 1;
     so.width = 300;
     angle_ = sliderDropWidget([this](int, double, double) { angleDragEnded(); },
-                              [this](int, double v, double) { angleDragged(v); }, {l.angel}, 360, -360, so);
+                              [this](int, double v, double) { angleDragged(v); }, {l.angle}, 360, -360, so);
     angle_->setObjectName(QStringLiteral("arcAngle"));
     col->addWidget(angle_);
     col->addWidget(textPanelLabel(QStringLiteral("editor_textAlignment")));
@@ -176,7 +176,7 @@ class TextStyleGroup : public QWidget {
   }
 
  private:
-  RibbonLocaltionViewModel& location() const { return vm_->element()->location(); }
+  RibbonLocationViewModel& location() const { return vm_->element()->location(); }
   double typed(double v) const {
     return kind_ == TextPanelKind::serial ? v : QtyNumber(v).toStringAsFixed(1).toDouble();
   }
@@ -195,7 +195,7 @@ class TextStyleGroup : public QWidget {
 
   void changeDirection(int v) {
     const qint64 d = vm_->look().textDir;
-    RibbonLocaltionViewModel& loc = location();
+    RibbonLocationViewModel& loc = location();
     if (v == 0 || v == 1) {
       vm_->updateTextDir(v);
       loc.circularRect = QRectF();
@@ -214,20 +214,20 @@ class TextStyleGroup : public QWidget {
     }
     if (d == 2) return;
     vm_->updateTextDir(2);
-    vm_->updateAngel(180);
+    vm_->updateAngle(180);
     vm_->element()->tapSelf();
     QPointer<EditTextLikeViewModel> vm(vm_);
     QPointer<EditAllRibbon> list(c_.allRibbon);
     AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
       if (!vm) return;
-      RibbonLocaltionViewModel& l = vm->element()->location();
+      RibbonLocationViewModel& l = vm->element()->location();
       l.updateSize(l.circularRect.size());
       if (list) list->record(kTextPanelStepMs);
     });
   }
 
   void angleDragged(double v) {
-    vm_->updateAngel(v);
+    vm_->updateAngle(v);
     vm_->element()->tapSelf();
   }
 
@@ -237,7 +237,7 @@ class TextStyleGroup : public QWidget {
     AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
       if (!vm) return;
       // The frame's box around the arc becomes the element's geometry.
-      RibbonLocaltionViewModel& l = vm->element()->location();
+      RibbonLocationViewModel& l = vm->element()->location();
       const EditRibbonLocationModel g = l.state();
       l.updateRect(render::frameBox(g.getRect(), 1, 0, true, l.circularRect, g.rotation));
       if (list) list->record(kTextPanelStepMs);
@@ -272,7 +272,7 @@ class TextStyleGroup : public QWidget {
     const bool arc = l.textDir >= 2;
     angleLabel_->setVisible(arc);
     angle_->setVisible(arc);
-    if (angle_->value() != l.angel) angle_->setValue(l.angel);
+    if (angle_->value() != l.angle) angle_->setValue(l.angle);
     // The switches invert the flags of the model they were built from.
     QLayout* row = switches_->layout();
     while (QLayoutItem* item = row->takeAt(0)) {
@@ -425,7 +425,7 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
   const QtyDoneCallback done = [edit](std::optional<QtyNumber> v) {
     if (v) edit([v](SerialRibbonModel& s) { s.incrementValue = v->toInt(); });
   };
-  InputNumWidget* increment = inputNumWiget(QtyNumber(qint64(std::max<qint64>(1, m.incrementValue))),
+  InputNumWidget* increment = inputNumWidget(QtyNumber(qint64(std::max<qint64>(1, m.incrementValue))),
                                             QtyNumber(qint64(10000)), QtyNumber(qint64(1)), done, {}, done, 360,
                                             QtyNumber(qint64(1)), io);
   increment->setObjectName(QStringLiteral("incrementValue"));
@@ -488,7 +488,7 @@ template <class Format, std::size_t N>
 QWidget* timePanelFormatList(const std::array<Format, N>& members, qint64 current, const QString& name,
                              const ArrowListButtonOptions& options, std::function<bool()> otherIsNone,
                              std::function<void(qint64)> apply) {
-  auto* list = bttonArrowListWidget(
+  auto* list = buttonArrowListWidget(
       timePanelEntries(members),
       [&members, otherIsNone = std::move(otherIsNone), apply = std::move(apply)](int i, const QString&) {
         if (i < 0 || i >= int(N)) return;

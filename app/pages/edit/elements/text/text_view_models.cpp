@@ -28,7 +28,7 @@ void textVmApplyLook(M& m, const render::TextLook& l) {
   m.textDir = l.textDir;
   m.wordSpacing = l.wordSpacing;
   m.lineSpacing = l.lineSpacing;
-  m.angel = l.angel;
+  m.angle = l.angle;
 }
 
 template <class M>
@@ -69,7 +69,7 @@ QRectF EditTextLikeViewModel::arcTextRect(const QString& text) const {
   render::CircularTextModel m;
   m.text = text;
   m.style = getTextStyle();
-  m.angle = l.angel;
+  m.angle = l.angle;
   m.underline = l.isUnderline;
   m.strikeThrough = l.isStrikethrough;
   const EditRibbonLocationModel g = element_->location().state();
@@ -92,7 +92,7 @@ void updateSizeAfterChangeContent(EditTextLikeViewModel& vm, const EditRibbonLoc
     QPointer<EditTextLikeViewModel> self(&vm);
     AppTimer::instance().singleShot(durationMs, [self] {
       if (!self) return;
-      RibbonLocaltionViewModel& loc = self->element()->location();
+      RibbonLocationViewModel& loc = self->element()->location();
       loc.updateSize(loc.circularRect.size());
     });
   }
@@ -136,7 +136,7 @@ void EditTextLikeViewModel::fitVerticalSize(double rotation, bool onceUpdate) {
     if (look().textDir != 1) return;
     const double w = verticalBlock().size.width();
     measuredWidth_ = w;
-    RibbonLocaltionViewModel& g = element_->location();
+    RibbonLocationViewModel& g = element_->location();
     if (textVmQuarterTurned(rotation)) {
       if (w != g.state().height || onceUpdate) g.updateH(w);
     } else if (w != g.state().width || onceUpdate) {
@@ -147,13 +147,13 @@ void EditTextLikeViewModel::fitVerticalSize(double rotation, bool onceUpdate) {
 
 void EditTextLikeViewModel::checkWH(double width, double height, double rotation) {
   const qint64 dir = look().textDir;
-  RibbonLocaltionViewModel& g = element_->location();
+  RibbonLocationViewModel& g = element_->location();
   if (dir == 1) {
     afterFrame([this, rotation] {
       if (look().textDir != 1) return;
       const double w = verticalBlock().size.width();
       measuredWidth_ = w;
-      RibbonLocaltionViewModel& loc = element_->location();
+      RibbonLocationViewModel& loc = element_->location();
       if (textVmQuarterTurned(rotation))
         loc.updateH(w + 0.001);
       else
@@ -168,13 +168,13 @@ void EditTextLikeViewModel::checkWH(double width, double height, double rotation
   }
 }
 
-void EditTextLikeViewModel::setLocationProvider(RibbonLocaltionViewModel* location) {
+void EditTextLikeViewModel::setLocationProvider(RibbonLocationViewModel* location) {
   disconnect(locationWatch_);
   location_ = location;
   if (!location) return;
   lastWidth_ = location->state().width;
   lastHeight_ = location->state().height;
-  locationWatch_ = connect(location, &RibbonLocaltionViewModel::changed, this, [this] {
+  locationWatch_ = connect(location, &RibbonLocationViewModel::changed, this, [this] {
     if (!location_) return;
     const EditRibbonLocationModel s = location_->state();
     if (s.height != lastHeight_) {
@@ -210,8 +210,8 @@ void EditTextLikeViewModel::updateTextAlignment(qint64 v) {
 void EditTextLikeViewModel::updateTextDir(qint64 v) {
   updateLook([v](render::TextLook& l) { l.textDir = v; });
 }
-void EditTextLikeViewModel::updateAngel(double v) {
-  updateLook([v](render::TextLook& l) { l.angel = v; });
+void EditTextLikeViewModel::updateAngle(double v) {
+  updateLook([v](render::TextLook& l) { l.angle = v; });
 }
 void EditTextLikeViewModel::updateFont(const QString& v) {
   updateLook([v](render::TextLook& l) { l.font = v; });

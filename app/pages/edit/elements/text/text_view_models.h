@@ -18,7 +18,7 @@
 #include <functional>
 
 class DocumentScope;
-class RibbonLocaltionViewModel;
+class RibbonLocationViewModel;
 
 class EditTextLikeViewModel : public QObject {
   Q_OBJECT
@@ -43,7 +43,7 @@ class EditTextLikeViewModel : public QObject {
   void checkWH(double width, double height, double rotation);
   // Follows the element's geometry: every change of its width or height
   // runs checkWH. Setting it again replaces the earlier subscription.
-  void setLocationProvider(RibbonLocaltionViewModel* location);
+  void setLocationProvider(RibbonLocationViewModel* location);
   // The last width measured from the vertical block (0 until then).
   double measuredWidth() const { return measuredWidth_; }
   // The vertical block as the element draws it now.
@@ -61,7 +61,7 @@ class EditTextLikeViewModel : public QObject {
   void updateAntiWhite(bool value);
   void updateTextAlignment(qint64 value);
   void updateTextDir(qint64 value);
-  void updateAngel(double value);
+  void updateAngle(double value);
   void updateFont(const QString& value);
   void updateFontSize(double value);
   void updatelineSpacing(double value);
@@ -83,7 +83,7 @@ class EditTextLikeViewModel : public QObject {
 
  private:
   RibbonElementPtr element_;
-  QPointer<RibbonLocaltionViewModel> location_;
+  QPointer<RibbonLocationViewModel> location_;
   QMetaObject::Connection locationWatch_;
   double lastWidth_ = 0;
   double lastHeight_ = 0;
