@@ -30,4 +30,12 @@ void endTap(BoardDocument& doc) {
   doc.cancelTap();
 }
 
+bool endDrag(ToolHost& host, bool dragged, qint64 tag) {
+  BoardDocument* doc = host.document();
+  if (!dragged || !doc) return false;
+  doc->record();
+  host.dragEnded(tag);
+  return true;
+}
+
 }  // namespace board

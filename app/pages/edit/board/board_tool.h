@@ -62,5 +62,9 @@ class BoardTool {
 // A press that is no tap after all: in-place editing ends and the
 // selection clears.
 void endTap(BoardDocument& doc);
+// Ends a drag of the element `tag`: one undo step for the whole drag, also
+// when every step was refused, and the kind hears that its drag ended.
+// False when nothing was dragged (no step to record).
+bool endDrag(ToolHost& host, bool dragged, qint64 tag);
 
 }  // namespace board

@@ -44,10 +44,7 @@ void ResizeTool::step(const QPointF& at) {
 void ResizeTool::release(const ToolPointer&) {
   const bool dragged = state_ == State::dragging;
   state_ = State::idle;
-  BoardDocument* doc = host_.document();
-  if (!dragged || !doc) return;
-  doc->record();
-  host_.dragEnded(tag_);
+  endDrag(host_, dragged, tag_);
 }
 
 }  // namespace board

@@ -77,11 +77,7 @@ void SelectMoveTool::step(const ToolPointer& p) {
 void SelectMoveTool::release(const ToolPointer&) {
   const bool dragged = state_ == State::dragging;
   state_ = State::idle;
-  BoardDocument* doc = host_.document();
-  if (!dragged || !doc) return;
-  // One undo step per drag, also when every step was refused.
-  doc->record();
-  host_.dragEnded(tag_);
+  if (!endDrag(host_, dragged, tag_)) return;
   host_.snap().clean();
   host_.snapCleared();
 }
