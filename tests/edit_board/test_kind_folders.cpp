@@ -10,6 +10,7 @@
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_painters.h"
 #include "edit_board/fake_kind/fake_badge_kind.h"
+#include "edit_board/own_kind_tables.h"
 #include "support/layer_kinds.h"
 #include "support/test_registry.h"
 
@@ -19,15 +20,7 @@
 
 namespace {
 
-// One table of each layer, over one model table.
-struct KindFolderTables {
-  RibbonKindTable model;
-  render::KindRegistry painters{model};
-  board::ElementHookTable hooks{model};
-  RibbonPanelRegistry panels{model};
-  ElementEditKinds editing{model};
-  ElementKindTables all() { return {model, painters, hooks, panels, editing}; }
-};
+using KindFolderTables = OwnKindTables;
 
 // What each layer's check reports missing.
 struct KindFolderMissing {

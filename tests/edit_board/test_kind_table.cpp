@@ -16,6 +16,7 @@
 #include "app/render/kind_painters.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
+#include "edit_board/own_kind_tables.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/fake_kinds.h"
 #include "support/test_registry.h"
@@ -69,15 +70,10 @@ QImage printed(const TemplateModel& t) {
 
 // The test's own tables: the program's kinds and the stamp and the note,
 // standing in for the program's while this lives.
-struct KindTableOwnTables {
-  RibbonKindTable model;
-  render::KindRegistry painters{model};
-  board::ElementHookTable hooks{model};
-  RibbonPanelRegistry panels{model};
-  ElementEditKinds editing{model};
+struct KindTableOwnTables : OwnKindTables {
   std::optional<ScopedKindTablesStandIn> standIn;
   KindTableOwnTables() {
-    const ElementKindTables all{model, painters, hooks, panels, editing};
+    const ElementKindTables all = OwnKindTables::all();
     registerElementKinds(all);
     model.add(fakekinds::stampSpec());
     model.add(fakekinds::noteSpec());
