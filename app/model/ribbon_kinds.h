@@ -3,8 +3,8 @@
 //
 // A kind is one row: its RibbonType, stored code, model record, default
 // maker, the check of its stored codes and, for a kind without a frame of its
-// own, how it is placed (RibbonKindSpec; the built-in kinds' specs are in
-// ribbon_kind_specs.h). Decoding, wrapping, checking, placing and making
+// own, how it is placed (RibbonKindSpec; the built-in kinds' rows are in
+// ribbon_kind_rules.h). Decoding, wrapping, checking, placing and making
 // elements look the kind up here; nothing switches or visits over kinds
 // anywhere else. A RibbonModel carries its kind, so code that holds one never
 // asks which kind it is to act on it.

@@ -1,6 +1,6 @@
 #include "support/layer_kinds.h"
 
-#include "app/model/ribbon_kind_specs.h"
+#include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/element_kinds.h"

@@ -2,7 +2,7 @@
 // The built-in kinds for the tests of the layers below the pages, which must
 // run without the editor: the model's rows and the renderer's entries of
 // every kind, in the program's order, from the same per-kind parts the kinds'
-// registrations use (app/model/ribbon_kind_specs.h, app/render/kind_entries.h).
+// registrations use (app/model/ribbon_kind_rules.h, app/render/kind_entries.h).
 // The kinds area checks that these agree with the program's registration.
 class RibbonKindTable;
 namespace render {

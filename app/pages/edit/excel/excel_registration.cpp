@@ -1,6 +1,6 @@
 // The spreadsheet binding's registration: its rows in every layer. It is no
 // figure on the label: no painter, hooks or panel of its own.
-#include "app/model/ribbon_kind_specs.h"
+#include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/element_kinds.h"

@@ -1,5 +1,5 @@
 // The barcode and 2-D code kinds' registrations: their rows in every layer.
-#include "app/model/ribbon_kind_specs.h"
+#include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/elements/codes/code_kinds.h"
 #include "app/pages/edit/elements/codes/code_panels.h"

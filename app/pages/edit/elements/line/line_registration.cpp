@@ -1,5 +1,5 @@
 // The line kind's registration: its rows in every layer.
-#include "app/model/ribbon_kind_specs.h"
+#include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/line/line_kind.h"

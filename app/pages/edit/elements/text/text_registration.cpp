@@ -1,6 +1,6 @@
 // The text, serial-number and date/time kinds' registrations: their rows in
 // every layer.
-#include "app/model/ribbon_kind_specs.h"
+#include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/text/text_board_views.h"

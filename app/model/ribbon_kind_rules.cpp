@@ -1,4 +1,4 @@
-#include "app/model/ribbon_kind_specs.h"
+#include "app/model/ribbon_kind_rules.h"
 
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
