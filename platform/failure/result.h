@@ -3,6 +3,8 @@
 // Failure naming what went wrong as a kind of the operation's own
 // enumeration plus the arguments that kind's text takes. Reading a value
 // that is not there is a programming error and throws std::logic_error.
+// Outcome<T, F> is the same with a failure type of the caller's own (one
+// that has a `kind`), for failures whose facts are fields rather than texts.
 // The rule for which layer uses what is in docs/failures.md. It sits at the
 // floor so that every layer, platform included, uses the same type.
 #include <QString>
@@ -26,12 +28,12 @@ Failure<Kind> failure(Kind kind, QStringList args = {}) {
   return Failure<Kind>{kind, std::move(args)};
 }
 
-template <class T, class Kind>
-class Result {
+template <class T, class F>
+class Outcome {
  public:
-  using FailureType = Failure<Kind>;
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(FailureType why) : state_(std::in_place_index<1>, std::move(why)) {}
+  using FailureType = F;
+  Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Outcome(FailureType why) : state_(std::in_place_index<1>, std::move(why)) {}
 
   [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
   explicit operator bool() const noexcept { return ok(); }
@@ -51,7 +53,7 @@ class Result {
     if (ok()) throw std::logic_error("Result holds a value, not a failure");
     return *std::get_if<1>(&state_);
   }
-  Kind kind() const { return failure().kind; }
+  auto kind() const { return failure().kind; }
 
  private:
   const std::variant<T, FailureType>& checkedValue() const {
@@ -66,12 +68,12 @@ class Result {
 };
 
 // An operation that gives nothing but success or a failure.
-template <class Kind>
-class Result<void, Kind> {
+template <class F>
+class Outcome<void, F> {
  public:
-  using FailureType = Failure<Kind>;
-  Result() = default;
-  Result(FailureType why) : failed_(true), failure_(std::move(why)) {}
+  using FailureType = F;
+  Outcome() = default;
+  Outcome(FailureType why) : failed_(true), failure_(std::move(why)) {}
 
   [[nodiscard]] bool ok() const noexcept { return !failed_; }
   explicit operator bool() const noexcept { return ok(); }
@@ -80,11 +82,14 @@ class Result<void, Kind> {
     if (ok()) throw std::logic_error("Result is a success, not a failure");
     return failure_;
   }
-  Kind kind() const { return failure().kind; }
+  auto kind() const { return failure().kind; }
 
  private:
   bool failed_ = false;
   FailureType failure_;
 };
+
+template <class T, class Kind>
+using Result = Outcome<T, Failure<Kind>>;
 
 }  // namespace platform

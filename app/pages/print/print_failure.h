@@ -3,10 +3,11 @@
 // come about: a kind and the values it names, never a sentence. The views
 // turn a failure into a catalog text (print_panel.h: failureText); the log
 // gets `failureLog`.
+#include "platform/failure/result.h"
+
 #include <QString>
 #include <optional>
 #include <utility>
-#include <variant>
 
 namespace print {
 
@@ -53,19 +54,7 @@ QString failureLog(const Failure& failure);
 
 // A value or the failure that kept it from being made.
 template <class T>
-class Made {
- public:
-  Made(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Made(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
-  [[nodiscard]] bool ok() const { return state_.index() == 0; }
-  // Only on success / only on failure: asking the other is a programming error.
-  [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
-  [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
-  [[nodiscard]] const Failure& failure() const { return std::get<1>(state_); }
-
- private:
-  std::variant<T, Failure> state_;
-};
+using Made = platform::Outcome<T, Failure>;
 
 // A failure from the print server's answer to a job: the queue's state
 // where its status code tells it, else a plain refusal.
