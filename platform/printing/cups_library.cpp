@@ -2,18 +2,27 @@
 #include "platform/printing/cups_library.h"
 
 #include <dlfcn.h>
-#include <mutex>
+#include <stdexcept>
 
 namespace platform::cupslib {
 
-bool load(const char* file, Api& out, QString& error) {
+QString failureText(const Failure<LibraryFailure>& failure) {
+  switch (failure.kind) {
+    case LibraryFailure::notLoaded:
+      return QStringLiteral("the print library %1 cannot be loaded: %2").arg(failure.arg(0), failure.arg(1));
+    case LibraryFailure::callMissing:
+      return QStringLiteral("the print library %1 has no %2").arg(failure.arg(0), failure.arg(1));
+  }
+  throw std::logic_error("unknown print library failure");
+}
+
+Result<Api, LibraryFailure> load(const char* file) {
+  const QString name = QString::fromLocal8Bit(file);
   // Local: nothing else in the process resolves against it.
   void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    error = QStringLiteral("the print library %1 cannot be loaded: %2")
-                .arg(QString::fromLocal8Bit(file), QString::fromLocal8Bit(why ? why : "unknown reason"));
-    return false;
+    return failure(LibraryFailure::notLoaded, {name, QString::fromLocal8Bit(why ? why : "unknown reason")});
   }
   Api api;
   QString missing;
@@ -24,22 +33,16 @@ bool load(const char* file, Api& out, QString& error) {
 #undef ZANTRO_CUPS_RESOLVE
   if (!missing.isEmpty()) {
     dlclose(handle);
-    error = QStringLiteral("the print library %1 has no %2").arg(QString::fromLocal8Bit(file), missing);
-    return false;
+    return failure(LibraryFailure::callMissing, {name, missing});
   }
   // Kept open for the rest of the run: the calls may be in use on any thread.
-  out = api;
-  return true;
+  return api;
 }
 
-const Api* api(QString* error) {
-  static std::once_flag once;
-  static Api table;
-  static bool loaded = false;
-  static QString failure;
-  std::call_once(once, [] { loaded = load(kLibraryFile, table, failure); });
-  if (!loaded && error) *error = failure;
-  return loaded ? &table : nullptr;
+Result<const Api*, LibraryFailure> api() {
+  static const Result<Api, LibraryFailure> loaded = load(kLibraryFile);
+  if (!loaded) return loaded.failure();
+  return &loaded.value();
 }
 
 }  // namespace platform::cupslib

@@ -3,6 +3,8 @@
 // the library and the dozen it pulls in (TLS, service discovery, Kerberos)
 // cost every start a noticeable share of its time, and most runs never
 // print. The calls the printing layer makes go through this table.
+#include "platform/failure/result.h"
+
 #include <QString>
 #include <cups/cups.h>
 
@@ -26,14 +28,17 @@ struct Api {
 // The system's libcups.
 inline constexpr const char* kLibraryFile = "libcups.so.2";
 
-// The table, the library opened on the first call (once per process, on
-// any thread); nullptr when it cannot be opened or lacks a call, and
-// `error` then says why.
-const Api* api(QString* error = nullptr);
+// Why the library is not there: `notLoaded` (args: the file, the loader's
+// words) or `callMissing` (args: the file, the call it lacks).
+enum class LibraryFailure { notLoaded, callMissing };
+QString failureText(const Failure<LibraryFailure>& failure);
 
-// Opens `file` and resolves every call into `out`; false and `error` when
-// the file cannot be opened or a call is missing (the library is then
-// closed again).
-bool load(const char* file, Api& out, QString& error);
+// The table, the library opened on the first call (once per process, on
+// any thread), or why it cannot be opened.
+Result<const Api*, LibraryFailure> api();
+
+// Opens `file` and resolves every call, or says why not (the library is
+// then closed again).
+Result<Api, LibraryFailure> load(const char* file);
 
 }  // namespace platform::cupslib

@@ -25,7 +25,7 @@ namespace {
 
 // The library's calls; only reached once a connection stands, which
 // needs the library loaded.
-const cupslib::Api& lib() { return *cupslib::api(); }
+const cupslib::Api& lib() { return *cupslib::api().value(); }
 
 struct DestList {
   int count = 0;
@@ -65,7 +65,10 @@ class ServerConnection {
     clock_.start();
     // Without the library there is no server to reach: the call fails as
     // one that cannot connect.
-    if (!cupslib::api(&connectError_)) return;
+    if (const auto library = cupslib::api(); !library) {
+      connectError_ = failureText(library.failure());
+      return;
+    }
     http_ = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1, timeoutMs_, nullptr);
     if (!http_) {
       connectError_ = text(lib().cupsLastErrorString());

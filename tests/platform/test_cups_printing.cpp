@@ -290,21 +290,19 @@ class CupsLibraryTest : public QObject {
   void refusesWhatIsNotLibcups() {
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
-    platform::cupslib::Api api;
-    QString error;
-    QVERIFY(!platform::cupslib::load(file.constData(), api, error));
+    const auto loaded = platform::cupslib::load(file.constData());
+    QVERIFY(!loaded);
+    const QString error = failureText(loaded.failure());
     QVERIFY2(error.contains(QString::fromLatin1(file)) && error.contains(reason), qPrintable(error));
-    QVERIFY(!api.cupsAddOption);
   }
   void resolvesEveryCall() {
-    QString error;
-    const platform::cupslib::Api* api = platform::cupslib::api(&error);
-    QVERIFY2(api, qPrintable(error));
-    QVERIFY(error.isEmpty());
+    const auto loaded = platform::cupslib::api();
+    QVERIFY2(loaded, qPrintable(loaded ? QString() : failureText(loaded.failure())));
+    const platform::cupslib::Api* api = loaded.value();
 #define ZANTRO_CUPS_CHECK(name) QVERIFY2(api->name, #name);
     ZANTRO_CUPS_CALLS(ZANTRO_CUPS_CHECK)
 #undef ZANTRO_CUPS_CHECK
-    QCOMPARE(platform::cupslib::api(), api);
+    QCOMPARE(platform::cupslib::api().value(), api);
   }
 };
 
