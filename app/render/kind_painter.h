@@ -25,9 +25,6 @@ class KindPainter {
   // Paints the element's content into ctx.contentRect; the painter is
   // already turned by the element's rotation about the box centre.
   virtual void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const = 0;
-  // The box the element's content takes when it differs from its stored
-  // geometry (a laid-out table, an arc text); none keeps the geometry.
-  [[nodiscard]] virtual std::optional<QSizeF> contentSize(const SceneElement&) const { return std::nullopt; }
   // The smallest size a handle drag may leave; none falls back to the
   // board's gesture minimum.
   [[nodiscard]] virtual std::optional<QSizeF> minDragSize(const SceneElement&) const { return std::nullopt; }

@@ -32,9 +32,6 @@ class BoardGestures {
   [[nodiscard]] int pressCount() const { return select_.pressCount(); }
   // The tool of the gesture going on, if any.
   [[nodiscard]] const BoardTool* active() const { return active_; }
-  [[nodiscard]] const SelectMoveTool& selectTool() const { return select_; }
-  [[nodiscard]] const ResizeTool& resizeTool() const { return resize_; }
-  [[nodiscard]] const BandTool& bandTool() const { return band_; }
 
  private:
   ToolHost& host_;
