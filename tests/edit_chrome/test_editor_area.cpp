@@ -457,7 +457,9 @@ class ProgramPrintTest : public ztest::EditScopeTest {
                         ->findChild<print::PrintTemplateDialog4*>();
       QVERIFY(panel);
       auto* printers = panel->printers();
-      QTRY_COMPARE_WITH_TIMEOUT(printers->stateName(), QStringLiteral("ZL-300"), 10000);
+      waitForQueues(*printers);
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(printers->stateName(), QStringLiteral("ZL-300"));
       QTRY_COMPARE(services->printerInfo().status(), print::LoadStatus::data);
 
       // 5 copies typed: the chosen model allows 2.
@@ -575,6 +577,15 @@ class ProgramPrintTest : public ztest::EditScopeTest {
   }
 
  private:
+  // Waits for the panel's own question to the print server to be answered
+  // (the server's own time limit ends it at the latest), then wants the
+  // queues: a failure fails with its reason.
+  static void waitForQueues(const print::PrinterList& printers) {
+    QTRY_VERIFY(printers.status() != print::LoadStatus::loading);
+    QVERIFY2(printers.status() == print::LoadStatus::data,
+             qPrintable(printers.failure() ? print::failureLog(*printers.failure()) : QStringLiteral("no failure")));
+  }
+
   // Opens a panel for the board's template (the editor's entry, which
   // records history, or one that does not), types 3 copies, prints to
   // `queue` and waits for the run's end.
@@ -589,7 +600,8 @@ class ProgramPrintTest : public ztest::EditScopeTest {
     auto* panel = w.view.dialogLayer()->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
     QVERIFY(panel);
     auto* printers = panel->printers();
-    QTRY_COMPARE_WITH_TIMEOUT(printers->status(), print::LoadStatus::data, 10000);
+    waitForQueues(*printers);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(printers->updateCurrentPrint(queue));
     QLineEdit* copies = panel->findChild<InputNumWidget*>(QStringLiteral("copiesInput"))->qty()->field();
     copies->setFocus();

@@ -692,17 +692,28 @@ class StorageBackendTest : public QObject {
     QCOMPARE(open().get("k"), KestoValue("later"));
   }
 
+  void compactionRenameFailure_data() {
+    QTest::addColumn<bool>("removeFails");
+    QTest::newRow("copy removed") << false;
+    QTest::newRow("copy cannot be removed") << true;
+  }
+
+  // The rename's failure is the one reported, whatever removing the copy
+  // then does; a copy left behind is written over by the next compaction.
   void compactionRenameFailure() {
+    QFETCH(bool, removeFails);
     Box<> box = open();
     for (int i = 0; i < 5; ++i) awaitTask(box.put("k", i));
     const QByteArray before = readFile(path("box.kesto"));
     {
-      FaultInjector fault([](kesto::KestoFileOp op, const QString&) {
-        return op == kesto::KestoFileOp::Rename ? EACCES : 0;
+      FaultInjector fault([removeFails](kesto::KestoFileOp op, const QString&) {
+        if (op == kesto::KestoFileOp::Rename) return EACCES;
+        return op == kesto::KestoFileOp::Remove && removeFails ? EIO : 0;
       });
-      QVERIFY(taskError(box.compact()).contains("Permission denied"));
+      const QString error = taskError(box.compact());
+      QVERIFY2(error.contains("Permission denied") && !error.contains("Input/output error"), qPrintable(error));
     }
-    QVERIFY(!QFile::exists(path("box.kestoc")));
+    QCOMPARE(QFile::exists(path("box.kestoc")), removeFails);
     QVERIFY(!box.impl()->backend().isCompacting());
     QCOMPARE(readFile(path("box.kesto")), before);
     awaitTask(box.put("k", "after"));

@@ -1,5 +1,6 @@
 // Text-like elements on a real board: the steps that follow a shown
 // element on the virtual clock, and typing on the board with real keys.
+#include "app/core/screen_manage.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/board/in_place_field.h"
@@ -12,6 +13,7 @@
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/render/board_geometry.h"
 #include "app/render/text_painters.h"
 #include "edit_state/edit_state_fixture.h"
 #include "platform/zip/gzip.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -256,6 +259,63 @@ class TextBoardTest : public ztest::EditScopeTest {
     o.advance(1);
     QVERIFY(o.geometry().height < stored);
     QCOMPARE(o.geometry().height, o.vm()->fitSize(o.geometry().width).height());
+  }
+
+  // A straight text resized by its right handle and undone with Ctrl+Z:
+  // the fitting view refits the height at every step of the drag, inside
+  // the gesture's one undo step, and the undo brings back the geometry the
+  // element had before the drag, however the new width wrapped the text.
+  void rightHandleResizeUndoes_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<bool>("linesChange");
+    QTest::newRow("one line, wider") << "t" << 12.0 << 40 << false;
+    QTest::newRow("wrapped, wider: fewer lines") << "one two three four five" << 14.0 << 160 << true;
+    QTest::newRow("one line, narrower: wraps") << "one two three four five" << 40.0 << -250 << true;
+  }
+  void rightHandleResizeUndoes() {
+    QFETCH(QString, content);
+    QFETCH(double, widthMm);
+    QFETCH(int, dx);
+    QFETCH(bool, linesChange);
+    OpenText o(boardText(content, 0, widthMm, 4));
+    o.advance(400);  // linked and checked: the height is the text's
+    const EditRibbonLocationModel before = o.geometry();
+    QCOMPARE(before.height, o.vm()->fitSize(before.width).height());
+    const QString storedBefore = o.element()->getRibbonModel().data;
+    const qsizetype steps = o.steps();
+    const auto zoom = o.canvas()->zoom();
+    const QRectF frame = render::frameBox(before.getRect(), zoom, kBoardPointsize(), false, {}, 0);
+    const QPoint from =
+        o.canvas()->toWidget(render::handleRect(render::Handle::right, frame, zoom, kBoardPointsize()).center()).toPoint();
+    QTest::mouseClick(o.canvas(), Qt::LeftButton, {}, o.centre());
+    o.advance(BoardCanvas::kPressDecisionMs);
+    QTest::mousePress(o.canvas(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+      const QPoint at = from + QPoint(dx * i / 4, 6 * i);
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), o.canvas()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                       Qt::LeftButton, {});
+      QApplication::sendEvent(o.canvas(), &move);
+    }
+    QTest::mouseRelease(o.canvas(), Qt::LeftButton, {}, from + QPoint(dx, 24));
+    o.advance(400);
+    const EditRibbonLocationModel after = o.geometry();
+    QVERIFY(dx > 0 ? after.width > before.width : after.width < before.width);
+    QCOMPARE(after.height, o.vm()->fitSize(after.width).height());
+    QCOMPARE(after.height != before.height, linesChange);
+    QCOMPARE(o.steps(), steps + 1);  // the refits made no step of their own
+    const QString storedAfter = o.element()->getRibbonModel().data;
+    QCOMPARE(o.board().allRibbon()->recordProvider().state().last()->allModels.first().data, storedAfter);
+
+    QTest::keyClick(o.area.get(), Qt::Key_Z, Qt::ControlModifier);
+    o.advance(400);
+    QCOMPARE(o.element()->getRibbonModel().data, storedBefore);
+    QCOMPARE(o.geometry().getRect(), before.getRect());
+    QCOMPARE(o.steps(), steps + 1);
+    QTest::keyClick(o.area.get(), Qt::Key_Y, Qt::ControlModifier);
+    o.advance(400);
+    QCOMPARE(o.element()->getRibbonModel().data, storedAfter);
   }
 
   // An arc text gets the rectangle of its arc 200 ms after it is first drawn.

@@ -241,12 +241,11 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
     kestoRename(compactPath, boxPath);
     out.renamed = true;
   } catch (...) {
+    // The rename's failure is the one reported; a copy that cannot be
+    // removed either is written over by the next compaction, or removed
+    // when the box is next opened.
     out.error = std::current_exception();
-    try {
-      kestoRemove(compactPath);
-    } catch (...) {
-      out.error = std::current_exception();
-    }
+    sbQuietly([&] { kestoRemove(compactPath); });
   }
   try {
     out.file = KestoFile::open(boxPath, KestoFile::ReadWrite);
