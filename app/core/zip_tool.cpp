@@ -141,15 +141,15 @@ struct ZipToolPlanned {
 
 QString failureText(const platform::Failure<ZipToolFailure>& failure) {
   switch (failure.kind) {
-    case ZipToolFailure::folderNotListed:
-      return QStringLiteral("Directory listing failed, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
+    // The file tools' own sentences, so that both tell a folder alike.
+    case ZipToolFailure::folderNotListed: return failureText(platform::failure(FileToolFailure::folderNotListed, failure.args));
     case ZipToolFailure::fileNotOpened:
       return QStringLiteral("Cannot open file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
     case ZipToolFailure::fileNotRead:
       return QStringLiteral("Cannot read file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
     case ZipToolFailure::fileNotWritten:
       return QStringLiteral("Cannot write file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
-    case ZipToolFailure::folderNotMade: return QStringLiteral("Cannot create directory, path = '%1'").arg(failure.arg(0));
+    case ZipToolFailure::folderNotMade: return failureText(platform::failure(FileToolFailure::folderNotMade, failure.args));
     case ZipToolFailure::tooManyEntries: return QStringLiteral("Too many entries in '%1' (%2)").arg(failure.arg(0), failure.arg(1));
     case ZipToolFailure::wrongPassword: return QStringLiteral("password error");
     case ZipToolFailure::authenticationDiffers: return QStringLiteral("macs don't match");

@@ -62,7 +62,7 @@ class ZipTool {
   // `zipFilePath` in one go, replacing a file there. Fails on a listing,
   // read or write error; nothing is written before the image is complete.
   static QCoro::Task<ZipToolResult<void>> zipFiles(QString zipFilePath, QString folderPath,
-                                    QString password = AppSettings::instance().backupPassword());
+                                                   QString password = AppSettings::instance().backupPassword());
 
   // Unpacks into `targetFolderPath`: each entry lands at the target joined
   // with its name less the first character. Entry names and declared sizes
@@ -73,6 +73,6 @@ class ZipTool {
   // error; files written before such an entry stay, so a caller that needs
   // all or nothing unpacks into a fresh folder.
   static ZipToolResult<UnzipReport> unZipFile(const QString& targetFolderPath, const QString& zipFilePath,
-                               const QString& password = AppSettings::instance().backupPassword(),
-                               const UnzipLimits& limits = {});
+                                              const QString& password = AppSettings::instance().backupPassword(),
+                                              const UnzipLimits& limits = {});
 };
