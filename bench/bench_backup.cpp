@@ -98,8 +98,7 @@ void BM_Backup_ZipToolAlone(benchmark::State& state) {
   for (auto _ : state) {
     backupBenchRun([](QString z, QString folder) -> QCoro::Task<bool> {
       auto packed = ZipTool::zipFiles(z, folder);
-      co_await packed;
-      co_return true;
+      co_return (co_await packed).ok();
     }(zip, h.files.templateDirPath()));
   }
 }
@@ -121,7 +120,7 @@ void BM_Restore_ZipToolAlone(benchmark::State& state) {
   for (auto _ : state) {
     QDir(target).removeRecursively();
     QDir().mkpath(target);
-    benchmark::DoNotOptimize(ZipTool::unZipFile(target, h.zip).written.size());
+    benchmark::DoNotOptimize(ZipTool::unZipFile(target, h.zip).value().written.size());
   }
 }
 BENCHMARK(BM_Restore_ZipToolAlone)->Unit(benchmark::kMillisecond)->Iterations(backupBenchPasses());

@@ -9,12 +9,27 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-QString FolderFailure::systemAnswer() const {
-  if (osError == 0) return QStringLiteral("no such folder is known on this system");
-  return qt_error_string(osError);
+QString failureText(const platform::Failure<FolderFailure>& failure) {
+  switch (failure.kind) {
+    case FolderFailure::noneNamed:
+      return QStringLiteral("The system names no %1 folder for the program.").arg(failure.arg(0));
+    case FolderFailure::notMade:
+      return QStringLiteral("Cannot create directory, path = '%1' (%2)").arg(failure.arg(0), folderSystemAnswer(failure));
+  }
+  throw std::logic_error("unknown folder failure");
 }
 
-bool makeFolderPath(const QString& folder, FolderFailure* failure) {
+int folderErrno(const platform::Failure<FolderFailure>& failure) {
+  return failure.kind == FolderFailure::notMade ? failure.arg(1).toInt() : 0;
+}
+
+QString folderSystemAnswer(const platform::Failure<FolderFailure>& failure) {
+  const int error = folderErrno(failure);
+  if (error == 0) return QStringLiteral("no such folder is known on this system");
+  return qt_error_string(error);
+}
+
+FolderResult makeFolderPath(const QString& folder) {
   const QString full = QDir::cleanPath(QDir(folder).absolutePath());
   QString path;
   for (const QString& part : full.split(u'/', Qt::SkipEmptyParts)) {
@@ -27,10 +42,9 @@ bool makeFolderPath(const QString& folder, FolderFailure* failure) {
       if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
       error = ENOTDIR;  // a file stands where the folder should be
     }
-    if (failure) *failure = FolderFailure{path, error};
-    return false;
+    return platform::failure(FolderFailure::notMade, {path, QString::number(error)});
   }
-  return true;
+  return {};
 }
 
 FileTool& FileTool::instance() {
@@ -50,24 +64,20 @@ QString FileTool::excelDirPath() const { return underData(QStringLiteral("ExcelF
 QString FileTool::excelNetDirPath() const { return underData(QStringLiteral("ExcelNetFiles")); }
 QString FileTool::imageHistoryDirPath() const { return underData(QStringLiteral("ImageHistory")); }
 
-bool FileTool::configDirectory() {
+FolderResult FileTool::configDirectory() {
   platform::consolePrint(QStringLiteral("DirectoryTool  configDirectory"));
-  failure_ = {};
-  if (!_saveAppDataSaveDirectory()) return false;
+  if (auto made = _saveAppDataSaveDirectory(); !made) return made;
   _requestTempDirectory();
-  if (!_requestAppCacheDirectory()) return false;
+  if (auto made = _requestAppCacheDirectory(); !made) return made;
   return _initFileDir();
 }
 
 // The per-user application data folder, created when missing.
-bool FileTool::_saveAppDataSaveDirectory() {
+FolderResult FileTool::_saveAppDataSaveDirectory() {
   dataDirectory_ = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   platform::consolePrint(QStringLiteral("文件保存目录  appDataSaveDirectory  ") + dataDirectory_);
-  if (dataDirectory_.isEmpty()) {
-    failure_ = FolderFailure{QStringLiteral("(application data folder)"), 0};
-    return false;
-  }
-  return makeFolderPath(dataDirectory_, &failure_);
+  if (dataDirectory_.isEmpty()) return platform::failure(FolderFailure::noneNamed, {QStringLiteral("data")});
+  return makeFolderPath(dataDirectory_);
 }
 
 void FileTool::_requestTempDirectory() {
@@ -77,26 +87,24 @@ void FileTool::_requestTempDirectory() {
 
 // The per-user cache folder rather than one under the shared temporary
 // folder, where another user could have planted it.
-bool FileTool::_requestAppCacheDirectory() {
+FolderResult FileTool::_requestAppCacheDirectory() {
   cacheDirectory_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   platform::consolePrint(QStringLiteral("  缓存目录 appCacheDirectory  ") + cacheDirectory_);
-  if (cacheDirectory_.isEmpty()) {
-    failure_ = FolderFailure{QStringLiteral("(application cache folder)"), 0};
-    return false;
-  }
-  return makeFolderPath(cacheDirectory_, &failure_);
+  if (cacheDirectory_.isEmpty()) return platform::failure(FolderFailure::noneNamed, {QStringLiteral("cache")});
+  return makeFolderPath(cacheDirectory_);
 }
 
-bool FileTool::_initFileDir() {
+FolderResult FileTool::_initFileDir() {
   platform::consolePrint(QStringLiteral("本地模板目录 templateDirPath  ") + templateDirPath());
   platform::consolePrint(QStringLiteral("模板打印历史目录 templateHistoryDirPath  ") + templateHistoryDirPath());
   platform::consolePrint(QStringLiteral("文字目录 fontFileDirPath  ") + fontFileDirPath());
   // One level each; an existing folder (or a file in its place) stays.
   for (const QString& path : {templateDirPath(), templateHistoryDirPath(), fontFileDirPath(), backupDirPath(),
                               excelDirPath(), excelNetDirPath(), imageHistoryDirPath()}) {
-    if (::mkdir(QFile::encodeName(path).constData(), 0755) == 0 || errno == EEXIST) continue;
-    failure_ = FolderFailure{path, errno};
-    return false;
+    if (::mkdir(QFile::encodeName(path).constData(), 0755) == 0) continue;
+    const int error = errno;
+    if (error == EEXIST) continue;
+    return platform::failure(FolderFailure::notMade, {path, QString::number(error)});
   }
-  return true;
+  return {};
 }

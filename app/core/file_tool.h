@@ -4,33 +4,36 @@
 // sub-folders; every other part takes its paths from here. Paths use "/".
 // Until configDirectory has run the base paths are "" and each sub-folder
 // getter gives its bare name.
+#include "platform/failure/result.h"
+
 #include <QString>
 
-// A folder that could not be made: the folder the system refused (the
-// first one missing on the way down) and its errno (0: the platform names
-// no folder at all).
-struct FolderFailure {
-  QString folder;
-  int osError = 0;
-  // The system's own words for osError, e.g. "Read-only file system".
-  QString systemAnswer() const;
+// Why a folder could not be made; the arguments each kind takes.
+enum class FolderFailure {
+  noneNamed,  // the platform names no such folder: which one ("data", "cache")
+  notMade,    // the folder the system refused (the first one missing on the
+              // way down), its errno in decimal
 };
+using FolderResult = platform::Result<void, FolderFailure>;
+// In English, for the log.
+QString failureText(const platform::Failure<FolderFailure>& failure);
+// For notMade: the errno, and the system's own words for it (e.g.
+// "Read-only file system").
+int folderErrno(const platform::Failure<FolderFailure>& failure);
+QString folderSystemAnswer(const platform::Failure<FolderFailure>& failure);
 
-// Creates the folder and every missing parent. On failure returns false and
-// fills *failure (when given) with the folder that could not be made and
-// the system's answer.
-bool makeFolderPath(const QString& folder, FolderFailure* failure = nullptr);
+// Creates the folder and every missing parent; notMade names the folder
+// that could not be made.
+FolderResult makeFolderPath(const QString& folder);
 
 class FileTool {
  public:
   static FileTool& instance();
 
-    // Returns false when the platform cannot name the data or cache folder
-  // or one of the folders cannot be created; folderFailure() tells which.
-  // A sub-folder that exists already (or a file in its place) is left.
-  bool configDirectory();
-  // Why the last configDirectory() returned false.
-  const FolderFailure& folderFailure() const { return failure_; }
+  // Fails when the platform cannot name the data or cache folder or one of
+  // the folders cannot be created. A sub-folder that exists already (or a
+  // file in its place) is left.
+  FolderResult configDirectory();
 
   QString appDataSaveDirectoryPath() const { return dataDirectory_; }
   QString cacheDirectoryPath() const { return cacheDirectory_; }
@@ -49,15 +52,14 @@ class FileTool {
 
  private:
   QString underData(const QString& name) const;
-  bool _saveAppDataSaveDirectory();
+  FolderResult _saveAppDataSaveDirectory();
   void _requestTempDirectory();
-  bool _requestAppCacheDirectory();
-  bool _initFileDir();
+  FolderResult _requestAppCacheDirectory();
+  FolderResult _initFileDir();
 
   QString dataDirectory_;
   QString tempDirectory_;
   QString cacheDirectory_;
-  FolderFailure failure_;
 };
 
 inline FileTool& fileTool() { return FileTool::instance(); }

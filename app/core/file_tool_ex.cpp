@@ -14,11 +14,8 @@
 // warns about frames with members of internal linkage.
 namespace file_tool_ex_detail {
 
-template <typename T>
-struct FileToolExOutcome {
-  T value{};
-  std::optional<QString> error;
-};
+using platform::failure;
+using F = FileToolFailure;
 
 constexpr auto kFileToolExListFilter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
@@ -27,13 +24,13 @@ bool fileToolExTaken(const QString& path) {
   return fi.exists() || fi.isSymLink();
 }
 
-std::optional<QString> fileToolExCopyOne(const QString& from, const QString& to) {
+FileToolResult<void> fileToolExCopyOne(const QString& from, const QString& to) {
   QFile source(from);
-  if (source.copy(to)) return std::nullopt;
-  return QStringLiteral("Cannot copy file, path = '%1' (%2)").arg(from, source.errorString());
+  if (source.copy(to)) return {};
+  return failure(F::fileNotCopied, {from, source.errorString()});
 }
 
-FileToolExOutcome<QString> fileToolExCopyFile(const QString& source, const QString& targetFolder) {
+FileToolResult<QString> fileToolExCopyFile(const QString& source, const QString& targetFolder) {
   const QString name = QFileInfo(source).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString ext = dot > 0 ? name.mid(dot) : QString();
@@ -41,10 +38,10 @@ FileToolExOutcome<QString> fileToolExCopyFile(const QString& source, const QStri
   QString candidate = targetFolder + QLatin1Char('/') + name;
   for (int n = 1;; ++n) {
     if (!fileToolExTaken(candidate)) {
-      const auto err = fileToolExCopyOne(source, candidate);
-      if (!err) return {candidate, std::nullopt};
+      const FileToolResult<void> copied = fileToolExCopyOne(source, candidate);
+      if (copied) return candidate;
       // Someone else took the name in the meantime: go on counting.
-      if (!fileToolExTaken(candidate)) return {{}, err};
+      if (!fileToolExTaken(candidate)) return copied.failure();
     }
     candidate = targetFolder + QLatin1Char('/') + base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + ext;
   }
@@ -54,27 +51,25 @@ struct FileToolExTreeCopy {
   QString targetRoot;          // canonical, so that a target inside the source is not copied into itself
   QSet<QString> openFolders;   // canonical source folders on the current descent (links are followed)
 
-  std::optional<QString> copy(const QString& source, const QString& target) {
-    if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
-      return QStringLiteral("Cannot create directory, path = '%1'").arg(target);
+  FileToolResult<void> copy(const QString& source, const QString& target) {
+    if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) return failure(F::folderNotMade, {target});
     if (targetRoot.isEmpty()) targetRoot = QFileInfo(target).canonicalFilePath();
-    if (auto problem = file_tool_detail::listingProblem(source)) return problem;
+    if (auto listing = file_tool_detail::listable(source); !listing) return listing;
     const QString canonical = QFileInfo(source).canonicalFilePath();
-    if (openFolders.contains(canonical)) return std::nullopt;
+    if (openFolders.contains(canonical)) return {};
     openFolders.insert(canonical);
     for (const QFileInfo& e : QDir(source).entryInfoList(kFileToolExListFilter, QDir::Name)) {
       const QString to = target + QLatin1Char('/') + e.fileName();
       if (e.isFile()) {
-        if (fileToolExTaken(to) && !QFile::remove(to))
-          return QStringLiteral("Cannot replace file, path = '%1'").arg(to);
-        if (auto err = fileToolExCopyOne(e.filePath(), to)) return err;
+        if (fileToolExTaken(to) && !QFile::remove(to)) return failure(F::fileNotReplaced, {to});
+        if (auto copied = fileToolExCopyOne(e.filePath(), to); !copied) return copied;
       } else if (e.isDir()) {
         if (e.canonicalFilePath() == targetRoot) continue;
-        if (auto err = copy(e.filePath(), to)) return err;
+        if (auto copied = copy(e.filePath(), to); !copied) return copied;
       }
     }
     openFolders.remove(canonical);
-    return std::nullopt;
+    return {};
   }
 };
 
@@ -88,43 +83,45 @@ struct FileToolExSizer {
   qint64 total = 0;
   QSet<QString> openFolders;
 
-  std::optional<QString> add(const QString& folder) {
-    if (auto problem = file_tool_detail::listingProblem(folder)) return problem;
+  FileToolResult<void> add(const QString& folder) {
+    if (auto listing = file_tool_detail::listable(folder); !listing) return listing;
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (openFolders.contains(canonical)) return std::nullopt;
+    if (openFolders.contains(canonical)) return {};
     openFolders.insert(canonical);
     for (const QFileInfo& e : QDir(folder).entryInfoList(kFileToolExListFilter)) {
       if (e.isDir()) {
-        if (auto err = add(e.filePath())) return err;
+        if (auto added = add(e.filePath()); !added) return added;
       } else if (e.isFile()) {
         total += e.size();
       }
     }
     openFolders.remove(canonical);
-    return std::nullopt;
+    return {};
   }
 };
 
-FileToolExOutcome<QString> fileToolExDigest(const QString& path, QCryptographicHash::Algorithm algorithm) {
-  if (!QFileInfo(path).isFile()) return {{}, QStringLiteral("文件不存在: ") + path};
+FileToolResult<QString> fileToolExDigest(const QString& path, QCryptographicHash::Algorithm algorithm) {
+  if (!QFileInfo(path).isFile()) return failure(F::noSuchFile, {path});
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {{}, f.errorString() + QStringLiteral(", path = '") + path + '\''};
+  if (!f.open(QIODevice::ReadOnly)) return failure(F::fileNotRead, {path, f.errorString()});
   QCryptographicHash hash(algorithm);
-  if (!hash.addData(&f) || f.error() != QFileDevice::NoError)
-    return {{}, f.errorString() + QStringLiteral(", path = '") + path + '\''};
-  return {QString::fromLatin1(hash.result().toHex()), std::nullopt};
+  if (!hash.addData(&f) || f.error() != QFileDevice::NoError) return failure(F::fileNotRead, {path, f.errorString()});
+  return QString::fromLatin1(hash.result().toHex());
 }
 
 QString fileToolExDigestOrPrint(const QString& path, QCryptographicHash::Algorithm algorithm, const QString& prefix) {
-  const auto r = fileToolExDigest(path, algorithm);
-  if (r.error) platform::consolePrint(prefix + *r.error);
-  return r.value;
+  const FileToolResult<QString> digest = fileToolExDigest(path, algorithm);
+  if (!digest) {
+    platform::consolePrint(prefix + failureText(digest.failure()));
+    return {};
+  }
+  return *digest;
 }
 
 const QString kFileToolExMd5Failed = QStringLiteral("计算 MD5 失败: ");
 const QString kFileToolExSha256Failed = QStringLiteral("计算 SHA256 失败: ");
 
-std::optional<QString> fileToolExCopyTree(const QString& source, const QString& target) {
+FileToolResult<void> fileToolExCopyTree(const QString& source, const QString& target) {
   FileToolExTreeCopy copier;
   return copier.copy(source, target);
 }
@@ -133,46 +130,58 @@ void fileToolExDeleteInside(const QString& folder) {
   for (const QFileInfo& e : QDir(folder).entryInfoList(kFileToolExListFilter)) fileToolExDelete(e.filePath());
 }
 
-FileToolExOutcome<QList<FileInfoModel>> fileToolExList(const QString& folder) {
-  FileToolExOutcome<QList<FileInfoModel>> out;
-  out.error = file_tool_detail::listingProblem(folder);
-  if (out.error) return out;
+FileToolResult<QList<FileInfoModel>> fileToolExList(const QString& folder) {
+  if (auto listing = file_tool_detail::listable(folder); !listing) return listing.failure();
+  QList<FileInfoModel> out;
   for (const QFileInfo& e : QDir(folder).entryInfoList(kFileToolExListFilter, QDir::Name))
     if (e.isFile())
-      out.value.append({e.filePath(), fileToolExDigestOrPrint(e.filePath(), QCryptographicHash::Md5, kFileToolExMd5Failed)});
+      out.append({e.filePath(), fileToolExDigestOrPrint(e.filePath(), QCryptographicHash::Md5, kFileToolExMd5Failed)});
   return out;
 }
 
-FileToolExOutcome<qint64> fileToolExSize(const QString& folder) {
+// The sum reached; a folder that cannot be listed prints a line.
+qint64 fileToolExSize(const QString& folder) {
   FileToolExSizer sizer;
-  const auto err = sizer.add(folder);
-  return {sizer.total, err};
+  if (const auto added = sizer.add(folder); !added)
+    platform::consolePrint(QStringLiteral("Error occurred while calculating directory size: ") +
+                           failureText(added.failure()));
+  return sizer.total;
 }
 
 }  // namespace file_tool_ex_detail
 
+QString failureText(const platform::Failure<FileToolFailure>& failure) {
+  switch (failure.kind) {
+    case FileToolFailure::folderNotListed:
+      return QStringLiteral("Directory listing failed, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
+    case FileToolFailure::fileNotCopied:
+      return QStringLiteral("Cannot copy file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
+    case FileToolFailure::folderNotMade: return QStringLiteral("Cannot create directory, path = '%1'").arg(failure.arg(0));
+    case FileToolFailure::fileNotReplaced: return QStringLiteral("Cannot replace file, path = '%1'").arg(failure.arg(0));
+    case FileToolFailure::noSuchFile: return QStringLiteral("文件不存在: ") + failure.arg(0);
+    case FileToolFailure::fileNotRead: return failure.arg(1) + QStringLiteral(", path = '") + failure.arg(0) + u'\'';
+  }
+  throw std::logic_error("unknown file tool failure");
+}
 
-std::optional<QString> file_tool_detail::listingProblem(const QString& folderPath) {
+FileToolResult<void> file_tool_detail::listable(const QString& folderPath) {
   const QFileInfo fi(folderPath);
   QString reason;
   if (!fi.exists()) reason = QStringLiteral("No such file or directory");
   else if (!fi.isDir()) reason = QStringLiteral("Not a directory");
   else if (!fi.isReadable() || !fi.isExecutable()) reason = QStringLiteral("Permission denied");
-  else return std::nullopt;
-  return QStringLiteral("Directory listing failed, path = '%1' (%2)").arg(folderPath, reason);
+  else return {};
+  return platform::failure(FileToolFailure::folderNotListed, {folderPath, reason});
 }
 
 namespace FileToolEX {
 
-QCoro::Task<QString> copyFile(QString sourceFilePath, QString targetFolderPath) {
-  const auto r = co_await QtConcurrent::run(file_tool_ex_detail::fileToolExCopyFile, sourceFilePath, targetFolderPath);
-  if (r.error) throw FileToolError(r.error->toStdString());
-  co_return r.value;
+QCoro::Task<FileToolResult<QString>> copyFile(QString sourceFilePath, QString targetFolderPath) {
+  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExCopyFile, sourceFilePath, targetFolderPath);
 }
 
-QCoro::Task<void> copyDirectory(QString sourceFolder, QString targetFolder) {
-  const std::optional<QString> error = co_await QtConcurrent::run(file_tool_ex_detail::fileToolExCopyTree, sourceFolder, targetFolder);
-  if (error) throw FileToolError(error->toStdString());
+QCoro::Task<FileToolResult<void>> copyDirectory(QString sourceFolder, QString targetFolder) {
+  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExCopyTree, sourceFolder, targetFolder);
 }
 
 void createDirectory(const QString& folderPath) { QDir().mkdir(folderPath); }
@@ -189,16 +198,12 @@ QCoro::Task<void> deleteBackup(const FileTool& tool) {
   createDirectory(backup);
 }
 
-QCoro::Task<QList<FileInfoModel>> getAllFilePath(QString folderPath) {
-  const auto r = co_await QtConcurrent::run(file_tool_ex_detail::fileToolExList, folderPath);
-  if (r.error) throw FileToolError(r.error->toStdString());
-  co_return r.value;
+QCoro::Task<FileToolResult<QList<FileInfoModel>>> getAllFilePath(QString folderPath) {
+  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExList, folderPath);
 }
 
 QCoro::Task<qint64> getDirectorySize(QString folderPath) {
-  const auto r = co_await QtConcurrent::run(file_tool_ex_detail::fileToolExSize, folderPath);
-  if (r.error) platform::consolePrint(QStringLiteral("Error occurred while calculating directory size: ") + *r.error);
-  co_return r.value;
+  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExSize, folderPath);
 }
 
 QCoro::Task<qint64> getCacheDirectorySize(const FileTool& tool) {
@@ -218,10 +223,10 @@ QCoro::Task<QString> fileSHA256(QString filePath) {
 }  // namespace FileToolEX
 
 namespace FileToolExcel {
-QCoro::Task<QList<FileInfoModel>> getExcelLocalFiles(const FileTool& tool) {
+QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelLocalFiles(const FileTool& tool) {
   co_return co_await FileToolEX::getAllFilePath(tool.excelDirPath());
 }
-QCoro::Task<QList<FileInfoModel>> getExcelNetFiles(const FileTool& tool) {
+QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelNetFiles(const FileTool& tool) {
   co_return co_await FileToolEX::getAllFilePath(tool.excelNetDirPath());
 }
 }  // namespace FileToolExcel

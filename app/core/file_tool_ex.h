@@ -1,23 +1,31 @@
 #pragma once
 // File operations shared by the pages: copying without overwriting, copying
 // and deleting folder trees, listing with digests, folder sizes, digests.
-// Operations with a result pass file-system errors on as FileToolError,
+// Operations with a result return file-system failures as a FileToolResult,
 // except the digests and sizes, which print a line and give "" or the sum
 // reached. Deletes can be awaited so that nothing re-creates or writes a
 // path before its delete has finished; callers that only start one may drop
 // the task.
 #include "app/core/file_tool.h"
+#include "platform/failure/result.h"
 
 #include <QList>
 #include <QString>
-#include <optional>
 #include <qcoro/qcorotask.h>
-#include <stdexcept>
 
-class FileToolError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// Why a file operation failed; the arguments each kind takes.
+enum class FileToolFailure {
+  folderNotListed,  // the folder, the reason
+  fileNotCopied,    // the file copied from, the system's words
+  folderNotMade,    // the folder
+  fileNotReplaced,  // the file in the way
+  noSuchFile,       // the file
+  fileNotRead,      // the file, the system's words
 };
+template <class T>
+using FileToolResult = platform::Result<T, FileToolFailure>;
+// In English, for the log.
+QString failureText(const platform::Failure<FileToolFailure>& failure);
 
 // One file of a listed folder; md5 is "" when no digest was computed.
 struct FileInfoModel {
@@ -31,11 +39,11 @@ namespace FileToolEX {
 // Copies into the folder under the source's name, or under base(n).ext with
 // the first free n = 1, 2, ...; never overwrites. Returns the new path as
 // folder + "/" + name.
-QCoro::Task<QString> copyFile(QString sourceFilePath, QString targetFolderPath);
+QCoro::Task<FileToolResult<QString>> copyFile(QString sourceFilePath, QString targetFolderPath);
 
 // Mirrors the source tree into the target (created with its parents);
 // existing files of the same names are replaced.
-QCoro::Task<void> copyDirectory(QString sourceFolder, QString targetFolder);
+QCoro::Task<FileToolResult<void>> copyDirectory(QString sourceFolder, QString targetFolder);
 
 // One level; the parent must exist. Failures are not reported.
 void createDirectory(const QString& folderPath);
@@ -51,7 +59,7 @@ QCoro::Task<void> deleteAllFileInDirectory(QString folderPath);
 QCoro::Task<void> deleteBackup(const FileTool& tool = fileTool());
 
 // The folder's files (one level, links followed) with their MD5 digests.
-QCoro::Task<QList<FileInfoModel>> getAllFilePath(QString folderPath);
+QCoro::Task<FileToolResult<QList<FileInfoModel>>> getAllFilePath(QString folderPath);
 
 // Bytes of every file below the folder (links followed).
 QCoro::Task<qint64> getDirectorySize(QString folderPath);
@@ -65,12 +73,11 @@ QCoro::Task<QString> fileSHA256(QString filePath);
 }  // namespace FileToolEX
 
 namespace file_tool_detail {
-// Why a folder cannot be listed ("Directory listing failed, path = ..."), or
-// nothing when it can.
-std::optional<QString> listingProblem(const QString& folderPath);
+// Success when the folder can be listed, else folderNotListed.
+FileToolResult<void> listable(const QString& folderPath);
 }  // namespace file_tool_detail
 
 namespace FileToolExcel {
-QCoro::Task<QList<FileInfoModel>> getExcelLocalFiles(const FileTool& tool = fileTool());
-QCoro::Task<QList<FileInfoModel>> getExcelNetFiles(const FileTool& tool = fileTool());
+QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelLocalFiles(const FileTool& tool = fileTool());
+QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelNetFiles(const FileTool& tool = fileTool());
 }  // namespace FileToolExcel

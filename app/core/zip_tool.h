@@ -4,17 +4,29 @@
 // the packed folder with a leading backslash and backslash separators; and
 // unpacking such a file into a folder, checking every entry name first.
 #include "app/core/app_settings.h"
+#include "platform/failure/result.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
-#include <stdexcept>
 
-class ZipToolError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// Why a pack or an unpack failed; the arguments each kind takes.
+enum class ZipToolFailure {
+  folderNotListed,        // the folder, the reason
+  fileNotOpened,          // the file, the system's words
+  fileNotRead,            // the file, the system's words
+  fileNotWritten,         // the file, the system's words
+  folderNotMade,          // the folder
+  tooManyEntries,         // the ZIP file, its number of entries
+  wrongPassword,          // none: no password, or not the one the file was packed with
+  authenticationDiffers,  // none: an encrypted entry was changed after packing
+  archive,                // the archive's own failure, in its words (platform/zip)
 };
+template <class T>
+using ZipToolResult = platform::Result<T, ZipToolFailure>;
+// In English, for the log and the restore's report.
+QString failureText(const platform::Failure<ZipToolFailure>& failure);
 
 // Caps of one unpack; an archive over `maxEntries` is refused whole, entries
 // over the byte caps are skipped and reported. A backup holds the program's
@@ -47,21 +59,20 @@ class ZipTool {
   // The password defaults to the backup password setting.
   //
   // Packs every file below `folderPath` into a new image and writes it to
-  // `zipFilePath` in one go, replacing a file there. Throws ZipToolError for
-  // a listing, read or write error; nothing is written before the image is
-  // complete.
-  static QCoro::Task<void> zipFiles(QString zipFilePath, QString folderPath,
-                                    QString password = AppSettings::instance().backupPassword());
+  // `zipFilePath` in one go, replacing a file there. Fails on a listing,
+  // read or write error; nothing is written before the image is complete.
+  static QCoro::Task<ZipToolResult<void>> zipFiles(QString zipFilePath, QString folderPath,
+                                                   QString password = AppSettings::instance().backupPassword());
 
   // Unpacks into `targetFolderPath`: each entry lands at the target joined
   // with its name less the first character. Entry names and declared sizes
   // are checked before anything is written; rejected entries (unsafe names,
   // a file named like a folder other entries need, sizes over the caps) are
   // skipped and reported, the others written (existing files replaced).
-  // Throws ZipToolError for an unreadable or damaged file, a wrong password
-  // or a write error; files written before such an entry stay, so a caller
-  // that needs all or nothing unpacks into a fresh folder.
-  static UnzipReport unZipFile(const QString& targetFolderPath, const QString& zipFilePath,
-                               const QString& password = AppSettings::instance().backupPassword(),
-                               const UnzipLimits& limits = {});
+  // Fails on an unreadable or damaged file, a wrong password or a write
+  // error; files written before such an entry stay, so a caller that needs
+  // all or nothing unpacks into a fresh folder.
+  static ZipToolResult<UnzipReport> unZipFile(const QString& targetFolderPath, const QString& zipFilePath,
+                                              const QString& password = AppSettings::instance().backupPassword(),
+                                              const UnzipLimits& limits = {});
 };

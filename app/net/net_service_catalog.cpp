@@ -399,8 +399,9 @@ QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString acc
     llog().e(QStringLiteral("[excel] download failed: ") + got.error);
     throw std::runtime_error("the spreadsheet download failed");
   }
-  const QString copy = co_await FileToolEX::copyFile(target, excelFolder);
-  llog().d(QStringLiteral("[excel] 文件下载完成，保存路径: ") + copy);
-  co_return copy;
+  const FileToolResult<QString> copy = co_await FileToolEX::copyFile(target, excelFolder);
+  if (!copy) throw std::runtime_error(failureText(copy.failure()).toStdString());
+  llog().d(QStringLiteral("[excel] 文件下载完成，保存路径: ") + *copy);
+  co_return *copy;
 }
 }  // namespace NetServiceTemplateExcel

@@ -1,6 +1,5 @@
 #include "app/render/image_overlay_tool.h"
 
-#include "app/core/file_tool_ex.h"
 #include "app/core/llog.h"
 #include "platform/console/console.h"
 
@@ -22,12 +21,13 @@ std::shared_ptr<ImageFileChooser>& pickingChooserSlot() {
   return chooser;
 }
 
-QByteArray pickingReadFile(const QString& path) {
+using platform::failure;
+
+PictureResult<QByteArray> pickingReadFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw FileToolError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+  if (!file.open(QIODevice::ReadOnly)) return failure(PictureFailure::fileNotRead, {path, file.errorString()});
   QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw FileToolError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+  if (file.error() != QFileDevice::NoError) return failure(PictureFailure::fileNotRead, {path, file.errorString()});
   return bytes;
 }
 
@@ -64,15 +64,19 @@ QImage pickingOnWhite(const QImage& image) {
 }
 
 // WebP where the format can hold the picture, else JPEG on white.
-std::pair<QByteArray, QString> pickingCompress(const QByteArray& source, const QString& path) {
+struct PickingCompressed {
+  QByteArray bytes;
+  QString extension;
+};
+PictureResult<PickingCompressed> pickingCompress(const QByteArray& source, const QString& path) {
   const QImage image = QImage::fromData(source);
-  if (image.isNull()) throw ImageCompressError(("not a picture: " + path).toStdString());
+  if (image.isNull()) return failure(PictureFailure::notAPicture, {path});
   QByteArray out;
   if (QImageWriter::supportedImageFormats().contains("webp") && image.width() <= 16383 && image.height() <= 16383 &&
       pickingEncode(image, "webp", 60, out))
-    return {out, QStringLiteral(".webp")};
-  if (pickingEncode(pickingOnWhite(image), "jpeg", 60, out)) return {out, QStringLiteral(".jpg")};
-  throw ImageCompressError(("compression failed: " + path).toStdString());
+    return PickingCompressed{out, QStringLiteral(".webp")};
+  if (pickingEncode(pickingOnWhite(image), "jpeg", 60, out)) return PickingCompressed{out, QStringLiteral(".jpg")};
+  return failure(PictureFailure::notCompressed, {path});
 }
 
 QString pickingWithExtension(const QString& name, const QString& extension) {
@@ -98,6 +102,16 @@ bool pickingWriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 }  // namespace
+
+QString failureText(const platform::Failure<PictureFailure>& failure) {
+  switch (failure.kind) {
+    case PictureFailure::fileNotRead: return QStringLiteral("%1: %2").arg(failure.arg(0), failure.arg(1));
+    case PictureFailure::notAPicture: return QStringLiteral("not a picture: ") + failure.arg(0);
+    case PictureFailure::notCompressed: return QStringLiteral("compression failed: ") + failure.arg(0);
+    case PictureFailure::copyNotWritten: return QStringLiteral("not written: ") + failure.arg(0);
+  }
+  throw std::logic_error("unknown picture failure");
+}
 
 ImageToolData ImageToolData::copyWith() const {
   ImageToolData copy = *this;
@@ -138,32 +152,43 @@ QCoro::Task<std::optional<QString>> filePicker() {
 
 namespace ImageTool {
 
-QCoro::Task<ImageToolData> openImageGetData() {
+QCoro::Task<PictureResult<ImageToolData>> openImageGetData() {
   const std::optional<QString> picked = co_await filePicker();
   if (!picked) co_return ImageToolData::cancelled();
   // Paths use "/" here; the name is what follows the last one.
   ImageToolData data = ImageToolData::ofPath(*picked);
-  if (!data.path.isEmpty()) data.bytes = pickingReadFile(data.path);
-  const QSizeF size = getImageSize(data.path, data.bytes);
-  data.width = size.width();
-  data.height = size.height();
+  if (!data.path.isEmpty()) {
+    PictureResult<QByteArray> bytes = pickingReadFile(data.path);
+    if (!bytes) co_return bytes.failure();
+    data.bytes = std::move(bytes).value();
+  }
+  const PictureResult<QSizeF> size = getImageSize(data.path, data.bytes);
+  if (!size) co_return size.failure();
+  data.width = size->width();
+  data.height = size->height();
   co_return data;
 }
 
-QSizeF getImageSize(const QString& path, const std::optional<QByteArray>& data, const QString& imageFile) {
-  if (!imageFile.isEmpty()) return pickingSizeOf(pickingReadFile(imageFile));
-  if (data) return pickingSizeOf(*data);
-  if (path.isEmpty()) return QSizeF(0, 0);
-  return pickingSizeOf(pickingReadFile(path));
+PictureResult<QSizeF> getImageSize(const QString& path, const std::optional<QByteArray>& data,
+                                   const QString& imageFile) {
+  if (imageFile.isEmpty() && data) return pickingSizeOf(*data);
+  if (imageFile.isEmpty() && path.isEmpty()) return QSizeF(0, 0);
+  const PictureResult<QByteArray> bytes = pickingReadFile(imageFile.isEmpty() ? path : imageFile);
+  if (!bytes) return bytes.failure();
+  return pickingSizeOf(*bytes);
 }
 
-ImageToolData compressImage(const ImageToolData& data) {
+PictureResult<ImageToolData> compressImage(const ImageToolData& data) {
   ImageToolData copy = data.copyWith();
   if (copy.path.isEmpty()) return copy;
-  const QByteArray source = pickingReadFile(copy.path);
+  const PictureResult<QByteArray> read = pickingReadFile(copy.path);
+  if (!read) return read.failure();
+  const QByteArray& source = *read;
   if (double(source.size()) / 1024 / 1024 <= 1.5) return copy;
   llog().d(QStringLiteral("开始  压缩"), QStringLiteral("压缩"));
-  auto [compressed, extension] = pickingCompress(source, copy.path);
+  const PictureResult<PickingCompressed> made = pickingCompress(source, copy.path);
+  if (!made) return made.failure();
+  const auto& [compressed, extension] = *made;
   llog().d(QStringLiteral("结束  压缩"), QStringLiteral("压缩"));
   copy.bytes = compressed;
   copy.name = pickingWithExtension(copy.name, extension);
@@ -171,7 +196,7 @@ ImageToolData compressImage(const ImageToolData& data) {
     // Our own working copy: it takes the compressed bytes and its format's
     // extension; the uncompressed file goes once the new one is written.
     const QString target = pickingFreeBeside(pickingWithExtension(copy.path, extension), copy.path);
-    if (!pickingWriteFile(target, compressed)) throw FileToolError(("not written: " + target).toStdString());
+    if (!pickingWriteFile(target, compressed)) return failure(PictureFailure::copyNotWritten, {target});
     if (target != copy.path) QFile::remove(copy.path);
     copy.path = target;
     copy.name = QFileInfo(target).fileName();
@@ -179,18 +204,20 @@ ImageToolData compressImage(const ImageToolData& data) {
   return copy;
 }
 
-std::optional<QByteArray> compressImageSize(const QString& filePath) {
-  const QImage image = QImage::fromData(pickingReadFile(filePath));
+PictureResult<QByteArray> compressImageSize(const QString& filePath) {
+  const PictureResult<QByteArray> bytes = pickingReadFile(filePath);
+  if (!bytes) return bytes.failure();
+  const QImage image = QImage::fromData(*bytes);
   if (image.isNull()) {
     platform::consolePrint(QStringLiteral("Failed to decode image"));
-    return std::nullopt;
+    return failure(PictureFailure::notAPicture, {filePath});
   }
   const int w = image.width();
   const int h = image.height();
   const QSize target = w > h ? QSize(300, int(300.0 * h / w)) : QSize(int(300.0 * w / h), 300);
   const QImage scaled = image.scaled(target.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QByteArray out;
-  if (!pickingEncode(pickingOnWhite(scaled), "jpeg", 100, out)) return std::nullopt;
+  if (!pickingEncode(pickingOnWhite(scaled), "jpeg", 100, out)) return failure(PictureFailure::notCompressed, {filePath});
   return out;
 }
 

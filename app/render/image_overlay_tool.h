@@ -2,6 +2,8 @@
 // Picking, measuring and shrinking pictures before the application keeps a
 // copy. A picked file is never written; only a working copy the
 // application owns (a record without bytes) is compressed in place.
+#include "platform/failure/result.h"
+
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
@@ -43,10 +45,18 @@ std::shared_ptr<ImageFileChooser> imageFileChooser();
 // The chooser's pick among "jpg", "png" and "jpeg" files.
 QCoro::Task<std::optional<QString>> filePicker();
 
-class ImageCompressError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// Why a picture could not be read, compressed or written; the arguments
+// each kind takes.
+enum class PictureFailure {
+  fileNotRead,     // the file, the system's words
+  notAPicture,     // the file
+  notCompressed,   // the file
+  copyNotWritten,  // the file
 };
+template <class T>
+using PictureResult = platform::Result<T, PictureFailure>;
+// In English, for the log.
+QString failureText(const platform::Failure<PictureFailure>& failure);
 
 namespace ImageTool {
 
@@ -55,25 +65,27 @@ inline constexpr qint64 kCompressAbove = 1572864;
 
 // Picks one picture: a cancelled dialog gives isCancelled and nothing else;
 // otherwise the file's bytes and pixel size (0 x 0 when it is no picture).
-// An unreadable file throws FileToolError.
-QCoro::Task<ImageToolData> openImageGetData();
+// An unreadable file is fileNotRead.
+QCoro::Task<PictureResult<ImageToolData>> openImageGetData();
 
 // Pixel size of imageFile's content, else data, else the file at path;
 // 0 x 0 for nothing given or no picture (an empty path is never opened).
-QSizeF getImageSize(const QString& path, const std::optional<QByteArray>& data = std::nullopt,
+// An unreadable file is fileNotRead.
+PictureResult<QSizeF> getImageSize(const QString& path, const std::optional<QByteArray>& data = std::nullopt,
                     const QString& imageFile = QString());
 
 // A copy of data; a file at its path above 1.5 MiB is compressed to WebP at
 // quality 60 (JPEG on white where WebP cannot be written) and the name's
 // extension follows the format. Data without bytes is a working copy:
 // the result replaces it in its folder under the new extension and the
-// copy's path names it. Data with bytes writes nothing. An unreadable file
-// throws FileToolError, a failed compression ImageCompressError.
-ImageToolData compressImage(const ImageToolData& data);
+// copy's path names it. Data with bytes writes nothing. Fails on an
+// unreadable file, a file that is no picture or cannot be compressed, and a
+// copy that cannot be written.
+PictureResult<ImageToolData> compressImage(const ImageToolData& data);
 
 // The file's picture with its longer side at 300 pixels, as JPEG at quality
-// 100; none (and a console line) when it does not decode.
-std::optional<QByteArray> compressImageSize(const QString& filePath);
+// 100; notAPicture (after a console line) when it does not decode.
+PictureResult<QByteArray> compressImageSize(const QString& filePath);
 
 // The extension (with the dot) that names the picture format of the bytes:
 // ".png", ".jpg", ".webp", ...; "" when they hold no picture.

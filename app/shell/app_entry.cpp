@@ -97,14 +97,14 @@ QCoro::Task<bool> appEntrySystemLocale() {
 }
 
 QCoro::Task<bool> appEntryFolders() {
-  if (fileTool().configDirectory()) co_return true;
-  const FolderFailure& failure = fileTool().folderFailure();
-  if (failure.osError == 0)
+  const FolderResult made = fileTool().configDirectory();
+  if (made) co_return true;
+  if (made.kind() == FolderFailure::noneNamed)
     throw StartupError(QStringLiteral("The system names no folder for the program's data or cache."), {}, {},
                        QStringLiteral("Check that the HOME variable names your home folder, then start the "
                                       "program again."));
   throw StartupError::forPath(QStringLiteral("The program cannot create its folder for your labels and settings."),
-                              failure.folder, failure.osError);
+                              made.failure().arg(0), folderErrno(made.failure()));
 }
 
 QCoro::Task<bool> appEntryWindow() {

@@ -38,10 +38,10 @@ QByteArray aesZipExtraField() {
   return x;
 }
 
-QByteArray aesZipDeflateRaw(const QByteArray& data) {
+ZipResult<QByteArray> aesZipDeflateRaw(const QByteArray& data) {
   z_stream zs{};
   if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw ZipError(ZipError::Kind::io, "deflate setup failed");
+    return failure(ZipFailure::libraryFailed, {QStringLiteral("deflate setup")});
   QByteArray out;
   std::array<unsigned char, 64 * 1024> buf;
   const auto* src = reinterpret_cast<const unsigned char*>(data.constData());
@@ -60,13 +60,13 @@ QByteArray aesZipDeflateRaw(const QByteArray& data) {
       rc = deflate(&zs, flush);
       if (rc == Z_STREAM_ERROR) {
         deflateEnd(&zs);
-        throw ZipError(ZipError::Kind::io, "deflate failed");
+        return failure(ZipFailure::libraryFailed, {QStringLiteral("deflate")});
       }
       out.append(reinterpret_cast<const char*>(buf.data()), qsizetype(buf.size() - zs.avail_out));
     } while (zs.avail_out == 0);
   } while (left > 0);
   deflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw ZipError(ZipError::Kind::io, "deflate did not finish");
+  if (rc != Z_STREAM_END) return failure(ZipFailure::deflateUnfinished);
   return out;
 }
 
@@ -83,25 +83,31 @@ quint16 aesZipDosDate(const QDateTime& t) {
 
 AesZipWriter::AesZipWriter(QByteArray password) : password_(std::move(password)) {}
 
-void AesZipWriter::addFile(const QByteArray& name, const QByteArray& data, const QDateTime& modified) {
-  if (finished_) throw ZipError(ZipError::Kind::format, "archive already finished");
-  if (name.isEmpty() || name.size() > 0xFFFF) throw ZipError(ZipError::Kind::format, "bad entry name length");
-  if (centralCount_ >= 0xFFFF) throw ZipError(ZipError::Kind::tooLarge, "too many entries for a ZIP file");
+ZipResult<void> AesZipWriter::addFile(const QByteArray& name, const QByteArray& data, const QDateTime& modified) {
+  if (finished_) throw std::logic_error("archive already finished");
+  if (name.isEmpty() || name.size() > 0xFFFF) return failure(ZipFailure::badNameLength);
+  if (centralCount_ >= 0xFFFF) return failure(ZipFailure::tooManyEntries);
 
   const quint32 crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
-  QByteArray body = aesZipDeflateRaw(data);
+  ZipResult<QByteArray> deflated = aesZipDeflateRaw(data);
+  if (!deflated) return deflated.failure();
+  QByteArray body = std::move(deflated).value();
 
   QByteArray salt(kAesZipSaltBytes, Qt::Uninitialized);
   if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-    throw ZipError(ZipError::Kind::io, "no random salt");
-  const winzip::Keys keys = winzip::deriveKeys(password_, salt, kAesZipKeyBytes);
-  winzip::ctrXor(body, keys.aes);
-  const QByteArray mac = winzip::authCode(keys.mac, body);
+    return failure(ZipFailure::noRandomSalt);
+  const ZipResult<winzip::Keys> derived = winzip::deriveKeys(password_, salt, kAesZipKeyBytes);
+  if (!derived) return derived.failure();
+  const winzip::Keys& keys = *derived;
+  if (const auto encrypted = winzip::ctrXor(body, keys.aes); !encrypted) return encrypted.failure();
+  const ZipResult<QByteArray> coded = winzip::authCode(keys.mac, body);
+  if (!coded) return coded.failure();
+  const QByteArray& mac = *coded;
 
   const quint64 packed = quint64(kAesZipSaltBytes + winzip::kVerifierBytes) + quint64(body.size()) + winzip::kAuthBytes;
   const quint64 offset = quint64(image_.size());
   if (quint64(data.size()) >= kAesZipMax32 || packed >= kAesZipMax32 || offset >= kAesZipMax32)
-    throw ZipError(ZipError::Kind::tooLarge, "entry too large for a ZIP file without ZIP64");
+    return failure(ZipFailure::entryTooLarge);
 
   const QDateTime when = modified.isValid() && modified.date().year() >= 1980 && modified.date().year() <= 2107
                              ? modified.toLocalTime()
@@ -148,13 +154,14 @@ void AesZipWriter::addFile(const QByteArray& name, const QByteArray& data, const
   central_ += name;
   central_ += extra;
   ++centralCount_;
+  return {};
 }
 
-QByteArray AesZipWriter::finish() {
-  if (finished_) throw ZipError(ZipError::Kind::format, "archive already finished");
+ZipResult<QByteArray> AesZipWriter::finish() {
+  if (finished_) throw std::logic_error("archive already finished");
   const quint64 offset = quint64(image_.size());
   if (offset >= kAesZipMax32 || quint64(central_.size()) >= kAesZipMax32)
-    throw ZipError(ZipError::Kind::tooLarge, "archive too large for a ZIP file without ZIP64");
+    return failure(ZipFailure::archiveTooLarge);
   image_ += central_;
   aesZipPut32(image_, 0x06054b50);
   aesZipPut16(image_, 0);

@@ -5,7 +5,7 @@
 // HMAC-SHA1 code). Headers say version 20, flags 0x0801 (encrypted, UTF-8
 // name), method 99, which the backup files are known by; libzip's own writer
 // uses AE-2 and other flags, hence this small writer.
-#include "platform/zip/zip_error.h"
+#include "platform/zip/zip_failure.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,11 +17,12 @@ class AesZipWriter {
   explicit AesZipWriter(QByteArray password);
 
   // Compresses and encrypts at once, so the caller need not keep `data`.
-  // `name` is stored as given (UTF-8 bytes). Throws ZipError.
-  void addFile(const QByteArray& name, const QByteArray& data, const QDateTime& modified);
+  // `name` is stored as given (UTF-8 bytes). A failed entry adds nothing.
+  // Adding to a finished archive is a programming error.
+  ZipResult<void> addFile(const QByteArray& name, const QByteArray& data, const QDateTime& modified);
 
-  // Appends the central directory and returns the finished image.
-  QByteArray finish();
+  // Appends the central directory and returns the finished image; once.
+  ZipResult<QByteArray> finish();
 
   int entryCount() const { return int(centralCount_); }
 

@@ -98,29 +98,29 @@ std::vector<ZipReaderAesInfo> zipReaderWalkDirectory(const QByteArray& b, qint64
   return out;
 }
 
-ZipError zipReaderError(const zip_error_t* err, const char* what, bool encrypted = false) {
+// libzip's error as a failure: its step and its words, the kind by its code.
+Failure<ZipFailure> zipReaderError(const zip_error_t* err, const char* what, bool encrypted = false) {
   const int code = zip_error_code_zip(err);
-  ZipError::Kind kind = ZipError::Kind::damaged;
-  if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) kind = ZipError::Kind::password;
-  else if (code == ZIP_ER_CRC && encrypted) kind = ZipError::Kind::authentication;
-  else if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS) kind = ZipError::Kind::format;
-  else if (code == ZIP_ER_MEMORY) kind = ZipError::Kind::tooLarge;
+  ZipFailure kind = ZipFailure::refused;
+  if (code == ZIP_ER_WRONGPASSWD) kind = ZipFailure::wrongPassword;
+  else if (code == ZIP_ER_NOPASSWD) kind = ZipFailure::noPassword;
+  else if (code == ZIP_ER_CRC && encrypted) kind = ZipFailure::authenticationDiffers;
   // zip_error_strerror wants a non-const error it may cache a text in.
   zip_error_t copy;
   zip_error_init(&copy);
   zip_error_set(&copy, code, zip_error_code_system(err));
-  std::string text = std::string(what) + ": " + zip_error_strerror(&copy);
+  const QString words = QString::fromUtf8(zip_error_strerror(&copy));
   zip_error_fini(&copy);
-  return ZipError(kind, text);
+  return failure(kind, {QString::fromLatin1(what), words});
 }
 
 struct ZipReaderFileClose {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-QByteArray zipReaderInflate(const QByteArray& in, quint64 limit) {
+ZipResult<QByteArray> zipReaderInflate(const QByteArray& in, quint64 limit) {
   z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) throw ZipError(ZipError::Kind::io, "inflate setup failed");
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return failure(ZipFailure::libraryFailed, {QStringLiteral("inflate setup")});
   QByteArray out;
   std::array<unsigned char, 64 * 1024> buf;
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
@@ -132,17 +132,17 @@ QByteArray zipReaderInflate(const QByteArray& in, quint64 limit) {
     rc = inflate(&zs, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) {
       inflateEnd(&zs);
-      throw ZipError(ZipError::Kind::damaged, "ZIP entry: bad deflate data");
+      return failure(ZipFailure::badDeflateData);
     }
     const qsizetype got = qsizetype(buf.size() - zs.avail_out);
     if (quint64(out.size()) + quint64(got) > limit) {
       inflateEnd(&zs);
-      throw ZipError(ZipError::Kind::damaged, "ZIP entry longer than its declared size");
+      return failure(ZipFailure::longerThanDeclared);
     }
     out.append(reinterpret_cast<const char*>(buf.data()), got);
     if (rc == Z_OK && got == 0 && zs.avail_in == 0) {
       inflateEnd(&zs);
-      throw ZipError(ZipError::Kind::damaged, "ZIP entry: deflate data ends early");
+      return failure(ZipFailure::deflateEndsEarly);
     }
   }
   inflateEnd(&zs);
@@ -151,42 +151,48 @@ QByteArray zipReaderInflate(const QByteArray& in, quint64 limit) {
 
 }  // namespace
 
-ZipReader::ZipReader(QByteArray image, const QByteArray& password) : state_(std::make_unique<State>()) {
-  state_->image = std::move(image);
-  state_->password = password;
+ZipReader::ZipReader() : state_(std::make_unique<State>()) {}
+ZipReader::~ZipReader() = default;
+ZipReader::ZipReader(ZipReader&&) noexcept = default;
+ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
+
+ZipResult<ZipReader> ZipReader::open(QByteArray image, const QByteArray& password) {
+  ZipReader reader;
+  State& state = *reader.state_;
+  state.image = std::move(image);
+  state.password = password;
   // libzip takes an empty source for a new, empty archive; a file of no
   // bytes is not a ZIP file.
-  if (state_->image.isEmpty()) throw ZipError(ZipError::Kind::format, "not a ZIP file: no data");
+  if (state.image.isEmpty()) return failure(ZipFailure::noData);
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(state_->image.constData(), zip_uint64_t(state_->image.size()), 0, &err);
+  zip_source_t* src = zip_source_buffer_create(state.image.constData(), zip_uint64_t(state.image.size()), 0, &err);
   if (!src) {
-    ZipError e = zipReaderError(&err, "cannot open ZIP data");
+    Failure<ZipFailure> why = zipReaderError(&err, "cannot open ZIP data");
     zip_error_fini(&err);
-    throw e;
+    return why;
   }
-  state_->archive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
-  if (!state_->archive) {
+  state.archive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!state.archive) {
     zip_source_free(src);
-    ZipError e = zipReaderError(&err, "cannot open ZIP file");
+    Failure<ZipFailure> why = zipReaderError(&err, "cannot open ZIP file");
     zip_error_fini(&err);
-    throw e;
+    return why;
   }
   zip_error_fini(&err);
-  if (!state_->password.isEmpty() && zip_set_default_password(state_->archive, state_->password.constData()) != 0)
-    throw zipReaderError(zip_get_error(state_->archive), "cannot set password");
-  state_->aes = zipReaderWalkDirectory(state_->image, count());
+  if (!state.password.isEmpty() && zip_set_default_password(state.archive, state.password.constData()) != 0)
+    return zipReaderError(zip_get_error(state.archive), "cannot set password");
+  state.aes = zipReaderWalkDirectory(state.image, reader.count());
+  return reader;
 }
-
-ZipReader::~ZipReader() = default;
 
 qint64 ZipReader::count() const { return qint64(zip_get_num_entries(state_->archive, 0)); }
 
-ZipEntryInfo ZipReader::entry(qint64 index) const {
+ZipResult<ZipEntryInfo> ZipReader::entry(qint64 index) const {
   zip_stat_t st;
   zip_stat_init(&st);
   if (index < 0 || zip_stat_index(state_->archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS, &st) != 0)
-    throw zipReaderError(zip_get_error(state_->archive), "cannot read ZIP entry");
+    return zipReaderError(zip_get_error(state_->archive), "cannot read ZIP entry");
   ZipEntryInfo info;
   if (st.valid & ZIP_STAT_NAME) info.name = QString::fromUtf8(st.name);
   if (st.valid & ZIP_STAT_SIZE) info.size = st.size;
@@ -195,34 +201,35 @@ ZipEntryInfo ZipReader::entry(qint64 index) const {
   return info;
 }
 
-QByteArray ZipReader::read(qint64 index, qint64 maxBytes) const {
-  const ZipEntryInfo info = entry(index);
-  if (info.size > quint64(maxBytes)) throw ZipError(ZipError::Kind::tooLarge, "ZIP entry too large");
+ZipResult<QByteArray> ZipReader::read(qint64 index, qint64 maxBytes) const {
+  const ZipResult<ZipEntryInfo> listed = entry(index);
+  if (!listed) return listed.failure();
+  const ZipEntryInfo& info = *listed;
+  if (info.size > quint64(maxBytes)) return failure(ZipFailure::overCap);
   if (size_t(index) < state_->aes.size() && state_->aes[size_t(index)].vendorVersion != 0)
     return readWinzipAes(index, info);
   std::unique_ptr<zip_file_t, ZipReaderFileClose> file(zip_fopen_index(state_->archive, zip_uint64_t(index), 0));
-  if (!file) throw zipReaderError(zip_get_error(state_->archive), "cannot open ZIP entry", info.encrypted);
+  if (!file) return zipReaderError(zip_get_error(state_->archive), "cannot open ZIP entry", info.encrypted);
   QByteArray out;
   out.reserve(qsizetype(info.size));
   std::array<char, 64 * 1024> buf;
   for (;;) {
     const zip_int64_t n = zip_fread(file.get(), buf.data(), buf.size());
-    if (n < 0) throw zipReaderError(zip_file_get_error(file.get()), "cannot read ZIP entry", info.encrypted);
+    if (n < 0) return zipReaderError(zip_file_get_error(file.get()), "cannot read ZIP entry", info.encrypted);
     if (n == 0) break;
     // A stream longer than the directory said is damage (or a bomb): stop
     // before it costs memory.
-    if (quint64(out.size()) + quint64(n) > info.size)
-      throw ZipError(ZipError::Kind::damaged, "ZIP entry longer than its declared size");
+    if (quint64(out.size()) + quint64(n) > info.size) return failure(ZipFailure::longerThanDeclared);
     out.append(buf.data(), qsizetype(n));
   }
-  if (quint64(out.size()) != info.size) throw ZipError(ZipError::Kind::damaged, "ZIP entry shorter than its declared size");
+  if (quint64(out.size()) != info.size) return failure(ZipFailure::shorterThanDeclared);
   zip_file_t* raw = file.release();
   if (const int rc = zip_fclose(raw); rc != 0) {
     zip_error_t err;
     zip_error_init_with_code(&err, rc);
-    ZipError e = zipReaderError(&err, "cannot read ZIP entry", info.encrypted);
+    Failure<ZipFailure> why = zipReaderError(&err, "cannot read ZIP entry", info.encrypted);
     zip_error_fini(&err);
-    throw e;
+    return why;
   }
   return out;
 }
@@ -231,42 +238,49 @@ QByteArray ZipReader::read(qint64 index, qint64 maxBytes) const {
 // central directory points at: libzip 1.7 checks a CRC that AE-2 entries do
 // not carry (entries of 20 bytes and more fail), and it stops reading at the
 // end of the deflate stream without checking the authentication code.
-QByteArray ZipReader::readWinzipAes(qint64 index, const ZipEntryInfo& info) const {
+ZipResult<QByteArray> ZipReader::readWinzipAes(qint64 index, const ZipEntryInfo& info) const {
   const ZipReaderAesInfo& aes = state_->aes[size_t(index)];
   const QByteArray& b = state_->image;
   const quint64 local = aes.localOffset;
   if (!zipReaderHas(b, local, 30) || zipReaderGet(b, qsizetype(local), 4) != 0x04034b50)
-    throw ZipError(ZipError::Kind::format, "ZIP entry: bad local header");
+    return failure(ZipFailure::badLocalHeader);
   const quint64 start = local + 30 + zipReaderGet(b, qsizetype(local) + 26, 2) + zipReaderGet(b, qsizetype(local) + 28, 2);
-  if (!zipReaderHas(b, start, info.compressedSize)) throw ZipError(ZipError::Kind::format, "ZIP entry: data out of bounds");
+  if (!zipReaderHas(b, start, info.compressedSize)) return failure(ZipFailure::dataOutOfBounds);
   const int keyBytes = winzip::keyBytesFor(aes.strength);
   const int saltBytes = winzip::saltBytesFor(aes.strength);
-  if (keyBytes == 0) throw ZipError(ZipError::Kind::format, "ZIP entry: unknown AES strength");
+  if (keyBytes == 0) return failure(ZipFailure::unknownStrength);
   const quint64 overhead = quint64(saltBytes + winzip::kVerifierBytes + winzip::kAuthBytes);
-  if (info.compressedSize < overhead) throw ZipError(ZipError::Kind::damaged, "ZIP entry: too short for AES");
-  if (state_->password.isEmpty()) throw ZipError(ZipError::Kind::password, "ZIP entry: no password given");
+  if (info.compressedSize < overhead) return failure(ZipFailure::tooShortForAes);
+  if (state_->password.isEmpty()) return failure(ZipFailure::noPassword);
 
   const QByteArray raw = b.mid(qsizetype(start), qsizetype(info.compressedSize));
-  const winzip::Keys keys = winzip::deriveKeys(state_->password, raw.left(saltBytes), keyBytes);
-  if (raw.mid(saltBytes, winzip::kVerifierBytes) != keys.verifier)
-    throw ZipError(ZipError::Kind::password, "ZIP entry: wrong password");
+  const ZipResult<winzip::Keys> keys = winzip::deriveKeys(state_->password, raw.left(saltBytes), keyBytes);
+  if (!keys) return keys.failure();
+  if (raw.mid(saltBytes, winzip::kVerifierBytes) != keys->verifier) return failure(ZipFailure::wrongPassword);
   QByteArray body = raw.mid(saltBytes + winzip::kVerifierBytes, qsizetype(info.compressedSize - overhead));
-  const QByteArray mac = winzip::authCode(keys.mac, body);
-  if (CRYPTO_memcmp(mac.constData(), raw.constData() + raw.size() - winzip::kAuthBytes, winzip::kAuthBytes) != 0)
-    throw ZipError(ZipError::Kind::authentication, "ZIP entry: authentication code differs");
-  winzip::ctrXor(body, keys.aes);
+  const ZipResult<QByteArray> mac = winzip::authCode(keys->mac, body);
+  if (!mac) return mac.failure();
+  if (CRYPTO_memcmp(mac->constData(), raw.constData() + raw.size() - winzip::kAuthBytes, winzip::kAuthBytes) != 0)
+    return failure(ZipFailure::authenticationDiffers);
+  if (const auto plain = winzip::ctrXor(body, keys->aes); !plain) return plain.failure();
 
   QByteArray out;
-  if (aes.method == 0) out = std::move(body);
-  else if (aes.method == 8) out = zipReaderInflate(body, info.size);
-  else throw ZipError(ZipError::Kind::format, "ZIP entry: unsupported compression method");
-  if (quint64(out.size()) != info.size) throw ZipError(ZipError::Kind::damaged, "ZIP entry: size differs from the declared size");
+  if (aes.method == 0) {
+    out = std::move(body);
+  } else if (aes.method == 8) {
+    ZipResult<QByteArray> inflated = zipReaderInflate(body, info.size);
+    if (!inflated) return inflated.failure();
+    out = std::move(inflated).value();
+  } else {
+    return failure(ZipFailure::unsupportedMethod);
+  }
+  if (quint64(out.size()) != info.size) return failure(ZipFailure::sizeDiffers);
   if (aes.vendorVersion == 1) {  // AE-1 keeps the CRC of the plain data
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(state_->archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_CRC) ||
         st.crc != quint32(crc32_z(0, reinterpret_cast<const Bytef*>(out.constData()), size_t(out.size()))))
-      throw ZipError(ZipError::Kind::damaged, "ZIP entry: CRC error");
+      return failure(ZipFailure::crcDiffers);
   }
   return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a ZIP image held in memory through libzip: stored, deflated and
 // WinZip AES (AE-1 and AE-2) entries. Nothing here touches the file system.
-#include "platform/zip/zip_error.h"
+#include "platform/zip/zip_failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,22 +18,26 @@ struct ZipEntryInfo {
 
 class ZipReader {
  public:
-  // Throws ZipError when the image is no ZIP file or its directory is damaged.
-  ZipReader(QByteArray image, const QByteArray& password);
+  // A reader of the image, or why the image is no ZIP file (or its
+  // directory is damaged).
+  static ZipResult<ZipReader> open(QByteArray image, const QByteArray& password);
   ~ZipReader();
+  ZipReader(ZipReader&&) noexcept;
+  ZipReader& operator=(ZipReader&&) noexcept;
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
   qint64 count() const;
-  ZipEntryInfo entry(qint64 index) const;
+  ZipResult<ZipEntryInfo> entry(qint64 index) const;
 
-  // The entry's whole content. Throws ZipError for a wrong password, a
-  // damaged entry (CRC, authentication code, inconsistent size) or content
-  // longer than `maxBytes`.
-  QByteArray read(qint64 index, qint64 maxBytes) const;
+  // The entry's whole content, or why not: a wrong or missing password, a
+  // damaged entry (CRC, authentication code, inconsistent size) or a
+  // declared size over `maxBytes`.
+  ZipResult<QByteArray> read(qint64 index, qint64 maxBytes) const;
 
  private:
-  QByteArray readWinzipAes(qint64 index, const ZipEntryInfo& info) const;
+  ZipReader();
+  ZipResult<QByteArray> readWinzipAes(qint64 index, const ZipEntryInfo& info) const;
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -84,10 +84,13 @@ class FileToolTest : public QObject {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     FileTool t;
-    QVERIFY(!t.configDirectory());
-    QCOMPARE(t.folderFailure().folder, file);
-    QCOMPARE(t.folderFailure().osError, ENOTDIR);
-    QCOMPARE(t.folderFailure().systemAnswer(), QStringLiteral("Not a directory"));
+    const FolderResult made = t.configDirectory();
+    QVERIFY(!made);
+    QCOMPARE(int(made.kind()), int(FolderFailure::notMade));
+    QCOMPARE(made.failure().arg(0), file);
+    QCOMPARE(folderErrno(made.failure()), ENOTDIR);
+    QCOMPARE(folderSystemAnswer(made.failure()), QStringLiteral("Not a directory"));
+    QCOMPARE(failureText(made.failure()), QStringLiteral("Cannot create directory, path = '%1' (Not a directory)").arg(file));
     QFile::remove(file);
   }
 

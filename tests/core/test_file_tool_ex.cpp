@@ -88,7 +88,9 @@ class FileToolExTest : public QObject {
       if (p.endsWith('/')) QVERIFY(QDir().mkpath(at("dst/" + p)));
       else QVERIFY(fileToolExTestWrite(at("dst/" + p), "old " + p.toUtf8()));
     }
-    const QString got = ztest::runTask(FileToolEX::copyFile(at("src/" + source), at("dst")));
+    const FileToolResult<QString> copied = ztest::runTask(FileToolEX::copyFile(at("src/" + source), at("dst")));
+    QVERIFY(copied);
+    const QString got = *copied;
     QCOMPARE(got, at("dst") + "/" + expected);
     QCOMPARE(fileToolExTestRead(got), QByteArray("new content"));
     for (const QString& p : present)
@@ -99,8 +101,9 @@ class FileToolExTest : public QObject {
     QVERIFY(fileToolExTestWrite(at("src/a.txt"), "new"));
     QVERIFY(QDir().mkpath(at("dst")));
     QVERIFY(QFile::link(at("elsewhere.txt"), at("dst/a.txt")));  // dangling
-    const QString got = ztest::runTask(FileToolEX::copyFile(at("src/a.txt"), at("dst")));
-    QCOMPARE(got, at("dst/a(1).txt"));
+    const FileToolResult<QString> got = ztest::runTask(FileToolEX::copyFile(at("src/a.txt"), at("dst")));
+    QVERIFY(got);
+    QCOMPARE(*got, at("dst/a(1).txt"));
     QVERIFY(!QFileInfo::exists(at("elsewhere.txt")));
   }
 
@@ -115,7 +118,11 @@ class FileToolExTest : public QObject {
     QFETCH(QString, target);
     QVERIFY(fileToolExTestWrite(at("src/a.txt"), "a"));
     QVERIFY(QDir().mkpath(at("dst")));
-    QVERIFY_THROWS_EXCEPTION(FileToolError, ztest::runTask(FileToolEX::copyFile(at(source), at(target))));
+    const FileToolResult<QString> copied = ztest::runTask(FileToolEX::copyFile(at(source), at(target)));
+    QVERIFY(!copied);
+    QCOMPARE(int(copied.kind()), int(FileToolFailure::fileNotCopied));
+    const QString text = failureText(copied.failure());
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot copy file, path = '%1' (").arg(at(source))), qPrintable(text));
   }
 
   void copyDirectoryMirrorsTheTree() {
@@ -123,7 +130,7 @@ class FileToolExTest : public QObject {
     QVERIFY(fileToolExTestWrite(at("src/img/a.png"), "png"));
     QVERIFY(fileToolExTestWrite(at("src/img/deeper/b.png"), "b"));
     QVERIFY(QDir().mkpath(at("src/empty")));
-    ztest::runTask(FileToolEX::copyDirectory(at("src"), at("new/parents/dst")));
+    QVERIFY(ztest::runTask(FileToolEX::copyDirectory(at("src"), at("new/parents/dst"))));
     QCOMPARE(fileToolExTestTree(at("new/parents/dst")), fileToolExTestTree(at("src")));
     QVERIFY(QFileInfo(at("new/parents/dst/empty")).isDir());
   }
@@ -132,7 +139,7 @@ class FileToolExTest : public QObject {
     QVERIFY(fileToolExTestWrite(at("src/a.txt"), "new"));
     QVERIFY(fileToolExTestWrite(at("dst/a.txt"), "old and longer"));
     QVERIFY(fileToolExTestWrite(at("dst/keep.txt"), "keep"));
-    ztest::runTask(FileToolEX::copyDirectory(at("src"), at("dst")));
+    QVERIFY(ztest::runTask(FileToolEX::copyDirectory(at("src"), at("dst"))));
     QCOMPARE(fileToolExTestRead(at("dst/a.txt")), QByteArray("new"));
     QCOMPARE(fileToolExTestRead(at("dst/keep.txt")), QByteArray("keep"));
   }
@@ -141,13 +148,17 @@ class FileToolExTest : public QObject {
     // A link back up the tree, and a target inside the source: both finish.
     QVERIFY(fileToolExTestWrite(at("src/a.txt"), "a"));
     QVERIFY(QFile::link(at("src"), at("src/loop")));
-    ztest::runTask(FileToolEX::copyDirectory(at("src"), at("src/inner")));
+    QVERIFY(ztest::runTask(FileToolEX::copyDirectory(at("src"), at("src/inner"))));
     QCOMPARE(fileToolExTestRead(at("src/inner/a.txt")), QByteArray("a"));
     QVERIFY(!QFileInfo::exists(at("src/inner/inner")));
   }
 
   void copyDirectoryMissingSource() {
-    QVERIFY_THROWS_EXCEPTION(FileToolError, ztest::runTask(FileToolEX::copyDirectory(at("nothing"), at("dst"))));
+    const FileToolResult<void> copied = ztest::runTask(FileToolEX::copyDirectory(at("nothing"), at("dst")));
+    QVERIFY(!copied);
+    QCOMPARE(int(copied.kind()), int(FileToolFailure::folderNotListed));
+    QCOMPARE(failureText(copied.failure()),
+             QStringLiteral("Directory listing failed, path = '%1' (No such file or directory)").arg(at("nothing")));
   }
 
   void createDirectoryOneLevel() {
@@ -188,12 +199,17 @@ class FileToolExTest : public QObject {
     QVERIFY(fileToolExTestWrite(at("x/a.xlsx"), "alpha"));
     QVERIFY(fileToolExTestWrite(at("x/sub/c.xlsx"), "gamma"));
     QVERIFY(QFile::link(at("nowhere"), at("x/dangling")));
-    const QList<FileInfoModel> files = ztest::runTask(FileToolEX::getAllFilePath(at("x")));
+    const FileToolResult<QList<FileInfoModel>> listed = ztest::runTask(FileToolEX::getAllFilePath(at("x")));
+    QVERIFY(listed);
+    const QList<FileInfoModel>& files = *listed;
     QCOMPARE(files.size(), 2);
     QCOMPARE(files[0], (FileInfoModel{at("x/a.xlsx"), "2c1743a391305fbf367df8e4f069f9f9"}));
     QCOMPARE(files[1].path, at("x/b.csv"));
     QCOMPARE(files[1].md5, QString::fromLatin1(QCryptographicHash::hash("beta", QCryptographicHash::Md5).toHex()));
-    QVERIFY_THROWS_EXCEPTION(FileToolError, ztest::runTask(FileToolEX::getAllFilePath(at("missing"))));
+    const FileToolResult<QList<FileInfoModel>> missing = ztest::runTask(FileToolEX::getAllFilePath(at("missing")));
+    QVERIFY(!missing);
+    QCOMPARE(int(missing.kind()), int(FileToolFailure::folderNotListed));
+    QCOMPARE(missing.failure().args, QStringList({at("missing"), "No such file or directory"}));
   }
 
   void getDirectorySizeSums() {
@@ -274,10 +290,12 @@ class FileToolExTest : public QObject {
     QVERIFY(fileToolExTestWrite(tool.excelNetDirPath() + "/b.xlsx", "b"));
     const auto local = ztest::runTask(FileToolExcel::getExcelLocalFiles(tool));
     const auto net = ztest::runTask(FileToolExcel::getExcelNetFiles(tool));
-    QCOMPARE(local.size(), 1);
-    QCOMPARE(local[0].path, tool.excelDirPath() + "/a.xlsx");
-    QCOMPARE(net.size(), 1);
-    QCOMPARE(net[0].path, tool.excelNetDirPath() + "/b.xlsx");
+    QVERIFY(local);
+    QVERIFY(net);
+    QCOMPARE(local->size(), 1);
+    QCOMPARE(local->at(0).path, tool.excelDirPath() + "/a.xlsx");
+    QCOMPARE(net->size(), 1);
+    QCOMPARE(net->at(0).path, tool.excelNetDirPath() + "/b.xlsx");
 
     ztest::runTask(FileToolEX::deleteAllFileInDirectory(tool.cacheDirectoryPath()));
     QVERIFY(fileToolExTestWrite(tool.cacheDirectoryPath() + "/x/y.bin", QByteArray(123, 'y')));

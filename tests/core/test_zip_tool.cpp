@@ -47,10 +47,16 @@ QStringList zipToolTestSevenZipPaths(const QString& zip) {
   return paths;
 }
 
+// The image, or no bytes when the writer failed.
 QByteArray zipToolTestImage(const QList<QPair<QByteArray, QByteArray>>& entries, const QString& password) {
   platform::zip::AesZipWriter w(password.toUtf8());
-  for (const auto& [name, data] : entries) w.addFile(name, data, QDateTime::currentDateTime());
-  return w.finish();
+  for (const auto& [name, data] : entries)
+    if (!w.addFile(name, data, QDateTime::currentDateTime())) return {};
+  return w.finish().value_or(QByteArray());
+}
+
+bool zipToolTestPack(const QString& zip, const QString& folder, const QString& password) {
+  return ztest::runTask(ZipTool::zipFiles(zip, folder, password)).ok();
 }
 
 }  // namespace
@@ -77,7 +83,7 @@ class ZipToolTest : public QObject {
 
   void packsFilesOnlyWithBackslashNames() {
     makeBackupFolder(at("Backup"));
-    ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup"), kZipToolTestPassword));
+    QVERIFY(zipToolTestPack(at("backup.zip"), at("Backup"), kZipToolTestPassword));
     QStringList paths = zipToolTestSevenZipPaths(at("backup.zip"));
     paths.sort();
     QCOMPARE(paths, QStringList({"\\0123456789abcdef0123456789abcdef01234567\\preview.png",
@@ -96,30 +102,35 @@ class ZipToolTest : public QObject {
     changed.setValue(AppSettings::Key::backupPassword, "9");
     AppSettings::setInstance(changed);
     QVERIFY(zipToolTestWrite(at("Backup/a.txt"), "a"));
-    ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup")));
+    const bool packed = ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup"))).ok();
     const bool sevenZipAccepts = ztest::runTool("7z", {"t", "-p9", at("backup.zip")}).ok();
-    const UnzipReport report = ZipTool::unZipFile(at("out"), at("backup.zip"));
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("backup.zip"));
     AppSettings::setInstance(before);
+    QVERIFY(packed);
     QVERIFY(sevenZipAccepts);
-    QCOMPARE(report.written.size(), 1);
-    QVERIFY_THROWS_EXCEPTION(ZipToolError, ZipTool::unZipFile(at("out2"), at("backup.zip")));
+    QVERIFY(report);
+    QCOMPARE(report->written.size(), 1);
+    const ZipToolResult<UnzipReport> refused = ZipTool::unZipFile(at("out2"), at("backup.zip"));
+    QVERIFY(!refused);
+    QCOMPARE(int(refused.kind()), int(ZipToolFailure::wrongPassword));
   }
 
   void restoresTheSameTree() {
     makeBackupFolder(at("Backup"));
-    ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup"), kZipToolTestPassword));
-    const UnzipReport report = ZipTool::unZipFile(at("tmpBackup"), at("backup.zip"), kZipToolTestPassword);
-    QCOMPARE(report.written.size(), 3);
-    QVERIFY(report.rejected.isEmpty());
+    QVERIFY(zipToolTestPack(at("backup.zip"), at("Backup"), kZipToolTestPassword));
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("tmpBackup"), at("backup.zip"), kZipToolTestPassword);
+    QVERIFY(report);
+    QCOMPARE(report->written.size(), 3);
+    QVERIFY(report->rejected.isEmpty());
     QCOMPARE(zipToolTestTree(at("tmpBackup")), zipToolTestTree(at("Backup")));
   }
 
   void replacesExistingFiles() {
     makeBackupFolder(at("Backup"));
-    ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup"), kZipToolTestPassword));
+    QVERIFY(zipToolTestPack(at("backup.zip"), at("Backup"), kZipToolTestPassword));
     QVERIFY(zipToolTestWrite(at("tmpBackup/jsonModels.txt"), QByteArray(500, 'o')));
     QVERIFY(zipToolTestWrite(at("tmpBackup/other.txt"), "stays"));
-    ZipTool::unZipFile(at("tmpBackup"), at("backup.zip"), kZipToolTestPassword);
+    QVERIFY(ZipTool::unZipFile(at("tmpBackup"), at("backup.zip"), kZipToolTestPassword));
     QCOMPARE(zipToolTestRead(at("tmpBackup/jsonModels.txt")), zipToolTestRead(at("Backup/jsonModels.txt")));
     QCOMPARE(zipToolTestRead(at("tmpBackup/other.txt")), QByteArray("stays"));
   }
@@ -127,54 +138,66 @@ class ZipToolTest : public QObject {
   void replacesAnExistingZipFile() {
     QVERIFY(zipToolTestWrite(at("Backup/a.txt"), "a"));
     QVERIFY(zipToolTestWrite(at("backup.zip"), QByteArray(100000, 'z')));
-    ztest::runTask(ZipTool::zipFiles(at("backup.zip"), at("Backup"), kZipToolTestPassword));
+    QVERIFY(zipToolTestPack(at("backup.zip"), at("Backup"), kZipToolTestPassword));
     QVERIFY(ztest::runTool("7z", {"t", "-p" + kZipToolTestPassword, at("backup.zip")}).ok());
   }
 
   void emptyFolder() {
     QVERIFY(QDir().mkpath(at("Backup")));
-    ztest::runTask(ZipTool::zipFiles(at("empty.zip"), at("Backup"), kZipToolTestPassword));
+    QVERIFY(zipToolTestPack(at("empty.zip"), at("Backup"), kZipToolTestPassword));
     QVERIFY(ztest::runTool("7z", {"t", at("empty.zip")}).ok());
     QVERIFY(zipToolTestSevenZipPaths(at("empty.zip")).isEmpty());
-    const UnzipReport report = ZipTool::unZipFile(at("out"), at("empty.zip"), kZipToolTestPassword);
-    QVERIFY(report.written.isEmpty());
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("empty.zip"), kZipToolTestPassword);
+    QVERIFY(report);
+    QVERIFY(report->written.isEmpty());
     QVERIFY(!QFileInfo::exists(at("out")));
   }
 
   void packErrors_data() {
     QTest::addColumn<QString>("zip");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("missing folder") << "a.zip" << "nothing-here";
-    QTest::newRow("unwritable zip path") << "no/such/dir/a.zip" << "Backup";
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");  // %1: the path named
+    QTest::newRow("missing folder") << "a.zip" << "nothing-here" << int(ZipToolFailure::folderNotListed)
+                                    << "Directory listing failed, path = '%1' (No such file or directory)";
+    QTest::newRow("unwritable zip path") << "no/such/dir/a.zip" << "Backup" << int(ZipToolFailure::fileNotWritten)
+                                         << "Cannot write file, path = '%1' (";
   }
   void packErrors() {
     QFETCH(QString, zip);
     QFETCH(QString, folder);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
     QVERIFY(zipToolTestWrite(at("Backup/a.txt"), "a"));
-    QVERIFY_THROWS_EXCEPTION(ZipToolError, ztest::runTask(ZipTool::zipFiles(at(zip), at(folder), kZipToolTestPassword)));
+    const ZipToolResult<void> packed = ztest::runTask(ZipTool::zipFiles(at(zip), at(folder), kZipToolTestPassword));
+    QVERIFY(!packed);
+    QCOMPARE(int(packed.kind()), kind);
+    const QString named = kind == int(ZipToolFailure::folderNotListed) ? at(folder) : at(zip);
+    QVERIFY2(failureText(packed.failure()).startsWith(text.arg(named)), qPrintable(failureText(packed.failure())));
     QVERIFY(!QFileInfo::exists(at(zip)));
   }
 
   void unpackErrors_data() {
     QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
     QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");  // "" = any
-    QTest::newRow("missing file") << QByteArray() << kZipToolTestPassword << "";
-    QTest::newRow("not a zip") << QByteArray("plain text, no archive") << kZipToolTestPassword << "";
+    QTest::newRow("missing file") << QByteArray() << kZipToolTestPassword << int(ZipToolFailure::fileNotOpened) << "";
+    QTest::newRow("not a zip") << QByteArray("plain text, no archive") << kZipToolTestPassword
+                               << int(ZipToolFailure::archive) << "cannot open ZIP file: Not a zip archive";
     QTest::newRow("wrong password") << zipToolTestImage({{"\\a.txt", "alpha"}}, kZipToolTestPassword) << "6"
-                                    << "password error";
+                                    << int(ZipToolFailure::wrongPassword) << "password error";
   }
   void unpackErrors() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, password);
+    QFETCH(int, kind);
     QFETCH(QString, message);
     if (!bytes.isEmpty()) QVERIFY(zipToolTestWrite(at("in.zip"), bytes));
-    try {
-      ZipTool::unZipFile(at("out"), at("in.zip"), password);
-      QFAIL("no error");
-    } catch (const ZipToolError& e) {
-      if (!message.isEmpty()) QCOMPARE(QString::fromUtf8(e.what()), message);
-    }
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("in.zip"), password);
+    QVERIFY(!report);
+    QCOMPARE(int(report.kind()), kind);
+    if (!message.isEmpty()) QCOMPARE(failureText(report.failure()), message);
     QVERIFY(zipToolTestTree(at("out")).isEmpty());
   }
 
@@ -186,7 +209,10 @@ class ZipToolTest : public QObject {
     img[third - 2] = char(img[third - 2] ^ 0x10);
     QVERIFY(zipToolTestWrite(at("in.zip"), img));
     QVERIFY(zipToolTestWrite(at("out/b.txt"), "old"));
-    QVERIFY_THROWS_EXCEPTION(ZipToolError, ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword));
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword);
+    QVERIFY(!report);
+    QCOMPARE(int(report.kind()), int(ZipToolFailure::authenticationDiffers));
+    QCOMPARE(failureText(report.failure()), QStringLiteral("macs don't match"));
     QCOMPARE(zipToolTestRead(at("out/a.txt")), QByteArray("first"));
     QCOMPARE(zipToolTestRead(at("out/b.txt")), QByteArray("old"));
     QVERIFY(!QFileInfo::exists(at("out/c.txt")));
@@ -213,7 +239,9 @@ class ZipToolTest : public QObject {
                                       kZipToolTestPassword);
     QVERIFY(ztest::patchZipDeclaredSize(img, "\\big.bin", 0xFFFFFFF0u));
     QVERIFY(zipToolTestWrite(at("crafted.zip"), img));
-    const UnzipReport report = ZipTool::unZipFile(at("target"), at("crafted.zip"), kZipToolTestPassword);
+    const ZipToolResult<UnzipReport> unpacked = ZipTool::unZipFile(at("target"), at("crafted.zip"), kZipToolTestPassword);
+    QVERIFY(unpacked);
+    const UnzipReport& report = *unpacked;
 
     QMap<QString, UnzipRejectedEntry::Reason> rejected;
     for (const auto& r : report.rejected) rejected[r.name] = r.reason;
@@ -240,7 +268,10 @@ class ZipToolTest : public QObject {
     QVERIFY(zipToolTestWrite(at("in.zip"), zipToolTestImage({{"\\a.txt", "a"}, {"\\f\\b.txt", "b"}},
                                                              kZipToolTestPassword)));
     QVERIFY(zipToolTestWrite(at("out/f"), "a file"));
-    QVERIFY_THROWS_EXCEPTION(ZipToolError, ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword));
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword);
+    QVERIFY(!report);
+    QCOMPARE(int(report.kind()), int(ZipToolFailure::folderNotMade));
+    QCOMPARE(failureText(report.failure()), QStringLiteral("Cannot create directory, path = '%1'").arg(at("out/f")));
     QCOMPARE(zipToolTestRead(at("out/a.txt")), QByteArray("a"));
     QCOMPARE(zipToolTestRead(at("out/f")), QByteArray("a file"));
   }
@@ -268,14 +299,17 @@ class ZipToolTest : public QObject {
                                                               {"\\c", QByteArray()}},
                                                              kZipToolTestPassword)));
     const UnzipLimits limits{maxEntries, maxEntryBytes, maxTotalBytes};
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword, limits);
     if (refused) {
-      QVERIFY_THROWS_EXCEPTION(ZipToolError, ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword, limits));
+      QVERIFY(!report);
+      QCOMPARE(int(report.kind()), int(ZipToolFailure::tooManyEntries));
+      QCOMPARE(failureText(report.failure()), QStringLiteral("Too many entries in '%1' (3)").arg(at("in.zip")));
       QVERIFY(!QFileInfo::exists(at("out")));
       return;
     }
-    const UnzipReport report = ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword, limits);
+    QVERIFY(report);
     QCOMPARE(zipToolTestTree(at("out")).keys(), written);
-    QCOMPARE(report.rejected.size(), 3 - written.size());
+    QCOMPARE(report->rejected.size(), 3 - written.size());
   }
 
   // A small archive that expands far more than any backup is refused entry
@@ -296,7 +330,9 @@ class ZipToolTest : public QObject {
     for (int i = 0; i < entries; ++i) files.append({"\\f" + QByteArray::number(i), QByteArray(entryBytes, 'z')});
     QVERIFY(zipToolTestWrite(at("bomb.zip"), zipToolTestImage(files, kZipToolTestPassword)));
     const qint64 archive = QFileInfo(at("bomb.zip")).size();
-    const UnzipReport report = ZipTool::unZipFile(at("out"), at("bomb.zip"), kZipToolTestPassword);
+    const ZipToolResult<UnzipReport> unpacked = ZipTool::unZipFile(at("out"), at("bomb.zip"), kZipToolTestPassword);
+    QVERIFY(unpacked);
+    const UnzipReport& report = *unpacked;
     qint64 total = 0;
     for (const QString& path : report.written) total += QFileInfo(path).size();
     QVERIFY2(total <= (1 << 20) + archive * UnzipLimits{}.maxRatio, qPrintable(QString::number(total)));
@@ -312,8 +348,9 @@ class ZipToolTest : public QObject {
                                           {"/tpl/template.json", QByteArray(3000, 't')},
                                           {"\\empty\\", {}}},
                                          kZipToolTestPassword.toUtf8()));
-    const UnzipReport report = ZipTool::unZipFile(at("out"), at("libzip.zip"), kZipToolTestPassword);
-    QVERIFY(report.rejected.isEmpty());
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("libzip.zip"), kZipToolTestPassword);
+    QVERIFY(report);
+    QVERIFY(report->rejected.isEmpty());
     QCOMPARE(zipToolTestTree(at("out")),
              (QMap<QString, QByteArray>{{"jsonModels.txt", "{}"}, {"tpl/template.json", QByteArray(3000, 't')}}));
     QVERIFY(QFileInfo(at("out/empty")).isDir());
@@ -330,11 +367,12 @@ class ZipToolTest : public QObject {
                                   "a.txt", "sub", "d"},
                            at("src"))
                 .ok());
-    const UnzipReport report = ZipTool::unZipFile(at("out"), at("seven.zip"), kZipToolTestPassword);
+    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("seven.zip"), kZipToolTestPassword);
+    QVERIFY(report);
     QCOMPARE(zipToolTestTree(at("out")),
              (QMap<QString, QByteArray>{{".txt", "alpha"}, {"ub/b.txt", QByteArray(5000, 'b')}}));
     QStringList rejected;
-    for (const auto& r : report.rejected) rejected << r.name;
+    for (const auto& r : report->rejected) rejected << r.name;
     rejected.sort();
     QCOMPARE(rejected, QStringList({"d/", "d/c.txt"}));
   }
@@ -361,10 +399,8 @@ class ZipToolTest : public QObject {
         img[pos] = rng.bounded(2) ? kPicks[rng.bounded(int(sizeof kPicks))] : char(rng.bounded(256));
       }
       QVERIFY(zipToolTestWrite(at("m.zip"), img));
-      try {
-        ZipTool::unZipFile(at("t/target"), at("m.zip"), kZipToolTestPassword, limits);
-      } catch (const ZipToolError&) {
-      }
+      // Content or a failure, whichever: only what it writes is judged.
+      (void)ZipTool::unZipFile(at("t/target"), at("m.zip"), kZipToolTestPassword, limits);
       ++runs;
     }
     QStringList top = QDir(at("t")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

@@ -1,6 +1,5 @@
 // Picking, measuring and compressing pictures on real files, with the file
 // dialog replaced by a chooser that answers as a user would.
-#include "app/core/file_tool_ex.h"
 #include "app/render/image_overlay_tool.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
@@ -78,7 +77,7 @@ class ImagePickingTest : public QObject {
   void cancelledDialogGivesNothing() {
     auto chooser = std::make_shared<AnsweringChooser>(std::nullopt);
     setImageFileChooser(chooser);
-    const ImageToolData data = ztest::runTask(ImageTool::openImageGetData());
+    const ImageToolData data = ztest::runTask(ImageTool::openImageGetData()).value();
     QVERIFY(data.isCancelled);
     QCOMPARE(data.path, QString());
     QCOMPARE(data.name, QString());
@@ -108,7 +107,7 @@ class ImagePickingTest : public QObject {
     const QString path = dir_.filePath(relative);
     pickingWrite(path, bytes);
     setImageFileChooser(std::make_shared<AnsweringChooser>(path));
-    const ImageToolData data = ztest::runTask(ImageTool::openImageGetData());
+    const ImageToolData data = ztest::runTask(ImageTool::openImageGetData()).value();
     QVERIFY(!data.isCancelled);
     QCOMPARE(data.path, path);
     QTEST(data.name, "name");
@@ -118,9 +117,13 @@ class ImagePickingTest : public QObject {
     QTEST(data.height, "height");
   }
 
-  void unreadablePickThrows() {
+  void unreadablePickFails() {
     setImageFileChooser(std::make_shared<AnsweringChooser>(dir_.filePath("gone.png")));
-    QVERIFY_THROWS_EXCEPTION(FileToolError, ztest::runTask(ImageTool::openImageGetData()));
+    const PictureResult<ImageToolData> picked = ztest::runTask(ImageTool::openImageGetData());
+    QVERIFY(!picked);
+    QCOMPARE(int(picked.kind()), int(PictureFailure::fileNotRead));
+    QCOMPARE(failureText(picked.failure()), dir_.filePath("gone.png") + ": " + picked.failure().arg(1));
+    QVERIFY(!picked.failure().arg(1).isEmpty());
   }
 
   void sizeFromFileDataOrNothing() {
@@ -128,12 +131,13 @@ class ImagePickingTest : public QObject {
     image.fill(Qt::green);
     const QString path = dir_.filePath("s.png");
     pickingWrite(path, pickingEncoded(image, "PNG"));
-    QCOMPARE(ImageTool::getImageSize(path), QSizeF(33, 17));
-    QCOMPARE(ImageTool::getImageSize("", pickingEncoded(image.scaled(8, 6), "WEBP")), QSizeF(8, 6));
-    QCOMPARE(ImageTool::getImageSize(dir_.filePath("none.png"), std::nullopt, path), QSizeF(33, 17));
-    // Nothing given never touches the file system (an empty path cannot throw).
-    QCOMPARE(ImageTool::getImageSize(""), QSizeF(0, 0));
-    QCOMPARE(ImageTool::getImageSize("", QByteArray("no picture")), QSizeF(0, 0));
+    QCOMPARE(ImageTool::getImageSize(path).value(), QSizeF(33, 17));
+    QCOMPARE(ImageTool::getImageSize("", pickingEncoded(image.scaled(8, 6), "WEBP")).value(), QSizeF(8, 6));
+    QCOMPARE(ImageTool::getImageSize(dir_.filePath("none.png"), std::nullopt, path).value(), QSizeF(33, 17));
+    // Nothing given never touches the file system (an empty path cannot fail).
+    QCOMPARE(ImageTool::getImageSize("").value(), QSizeF(0, 0));
+    QCOMPARE(ImageTool::getImageSize("", QByteArray("no picture")).value(), QSizeF(0, 0));
+    QCOMPARE(int(ImageTool::getImageSize(dir_.filePath("none.png")).kind()), int(PictureFailure::fileNotRead));
   }
 
   // Picked data carries bytes: the result carries the compressed ones and
@@ -152,7 +156,7 @@ class ImagePickingTest : public QObject {
     pickingWrite(path, source);
     ImageToolData picked = ImageToolData::ofPath(path, source);
     picked.name = "big.png";
-    const ImageToolData out = ImageTool::compressImage(picked);
+    const ImageToolData out = ImageTool::compressImage(picked).value();
     QCOMPARE(pickingRead(path), source);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("big%1").arg(size)).size(), 1);
     QCOMPARE(out.path, path);
@@ -175,7 +179,7 @@ class ImagePickingTest : public QObject {
     const QByteArray big = pickingNoisePng(1572865);
     const QString path = own.filePath("work.png");
     pickingWrite(path, big);
-    const ImageToolData out = ImageTool::compressImage(ImageToolData::ofPath(path));
+    const ImageToolData out = ImageTool::compressImage(ImageToolData::ofPath(path)).value();
     QCOMPARE(out.path, own.filePath("work.webp"));
     QCOMPARE(QDir(own.path()).entryList(QDir::Files), QStringList{"work.webp"});
     QVERIFY(out.bytes);
@@ -185,12 +189,12 @@ class ImagePickingTest : public QObject {
     const QByteArray small = pickingNoisePng(1572864);
     const QString smallPath = own.filePath("small.png");
     pickingWrite(smallPath, small);
-    const ImageToolData kept = ImageTool::compressImage(ImageToolData::ofPath(smallPath));
+    const ImageToolData kept = ImageTool::compressImage(ImageToolData::ofPath(smallPath)).value();
     QVERIFY(!kept.bytes);
     QCOMPARE(kept.path, smallPath);
     QCOMPARE(pickingRead(smallPath), small);
 
-    const ImageToolData none = ImageTool::compressImage(ImageToolData::cancelled());
+    const ImageToolData none = ImageTool::compressImage(ImageToolData::cancelled()).value();
     QVERIFY(!none.isCancelled);
     QVERIFY(!none.bytes);
   }
@@ -208,7 +212,7 @@ class ImagePickingTest : public QObject {
     image.fill(QColor(10, 200, 30, 128));
     const QString path = dir_.filePath("thumb.png");
     pickingWrite(path, pickingEncoded(image, "PNG"));
-    const std::optional<QByteArray> out = ImageTool::compressImageSize(path);
+    const PictureResult<QByteArray> out = ImageTool::compressImageSize(path);
     QVERIFY(out);
     QCOMPARE(pickingFormat(*out), QByteArray("jpeg"));
     QTEST(QImage::fromData(*out).size(), "result");
@@ -217,7 +221,10 @@ class ImagePickingTest : public QObject {
   void undecodableThumbnailGivesNothing() {
     const QString path = dir_.filePath("text.jpg");
     pickingWrite(path, "not a picture");
-    QVERIFY(!ImageTool::compressImageSize(path));
+    const PictureResult<QByteArray> out = ImageTool::compressImageSize(path);
+    QVERIFY(!out);
+    QCOMPARE(int(out.kind()), int(PictureFailure::notAPicture));
+    QCOMPARE(failureText(out.failure()), "not a picture: " + path);
   }
 
   // Our copies take the digest of their bytes and their decoded format's

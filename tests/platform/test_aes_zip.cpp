@@ -9,7 +9,7 @@
 #include <QTest>
 
 using platform::zip::AesZipWriter;
-using platform::zip::ZipError;
+using platform::zip::ZipFailure;
 using platform::zip::ZipReader;
 
 namespace {
@@ -38,10 +38,21 @@ QList<AesZipTestEntry> aesZipTestEntries() {
   };
 }
 
+// The image, or no bytes when the writer failed.
 QByteArray aesZipTestImage(const QList<AesZipTestEntry>& entries, const QByteArray& password) {
   AesZipWriter w(password);
-  for (const auto& e : entries) w.addFile(e.name, e.data, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 10)));
-  return w.finish();
+  for (const auto& e : entries)
+    if (!w.addFile(e.name, e.data, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 10)))) return {};
+  return w.finish().value_or(QByteArray());
+}
+
+// The failure of reading entry 0 of the image: -1 when it was read, -2
+// when the image did not open.
+int aesZipTestReadFailure(const QByteArray& image, const QByteArray& password) {
+  const auto reader = ZipReader::open(image, password);
+  if (!reader) return -2;
+  const auto read = reader->read(0, 1 << 20);
+  return read ? -1 : int(read.kind());
 }
 
 bool aesZipTestWrite(const QString& path, const QByteArray& bytes) {
@@ -81,8 +92,8 @@ class AesZipTest : public QObject {
 
   void localHeaderBytes() {
     AesZipWriter w(kAesZipTestPassword);
-    w.addFile("\\a.txt", "hello", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 10)));
-    const QByteArray img = w.finish();
+    QVERIFY(w.addFile("\\a.txt", "hello", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 10))));
+    const QByteArray img = w.finish().value_or(QByteArray());
     // signature, version 20, flags 0x0801, method 99, DOS time 07:08:10, date 2024-05-06
     QCOMPARE(img.left(14).toHex(' '), QByteArray("50 4b 03 04 14 00 01 08 63 00 05 39 a6 58"));
     const quint32 crc = 0x3610a686;  // CRC-32 of "hello": AE-1 keeps it
@@ -104,9 +115,9 @@ class AesZipTest : public QObject {
 
   void saltsAreFresh() {
     AesZipWriter w(kAesZipTestPassword);
-    w.addFile("\\a", "same", {});
-    w.addFile("\\b", "same", {});
-    const QByteArray img = w.finish();
+    QVERIFY(w.addFile("\\a", "same", {}));
+    QVERIFY(w.addFile("\\b", "same", {}));
+    const QByteArray img = w.finish().value_or(QByteArray());
     const qsizetype second = img.indexOf(QByteArray("PK\x03\x04", 4), 4);
     QVERIFY(second > 0);
     QVERIFY(img.mid(30 + 2 + 11, 16) != img.mid(second + 30 + 2 + 11, 16));
@@ -162,10 +173,11 @@ class AesZipTest : public QObject {
   }
 
   void emptyArchive() {
-    const QByteArray img = AesZipWriter(kAesZipTestPassword).finish();
+    const QByteArray img = AesZipWriter(kAesZipTestPassword).finish().value_or(QByteArray());
     QCOMPARE(img.size(), 22);
-    ZipReader reader(img, kAesZipTestPassword);
-    QCOMPARE(reader.count(), 0);
+    const auto reader = ZipReader::open(img, kAesZipTestPassword);
+    QVERIFY(reader);
+    QCOMPARE(reader->count(), 0);
     const QString zip = dir.filePath("empty.zip");
     QVERIFY(aesZipTestWrite(zip, img));
     QVERIFY(ztest::runTool("7z", {"t", zip}).ok());
@@ -173,29 +185,26 @@ class AesZipTest : public QObject {
 
   void readerReadsOurs() {
     const auto entries = aesZipTestEntries();
-    ZipReader reader(aesZipTestImage(entries, kAesZipTestPassword), kAesZipTestPassword);
-    QCOMPARE(reader.count(), entries.size());
+    const auto reader = ZipReader::open(aesZipTestImage(entries, kAesZipTestPassword), kAesZipTestPassword);
+    QVERIFY(reader);
+    QCOMPARE(reader->count(), entries.size());
     for (int i = 0; i < entries.size(); ++i) {
-      QCOMPARE(reader.entry(i).name, QString::fromUtf8(entries[i].name));
-      QVERIFY(reader.entry(i).encrypted);
-      QCOMPARE(reader.read(i, 1 << 20), entries[i].data);
+      QCOMPARE(reader->entry(i).value().name, QString::fromUtf8(entries[i].name));
+      QVERIFY(reader->entry(i).value().encrypted);
+      QCOMPARE(reader->read(i, 1 << 20).value(), entries[i].data);
     }
   }
 
   void readerRefusesWrongPassword_data() {
     QTest::addColumn<QByteArray>("password");
-    QTest::newRow("wrong") << QByteArray("3");
-    QTest::newRow("none") << QByteArray();
+    QTest::addColumn<int>("kind");
+    QTest::newRow("wrong") << QByteArray("3") << int(ZipFailure::wrongPassword);
+    QTest::newRow("none") << QByteArray() << int(ZipFailure::noPassword);
   }
   void readerRefusesWrongPassword() {
     QFETCH(QByteArray, password);
-    ZipReader reader(aesZipTestImage(aesZipTestEntries(), kAesZipTestPassword), password);
-    try {
-      reader.read(0, 1 << 20);
-      QFAIL("read with a wrong password");
-    } catch (const ZipError& e) {
-      QCOMPARE(e.kind(), ZipError::Kind::password);
-    }
+    QFETCH(int, kind);
+    QCOMPARE(aesZipTestReadFailure(aesZipTestImage(aesZipTestEntries(), kAesZipTestPassword), password), kind);
   }
 
   // Our AE-1 entries: ciphertext and code are covered by the
@@ -203,9 +212,9 @@ class AesZipTest : public QObject {
   void readerDetectsTampering_data() {
     QTest::addColumn<int>("what");
     QTest::addColumn<int>("kind");
-    QTest::newRow("ciphertext") << 0 << int(ZipError::Kind::authentication);
-    QTest::newRow("authentication code") << 1 << int(ZipError::Kind::authentication);
-    QTest::newRow("CRC in both headers") << 2 << int(ZipError::Kind::damaged);
+    QTest::newRow("ciphertext") << 0 << int(ZipFailure::authenticationDiffers);
+    QTest::newRow("authentication code") << 1 << int(ZipFailure::authenticationDiffers);
+    QTest::newRow("CRC in both headers") << 2 << int(ZipFailure::crcDiffers);
   }
   void readerDetectsTampering() {
     QFETCH(int, what);
@@ -221,30 +230,30 @@ class AesZipTest : public QObject {
         img[central + 16] = char(img[central + 16] ^ 0x01);
         break;
     }
-    ZipReader reader(img, kAesZipTestPassword);
-    try {
-      reader.read(0, 1 << 20);
-      QFAIL("tampered entry was read");
-    } catch (const ZipError& e) {
-      QCOMPARE(int(e.kind()), kind);
-    }
+    QCOMPARE(aesZipTestReadFailure(img, kAesZipTestPassword), kind);
   }
 
   void readerEnforcesDeclaredSize_data() {
     QTest::addColumn<quint32>("declared");
     QTest::addColumn<qint64>("cap");
-    QTest::newRow("declared above cap") << quint32(0xFFFFFFF0u) << qint64(1 << 20);
-    QTest::newRow("content longer than declared") << quint32(10) << qint64(1 << 20);
-    QTest::newRow("content shorter than declared") << quint32(5000) << qint64(1 << 20);
+    QTest::addColumn<int>("kind");
+    QTest::newRow("declared above cap") << quint32(0xFFFFFFF0u) << qint64(1 << 20) << int(ZipFailure::overCap);
+    QTest::newRow("content longer than declared") << quint32(10) << qint64(1 << 20)
+                                                  << int(ZipFailure::longerThanDeclared);
+    QTest::newRow("content shorter than declared") << quint32(5000) << qint64(1 << 20) << int(ZipFailure::sizeDiffers);
   }
   void readerEnforcesDeclaredSize() {
     QFETCH(quint32, declared);
     QFETCH(qint64, cap);
+    QFETCH(int, kind);
     QByteArray img = aesZipTestImage({{"\\a.bin", QByteArray(4000, 'z')}}, kAesZipTestPassword);
     QVERIFY(ztest::patchZipDeclaredSize(img, "\\a.bin", declared));
-    ZipReader reader(img, kAesZipTestPassword);
-    QCOMPARE(reader.entry(0).size, quint64(declared));
-    QVERIFY_THROWS_EXCEPTION(ZipError, reader.read(0, cap));
+    const auto reader = ZipReader::open(img, kAesZipTestPassword);
+    QVERIFY(reader);
+    QCOMPARE(reader->entry(0).value().size, quint64(declared));
+    const auto read = reader->read(0, cap);
+    QVERIFY(!read);
+    QCOMPARE(int(read.kind()), kind);
   }
 
   void readerReadsLibzipAe2() {
@@ -257,11 +266,12 @@ class AesZipTest : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray img = f.readAll();
     QVERIFY(img.contains(QByteArray("\x01\x99\x07\x00\x02\x00\x41\x45\x03\x08\x00", 11)));
-    ZipReader reader(img, kAesZipTestPassword);
-    QCOMPARE(reader.count(), 3);
-    QCOMPARE(reader.entry(1).name, QString("tpl/"));
-    QCOMPARE(reader.read(0, 1 << 20), QByteArray("{}"));
-    QCOMPARE(reader.read(2, 1 << 20), entries[2].second);
+    const auto reader = ZipReader::open(img, kAesZipTestPassword);
+    QVERIFY(reader);
+    QCOMPARE(reader->count(), 3);
+    QCOMPARE(reader->entry(1).value().name, QString("tpl/"));
+    QCOMPARE(reader->read(0, 1 << 20).value(), QByteArray("{}"));
+    QCOMPARE(reader->read(2, 1 << 20).value(), entries[2].second);
   }
 
   void readerReadsSevenZip() {
@@ -279,10 +289,13 @@ class AesZipTest : public QObject {
     QVERIFY2(r.ok(), r.out.constData());
     QFile f(zip);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    ZipReader reader(f.readAll(), kAesZipTestPassword);
+    const auto reader = ZipReader::open(f.readAll(), kAesZipTestPassword);
+    QVERIFY(reader);
     QMap<QString, QByteArray> got;
-    for (qint64 i = 0; i < reader.count(); ++i)
-      if (!reader.entry(i).name.endsWith('/')) got[reader.entry(i).name] = reader.read(i, 1 << 20);
+    for (qint64 i = 0; i < reader->count(); ++i) {
+      const QString name = reader->entry(i).value().name;
+      if (!name.endsWith('/')) got[name] = reader->read(i, 1 << 20).value();
+    }
     QCOMPARE(got.value("a.txt"), QByteArray("alpha"));
     QCOMPARE(got.value("sub/b.bin"), big);
     QCOMPARE(got.value("sub/c.txt"), text);
@@ -295,10 +308,10 @@ class AesZipTest : public QObject {
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<int>("flipFromEnd");  // byte to flip, counted from the entry's end; 0 = none
     QTest::addColumn<int>("kind");
-    QTest::newRow("wrong password") << QByteArray("8") << 0 << int(ZipError::Kind::password);
-    QTest::newRow("no password") << QByteArray() << 0 << int(ZipError::Kind::password);
-    QTest::newRow("ciphertext changed") << kAesZipTestPassword << 20 << int(ZipError::Kind::authentication);
-    QTest::newRow("code changed") << kAesZipTestPassword << 3 << int(ZipError::Kind::authentication);
+    QTest::newRow("wrong password") << QByteArray("8") << 0 << int(ZipFailure::wrongPassword);
+    QTest::newRow("no password") << QByteArray() << 0 << int(ZipFailure::noPassword);
+    QTest::newRow("ciphertext changed") << kAesZipTestPassword << 20 << int(ZipFailure::authenticationDiffers);
+    QTest::newRow("code changed") << kAesZipTestPassword << 3 << int(ZipFailure::authenticationDiffers);
   }
   void readerAe2Failures() {
     QFETCH(QByteArray, password);
@@ -311,28 +324,31 @@ class AesZipTest : public QObject {
     QByteArray img = f.readAll();
     const qsizetype end = img.indexOf(QByteArray("PK\x01\x02", 4));
     if (flipFromEnd) img[end - flipFromEnd] = char(img[end - flipFromEnd] ^ 0x01);
-    ZipReader reader(img, password);
-    try {
-      reader.read(0, 1 << 20);
-      QFAIL("entry was read");
-    } catch (const ZipError& e) {
-      QCOMPARE(int(e.kind()), kind);
-    }
+    QCOMPARE(aesZipTestReadFailure(img, password), kind);
   }
 
   void readerRefusesNonZip_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("no bytes") << QByteArray();
-    QTest::newRow("text") << QByteArray("this is no zip file at all, just some text");
-    QTest::newRow("bare signature") << QByteArray("PK\x05\x06", 4);
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no bytes") << QByteArray() << int(ZipFailure::noData) << "not a ZIP file: no data";
+    QTest::newRow("text") << QByteArray("this is no zip file at all, just some text") << int(ZipFailure::refused)
+                          << "cannot open ZIP file: Not a zip archive";
+    QTest::newRow("bare signature") << QByteArray("PK\x05\x06", 4) << int(ZipFailure::refused)
+                                    << "cannot open ZIP file: Not a zip archive";
   }
   void readerRefusesNonZip() {
     QFETCH(QByteArray, bytes);
-    QVERIFY_THROWS_EXCEPTION(ZipError, ZipReader(bytes, kAesZipTestPassword));
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    const auto reader = ZipReader::open(bytes, kAesZipTestPassword);
+    QVERIFY(!reader);
+    QCOMPARE(int(reader.kind()), kind);
+    QCOMPARE(failureText(reader.failure()), text);
   }
 
   // Seeded mutations of valid archives (ours, libzip's): every outcome is
-  // either content or a ZipError, never a crash or a sanitizer report.
+  // either content or a failure, never a crash or a sanitizer report.
   void readerSurvivesMutations() {
     QList<QByteArray> seeds;
     seeds << aesZipTestImage(aesZipTestEntries().mid(0, 3), kAesZipTestPassword);
@@ -373,21 +389,12 @@ class AesZipTest : public QObject {
         }
       }
       ++runs;
-      try {
-        ZipReader reader(img, kAesZipTestPassword);
-        ++opened;
-        const qint64 n = std::min<qint64>(reader.count(), 100);
-        for (qint64 i = 0; i < n; ++i) {
-          try {
-            const auto info = reader.entry(i);
-            (void)reader.read(i, 1 << 20);
-            Q_UNUSED(info);
-            ++readOk;
-          } catch (const ZipError&) {
-          }
-        }
-      } catch (const ZipError&) {
-      }
+      const auto reader = ZipReader::open(img, kAesZipTestPassword);
+      if (!reader) continue;
+      ++opened;
+      const qint64 n = std::min<qint64>(reader->count(), 100);
+      for (qint64 i = 0; i < n; ++i)
+        if (reader->entry(i) && reader->read(i, 1 << 20)) ++readOk;
     }
     qInfo("mutations: %d runs, %d opened, %d entries read", runs, opened, readOk);
     QVERIFY(opened > 0);

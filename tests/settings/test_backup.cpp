@@ -306,8 +306,9 @@ class BackupTest : public QObject {
     const QString password = AppSettings::instance().backupPassword();
     const auto write = [&](const QString& name, const QList<QPair<QByteArray, QByteArray>>& entries) {
       platform::zip::AesZipWriter w(password.toUtf8());
-      for (const auto& [entry, data] : entries) w.addFile(entry, data, QDateTime::currentDateTime());
-      backupWriteFile(at(name), w.finish());
+      for (const auto& [entry, data] : entries)
+        if (!w.addFile(entry, data, QDateTime::currentDateTime())) throw std::logic_error("fixture entry not added");
+      backupWriteFile(at(name), w.finish().value());
       return at(name);
     };
     const QString noSeparator = write("plain.zip", {{"jsonModels.txt", "{}"}});
@@ -357,10 +358,11 @@ class BackupTest : public QObject {
     const QList<QByteArray> files{"a.png", "b.png", "c.png"};
     const auto archive = [&](const QString& name, const QList<QByteArray>& extra, bool damage) {
       platform::zip::AesZipWriter w(password.toUtf8());
-      w.addFile("\\jsonModels.txt", members, QDateTime::currentDateTime());
-      for (const QByteArray& f : files) w.addFile("\\M\\" + f, "picture " + f + QByteArray(4000, 'x'), QDateTime::currentDateTime());
-      for (const QByteArray& e : extra) w.addFile(e, "evil", QDateTime::currentDateTime());
-      QByteArray image = w.finish();
+      QVERIFY(w.addFile("\\jsonModels.txt", members, QDateTime::currentDateTime()));
+      for (const QByteArray& f : files)
+        QVERIFY(w.addFile("\\M\\" + f, "picture " + f + QByteArray(4000, 'x'), QDateTime::currentDateTime()));
+      for (const QByteArray& e : extra) QVERIFY(w.addFile(e, "evil", QDateTime::currentDateTime()));
+      QByteArray image = w.finish().value();
       if (damage) QVERIFY(ztest::flipZipEntryDataByte(image, "\\M\\b.png", 16 + 2 + 5));  // past salt and verifier
       backupWriteFile(at(name), image);
       // 7z agrees: the damaged entry fails its test, a plain file passes.

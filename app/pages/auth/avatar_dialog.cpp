@@ -115,13 +115,12 @@ class AvatarDialogBody : public QWidget {
 QString avatarUploadFile(const ImageToolData& picked, const QString& cacheFolder) {
   using namespace account_avatar;
   if (picked.path.isEmpty()) return {};
-  ImageToolData compressed;
-  try {
-    compressed = ImageTool::compressImage(picked);
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("avatar: ") + QString::fromUtf8(e.what()));
+  const PictureResult<ImageToolData> made = ImageTool::compressImage(picked);
+  if (!made) {
+    llog().e(QStringLiteral("avatar: ") + failureText(made.failure()));
     return {};
   }
+  const ImageToolData& compressed = *made;
   QByteArray bytes;
   if (compressed.bytes) {
     bytes = *compressed.bytes;
@@ -136,7 +135,7 @@ QString avatarUploadFile(const ImageToolData& picked, const QString& cacheFolder
   const QString copy = freshCachePath(cacheFolder, extension);
   if (!writeAll(copy, bytes)) return {};
   if (extension.compare(QStringLiteral(".png"), Qt::CaseInsensitive) == 0) return copy;
-  const std::optional<QByteArray> scaled = ImageTool::compressImageSize(copy);
+  const PictureResult<QByteArray> scaled = ImageTool::compressImageSize(copy);
   if (!scaled) return {};
   const QString scaledCopy = freshCachePath(cacheFolder, QStringLiteral(".jpg"));
   if (!writeAll(scaledCopy, *scaled)) return {};
@@ -147,7 +146,12 @@ QCoro::Task<QString> chooseAvatarImage(QString cacheFolder) {
   ImageToolData picked;
   try {
     auto pick = ImageTool::openImageGetData();
-    picked = co_await pick;
+    const PictureResult<ImageToolData> chosen = co_await pick;
+    if (!chosen) {
+      llog().e(QStringLiteral("avatar pick: ") + failureText(chosen.failure()));
+      co_return QString();
+    }
+    picked = *chosen;
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("avatar pick: ") + QString::fromUtf8(e.what()));
     co_return QString();

@@ -137,17 +137,17 @@ QCoro::Task<bool> backup(QString zipPath, BackupSources sources) {
       const QString source = QDir(files.templateDirPath()).filePath(folder);
       // A template without its folder keeps only its record.
       if (!backupPlainFolderName(folder) || !QFileInfo(source).isDir()) continue;
-      try {
-        auto copy = FileToolEX::copyDirectory(source, QDir(staging).filePath(folder));
-        co_await copy;
-      } catch (const FileToolError& e) {
-        llog().e(QStringLiteral("backup: folder %1 not copied: %2").arg(folder, QString::fromUtf8(e.what())));
-      }
+      auto copy = FileToolEX::copyDirectory(source, QDir(staging).filePath(folder));
+      if (const FileToolResult<void> copied = co_await copy; !copied)
+        llog().e(QStringLiteral("backup: folder %1 not copied: %2").arg(folder, failureText(copied.failure())));
     }
     llog().d(QString::fromUtf8("复制模板到备份目录 结束"));
     if (sources.pauses) co_await appDelay(1000);
     auto packed = ZipTool::zipFiles(zipPath, staging, password);
-    co_await packed;
+    if (const ZipToolResult<void> written = co_await packed; !written) {
+      qDebug().noquote() << QStringLiteral("Error writing to file: ") + failureText(written.failure());
+      co_return false;
+    }
     if (sources.pauses) co_await appDelay(2000);
     llog().d(QString::fromUtf8("压缩 结束"));
     co_return true;
@@ -172,15 +172,12 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
   const QString ready = QDir(temp).filePath(QStringLiteral("ready"));
   if (!QDir().mkpath(unpacked) || !QDir().mkpath(ready))
     throw BackupRestoreError(QStringLiteral("cannot create %1").arg(temp).toStdString());
-  try {
-    // Unsafe names are skipped (logged here); a damaged entry or a failed
-    // write throws and ends the restore before anything is stored.
-    const UnzipReport report = ZipTool::unZipFile(unpacked, zipPath, backupPassword(sources));
-    for (const UnzipRejectedEntry& r : report.rejected)
-      llog().e(QStringLiteral("restore: entry not written: %1").arg(r.name));
-  } catch (const ZipToolError& e) {
-    throw BackupRestoreError(e.what());
-  }
+  // Unsafe names are skipped (logged here); a damaged entry or a failed
+  // write ends the restore before anything is stored.
+  const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(unpacked, zipPath, backupPassword(sources));
+  if (!report) throw BackupRestoreError(failureText(report.failure()).toStdString());
+  for (const UnzipRejectedEntry& r : report->rejected)
+    llog().e(QStringLiteral("restore: entry not written: %1").arg(r.name));
   QFile json(QDir(unpacked).filePath(QString::fromLatin1(kBackupJsonFile)));
   if (!json.open(QIODevice::ReadOnly)) throw BackupRestoreError("the file holds no jsonModels.txt");
   const QString text = QString::fromUtf8(json.readAll());
@@ -225,7 +222,8 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
         if (takenBy.contains(member)) {
           // The same member twice: the second copy from the first.
           auto copy = FileToolEX::copyDirectory(takenBy.value(member), readyFolder);
-          co_await copy;
+          if (const FileToolResult<void> copied = co_await copy; !copied)
+            throw BackupRestoreError(failureText(copied.failure()).toStdString());
         } else if (!QDir().rename(source, readyFolder)) {
           throw BackupRestoreError("cannot move " + source.toStdString());
         }

@@ -152,9 +152,8 @@ void kestoRemove(const QString& path) {
 }
 
 void kestoMakePath(const QString& folder) {
-  FolderFailure failure;
-  if (!makeFolderPath(folder, &failure))
-    throw KestoFileError(QStringLiteral("Cannot create directory"), failure.folder, failure.osError);
+  if (const FolderResult made = makeFolderPath(folder); !made)
+    throw KestoFileError(QStringLiteral("Cannot create directory"), made.failure().arg(0), folderErrno(made.failure()));
 }
 
 }  // namespace kesto

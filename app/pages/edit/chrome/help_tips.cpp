@@ -227,7 +227,12 @@ void EditLearningWidget::setBackground(const QString& croppedPath) {
     try {
       if (!boardAlive || !boardAlive->templateViewModel()) co_return;
       const QString folder = boardAlive->templateViewModel()->getDirPath();
-      const QString copy = co_await FileToolEX::copyFile(cropped, folder);
+      const FileToolResult<QString> copied = co_await FileToolEX::copyFile(cropped, folder);
+      if (!copied) {
+        llog().e(QStringLiteral("background picture not set: %1").arg(failureText(copied.failure())));
+        co_return;
+      }
+      const QString copy = *copied;
       if (!boardAlive || !boardAlive->templateViewModel() || !boardAlive->allRibbon()) co_return;
       EditTemplateSettings::updateBgColorImgStr(*boardAlive->templateViewModel(), copy);
       boardAlive->allRibbon()->record(0, copy);

@@ -174,7 +174,9 @@ QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::addLocalFile(QStr
     (void)ExcelTool::isXLSFileType(path);
     const QString folder = fileTool().excelDirPath();
     if (!makeFolderPath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
-    const QString copy = co_await FileToolEX::copyFile(path, folder);
+    const FileToolResult<QString> copied = co_await FileToolEX::copyFile(path, folder);
+    if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
+    const QString copy = *copied;
     if (copy.isEmpty() || !QFileInfo::exists(copy)) throw std::runtime_error("copy failed: " + path.toStdString());
     CloudExcelItem row;
     row.originalName = QFileInfo(copy).fileName();

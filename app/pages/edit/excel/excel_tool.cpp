@@ -73,10 +73,13 @@ QString excelEntryName(const FileInfoModel& entry) {
   return name;
 }
 
+// A folder that cannot be listed throws, as the reads of the sheet do.
 QCoro::Task<QList<FileInfoModel>> excelBothFolders() {
-  QList<FileInfoModel> all = co_await FileToolExcel::getExcelLocalFiles();
-  all += co_await FileToolExcel::getExcelNetFiles();
-  co_return all;
+  const FileToolResult<QList<FileInfoModel>> local = co_await FileToolExcel::getExcelLocalFiles();
+  if (!local) throw std::runtime_error(failureText(local.failure()).toStdString());
+  const FileToolResult<QList<FileInfoModel>> net = co_await FileToolExcel::getExcelNetFiles();
+  if (!net) throw std::runtime_error(failureText(net.failure()).toStdString());
+  co_return *local + *net;
 }
 
 QString excelFindIn(const QList<FileInfoModel>& files, const QString& fileName, const QString& md5) {

@@ -185,7 +185,10 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
   const bool fresh = !QFileInfo::exists(g);
   try {
     getDirPath(f);
-    if (!c.isEmpty()) co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
+    if (!c.isEmpty()) {
+      const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
+      if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
+    }
     co_await appDelay(1000);
     if (!self) throw std::runtime_error("the document was closed during the save");
     templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
@@ -234,8 +237,10 @@ QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<Q
   q.localTemplateID = std::nullopt;
   const KestoWrite write = storage.kesto->addTemplateHistoryModel(q);
   const QString path = getDirPath(h, true);
-  if (!d.isEmpty() && s.localStorageType != 1)
-    co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
+  if (!d.isEmpty() && s.localStorageType != 1) {
+    const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
+    if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
+  }
   templateWriteFile(QDir(path).filePath(QStringLiteral("template.json")), templateModelToJson(q).toUtf8());
   if (preview) templateWriteFile(QDir(path).filePath(QStringLiteral("preview.png")), *preview);
   if (!co_await write.written()) throw std::runtime_error("the history box write failed");

@@ -96,7 +96,8 @@ QCoro::Task<TemplateModel> copyTemplateToDB(EditTemplateViewModel& vm, QString n
     if (!isTemplateFolderName(sourceFolder)) {
       llog().e(QStringLiteral("copyTemplateToDB: folder name refused: %1").arg(sourceFolder));
     } else {
-      co_await FileToolEX::copyDirectory(QDir(base).filePath(sourceFolder), folder);
+      const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(base).filePath(sourceFolder), folder);
+      if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
     }
   }
   if (!co_await write.written()) throw std::runtime_error("copyTemplateToDB: the template box write failed");

@@ -155,12 +155,11 @@ CropImageDialog::CropImageDialog(CropImageArgs args, QWidget* parent) : QWidget(
   AppTimer::instance().singleShot(500, [self] {
     if (!self) return;
     QString path = self->args_.path;
-    try {
-      path = ImageTool::compressImage(ImageToolData::ofPath(path)).path;
-    } catch (const std::exception& e) {
-      // The uncompressed copy still serves.
-      llog().e(QStringLiteral("crop: compression failed: %1").arg(QString::fromUtf8(e.what())));
-    }
+    // The uncompressed copy still serves when the compression fails.
+    if (const PictureResult<ImageToolData> compressed = ImageTool::compressImage(ImageToolData::ofPath(path)))
+      path = compressed->path;
+    else
+      llog().e(QStringLiteral("crop: compression failed: %1").arg(failureText(compressed.failure())));
     self->makeReady(path);
   });
 }

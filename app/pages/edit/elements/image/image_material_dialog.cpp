@@ -360,7 +360,13 @@ QCoro::Task<void> ImageMaterialPage::pickLocal() {
   bool failed = false;
   try {
     auto choosing = ImageTool::openImageGetData();
-    picked = co_await choosing;
+    const PictureResult<ImageToolData> chosen = co_await choosing;
+    if (chosen) {
+      picked = *chosen;
+    } else {
+      llog().e(QStringLiteral("selectImage: %1").arg(failureText(chosen.failure())));
+      failed = true;
+    }
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("selectImage: %1").arg(QString::fromUtf8(e.what())));
     failed = true;

@@ -96,7 +96,9 @@ QCoro::Task<void> imagePanelReplace(RibbonPanelContext c, std::shared_ptr<ImageP
   state->busy = true;
   ImageToolData picked;
   try {
-    picked = co_await ImageTool::openImageGetData();
+    const PictureResult<ImageToolData> chosen = co_await ImageTool::openImageGetData();
+    if (chosen) picked = *chosen;
+    else llog().e(QStringLiteral("replace picture: %1").arg(failureText(chosen.failure())));
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("replace picture: %1").arg(QString::fromUtf8(e.what())));
     picked = ImageToolData();
@@ -106,7 +108,9 @@ QCoro::Task<void> imagePanelReplace(RibbonPanelContext c, std::shared_ptr<ImageP
   showLoadingLocalize();
   QString stored;
   try {
-    const ImageToolData data = ImageTool::compressImage(picked);
+    const PictureResult<ImageToolData> compressed = ImageTool::compressImage(picked);
+    if (!compressed) llog().e(QStringLiteral("replace picture: %1").arg(failureText(compressed.failure())));
+    const ImageToolData data = compressed.value_or(ImageToolData());
     if (data.bytes && data.width > 0 && data.height > 0 && c.templateViewModel)
       stored = ImageTool::storePictureCopy(c.templateViewModel->getDirPath(), *data.bytes);
     if (!stored.isEmpty()) {
@@ -124,19 +128,16 @@ QCoro::Task<void> imagePanelReplace(RibbonPanelContext c, std::shared_ptr<ImageP
 
 void imagePanelRestore(const RibbonPanelContext& c, EditImageRibbonViewModel* vm) {
   const QString src = vm->getLastState().imageSrc;
-  QSizeF pixels;
+  QString file = src;
   if (src.startsWith(QLatin1String("http"))) {
     // Only what the network cache holds already: nothing is fetched here.
-    const QString cached = QDir(fileTool().cacheDirectoryPath()).filePath(webPictureBaseName(src));
-    if (!QFileInfo::exists(cached)) return;
-    pixels = ImageTool::getImageSize(cached);
-  } else {
-    try {
-      pixels = ImageTool::getImageSize(src);
-    } catch (const std::exception&) {
-      return;
-    }
+    file = QDir(fileTool().cacheDirectoryPath()).filePath(webPictureBaseName(src));
+    if (!QFileInfo::exists(file)) return;
   }
+  // A picture that cannot be read leaves the size as it is.
+  const PictureResult<QSizeF> measured = ImageTool::getImageSize(file);
+  if (!measured) return;
+  const QSizeF pixels = *measured;
   if (!(pixels.width() > 0 && pixels.height() > 0)) return;
   RibbonLocationViewModel& location = c.ribbon->location();
   QSizeF size = imageKeepWidth(location.state().getRect().size(), pixels);

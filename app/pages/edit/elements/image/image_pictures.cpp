@@ -206,8 +206,9 @@ void ImagePictures::cropImageDialog(const QString& path, double ratio, std::func
 
 QCoro::Task<std::optional<ImageToolData>> ImagePictures::openImageGetData() {
   try {
-    ImageToolData data = co_await ImageTool::openImageGetData();
-    co_return data;
+    const PictureResult<ImageToolData> picked = co_await ImageTool::openImageGetData();
+    if (picked) co_return *picked;
+    llog().e(QStringLiteral("openImageGetData: %1").arg(failureText(picked.failure())));
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("openImageGetData: %1").arg(QString::fromUtf8(e.what())));
   }
