@@ -19,6 +19,13 @@ QString listDocumentTags(const EditTapRibbonViewModel& selection) {
   return tags.isEmpty() ? QStringLiteral("selection") : QStringLiteral("selection ") + tags.join(QLatin1Char(' '));
 }
 
+// Two texts, tags 0 and 1, as a document's list holds them.
+QList<EditRibbonBaseModel> listDocumentTexts() {
+  QList<EditRibbonBaseModel> wrappers{textAt(1, 1, 10, 3, 0), textAt(2, 2, 10, 3, 1)};
+  for (int i = 0; i < wrappers.size(); ++i) wrappers[i].tag = i;
+  return wrappers;
+}
+
 // Hands out view models of its own and writes down what it is told.
 class RecordingDocument final : public ElementListDocument {
  public:
@@ -77,7 +84,7 @@ class ListDocumentTest : public ztest::EditScopeTest {
   // label as it is now.
   void elementsLiveOnTheDocument() {
     RecordingDocument doc;
-    EditAllRibbon list(QStringLiteral("doc"), {textAt(1, 1, 10, 3, 0), textAt(2, 2, 10, 3, 1)}, doc.label,
+    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label,
                        std::nullopt, doc);
     QCOMPARE(doc.locations.size(), std::size_t(2));
     for (int i = 0; i < 2; ++i) {
@@ -109,8 +116,12 @@ class ListDocumentTest : public ztest::EditScopeTest {
     QFETCH(bool, halfInch);
     RecordingDocument doc;
     doc.halfInch = halfInch;
-    EditRibbonBaseModel frame = ribbonTransformTool().getRibbonBaseModel(makeFrameModel(QString()));
-    EditAllRibbon list(QStringLiteral("doc"), {frame, textAt(1, 1, 10, 3, 1)}, doc.label, std::nullopt, doc);
+    EditRibbonBaseModel frame;
+    frame.type = value(RibbonType::frame);
+    frame.data = frameRibbonModelToJson(makeFrameModel(QStringLiteral("a.png")));
+    EditRibbonBaseModel text = textAt(1, 1, 10, 3, 1);
+    text.tag = 1;
+    EditAllRibbon list(QStringLiteral("doc"), {frame, text}, doc.label, std::nullopt, doc);
     QCOMPARE(list.getTapRibbon(0)->isHalfInch(), halfInch);
     QCOMPARE(list.getTapRibbon(0)->location().state().isFreeDrag, !halfInch);
     QVERIFY(!list.getTapRibbon(1)->isHalfInch());
@@ -137,7 +148,7 @@ class ListDocumentTest : public ztest::EditScopeTest {
     QFETCH(QStringList, events);
     QFETCH(QList<qint64>, left);
     RecordingDocument doc;
-    EditAllRibbon list(QStringLiteral("doc"), {textAt(1, 1, 10, 3, 0), textAt(2, 2, 10, 3, 1)}, doc.label,
+    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label,
                        std::nullopt, doc);
     if (command == "tap") {
       list.updateTapRibbonUI({list.getTapRibbon(1)});
@@ -175,7 +186,7 @@ class ListDocumentTest : public ztest::EditScopeTest {
     RecordingDocument doc;
     doc.label = QRectF(100, 40, 320, 240);
     doc.printable = QRectF(8, 4, 300, 230);
-    EditAllRibbon list(QStringLiteral("doc"), {textAt(1, 1, 10, 3, 0), textAt(2, 2, 10, 3, 1)}, doc.label,
+    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label,
                        std::nullopt, doc);
     EditAllRibbonLayer::moveToLeft(list, {1});
     EditAllRibbonLayer::moveToTop(list, {0});
