@@ -28,8 +28,8 @@ struct LayerBenchBoard {
   LayerBenchBoard() {
     AppTimer::instance().setVirtualClock(true);
     EditGlobalScope::resetForTests();
-    EditGlobalScope::instance().boards().addEditorModel(layerBenchTemplate());
-    board = EditGlobalScope::instance().boards().currentEditorBoard();
+    editorBoards().addEditorModel(layerBenchTemplate());
+    board = editorBoards().currentEditorBoard();
     document = std::make_unique<StateBoardDocument>(*board);
     for (const auto& v : board->allRibbon()->state()) tags << v->tag();
   }

@@ -100,6 +100,7 @@ struct PanelsBench {
               std::optional<ExcelRibbonModel> sheet = std::nullopt)
       : doc(panelsLabel(std::move(barcode), std::move(qr), sheet), EditGlobalScope::instance(), sheet) {
     context.allRibbon = doc.allRibbon();
+    context.scope = &doc;
     context.global = &EditGlobalScope::instance();
     context.ribbon = doc.allRibbon()->getTapRibbon(shown == RibbonType::barcode ? 0 : 1);
     context.importExcel = [this] { ++imports; };

@@ -36,12 +36,12 @@ struct Opened {
     area.reset(buildEditorArea(global));
     stack = area->findChild<OpenBoardStack*>();
     area->resize(1600, 1000);
-    global.boards().addEditorModel(t, std::move(binding));
+    editorBoards(global).addEditorModel(t, std::move(binding));
     global.homeSwitch().showHome(false);
     area->show();
     (void)QTest::qWaitForWindowExposed(area.get());
   }
-  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
   RibbonElementPtr element(qint64 tag) const { return list().getTapRibbon(tag); }
@@ -289,7 +289,7 @@ class BoardConnectionTest : public ztest::EditScopeTest {
 
   void stackFollowsTheOpenBoards() {
     Opened o(labelTemplate({textAt(4, 4, 12, 4, 0)}));
-    EditAllEditorBoardViewModel& boards = o.global.boards();
+    EditAllEditorBoardViewModel& boards = editorBoards(o.global);
     boards.addEditorModel(labelTemplate({}));
     boards.addEditorModel(labelTemplate({}));
     const QList<::EditorBoard*> open = boards.openBoards();

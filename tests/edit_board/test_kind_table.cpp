@@ -92,12 +92,12 @@ struct OpenedBoard {
     area.reset(buildEditorArea(global));
     stack = area->findChild<OpenBoardStack*>();
     area->resize(1600, 1000);
-    global.boards().addEditorModel(t, std::nullopt);
+    editorBoards(global).addEditorModel(t, std::nullopt);
     global.homeSwitch().showHome(false);
     area->show();
     (void)QTest::qWaitForWindowExposed(area.get());
   }
-  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   board::BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
   QPoint at(const RibbonElementPtr& e) const {

@@ -23,11 +23,11 @@ struct ProgramWindow {
     view.resize(1530, 920);
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
-    global.boards().addEditorModel(t);
+    editorBoards(global).addEditorModel(t);
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();
   }
-  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   OpenBoardStack* stack() const { return view.editorArea()->findChild<OpenBoardStack*>(); }
   board::EditorBoard* page() const { return stack()->pageOf(&board()); }

@@ -127,7 +127,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     ProgramWindow w(labelTemplate({textAt(1, 1, 10, 3, 0)}));
     TemplateModel second = labelTemplate({}, 60, 40);
     second.localUUID = uuidV4();
-    w.global.boards().addEditorModel(second);
+    editorBoards(w.global).addEditorModel(second);
     QCoreApplication::processEvents();
     const QList<board::EditorBoard*> pages = w.stack()->pagesInPaintOrder();
     QCOMPARE(pages.size(), 2);
@@ -136,7 +136,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
       QCOMPARE(p->findChildren<BottomToolWidget*>().size(), 1);
     }
     QCOMPARE(pages.last()->findChild<BottomToolWidget*>()->sizeText(), QStringLiteral(" 60.0mm x 40.0mm"));
-    w.global.boards().closeEditorBoard(second.localUUID);
+    editorBoards(w.global).closeEditorBoard(second.localUUID);
     flushDeletes();
     QCOMPARE(w.view.editorArea()->findChildren<TopToolWidget*>().size(), 1);
   }
@@ -181,7 +181,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     w.key(Qt::Key_C);
     TemplateModel other = labelTemplate({}, 80, 50);
     other.localUUID = uuidV4();
-    w.global.boards().addEditorModel(other);
+    editorBoards(w.global).addEditorModel(other);
     QCoreApplication::processEvents();
     QCOMPARE(w.board().id(), other.localUUID);
     w.key(Qt::Key_V);
@@ -255,7 +255,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     QTest::keyClick(field, Qt::Key_Delete);
     QCOMPARE(field->toPlainText(), QString());
     QCOMPARE(w.list().state().size(), 1);
-    QVERIFY(w.global.boards().clipboard().isEmpty());
+    QVERIFY(editorBoards(w.global).clipboard().isEmpty());
     QCOMPARE(w.board().selection()->getTapRibbonsTags(), QList<qint64>{0});
   }
 

@@ -234,8 +234,8 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     QCoreApplication::processEvents();
   }
   EditorBoard& open(const QList<EditRibbonBaseModel>& wrappers) {
-    EditGlobalScope::instance().boards().addEditorModel(labelTemplate(wrappers));
-    return *EditGlobalScope::instance().boards().currentEditorBoard();
+    editorBoards().addEditorModel(labelTemplate(wrappers));
+    return *editorBoards().currentEditorBoard();
   }
 
   QTemporaryDir& cache() { return *cacheDir_; }

@@ -214,8 +214,8 @@ class LayerCommandsTest : public ztest::EditScopeTest {
       wrappers << textAt(boxes[i].x / 8, boxes[i].y / 8, boxes[i].w / 8, boxes[i].h / 8, i);
     TemplateModel t = labelTemplate(wrappers);
     t.device = device;
-    EditGlobalScope::instance().boards().addEditorModel(t);
-    EditorBoard* b = EditGlobalScope::instance().boards().currentEditorBoard();
+    editorBoards().addEditorModel(t);
+    EditorBoard* b = editorBoards().currentEditorBoard();
     // Tags follow the list: 0, 1, 2 ...
     for (int i = 0; i < boxes.size(); ++i) Q_ASSERT(b->allRibbon()->getTapRibbon(i));
     return *b;

@@ -198,7 +198,7 @@ class PanelHostTest : public ztest::EditScopeTest {
     flushDeletes();
     QVERIFY(child(host_.get(), "bg:add"));
     QVERIFY(board.record()->hasUndo());
-    EditGlobalScope::instance().boards().redoAndUndo(true);
+    editorBoards().redoAndUndo(true);
     QCOMPARE(board.getLastState().bgColorImgStr, QStringLiteral("bg.png"));
   }
 
@@ -244,8 +244,8 @@ class PanelHostTest : public ztest::EditScopeTest {
     t.device = device;
     t.bgColorImgStr = bg;
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(t);
-    EditorBoard* board = global.boards().currentEditorBoard();
+    editorBoards(global).addEditorModel(t);
+    EditorBoard* board = editorBoards(global).currentEditorBoard();
     host_.reset(EditorBoardTool::getRibbonToolWidget(*board));
     host_->resize(host_->width(), 900);
     host_->show();

@@ -125,7 +125,7 @@ class ToolBarsTest : public ztest::EditScopeTest {
     clock_->advance(100);
     QCOMPARE(board.selection()->getTapRibbonsTags(), QList<qint64>{added->tag()});
     QCOMPARE(board.record()->state().size(), steps + 1);
-    EditGlobalScope::instance().boards().redoAndUndo(true);
+    editorBoards().redoAndUndo(true);
     clock_->advance(50);
     QVERIFY(board.allRibbon()->state().isEmpty());
   }
@@ -247,7 +247,7 @@ class ToolBarsTest : public ztest::EditScopeTest {
     list.getTapRibbon(0)->location().updateDX(16);
     list.record();
     clock_->advance(0);
-    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards();
     boards.redoAndUndo(true);
     clock_->advance(50);
     QCOMPARE(list.getTapRibbon(0)->location().state().getRect(), before);
@@ -283,8 +283,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     EditGlobalScope::instance().setPrinterModels(&printers);
     TemplateModel t = labelTemplate({});
     t.device = QStringLiteral("C1");
-    EditGlobalScope::instance().boards().addEditorModel(t);
-    auto* bar = show(EditorBoardTool::getBottomToolWidget(*EditGlobalScope::instance().boards().currentEditorBoard(), nullptr));
+    editorBoards().addEditorModel(t);
+    auto* bar = show(EditorBoardTool::getBottomToolWidget(*editorBoards().currentEditorBoard(), nullptr));
     QVERIFY(!child(bar, "rotateTemplate"));
     QVERIFY(!child(bar, "rotateBox"));
     // The zoom box follows the position text after the usual gap.
@@ -326,8 +326,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
   EditorBoard& open(const QList<EditRibbonBaseModel>& wrappers, double width = 40) {
     TemplateModel t = labelTemplate(wrappers, width, 30);
     t.localUUID = QStringLiteral("lbl");
-    EditGlobalScope::instance().boards().addEditorModel(t);
-    return *EditGlobalScope::instance().boards().currentEditorBoard();
+    editorBoards().addEditorModel(t);
+    return *editorBoards().currentEditorBoard();
   }
   template <class W>
   W* show(W* w) {

@@ -238,7 +238,7 @@ class TopMenuTest : public ztest::EditScopeTest {
     QVERIFY(library_.calls.contains("settingsClosed"));
     clock_->advance(1);
     QCOMPARE(board.record()->state().size(), nodes);  // no undo step
-    EditGlobalScope::instance().boards().redoAndUndo(true);
+    editorBoards().redoAndUndo(true);
     QCOMPARE(board.getLastState().width, 60.0);
   }
 
@@ -288,7 +288,7 @@ class TopMenuTest : public ztest::EditScopeTest {
     QVERIFY(boxes.started);
     ztest::LayerWindow window;
     EditGlobalScope& global = EditGlobalScope::instance();
-    for (int i = 0; i < others; ++i) global.boards().addEditorModel(labelTemplate({textAt(1, 1, 5, 3, 0)}));
+    for (int i = 0; i < others; ++i) editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 5, 3, 0)}));
     EditorBoard& board = open({textAt(1, 1, 10, 3, 0)});
     QVERIFY(driveTask(board.saveTemplate({}, {})));
     QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
@@ -316,7 +316,7 @@ class TopMenuTest : public ztest::EditScopeTest {
     const QList<TemplateModel> stored = boxes.kesto().getAllTemplateModel();
     QCOMPARE(stored.size(), 2);
     QCOMPARE(stored[0].name, stored[1].name);
-    EditAllEditorBoardViewModel& boards = global.boards();
+    EditAllEditorBoardViewModel& boards = editorBoards(global);
     QCOMPARE(boards.openBoards().size(), others + 1);
     EditorBoard* current = boards.currentEditorBoard();
     QVERIFY(current);
@@ -330,8 +330,8 @@ class TopMenuTest : public ztest::EditScopeTest {
  private:
   EditorBoard& open(const QList<EditRibbonBaseModel>& wrappers) {
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate(wrappers));
-    EditorBoard* board = global.boards().currentEditorBoard();
+    editorBoards(global).addEditorModel(labelTemplate(wrappers));
+    EditorBoard* board = editorBoards(global).currentEditorBoard();
     view_.calls.clear();
     bar_.reset(EditorBoardTool::topToolWidget(*board, &view_));
     bar_->resize(1530, bar_->height());

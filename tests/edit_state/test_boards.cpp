@@ -52,7 +52,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QFETCH(QList<int>, left);
     QFETCH(int, nextCurrent);
     EditGlobalScope& global = EditGlobalScope::instance();
-    EditAllEditorBoardViewModel& boards = global.boards();
+    EditAllEditorBoardViewModel& boards = editorBoards(global);
     QStringList ids;
     QList<TemplateModel> templates;
     for (int i = 0; i < open; ++i) {
@@ -87,7 +87,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
   }
 
   void findsBoardsByCloudId() {
-    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards();
     TemplateModel cloud = labelTemplate({});
     cloud.localTemplateID = 77;
     boards.addEditorModel(cloud);
@@ -101,7 +101,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     ztest::LayerWindow window;
     TempBoxes boxes;
     EditGlobalScope& global = EditGlobalScope::instance();
-    EditAllEditorBoardViewModel& boards = global.boards();
+    EditAllEditorBoardViewModel& boards = editorBoards(global);
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
     boards.addEditorModel(t);
     EditorBoard* board = boards.currentEditorBoard();
@@ -163,7 +163,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
         return op == kesto::KestoFileOp::Write && path.endsWith(QStringLiteral("/templatebox.kesto")) ? ENOSPC : 0;
       });
     const auto noFaults = qScopeGuard([] { kesto::KestoFileFaults::set({}); });
-    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards();
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
     boards.addEditorModel(t);
     EditorBoard* board = boards.currentEditorBoard();
@@ -212,20 +212,20 @@ class EditBoardsTest : public ztest::EditScopeTest {
   void saveQuestionScreenshot() {
     ztest::LayerWindow window(QSize(1000, 600));
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0)}));
+    editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0)}));
     global.homeSwitch().showHome(false);
     KeyboardListenerWidget* area = editorConsumerWidget(new QWidget);
     area->setParent(window.root.get());
     area->resize(window.root->size());
     area->lower();  // under the dialog layer
     area->show();
-    EditAllRibbon& list = *global.boards().currentEditorBoard()->allRibbon();
+    EditAllRibbon& list = *editorBoards(global).currentEditorBoard()->allRibbon();
     list.updateTapRibbonUI({list.state().front()});
     QTest::keyClick(area, Qt::Key_Left);
     clock_->advance(100);
-    QVERIFY(global.boards().currentEditorBoard()->record()->isDirty());
+    QVERIFY(editorBoards(global).currentEditorBoard()->record()->isDirty());
     QTest::keyClick(area, Qt::Key_W, Qt::ControlModifier);
-    QCOMPARE(global.boards().openBoards().size(), 1);
+    QCOMPARE(editorBoards(global).openBoards().size(), 1);
     QWidget* dialog = window.layer->openContent("checkNeedSave");
     QVERIFY(dialog);
     QStringList texts;

@@ -39,9 +39,9 @@ class EditKeyboardTest : public ztest::EditScopeTest {
   void init() {
     startScope();
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1)}));
+    editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1)}));
     global.homeSwitch().showHome(false);
-    board_ = global.boards().currentEditorBoard();
+    board_ = editorBoards(global).currentEditorBoard();
     view_ = RecordingBoardView();
     board_->setView(&view_);
     stack_ = new QWidget;
@@ -193,7 +193,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
 
   void ctrlWAsksBeforeClosing() {
     ztest::LayerWindow window;
-    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards();
     board_->record()->setDirty(true);
     QTest::keyClick(area_.get(), Qt::Key_W, Qt::ControlModifier);
     QVERIFY(window.layer->isOpen("checkNeedSave"));

@@ -623,8 +623,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     ExcelEditorSpreadsheet sheets;
     editorServices().setSpreadsheet(&sheets);
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "keep")}));
-    EditorBoard& board = *global.boards().currentEditorBoard();
+    editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "keep")}));
+    EditorBoard& board = *editorBoards(global).currentEditorBoard();
     EditAllRibbon& list = *board.allRibbon();
     const QString before = list.getRibbonData();
     const QString src = writeFile(home_.filePath("t.csv"), kCsv);
@@ -699,8 +699,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     ExcelEditorSpreadsheet sheets;
     editorServices().setSpreadsheet(&sheets);
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0)}));
-    EditorBoard& board = *global.boards().currentEditorBoard();
+    editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0)}));
+    EditorBoard& board = *editorBoards(global).currentEditorBoard();
     QVERIFY(!sheets.excelTopToolBar(board));
     QVERIFY(!sheets.excelToolButton(board));
     const ExcelRibbonModel b = bindingOf({{"Code"}, {"A1"}, {"B2"}, {"C3"}}, {1, 3});
@@ -735,8 +735,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
   // binds the element, 150 ms later one undo step and the shown row.
   void panelColumnBinding() {
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "plain")}));
-    EditAllRibbon& list = *global.boards().currentEditorBoard()->allRibbon();
+    editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "plain")}));
+    EditAllRibbon& list = *editorBoards(global).currentEditorBoard()->allRibbon();
     const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}}, {2});
     EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
     list.addNewRibbon({sheet.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},

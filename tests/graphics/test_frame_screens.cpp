@@ -126,10 +126,10 @@ class FrameScreensTest : public ztest::EditScopeTest {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate(w, 100, 56));
+    editorBoards(global).addEditorModel(labelTemplate(w, 100, 56));
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();
-    EditorBoard& doc = *global.boards().currentEditorBoard();
+    EditorBoard& doc = *editorBoards(global).currentEditorBoard();
     // The panels' catalogs, the document's, ask the double.
     frameDataViewModelProvider(doc.templateModel().localUUID, doc.templateModel().device, &net);
     resourceDataViewModelProvider(doc.templateModel().localUUID, doc.templateModel().device, &net);

@@ -72,11 +72,11 @@ struct ScreensWindow {
     view.resize(1600, 1000);
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
-    EditGlobalScope::instance().boards().addEditorModel(screensLabel());
+    editorBoards().addEditorModel(screensLabel());
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();
   }
-  EditorBoard& doc() const { return *EditGlobalScope::instance().boards().currentEditorBoard(); }
+  EditorBoard& doc() const { return *editorBoards().currentEditorBoard(); }
   board::EditorBoard* page() const { return view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc()); }
   // Selects the element with a real press and release on the board.
   RibbonToolHost* select(qint64 tag) {

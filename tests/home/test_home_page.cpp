@@ -238,7 +238,7 @@ class HomePageTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     click(home.leftMenu()->entry(HomeMenuType::shareTemplate));
     QWidget* page = home.centrePage();
-    edit.boards().addEditorModel(boardTemplate(QStringLiteral("one")));
+    editorBoards(edit).addEditorModel(boardTemplate(QStringLiteral("one")));
     edit.homeSwitch().showHome(false);
     QVERIFY(home.showsEditor());
     QVERIFY(editor->isVisible());

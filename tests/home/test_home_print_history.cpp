@@ -127,7 +127,7 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       // Edit opens the record itself in the editor.
       click(page->findChildren<QWidget*>(QStringLiteral("historyEdit")).value(0));
       QTRY_VERIFY(view.showsEditor());
-      QCOMPARE(EditGlobalScope::instance().boards().currentEditorBoard()->getLastState().localUUID,
+      QCOMPARE(editorBoards().currentEditorBoard()->getLastState().localUUID,
                records[11].localUUID);
       while (!view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) view.dialogLayer()->dismiss();
       chtest::flushDeletes();

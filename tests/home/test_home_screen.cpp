@@ -82,7 +82,7 @@ class HomeScreenTest : public ztest::EditScopeTest {
     for (const char* name : {"Shipping label", "Price tag 40 x 30"}) {
       TemplateModel t = makeTemplateModel(QString::fromLatin1(name));
       t.ribbonData = ribbonDataText({makeBaseTextModel(QStringLiteral("Hello"))});
-      edit.boards().addEditorModel(t);
+      editorBoards(edit).addEditorModel(t);
     }
     QCoreApplication::processEvents();
     QTest::mouseClick(view.home()->topLabelList()->tabs().value(1), Qt::LeftButton);
@@ -145,7 +145,7 @@ class HomeScreenTest : public ztest::EditScopeTest {
     for (const char* name : {"Shipping label", "Price tag 40 x 30"}) {
       TemplateModel t = makeTemplateModel(QString::fromLatin1(name));
       t.ribbonData = ribbonDataText({makeBaseTextModel(QStringLiteral("Hello"))});
-      edit.boards().addEditorModel(t);
+      editorBoards(edit).addEditorModel(t);
     }
     edit.homeSwitch().showHome(true);
 

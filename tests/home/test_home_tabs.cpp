@@ -40,9 +40,9 @@ struct TabWindow {
   QString open(const QString& name) {
     TemplateModel t = makeTemplateModel(name);
     t.ribbonData = ribbonDataText({makeBaseTextModel(QStringLiteral("a"))});
-    edit.boards().addEditorModel(t);
+    editorBoards(edit).addEditorModel(t);
     QCoreApplication::processEvents();
-    return edit.boards().state();
+    return editorBoards(edit).state();
   }
   static void click(QWidget* w, QPoint at = {}) {
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
@@ -97,9 +97,9 @@ class HomeTabStripTest : public ztest::EditScopeTest {
     // A click on the first tab shows its board, which takes the keys.
     TabWindow::click(tabs[0]);
     QVERIFY(w.view.showsEditor());
-    QCOMPARE(w.edit.boards().state(), first);
+    QCOMPARE(editorBoards(w.edit).state(), first);
     QCOMPARE(w.looks(), QStringLiteral("W-g|"));
-    EditorBoard* board = w.edit.boards().currentEditorBoard();
+    EditorBoard* board = editorBoards(w.edit).currentEditorBoard();
     QCOMPARE(board->id(), first);
     QSignalSpy saved(board, &EditorBoard::saveFinished);
     QTRY_VERIFY(QApplication::focusWidget());
@@ -112,7 +112,7 @@ class HomeTabStripTest : public ztest::EditScopeTest {
     // The logo brings the home content back, the boards kept.
     TabWindow::click(w.strip()->logo());
     QVERIFY(!w.view.showsEditor());
-    QCOMPARE(w.edit.boards().openBoards().size(), 2);
+    QCOMPARE(editorBoards(w.edit).openBoards().size(), 2);
     QCOMPARE(w.looks(), QStringLiteral("g|g|"));
   }
 
@@ -124,14 +124,14 @@ class HomeTabStripTest : public ztest::EditScopeTest {
     const QString second = w.open(QStringLiteral("second"));
     const QString third = w.open(QStringLiteral("third"));
     TabWindow::click(w.tabs()[0]);
-    QCOMPARE(w.edit.boards().state(), first);
+    QCOMPARE(editorBoards(w.edit).state(), first);
     TabWindow::click(w.tabs()[1]->closeButton());
     clock_->advance(1000);
     QList<HomeLabelTab*> tabs = w.tabs();
     QCOMPARE(tabs.size(), 2);
     QCOMPARE(tabs[0]->localUUID(), first);
     QCOMPARE(tabs[1]->localUUID(), third);
-    QCOMPARE(w.edit.boards().state(), first);
+    QCOMPARE(editorBoards(w.edit).state(), first);
     QVERIFY(w.view.showsEditor());
     QCOMPARE(w.looks(), QStringLiteral("W-g|"));
     // Closing the last two brings the home content back.

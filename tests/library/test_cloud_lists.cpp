@@ -329,11 +329,11 @@ class CloudListsTest : public ztest::EditScopeTest {
     parts.cloud.on("GET", "/api/templateVip/getTmpl2/5012", CloudReply::envelope(200, "", data));
     ztest::LayerWindow window;
     QVERIFY(driveTask(parts.ref->opener().openCloudTemplateWithID(5012)));
-    QVERIFY(advanceUntil([&] { return parts.ref->services().edit().boards().openBoards().size() == 1; }));
+    QVERIFY(advanceUntil([&] { return editorBoards(parts.ref->services().edit()).openBoards().size() == 1; }));
     QVERIFY(driveTask(parts.ref->opener().openCloudTemplateWithID(5012)));
     QVERIFY(advanceUntil([&] { return !window.layer->isOpen(kLoadingTag); }));
-    QCOMPARE(parts.ref->services().edit().boards().openBoards().size(), 1);
-    const TemplateModel opened = parts.ref->services().edit().boards().openBoards()[0]->getLastState();
+    QCOMPARE(editorBoards(parts.ref->services().edit()).openBoards().size(), 1);
+    const TemplateModel opened = editorBoards(parts.ref->services().edit()).openBoards()[0]->getLastState();
     QCOMPARE(opened.localTemplateID, std::optional<qint64>(5012));
     QCOMPARE(opened.localDirectoryName, QString());
     QCOMPARE(opened.localStorageType, 2);

@@ -46,12 +46,12 @@ struct EditorWindow {
     view.resize(1530, 920);
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
-    global.boards().addEditorModel(t);
+    editorBoards(global).addEditorModel(t);
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();
   }
   ~EditorWindow() { editorServices().setLibrary(nullptr); }
-  EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   DialogLayer* layer() const { return DialogLayer::instance(); }
   TopToolWidget* top() const {
     const QList<TopToolWidget*> bars = view.editorArea()->findChildren<TopToolWidget*>();
@@ -190,7 +190,7 @@ class EditorDialogsTest : public ztest::EditScopeTest {
     for (const TemplateModel& s : w.parts.boxes.kesto().getAllTemplateModel()) names << s.name;
     names.sort();
     QCOMPARE(names, (QStringList{"Shelf copy", "label"}));
-    EditorBoard* current = w.global.boards().currentEditorBoard();
+    EditorBoard* current = editorBoards(w.global).currentEditorBoard();
     QVERIFY(current && current->id() != oldId);
     QCOMPARE(current->getLastState().name, QStringLiteral("Shelf copy"));
   }

@@ -58,10 +58,10 @@ class LastOpenPageTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitFor([&] { return page->grid()->cellCount() == 1; }, 5000));
     QCOMPARE(page->model()->state().size(), 1);
     QCOMPARE(page->model()->state()[0].name, QString("Kept"));
-    QVERIFY(parts.ref->services().edit().boards().openBoards().isEmpty());
+    QVERIFY(editorBoards(parts.ref->services().edit()).openBoards().isEmpty());
 
     window.click(pointIn(page->grid()->cell(0), window.root.get()));
-    QVERIFY(advanceUntil([&] { return parts.ref->services().edit().boards().openBoards().size() == 1; }));
+    QVERIFY(advanceUntil([&] { return editorBoards(parts.ref->services().edit()).openBoards().size() == 1; }));
   }
 
   // At the open-board limit a present template gets only the limit's
@@ -73,7 +73,7 @@ class LastOpenPageTest : public ztest::EditScopeTest {
       const TemplateModel t = parts.localTemplate(QString("T%1").arg(i), i + 1, {estest::textAt(1, 1, 10, 3, 0)});
       QVERIFY(parts.ref->opener().openLocalTemplateWithID(t.localDirectoryName));
       QVERIFY(advanceUntil([&] {
-        return parts.ref->services().edit().boards().openBoards().size() == i + 1 && !window.layer->isOpen(kLoadingTag);
+        return editorBoards(parts.ref->services().edit()).openBoards().size() == i + 1 && !window.layer->isOpen(kLoadingTag);
       }));
     }
     const TemplateModel sixth = parts.localTemplate("Sixth", 6, {estest::textAt(1, 1, 10, 3, 0)});
@@ -82,7 +82,7 @@ class LastOpenPageTest : public ztest::EditScopeTest {
     driveTask(page->openEntry(entry));
     QVERIFY(estest::toastKeys(window.layer).contains("maxOpen5Template"));
     QVERIFY(window.layer->openContents(LayerEntryKind::dialog).isEmpty());
-    QCOMPARE(parts.ref->services().edit().boards().openBoards().size(), 5);
+    QCOMPARE(editorBoards(parts.ref->services().edit()).openBoards().size(), 5);
   }
 
   // The menu's Delete removes at once; the cells show the print count and

@@ -82,7 +82,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     showNewSystemLabelDialog(*parts.ref);
     QCOMPARE(window.layer->openTags(LayerEntryKind::dialog).count(kNewSystemLabelTag), 1);
 
-    EditAllEditorBoardViewModel& boards = parts.ref->services().edit().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards(parts.ref->services().edit());
     for (int i = 0; i < 3; ++i) {
       clickCard(body->grid(), 1);
       clock_->advance(50);
@@ -121,7 +121,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     QCOMPARE(answers[0].paperCode, QStringLiteral("Customize"));
     QCOMPARE(answers[0].device, QStringLiteral("P1"));
     QVERIFY(advanceUntil([&] { return !window.layer->isOpen(kPaperCodeSelectTag); }));
-    QVERIFY(parts.ref->services().edit().boards().openBoards().isEmpty());
+    QVERIFY(editorBoards(parts.ref->services().edit()).openBoards().isEmpty());
     TempBoxes::settle();
     QVERIFY(parts.boxes.kesto().getAllLastOpenLabelModel().isEmpty());
   }

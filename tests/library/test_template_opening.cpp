@@ -93,7 +93,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     TempBoxes boxes;
     QVERIFY(boxes.started);
     TemplateLibraryScope ref({});
-    EditAllEditorBoardViewModel& boards = ref.services().edit().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards(ref.services().edit());
     QList<TemplateModel> five;
     for (int i = 0; i < 5; ++i) {
       five << storedTemplate(boxes, QStringLiteral("T%1").arg(i), i + 1);
@@ -139,7 +139,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     ztest::LayerWindow window;
     TempBoxes boxes;
     TemplateLibraryScope ref({});
-    EditAllEditorBoardViewModel& boards = ref.services().edit().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards(ref.services().edit());
 
     TemplateModel cloud = estest::labelTemplate({estest::textAt(1, 1, 10, 3, 0)});
     cloud.id = 5012;
@@ -213,10 +213,10 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     wrappers[1].isVip = 1;
     if (withSheet) wrappers << excelElement(file);
     TemplateModel t = estest::labelTemplate(wrappers);
-    OpeningLog log(window.layer, ref.services().edit().boards());
+    OpeningLog log(window.layer, editorBoards(ref.services().edit()));
     QVERIFY(driveTask(ref.opener().openTemplate(false, t)));
 
-    EditorBoard* board = ref.services().edit().boards().currentEditorBoard();
+    EditorBoard* board = editorBoards(ref.services().edit()).currentEditorBoard();
     QVERIFY(board);
     const QList<ElementView> handed = elementsOf(board->templateModel().ribbonData);
     QCOMPARE(handed.size(), bound ? 3 : 2);
@@ -262,7 +262,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     TemplateModel t = estest::labelTemplate({boundText("x", file), excelElement(file)});
     if (!ribbonData.isEmpty()) t.ribbonData = ribbonData;
     QVERIFY(!driveTask(ref.opener().openTemplate(false, t)));
-    QVERIFY(ref.services().edit().boards().openBoards().isEmpty());
+    QVERIFY(editorBoards(ref.services().edit()).openBoards().isEmpty());
     QVERIFY(!window.layer->isOpen(kLoadingTag));
     QVERIFY(estest::toastKeys(window.layer).contains(toast));
     QVERIFY(ref.lastOpen()->state().isEmpty());
@@ -298,7 +298,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     QCOMPARE(asked[1].first, QStringLiteral("Font B"));
     QVERIFY2(asked[1].second - asked[0].second >= 300, qPrintable(QString::number(asked[1].second - asked[0].second)));
     QVERIFY(opened >= asked[1].second);
-    QCOMPARE(ref.services().edit().boards().openBoards().size(), 1);
+    QCOMPARE(editorBoards(ref.services().edit()).openBoards().size(), 1);
     QVERIFY(fonts.downloading().isEmpty());
     QTest::qWait(50);
   }

@@ -161,11 +161,11 @@ class HalfInchPrintTest : public QObject {
     global.homeSize().update(QSizeF(1600, 1000));
     std::unique_ptr<KeyboardListenerWidget> area(buildEditorArea(global));
     area->resize(1600, 1000);
-    global.boards().addEditorModel(label);
+    editorBoards(global).addEditorModel(label);
     global.homeSwitch().showHome(false);
     area->show();
     QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-    EditorBoard& doc = *global.boards().currentEditorBoard();
+    EditorBoard& doc = *editorBoards(global).currentEditorBoard();
     board::BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(&doc)->canvas();
     const render::LabelScene scene = canvas->scene();
     QCOMPARE(scene.halfInch, halfInch);

@@ -255,8 +255,8 @@ class ImageMaterialDialogTest : public ztest::EditScopeTest {
     ImagePictures pictures;
     editorServices().setPictures(&pictures);
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate({}));
-    EditorBoard& board = *global.boards().currentEditorBoard();
+    editorBoards(global).addEditorModel(labelTemplate({}));
+    EditorBoard& board = *editorBoards(global).currentEditorBoard();
     std::unique_ptr<QWidget> bar(EditorBoardTool::getNewRibbonToolWidget(board));
     bar->show();
     QWidget* button = bar->findChild<QWidget*>("new:eidtor_ribbonImage");

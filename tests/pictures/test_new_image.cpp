@@ -55,8 +55,8 @@ class NewImageTest : public ztest::EditScopeTest {
 
   EditorBoard& openBoard() {
     EditGlobalScope& global = EditGlobalScope::instance();
-    global.boards().addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0)}));
-    return *global.boards().currentEditorBoard();
+    editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0)}));
+    return *editorBoards(global).currentEditorBoard();
   }
   QList<ImageRibbonModel> images(EditorBoard& board) {
     QList<ImageRibbonModel> out;

@@ -53,8 +53,8 @@ ExcelRowBar* galleryRowBar(GalleryStage& s) {
   editorServices().setSpreadsheet(sheets.get());
   s.undo.push_back([] { editorServices().setSpreadsheet(nullptr); });
   EditGlobalScope& global = EditGlobalScope::instance();
-  global.boards().addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
-  EditorBoard* board = global.boards().currentEditorBoard();
+  editorBoards(global).addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
+  EditorBoard* board = editorBoards(global).currentEditorBoard();
   if (!board) return nullptr;
   const ExcelRibbonModel b = galleryBinding();
   EditAllRibbon& list = *board->allRibbon();
@@ -122,11 +122,11 @@ QList<GalleryRow> editorGalleryRows() {
          // A board with an edit not saved yet, closed as its tab's cross
          // closes it: the question comes first.
          EditGlobalScope& global = EditGlobalScope::instance();
-         global.boards().addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
-         EditorBoard* board = global.boards().currentEditorBoard();
+         editorBoards(global).addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
+         EditorBoard* board = editorBoards(global).currentEditorBoard();
          if (!board || !board->record()) return nullptr;
          board->record()->setDirty(true);
-         global.boards().closeEditorBoard(board->id(), std::nullopt, false);
+         editorBoards(global).closeEditorBoard(board->id(), std::nullopt, false);
          return s.layer->openContent(QStringLiteral("checkNeedSave"));
        },
        "button_save", 0.01, true},

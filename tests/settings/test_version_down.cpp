@@ -478,7 +478,7 @@ class VersionDownTest : public QObject {
     QFETCH(bool, starts);
     QFETCH(bool, ends);
     EditGlobalScope::resetForTests();
-    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards();
     boards.addEditorModel(makeTemplateModel(QStringLiteral("Jar")));
     boards.addEditorModel(makeTemplateModel(QStringLiteral("Unchanged")));
     boards.openBoards().front()->record()->setDirty(true);
@@ -622,7 +622,7 @@ class VersionInstallChild : public QObject {
     // A downloaded file is not executable here; the test makes it so.
     if (mode == "runs")
       QFile::setPermissions(d->viewModel()->installerPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EditAllEditorBoardViewModel& boards = EditGlobalScope::instance().boards();
+    EditAllEditorBoardViewModel& boards = editorBoards();
     boards.addEditorModel(makeTemplateModel(QStringLiteral("Jar")));
     boards.currentEditorBoard()->record()->setDirty(true);
 

@@ -130,7 +130,7 @@ class MyAppTest : public QObject {
       QCOMPARE(edit.homeSize().state(), QSizeF(1600, 1000));
       TemplateModel t = makeTemplateModel(QStringLiteral("label"));
       t.ribbonData = ribbonDataText({makeBaseTextModel(QStringLiteral("a")), makeBaseTextModel(QStringLiteral("b"))});
-      edit.boards().addEditorModel(t);
+      editorBoards(edit).addEditorModel(t);
       edit.homeSwitch().showHome(false);
       QVERIFY(view.showsEditor());
       auto* canvas = view.editorArea()->findChild<board::BoardCanvas*>();
@@ -140,7 +140,7 @@ class MyAppTest : public QObject {
       edit.homeSwitch().showHome(true);
       QVERIFY(!view.showsEditor());
       edit.homeSwitch().showHome(false);
-      edit.boards().closeEditorBoard(t.localUUID);
+      editorBoards(edit).closeEditorBoard(t.localUUID);
       QVERIFY(!view.showsEditor());
       QVERIFY(!view.editorArea()->findChild<board::BoardCanvas*>());
     }

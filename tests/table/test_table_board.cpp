@@ -33,13 +33,13 @@ struct TableOpened {
     area.reset(buildEditorArea(global));
     stack = area->findChild<OpenBoardStack*>();
     area->resize(1600, 1000);
-    global.boards().addEditorModel(t);
+    editorBoards(global).addEditorModel(t);
     global.homeSwitch().showHome(false);
     area->show();
     area->activateWindow();
     (void)QTest::qWaitForWindowActive(area.get());
   }
-  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
   RibbonElementPtr table() const { return list().state().front(); }

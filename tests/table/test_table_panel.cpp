@@ -24,6 +24,7 @@ namespace {
 struct PanelBench {
   explicit PanelBench(const TableRibbonModel& t) : board(t) {
     context.allRibbon = board.doc.allRibbon();
+    context.scope = &board.doc;
     context.global = &EditGlobalScope::instance();
     context.ribbon = board.element;
     panel = editTableToolWidget(context);

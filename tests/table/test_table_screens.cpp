@@ -48,10 +48,10 @@ class TableScreensTest : public ztest::EditScopeTest {
     view.resize(1600, 1000);
     view.show();
     (void)QTest::qWaitForWindowExposed(&view);
-    EditGlobalScope::instance().boards().addEditorModel(estest::labelTemplate({tableWrapper(screensTable())}, 60, 40));
+    editorBoards().addEditorModel(estest::labelTemplate({tableWrapper(screensTable())}, 60, 40));
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();
-    EditorBoard& doc = *EditGlobalScope::instance().boards().currentEditorBoard();
+    EditorBoard& doc = *editorBoards().currentEditorBoard();
     board::EditorBoard* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
     board::BoardCanvas* canvas = page->canvas();
     const RibbonElementPtr table = doc.allRibbon()->state().front();

@@ -101,15 +101,15 @@ struct OpenText {
     global.homeSize().update(QSizeF(1600, 1000));
     area.reset(buildEditorArea(global));
     area->resize(1600, 1000);
-    global.boards().addEditorModel(labelTemplate({wrapper}, 80, 50));
+    editorBoards(global).addEditorModel(labelTemplate({wrapper}, 80, 50));
     global.homeSwitch().showHome(false);
     area->show();
     (void)QTest::qWaitForWindowExposed(area.get());
   }
-  ::EditorBoard& board() const { return *global.boards().currentEditorBoard(); }
+  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   BoardCanvas* canvas() const { return area->findChild<OpenBoardStack*>()->pageOf(&board())->canvas(); }
   RibbonElementPtr element() const { return board().allRibbon()->state().front(); }
-  std::shared_ptr<EditTextLikeViewModel> vm() const { return textLikeViewModel(board().allRibbon()->scope(), element()); }
+  std::shared_ptr<EditTextLikeViewModel> vm() const { return textLikeViewModel(board().scope(), element()); }
   EditRibbonLocationModel geometry() const { return element()->location().state(); }
   qsizetype steps() const { return board().allRibbon()->recordProvider().state().size(); }
   void advance(qint64 ms) const {
@@ -222,12 +222,12 @@ class TextBoardTest : public ztest::EditScopeTest {
     global.homeSize().update(QSizeF(1600, 1000));
     std::unique_ptr<KeyboardListenerWidget> area(buildEditorArea(global));
     area->resize(1600, 1000);
-    global.boards().addEditorModel(
+    editorBoards(global).addEditorModel(
         labelTemplate({boardText(QStringLiteral("kept on the board"), 0, 40, 8), serialWrapper, dateWrapper}, 80, 50));
     global.homeSwitch().showHome(false);
     area->show();
     QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-    BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(global.boards().currentEditorBoard())->canvas();
+    BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(editorBoards(global).currentEditorBoard())->canvas();
     const auto shown = [&] {
       canvas->repaint();
       return area->screen()->grabWindow(area->winId()).toImage();

@@ -61,7 +61,7 @@ Home::Home(HomeContext context, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  topList_ = new HomeTopLabelListWidget(uiRatio(45), edit_.boards(), edit_.homeSwitch(), context_.services.newLabelDialog,
+  topList_ = new HomeTopLabelListWidget(uiRatio(45), editorBoards(edit_), edit_.homeSwitch(), context_.services.newLabelDialog,
                                         this);
   column->addWidget(topList_);
 

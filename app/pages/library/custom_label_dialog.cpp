@@ -526,9 +526,9 @@ void showNewCustomLabelDialog(TemplateLibraryScope& ref, std::function<void()> o
   auto completion = [scope, onClose, onCreated](const TemplateModel& made) {
     if (onClose) onClose();
     EditGlobalScope& edit = scope->services().edit();
-    edit.boards().addEditorModel(made);
+    editorBoards(edit).addEditorModel(made);
     edit.homeSwitch().showHome(false);
-    edit.boards().tapShowEditor(made.localUUID);
+    editorBoards(edit).tapShowEditor(made.localUUID);
     if (onCreated) onCreated(made);
   };
   auto* body = new NewCustomLabelDialog(ref, true, completion, newCustomLabelDefaults(ref), unit);

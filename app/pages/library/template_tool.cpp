@@ -84,7 +84,7 @@ TemplateTool::TemplateTool(LibraryServices& services, std::function<void(const T
     : services_(services), opened_(std::move(opened)) {}
 
 bool TemplateTool::checkOpenTemplateMax(const std::optional<TemplateModel>& templateModel) {
-  EditAllEditorBoardViewModel& boards = services_.edit().boards();
+  EditAllEditorBoardViewModel& boards = editorBoards(services_.edit());
   if (boards.openBoards().size() < kMaxOpenTemplates) return true;
   if (templateModel && boards.getLabelEditBoard(templateModel->localUUID, templateModel->id)) return true;
   showToastLocalize(QStringLiteral("maxOpen5Template"));
@@ -145,9 +145,9 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices
 QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateModel model, bool addToLastOpen) {
   if (!checkOpenTemplateMax(model)) co_return false;
   EditGlobalScope& edit = services_.edit();
-  if (edit.boards().getLabelEditBoard(model.localUUID, model.id)) {
+  if (editorBoards(edit).getLabelEditBoard(model.localUUID, model.id)) {
     edit.homeSwitch().showHome(false);
-    edit.boards().tapShowEditor(model.localUUID, model.id);
+    editorBoards(edit).tapShowEditor(model.localUUID, model.id);
     co_return true;
   }
   showLoadingLocalize();
@@ -178,16 +178,16 @@ QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateMode
     model.localTemplateID = asArrived.id;
   }
   try {
-    edit.boards().addEditorModel(model, prepared.excel);
+    editorBoards(edit).addEditorModel(model, prepared.excel);
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
-    if (edit.boards().getLabelEditBoard(model.localUUID)) edit.boards().closeEditorBoard(model.localUUID);
+    if (editorBoards(edit).getLabelEditBoard(model.localUUID)) editorBoards(edit).closeEditorBoard(model.localUUID);
     dismissDialog(QString::fromLatin1(kLoadingTag));
     showToastLocalize(QStringLiteral("docParseError"));
     co_return false;
   }
   edit.homeSwitch().showHome(false);
-  edit.boards().tapShowEditor(model.localUUID);
+  editorBoards(edit).tapShowEditor(model.localUUID);
   if (addToLastOpen && asArrived.localShareID.isEmpty() && opened_) opened_(asArrived);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (prepared.excelMissing) showCustomDialog();

@@ -75,7 +75,7 @@ bool shippedVerify(const QString& path) {
 // True when no board is left with changes the user wanted to keep.
 QCoro::Task<bool> shippedAskToSaveBoards() {
   const QString questionTag = QStringLiteral("checkNeedSave");
-  for (EditorBoard* open : EditGlobalScope::instance().boards().openBoards()) {
+  for (EditorBoard* open : editorBoards().openBoards()) {
     QPointer<EditorBoard> board(open);
     if (!board->record() || !board->record()->isDirty()) continue;
     if (!board->checkNeedSave()) continue;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DocumentScope;
 class EditAllRibbon;
 class EditGlobalScope;
 class EditTemplateViewModel;
@@ -23,6 +24,7 @@ class QWidget;
 struct RibbonPanelContext {
   RibbonElementPtr ribbon;                          // the one selected element
   EditAllRibbon* allRibbon = nullptr;               // its document's element list
+  DocumentScope* scope = nullptr;                   // its document (what a panel keeps per document)
   EditTemplateViewModel* templateViewModel = nullptr;
   ::EditorBoard* board = nullptr;                   // the open board (save, spreadsheet)
   EditGlobalScope* global = nullptr;                // shortcut switch, clipboard, printers

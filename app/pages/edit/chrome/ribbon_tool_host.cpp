@@ -60,6 +60,7 @@ RibbonPanelContext RibbonToolHost::contextFor(const RibbonElementPtr& ribbon) co
   RibbonPanelContext c;
   c.ribbon = ribbon;
   c.allRibbon = board_.allRibbon();
+  c.scope = &board_.scope();
   c.templateViewModel = board_.templateViewModel();
   c.board = &board_;
   c.global = &board_.scope().global();

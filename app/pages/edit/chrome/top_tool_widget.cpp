@@ -369,7 +369,7 @@ QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
     showToastLocalize(QStringLiteral("tips_changeFailed"));
     co_return;
   }
-  EditAllEditorBoardViewModel& boards = global->boards();
+  EditAllEditorBoardViewModel& boards = editorBoards(*global);
   // The board's template state already carries the new record: close the
   // board object itself, not whatever the remembered id finds.
   if (board) boards.closeEditorBoard(board->id());
@@ -415,7 +415,7 @@ void TopToolWidget::applyTemplateSettings(const TemplateModel& d) {
   }
   EditAllRibbonCommands::updateRibbonLocation(*list, vm->getLabelBgRect());
   EditGlobalScope& global = board_.scope().global();
-  global.boards().refreshUI();
+  editorBoards(global).refreshUI();
   list->recordProvider().setDirty(true);
   if (EditorLibraryDialogs* lib = editorServices().library()) lib->closeTemplateSettingsDialog();
 }
@@ -449,7 +449,7 @@ void TopToolWidget::deleteSelected() {
 
 void TopToolWidget::undoRedo(bool undo) {
   EditGlobalScope& global = board_.scope().global();
-  global.boards().redoAndUndo(undo);
+  editorBoards(global).redoAndUndo(undo);
   if (EditorSpreadsheet* sheet = editorServices().spreadsheet()) sheet->indexFirst(board_);
   else logMissingService("spreadsheet");
 }

@@ -64,7 +64,7 @@ struct OpenBoardStack::Page {
 
 OpenBoardStack::OpenBoardStack(EditGlobalScope& global, QWidget* parent) : QWidget(parent), global_(global) {
   setObjectName(QStringLiteral("openBoardStack"));
-  connect(&global_.boards(), &EditAllEditorBoardViewModel::changed, this, &OpenBoardStack::rebuild);
+  connect(&editorBoards(global_), &EditAllEditorBoardViewModel::changed, this, &OpenBoardStack::rebuild);
   // A save or export capture hides the printable-area outline.
   connect(&global_.editTemplateSave(), &BoolViewModel::changed, this, [this](bool saving) {
     for (const auto& p : pages_)
@@ -89,7 +89,7 @@ QList<board::EditorBoard*> OpenBoardStack::pagesInPaintOrder() const {
 }
 
 void OpenBoardStack::rebuild() {
-  EditAllEditorBoardViewModel& boards = global_.boards();
+  EditAllEditorBoardViewModel& boards = editorBoards(global_);
   const QList<EditorBoard*> open = boards.openBoards();
   std::erase_if(pages_, [&](const std::unique_ptr<Page>& p) {
     return !p->board || p->board->isClosed() || !open.contains(p->board.data());
@@ -135,5 +135,5 @@ void OpenBoardStack::resizeEvent(QResizeEvent* e) {
 
 KeyboardListenerWidget* buildEditorArea(EditGlobalScope& global) {
   // Lock, copy, cut and paste over the one clipboard that all boards share.
-  return new KeyboardListenerWidget(new OpenBoardStack(global), global, editorShortcutHooks(global.boards()));
+  return new KeyboardListenerWidget(new OpenBoardStack(global), global, editorShortcutHooks(editorBoards(global)));
 }

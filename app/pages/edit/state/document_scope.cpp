@@ -3,83 +3,15 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/excel_binding.h"
 #include "app/core/llog.h"
-#include "app/core/qt_owned.h"
-#include "app/store/kesto_manager.h"
-
-namespace {
-QPointer<EditGlobalScope>& scopeGlobalSlot() {
-  static QPointer<EditGlobalScope> slot;
-  return slot;
-}
-}  // namespace
-
-void KeyboardInEditorBoardFocus::requestFocus() {
-  on_ = true;
-  wantsFocus_ = true;
-  ++node_;
-  emit changed();
-}
-
-void KeyboardInEditorBoardFocus::unfocus() {
-  on_ = false;
-  wantsFocus_ = false;
-  ++node_;
-  emit changed();
-}
-
-void HomeEditorBoardSwitchViewModel::showHome(bool home) {
-  // The focus step first, then the state; both on every call, equal or not.
-  if (home) focus_.unfocus();
-  else focus_.requestFocus();
-  home_ = home;
-  emit changed(home);
-}
-
-EditGlobalScope::EditGlobalScope()
-    : locations([](const EditRibbonLocationModel& key) { return std::make_shared<RibbonLocationViewModel>(key); }),
-      combined([](const EditCombinedKey& key) {
-        return std::make_shared<RibbonCombinedWatch>(key.ribbonUUID, key.typeCode);
-      }),
-      templates([](const TemplateModel& key) { return std::make_shared<EditTemplateViewModel>(key); }),
-      selections([](const QString& key) { return std::make_shared<EditTapRibbonViewModel>(key); }) {}
-
-EditGlobalScope::~EditGlobalScope() {
-  // Boards hold document scopes that point back here; they go first.
-  boards_.reset();
-}
-
-EditGlobalScope& EditGlobalScope::instance() {
-  QPointer<EditGlobalScope>& slot = scopeGlobalSlot();
-  if (!slot) slot = new EditGlobalScope;
-  return *slot;
-}
-
-void EditGlobalScope::resetForTests() {
-  // The slot only points at the scope, which lives for the run; a test ends
-  // it here.
-  QtOwned<EditGlobalScope> ending(scopeGlobalSlot().data());
-  ending.reset();
-}
-
-EditAllEditorBoardViewModel& EditGlobalScope::boards() {
-  if (!boards_) boards_ = std::make_unique<EditAllEditorBoardViewModel>(*this);
-  return *boards_;
-}
-
-TemplateStorage EditGlobalScope::storage() const {
-  TemplateStorage s = storage_;
-  if (!s.kesto) s.kesto = &KestoManager::instance();
-  return s;
-}
 
 DocumentScope::DocumentScope(const TemplateModel& model, EditGlobalScope& global,
                              std::optional<ExcelRibbonModel> excelRibbonModel)
     : global_(global), openedWith_(model) {
   template_ = global_.templates.get(model);
+  listTemplate_ = template_;
   selection_ = global_.selections.get(model.localUUID);
   QList<EditRibbonBaseModel> wrappers;
   try {
@@ -116,8 +48,43 @@ void DocumentScope::release() {
   kept_.clear();
 }
 
-bool isHalfInchDevice(const PrinterModelLookup* models, const QString& device) {
-  if (!models) return false;
-  const std::optional<PrinterInfoModel> model = models->getPrinterInfoModel(device.section(QLatin1Char(','), 0, 0));
-  return model && model->isHalfInch == 1;
+std::shared_ptr<RibbonCombinedWatch> DocumentScope::watchCombined(const QString& ribbonUUID, qint64 typeCode) {
+  return global_.combined.watch({ribbonUUID, typeCode});
+}
+
+std::shared_ptr<RibbonLocationViewModel> DocumentScope::watchLocation(const EditRibbonLocationModel& placed) {
+  return global_.locations.watch(placed);
+}
+
+std::shared_ptr<RibbonCombinedWatch> DocumentScope::findCombined(const QString& ribbonUUID, qint64 typeCode) const {
+  return global_.combined.find({ribbonUUID, typeCode});
+}
+
+void DocumentScope::unfocusKeyboard() { global_.keyboardFocus().unfocus(); }
+
+void DocumentScope::requestKeyboardFocus() { global_.keyboardFocus().requestFocus(); }
+
+QRectF DocumentScope::labelBgRect() const {
+  const std::shared_ptr<EditTemplateViewModel> vm = listTemplate_.lock();
+  return vm ? vm->getLabelBgRect() : QRectF();
+}
+
+QRectF DocumentScope::printableRect() const {
+  const std::shared_ptr<EditTemplateViewModel> vm = listTemplate_.lock();
+  return vm ? vm->getEffectivePrintingRect() : QRectF();
+}
+
+double DocumentScope::boardWidth() const {
+  const std::shared_ptr<EditTemplateViewModel> vm = listTemplate_.lock();
+  return vm ? vm->getLabelBoardExpansionUISize().width() : 0;
+}
+
+bool DocumentScope::isHalfInch() const {
+  const std::shared_ptr<EditTemplateViewModel> vm = listTemplate_.lock();
+  return vm && isHalfInchDevice(global_.printerModels(), vm->state().device);
+}
+
+void DocumentScope::setBackground(const QString& bgColorImgStr) {
+  if (const std::shared_ptr<EditTemplateViewModel> vm = listTemplate_.lock())
+    vm->updateModel(vm->state().copyWith({.bgColorImgStr = bgColorImgStr}));
 }

@@ -1,8 +1,7 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 
-#include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_record.h"
-#include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/element_document.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/core/app_timer.h"
 #include "app/core/identifiers.h"
@@ -42,18 +41,12 @@ QString allRibbonTagText(const QList<qint64>& tags) {
 }  // namespace
 
 EditAllRibbon::EditAllRibbon(QString localUUID, QList<EditRibbonBaseModel> models, QRectF labelBgRectOnlyInit,
-                             std::optional<QString> bgColorImgStr, DocumentScope& scope)
+                             std::optional<QString> bgColorImgStr, ElementListDocument& document)
     : localUUID_(std::move(localUUID)),
       models_(std::move(models)),
       labelBgRectOnlyInit_(labelBgRectOnlyInit),
-      scope_(scope),
+      document_(document),
       record_(std::make_shared<EditRecord>(models_, std::move(bgColorImgStr))) {
-  // The document's own template state until the board installs its getter.
-  std::weak_ptr<EditTemplateViewModel> weakTemplate = scope.templateHandle();
-  templateViewModelGetter = [weakTemplate]() -> EditTemplateViewModel* { return weakTemplate.lock().get(); };
-  bgColorImgStrSetter = [weakTemplate](const QString& bgText) {
-    if (auto vm = weakTemplate.lock()) vm->updateModel(vm->state().copyWith({.bgColorImgStr = bgText}));
-  };
   state_ = makeRibbonWidget(models_);
 }
 
@@ -79,7 +72,7 @@ RibbonElementPtr EditAllRibbon::_createRibbonWidget(const QRectF& rect, const Ed
   const EditRibbonBaseModel own = wrapper.copyWith({.ribbonUUID = uuidV4()});
   const bool frame = fromValue<RibbonType>(own.type) == RibbonType::frame;
   auto element = std::make_shared<EditRibbonElement>(
-      EditRibbonElement::Args{own, isCopy, rect, localUUID_, frame && isHalfInch()}, scope_);
+      EditRibbonElement::Args{own, isCopy, rect, localUUID_, frame && isHalfInch()}, document_);
   if (!own.isPreview) {
     QPointer<EditAllRibbon> self(this);
     element->location().labelBgRectGetter = [self] { return self ? self->getLabelBgRect() : QRectF(); };
@@ -128,17 +121,11 @@ qint64 EditAllRibbon::getMaxTag() const {
   return maxTag;
 }
 
-QRectF EditAllRibbon::getLabelBgRect() const {
-  EditTemplateViewModel* vm = templateViewModelGetter ? templateViewModelGetter() : nullptr;
-  return vm ? vm->getLabelBgRect() : QRectF();
-}
+QRectF EditAllRibbon::getLabelBgRect() const { return document_.labelBgRect(); }
 
 QString EditAllRibbon::getRibbonData() const { return ::getRibbonData(getAllRibbonModel()); }
 
-bool EditAllRibbon::isHalfInch() const {
-  EditTemplateViewModel* vm = templateViewModelGetter ? templateViewModelGetter() : nullptr;
-  return vm && isHalfInchDevice(scope_.global().printerModels(), vm->state().device);
-}
+bool EditAllRibbon::isHalfInch() const { return document_.isHalfInch(); }
 
 bool EditAllRibbon::hasExcel() const {
   return std::any_of(state_.begin(), state_.end(), [](const auto& v) { return v->typeEnum() == RibbonType::excel; });
@@ -184,7 +171,7 @@ void EditAllRibbon::deleteRibbon(const QList<qint64>& tags, bool recordAction) {
     if (tag == -1) continue;
     if (working.removeIf([tag](const auto& v) { return v->tag() == tag; }) > 0) {
       publish(working);
-      if (EditTapRibbonViewModel* selection = scope_.selection()) selection->cancelTap();
+      if (EditTapRibbonViewModel* selection = document_.selection()) selection->cancelTap();
     }
   }
   if (recordAction) record();
@@ -206,7 +193,6 @@ void EditAllRibbon::rotateRibbon(const QList<qint64>& tags, double rotate) {
 }
 
 void EditAllRibbon::doubleTapState2(const QList<qint64>& first, const QList<qint64>& second) {
-  KeyboardInEditorBoardFocus& focus = scope_.global().keyboardFocus();
   if (!second.isEmpty()) {
     bool any = false;
     for (const auto& v : state_) {
@@ -214,13 +200,13 @@ void EditAllRibbon::doubleTapState2(const QList<qint64>& first, const QList<qint
       v->onDoubleTap(true);
       any = true;
     }
-    if (any) focus.unfocus();
+    if (any) document_.unfocusKeyboard();
   } else if (!first.isEmpty()) {
     for (const auto& v : state_)
       if (!v->isInert() && first.contains(v->tag())) v->onDoubleTap(true);
   } else {
     for (const auto& v : state_) v->onDoubleTap(false);
-    focus.requestFocus();
+    document_.requestKeyboardFocus();
   }
 }
 
@@ -228,7 +214,7 @@ void EditAllRibbon::updateTapRibbonUI(const RibbonList& given, bool addMore, boo
   RibbonList views;
   for (const auto& v : given)
     if (!v->isInert()) views.push_back(v);
-  EditTapRibbonViewModel* selection = scope_.selection();
+  EditTapRibbonViewModel* selection = document_.selection();
   auto tagsOf = [](const RibbonList& list) {
     QList<RibbonTag> tags;
     for (const auto& v : list) tags.push_back({v->tag(), v->typeEnum(), v->ribbonUUID()});
@@ -358,7 +344,7 @@ void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
   }
 
   publish(next);
-  if (bgColorImgStr && bgColorImgStrSetter) bgColorImgStrSetter(*bgColorImgStr);
+  if (bgColorImgStr) document_.setBackground(*bgColorImgStr);
 
   QPointer<EditAllRibbon> self(this);
   AppTimer::instance().singleShot(50, [self, queue, targetAll] {
@@ -378,7 +364,7 @@ void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
       if (!content->isShown()) continue;  // an inert element keeps what it has
       v->updateLocation(content->storedLocation(w.position, w.tag).updateToLocalData());
       v->updateContent(content);
-      if (auto watch = self->scope_.global().combined.find({w.ribbonUUID, w.type})) watch->updateRibbonModel(*content);
+      if (auto watch = self->document_.findCombined(w.ribbonUUID, w.type)) watch->updateRibbonModel(*content);
     }
     self->_updatePositionWithModel(targetAll);
   });

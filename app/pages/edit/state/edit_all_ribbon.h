@@ -5,12 +5,15 @@
 // distribute, snapshot and restore elements. changed() follows every new
 // list; the board draws state() (skipping inert elements).
 //
+// It reaches its document only through ElementListDocument (the selection,
+// the keyboard focus, the template's label facts and background, the shared
+// view-model families), which it hands on to the elements it makes.
+//
 // Board entry points: state()/getLastState(), getTapRibbon(),
 // updateTapRibbonUI() (taps, Ctrl+taps, drag start, rubber band),
 // doubleTapState2() (double press / leaving in-place editing), record()
 // (end of a drag or handle move), addNewRibbon(), deleteRibbon(),
-// rotateRibbon(), and templateViewModelGetter / bgColorImgStrSetter, which
-// the board installs when it builds.
+// rotateRibbon().
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 
@@ -22,9 +25,8 @@
 #include <memory>
 #include <optional>
 
-class DocumentScope;
 class EditRecord;
-class EditTemplateViewModel;
+class ElementListDocument;
 
 using RibbonList = QList<RibbonElementPtr>;
 
@@ -32,7 +34,7 @@ class EditAllRibbon : public QObject {
   Q_OBJECT
  public:
   EditAllRibbon(QString localUUID, QList<EditRibbonBaseModel> models, QRectF labelBgRectOnlyInit,
-                std::optional<QString> bgColorImgStr, DocumentScope& scope);
+                std::optional<QString> bgColorImgStr, ElementListDocument& document);
   ~EditAllRibbon() override;
 
   const RibbonList& state() const { return state_; }
@@ -40,10 +42,7 @@ class EditAllRibbon : public QObject {
   const QList<EditRibbonBaseModel>& models() const { return models_; }
   QRectF labelBgRectOnlyInit() const { return labelBgRectOnlyInit_; }
   EditRecord& recordProvider() const { return *record_; }
-  DocumentScope& scope() const { return scope_; }
-
-  std::function<EditTemplateViewModel*()> templateViewModelGetter;
-  std::function<void(const QString&)> bgColorImgStrSetter;
+  ElementListDocument& document() const { return document_; }
 
   // ---- building and reading
   RibbonList makeRibbonWidget(const QList<EditRibbonBaseModel>& models);
@@ -103,7 +102,7 @@ class EditAllRibbon : public QObject {
   QString localUUID_;
   QList<EditRibbonBaseModel> models_;
   QRectF labelBgRectOnlyInit_;
-  DocumentScope& scope_;
+  ElementListDocument& document_;
   std::shared_ptr<EditRecord> record_;
   RibbonList state_;
   RibbonList selectRibbonData_;

@@ -1,7 +1,7 @@
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
 
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/element_document.h"
 #include "app/pages/edit/state/element_state.h"
 
 #include <QSet>
@@ -17,13 +17,8 @@ struct LayerFrame {
 };
 
 LayerFrame layerFrame(const EditAllRibbon& list) {
-  LayerFrame f;
-  EditTemplateViewModel* vm = list.templateViewModelGetter ? list.templateViewModelGetter() : nullptr;
-  if (!vm) return f;
-  f.label = vm->getLabelBgRect();
-  f.printable = vm->getEffectivePrintingRect();
-  f.canvas = vm->getLabelBoardExpansionUISize().width();
-  return f;
+  const ElementListDocument& document = list.document();
+  return {document.labelBgRect(), document.printableRect(), document.boardWidth()};
 }
 
 // The elements of the tags, in tag order.

@@ -2,20 +2,19 @@
 
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 
-#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/element_document.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/core/llog.h"
 
-EditRibbonElement::EditRibbonElement(Args args, DocumentScope& scope)
+EditRibbonElement::EditRibbonElement(Args args, ElementDocument& document)
     : localUUID_(std::move(args.localUUID)),
       baseModel_(std::move(args.wrapper)),
       isCopy_(args.isCopy),
       isHalfInch_(args.isHalfInch),
       labelBgRect_(args.labelBgRect),
       content_(ElementEditKinds::instance().decodeOrInert(baseModel_)) {
-  EditGlobalScope& global = scope.global();
-  doubleTap_ = scope.doubleTap(ribbonUUID());
-  combined_ = global.combined.watch({ribbonUUID(), baseModel_.type});
+  doubleTap_ = document.doubleTap(ribbonUUID());
+  combined_ = document.watchCombined(ribbonUUID(), baseModel_.type);
   llog().d(QStringLiteral("创建元素 %1 %2").arg(enumText(typeEnum()), ribbonUUID()));
 
   // Placing the stored geometry: dots, moved by the label, turned for 90
@@ -25,7 +24,7 @@ EditRibbonElement::EditRibbonElement(Args args, DocumentScope& scope)
   if (typeEnum() == RibbonType::frame) placed.isFreeDrag = !isHalfInch_;
   if (isCopy_) placed = placed.copyWith({.x = placed.x + 30, .y = placed.y + 30});
   labelFrame_ = labelBgRect_;
-  location_ = global.locations.watch(placed.updateWithLabelFrameAndRotate(labelFrame_));
+  location_ = document.watchLocation(placed.updateWithLabelFrameAndRotate(labelFrame_));
   if (baseModel_.isPreview) {
     const QRectF own = labelBgRect_;
     location_->labelBgRectGetter = [own] { return own; };

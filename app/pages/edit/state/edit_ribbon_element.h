@@ -1,7 +1,8 @@
 #pragma once
 // One element of an open document, without a widget: its wrapper as made,
 // its decoded content, and its view models (geometry, frame facts, in-place
-// editing flag). Only the element list (EditAllRibbon) makes them; the
+// editing flag), which it takes from its document (ElementDocument) when it
+// is made. Only the element list (EditAllRibbon) makes them; the
 // board's element frames watch location(), combined(), doubleTap() and
 // contentChanged(), and skip inert elements (isInert()).
 //
@@ -15,8 +16,8 @@
 #include <QRectF>
 #include <memory>
 
-class DocumentScope;
 class EditDoubleTapRibbonViewModel;
+class ElementDocument;
 class RibbonCombinedWatch;
 class RibbonLocationViewModel;
 
@@ -30,7 +31,7 @@ class EditRibbonElement : public QObject {
     QString localUUID;
     bool isHalfInch = false;
   };
-  EditRibbonElement(Args args, DocumentScope& scope);
+  EditRibbonElement(Args args, ElementDocument& document);
   ~EditRibbonElement() override;
 
   const QString& localUUID() const { return localUUID_; }

@@ -1,6 +1,6 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 
-#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_global_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/render/board_zoom.h"
 #include "app/render/image_tool.h"

@@ -86,7 +86,7 @@ bool EditorBoard::checkNeedSave() {
       [] { dismissDialog(kBoardsQuestionTag); });
   add(QStringLiteral("button_noSave"), kColorGreyEBEBEB, kBlackColor282828, std::nullopt, [global, localUUID] {
     dismissDialog(kBoardsQuestionTag);
-    global->boards().closeEditorBoard(localUUID, std::nullopt, true);
+    editorBoards(*global).closeEditorBoard(localUUID, std::nullopt, true);
   });
   add(QStringLiteral("button_save"), kThemeColor, kWhiteColor, 16.0, [self, global, localUUID] {
     if (!self) return;
@@ -97,7 +97,7 @@ bool EditorBoard::checkNeedSave() {
       // A failed save keeps the board open: nothing may be lost.
       if (!ok) co_return;
       co_await appDelay(300);
-      scope->boards().closeEditorBoard(id, std::nullopt, true);
+      editorBoards(*scope).closeEditorBoard(id, std::nullopt, true);
     };
     run(self, global, localUUID);
   });
@@ -164,6 +164,11 @@ QCoro::Task<bool> EditorBoard::saveTemplate(std::function<void()> onCaptureDone,
 // ---- EditAllEditorBoardViewModel ----------------------------------------------------------
 
 EditAllEditorBoardViewModel::EditAllEditorBoardViewModel(EditGlobalScope& global) : global_(global) {}
+
+EditAllEditorBoardViewModel& editorBoards(EditGlobalScope& global) {
+  if (!global.keptBoards()) global.keepBoards(std::make_shared<EditAllEditorBoardViewModel>(global));
+  return *global.keptBoards();
+}
 
 EditAllEditorBoardViewModel::~EditAllEditorBoardViewModel() { qDeleteAll(boards_); }
 

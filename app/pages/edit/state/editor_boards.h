@@ -1,8 +1,9 @@
 #pragma once
 // The open boards: one EditorBoard per open template (its DocumentScope and
 // the save command), the list of them with the current one
-// (EditAllEditorBoardViewModel, one for the run), closing with the save
-// question, and the keyboard actions that work on the current board.
+// (EditAllEditorBoardViewModel, one for the run: editorBoards() makes it and
+// hands it to the global scope to keep), closing with the save question, and
+// the keyboard actions that work on the current board.
 //
 // The board's canvas implements EditorBoardView and attaches it with
 // EditorBoard::setView(); the editing state calls it for the capture, the
@@ -144,6 +145,10 @@ class EditAllEditorBoardViewModel : public QObject {
   QList<EditRibbonBaseModel> clipboard_;
   QList<EditorBoard*> boards_;
 };
+
+// The run's open-board list over `global`, made on first ask; the global
+// scope keeps it and ends it before itself.
+EditAllEditorBoardViewModel& editorBoards(EditGlobalScope& global = EditGlobalScope::instance());
 
 // The frame of a property panel: light grey, 20 design units of padding
 // (or the given one), named by `key` so a panel for another element is

@@ -156,7 +156,7 @@ bool KeyboardListenerWidget::eventFilter(QObject* watched, QEvent* event) {
   // The filter sees the event again at every parent it is passed on to:
   // it is taken here, at its first receiver, so one notch is one step.
   const int notches = wheel_.feed(dy);
-  EditAllEditorBoardViewModel& boards = global_.boards();
+  EditAllEditorBoardViewModel& boards = editorBoards(global_);
   for (int i = 0; i < std::abs(notches); ++i) {
     const bool away = notches > 0;
     if (ctrlHeld_) boards.zoomTemplate(away);
@@ -168,7 +168,7 @@ bool KeyboardListenerWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeyboardListenerWidget::run(KeyIntent intent) {
-  EditAllEditorBoardViewModel& boards = global_.boards();
+  EditAllEditorBoardViewModel& boards = editorBoards(global_);
   auto hook = [](const std::function<void()>& f, const char* log) {
     if (log) llog().d(QString::fromLatin1(log));
     if (f) f();

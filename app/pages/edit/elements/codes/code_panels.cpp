@@ -473,9 +473,9 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
 // ---- 2-D code -----------------------------------------------------------------
 
 QWidget* editQrToolWidget(const RibbonPanelContext& c) {
-  if (!c.ribbon || !qrModelOf(*c.ribbon->content()) || !c.allRibbon) return panelsEmpty();
+  if (!c.ribbon || !qrModelOf(*c.ribbon->content()) || !c.allRibbon || !c.scope) return panelsEmpty();
   // The view lives as long as the document.
-  const std::shared_ptr<EditQrRibbonView> view = qrRibbonView(c.allRibbon->scope(), c.ribbon);
+  const std::shared_ptr<EditQrRibbonView> view = qrRibbonView(*c.scope, c.ribbon);
   auto* panel = new QWidget;
   auto* vm = new EditQrRibbonViewModel(c.ribbon, panel);
   auto* col = new QVBoxLayout(panel);

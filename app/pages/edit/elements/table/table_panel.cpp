@@ -468,7 +468,7 @@ void tableUpdateNewSize(RibbonLocationViewModel& location, EditTableRibbonViewMo
 
 QWidget* editTableToolWidget(const RibbonPanelContext& c) {
   llog().e(QStringLiteral("editTableToolWidget"));
-  const auto vm = c.ribbon && c.allRibbon ? tableViewModel(c.allRibbon->scope(), c.ribbon) : nullptr;
+  const auto vm = c.ribbon && c.allRibbon && c.scope ? tableViewModel(*c.scope, c.ribbon) : nullptr;
   if (!vm) {
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("emptyTablePanel"));

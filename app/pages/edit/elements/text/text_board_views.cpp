@@ -27,9 +27,13 @@ FontDownViewModel& textBoardFonts() {
   return textBoardDownloads ? *textBoardDownloads : FontDownViewModel::instance();
 }
 
-EditAllRibbon* textBoardList(board::BoardCanvas& canvas) {
+EditorBoard* textBoardOf(board::BoardCanvas& canvas) {
   auto* doc = qobject_cast<StateBoardDocument*>(canvas.document());
-  EditorBoard* board = doc ? doc->editorBoard() : nullptr;
+  return doc ? doc->editorBoard() : nullptr;
+}
+
+EditAllRibbon* textBoardList(board::BoardCanvas& canvas) {
+  EditorBoard* board = textBoardOf(canvas);
   return board ? board->allRibbon() : nullptr;
 }
 
@@ -48,13 +52,14 @@ class TextBoardView : public QObject {
 
  private:
   void bind() {
-    EditAllRibbon* list = canvas_ ? textBoardList(*canvas_) : nullptr;
+    EditorBoard* board = canvas_ ? textBoardOf(*canvas_) : nullptr;
+    EditAllRibbon* list = board ? board->allRibbon() : nullptr;
     RibbonElementPtr element = list ? list->getTapRibbon(tag_) : nullptr;
     if (element == element_) return;
     for (const QMetaObject::Connection& c : watches_) disconnect(c);
     watches_.clear();
     element_ = std::move(element);
-    vm_ = element_ ? textLikeViewModel(list->scope(), element_) : nullptr;
+    vm_ = element_ ? textLikeViewModel(board->scope(), element_) : nullptr;
     firstBuilt_ = verticalFit_ = false;
     if (!vm_) return;
     shape_ = element_->location().state();

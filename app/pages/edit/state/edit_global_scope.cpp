@@ -1,0 +1,51 @@
+#include "app/pages/edit/state/edit_global_scope.h"
+
+#include "app/pages/edit/state/element_state.h"
+#include "app/core/qt_owned.h"
+#include "app/store/kesto_manager.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<EditGlobalScope>& scopeGlobalSlot() {
+  static QPointer<EditGlobalScope> slot;
+  return slot;
+}
+}  // namespace
+
+EditGlobalScope::EditGlobalScope()
+    : locations([](const EditRibbonLocationModel& key) { return std::make_shared<RibbonLocationViewModel>(key); }),
+      combined([](const EditCombinedKey& key) {
+        return std::make_shared<RibbonCombinedWatch>(key.ribbonUUID, key.typeCode);
+      }),
+      selections([](const QString& key) { return std::make_shared<EditTapRibbonViewModel>(key); }) {}
+
+EditGlobalScope::~EditGlobalScope() {
+  // Boards hold document scopes that point back here; they go first.
+  boards_.reset();
+}
+
+EditGlobalScope& EditGlobalScope::instance() {
+  QPointer<EditGlobalScope>& slot = scopeGlobalSlot();
+  if (!slot) slot = new EditGlobalScope;
+  return *slot;
+}
+
+void EditGlobalScope::resetForTests() {
+  // The slot only points at the scope, which lives for the run; a test ends
+  // it here.
+  QtOwned<EditGlobalScope> ending(scopeGlobalSlot().data());
+  ending.reset();
+}
+
+TemplateStorage EditGlobalScope::storage() const {
+  TemplateStorage s = storage_;
+  if (!s.kesto) s.kesto = &KestoManager::instance();
+  return s;
+}
+
+bool isHalfInchDevice(const PrinterModelLookup* models, const QString& device) {
+  if (!models) return false;
+  const std::optional<PrinterInfoModel> model = models->getPrinterInfoModel(device.section(QLatin1Char(','), 0, 0));
+  return model && model->isHalfInch == 1;
+}
