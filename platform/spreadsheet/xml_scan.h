@@ -9,6 +9,8 @@
 // The workbook reader spends most of its time here: a sheet cell is a few
 // tags and a number, so the parser avoids Unicode conversion and copies
 // until a caller asks for text.
+#include "platform/spreadsheet/sheet_cell.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -18,6 +20,14 @@
 #include <vector>
 
 namespace platform::spreadsheet {
+
+// How a failure leaves the parser and the parts of the xlsx reader: only
+// when a file is refused, so the loops carry no result of their own. The
+// readers' entry points catch it and return its failure; it never leaves
+// this folder.
+struct SpreadsheetFault {
+  Failure<SpreadsheetFailure> failure;
+};
 
 class XmlScan {
  public:
@@ -53,6 +63,7 @@ class XmlScan {
   // entry (checksum, inflation) is noticed.
   void finish();
 
+  // Throws SpreadsheetFault: an XML error in this part at the current line.
   [[noreturn]] void fail(const QString& why) const;
 
  private:
