@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 #include <zip.h>
 
@@ -16,13 +17,22 @@ namespace {
 
 using K = SpreadsheetFailure;
 
-// Only on the way out of a refused file: see SpreadsheetFault.
-[[noreturn]] void fail(K kind, QStringList args = {}) { throw SpreadsheetFault{failure(kind, std::move(args))}; }
+// The texts of a failure's arguments; a faulty value from the file is cut
+// at 20 bytes.
+QString argText(const QString& text) { return text; }
+QString argText(QByteArrayView value) { return QString::fromUtf8(value.first(std::min<qsizetype>(20, value.size()))); }
+template <class N>
+  requires std::is_arithmetic_v<N>
+QString argText(N n) {
+  return QString::number(n);
+}
 
-QString num(qint64 n) { return QString::number(n); }
-
-// At most 20 bytes of a faulty value, for the reason.
-QString cut(QByteArrayView v) { return QString::fromUtf8(v.first(std::min<qsizetype>(20, v.size()))); }
+// Only on the way out of a refused file (see SpreadsheetFault). Out of line
+// and handed the bare facts, so that the loops that call it stay small.
+template <class... A>
+[[noreturn, gnu::cold, gnu::noinline]] void fail(K kind, const A&... args) {
+  throw SpreadsheetFault{failure(kind, QStringList{argText(args)...})};
+}
 
 constexpr qint64 kMsPerDay = 86400000;
 constexpr qint64 kUnixEpochSerial = 25569;  // 1970-01-01 counted from 1899-12-30
@@ -69,12 +79,12 @@ class Archive {
       if (source) zip_source_free(source);
       const QString why = QString::fromUtf8(zip_error_strerror(&error));
       zip_error_fini(&error);
-      fail(K::notZip, {why});
+      fail(K::notZip, why);
     }
     zip_error_fini(&error);
     zip = handle_.get();
     const zip_int64_t count = zip_get_num_entries(zip, 0);
-    if (count > limits_.maxEntries) fail(K::tooManyEntries, {num(limits_.maxEntries)});
+    if (count > limits_.maxEntries) fail(K::tooManyEntries, limits_.maxEntries);
     for (zip_int64_t i = 0; i < count; ++i) {
       const char* name = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
       if (!name) continue;
@@ -98,9 +108,9 @@ class PartStream {
   PartStream(Archive& archive, const QString& name, const XlsxLimits& limits)
       : archive_(archive), name_(name), limits_(limits) {
     const auto index = archive.find(name);
-    if (!index) fail(K::partMissing, {name});
+    if (!index) fail(K::partMissing, name);
     file_ = zip_fopen_index(archive.zip, zip_uint64_t(*index), 0);
-    if (!file_) fail(K::partNotOpened, {name, QString::fromUtf8(zip_strerror(archive.zip))});
+    if (!file_) fail(K::partNotOpened, name, QString::fromUtf8(zip_strerror(archive.zip)));
   }
   ~PartStream() {
     if (file_) zip_fclose(file_);
@@ -112,15 +122,15 @@ class PartStream {
   qint64 read(char* to, qint64 max) {
     if (done_) return 0;
     const zip_int64_t n = zip_fread(file_, to, zip_uint64_t(max));
-    if (n < 0) fail(K::partDamaged, {name_, QString::fromUtf8(zip_file_strerror(file_))});
+    if (n < 0) fail(K::partDamaged, name_, QString::fromUtf8(zip_file_strerror(file_)));
     if (n == 0) {
       done_ = true;
       return 0;
     }
     read_ += n;
     archive_.inflated += n;
-    if (read_ > limits_.maxPartBytes) fail(K::partTooLarge, {name_, num(limits_.maxPartBytes)});
-    if (archive_.inflated > limits_.maxTotalBytes) fail(K::workbookTooLarge, {num(limits_.maxTotalBytes)});
+    if (read_ > limits_.maxPartBytes) fail(K::partTooLarge, name_, limits_.maxPartBytes);
+    if (archive_.inflated > limits_.maxTotalBytes) fail(K::workbookTooLarge, limits_.maxTotalBytes);
     return n;
   }
   const QString& name() const { return name_; }
@@ -293,7 +303,7 @@ std::vector<DateKind> readStyles(Archive& archive, const QString& part, const Xl
     } else if (xml.nameIs("cellXfs")) {
       while (xml.nextChild()) {
         if (xml.nameIs("xf")) {
-          if (qint64(result.size()) >= limits.maxCells) fail(K::tooManyStyles, {part});
+          if (qint64(result.size()) >= limits.maxCells) fail(K::tooManyStyles, part);
           const int id = xml.attr("numFmtId").toInt();
           result.push_back(custom.contains(id) ? custom.value(id) : builtInFormat(id));
         }
@@ -325,7 +335,7 @@ std::optional<qint64> integerOf(QByteArrayView v) {
 
 qint64 parseRowNumber(QByteArrayView text, const QString& part) {
   const std::optional<qint64> n = integerOf(trimmedBytes(text));
-  if (!n || *n < 1) fail(K::badRowNumber, {part, cut(text)});
+  if (!n || *n < 1) fail(K::badRowNumber, part, text);
   return *n;
 }
 
@@ -486,9 +496,9 @@ SheetCell readCell(Xml& xml, ReadState& state, qint32 sheetIndex, qint32 row, qi
   switch (type) {
     case CellType::shared: {
       const std::optional<qint64> index = integerOf(trimmedBytes(v));
-      if (!index || *index < 0) fail(K::badSharedIndex, {xml.part(), cut(v)});
+      if (!index || *index < 0) fail(K::badSharedIndex, xml.part(), v);
       if (*index >= state.limits.maxSharedStrings)
-        fail(K::sharedIndexPastCap, {xml.part(), num(*index), num(state.limits.maxSharedStrings)});
+        fail(K::sharedIndexPastCap, xml.part(), *index, state.limits.maxSharedStrings);
       state.maxShared = std::max(state.maxShared, *index);
       state.pending.push_back({sheetIndex, row, column, *index});
       cell.kind = SheetCell::Kind::text;
@@ -569,7 +579,7 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
       }
       const QByteArrayView rowRef = xml.rawAttr("r");
       const qint64 number = rowRef.isNull() ? lastRow + 1 : parseRowNumber(rowRef, part);
-      if (number <= lastRow) fail(K::rowOutOfOrder, {part, num(number), num(lastRow)});
+      if (number <= lastRow) fail(K::rowOutOfOrder, part, number, lastRow);
       if (number > limits.maxRows) {
         pastLimit = true;  // rows past the limit are never inflated
         break;
@@ -588,12 +598,12 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
         qint64 column = lastColumn + 1;
         if (const QByteArrayView ref = xml.rawAttr("r"); !ref.isNull()) {
           column = columnOfLetterBytes(ref);
-          if (column < 0) fail(K::badCellReference, {part, cut(ref)});
+          if (column < 0) fail(K::badCellReference, part, ref);
         }
-        if (column >= limits.maxColumns) fail(K::columnPastLast, {part, num(column + 1)});
-        if (column <= lastColumn) fail(K::cellOutOfOrder, {part, num(column + 1), num(lastColumn + 1), num(number)});
+        if (column >= limits.maxColumns) fail(K::columnPastLast, part, column + 1);
+        if (column <= lastColumn) fail(K::cellOutOfOrder, part, column + 1, lastColumn + 1, number);
         state.cells += column - lastColumn;
-        if (state.cells > limits.maxCells) fail(K::tooManyCells, {num(limits.maxCells)});
+        if (state.cells > limits.maxCells) fail(K::tooManyCells, limits.maxCells);
         while (cells.size() < column) cells.append(SheetCell());
         cells.append(readCell(xml, state, sheetIndex, rowPos, qint32(column)));
         lastColumn = column;
@@ -604,7 +614,7 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
   }
   if (!pastLimit) xml.finish();
   // Rows as wide as the widest.
-  if (qint64(sheet.rows.size()) * width > limits.maxCells) fail(K::tooManyCells, {num(limits.maxCells)});
+  if (qint64(sheet.rows.size()) * width > limits.maxCells) fail(K::tooManyCells, limits.maxCells);
   for (auto& row : sheet.rows)
     while (row.size() < width) row.append(SheetCell());
   return sheet;
@@ -619,7 +629,7 @@ std::vector<QString> readSharedStrings(Archive& archive, const QString& part, qi
       else xml.skip();
     }
   }
-  if (qint64(result.size()) <= upTo) fail(K::sharedStringMissing, {part, num(qint64(result.size())), num(upTo)});
+  if (qint64(result.size()) <= upTo) fail(K::sharedStringMissing, part, qint64(result.size()), upTo);
   return result;
 }
 
@@ -661,7 +671,7 @@ XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
         } else if (xml.nameIs("sheets")) {
           while (xml.nextChild()) {
             if (xml.nameIs("sheet")) {
-              if (refs.size() >= limits.maxSheets) fail(K::tooManySheets, {num(limits.maxSheets)});
+              if (refs.size() >= limits.maxSheets) fail(K::tooManySheets, limits.maxSheets);
               refs.append({xml.attr("name"), xml.attr("id")});
             }
             xml.skip();
@@ -683,13 +693,13 @@ XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
     QString part;
     for (const auto& r : rels)
       if (r.id == ref.rid) part = r.target;
-    if (part.isEmpty()) fail(K::sheetWithoutPart, {ref.name, ref.rid});
+    if (part.isEmpty()) fail(K::sheetWithoutPart, ref.name, ref.rid);
     book.sheets.append(readSheet(archive, ref.name, part, state, qint32(book.sheets.size())));
   }
 
   if (state.maxShared >= 0) {
     const auto shared = findType(rels, QLatin1String("/sharedStrings"));
-    if (!shared) fail(K::partMissing, {QStringLiteral("shared strings")});
+    if (!shared) fail(K::partMissing, QStringLiteral("shared strings"));
     const std::vector<QString> strings = readSharedStrings(archive, shared->target, state.maxShared, limits);
     for (const PendingShared& p : state.pending) book.sheets[p.sheet].rows[p.row][p.column].text = strings[size_t(p.index)];
   }

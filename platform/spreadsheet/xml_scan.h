@@ -57,6 +57,16 @@ class XmlScan {
   QByteArrayView rawAttr(QByteArrayView local) const;
   bool hasAttr(QByteArrayView local) const { return !rawAttr(local).isNull(); }
   QString attr(QByteArrayView local) const;
+  // The same for names written as literals: their length is known here, so
+  // a cell's few tests measure no text (the view's own constructor would).
+  template <qsizetype N>
+  bool nameIs(const char (&local)[N]) const {
+    return nameIs(QByteArrayView(local, N - 1));
+  }
+  template <qsizetype N>
+  QByteArrayView rawAttr(const char (&local)[N]) const {
+    return rawAttr(QByteArrayView(local, N - 1));
+  }
   const QString& part() const { return part_; }
 
   // Reads what is left of a part parsed to its end, so that damage to the
