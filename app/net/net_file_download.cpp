@@ -34,8 +34,8 @@ bool isWebAddress(const QUrl& url) {
   return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-NetDownloadFailure refused(NetDownloadFailureKind kind, QStringList args = {}) {
-  return NetDownloadFailure{kind, std::move(args), 0, 0};
+NetDownloadFailure refused(NetDownloadFailureKind kind, QStringList args = {}, int status = 0, qint64 bytes = 0) {
+  return NetDownloadFailure{kind, std::move(args), status, bytes};
 }
 
 // One GET whose body goes piece by piece to `sink` (false: it could not
@@ -91,13 +91,14 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   reply->disconnect();
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const auto failed = [&](K kind, QStringList args = {}) { return NetDownloadFailure{kind, std::move(args), status, bytes}; };
-  if (watch.abortedFor()) co_return failed(K::stopped, {watch.abortText()});
-  if (tooLarge) co_return failed(K::tooLarge, {QString::number(limits.maxBytes)});
-  if (sinkFailed) co_return failed(K::notWritten);
-  if (reply->error() != QNetworkReply::NoError && status == 0) co_return failed(K::noAnswer, {errorName(reply->error())});
-  if (status < 200 || status >= 300) co_return failed(K::status, {QString::number(status)});
-  if (reply->error() != QNetworkReply::NoError) co_return failed(K::broken, {errorName(reply->error())});
+  // No lambda here: the coroutine frame would hold a type without linkage.
+  if (watch.abortedFor()) co_return refused(K::stopped, {watch.abortText()}, status, bytes);
+  if (tooLarge) co_return refused(K::tooLarge, {QString::number(limits.maxBytes)}, status, bytes);
+  if (sinkFailed) co_return refused(K::notWritten, {}, status, bytes);
+  if (reply->error() != QNetworkReply::NoError && status == 0)
+    co_return refused(K::noAnswer, {errorName(reply->error())}, status, bytes);
+  if (status < 200 || status >= 300) co_return refused(K::status, {QString::number(status)}, status, bytes);
+  if (reply->error() != QNetworkReply::NoError) co_return refused(K::broken, {errorName(reply->error())}, status, bytes);
   co_return NetDownloaded{status, bytes, {}};
 }
 }  // namespace netfiledownload
@@ -147,7 +148,7 @@ QCoro::Task<NetDownloadResult> netDownloadFile(QUrl url, QString target, NetDown
     co_return out;
   }
   if (!file.commit())
-    co_return NetDownloadFailure{NetDownloadFailureKind::notWritten, {}, out->status, out->bytes};
+    co_return netfiledownload::refused(NetDownloadFailureKind::notWritten, {}, out->status, out->bytes);
   co_return out;
 }
 
