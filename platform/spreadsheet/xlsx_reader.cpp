@@ -708,22 +708,21 @@ XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
 }
 }  // namespace
 
-SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
+namespace {
+// The bytes in memory or the file's path; a refusal leaves as its failure.
+template <class Source>
+SheetResult<XlsxWorkbook> readFrom(const Source& source, const XlsxLimits& limits) {
   try {
-    Archive archive(bytes, limits);
+    Archive archive(source, limits);
     return readWorkbook(archive, limits);
   } catch (const SpreadsheetFault& fault) {
     return fault.failure;
   }
 }
+}  // namespace
 
-SheetResult<XlsxWorkbook> readXlsxFile(const QString& path, const XlsxLimits& limits) {
-  try {
-    Archive archive(path, limits);
-    return readWorkbook(archive, limits);
-  } catch (const SpreadsheetFault& fault) {
-    return fault.failure;
-  }
-}
+SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& limits) { return readFrom(bytes, limits); }
+
+SheetResult<XlsxWorkbook> readXlsxFile(const QString& path, const XlsxLimits& limits) { return readFrom(path, limits); }
 
 }  // namespace platform::spreadsheet
