@@ -73,9 +73,10 @@ qint64 sheetBenchOurs(const QString& path, qint64 rows) {
   ps::XlsxLimits limits;
   limits.maxRows = rows;
   limits.maxCells = rows * kSheetBenchColumns;
-  const ps::XlsxWorkbook book = ps::readXlsx(bytes, limits);
+  const ps::SheetResult<ps::XlsxWorkbook> book = ps::readXlsx(bytes, limits);
+  if (!book) return -1;
   qint64 cells = 0;
-  for (const auto& row : book.sheets.at(0).rows)
+  for (const auto& row : book->sheets.at(0).rows)
     for (const auto& cell : row) {
       const QString text = ExcelTool::cellText(cell);
       benchmark::DoNotOptimize(text.constData());

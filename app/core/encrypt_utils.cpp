@@ -7,31 +7,42 @@ std::optional<EncryptUtils::RsaKey> EncryptUtils::privateKey;
 std::optional<EncryptUtils::RsaKey> EncryptUtils::_encryptRsa;
 std::optional<EncryptUtils::RsaKey> EncryptUtils::_signer;
 
-EncryptUtils::RsaKey EncryptUtils::parsePublicKeyFromString(const QString& text) {
+EncryptUtils::RsaResult<EncryptUtils::RsaKey> EncryptUtils::parsePublicKeyFromString(const QString& text) {
   return RsaKey::fromPublicKeyBase64(text);
 }
 
-EncryptUtils::RsaKey EncryptUtils::parsePrivateKeyFromString(const QString& text) {
+EncryptUtils::RsaResult<EncryptUtils::RsaKey> EncryptUtils::parsePrivateKeyFromString(const QString& text) {
   return RsaKey::fromPrivateKeyBase64(text);
 }
 
-void EncryptUtils::initRsaWithKeyString(const QString& publicKeyText, const QString& privateKeyText) {
-  publicKey = parsePublicKeyFromString(publicKeyText);
-  privateKey = parsePrivateKeyFromString(privateKeyText);
+EncryptUtils::RsaResult<void> EncryptUtils::initRsaWithKeyString(const QString& publicKeyText,
+                                                                 const QString& privateKeyText) {
+  const RsaResult<RsaKey> parsedPublic = parsePublicKeyFromString(publicKeyText);
+  if (!parsedPublic) return parsedPublic.failure();
+  publicKey = *parsedPublic;
+  const RsaResult<RsaKey> parsedPrivate = parsePrivateKeyFromString(privateKeyText);
+  if (!parsedPrivate) return parsedPrivate.failure();
+  privateKey = *parsedPrivate;
   _encryptRsa = publicKey;
   _signer = privateKey;
+  return {};
 }
 
-QString EncryptUtils::encryptRsa(const QString& text) {
+EncryptUtils::RsaResult<QString> EncryptUtils::encryptRsa(const QString& text) {
   if (!_encryptRsa) throw std::logic_error("EncryptUtils used before initRsaWithKeyString");
   const QByteArray bytes = text.toUtf8();
   QByteArray joined;
-  for (qsizetype at = 0; at < bytes.size(); at += kRsaBlockBytes)
-    joined += platform::crypto::rsaEncryptPkcs1(*_encryptRsa, bytes.mid(at, kRsaBlockBytes));
+  for (qsizetype at = 0; at < bytes.size(); at += kRsaBlockBytes) {
+    const RsaResult<QByteArray> block = platform::crypto::rsaEncryptPkcs1(*_encryptRsa, bytes.mid(at, kRsaBlockBytes));
+    if (!block) return block.failure();
+    joined += *block;
+  }
   return QString::fromLatin1(joined.toBase64());
 }
 
-QString EncryptUtils::sign(const QString& text) {
+EncryptUtils::RsaResult<QString> EncryptUtils::sign(const QString& text) {
   if (!_signer) throw std::logic_error("EncryptUtils used before initRsaWithKeyString");
-  return QString::fromLatin1(platform::crypto::rsaSignSha256(*_signer, text.toUtf8()).toBase64());
+  const RsaResult<QByteArray> signature = platform::crypto::rsaSignSha256(*_signer, text.toUtf8());
+  if (!signature) return signature.failure();
+  return QString::fromLatin1(signature->toBase64());
 }

@@ -11,22 +11,25 @@ class EncryptUtils {
  public:
   using RsaKey = platform::crypto::RsaKey;
 
-  // Both throw platform::crypto::RsaError for a text that is not Base64 of
-  // the expected structure or that holds another kind of key.
-  static RsaKey parsePublicKeyFromString(const QString& text);
-  static RsaKey parsePrivateKeyFromString(const QString& text);
+  template <class T>
+  using RsaResult = platform::crypto::RsaResult<T>;
+
+  // Both fail (platform::crypto::RsaFailure) for a text that is not Base64
+  // of the expected structure or that holds another kind of key.
+  static RsaResult<RsaKey> parsePublicKeyFromString(const QString& text);
+  static RsaResult<RsaKey> parsePrivateKeyFromString(const QString& text);
 
   // Parses and keeps both keys. The public key is stored as soon as it
   // parses, so a failing private key leaves it replaced while the encrypter
   // and the signer keep their earlier keys.
-  static void initRsaWithKeyString(const QString& publicKeyText, const QString& privateKeyText);
+  static RsaResult<void> initRsaWithKeyString(const QString& publicKeyText, const QString& privateKeyText);
 
   // UTF-8 bytes cut into 117-byte blocks, each PKCS #1 v1.5 encrypted, joined
   // and Base64 encoded; "" for an empty text. Throws std::logic_error before
-  // initRsaWithKeyString has succeeded.
-  static QString encryptRsa(const QString& text);
+  // initRsaWithKeyString has succeeded; fails only when OpenSSL does.
+  static RsaResult<QString> encryptRsa(const QString& text);
   // RSASSA-PKCS1-v1_5 SHA-256 signature of the UTF-8 bytes, Base64 encoded.
-  static QString sign(const QString& text);
+  static RsaResult<QString> sign(const QString& text);
 
   static std::optional<RsaKey> publicKey;
   static std::optional<RsaKey> privateKey;

@@ -101,10 +101,15 @@ class JsonOrderedBuilder {
     open_.back().key = std::move(k);
     return true;
   }
+  // Both end the parse: sax_parse then answers false.
   template <class Exception>
   bool parse_error(std::size_t, const std::string&, const Exception& e) {
-    throw e;
+    failure_ = platform::failure(JsonFailure::notJson, {QString::fromUtf8(e.what())});
+    return false;
   }
+
+  // Why the parse stopped; only asked after it did.
+  const platform::Failure<JsonFailure>& failure() const { return failure_; }
 
  private:
   struct Open {
@@ -114,7 +119,10 @@ class JsonOrderedBuilder {
   };
 
   bool open(Json&& empty) {
-    if (int(open_.size()) >= maxDepth_) throw JsonTooDeepError(maxDepth_);
+    if (int(open_.size()) >= maxDepth_) {
+      failure_ = platform::failure(JsonFailure::tooDeep, {QString::number(maxDepth_)});
+      return false;
+    }
     Json* slot = place(std::move(empty));
     open_.push_back(Open{slot, {}, nullptr});
     return true;
@@ -167,6 +175,7 @@ class JsonOrderedBuilder {
   Json& root_;
   int maxDepth_;
   std::vector<Open> open_;
+  platform::Failure<JsonFailure> failure_;
 };
 
 std::atomic<JsonReadWatch> jsonReadWatchSlot{nullptr};
@@ -175,22 +184,23 @@ std::atomic<JsonReadWatch> jsonReadWatchSlot{nullptr};
 
 void setJsonReadWatch(JsonReadWatch watch) { jsonReadWatchSlot.store(watch); }
 
-JsonTooDeepError::JsonTooDeepError(int limit)
-    : std::runtime_error("JSON text nested deeper than " + std::to_string(limit) + " levels") {}
+QString failureText(const platform::Failure<JsonFailure>& failure) {
+  switch (failure.kind) {
+    case JsonFailure::notJson: return failure.arg(0);
+    case JsonFailure::tooDeep: return QStringLiteral("JSON text nested deeper than %1 levels").arg(failure.arg(0));
+  }
+  throw std::logic_error("unknown JSON failure");
+}
 
-nlohmann::ordered_json readJson(std::string_view text, int maxDepth) {
+JsonRead readJson(std::string_view text, int maxDepth) {
   if (const JsonReadWatch watch = jsonReadWatchSlot.load()) watch(text.size());
   Json root;
   JsonOrderedBuilder builder(root, maxDepth);
-  Json::sax_parse(text.begin(), text.end(), &builder);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) return builder.failure();
   return root;
 }
 
 nlohmann::ordered_json readJsonOrDiscarded(std::string_view text, int maxDepth) {
-  try {
-    return readJson(text, maxDepth);
-  } catch (const nlohmann::json::exception&) {
-  } catch (const JsonTooDeepError&) {
-  }
-  return Json(Json::value_t::discarded);
+  JsonRead read = readJson(text, maxDepth);
+  return read ? std::move(read).value() : Json(Json::value_t::discarded);
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -36,6 +38,10 @@ void jsonWriterAppendEscaped(std::string& out, const std::string& text) {
   out.push_back('"');
 }
 
+[[noreturn]] void jsonWriterTooDeep() {
+  throw std::logic_error("JSON value nested deeper than " + std::to_string(kJsonMaxDepth) + " levels");
+}
+
 // Recursive, so bounded: a value nested deeper than any text the reader
 // accepts is refused instead of running off the stack.
 void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value, int depth = 0) {
@@ -54,7 +60,7 @@ void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value
     case T::string: jsonWriterAppendEscaped(out, value.get_ref<const std::string&>()); return;
     case T::binary: out += "[]"; return;
     case T::array: {
-      if (depth >= kJsonMaxDepth) throw JsonTooDeepError(kJsonMaxDepth);
+      if (depth >= kJsonMaxDepth) jsonWriterTooDeep();
       out.push_back('[');
       bool first = true;
       for (const auto& item : value) {
@@ -66,7 +72,7 @@ void jsonWriterAppendValue(std::string& out, const nlohmann::ordered_json& value
       return;
     }
     case T::object: {
-      if (depth >= kJsonMaxDepth) throw JsonTooDeepError(kJsonMaxDepth);
+      if (depth >= kJsonMaxDepth) jsonWriterTooDeep();
       out.push_back('{');
       bool first = true;
       for (const auto& [key, item] : value.items()) {

@@ -17,7 +17,8 @@
 std::string jsonNumberText(double value);
 
 // Compact text of a JSON value. Non-finite doubles are written as null; a
-// value nested deeper than kJsonMaxDepth throws JsonTooDeepError.
+// value nested deeper than kJsonMaxDepth throws std::logic_error: no reader
+// of outside text builds one, so only a bug in the program can.
 std::string writeCompactJson(const nlohmann::ordered_json& value);
 QString writeCompactJsonText(const nlohmann::ordered_json& value);
 

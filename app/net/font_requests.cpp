@@ -128,10 +128,11 @@ QCoro::Task<void> run(QString address, QString downloadPath, QString ttfPath, Fo
   QCoro::Task<NetDownloadResult> pending = netDownloadFile(QUrl(address), downloadPath, limits, options);
   const NetDownloadResult got = co_await std::move(pending);
   bool ok = false;
-  if (!got.ok) {
+  if (!got) {
     // Nothing was kept: the temporary file is gone, downloadPath as it was.
-    qDebug().noquote() << (got.status && got.status != 200 ? "Error: " + QString::number(got.status)
-                                                           : "font download failed: " + got.error);
+    const NetDownloadFailure& why = got.failure();
+    qDebug().noquote() << (why.status && why.status != 200 ? "Error: " + QString::number(why.status)
+                                                           : "font download failed: " + failureText(why));
   } else {
     qDebug() << "File downloaded successfully!";
     QFuture<bool> unpacking = QtConcurrent::run(&unpack, downloadPath, ttfPath, limits.maxBytes, true);

@@ -15,6 +15,6 @@ QCoro::Task<QString> NetService::downImage(QString folder, QString url) {
   limits.idle = std::chrono::seconds(15);
   QCoro::Task<NetDownloadResult> pending = netDownloadFile(address, target, limits);
   const NetDownloadResult result = co_await std::move(pending);
-  if (!result.ok) throw std::runtime_error("download failed: " + result.error.toStdString());
+  if (!result) throw std::runtime_error("download failed: " + failureText(result.failure()).toStdString());
   co_return target;
 }

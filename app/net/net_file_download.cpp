@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <memory>
+#include <stdexcept>
 #include <qcoro/qcoronetworkreply.h>
 
 // Named, not anonymous: the coroutine frames below hold these types.
@@ -33,15 +34,17 @@ bool isWebAddress(const QUrl& url) {
   return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
+NetDownloadFailure refused(NetDownloadFailureKind kind, QStringList args = {}, int status = 0, qint64 bytes = 0) {
+  return NetDownloadFailure{kind, std::move(args), status, bytes};
+}
+
 // One GET whose body goes piece by piece to `sink` (false: it could not
-// take the piece). The result is ok only for a whole 2xx body within limits.
+// take the piece). The result is a success only for a whole 2xx body within limits.
 QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetDownloadOptions options,
                                         std::function<bool(const QByteArray&)> sink) {
-  NetDownloadResult out;
-  if (!isWebAddress(url)) {
-    out.error = QStringLiteral("only http and https addresses are downloaded");
-    co_return out;
-  }
+  using K = NetDownloadFailureKind;
+  if (!isWebAddress(url)) co_return refused(K::notWebAddress);
+  qint64 bytes = 0;
   std::unique_ptr<QNetworkAccessManager, ReplyDeleter> managerOwned(options.manager ? nullptr
                                                                                    : new QNetworkAccessManager);
   QNetworkAccessManager& manager = options.manager ? *options.manager : *managerOwned;
@@ -68,8 +71,8 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
     while (!tooLarge && !sinkFailed && reply->bytesAvailable() > 0) {
       const QByteArray piece = reply->read(kChunkBytes);
       if (piece.isEmpty()) break;
-      out.bytes += piece.size();
-      if (out.bytes > limits.maxBytes) tooLarge = true;
+      bytes += piece.size();
+      if (bytes > limits.maxBytes) tooLarge = true;
       else if (!sink(piece)) sinkFailed = true;
       // Aborted from the event loop, not from inside the reply's own
       // readyRead: the finished signal would resume this coroutine there and
@@ -87,23 +90,32 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   // still signal): nothing may call back into the frame's locals.
   reply->disconnect();
 
-  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (watch.abortedFor())
-    out.error = watch.abortText();
-  else if (tooLarge)
-    out.error = QStringLiteral("body larger than ") + QString::number(limits.maxBytes) + QStringLiteral(" bytes");
-  else if (sinkFailed)
-    out.error = QStringLiteral("the download cannot be written");
-  else if (reply->error() != QNetworkReply::NoError && out.status == 0)
-    out.error = errorName(reply->error());
-  else if (out.status < 200 || out.status >= 300)
-    out.error = QStringLiteral("status ") + QString::number(out.status);
-  else if (reply->error() != QNetworkReply::NoError)
-    out.error = errorName(reply->error());
-  out.ok = out.error.isEmpty();
-  co_return out;
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  // No lambda here: the coroutine frame would hold a type without linkage.
+  if (watch.abortedFor()) co_return refused(K::stopped, {watch.abortText()}, status, bytes);
+  if (tooLarge) co_return refused(K::tooLarge, {QString::number(limits.maxBytes)}, status, bytes);
+  if (sinkFailed) co_return refused(K::notWritten, {}, status, bytes);
+  if (reply->error() != QNetworkReply::NoError && status == 0)
+    co_return refused(K::noAnswer, {errorName(reply->error())}, status, bytes);
+  if (status < 200 || status >= 300) co_return refused(K::status, {QString::number(status)}, status, bytes);
+  if (reply->error() != QNetworkReply::NoError) co_return refused(K::broken, {errorName(reply->error())}, status, bytes);
+  co_return NetDownloaded{status, bytes, {}};
 }
 }  // namespace netfiledownload
+
+QString failureText(const NetDownloadFailure& failure) {
+  using K = NetDownloadFailureKind;
+  switch (failure.kind) {
+    case K::notWebAddress: return QStringLiteral("only http and https addresses are downloaded");
+    case K::stopped:
+    case K::noAnswer:
+    case K::broken: return failure.args.value(0);
+    case K::tooLarge: return QStringLiteral("body larger than %1 bytes").arg(failure.args.value(0));
+    case K::notWritten: return QStringLiteral("the download cannot be written");
+    case K::status: return QStringLiteral("status %1").arg(failure.args.value(0));
+  }
+  throw std::logic_error("unknown download failure");
+}
 
 NetDownloadLimits netDownloadLimits(NetDownloadKind kind) {
   const AppSettings& settings = AppSettings::instance();
@@ -122,11 +134,7 @@ QCoro::Task<NetDownloadResult> netDownloadFile(QUrl url, QString target, NetDown
                                                NetDownloadOptions options) {
   // The temporary file beside the target; it goes unless committed.
   QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly)) {
-    NetDownloadResult out;
-    out.error = QStringLiteral("the download cannot be written");
-    co_return out;
-  }
+  if (!file.open(QIODevice::WriteOnly)) co_return netfiledownload::refused(NetDownloadFailureKind::notWritten);
   // Named: a capturing lambda may not be a temporary of the co_await.
   const std::function<bool(const QByteArray&)> sink = [&file](const QByteArray& piece) {
     return file.write(piece) == piece.size();
@@ -135,22 +143,23 @@ QCoro::Task<NetDownloadResult> netDownloadFile(QUrl url, QString target, NetDown
   // across a suspension twice.
   QCoro::Task<NetDownloadResult> pending = netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
   NetDownloadResult out = co_await std::move(pending);
-  if (out.ok && !file.commit()) {
-    out.ok = false;
-    out.error = QStringLiteral("the download cannot be written");
+  if (!out) {
+    file.cancelWriting();
+    co_return out;
   }
-  if (!out.ok) file.cancelWriting();
+  if (!file.commit())
+    co_return netfiledownload::refused(NetDownloadFailureKind::notWritten, {}, out->status, out->bytes);
   co_return out;
 }
 
-QCoro::Task<NetDownloadBytes> netDownloadBytes(QUrl url, NetDownloadLimits limits, NetDownloadOptions options) {
-  NetDownloadBytes out;
-  const std::function<bool(const QByteArray&)> sink = [&out](const QByteArray& piece) {
-    out.body += piece;
+QCoro::Task<NetDownloadResult> netDownloadBytes(QUrl url, NetDownloadLimits limits, NetDownloadOptions options) {
+  QByteArray body;
+  const std::function<bool(const QByteArray&)> sink = [&body](const QByteArray& piece) {
+    body += piece;
     return true;
   };
   QCoro::Task<NetDownloadResult> pending = netfiledownload::transfer(std::move(url), limits, std::move(options), sink);
-  out.result = co_await std::move(pending);
-  if (!out.result.ok) out.body.clear();
+  NetDownloadResult out = co_await std::move(pending);
+  if (out) out->body = std::move(body);
   co_return out;
 }

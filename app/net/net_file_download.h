@@ -5,6 +5,7 @@
 // huge body cannot fill the memory or the disk and a dripping one cannot
 // hold a download for ever (the idle limit restarts with every byte).
 #include "app/net/net_types.h"
+#include "platform/failure/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,12 +39,33 @@ struct NetDownloadOptions {
   CancelToken* cancelToken = nullptr;
 };
 
-struct NetDownloadResult {
-  bool ok = false;  // status 2xx, the whole body, within the limits, kept
-  int status = 0;
-  QString error;    // why not, for the log (no query, no token)
-  qint64 bytes = 0;
+// Why a download kept nothing.
+enum class NetDownloadFailureKind {
+  notWebAddress,  // neither http nor https
+  stopped,        // the watch ended it (cancelled, timed out, the reply cap): its text
+  tooLarge,       // the body passed the limit: the limit in bytes
+  notWritten,     // the target or a piece of it could not be written
+  noAnswer,       // no status at all: the network error's name
+  status,         // a status outside 2xx: the status
+  broken,         // a 2xx answer whose transfer broke: the network error's name
 };
+
+struct NetDownloadFailure {
+  NetDownloadFailureKind kind{};
+  QStringList args;  // in the order the kind's text takes them
+  int status = 0;    // the answer's status; 0 without one
+  qint64 bytes = 0;  // body bytes received before the end
+};
+// For the log: names no address, query or token.
+QString failureText(const NetDownloadFailure& failure);
+
+// A whole body with a 2xx status, within the limits, kept.
+struct NetDownloaded {
+  int status = 0;
+  qint64 bytes = 0;
+  QByteArray body;  // netDownloadBytes only
+};
+using NetDownloadResult = platform::Outcome<NetDownloaded, NetDownloadFailure>;
 
 // Streams the body into `target` through a temporary file beside it: only a
 // whole body with a 2xx status, within the limits, replaces the target; on
@@ -52,10 +74,6 @@ struct NetDownloadResult {
 QCoro::Task<NetDownloadResult> netDownloadFile(QUrl url, QString target, NetDownloadLimits limits,
                                                NetDownloadOptions options = {});
 
-// The body in memory, for small files read at once (a picture that is
-// checked before it is written): never more than limits.maxBytes held.
-struct NetDownloadBytes {
-  NetDownloadResult result;
-  QByteArray body;
-};
-QCoro::Task<NetDownloadBytes> netDownloadBytes(QUrl url, NetDownloadLimits limits, NetDownloadOptions options = {});
+// The body in memory (in `body`), for small files read at once (a picture
+// that is checked before it is written): never more than limits.maxBytes held.
+QCoro::Task<NetDownloadResult> netDownloadBytes(QUrl url, NetDownloadLimits limits, NetDownloadOptions options = {});

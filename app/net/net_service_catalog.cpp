@@ -395,8 +395,8 @@ QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString acc
   options.noRedirect = true;
   QCoro::Task<NetDownloadResult> pending = netDownloadFile(url, target, netDownloadLimits(NetDownloadKind::sheet), options);
   const NetDownloadResult got = co_await std::move(pending);
-  if (!got.ok) {
-    llog().e(QStringLiteral("[excel] download failed: ") + got.error);
+  if (!got) {
+    llog().e(QStringLiteral("[excel] download failed: ") + failureText(got.failure()));
     throw std::runtime_error("the spreadsheet download failed");
   }
   const FileToolResult<QString> copy = co_await FileToolEX::copyFile(target, excelFolder);

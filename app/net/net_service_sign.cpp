@@ -21,16 +21,30 @@ QString signedText(const QString& appId, qint64 timestamp, const QString& aesKey
          QStringLiteral("aesKey") + aesKey;
 }
 
-SignedKey encryption(qint64 timestamp) {
+QString failureText(const platform::Failure<SigningFailure>& failure) {
+  switch (failure.kind) {
+    case SigningFailure::notConfigured: return QStringLiteral("request signing is not configured");
+    case SigningFailure::keyRefused: return failure.arg(0);
+  }
+  throw std::logic_error("unknown signing failure");
+}
+
+platform::Result<SignedKey, SigningFailure> encryption(qint64 timestamp) {
   const AppSettings& settings = AppSettings::instance();
   if (settings.signAppId().isEmpty() || settings.signServerPublicKey().isEmpty() ||
       settings.signAppPrivateKey().isEmpty())
-    throw std::runtime_error("request signing is not configured");
-  EncryptUtils::initRsaWithKeyString(settings.signServerPublicKey(), settings.signAppPrivateKey());
-  SignedKey out;
-  out.aesKey = EncryptUtils::encryptRsa(randomString());
-  out.sign = EncryptUtils::sign(signedText(settings.signAppId(), timestamp, out.aesKey));
-  return out;
+    return platform::failure(SigningFailure::notConfigured);
+  const auto refused = [](const auto& rsa) {
+    return platform::failure(SigningFailure::keyRefused, {failureText(rsa.failure())});
+  };
+  if (const auto keys = EncryptUtils::initRsaWithKeyString(settings.signServerPublicKey(), settings.signAppPrivateKey());
+      !keys)
+    return refused(keys);
+  const auto aesKey = EncryptUtils::encryptRsa(randomString());
+  if (!aesKey) return refused(aesKey);
+  const auto sign = EncryptUtils::sign(signedText(settings.signAppId(), timestamp, *aesKey));
+  if (!sign) return refused(sign);
+  return SignedKey{*sign, *aesKey};
 }
 
 QString uriComponentEncode(const QString& text) {

@@ -3,6 +3,8 @@
 // the service's public key, and a signature over the application id, the
 // time and that encrypted key made with the application's private key. Keys
 // and the application id are settings; nothing here is ever logged.
+#include "platform/failure/result.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,9 +16,15 @@ struct SignedKey {
   QString aesKey;
 };
 
-// Parses both keys from the settings on every call; throws when they do not
-// parse (platform::crypto::RsaError) or the settings hold none.
-SignedKey encryption(qint64 timestamp);
+enum class SigningFailure {
+  notConfigured,  // the settings hold no application id or keys
+  keyRefused,     // the RSA failure's text: a key does not parse, or OpenSSL failed
+};
+QString failureText(const platform::Failure<SigningFailure>& failure);
+
+// Parses both keys from the settings on every call; fails when they do not
+// parse or the settings hold none.
+platform::Result<SignedKey, SigningFailure> encryption(qint64 timestamp);
 
 // What the signature covers: "appId" + id + "timestamp" + ts + "aesKey" + key.
 QString signedText(const QString& appId, qint64 timestamp, const QString& aesKey);

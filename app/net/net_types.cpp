@@ -84,17 +84,15 @@ QString netMaskedToken(QString text, const QString& token) {
 
 NetDecodedBody netDecodeBody(const QByteArray& body) {
   NetDecodedBody out;
-  try {
-    out.value = readJson(std::string_view(body.constData(), size_t(body.size())));
-    if (out.value.is_object()) out.compactText = writeCompactJson(out.value);
-  } catch (const JsonTooDeepError& e) {
-    out.tooDeep = true;
-    out.error = QString::fromUtf8(e.what());
-  } catch (const std::exception& e) {
-    out.value = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
-    out.compactText.clear();
-    out.error = QString::fromUtf8(e.what());
+  JsonRead read = readJson(std::string_view(body.constData(), size_t(body.size())));
+  if (!read) {
+    out.tooDeep = read.kind() == JsonFailure::tooDeep;
+    if (!out.tooDeep) out.value = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+    out.error = failureText(read.failure());
+    return out;
   }
+  out.value = std::move(read).value();
+  if (out.value.is_object()) out.compactText = writeCompactJson(out.value);
   return out;
 }
 

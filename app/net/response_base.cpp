@@ -13,16 +13,13 @@ QString jsonText(const Json& v) {
 }
 
 Json parseObject(const QString& text) {
-  Json body;
-  try {
-    body = readJson(text.toStdString());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DecodeError(std::string("reply is not JSON: ") + e.what());
-  } catch (const JsonTooDeepError& e) {
-    throw DecodeError(std::string("reply is not usable: ") + e.what());
+  JsonRead body = readJson(text.toStdString());
+  if (!body) {
+    const char* why = body.kind() == JsonFailure::tooDeep ? "reply is not usable: " : "reply is not JSON: ";
+    throw DecodeError(why + failureText(body.failure()).toStdString());
   }
-  if (!body.is_object()) throw DecodeError("reply is not a JSON object");
-  return body;
+  if (!body->is_object()) throw DecodeError("reply is not a JSON object");
+  return std::move(body).value();
 }
 
 qint64 readTruncated(const Json& body, const char* key, const char* where) {

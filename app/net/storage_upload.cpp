@@ -25,8 +25,11 @@
 namespace NetServiceShare {
 QCoro::Task<std::optional<StorageCredentials>> getStorageCredentials(NetService& net, QString devId) {
   const qint64 timestamp = QDateTime::currentMSecsSinceEpoch();
-  const SignedKey key = encryption(timestamp);
-  const QString query = signedCredentialQuery(AppSettings::instance().signAppId(), devId, key, timestamp);
+  const auto key = encryption(timestamp);
+  // The upload and share steps that ask still take this failure as an
+  // exception, which they log with its text.
+  if (!key) throw std::runtime_error(failureText(key.failure()).toStdString());
+  const QString query = signedCredentialQuery(AppSettings::instance().signAppId(), devId, *key, timestamp);
   const QString text = co_await net.get2(QStringLiteral("/api/share/getAliSTS?") + query);
   if (text.isEmpty()) co_return std::nullopt;
   co_return co_await netDecoded(text, [](const QString& t) {

@@ -57,15 +57,14 @@ std::optional<QByteArray> AccessTokenProtector::loadKey(bool create) {
              file.errorString());
     return std::nullopt;
   }
-  QByteArray key;
-  try {
-    key = platform::crypto::secureRandomBytes(platform::crypto::kAesGcmKeyBytes);
-  } catch (const std::exception& e) {
+  const auto random = platform::crypto::secureRandomBytes(platform::crypto::kAesGcmKeyBytes);
+  if (!random) {
     file.close();
     file.remove();
-    llog().e(QString::fromUtf8(e.what()));
+    llog().e(failureText(random.failure()));
     return std::nullopt;
   }
+  const QByteArray& key = *random;
   if (file.write(key) != key.size() || !file.flush()) {
     llog().e(QStringLiteral("cannot write the token key file ") + keyFile_ + QStringLiteral(": ") +
              file.errorString());
@@ -87,13 +86,12 @@ QString AccessTokenProtector::protect(const QString& token) {
     llog().e(QStringLiteral("no token key: the access token is not kept"));
     return {};
   }
-  try {
-    const QByteArray sealed = platform::crypto::aes256GcmSeal(*key, token.toUtf8(), kTokenProtectorContext);
-    return kPrefix + QString::fromLatin1(sealed.toBase64(kTokenProtectorBase64));
-  } catch (const std::exception& e) {
-    llog().e(QString::fromUtf8(e.what()));
+  const auto sealed = platform::crypto::aes256GcmSeal(*key, token.toUtf8(), kTokenProtectorContext);
+  if (!sealed) {
+    llog().e(failureText(sealed.failure()));
     return {};
   }
+  return kPrefix + QString::fromLatin1(sealed->toBase64(kTokenProtectorBase64));
 }
 
 QString AccessTokenProtector::unprotect(const QString& stored) {

@@ -74,7 +74,6 @@ QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB() {
 QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB(QString databaseFolder) {
   if (started_) co_return std::nullopt;
   databaseFolder_ = QDir::cleanPath(QDir(databaseFolder).absolutePath());
-  QString opening;
   std::exception_ptr failure;
   try {
     store_.initApp(databaseFolder_);
@@ -83,49 +82,50 @@ QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB(QString databas
                                                                                : tokenKeyFile_);
       KestoRegistrar::registerAdapters(store_, tokens_);
     }
-    co_await openBox(&opening);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure && !co_await initBaseData()) {
-    opening = boxNames().first();
-    failure = std::make_exception_ptr(
-        kesto::KestoFileError(QStringLiteral("Cannot write the first entry"), databaseFolder_, EIO));
-  }
-  if (failure) {
-    const QString path = opening.isEmpty() ? databaseFolder_
-                                           : databaseFolder_ + u'/' + opening.toLower() + QStringLiteral(".kesto");
-    co_return kestoManagerClassify(failure, opening, path);
+  if (failure) co_return kestoManagerClassify(failure, QString(), databaseFolder_);
+  const platform::Outcome<void, KestoStartError> opened = co_await openBoxes();
+  if (!opened) co_return opened.failure();
+  if (!co_await initBaseData()) {
+    const QString& first = boxNames().first();
+    co_return kestoManagerClassify(
+        std::make_exception_ptr(kesto::KestoFileError(QStringLiteral("Cannot write the first entry"), databaseFolder_, EIO)),
+        first, boxPath(first));
   }
   started_ = true;
   co_return std::nullopt;
 }
 
-QCoro::Task<void> KestoManager::openBox(QString* opening) {
+QString KestoManager::boxPath(const QString& boxName) const {
+  return databaseFolder_ + u'/' + boxName.toLower() + QStringLiteral(".kesto");
+}
+
+QCoro::Task<platform::Outcome<void, KestoStartError>> KestoManager::openBoxes() {
   llog().d(QStringLiteral("======= KestoManager openBox =============="));
   const QStringList& names = boxNames();
-  *opening = names[0];
-  _keyValueBox = co_await store_.openBox<>(*opening);
-  *opening = names[1];
-  _userModelBox = co_await store_.openBox<>(*opening);
-  *opening = names[2];
-  _templateBox = co_await store_.openBox<TemplateModel>(*opening);
-  *opening = names[3];
-  _templateHistoryBox = co_await store_.openBox<TemplateModel>(*opening);
-  *opening = names[4];
-  _templateShareBox = co_await store_.openBox<TemplateModel>(*opening);
-  *opening = names[5];
-  _lastOpenBox = co_await store_.openBox<LastOpenModel>(*opening);
-  *opening = names[6];
-  _lastOpenLabelBox = co_await store_.openBox<TemplateModel>(*opening);
-  *opening = names[7];
-  _printerBox = co_await store_.openBox<PrinterInfoModel>(*opening);
-  *opening = names[8];
-  _excelModelBox = co_await store_.openBox<CloudExcelItem>(*opening);
-  *opening = names[9];
-  _materialDataModelBox = co_await store_.openBox<MaterialDataModel>(*opening);
-  *opening = names[10];
-  _resourceModelBox = co_await store_.openBox<ResourceItem>(*opening);
+  qsizetype at = 0;  // the box being opened
+  std::exception_ptr failure;
+  // The engine's exceptions become the start failure here; what is not its
+  // own (a record adapter's) counts as damage.
+  try {
+    _keyValueBox = co_await store_.openBox<>(names[at]);
+    _userModelBox = co_await store_.openBox<>(names[++at]);
+    _templateBox = co_await store_.openBox<TemplateModel>(names[++at]);
+    _templateHistoryBox = co_await store_.openBox<TemplateModel>(names[++at]);
+    _templateShareBox = co_await store_.openBox<TemplateModel>(names[++at]);
+    _lastOpenBox = co_await store_.openBox<LastOpenModel>(names[++at]);
+    _lastOpenLabelBox = co_await store_.openBox<TemplateModel>(names[++at]);
+    _printerBox = co_await store_.openBox<PrinterInfoModel>(names[++at]);
+    _excelModelBox = co_await store_.openBox<CloudExcelItem>(names[++at]);
+    _materialDataModelBox = co_await store_.openBox<MaterialDataModel>(names[++at]);
+    _resourceModelBox = co_await store_.openBox<ResourceItem>(names[++at]);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) co_return kestoManagerClassify(failure, names[at], boxPath(names[at]));
+  co_return platform::Outcome<void, KestoStartError>();
 }
 
 QList<KestoBoxRepair> KestoManager::boxRepairs() const {

@@ -19,6 +19,7 @@
 #include "app/store/access_token_protector.h"
 #include "app/store/engine/kesto.h"
 #include "app/store/kesto_write.h"
+#include "platform/failure/result.h"
 
 #include <QPair>
 
@@ -169,7 +170,10 @@ class KestoManager {
   static inline const QString kTemplateSizeHistoryKey = QStringLiteral("kTemplateSizeHistory");
 
  private:
-  QCoro::Task<void> openBox(QString* opening);
+  // Opens the eleven boxes in order; the first that does not open ends it
+  // and is named in the failure.
+  QCoro::Task<platform::Outcome<void, KestoStartError>> openBoxes();
+  QString boxPath(const QString& boxName) const;
   QCoro::Task<bool> initBaseData();
   template <class E>
   const kesto::Box<E>& started(const kesto::Box<E>& box) const;

@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace platform::crypto {
 
@@ -19,15 +20,27 @@ const unsigned char* aesGcmBytes(const QByteArray& a) { return reinterpret_cast<
 
 }  // namespace
 
-QByteArray secureRandomBytes(int count) {
+QString failureText(const Failure<AesGcmFailure>& failure) {
+  switch (failure.kind) {
+    case AesGcmFailure::noRandomBytes: return QStringLiteral("no random bytes available");
+    case AesGcmFailure::wrongKeySize: return QStringLiteral("AES-256-GCM needs a 32-byte key");
+    case AesGcmFailure::sealingFailed: return QStringLiteral("AES-256-GCM sealing failed");
+  }
+  throw std::logic_error("unknown AES-GCM failure");
+}
+
+Result<QByteArray, AesGcmFailure> secureRandomBytes(int count) {
   QByteArray out(count, '\0');
-  if (count > 0 && RAND_bytes(aesGcmBytes(out), count) != 1) throw AesGcmError("no random bytes available");
+  if (count > 0 && RAND_bytes(aesGcmBytes(out), count) != 1) return failure(AesGcmFailure::noRandomBytes);
   return out;
 }
 
-QByteArray aes256GcmSeal(const QByteArray& key, const QByteArray& plain, const QByteArray& associated) {
-  if (key.size() != kAesGcmKeyBytes) throw AesGcmError("AES-256-GCM needs a 32-byte key");
-  const QByteArray nonce = secureRandomBytes(kAesGcmNonceBytes);
+Result<QByteArray, AesGcmFailure> aes256GcmSeal(const QByteArray& key, const QByteArray& plain,
+                                               const QByteArray& associated) {
+  if (key.size() != kAesGcmKeyBytes) return failure(AesGcmFailure::wrongKeySize);
+  const auto random = secureRandomBytes(kAesGcmNonceBytes);
+  if (!random) return random.failure();
+  const QByteArray& nonce = *random;
   AesGcmCtx ctx(EVP_CIPHER_CTX_new());
   int len = 0;
   QByteArray out = nonce;
@@ -39,7 +52,7 @@ QByteArray aes256GcmSeal(const QByteArray& key, const QByteArray& plain, const Q
       EVP_EncryptUpdate(ctx.get(), body, &len, aesGcmBytes(plain), int(plain.size())) != 1 ||
       EVP_EncryptFinal_ex(ctx.get(), body + len, &len) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagBytes, body + plain.size()) != 1)
-    throw AesGcmError("AES-256-GCM sealing failed");
+    return failure(AesGcmFailure::sealingFailed);
   return out;
 }
 

@@ -1,26 +1,31 @@
 #pragma once
 // AES-256-GCM sealing of small secrets at rest, over OpenSSL. A sealed blob
 // is the 12-byte random nonce, the ciphertext and the 16-byte tag.
+#include "platform/failure/result.h"
+
 #include <QByteArray>
 #include <optional>
-#include <stdexcept>
 
 namespace platform::crypto {
 
-class AesGcmError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+enum class AesGcmFailure {
+  noRandomBytes,  // the system's random source gave none
+  wrongKeySize,   // a key that is not 32 bytes (a key file of another size)
+  sealingFailed,  // OpenSSL refused
 };
+QString failureText(const Failure<AesGcmFailure>& failure);
 
 inline constexpr int kAesGcmKeyBytes = 32;
 inline constexpr int kAesGcmNonceBytes = 12;
 inline constexpr int kAesGcmTagBytes = 16;
 
-// Bytes from the operating system's random source; throws AesGcmError.
-QByteArray secureRandomBytes(int count);
+// Bytes from the operating system's random source.
+Result<QByteArray, AesGcmFailure> secureRandomBytes(int count);
 
-// Throws AesGcmError for a key that is not 32 bytes or when OpenSSL fails.
-QByteArray aes256GcmSeal(const QByteArray& key, const QByteArray& plain, const QByteArray& associated);
+// Fails for a key that is not 32 bytes, without random bytes for the nonce,
+// or when OpenSSL fails.
+Result<QByteArray, AesGcmFailure> aes256GcmSeal(const QByteArray& key, const QByteArray& plain,
+                                               const QByteArray& associated);
 
 // Nothing when the blob is too short, was sealed under another key or
 // associated data, or was altered.

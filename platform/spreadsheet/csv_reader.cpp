@@ -55,14 +55,14 @@ SheetCell csvField(QString&& text, bool quoted) {
 
 }  // namespace
 
-Sheet readCsv(const QByteArray& bytes, const CsvLimits& limits) {
-  if (bytes.size() > limits.maxBytes)
-    throw SpreadsheetError("the text is larger than the cap of " + std::to_string(limits.maxBytes) + " bytes");
+SheetResult<Sheet> readCsv(const QByteArray& bytes, const CsvLimits& limits) {
+  using K = SpreadsheetFailure;
+  if (bytes.size() > limits.maxBytes) return failure(K::textTooLarge, {QString::number(limits.maxBytes)});
   QByteArrayView data(bytes);
   if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   const QString text = decoder.decode(data);
-  if (decoder.hasError()) throw SpreadsheetError("the text is not valid UTF-8");
+  if (decoder.hasError()) return failure(K::notUtf8);
 
   Sheet sheet;
   sheet.name = QStringLiteral("Sheet1");
@@ -70,18 +70,22 @@ Sheet readCsv(const QByteArray& bytes, const CsvLimits& limits) {
   QString field;
   bool quoted = false, inQuotes = false, fieldStarted = false, recordOpen = false;
   qint64 cells = 0;
+  // False past the cap of fields.
   auto endField = [&] {
-    if (++cells > limits.maxCells) throw SpreadsheetError("more fields than the cap of " + std::to_string(limits.maxCells));
+    if (++cells > limits.maxCells) return false;
     record.append(csvField(std::move(field), quoted));
     field = QString();
     quoted = fieldStarted = false;
+    return true;
   };
   auto endRecord = [&] {
-    endField();
+    if (!endField()) return false;
     sheet.rows.append(std::move(record));
     record = QList<SheetCell>();
     recordOpen = false;
+    return true;
   };
+  const auto tooManyFields = [&] { return failure(K::tooManyFields, {QString::number(limits.maxCells)}); };
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n && sheet.rows.size() < limits.maxRows; ++i) {
     const QChar c = text[i];
@@ -101,15 +105,15 @@ Sheet readCsv(const QByteArray& bytes, const CsvLimits& limits) {
     } else if (c == QLatin1Char('"') && !fieldStarted) {
       inQuotes = quoted = fieldStarted = true;
     } else if (c == QLatin1Char(',')) {
-      endField();
+      if (!endField()) return tooManyFields();
     } else if (c == QLatin1Char('\n')) {
-      endRecord();
+      if (!endRecord()) return tooManyFields();
     } else {
       field += c;
       fieldStarted = true;
     }
   }
-  if (recordOpen && sheet.rows.size() < limits.maxRows) endRecord();
+  if (recordOpen && sheet.rows.size() < limits.maxRows && !endRecord()) return tooManyFields();
   return sheet;
 }
 

@@ -3,7 +3,7 @@
 // line feed (a carriage return before it is dropped), double quotes enclose
 // fields that hold commas, line feeds or doubled quotes, and unquoted fields
 // that read as numbers become numbers. A leading UTF-8 byte-order mark is
-// dropped; text that is not UTF-8 throws SpreadsheetError.
+// dropped; text that is not UTF-8, or passes a cap, gives a failure.
 #include "platform/spreadsheet/sheet_cell.h"
 
 #include <QByteArray>
@@ -17,6 +17,6 @@ struct CsvLimits {
 };
 
 // Rows keep their own widths; an empty line is a row with one empty text.
-Sheet readCsv(const QByteArray& bytes, const CsvLimits& limits = {});
+SheetResult<Sheet> readCsv(const QByteArray& bytes, const CsvLimits& limits = {});
 
 }  // namespace platform::spreadsheet

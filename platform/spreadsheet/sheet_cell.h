@@ -1,9 +1,10 @@
 #pragma once
 // Typed cells and sheets as the spreadsheet readers give them. Values stay
 // typed here; turning them into the texts the binding shows is the caller's.
+#include "platform/failure/result.h"
+
 #include <QList>
 #include <QString>
-#include <stdexcept>
 
 namespace platform::spreadsheet {
 
@@ -36,11 +37,38 @@ struct Sheet {
   QList<QList<SheetCell>> rows;  // every row as wide as the widest row kept
 };
 
-// A file that cannot be read as the format it claims; what() says why
-// (not a ZIP, a part missing, an XML error and its line, a cap passed).
-class SpreadsheetError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// Why a file cannot be read as the format it claims. The arguments are
+// texts in the order of failureText's sentence (a part's name first where
+// the sentence names one).
+enum class SpreadsheetFailure {
+  notZip,               // libzip's reason
+  tooManyEntries,       // the cap
+  partMissing,          // the part ("shared strings" when the workbook names none)
+  partNotOpened,        // the part, libzip's reason
+  partDamaged,          // the part, libzip's reason (checksum, inflation)
+  partTooLarge,         // the part, the cap in bytes
+  workbookTooLarge,     // the cap in bytes, all parts together
+  tooManyStyles,        // the styles part
+  badRowNumber,         // the part, the number's text (cut at 20 bytes)
+  badSharedIndex,       // the part, the index's text (cut at 20 bytes)
+  sharedIndexPastCap,   // the part, the index, the cap
+  rowOutOfOrder,        // the part, the row, the row before it
+  badCellReference,     // the part, the reference (cut at 20 bytes)
+  columnPastLast,       // the part, the one-based column
+  cellOutOfOrder,       // the part, the column, the column before it, the row
+  tooManyCells,         // the cap
+  tooManySheets,        // the cap
+  sheetWithoutPart,     // the sheet's name, its relationship id
+  sharedStringMissing,  // the part, the strings it holds, the index asked for
+  xmlError,             // the part, the line, the parser's reason
+  dtdRefused,           // the part
+  textTooLarge,         // the cap in bytes (comma-separated text)
+  notUtf8,              // (comma-separated text)
+  tooManyFields,        // the cap (comma-separated text)
 };
+QString failureText(const Failure<SpreadsheetFailure>& failure);
+
+template <class T>
+using SheetResult = Result<T, SpreadsheetFailure>;
 
 }  // namespace platform::spreadsheet

@@ -8,13 +8,31 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 #include <zip.h>
 
 namespace platform::spreadsheet {
 namespace {
 
-[[noreturn]] void fail(const QString& why) { throw SpreadsheetError(why.toStdString()); }
+using K = SpreadsheetFailure;
+
+// The texts of a failure's arguments; a faulty value from the file is cut
+// at 20 bytes.
+QString argText(const QString& text) { return text; }
+QString argText(QByteArrayView value) { return QString::fromUtf8(value.first(std::min<qsizetype>(20, value.size()))); }
+template <class N>
+  requires std::is_arithmetic_v<N>
+QString argText(N n) {
+  return QString::number(n);
+}
+
+// Only on the way out of a refused file (see SpreadsheetFault). Out of line
+// and handed the bare facts, so that the loops that call it stay small.
+template <class... A>
+[[noreturn, gnu::cold, gnu::noinline]] void fail(K kind, const A&... args) {
+  throw SpreadsheetFault{failure(kind, QStringList{argText(args)...})};
+}
 
 constexpr qint64 kMsPerDay = 86400000;
 constexpr qint64 kUnixEpochSerial = 25569;  // 1970-01-01 counted from 1899-12-30
@@ -61,12 +79,12 @@ class Archive {
       if (source) zip_source_free(source);
       const QString why = QString::fromUtf8(zip_error_strerror(&error));
       zip_error_fini(&error);
-      fail(QStringLiteral("not a ZIP file (%1)").arg(why));
+      fail(K::notZip, why);
     }
     zip_error_fini(&error);
     zip = handle_.get();
     const zip_int64_t count = zip_get_num_entries(zip, 0);
-    if (count > limits_.maxEntries) fail(QStringLiteral("more than %1 entries in the archive").arg(limits_.maxEntries));
+    if (count > limits_.maxEntries) fail(K::tooManyEntries, limits_.maxEntries);
     for (zip_int64_t i = 0; i < count; ++i) {
       const char* name = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
       if (!name) continue;
@@ -90,9 +108,9 @@ class PartStream {
   PartStream(Archive& archive, const QString& name, const XlsxLimits& limits)
       : archive_(archive), name_(name), limits_(limits) {
     const auto index = archive.find(name);
-    if (!index) fail(QStringLiteral("part missing: %1").arg(name));
+    if (!index) fail(K::partMissing, name);
     file_ = zip_fopen_index(archive.zip, zip_uint64_t(*index), 0);
-    if (!file_) fail(QStringLiteral("cannot open part %1: %2").arg(name, QString::fromUtf8(zip_strerror(archive.zip))));
+    if (!file_) fail(K::partNotOpened, name, QString::fromUtf8(zip_strerror(archive.zip)));
   }
   ~PartStream() {
     if (file_) zip_fclose(file_);
@@ -104,17 +122,15 @@ class PartStream {
   qint64 read(char* to, qint64 max) {
     if (done_) return 0;
     const zip_int64_t n = zip_fread(file_, to, zip_uint64_t(max));
-    if (n < 0) fail(QStringLiteral("damaged part %1: %2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))));
+    if (n < 0) fail(K::partDamaged, name_, QString::fromUtf8(zip_file_strerror(file_)));
     if (n == 0) {
       done_ = true;
       return 0;
     }
     read_ += n;
     archive_.inflated += n;
-    if (read_ > limits_.maxPartBytes)
-      fail(QStringLiteral("part %1 is larger than %2 bytes").arg(name_).arg(limits_.maxPartBytes));
-    if (archive_.inflated > limits_.maxTotalBytes)
-      fail(QStringLiteral("the workbook inflates to more than %1 bytes").arg(limits_.maxTotalBytes));
+    if (read_ > limits_.maxPartBytes) fail(K::partTooLarge, name_, limits_.maxPartBytes);
+    if (archive_.inflated > limits_.maxTotalBytes) fail(K::workbookTooLarge, limits_.maxTotalBytes);
     return n;
   }
   const QString& name() const { return name_; }
@@ -287,7 +303,7 @@ std::vector<DateKind> readStyles(Archive& archive, const QString& part, const Xl
     } else if (xml.nameIs("cellXfs")) {
       while (xml.nextChild()) {
         if (xml.nameIs("xf")) {
-          if (qint64(result.size()) >= limits.maxCells) fail(QStringLiteral("%1: too many cell styles").arg(part));
+          if (qint64(result.size()) >= limits.maxCells) fail(K::tooManyStyles, part);
           const int id = xml.attr("numFmtId").toInt();
           result.push_back(custom.contains(id) ? custom.value(id) : builtInFormat(id));
         }
@@ -319,7 +335,7 @@ std::optional<qint64> integerOf(QByteArrayView v) {
 
 qint64 parseRowNumber(QByteArrayView text, const QString& part) {
   const std::optional<qint64> n = integerOf(trimmedBytes(text));
-  if (!n || *n < 1) fail(QStringLiteral("%1: bad row number \"%2\"").arg(part, QString::fromUtf8(text.first(std::min<qsizetype>(20, text.size())))));
+  if (!n || *n < 1) fail(K::badRowNumber, part, text);
   return *n;
 }
 
@@ -480,13 +496,9 @@ SheetCell readCell(Xml& xml, ReadState& state, qint32 sheetIndex, qint32 row, qi
   switch (type) {
     case CellType::shared: {
       const std::optional<qint64> index = integerOf(trimmedBytes(v));
-      if (!index || *index < 0)
-        fail(QStringLiteral("%1: bad shared string index \"%2\"").arg(xml.part(), QString::fromUtf8(v.first(std::min<qsizetype>(20, v.size())))));
+      if (!index || *index < 0) fail(K::badSharedIndex, xml.part(), v);
       if (*index >= state.limits.maxSharedStrings)
-        fail(QStringLiteral("%1: shared string index %2 passes the cap of %3")
-                 .arg(xml.part())
-                 .arg(*index)
-                 .arg(state.limits.maxSharedStrings));
+        fail(K::sharedIndexPastCap, xml.part(), *index, state.limits.maxSharedStrings);
       state.maxShared = std::max(state.maxShared, *index);
       state.pending.push_back({sheetIndex, row, column, *index});
       cell.kind = SheetCell::Kind::text;
@@ -567,7 +579,7 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
       }
       const QByteArrayView rowRef = xml.rawAttr("r");
       const qint64 number = rowRef.isNull() ? lastRow + 1 : parseRowNumber(rowRef, part);
-      if (number <= lastRow) fail(QStringLiteral("%1: row %2 comes after row %3").arg(part).arg(number).arg(lastRow));
+      if (number <= lastRow) fail(K::rowOutOfOrder, part, number, lastRow);
       if (number > limits.maxRows) {
         pastLimit = true;  // rows past the limit are never inflated
         break;
@@ -586,18 +598,12 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
         qint64 column = lastColumn + 1;
         if (const QByteArrayView ref = xml.rawAttr("r"); !ref.isNull()) {
           column = columnOfLetterBytes(ref);
-          if (column < 0) fail(QStringLiteral("%1: bad cell reference \"%2\"").arg(part, QString::fromUtf8(ref.first(std::min<qsizetype>(20, ref.size())))));
+          if (column < 0) fail(K::badCellReference, part, ref);
         }
-        if (column >= limits.maxColumns)
-          fail(QStringLiteral("%1: column %2 lies beyond the last column XFD").arg(part).arg(column + 1));
-        if (column <= lastColumn)
-          fail(QStringLiteral("%1: cell in column %2 comes after column %3 in row %4")
-                   .arg(part)
-                   .arg(column + 1)
-                   .arg(lastColumn + 1)
-                   .arg(number));
+        if (column >= limits.maxColumns) fail(K::columnPastLast, part, column + 1);
+        if (column <= lastColumn) fail(K::cellOutOfOrder, part, column + 1, lastColumn + 1, number);
         state.cells += column - lastColumn;
-        if (state.cells > limits.maxCells) fail(QStringLiteral("more than %1 cells in the kept rows").arg(limits.maxCells));
+        if (state.cells > limits.maxCells) fail(K::tooManyCells, limits.maxCells);
         while (cells.size() < column) cells.append(SheetCell());
         cells.append(readCell(xml, state, sheetIndex, rowPos, qint32(column)));
         lastColumn = column;
@@ -608,8 +614,7 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
   }
   if (!pastLimit) xml.finish();
   // Rows as wide as the widest.
-  if (qint64(sheet.rows.size()) * width > limits.maxCells)
-    fail(QStringLiteral("more than %1 cells in the kept rows").arg(limits.maxCells));
+  if (qint64(sheet.rows.size()) * width > limits.maxCells) fail(K::tooManyCells, limits.maxCells);
   for (auto& row : sheet.rows)
     while (row.size() < width) row.append(SheetCell());
   return sheet;
@@ -624,8 +629,7 @@ std::vector<QString> readSharedStrings(Archive& archive, const QString& part, qi
       else xml.skip();
     }
   }
-  if (qint64(result.size()) <= upTo)
-    fail(QStringLiteral("%1 holds %2 strings; string %3 is missing").arg(part).arg(result.size()).arg(upTo));
+  if (qint64(result.size()) <= upTo) fail(K::sharedStringMissing, part, qint64(result.size()), upTo);
   return result;
 }
 
@@ -667,7 +671,7 @@ XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
         } else if (xml.nameIs("sheets")) {
           while (xml.nextChild()) {
             if (xml.nameIs("sheet")) {
-              if (refs.size() >= limits.maxSheets) fail(QStringLiteral("more than %1 sheets").arg(limits.maxSheets));
+              if (refs.size() >= limits.maxSheets) fail(K::tooManySheets, limits.maxSheets);
               refs.append({xml.attr("name"), xml.attr("id")});
             }
             xml.skip();
@@ -689,13 +693,13 @@ XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
     QString part;
     for (const auto& r : rels)
       if (r.id == ref.rid) part = r.target;
-    if (part.isEmpty()) fail(QStringLiteral("sheet \"%1\" has no part (relationship \"%2\")").arg(ref.name, ref.rid));
+    if (part.isEmpty()) fail(K::sheetWithoutPart, ref.name, ref.rid);
     book.sheets.append(readSheet(archive, ref.name, part, state, qint32(book.sheets.size())));
   }
 
   if (state.maxShared >= 0) {
     const auto shared = findType(rels, QLatin1String("/sharedStrings"));
-    if (!shared) fail(QStringLiteral("part missing: shared strings"));
+    if (!shared) fail(K::partMissing, QStringLiteral("shared strings"));
     const std::vector<QString> strings = readSharedStrings(archive, shared->target, state.maxShared, limits);
     for (const PendingShared& p : state.pending) book.sheets[p.sheet].rows[p.row][p.column].text = strings[size_t(p.index)];
   }
@@ -704,14 +708,21 @@ XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
 }
 }  // namespace
 
-XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
-  Archive archive(bytes, limits);
-  return readWorkbook(archive, limits);
+namespace {
+// The bytes in memory or the file's path; a refusal leaves as its failure.
+template <class Source>
+SheetResult<XlsxWorkbook> readFrom(const Source& source, const XlsxLimits& limits) {
+  try {
+    Archive archive(source, limits);
+    return readWorkbook(archive, limits);
+  } catch (const SpreadsheetFault& fault) {
+    return fault.failure;
+  }
 }
+}  // namespace
 
-XlsxWorkbook readXlsxFile(const QString& path, const XlsxLimits& limits) {
-  Archive archive(path, limits);
-  return readWorkbook(archive, limits);
-}
+SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& limits) { return readFrom(bytes, limits); }
+
+SheetResult<XlsxWorkbook> readXlsxFile(const QString& path, const XlsxLimits& limits) { return readFrom(path, limits); }
 
 }  // namespace platform::spreadsheet

@@ -6,8 +6,8 @@
 // kept rows use.
 //
 // Workbooks arrive from downloads and shared templates: every size read is
-// capped, DTDs are refused, and any fault throws SpreadsheetError with the
-// reason; nothing is written anywhere.
+// capped, DTDs are refused, and any fault gives a SpreadsheetFailure with
+// its facts; nothing is written anywhere.
 #include "platform/spreadsheet/sheet_cell.h"
 
 #include <QByteArray>
@@ -32,10 +32,10 @@ struct XlsxWorkbook {
   qint64 bytesInflated = 0;   // what was actually inflated from all parts
 };
 
-XlsxWorkbook readXlsx(const QByteArray& bytes, const XlsxLimits& limits = {});
+SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& limits = {});
 // From the file itself, read only where the directory and the parts kept
 // are: a file of any size costs no more memory than its needed parts.
-XlsxWorkbook readXlsxFile(const QString& path, const XlsxLimits& limits = {});
+SheetResult<XlsxWorkbook> readXlsxFile(const QString& path, const XlsxLimits& limits = {});
 
 // Zero-based column of letters such as "AB" (from a cell reference without
 // its digits); -1 when they are no column letters.

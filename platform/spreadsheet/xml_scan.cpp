@@ -90,7 +90,7 @@ XmlScan::XmlScan(Feed feed, QString part) : feed_(std::move(feed)), part_(std::m
 }
 
 void XmlScan::fail(const QString& why) const {
-  throw SpreadsheetError(QStringLiteral("XML error in %1 line %2: %3").arg(part_).arg(lineAt(pos_)).arg(why).toStdString());
+  throw SpreadsheetFault{failure(SpreadsheetFailure::xmlError, {part_, QString::number(lineAt(pos_)), why})};
 }
 
 qint64 XmlScan::lineAt(qsizetype at) const {
@@ -283,7 +283,7 @@ XmlScan::Token XmlScan::next() {
         return Token::text;
       }
       if (rest.startsWith("<!DOCTYPE") || rest.startsWith("<!ENTITY"))
-        throw SpreadsheetError(QStringLiteral("%1: a DTD is not allowed").arg(part_).toStdString());
+        throw SpreadsheetFault{failure(SpreadsheetFailure::dtdRefused, {part_})};
       fail(QStringLiteral("unexpected '<!'"));
     }
     if (openStarts_.empty() && rootSeen_) fail(QStringLiteral("extra content at the end of the document"));

@@ -9,6 +9,8 @@
 // The workbook reader spends most of its time here: a sheet cell is a few
 // tags and a number, so the parser avoids Unicode conversion and copies
 // until a caller asks for text.
+#include "platform/spreadsheet/sheet_cell.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -18,6 +20,14 @@
 #include <vector>
 
 namespace platform::spreadsheet {
+
+// How a failure leaves the parser and the parts of the xlsx reader: only
+// when a file is refused, so the loops carry no result of their own. The
+// readers' entry points catch it and return its failure; it never leaves
+// this folder.
+struct SpreadsheetFault {
+  Failure<SpreadsheetFailure> failure;
+};
 
 class XmlScan {
  public:
@@ -47,12 +57,23 @@ class XmlScan {
   QByteArrayView rawAttr(QByteArrayView local) const;
   bool hasAttr(QByteArrayView local) const { return !rawAttr(local).isNull(); }
   QString attr(QByteArrayView local) const;
+  // The same for names written as literals: their length is known here, so
+  // a cell's few tests measure no text (the view's own constructor would).
+  template <qsizetype N>
+  bool nameIs(const char (&local)[N]) const {
+    return nameIs(QByteArrayView(local, N - 1));
+  }
+  template <qsizetype N>
+  QByteArrayView rawAttr(const char (&local)[N]) const {
+    return rawAttr(QByteArrayView(local, N - 1));
+  }
   const QString& part() const { return part_; }
 
   // Reads what is left of a part parsed to its end, so that damage to the
   // entry (checksum, inflation) is noticed.
   void finish();
 
+  // Throws SpreadsheetFault: an XML error in this part at the current line.
   [[noreturn]] void fail(const QString& why) const;
 
  private:

@@ -70,12 +70,12 @@ class EncryptUtilsTest : public QObject {
         makeKeys("other", {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024"});
     std::tie(ecPubText, ecPrivText) = makeKeys("ec", {"-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256"});
     QVERIFY(!pubText.contains('\n') && pubText.size() > 300);
-    EncryptUtils::initRsaWithKeyString(pubText, privText);
+    QVERIFY(EncryptUtils::initRsaWithKeyString(pubText, privText));
   }
 
   void parsesBothKinds() {
-    const auto pub = EncryptUtils::parsePublicKeyFromString(pubText);
-    const auto priv = EncryptUtils::parsePrivateKeyFromString(privText);
+    const auto pub = EncryptUtils::parsePublicKeyFromString(pubText).value();
+    const auto priv = EncryptUtils::parsePrivateKeyFromString(privText).value();
     QVERIFY(!pub.isPrivate());
     QVERIFY(priv.isPrivate());
     QCOMPARE(pub.modulusBytes(), 256);
@@ -83,24 +83,32 @@ class EncryptUtilsTest : public QObject {
   }
 
   void parseRejects_data() {
+    using K = platform::crypto::RsaFailure;
     QTest::addColumn<bool>("asPublic");
     QTest::addColumn<QString>("text");
-    QTest::newRow("public: not base64") << true << "%%% not base64 %%%";
-    QTest::newRow("public: empty") << true << "";
-    QTest::newRow("public: private key text") << true << privText;
-    QTest::newRow("public: truncated") << true << pubText.left(100);
-    QTest::newRow("public: EC key") << true << ecPubText;
-    QTest::newRow("private: public key text") << false << pubText;
-    QTest::newRow("private: truncated") << false << privText.left(200);
-    QTest::newRow("private: EC key") << false << ecPrivText;
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<QString>("reason");  // how the text starts
+    QTest::newRow("public: not base64") << true << "%%% not base64 %%%" << K::invalidKey << "invalid public key: ";
+    QTest::newRow("public: empty") << true << "" << K::invalidKey << "invalid public key: ";
+    QTest::newRow("public: private key text") << true << privText << K::invalidKey << "invalid public key: ";
+    QTest::newRow("public: truncated") << true << pubText.left(100) << K::invalidKey << "invalid public key: ";
+    QTest::newRow("public: EC key") << true << ecPubText << K::notRsaKey << "public key is not an RSA key";
+    QTest::newRow("private: public key text") << false << pubText << K::invalidKey << "invalid private key: ";
+    QTest::newRow("private: truncated") << false << privText.left(200) << K::invalidKey << "invalid private key: ";
+    QTest::newRow("private: EC key") << false << ecPrivText << K::notRsaKey << "private key is not an RSA key";
   }
   void parseRejects() {
     QFETCH(bool, asPublic);
     QFETCH(QString, text);
-    if (asPublic)
-      QVERIFY_THROWS_EXCEPTION(platform::crypto::RsaError, EncryptUtils::parsePublicKeyFromString(text));
-    else
-      QVERIFY_THROWS_EXCEPTION(platform::crypto::RsaError, EncryptUtils::parsePrivateKeyFromString(text));
+    QFETCH(platform::crypto::RsaFailure, kind);
+    QFETCH(QString, reason);
+    const auto key = asPublic ? EncryptUtils::parsePublicKeyFromString(text) : EncryptUtils::parsePrivateKeyFromString(text);
+    QVERIFY(!key);
+    QCOMPARE(key.kind(), kind);
+    const QString why = failureText(key.failure());
+    QVERIFY2(why.startsWith(reason), qPrintable(why));
+    // OpenSSL's reason follows the sentence.
+    if (kind == platform::crypto::RsaFailure::invalidKey) QVERIFY2(why.size() > reason.size(), qPrintable(why));
   }
 
   void encryptedLengths_data() {
@@ -119,7 +127,7 @@ class EncryptUtilsTest : public QObject {
   void encryptedLengths() {
     QFETCH(QString, text);
     QFETCH(int, base64Chars);
-    const QString out = EncryptUtils::encryptRsa(text);
+    const QString out = EncryptUtils::encryptRsa(text).value();
     QCOMPARE(out.size(), base64Chars);
   }
 
@@ -131,10 +139,10 @@ class EncryptUtilsTest : public QObject {
   }
   void opensslDecryptsOurBlocks() {
     QFETCH(QString, text);
-    const QString a = EncryptUtils::encryptRsa(text);
+    const QString a = EncryptUtils::encryptRsa(text).value();
     QCOMPARE(opensslDecrypt(a, 256), text.toUtf8());
     // Random padding: the same text never encrypts the same way twice.
-    QVERIFY(EncryptUtils::encryptRsa(text) != a);
+    QVERIFY(EncryptUtils::encryptRsa(text).value() != a);
   }
 
   void opensslVerifiesOurSignature_data() {
@@ -145,7 +153,7 @@ class EncryptUtilsTest : public QObject {
   }
   void opensslVerifiesOurSignature() {
     QFETCH(QString, text);
-    const QString sig = EncryptUtils::sign(text);
+    const QString sig = EncryptUtils::sign(text).value();
     QCOMPARE(sig.size(), 344);
     QVERIFY(encryptTestWrite(path("msg.txt"), text.toUtf8()));
     QVERIFY(encryptTestWrite(path("sig.bin"), QByteArray::fromBase64(sig.toLatin1())));
@@ -153,7 +161,7 @@ class EncryptUtilsTest : public QObject {
         {"dgst", "-sha256", "-verify", pubPem, "-signature", path("sig.bin"), path("msg.txt")});
     QVERIFY2(out.contains("Verified OK"), out.constData());
     // Deterministic padding: the same text signs the same way.
-    QCOMPARE(EncryptUtils::sign(text), sig);
+    QCOMPARE(EncryptUtils::sign(text).value(), sig);
     // A changed message does not verify.
     QVERIFY(encryptTestWrite(path("msg.txt"), text.toUtf8() + "!"));
     const auto changed =
@@ -164,18 +172,19 @@ class EncryptUtilsTest : public QObject {
   void failedPrivateKeyKeepsEarlierOperations() {
     // The public key is stored before the private key fails; the encrypter
     // and signer stay on the earlier keys.
-    QVERIFY_THROWS_EXCEPTION(platform::crypto::RsaError,
-                             EncryptUtils::initRsaWithKeyString(otherPubText, "broken"));
+    const auto broken = EncryptUtils::initRsaWithKeyString(otherPubText, "broken");
+    QVERIFY(!broken);
+    QCOMPARE(broken.kind(), platform::crypto::RsaFailure::invalidKey);
     QCOMPARE(EncryptUtils::publicKey->modulusBytes(), 128);
     QCOMPARE(EncryptUtils::privateKey->modulusBytes(), 256);
-    QCOMPARE(EncryptUtils::encryptRsa("abc").size(), 344);
-    QCOMPARE(opensslDecrypt(EncryptUtils::encryptRsa("abc"), 256), QByteArray("abc"));
+    QCOMPARE(EncryptUtils::encryptRsa("abc")->size(), 344);
+    QCOMPARE(opensslDecrypt(EncryptUtils::encryptRsa("abc").value(), 256), QByteArray("abc"));
 
     // A full re-initialisation switches everything to the new pair.
-    EncryptUtils::initRsaWithKeyString(otherPubText, otherPrivText);
-    QCOMPARE(EncryptUtils::encryptRsa(QString(117, 'a')).size(), 172);
-    QCOMPARE(EncryptUtils::sign("abc").size(), 172);
-    EncryptUtils::initRsaWithKeyString(pubText, privText);
+    QVERIFY(EncryptUtils::initRsaWithKeyString(otherPubText, otherPrivText));
+    QCOMPARE(EncryptUtils::encryptRsa(QString(117, 'a'))->size(), 172);
+    QCOMPARE(EncryptUtils::sign("abc")->size(), 172);
+    QVERIFY(EncryptUtils::initRsaWithKeyString(pubText, privText));
   }
 };
 

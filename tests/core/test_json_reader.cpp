@@ -45,7 +45,7 @@ class JsonReaderTest : public QObject {
   void keepsOrder() {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    const auto value = readJson(text.toStdString());
+    const auto value = readJson(text.toStdString()).value();
     QCOMPARE(writeCompactJsonText(value), written);
     // Lookups still work on what the reader built.
     if (value.is_object() && value.contains("k34")) QCOMPARE(value.at("k34").get<int>(), 100);
@@ -60,7 +60,12 @@ class JsonReaderTest : public QObject {
   }
   void refusesWhatIsNotJson() {
     QFETCH(QString, text);
-    QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error, readJson(text.toStdString()));
+    const JsonRead read = readJson(text.toStdString());
+    QVERIFY(!read);
+    QCOMPARE(read.kind(), JsonFailure::notJson);
+    // The parser's own sentence, as the exception it replaces gave it.
+    const QString why = failureText(read.failure());
+    QVERIFY2(why.startsWith("[json.exception.parse_error.101] parse error at line 1, column "), qPrintable(why));
     QVERIFY(readJsonOrDiscarded(text.toStdString()).is_discarded());
   }
 
@@ -77,18 +82,21 @@ class JsonReaderTest : public QObject {
     QFETCH(bool, accepted);
     for (const auto& [open, close] : {std::pair{"[", "]"}, std::pair{"{\"x\":", "}"}}) {
       const std::string text = jrNested(levels, open, close);
+      const JsonRead read = readJson(text);
       if (accepted) {
-        const auto value = readJson(text);
-        QCOMPARE(writeCompactJson(value), text);
+        QVERIFY(read);
+        QCOMPARE(writeCompactJson(*read), text);
       } else {
-        QVERIFY_THROWS_EXCEPTION(JsonTooDeepError, readJson(text));
+        QVERIFY(!read);
+        QCOMPARE(read.kind(), JsonFailure::tooDeep);
+        QCOMPARE(failureText(read.failure()), QStringLiteral("JSON text nested deeper than 512 levels"));
         QVERIFY(readJsonOrDiscarded(text).is_discarded());
       }
     }
   }
 
   // A value built in the program deeper than any text the reader takes is
-  // refused by the writer instead of overflowing the stack.
+  // a bug: the writer refuses it instead of overflowing the stack.
   void writerRefusesTooDeepValues() {
     nlohmann::ordered_json root = nlohmann::ordered_json::array();
     nlohmann::ordered_json* at = &root;
@@ -96,7 +104,7 @@ class JsonReaderTest : public QObject {
       at->push_back(nlohmann::ordered_json::array());
       at = &at->back();
     }
-    QVERIFY_THROWS_EXCEPTION(JsonTooDeepError, writeCompactJson(root));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, writeCompactJson(root));
   }
 };
 

@@ -65,13 +65,17 @@ QByteArray sevenStrings() {
   return items;
 }
 
-QString readError(const QByteArray& image, const ps::XlsxLimits& limits = {}) {
-  try {
-    ps::readXlsx(image, limits);
-  } catch (const ps::SpreadsheetError& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return QStringLiteral("<no error>");
+// A workbook the test expects to read: its value; else the reason goes to
+// the log and reading the value fails the test.
+ps::XlsxWorkbook readOk(const ps::SheetResult<ps::XlsxWorkbook>& read) {
+  if (!read) qWarning("the workbook did not read: %s", qPrintable(failureText(read.failure())));
+  return read.value();
+}
+
+// The kind and text of a refusal; no kind and "<no error>" for a workbook that reads.
+std::pair<std::optional<ps::SpreadsheetFailure>, QString> refusal(const ps::SheetResult<ps::XlsxWorkbook>& read) {
+  if (read) return {std::nullopt, QStringLiteral("<no error>")};
+  return {read.kind(), failureText(read.failure())};
 }
 
 }  // namespace
@@ -83,7 +87,7 @@ class SpreadsheetReaderTest : public QObject {
   void workbookCells() {
     const QByteArray image = ztest::xlsxImage(pricesBook());
     QVERIFY(!image.isEmpty());
-    const ps::XlsxWorkbook book = ps::readXlsx(image);
+    const ps::XlsxWorkbook book = readOk(ps::readXlsx(image));
     QCOMPARE(book.sheets.size(), 3);
     QCOMPARE(book.sheets[0].name, QString("Prices"));
     QVERIFY(book.sheets[1].rows.isEmpty());
@@ -123,7 +127,7 @@ class SpreadsheetReaderTest : public QObject {
     QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
     QFile file(dir.filePath("w.xlsx"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const ps::XlsxWorkbook book = ps::readXlsx(file.readAll());
+    const ps::XlsxWorkbook book = readOk(ps::readXlsx(file.readAll()));
     QCOMPARE(book.sheets.size(), 2);
     const auto& rows = book.sheets[0].rows;
     QCOMPARE(rows.size(), 5);
@@ -181,7 +185,7 @@ class SpreadsheetReaderTest : public QObject {
     const bool iso = value.startsWith("d:");
     book.sheets = {{QStringLiteral("S"), "<row><c s=\"1\"" + QByteArray(iso ? " t=\"d\"" : "") + "><v>" +
                                              (iso ? value.mid(2) : value) + "</v></c></row>"}};
-    const auto sheet = ps::readXlsx(ztest::xlsxImage(book)).sheets.at(0);
+    const auto sheet = readOk(ps::readXlsx(ztest::xlsxImage(book))).sheets.at(0);
     QCOMPARE(ExcelTool::cellText(sheet.rows.at(0).at(0)), expected);
   }
 
@@ -203,7 +207,7 @@ class SpreadsheetReaderTest : public QObject {
     QFETCH(QList<QStringList>, expected);
     ztest::XlsxBookXml book;
     book.sheets = {{QStringLiteral("S"), rows}};
-    const auto sheet = ps::readXlsx(ztest::xlsxImage(book)).sheets.at(0);
+    const auto sheet = readOk(ps::readXlsx(ztest::xlsxImage(book))).sheets.at(0);
     QList<QStringList> got;
     for (const auto& r : sheet.rows) got << texts(r);
     QCOMPARE(got, expected);
@@ -218,7 +222,7 @@ class SpreadsheetReaderTest : public QObject {
     qint64 sheetBytes = 0;
     for (const auto& p : parts)
       if (p.first.startsWith("xl/worksheets/")) sheetBytes = p.second.size();
-    const ps::XlsxWorkbook read = ps::readXlsx(ztest::libzipImage(parts));
+    const ps::XlsxWorkbook read = readOk(ps::readXlsx(ztest::libzipImage(parts)));
     QCOMPARE(read.sheets[0].rows.size(), 2001);
     QCOMPARE(texts(read.sheets[0].rows.last()), (QStringList{"2001", "s6"}));
     qInfo() << "sheet part" << sheetBytes << "bytes, inflated" << read.bytesInflated << "bytes in all";
@@ -263,7 +267,7 @@ class SpreadsheetReaderTest : public QObject {
     ztest::XlsxBookXml b;
     b.sheets = {{QStringLiteral("S"), ""}};
     b.extra = {{QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
-    const ps::XlsxWorkbook book = ps::readXlsx(ztest::xlsxImage(b));
+    const ps::XlsxWorkbook book = readOk(ps::readXlsx(ztest::xlsxImage(b)));
     QCOMPARE(book.sheets.size(), 1);
     QCOMPARE(book.sheets[0].rows.size(), 1);
     QCOMPARE(texts(book.sheets[0].rows[0]), row);
@@ -273,17 +277,19 @@ class SpreadsheetReaderTest : public QObject {
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<qint64>("partCap");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<ps::SpreadsheetFailure>("kind");
+    using K = ps::SpreadsheetFailure;
     auto book = [](const QByteArray& rows, const QByteArray& shared = {}) {
       ztest::XlsxBookXml b;
       b.sheets = {{QStringLiteral("S"), rows}};
       b.sharedItems = shared;
       return b;
     };
-    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 but nothing else") << qint64(0) << "not a ZIP file";
+    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 but nothing else") << qint64(0) << "not a ZIP file" << K::notZip;
     QTest::newRow("no workbook") << ztest::libzipImage({{"[Content_Types].xml", "<Types/>"}}) << qint64(0)
-                                 << "part missing: xl/workbook.xml";
+                                 << "part missing: xl/workbook.xml" << K::partMissing;
     QTest::newRow("broken xml") << ztest::xlsxImage(book("<row><c><v>1</v></row>")) << qint64(0)
-                                << "XML error in xl/worksheets/sheet1.xml line 1";
+                                << "XML error in xl/worksheets/sheet1.xml line 1" << K::xmlError;
     QTest::newRow("dtd") << ztest::xlsxImage(
                                 [&] {
                                   auto b = book("<row><c t=\"s\"><v>0</v></c></row>", "<si><t>x</t></si>");
@@ -292,67 +298,63 @@ class SpreadsheetReaderTest : public QObject {
                                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>"}};
                                   return b;
                                 }())
-                         << qint64(0) << "xl/sharedStrings.xml: a DTD is not allowed";
+                         << qint64(0) << "xl/sharedStrings.xml: a DTD is not allowed" << K::dtdRefused;
     QTest::newRow("column past XFD") << ztest::xlsxImage(book("<row><c r=\"XFE1\"><v>1</v></c></row>")) << qint64(0)
-                                     << "column 16385 lies beyond the last column XFD";
+                                     << "column 16385 lies beyond the last column XFD" << K::columnPastLast;
     QTest::newRow("huge dimension") << ztest::xlsxImage(book("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row><row r=\"2001\"/>"))
-                                    << qint64(0) << "more than 250000 cells";
+                                    << qint64(0) << "more than 250000 cells" << K::tooManyCells;
     QTest::newRow("huge row number") << ztest::xlsxImage(book("<row r=\"99999999999999999999\"/>")) << qint64(0)
-                                     << "bad row number";
+                                     << "bad row number" << K::badRowNumber;
     QTest::newRow("tags crossed") << ztest::xlsxImage(book("<row><c><v>1</c></v></row>")) << qint64(0)
-                                  << "opening and ending tag mismatch";
+                                  << "opening and ending tag mismatch" << K::xmlError;
     QTest::newRow("undeclared entity") << ztest::xlsxImage(book("<row><c t=\"str\"><v>&bogus;</v></c></row>")) << qint64(0)
-                                       << "entity 'bogus' not declared";
+                                       << "entity 'bogus' not declared" << K::xmlError;
     QTest::newRow("cut short") << ztest::libzipImage(ztest::xlsxParts([&] {
                                     auto b = book("");
                                     b.extra = {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c><v>1</v>"}};
                                     return b;
                                   }()))
-                               << qint64(0) << "premature end of document";
+                               << qint64(0) << "premature end of document" << K::xmlError;
     // Nesting a million deep: refused, not a stack overflow.
     QTest::newRow("deep nesting") << ztest::xlsxImage(book(QByteArray("<a>").repeated(1000000))) << qint64(0)
-                                  << "nested too deeply";
+                                  << "nested too deeply" << K::xmlError;
     QTest::newRow("rows backwards") << ztest::xlsxImage(book("<row r=\"5\"/><row r=\"2\"/>")) << qint64(0)
-                                    << "row 2 comes after row 5";
+                                    << "row 2 comes after row 5" << K::rowOutOfOrder;
     QTest::newRow("string index cap") << ztest::xlsxImage(book("<row><c t=\"s\"><v>2000000</v></c></row>", "<si/>"))
-                                      << qint64(0) << "passes the cap of 2000000";
+                                      << qint64(0) << "passes the cap of 2000000" << K::sharedIndexPastCap;
     QTest::newRow("string missing") << ztest::xlsxImage(book("<row><c t=\"s\"><v>3</v></c></row>", "<si/>")) << qint64(0)
-                                    << "string 3 is missing";
+                                    << "string 3 is missing" << K::sharedStringMissing;
     QTest::newRow("no shared strings") << ztest::xlsxImage(book("<row><c t=\"s\"><v>0</v></c></row>")) << qint64(0)
-                                       << "part missing: shared strings";
+                                       << "part missing: shared strings" << K::partMissing;
     // A bomb: a sheet that inflates a thousandfold.
     QTest::newRow("inflation cap") << ztest::xlsxImage(book("<row><c><v>1</v></c></row>" + QByteArray(4 << 20, ' ')))
-                                   << qint64(1 << 20) << "part xl/worksheets/sheet1.xml is larger than 1048576 bytes";
+                                   << qint64(1 << 20) << "part xl/worksheets/sheet1.xml is larger than 1048576 bytes" << K::partTooLarge;
     // More entries than the cap: refused once the directory is read; the
     // archive opened for it is closed again (LeakSanitizer would fail the run).
     ztest::XlsxBookXml crowded = book("<row><c><v>1</v></c></row>");
     for (int i = 0; i < 10001; ++i) crowded.extra.append({QStringLiteral("pad/%1").arg(i), QByteArray()});
-    QTest::newRow("too many entries") << ztest::xlsxImage(crowded) << qint64(0) << "more than 10000 entries";
+    QTest::newRow("too many entries") << ztest::xlsxImage(crowded) << qint64(0) << "more than 10000 entries" << K::tooManyEntries;
     // A stored sheet whose bytes changed after its checksum was written.
     QByteArray damaged = ztest::libzipImage(ztest::xlsxParts(book("<row><c><v>1</v></c></row>")), {"xl/worksheets/sheet1.xml"});
     damaged.replace("<v>1</v>", "<v>2</v>");
-    QTest::newRow("checksum") << damaged << qint64(0) << "damaged part xl/worksheets/sheet1.xml";
+    QTest::newRow("checksum") << damaged << qint64(0) << "damaged part xl/worksheets/sheet1.xml" << K::partDamaged;
   }
   void hostileWorkbooks() {
     QFETCH(QByteArray, image);
     QFETCH(qint64, partCap);
     QFETCH(QString, reason);
+    QFETCH(ps::SpreadsheetFailure, kind);
     ps::XlsxLimits limits;
     if (partCap) limits.maxPartBytes = partCap;
-    const QString error = readError(image, limits);
-    QVERIFY2(error.contains(reason), qPrintable(error));
+    const auto refused = refusal(ps::readXlsx(image, limits));
+    QVERIFY2(refused.second.contains(reason), qPrintable(refused.second));
+    QCOMPARE(refused.first, std::optional(kind));
     // The same from a file, as workbooks are opened.
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("hostile.xlsx")));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
     file.close();
-    QString fromFile = QStringLiteral("<no error>");
-    try {
-      ps::readXlsxFile(file.fileName(), limits);
-    } catch (const ps::SpreadsheetError& e) {
-      fromFile = QString::fromUtf8(e.what());
-    }
-    QCOMPARE(fromFile, error);
+    QCOMPARE(refusal(ps::readXlsxFile(file.fileName(), limits)), refused);
   }
 
   // 7z, an independent reader, agrees that the fixtures are sound archives.
@@ -450,28 +452,58 @@ class SpreadsheetReaderTest : public QObject {
   void csv() {
     QFETCH(QByteArray, text);
     QFETCH(QList<QStringList>, expected);
-    const ps::Sheet sheet = ps::readCsv(text);
+    const ps::SheetResult<ps::Sheet> read = ps::readCsv(text);
+    QVERIFY2(read, qPrintable(read ? QString() : failureText(read.failure())));
+    const ps::Sheet& sheet = *read;
     QCOMPARE(sheet.name, QString("Sheet1"));
     QList<QStringList> got;
     for (const auto& r : sheet.rows) got << texts(r);
     QCOMPARE(got, expected);
   }
 
+  void csvRefusals_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("maxBytes");  // 0: the default caps
+    QTest::addColumn<qint64>("maxCells");
+    QTest::addColumn<ps::SpreadsheetFailure>("kind");
+    QTest::addColumn<QString>("reason");
+    using K = ps::SpreadsheetFailure;
+    QTest::newRow("bad UTF-8") << QByteArray("a,\xC3\x28\n") << qint64(0) << qint64(0) << K::notUtf8
+                               << "the text is not valid UTF-8";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "a\0b", 5) << qint64(0) << qint64(0) << K::notUtf8
+                            << "the text is not valid UTF-8";
+    QTest::newRow("fields past the cap") << QByteArray(20, ',') << qint64(0) << qint64(10) << K::tooManyFields
+                                         << "more fields than the cap of 10";
+    QTest::newRow("last field past the cap") << QByteArray("a,b,c") << qint64(0) << qint64(2) << K::tooManyFields
+                                             << "more fields than the cap of 2";
+    QTest::newRow("bytes past the cap") << QByteArray("a,bc\n") << qint64(4) << qint64(0) << K::textTooLarge
+                                        << "the text is larger than the cap of 4 bytes";
+  }
   void csvRefusals() {
-    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv("a,\xC3\x28\n"));
-    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv("\xFF\xFE" "a\0b"));
-    ps::CsvLimits few;
-    few.maxCells = 10;
-    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv(QByteArray(20, ','), few));
-    QCOMPARE(ps::readCsv(QByteArray("x\n").repeated(3000)).rows.size(), 2001);
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, maxBytes);
+    QFETCH(qint64, maxCells);
+    QFETCH(ps::SpreadsheetFailure, kind);
+    QFETCH(QString, reason);
+    ps::CsvLimits limits;
+    if (maxBytes) limits.maxBytes = maxBytes;
+    if (maxCells) limits.maxCells = maxCells;
+    const ps::SheetResult<ps::Sheet> read = ps::readCsv(text, limits);
+    QVERIFY(!read);
+    QCOMPARE(read.kind(), kind);
+    QCOMPARE(failureText(read.failure()), reason);
+  }
+
+  // Caps that end the reading without refusing the text.
+  void csvCapsThatKeep() {
+    QCOMPARE(ps::readCsv(QByteArray("x\n").repeated(3000))->rows.size(), 2001);
     ps::CsvLimits small;
     small.maxBytes = 4;
-    QCOMPARE(ps::readCsv("a,b\n", small).rows.size(), 1);
-    QVERIFY_THROWS_EXCEPTION(ps::SpreadsheetError, ps::readCsv("a,bc\n", small));
+    QCOMPARE(ps::readCsv("a,b\n", small)->rows.size(), 1);
   }
 
   // Seeded mutations of a real workbook and a real text: whatever the bytes,
-  // the readers either read them or throw their own error.
+  // the readers either read them or refuse them with a reason.
   void mutationFuzz() {
     const QByteArray xlsx = ztest::xlsxImage(pricesBook());
     ztest::XlsxBookXml stored = pricesBook();
@@ -495,14 +527,10 @@ class SpreadsheetReaderTest : public QObject {
         }
         if (m.isEmpty()) m = "x";
       }
-      try {
-        if (round % 3 == 2) ps::readCsv(m);
-        else ps::readXlsx(m);
-        ++read;
-      } catch (const ps::SpreadsheetError& err) {
-        QVERIFY(qstrlen(err.what()) > 0);
-        ++refused;
-      }
+      const auto reason = [](const auto& result) { return result ? QString() : failureText(result.failure()); };
+      const QString why = round % 3 == 2 ? reason(ps::readCsv(m)) : reason(ps::readXlsx(m));
+      if (why.isEmpty()) ++read;
+      else ++refused;
     }
     qInfo() << "mutants read" << read << "refused" << refused;
     QVERIFY(refused > 0);

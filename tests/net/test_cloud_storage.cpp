@@ -118,7 +118,7 @@ class RequestSigningTest : public QObject {
 
   void encryptionGivesAFreshKeyAndAVerifiableSign() {
     const qint64 ts = 1700000000123;
-    const SignedKey a = encryption(ts), b = encryption(ts);
+    const SignedKey a = encryption(ts).value(), b = encryption(ts).value();
     QVERIFY(a.aesKey != b.aesKey);
     QVERIFY(a.sign != b.sign);
     QCOMPARE(a.aesKey.size(), 344);
@@ -128,11 +128,26 @@ class RequestSigningTest : public QObject {
     QVERIFY(!opensslVerifies(QStringLiteral("appId") + kAppId + "timestamp1700000000124aesKey" + a.aesKey, a.sign));
   }
 
-  void unparsableKeysThrow() {
+  void unusableKeysFail_data() {
+    QTest::addColumn<QString>("privateKey");
+    QTest::addColumn<SigningFailure>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a key") << QStringLiteral("bm90IGEga2V5") << SigningFailure::keyRefused
+                               << QStringLiteral("invalid private key: ");
+    QTest::newRow("no key") << QString() << SigningFailure::notConfigured
+                            << QStringLiteral("request signing is not configured");
+  }
+  void unusableKeysFail() {
+    QFETCH(QString, privateKey);
+    QFETCH(SigningFailure, kind);
+    QFETCH(QString, reason);
     AppSettings s = storageTestSettings(*keys);
-    s.setValue(AppSettings::Key::signAppPrivateKey, QStringLiteral("bm90IGEga2V5"));
+    s.setValue(AppSettings::Key::signAppPrivateKey, privateKey);
     AppSettings::setInstance(s);
-    QVERIFY_THROWS_EXCEPTION(std::exception, encryption(1));
+    const auto signedKey = encryption(1);
+    QVERIFY(!signedKey);
+    QCOMPARE(signedKey.kind(), kind);
+    QVERIFY2(failureText(signedKey.failure()).startsWith(reason), qPrintable(failureText(signedKey.failure())));
   }
 
   void queryEncodesOnlyKeyAndSignTwice_data() {

@@ -162,19 +162,53 @@ class BoundedDownloadsTest : public QObject {
   // stopped; a body within the cap arrives whole.
   void inMemoryDownloadIsCapped() {
     LazyBodyServer server(LazyBodyServer::Body::hugeUnannounced);
-    const NetDownloadBytes got =
+    const NetDownloadResult got =
         runWithin(netDownloadBytes(QUrl(server.url("/x")), netDownloadLimits(NetDownloadKind::update)));
-    QVERIFY(!got.result.ok);
-    QVERIFY(got.body.isEmpty());
-    QVERIFY2(got.result.error.contains("larger than"), qPrintable(got.result.error));
-    QVERIFY(got.result.bytes <= kCap + 256 * 1024);
+    QVERIFY(!got);
+    // Our own count or the reply watch's cap, whichever sees it first.
+    QVERIFY(got.kind() == NetDownloadFailureKind::tooLarge || got.kind() == NetDownloadFailureKind::stopped);
+    QVERIFY2(failureText(got.failure()).contains("larger than"), qPrintable(failureText(got.failure())));
+    QVERIFY(got.failure().bytes <= kCap + 256 * 1024);
 
     ztest::CloudDouble small;
     small.on("GET", "/s", ztest::CloudReply::raw(QByteArray(kCap, 'y'), 200, "application/octet-stream"));
-    const NetDownloadBytes whole =
+    const NetDownloadResult whole =
         runWithin(netDownloadBytes(QUrl(small.baseUrl() + "/s"), netDownloadLimits(NetDownloadKind::picture)));
-    QVERIFY2(whole.result.ok, qPrintable(whole.result.error));
-    QCOMPARE(whole.body, QByteArray(kCap, 'y'));
+    QVERIFY2(whole, qPrintable(whole ? QString() : failureText(whole.failure())));
+    QCOMPARE(whole->body, QByteArray(kCap, 'y'));
+    QCOMPARE(whole->bytes, qint64(kCap));
+    QCOMPARE(whole->status, 200);
+  }
+
+  // What a download that keeps nothing says, to a file and to memory.
+  void failureKinds_data() {
+    QTest::addColumn<QString>("path");  // on the double; an address of its own when it has a scheme
+    QTest::addColumn<NetDownloadFailureKind>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not found") << "/missing" << NetDownloadFailureKind::status << 404 << "status 404";
+    QTest::newRow("not a web address") << "ftp://files.test/a.png" << NetDownloadFailureKind::notWebAddress << 0
+                                       << "only http and https addresses are downloaded";
+  }
+  void failureKinds() {
+    QFETCH(QString, path);
+    QFETCH(NetDownloadFailureKind, kind);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    ztest::CloudDouble cloud;
+    cloud.on("GET", "/missing", ztest::CloudReply::raw("gone", 404, "text/plain"));
+    const QUrl url(path.contains(':') ? path : cloud.baseUrl() + path);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("kept.png");
+    const NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
+    for (const NetDownloadResult& got :
+         {runWithin(netDownloadFile(url, target, limits)), runWithin(netDownloadBytes(url, limits))}) {
+      QVERIFY(!got);
+      QCOMPARE(got.kind(), kind);
+      QCOMPARE(got.failure().status, status);
+      QCOMPARE(failureText(got.failure()), reason);
+    }
+    QVERIFY(!QFile::exists(target));
   }
 };
 

@@ -5,7 +5,7 @@
 
 using platform::crypto::aes256GcmOpen;
 using platform::crypto::aes256GcmSeal;
-using platform::crypto::AesGcmError;
+using platform::crypto::AesGcmFailure;
 using platform::crypto::secureRandomBytes;
 
 class AesGcmTest : public QObject {
@@ -34,15 +34,21 @@ class AesGcmTest : public QObject {
   }
 
   void sealAndOpen() {
-    const QByteArray key = secureRandomBytes(32);
-    const QByteArray sealed = aes256GcmSeal(key, "token text", "context");
+    const QByteArray key = secureRandomBytes(32).value();
+    const QByteArray sealed = aes256GcmSeal(key, "token text", "context").value();
     QCOMPARE(sealed.size(), 12 + 10 + 16);
     QCOMPARE(aes256GcmOpen(key, sealed, "context"), std::optional<QByteArray>("token text"));
     QVERIFY(!aes256GcmOpen(key, sealed, "other context").has_value());
-    QVERIFY(!aes256GcmOpen(secureRandomBytes(32), sealed, "context").has_value());
+    QVERIFY(!aes256GcmOpen(secureRandomBytes(32).value(), sealed, "context").has_value());
     QVERIFY(!aes256GcmOpen(key, sealed.left(27), "context").has_value());
-    QVERIFY(aes256GcmSeal(key, "token text", "context") != sealed);
-    QVERIFY_THROWS_EXCEPTION(AesGcmError, aes256GcmSeal(QByteArray(16, '\0'), "x", {}));
+    QVERIFY(aes256GcmSeal(key, "token text", "context").value() != sealed);
+  }
+
+  void shortKeyRefused() {
+    const auto sealed = aes256GcmSeal(QByteArray(16, '\0'), "x", {});
+    QVERIFY(!sealed);
+    QCOMPARE(sealed.kind(), AesGcmFailure::wrongKeySize);
+    QCOMPARE(failureText(sealed.failure()), QStringLiteral("AES-256-GCM needs a 32-byte key"));
   }
 };
 

@@ -158,8 +158,9 @@ class BackupTest : public QObject {
   }
 
   QString imageSourceOf(const TemplateModel& t) {
-    const nlohmann::ordered_json list = readJson(t.ribbonData.toStdString());
-    return QString::fromStdString(readJson(list.at(0).at("data").get<std::string>()).at("imageSrc").get<std::string>());
+    const nlohmann::ordered_json list = readJson(t.ribbonData.toStdString()).value();
+    return QString::fromStdString(
+        readJson(list.at(0).at("data").get<std::string>())->at("imageSrc").get<std::string>());
   }
 
  private slots:

@@ -226,13 +226,10 @@ void readValue(const Json& v, QStringList& out, const ReadPlace& at) {
 }
 
 Json parseJson(const std::string& utf8) {
-  try {
-    return readJson(utf8, kMaxJsonDepth);
-  } catch (const JsonTooDeepError&) {
-    throw ReadError("JSON text nested too deeply");
-  } catch (const Json::exception& e) {
-    throw ReadError(std::string("not a JSON text: ") + e.what());
-  }
+  JsonRead read = readJson(utf8, kMaxJsonDepth);
+  if (read) return std::move(read).value();
+  if (read.kind() == JsonFailure::tooDeep) throw ReadError("JSON text nested too deeply");
+  throw ReadError("not a JSON text: " + failureText(read.failure()).toStdString());
 }
 
 Json parseJson(const QString& text) { return parseJson(text.toStdString()); }

@@ -94,7 +94,15 @@ KestoServiceHandler kcHandler(ConnectAction action) {
     KestoServiceResponse response;
     try {
       nlohmann::ordered_json args = nlohmann::ordered_json::object();
-      if (params.contains(QStringLiteral("args"))) args = readJson(params.value("args").toStdString());
+      if (params.contains(QStringLiteral("args"))) {
+        JsonRead read = readJson(params.value("args").toStdString());
+        if (!read) {
+          response.ok = false;
+          response.text = failureText(read.failure());
+          co_return response;
+        }
+        args = std::move(read).value();
+      }
       nlohmann::ordered_json answer;
       answer["result"] = co_await kcRun(action, std::move(args));
       response.text = QString::fromStdString(answer.dump());

@@ -237,34 +237,35 @@ ExcelOpenResult openExcelFile(const QString& path) {
   }
   const QString fileName = ExcelTool::nameWithoutDigest(path, md5);
   ExcelRibbonModel model = excelStartingModel(path, fileName);
-  try {
-    if (!QFileInfo::exists(path)) throw std::runtime_error("the file does not exist");
-    const bool xlsx = ExcelTool::isXLSXFileType(path);
-    if (md5.isEmpty()) throw std::runtime_error("the file cannot be read");
-    if (tooLarge)
-      throw std::runtime_error(QStringLiteral("the text file is larger than the cap of %1 bytes")
-                                   .arg(ps::CsvLimits{}.maxBytes)
-                                   .toStdString());
-    QList<ps::Sheet> sheets;
-    if (xlsx) {
-      ps::XlsxLimits limits;
-      limits.maxRows = ExcelTool::kMaxRows;
-      sheets = ps::readXlsxFile(path, limits).sheets;
-    } else {
-      sheets.append(ps::readCsv(bytes));
-    }
-    for (const ps::Sheet& sheet : sheets)
-      if (!sheet.rows.isEmpty()) model.sheetModelList.append(excelSheetFromRows(sheet));
-    model.md5 = md5;
-    if (!model.sheetModelList.isEmpty()) model.sheetName = model.sheetModelList.first().name;
-    model.err = model.sheetModelList.isEmpty();
-    if (model.err) return {model, QStringLiteral("no sheet holds a row")};
-    return {model, {}};
-  } catch (const std::exception& e) {
+  const auto refused = [&](const QString& why) {
     ExcelRibbonModel failed = excelStartingModel(path, fileName);
     failed.err = true;
-    return {failed, QString::fromUtf8(e.what())};
+    return ExcelOpenResult{failed, why};
+  };
+  if (!QFileInfo::exists(path)) return refused(QStringLiteral("the file does not exist"));
+  const bool xlsx = ExcelTool::isXLSXFileType(path);
+  if (md5.isEmpty()) return refused(QStringLiteral("the file cannot be read"));
+  if (tooLarge)
+    return refused(QStringLiteral("the text file is larger than the cap of %1 bytes").arg(ps::CsvLimits{}.maxBytes));
+  QList<ps::Sheet> sheets;
+  if (xlsx) {
+    ps::XlsxLimits limits;
+    limits.maxRows = ExcelTool::kMaxRows;
+    ps::SheetResult<ps::XlsxWorkbook> book = ps::readXlsxFile(path, limits);
+    if (!book) return refused(failureText(book.failure()));
+    sheets = std::move(book->sheets);
+  } else {
+    ps::SheetResult<ps::Sheet> sheet = ps::readCsv(bytes);
+    if (!sheet) return refused(failureText(sheet.failure()));
+    sheets.append(std::move(*sheet));
   }
+  for (const ps::Sheet& sheet : sheets)
+    if (!sheet.rows.isEmpty()) model.sheetModelList.append(excelSheetFromRows(sheet));
+  model.md5 = md5;
+  if (!model.sheetModelList.isEmpty()) model.sheetName = model.sheetModelList.first().name;
+  model.err = model.sheetModelList.isEmpty();
+  if (model.err) return {model, QStringLiteral("no sheet holds a row")};
+  return {model, {}};
 }
 
 ExcelRibbonModel ExcelTool::openExcel(const QString& path) {

@@ -257,9 +257,9 @@ QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs) {
   // signature, so the reason names no address.
   NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
   limits.idle = std::chrono::milliseconds(timeoutMs);
-  QCoro::Task<NetDownloadBytes> pending = netDownloadBytes(address, limits);
-  const NetDownloadBytes got = co_await std::move(pending);
-  if (!got.result.ok) throw std::runtime_error(("download failed: " + got.result.error).toStdString());
-  templateWriteFile(path, got.body);
+  QCoro::Task<NetDownloadResult> pending = netDownloadBytes(address, limits);
+  const NetDownloadResult got = co_await std::move(pending);
+  if (!got) throw std::runtime_error(("download failed: " + failureText(got.failure())).toStdString());
+  templateWriteFile(path, got->body);
   platform::consolePrint(QStringLiteral("图片下载完成！"));
 }

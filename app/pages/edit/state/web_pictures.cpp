@@ -54,13 +54,13 @@ QCoro::Task<std::optional<QString>> downloadWebPicture(QString address, QString 
   // Within the picture cap and deadline, never more in memory.
   NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
   limits.idle = std::chrono::milliseconds(timeoutMs);
-  QCoro::Task<NetDownloadBytes> pending = netDownloadBytes(QUrl(address), limits);
-  const NetDownloadBytes got = co_await std::move(pending);
-  if (!got.result.ok) {
-    llog().e(QStringLiteral("web picture not fetched: %1").arg(got.result.error));
+  QCoro::Task<NetDownloadResult> pending = netDownloadBytes(QUrl(address), limits);
+  const NetDownloadResult got = co_await std::move(pending);
+  if (!got) {
+    llog().e(QStringLiteral("web picture not fetched: %1").arg(failureText(got.failure())));
     co_return std::nullopt;
   }
-  const QByteArray& bytes = got.body;
+  const QByteArray& bytes = got->body;
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
