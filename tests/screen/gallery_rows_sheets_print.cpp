@@ -88,9 +88,7 @@ class GalleryHeldSink : public print::JobSink {
  public:
   platform::PrintJobResult submit(const QByteArray&, const QSizeF&) override {
     while (!released_.load()) QThread::msleep(5);
-    platform::PrintJobResult r;
-    r.canceled = true;
-    return r;
+    return platform::PrintJobFailure{.kind = platform::PrintServiceFailure::canceled};
   }
   void cancel() override { released_.store(true); }
 

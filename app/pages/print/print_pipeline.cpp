@@ -175,32 +175,33 @@ DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter&
     return outcome;
   }
   const platform::PdfPageFormat format = getPdfPageFormat(s.templateModel).pdf;
-  using Encoded = std::pair<platform::PdfPageImage, std::optional<Failure>>;
+  using Encoded = std::optional<Made<platform::PdfPageImage>>;  // optional: the pool's futures need a default
   auto make = [&s, &format](qint64 page) -> Encoded {
     Made<QImage> image = makePageImage(s, page);
-    if (!image.ok()) return {{}, image.failure()};
-    platform::PdfPageImage encoded = platform::encodePageImage(image.value(), format, s.dpi);
-    if (!encoded.ok()) return {{}, Failure(FailureKind::pageNotMade).atPage(page).withDetail(encoded.error)};
-    return {std::move(encoded), std::nullopt};
+    if (!image.ok()) return image.failure();
+    auto encoded = platform::encodePageImage(image.value(), format, s.dpi);
+    if (!encoded) return Failure(FailureKind::pageNotMade).atPage(page).withDetail(failureText(encoded.failure()));
+    return std::move(encoded).value();
   };
   QThreadPool pool;
   const int workers = s.workers > 0 ? s.workers : std::max(1, QThread::idealThreadCount());
   pool.setMaxThreadCount(workers);
   // Enough pages in flight to keep every worker busy while the writer waits
   // for the oldest.
-  PagesInOrder<Encoded> ahead(pool, pages, s.plan.perPage, std::max<qsizetype>(2 * workers, s.pagesAhead), make);
+  PagesInOrder<Encoded> ahead(pool, pages, s.plan.perPage,
+                              std::max<qsizetype>(2 * workers, s.pagesAhead), make);
   for (qsizetype i = 0; i < pages.size(); ++i) {
     if (cancel && cancel->load()) {
       outcome.canceled = true;
       break;
     }
     const Encoded made = ahead.take(i);
-    if (made.second) {
-      outcome.failure = made.second;
+    if (!made->ok()) {
+      outcome.failure = made->failure();
       break;
     }
-    if (!writer.addPage(made.first)) {
-      outcome.failure = Failure(FailureKind::pageNotMade).atPage(pages.at(i)).withDetail(writer.error());
+    if (auto added = writer.addPage(made->value()); !added) {
+      outcome.failure = Failure(FailureKind::pageNotMade).atPage(pages.at(i)).withDetail(failureText(added.failure()));
       break;
     }
     outcome.pages = i + 1;
@@ -271,19 +272,19 @@ RunOutcome PrintRun::drive() {
       outcome.failure = made->failure();
       break;
     }
-    platform::PrintJobResult r;
-    for (;;) {
-      r = sink_->submit(made->value(), pageMm);
-      // A full server is back-pressure, not a refusal: the page goes again
-      // once jobs have drained.
-      if (r.ok || !r.serverBusy || cancel_.load()) break;
+    platform::PrintJobResult r = sink_->submit(made->value(), pageMm);
+    // A full server is back-pressure, not a refusal: the page goes again
+    // once jobs have drained.
+    while (!r && r.failure().serverBusy && !cancel_.load()) {
       QThread::msleep(static_cast<unsigned long>(std::max(1, s.busyRetryMs)));
+      r = sink_->submit(made->value(), pageMm);
     }
-    if (!r.ok) {
-      if (r.serverBusy || r.canceled) {
+    if (!r) {
+      const platform::PrintJobFailure& why = r.failure();
+      if (why.serverBusy || why.kind == platform::PrintServiceFailure::canceled) {
         outcome.canceled = true;
       } else {
-        outcome.failure = jobFailure(r.ippStatus, r.timedOut, s.printer, pages.at(i), r.error);
+        outcome.failure = jobFailure(why, s.printer, pages.at(i));
       }
       break;
     }
