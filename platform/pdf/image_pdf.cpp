@@ -84,21 +84,22 @@ struct FlatPixels {
   bool bilevel = true;
 };
 
-// A premultiplied pixel over white as one grey value; false when it has
-// colour. Paper, nothing and black, most of a label, take the first tests.
-inline bool greyOverWhite(QRgb p, int& grey) {
-  if (p == 0xFFFFFFFFu || p == 0u) {
-    grey = 255;
-    return true;
+// Premultiplied pixels over white as grey values, a row at a time and
+// without branches (the compiler packs the loop): each pixel's red plus the
+// white showing through; false when a pixel has colour. `bilevel` stays
+// true while every value is black or white.
+inline bool greyRowOverWhite(const QRgb* row, int w, unsigned char* dst, bool& bilevel) {
+  unsigned grey = 1, twoLevels = 1;
+  for (int x = 0; x < w; ++x) {
+    const QRgb p = row[x];
+    const unsigned a = p >> 24, r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+    const unsigned value = r + 255u - a;
+    grey &= unsigned(r == g) & unsigned(g == b);
+    twoLevels &= unsigned(value == 0u) | unsigned(value == 255u);
+    dst[x] = static_cast<unsigned char>(value);
   }
-  if (p == 0xFF000000u) {
-    grey = 0;
-    return true;
-  }
-  const int white = 255 - qAlpha(p);
-  const int r = qRed(p) + white, g = qGreen(p) + white, b = qBlue(p) + white;
-  grey = r;
-  return r == g && g == b;
+  bilevel = bilevel && twoLevels;
+  return grey != 0;
 }
 
 FlatPixels flatten(const QImage& source, std::vector<unsigned char>& bytes) {
@@ -109,19 +110,9 @@ FlatPixels flatten(const QImage& source, std::vector<unsigned char>& bytes) {
   bytes.resize(std::size_t(w) * h);
   bool grey = true;
   bool bilevel = true;
-  for (int y = 0; y < h && grey; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    unsigned char* dst = bytes.data() + std::size_t(y) * w;
-    for (int x = 0; x < w; ++x) {
-      int value = 0;
-      if (!greyOverWhite(row[x], value)) {
-        grey = false;
-        break;
-      }
-      dst[x] = static_cast<unsigned char>(value);
-      bilevel &= value == 0 || value == 255;
-    }
-  }
+  for (int y = 0; y < h && grey; ++y)
+    grey = greyRowOverWhite(reinterpret_cast<const QRgb*>(img.constScanLine(y)), w,
+                            bytes.data() + std::size_t(y) * w, bilevel);
   out.bilevel = bilevel;
   if (grey) return out;
   out.components = 3;
