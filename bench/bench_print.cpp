@@ -27,6 +27,8 @@
 // process's peak resident memory (run one N per process for that:
 // ZANTRO_BENCH_PRINT_N=<n>).
 // N = 50 by default (CI); ZANTRO_BENCH_PRINT_FULL=1 adds 1,000 and 10,000.
+// The first turn of BM_OnePdf_OursAgainstStandIn is also reported alone:
+// its page workers start cold.
 #include "app/model/codes/code_cache.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
@@ -160,9 +162,7 @@ class CountingSink : public print::JobSink {
     if (jobs.fetch_add(1) == 0) firstAt.store(clock.nsecsElapsed());
     bytes += pdf.size();
     handoffNs += t.nsecsElapsed();
-    platform::PrintJobResult r;
-    r.ok = true;
-    return r;
+    return platform::SubmittedJob{int(jobs.load())};
   }
   QElapsedTimer clock;
   std::atomic<qint64> jobs{0};
@@ -265,10 +265,16 @@ qint64 onePdfOursRun(const print::RunSettings& s, const QString& path, QString& 
   QElapsedTimer clock;
   clock.start();
   platform::ImagePdfWriter writer;
-  writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf);
+  if (auto opened = writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf); !opened) {
+    error = failureText(opened.failure());
+    return -1;
+  }
   const print::DocumentOutcome out = print::writeRunDocument(s, writer);
-  if (!out.ok || !writer.finish()) {
-    error = (out.failure ? print::failureLog(*out.failure) : QString()) + writer.error();
+  const auto finished = writer.finish();
+  if (!out.ok || !finished) {
+    error = out.failure ? print::failureLog(*out.failure)
+            : finished  ? QStringLiteral("canceled")
+                        : failureText(finished.failure());
     return -1;
   }
   return clock.nsecsElapsed();
@@ -404,6 +410,14 @@ std::function<void(QPainter&, qint64)> standInPage() {
 void BM_OnePdf_PeerStandIn(benchmark::State& state) { vectorPdfArm(state, "peer.pdf", standInPage()); }
 BENCHMARK(BM_OnePdf_PeerStandIn)->Apply(applyArgs);
 
+// Turns of the three arms: 5, one in a smoke run, or
+// ZANTRO_BENCH_PRINT_TURNS (long runs).
+int againstStandInTurns() {
+  if (qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1) return 1;
+  const int asked = qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_TURNS");
+  return asked > 0 ? asked : 5;
+}
+
 // Ours on one thread, ours on all cores and the stand-in, run in turn in
 // each iteration (the order rotating), so a machine whose load comes and
 // goes moves the three alike. Counters: each arm's median milliseconds a
@@ -462,12 +476,16 @@ void BM_OnePdf_OursAgainstStandIn(benchmark::State& state) {
   state.counters["all_cores_ratio"] = median(allRatio);
   state.counters["all_cores_ratio_min"] = allRatio.front();
   state.counters["all_cores_ratio_max"] = allRatio.back();
+  // The first turn's, when the page workers start cold (no pool yet in
+  // this process for that many workers, or its threads expired).
+  state.counters["first_turn_one_thread_ratio"] = ms[0].front() / ms[2].front();
+  state.counters["first_turn_all_cores_ratio"] = ms[1].front() / ms[2].front();
   state.counters["kb_per_page"] = double(fileSize(dir.filePath("run.pdf"))) / 1024 / double(n);
   state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_OnePdf_OursAgainstStandIn)
     ->Apply(applyCounts)
-    ->Iterations(qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1 ? 1 : 5)
+    ->Iterations(againstStandInTurns())
     ->UseManualTime();
 
 // Our renderer painting vector pages into one QPdfWriter: the renderer

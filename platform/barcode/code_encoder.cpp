@@ -3,8 +3,11 @@
 #include <qrcodegen.hpp>
 #include <zint.h>
 
+#include <array>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace platform::codes {
@@ -147,6 +150,133 @@ Encoded<LinearSymbol> encodeLinear(LinearKind kind, const QString& text) {
   return out;
 }
 
+namespace {
+
+// QR masks. The library picks the mask itself by drawing and scoring all
+// eight on its own matrix, most of an encode. The same choice, cheaper:
+// one encode with mask 0; the symbol with mask m differs from it only by
+// the mask over the data modules and by the format bits, a difference
+// that depends on the version alone and is taken once from a reference
+// symbol of that version. Each candidate is then scored here on bytes by
+// the library's rules, and the first lowest wins, as in the library.
+constexpr int kQrMasks = 8;
+
+using QrCells = std::vector<std::uint8_t>;  // size x size, row-major; 1 is dark
+
+QrCells qrCells(const qrcodegen::QrCode& qr) {
+  const int n = qr.getSize();
+  QrCells cells(std::size_t(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) cells[std::size_t(y) * n + x] = qr.getModule(x, y) ? 1 : 0;
+  return cells;
+}
+
+qrcodegen::QrCode encodeQr(const std::vector<std::uint8_t>& data, int minVersion, int maxVersion, int mask) {
+  return qrcodegen::QrCode::encodeSegments({qrcodegen::QrSegment::makeBytes(data)}, qrcodegen::QrCode::Ecc::LOW,
+                                           minVersion, maxVersion, mask, false);
+}
+
+// For one version: what turns the mask-0 symbol into the mask-m one.
+struct QrMaskDifferences {
+  std::once_flag made;
+  std::array<QrCells, kQrMasks> flip;  // flip[0] is all zero
+};
+
+const std::array<QrCells, kQrMasks>& qrMaskDifferences(int version) {
+  static std::array<QrMaskDifferences, qrcodegen::QrCode::MAX_VERSION + 1> byVersion;
+  QrMaskDifferences& d = byVersion.at(std::size_t(version));
+  std::call_once(d.made, [&d, version] {
+    const std::vector<std::uint8_t> one{0};
+    const QrCells base = qrCells(encodeQr(one, version, version, 0));
+    for (int m = 0; m < kQrMasks; ++m) {
+      QrCells other = qrCells(encodeQr(one, version, version, m));
+      for (std::size_t i = 0; i < other.size(); ++i) other[i] ^= base[i];
+      d.flip[std::size_t(m)] = std::move(other);
+    }
+  });
+  return d.flip;
+}
+
+// One row or column: runs of five or more alike, and dark-light runs of
+// 1:1:3:1:1 with four light modules on a side, the symbol standing on
+// light paper as wide as itself on either end.
+long qrLinePenalty(const std::uint8_t* line, std::ptrdiff_t step, int n, std::vector<int>& runs) {
+  long score = 0;
+  runs.clear();
+  // Runs alternate light, dark, ... from a light one (empty when the line
+  // starts dark) to a light one (empty when it ends dark).
+  if (line[0]) runs.push_back(0);
+  int length = 1;
+  for (int i = 1; i < n; ++i) {
+    if (line[i * step] == line[(i - 1) * step]) {
+      ++length;
+      continue;
+    }
+    runs.push_back(length);
+    length = 1;
+  }
+  runs.push_back(length);
+  if (line[(n - 1) * step]) runs.push_back(0);
+  for (int r : runs)
+    if (r >= 5) score += r - 2;
+  runs.front() += n;
+  runs.back() += n;
+  int patterns = 0;
+  for (std::size_t j = 6; j < runs.size(); j += 2) {
+    const int k = runs[j - 1];
+    if (runs[j - 2] != k || runs[j - 3] != 3 * k || runs[j - 4] != k || runs[j - 5] != k) continue;
+    const int after = runs[j], before = runs[j - 6];
+    patterns += (after >= 4 * k && before >= k) + (before >= 4 * k && after >= k);
+  }
+  return score + 40L * patterns;
+}
+
+long qrPenalty(const QrCells& cells, int n, std::vector<int>& runs) {
+  long score = 0;
+  for (int i = 0; i < n; ++i) {
+    score += qrLinePenalty(cells.data() + std::size_t(i) * n, 1, n, runs);
+    score += qrLinePenalty(cells.data() + i, n, n, runs);
+  }
+  int dark = 0;
+  for (int y = 0; y < n; ++y) {
+    const std::uint8_t* row = cells.data() + std::size_t(y) * n;
+    for (int x = 0; x < n; ++x) dark += row[x];
+    if (y + 1 == n) break;
+    const std::uint8_t* below = row + n;
+    for (int x = 0; x + 1 < n; ++x)
+      if (row[x] == row[x + 1] && row[x] == below[x] && row[x] == below[x + 1]) score += 3;
+  }
+  // Ten for each five percent the dark share strays beyond 45 to 55 %.
+  const long total = long(n) * n;
+  const long k = (std::labs(dark * 20L - total * 10L) + total - 1) / total - 1;
+  return score + k * 10;
+}
+
+// The library's symbol for `bytes` with the mask it would choose.
+QrCells encodeQrCells(const QByteArray& bytes, int& size) {
+  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+  const qrcodegen::QrCode plain = encodeQr(data, qrcodegen::QrCode::MIN_VERSION, qrcodegen::QrCode::MAX_VERSION, 0);
+  size = plain.getSize();
+  const QrCells base = qrCells(plain);
+  const auto& flips = qrMaskDifferences(plain.getVersion());
+  QrCells candidate(base.size()), best = base;
+  std::vector<int> runs;
+  long lowest = qrPenalty(base, size, runs);
+  for (int m = 1; m < kQrMasks; ++m) {
+    const QrCells& flip = flips[std::size_t(m)];
+    for (std::size_t i = 0; i < base.size(); ++i) candidate[i] = base[i] ^ flip[i];
+    const long score = qrPenalty(candidate, size, runs);
+    if (score < lowest) {
+      lowest = score;
+      best.swap(candidate);
+      candidate.resize(base.size());
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 std::vector<ModuleBlock> moduleBlocks(const MatrixSymbol& symbol) {
   std::vector<ModuleBlock> blocks;
   // Blocks still growing: those that reached the previous row, by column.
@@ -182,14 +312,9 @@ Encoded<MatrixSymbol> encodeMatrix(MatrixKind kind, const QByteArray& bytes) {
   MatrixSymbol sym;
   if (kind == MatrixKind::qr) {
     try {
-      const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-      const qrcodegen::QrCode qr = qrcodegen::QrCode::encodeSegments(
-          {qrcodegen::QrSegment::makeBytes(data)}, qrcodegen::QrCode::Ecc::LOW, qrcodegen::QrCode::MIN_VERSION,
-          qrcodegen::QrCode::MAX_VERSION, -1, false);
-      sym.columns = sym.rows = qr.getSize();
-      sym.cells.resize(std::size_t(sym.columns) * sym.rows);
-      for (int y = 0; y < sym.rows; ++y)
-        for (int x = 0; x < sym.columns; ++x) sym.cells[std::size_t(y) * sym.columns + x] = qr.getModule(x, y) ? 1 : 0;
+      int size = 0;
+      sym.cells = encodeQrCells(bytes, size);
+      sym.columns = sym.rows = size;
       sym.rowHeights.assign(sym.rows, 1.0f);
       sym.blocks = moduleBlocks(sym);
       out.symbol = std::move(sym);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 #include <zlib.h>
 
@@ -82,21 +84,22 @@ struct FlatPixels {
   bool bilevel = true;
 };
 
-// A premultiplied pixel over white as one grey value; false when it has
-// colour. Paper, nothing and black, most of a label, take the first tests.
-inline bool greyOverWhite(QRgb p, int& grey) {
-  if (p == 0xFFFFFFFFu || p == 0u) {
-    grey = 255;
-    return true;
+// Premultiplied pixels over white as grey values, a row at a time and
+// without branches (the compiler packs the loop): each pixel's red plus the
+// white showing through; false when a pixel has colour. `bilevel` stays
+// true while every value is black or white.
+inline bool greyRowOverWhite(const QRgb* row, int w, unsigned char* dst, bool& bilevel) {
+  unsigned grey = 1, twoLevels = 1;
+  for (int x = 0; x < w; ++x) {
+    const QRgb p = row[x];
+    const unsigned a = p >> 24, r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+    const unsigned value = r + 255u - a;
+    grey &= unsigned(r == g) & unsigned(g == b);
+    twoLevels &= unsigned(value == 0u) | unsigned(value == 255u);
+    dst[x] = static_cast<unsigned char>(value);
   }
-  if (p == 0xFF000000u) {
-    grey = 0;
-    return true;
-  }
-  const int white = 255 - qAlpha(p);
-  const int r = qRed(p) + white, g = qGreen(p) + white, b = qBlue(p) + white;
-  grey = r;
-  return r == g && g == b;
+  bilevel = bilevel && twoLevels;
+  return grey != 0;
 }
 
 FlatPixels flatten(const QImage& source, std::vector<unsigned char>& bytes) {
@@ -107,19 +110,9 @@ FlatPixels flatten(const QImage& source, std::vector<unsigned char>& bytes) {
   bytes.resize(std::size_t(w) * h);
   bool grey = true;
   bool bilevel = true;
-  for (int y = 0; y < h && grey; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    unsigned char* dst = bytes.data() + std::size_t(y) * w;
-    for (int x = 0; x < w; ++x) {
-      int value = 0;
-      if (!greyOverWhite(row[x], value)) {
-        grey = false;
-        break;
-      }
-      dst[x] = static_cast<unsigned char>(value);
-      bilevel &= value == 0 || value == 255;
-    }
-  }
+  for (int y = 0; y < h && grey; ++y)
+    grey = greyRowOverWhite(reinterpret_cast<const QRgb*>(img.constScanLine(y)), w,
+                            bytes.data() + std::size_t(y) * w, bilevel);
   out.bilevel = bilevel;
   if (grey) return out;
   out.components = 3;
@@ -188,21 +181,15 @@ QSize resampledSize(const QSize& imageSize, const PdfPageFormat& format, double 
   return {w, std::max(1, h)};
 }
 
-PdfPageImage encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi) {
-  PdfPageImage out;
-  if (image.isNull()) {
-    out.error = QStringLiteral("a page picture is empty");
-    return out;
-  }
+Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi) {
+  if (image.isNull()) return platform::failure(PdfFailure::pictureEmpty);
   const QSize target = resampledSize(image.size(), format, dpi);
-  if (target.isEmpty()) {
-    out.error = QStringLiteral("the picture has no size at this resolution");
-    return out;
-  }
+  if (target.isEmpty()) return platform::failure(PdfFailure::noSizeAtResolution);
   const QImage px =
       image.size() == target ? image : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   PageScratch& scratch = threadScratch();
   const FlatPixels flat = flatten(px, scratch.flat);
+  PdfPageImage out;
   out.size = px.size();
   out.components = flat.components;
   std::optional<QByteArray> packed;
@@ -213,10 +200,7 @@ PdfPageImage encodePageImage(const QImage& image, const PdfPageFormat& format, d
   } else {
     packed = threadDeflater().pack(scratch.flat.data(), scratch.flat.size());
   }
-  if (!packed) {
-    out.error = QStringLiteral("the picture could not be compressed");
-    return out;
-  }
+  if (!packed) return platform::failure(PdfFailure::notCompressed);
   out.deflated = std::move(*packed);
   return out;
 }
@@ -233,11 +217,15 @@ struct ImagePdfWriter::State {
   QHash<QByteArray, int> contents;  // placement → its content stream
   QByteArray lastImage;  // the previous page's stream, reused when a page repeats it
   int lastImageObject = 0;
-  QString error;
+  std::optional<Failure<PdfFailure>> failed;  // the first failure of the document
 
-  bool fail(const QString& why) {
-    if (error.isEmpty()) error = why;
-    return false;
+  Failure<PdfFailure> fail(PdfFailure kind, QStringList args = {}) {
+    if (!failed) failed = platform::failure(kind, std::move(args));
+    return *failed;
+  }
+  [[nodiscard]] Result<void, PdfFailure> soFar() const {
+    if (failed) return *failed;
+    return {};
   }
   int reserve() {
     offsets.push_back(0);
@@ -245,7 +233,10 @@ struct ImagePdfWriter::State {
   }
   bool put(const QByteArray& b) {
     if (toFile) {
-      if (file.write(b) != b.size()) return fail(file.errorString());
+      if (file.write(b) != b.size()) {
+        fail(PdfFailure::notWritten, {file.errorString()});
+        return false;
+      }
     } else {
       bytes.append(b);
     }
@@ -262,8 +253,7 @@ struct ImagePdfWriter::State {
                ">>\nstream\n") &&
            put(data) && put("\nendstream\nendobj\n");
   }
-  bool begin(const PdfPageFormat& f) {
-    error.clear();
+  Result<void, PdfFailure> begin(const PdfPageFormat& f) {
     offsets.clear();
     pageObjects.clear();
     contents.clear();
@@ -273,57 +263,56 @@ struct ImagePdfWriter::State {
     bytes.clear();
     format = f;
     open = false;
-    if (!(f.width > 0) || !(f.height > 0)) return fail(QStringLiteral("the page has no area"));
+    if (!(f.width > 0) || !(f.height > 0)) return fail(PdfFailure::pageWithoutArea);
     open = true;
     reserve();  // 1: catalog
     reserve();  // 2: page tree, written at the end
-    return put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n") && object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    if (put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n")) object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    return soFar();
   }
 };
 
 ImagePdfWriter::ImagePdfWriter() : state_(std::make_unique<State>()) {}
 ImagePdfWriter::~ImagePdfWriter() = default;
 
-bool ImagePdfWriter::open(const PdfPageFormat& format) {
+Result<void, PdfFailure> ImagePdfWriter::open(const PdfPageFormat& format) {
   State& s = *state_;
   if (s.file.isOpen()) s.file.close();
   s.toFile = false;
+  s.failed.reset();
   return s.begin(format);
 }
 
-bool ImagePdfWriter::openFile(const QString& path, const PdfPageFormat& format) {
+Result<void, PdfFailure> ImagePdfWriter::openFile(const QString& path, const PdfPageFormat& format) {
   State& s = *state_;
   if (s.file.isOpen()) s.file.close();
   s.toFile = true;
-  s.error.clear();
-  if (!(format.width > 0) || !(format.height > 0)) {
-    s.open = false;
-    return s.fail(QStringLiteral("the page has no area"));
-  }
+  s.failed.reset();
+  s.open = false;
+  if (!(format.width > 0) || !(format.height > 0)) return s.fail(PdfFailure::pageWithoutArea);
   s.file.setFileName(path);
-  if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    s.open = false;
-    return s.fail(s.file.errorString());
-  }
+  if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return s.fail(PdfFailure::notOpened, {s.file.errorString()});
   return s.begin(format);
 }
 
-bool ImagePdfWriter::addPage(const QImage& image, double dpi) {
+Result<void, PdfFailure> ImagePdfWriter::addPage(const QImage& image, double dpi) {
   State& s = *state_;
-  if (!s.open) return s.fail(QStringLiteral("the document is not open"));
-  const PdfPageImage encoded = encodePageImage(image, s.format, dpi);
-  if (!encoded.ok()) return s.fail(encoded.error);
-  return addPage(encoded);
+  if (!s.open) return s.fail(PdfFailure::notOpen);
+  if (s.failed) return *s.failed;
+  const Result<PdfPageImage, PdfFailure> encoded = encodePageImage(image, s.format, dpi);
+  if (!encoded) return s.fail(encoded.kind(), encoded.failure().args);
+  return addPage(*encoded);
 }
 
-bool ImagePdfWriter::addPage(const PdfPageImage& image) {
+Result<void, PdfFailure> ImagePdfWriter::addPage(const PdfPageImage& image) {
   State& s = *state_;
-  if (!s.open) return s.fail(QStringLiteral("the document is not open"));
-  if (!image.ok()) return s.fail(image.error.isEmpty() ? QStringLiteral("a page picture is empty") : image.error);
-  if (!s.error.isEmpty()) return false;
+  if (!s.open) return s.fail(PdfFailure::notOpen);
+  if (s.failed) return *s.failed;
+  if (image.size.isEmpty() || image.deflated.isEmpty()) return s.fail(PdfFailure::pictureEmpty);
   const PdfPageFormat& f = s.format;
   const QRectF r = placeOnPage(image.size, f);
-  if (r.isEmpty()) return s.fail(QStringLiteral("the picture has no size on the page"));
+  if (r.isEmpty()) return s.fail(PdfFailure::noSizeOnPage);
   // PDF's origin is the bottom-left corner.
   const QByteArray placement = pdfReal(r.width()) + " 0 0 " + pdfReal(r.height()) + " " + pdfReal(r.x()) + " " +
                                pdfReal(f.height - r.bottom()) + " cm";
@@ -331,7 +320,7 @@ bool ImagePdfWriter::addPage(const PdfPageImage& image) {
   if (!content) {
     content = s.reserve();
     s.contents.insert(placement, content);
-    if (!s.stream(content, QByteArray(), "q " + placement + " /I0 Do Q")) return false;
+    if (!s.stream(content, QByteArray(), "q " + placement + " /I0 Do Q")) return s.soFar();
   }
   int picture = s.lastImageObject;
   if (!picture || image.deflated != s.lastImage) {
@@ -340,29 +329,29 @@ bool ImagePdfWriter::addPage(const PdfPageImage& image) {
                             " /Height " + QByteArray::number(image.size.height()) + " /ColorSpace " +
                             (image.components == 3 ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
                             QByteArray::number(image.bits) + " /Filter /FlateDecode";
-    if (!s.stream(picture, dict, image.deflated)) return false;
+    if (!s.stream(picture, dict, image.deflated)) return s.soFar();
     s.lastImage = image.deflated;
     s.lastImageObject = picture;
   }
   const int page = s.reserve();
   s.pageObjects.push_back(page);
-  return s.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pdfReal(f.width) + " " +
-                            pdfReal(f.height) + "] /Resources << /XObject << /I0 " + QByteArray::number(picture) +
-                            " 0 R >> >> /Contents " + QByteArray::number(content) + " 0 R >>");
+  s.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pdfReal(f.width) + " " + pdfReal(f.height) +
+                     "] /Resources << /XObject << /I0 " + QByteArray::number(picture) + " 0 R >> >> /Contents " +
+                     QByteArray::number(content) + " 0 R >>");
+  return s.soFar();
 }
 
 int ImagePdfWriter::pageCount() const { return int(state_->pageObjects.size()); }
-QString ImagePdfWriter::error() const { return state_->error; }
 
-std::optional<QByteArray> ImagePdfWriter::finish() {
+Result<QByteArray, PdfFailure> ImagePdfWriter::finish() {
   State& s = *state_;
-  if (!s.open) {
-    s.fail(QStringLiteral("the document is not open"));
-    return std::nullopt;
-  }
+  if (!s.open) return s.fail(PdfFailure::notOpen);
   s.open = false;
-  bool ok = s.error.isEmpty();
-  if (ok && s.pageObjects.empty()) ok = s.fail(QStringLiteral("the document has no page"));
+  bool ok = !s.failed;
+  if (ok && s.pageObjects.empty()) {
+    s.fail(PdfFailure::noPages);
+    ok = false;
+  }
   if (ok) {
     QByteArray kids;
     kids.reserve(qsizetype(s.pageObjects.size()) * 8);
@@ -384,27 +373,39 @@ std::optional<QByteArray> ImagePdfWriter::finish() {
     ok = s.put(table);
   }
   if (s.toFile) {
-    if (ok && !s.file.flush()) ok = s.fail(s.file.errorString());
+    if (ok && !s.file.flush()) {
+      s.fail(PdfFailure::notWritten, {s.file.errorString()});
+      ok = false;
+    }
     s.file.close();
   }
   s.contents.clear();
   s.lastImage.clear();
-  if (!ok) return std::nullopt;
+  if (!ok) return *s.failed;
   return s.toFile ? QByteArray() : std::move(s.bytes);
 }
 
-QString failureText(const Failure<PdfFailure>& failure) { return failure.arg(0); }
+QString failureText(const Failure<PdfFailure>& failure) {
+  switch (failure.kind) {
+    case PdfFailure::pictureEmpty: return QStringLiteral("a page picture is empty");
+    case PdfFailure::noSizeAtResolution: return QStringLiteral("the picture has no size at this resolution");
+    case PdfFailure::notCompressed: return QStringLiteral("the picture could not be compressed");
+    case PdfFailure::pageWithoutArea: return QStringLiteral("the page has no area");
+    case PdfFailure::notOpen: return QStringLiteral("the document is not open");
+    case PdfFailure::noSizeOnPage: return QStringLiteral("the picture has no size on the page");
+    case PdfFailure::notOpened:
+    case PdfFailure::notWritten: return failure.arg(0);
+    case PdfFailure::noPages: return QStringLiteral("the document has no page");
+  }
+  throw std::logic_error("unknown PDF failure");
+}
 
 Result<QByteArray, PdfFailure> imagesToPdf(const PdfPageFormat& format, const QList<QImage>& images, double dpi) {
   ImagePdfWriter writer;
-  bool ok = writer.open(format);
-  for (const QImage& image : images) {
-    if (!ok) break;
-    ok = writer.addPage(image, dpi);
-  }
-  std::optional<QByteArray> out = ok ? writer.finish() : std::nullopt;
-  if (!out) return platform::failure(PdfFailure::notWritten, {writer.error()});
-  return std::move(*out);
+  if (auto opened = writer.open(format); !opened) return opened.failure();
+  for (const QImage& image : images)
+    if (auto added = writer.addPage(image, dpi); !added) return added.failure();
+  return writer.finish();
 }
 
 }  // namespace platform

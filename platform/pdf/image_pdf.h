@@ -18,7 +18,6 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace platform {
 
@@ -46,6 +45,21 @@ QSize pageDots(const QSizeF& size, double pixelsPerUnit);
 // aspect. A picture already at the page's dots keeps its size.
 QSize resampledSize(const QSize& imageSize, const PdfPageFormat& format, double dpi);
 
+// Why a picture or a document was not made; the arguments each kind takes.
+enum class PdfFailure {
+  pictureEmpty,        // a page's picture is empty
+  noSizeAtResolution,  // the picture takes no pixels at the resolution
+  notCompressed,       // the compressor failed
+  pageWithoutArea,     // the page format has no area
+  notOpen,             // a page or the end came to a writer that is not open
+  noSizeOnPage,        // the picture takes no room on the page
+  notOpened,           // the file could not be opened: the system's reason
+  notWritten,          // the file could not be written: the system's reason
+  noPages,             // the document ended without a page
+};
+// In English, for the log.
+QString failureText(const Failure<PdfFailure>& failure);
+
 // One page's picture ready for the document: flattened, classified and
 // deflated. Made on any thread; the writer only copies its bytes.
 struct PdfPageImage {
@@ -53,10 +67,8 @@ struct PdfPageImage {
   int bits = 8;      // 1 or 8 per component
   int components = 1;  // 1 grey, 3 RGB
   QByteArray deflated;
-  QString error;     // why there is no picture; empty when made
-  [[nodiscard]] bool ok() const { return error.isEmpty() && !size.isEmpty(); }
 };
-PdfPageImage encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi);
+Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi);
 
 // Writes pages one at a time into memory or a file, so a long run never
 // holds more than the page being added.
@@ -68,33 +80,26 @@ class ImagePdfWriter {
   ImagePdfWriter& operator=(const ImagePdfWriter&) = delete;
 
   // Into memory (take the bytes with finish()) or into a file.
-  bool open(const PdfPageFormat& format);
-  bool openFile(const QString& path, const PdfPageFormat& format);
+  Result<void, PdfFailure> open(const PdfPageFormat& format);
+  Result<void, PdfFailure> openFile(const QString& path, const PdfPageFormat& format);
 
-  // One page holding `image` centred and fitted, at `dpi`.
-  bool addPage(const QImage& image, double dpi);
+  // One page holding `image` centred and fitted, at `dpi`. After a failure
+  // every later page and the end give that first failure again.
+  Result<void, PdfFailure> addPage(const QImage& image, double dpi);
   // One page of a picture made by encodePageImage for this format.
-  bool addPage(const PdfPageImage& image);
+  Result<void, PdfFailure> addPage(const PdfPageImage& image);
   int pageCount() const;
 
-  // Ends the document; the bytes in memory (empty for a file) or nothing on
-  // failure, `error()` then says why.
-  std::optional<QByteArray> finish();
-  QString error() const;
+  // Ends the document: the bytes in memory (empty for a file), or the
+  // first failure of the document.
+  Result<QByteArray, PdfFailure> finish();
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
 
-// notWritten: the writer's reason (an empty picture, a page without area,
-// a failed write).
-enum class PdfFailure { notWritten };
-// In English: the writer's reason.
-QString failureText(const Failure<PdfFailure>& failure);
-
-// One document with a page per picture, in order, or notWritten when a
-// picture is empty or the writer fails.
+// One document with a page per picture, in order, or the first failure.
 Result<QByteArray, PdfFailure> imagesToPdf(const PdfPageFormat& format, const QList<QImage>& images, double dpi);
 
 }  // namespace platform

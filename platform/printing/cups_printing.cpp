@@ -113,10 +113,6 @@ class ServerConnection {
   static Failure<PrintServiceFailure> refused(const QString& why) {
     return platform::failure(PrintServiceFailure::refused, {why});
   }
-  void mark(PrintJobResult& result) const {
-    result.timedOut = expired_;
-    result.canceled = canceled();
-  }
 
  private:
   static int keepWaiting(http_t*, void* data) { return static_cast<ServerConnection*>(data)->stillWaiting() ? 1 : 0; }
@@ -318,17 +314,17 @@ QString failureText(const Failure<PrintServiceFailure>& failure) {
 
 PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& title, const QByteArray& pdf,
                                        const QSizeF& pageMm, const ServerLimits& limits) {
-  PrintJobResult result;
   ServerConnection c(limits);
-  const auto failed = [&](Failure<PrintServiceFailure> why) {
-    result.failure = c.failureOr(std::move(why));
-    result.error = failureText(*result.failure);
-    c.mark(result);
-    return result;
+  PrintJobFailure facts;  // filled as the server answers
+  const auto failed = [&](Failure<PrintServiceFailure> why) -> PrintJobResult {
+    Failure<PrintServiceFailure> cause = c.failureOr(std::move(why));
+    facts.kind = cause.kind;
+    facts.args = std::move(cause.args);
+    return facts;
   };
   NamedDest named;
   const QByteArray printerName = printer.toUtf8();
-  PrintServiceResult<cups_dest_t*> queue = findQueue(c, printer, &result.ippStatus);
+  PrintServiceResult<cups_dest_t*> queue = findQueue(c, printer, &facts.ippStatus);
   if (!queue) return failed(queue.failure());
   named.dest = *queue;
   QMap<QString, QString> options = optionsOf(*named.dest);
@@ -346,7 +342,7 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
   info.info = lib().cupsCopyDestInfo(c.http(), named.dest);
   if (!info.info) {
     freeOptions();
-    result.ippStatus = lib().cupsLastError();
+    facts.ippStatus = lib().cupsLastError();
     return failed(ServerConnection::refused(text(lib().cupsLastErrorString())));
   }
   int jobId = 0;
@@ -354,9 +350,9 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
   ipp_status_t status =
       lib().cupsCreateDestJob(c.http(), named.dest, info.info, &jobId, titleBytes.constData(), numOptions, rawOptions);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {
-    result.ippStatus = status;
+    facts.ippStatus = status;
     const QString why = text(lib().cupsLastErrorString());
-    result.serverBusy = !c.interrupted() && status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
+    facts.serverBusy = !c.interrupted() && status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
                         why.contains(QLatin1String("Too many"), Qt::CaseInsensitive);
     freeOptions();
     return failed(ServerConnection::refused(why));
@@ -367,8 +363,8 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
   if (http == HTTP_STATUS_CONTINUE)
     http = lib().cupsWriteRequestData(c.http(), pdf.constData(), static_cast<size_t>(pdf.size()));
   const ipp_status_t finish = lib().cupsFinishDestDocument(c.http(), named.dest, info.info);
-  result.jobId = jobId;
-  result.ippStatus = finish;
+  facts.jobId = jobId;
+  facts.ippStatus = finish;
   if (c.interrupted() || http != HTTP_STATUS_CONTINUE || finish > IPP_STATUS_OK_EVENTS_COMPLETE) {
     const QString why = text(lib().cupsLastErrorString());
     // The call's connection may be cut: the job is ended on a fresh one,
@@ -377,9 +373,7 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
     if (ending.connected()) lib().cupsCancelJob2(ending.http(), printerName.constData(), jobId, 0);
     return failed(ServerConnection::refused(why));
   }
-  c.mark(result);
-  result.ok = true;
-  return result;
+  return SubmittedJob{jobId};
 }
 
 PrintJobState CupsPrinting::jobState(const QString& printer, int jobId, const ServerLimits& limits) {

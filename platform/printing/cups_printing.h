@@ -56,18 +56,26 @@ using PrintServiceResult = Result<T, PrintServiceFailure>;
 // In English, as the print panel shows it until it has a text of its own.
 QString failureText(const Failure<PrintServiceFailure>& failure);
 
-struct PrintJobResult {
-  bool ok = false;
+// A job the server took.
+struct SubmittedJob {
   int jobId = 0;
-  int ippStatus = 0;
-  std::optional<Failure<PrintServiceFailure>> failure;  // set when not ok
-  QString error;                                        // its failureText
+};
+
+// Why a job was not taken: the service's failure (canceled: the caller's
+// cancel ended it, no job left behind; timedOut: the server said nothing
+// for the time limit) with the server's facts beside it.
+struct PrintJobFailure {
+  PrintServiceFailure kind{};
+  QStringList args;  // as the kind's text takes them
+  int ippStatus = 0;  // the server's status code, 0 when it gave none
+  int jobId = 0;      // the job the server had made and then ended, else 0
   // The server holds as many active jobs as it allows ("Too many active
   // jobs."): not a failure of the job, a signal to wait and send it again.
   bool serverBusy = false;
-  bool timedOut = false;  // the server said nothing for the time limit
-  bool canceled = false;  // the caller's cancel ended it (no job left behind)
+  [[nodiscard]] Failure<PrintServiceFailure> service() const { return {kind, args}; }
+  bool operator==(const PrintJobFailure&) const = default;
 };
+using PrintJobResult = Outcome<SubmittedJob, PrintJobFailure>;
 
 enum class PrintJobState { pending, held, processing, stopped, canceled, aborted, completed, unknown };
 QString printJobStateName(PrintJobState state);

@@ -159,10 +159,7 @@ QString gridCodeFault(const QImage& page, const GridCode& code) {
 platform::PrintJobResult RecordingSink::submit(const QByteArray& pdf, const QSizeF&) {
   QMutexLocker lock(&mutex_);
   documents_ << pdf;
-  platform::PrintJobResult r;
-  r.ok = true;
-  r.jobId = int(documents_.size());
-  return r;
+  return platform::SubmittedJob{int(documents_.size())};
 }
 
 QList<QByteArray> RecordingSink::documents() const {

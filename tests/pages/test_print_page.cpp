@@ -95,7 +95,7 @@ class PrintPageTest : public QObject {
     QVERIFY(pdf.ok());
     for (int copy = 0; copy < 3; ++copy) {
       const auto r = platform::CupsPrinting::submitPdf(queue, "Document", pdf.value(), format.mm);
-      QVERIFY2(r.ok, qPrintable(r.error));
+      QVERIFY2(r, qPrintable(r ? QString() : failureText(r.failure().service())));
     }
     QVERIFY(cupsd_.waitForJobs(queue, 3));
     const auto jobs = cupsd_.jobs(queue);

@@ -423,11 +423,10 @@ class PrintPanelTest : public QObject {
      public:
       Answering(int status, bool silent) : status_(status), silent_(silent) {}
       platform::PrintJobResult submit(const QByteArray&, const QSizeF&) override {
-        platform::PrintJobResult r;
-        r.ippStatus = status_;
-        r.timedOut = silent_;
-        r.error = "the server's own words";
-        return r;
+        using platform::PrintServiceFailure;
+        return platform::PrintJobFailure{.kind = silent_ ? PrintServiceFailure::timedOut : PrintServiceFailure::refused,
+                                         .args = {"the server's own words"},
+                                         .ippStatus = status_};
       }
 
      private:
@@ -456,10 +455,8 @@ class PrintPanelTest : public QObject {
      public:
       platform::PrintJobResult submit(const QByteArray& pdf, const QSizeF& mm) override {
         if (documents().size() == 1) {
-          platform::PrintJobResult r;
-          r.ippStatus = 0x0500;
-          r.error = "refused";
-          return r;
+          return platform::PrintJobFailure{
+              .kind = platform::PrintServiceFailure::refused, .args = {"refused"}, .ippStatus = 0x0500};
         }
         return RecordingSink::submit(pdf, mm);
       }

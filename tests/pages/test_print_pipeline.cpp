@@ -428,7 +428,8 @@ class PrintDocumentTest : public QObject {
     const print::DocumentOutcome out = print::writeRunDocument(s, writer);
     QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QCOMPARE(out.pages, 12);
-    QVERIFY2(writer.finish(), qPrintable(writer.error()));
+    const auto finished = writer.finish();
+    QVERIFY2(finished, qPrintable(finished ? QString() : failureText(finished.failure())));
     const ztest::PdfFacts facts = ztest::pdfFacts(file);
     QCOMPARE(facts.pages, 12);
     QCOMPARE(QString::number(facts.pageSizes.value(11).width(), 'f', 2), QStringLiteral("141.73"));

@@ -164,7 +164,7 @@ class PrinterSettingsTest : public QObject {
 
     print::CupsJobSink sink("zset");
     const auto r = sink.submit(smallPdf(), QSizeF(10, 7.5));
-    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(r, qPrintable(r ? QString() : failureText(r.failure().service())));
     QVERIFY(cupsd_.waitForJobs("zset", 1));
     QVERIFY2(cupsd_.jobs("zset").constLast().options.contains("orientation-requested="),
              qPrintable(cupsd_.jobs("zset").constLast().options));

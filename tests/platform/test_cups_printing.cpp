@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -24,15 +26,18 @@ QByteArray fileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The service's text for a job that was not taken; empty for one that was.
+QString why(const platform::PrintJobResult& job) { return job ? QString() : failureText(job.failure().service()); }
+
 // Runs `call` on a thread of its own (libcups reads CUPS_SERVER once per
 // thread) while this thread serves the test's server doubles.
 template <class Call>
 auto onOwnThread(Call call) {
-  decltype(call()) result{};
+  std::optional<decltype(call())> result;
   std::unique_ptr<QThread> thread(QThread::create([&result, &call] { result = call(); }));
   thread->start();
   if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 60000)) qFatal("a call to the print server never ended");
-  return result;
+  return std::move(*result);
 }
 
 }  // namespace
@@ -67,17 +72,17 @@ class CupsPrintingTest : public QObject {
   void submitsOneJob() {
     const QByteArray pdf = onePagePdf({30, 40});
     const auto result = platform::CupsPrinting::submitPdf("zlab", "Document", pdf, {30, 40});
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QVERIFY(result.jobId > 0);
+    QVERIFY2(result, qPrintable(why(result)));
+    QVERIFY(result->jobId > 0);
     QVERIFY(cupsd_.waitForJobs("zlab", 1));
     const ztest::CapturedJob job = cupsd_.jobs("zlab").constLast();
-    QCOMPARE(job.id, result.jobId);
+    QCOMPARE(job.id, result->jobId);
     QCOMPARE(job.title, QStringLiteral("Document"));
     QCOMPARE(job.copies, 1);
     QVERIFY2(job.options.contains("PageSize=Custom.30x40mm"), qPrintable(job.options));
     QCOMPARE(job.document, pdf);
     QVERIFY(QTest::qWaitFor([&] {
-      return platform::CupsPrinting::jobState("zlab", result.jobId) == platform::PrintJobState::completed;
+      return platform::CupsPrinting::jobState("zlab", result->jobId) == platform::PrintJobState::completed;
     }, 10000));
     QCOMPARE(platform::CupsPrinting::jobState("zlab", 999999), platform::PrintJobState::unknown);
   }
@@ -90,9 +95,9 @@ class CupsPrintingTest : public QObject {
   void refusedJobs() {
     QFETCH(QString, queue);
     const auto result = platform::CupsPrinting::submitPdf(queue, "Document", onePagePdf({40, 30}), {40, 30});
-    QVERIFY(!result.ok);
-    QVERIFY(!result.serverBusy);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result);
+    QVERIFY(!result.failure().serverBusy);
+    QVERIFY(!why(result).isEmpty());
     QVERIFY(cupsd_.jobs(queue).isEmpty());
   }
 
@@ -109,7 +114,7 @@ class CupsPrintingTest : public QObject {
     QCOMPARE(platform::CupsPrinting::savedOptions("zoptions").value("media"), QStringLiteral("na_index-4x6_4x6in"));
 
     const auto result = platform::CupsPrinting::submitPdf("zoptions", "Document", onePagePdf({40, 30}), {40, 30});
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result, qPrintable(why(result)));
     QVERIFY(cupsd_.waitForJobs("zoptions", 1));
     const QString options = cupsd_.jobs("zoptions").constLast().options;
     QVERIFY2(options.contains("media=na_index-4x6_4x6in"), qPrintable(options));
@@ -118,8 +123,8 @@ class CupsPrintingTest : public QObject {
 
     // Another queue still gets the label's size.
     const auto plain = platform::CupsPrinting::submitPdf("zlab", "Document", onePagePdf({62.5, 40}), {62.5, 40});
-    QVERIFY(plain.ok);
-    QVERIFY(QTest::qWaitFor([&] { return cupsd_.jobs("zlab").constLast().id == plain.jobId; }, 10000));
+    QVERIFY(plain);
+    QVERIFY(QTest::qWaitFor([&] { return cupsd_.jobs("zlab").constLast().id == plain->jobId; }, 10000));
     QVERIFY(cupsd_.jobs("zlab").constLast().options.contains("PageSize=Custom.62.5x40mm"));
   }
 
@@ -164,14 +169,15 @@ class CupsBusyTest : public QObject {
   }
   void busyServerIsBackPressure() {
     const QByteArray pdf = onePagePdf({40, 30});
-    QList<platform::PrintJobResult> results;
-    for (int i = 0; i < 4; ++i) results << platform::CupsPrinting::submitPdf("zslow", "Document", pdf, {40, 30});
-    QVERIFY(results[0].ok);
-    QVERIFY(results[1].ok);
-    const auto busy = std::find_if(results.begin(), results.end(), [](const auto& r) { return r.serverBusy; });
+    std::vector<platform::PrintJobResult> results;
+    for (int i = 0; i < 4; ++i)
+      results.push_back(platform::CupsPrinting::submitPdf("zslow", "Document", pdf, {40, 30}));
+    QVERIFY(results[0]);
+    QVERIFY(results[1]);
+    const auto busy =
+        std::find_if(results.begin(), results.end(), [](const auto& r) { return !r && r.failure().serverBusy; });
     QVERIFY(busy != results.end());
-    QCOMPARE(busy->ippStatus, 0x0404);
-    QVERIFY(!busy->ok);
+    QCOMPARE(busy->failure().ippStatus, 0x0404);
   }
 };
 
@@ -209,11 +215,11 @@ class CupsLimitsTest : public QObject {
 
     const platform::PrintJobResult job = onOwnThread(
         [] { return platform::CupsPrinting::submitPdf("zlab", "Jar", onePagePdf({40, 30}), {40, 30}, kShort); });
-    QVERIFY(!job.ok);
-    QVERIFY(!job.canceled);
-    QVERIFY2(job.error.startsWith(cause), qPrintable(job.error));
-    QCOMPARE(job.timedOut, job.error.contains("within"));
-    QVERIFY2(!job.error.contains("does not exist"), qPrintable(job.error));
+    QVERIFY(!job);
+    QVERIFY(job.kind() != platform::PrintServiceFailure::canceled);
+    QVERIFY2(why(job).startsWith(cause), qPrintable(why(job)));
+    QCOMPARE(job.kind() == platform::PrintServiceFailure::timedOut, why(job).contains("within"));
+    QVERIFY2(!why(job).contains("does not exist"), qPrintable(why(job)));
     QVERIFY(server.bytesReceived() > 0);
   }
 
@@ -224,7 +230,7 @@ class CupsLimitsTest : public QObject {
     ztest::MutePrintServer::Scope scope(server.address());
     std::atomic_bool cancel{false};
     std::unique_ptr<QThread> thread;
-    platform::PrintJobResult job;
+    std::optional<platform::PrintJobResult> job;
     thread.reset(QThread::create([&] {
       job = platform::CupsPrinting::submitPdf("zlab", "Jar", onePagePdf({40, 30}), {40, 30},
                                               {.timeoutMs = 600000, .cancel = &cancel});
@@ -233,10 +239,9 @@ class CupsLimitsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(server.bytesReceived() > 0, 20000);
     cancel.store(true);
     QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 30000);
-    QVERIFY(!job.ok);
-    QVERIFY(job.canceled);
-    QVERIFY(!job.timedOut);
-    QCOMPARE(job.error, QStringLiteral("The print was cancelled."));
+    QVERIFY(job && !*job);
+    QCOMPARE(job->kind(), platform::PrintServiceFailure::canceled);
+    QCOMPARE(why(*job), QStringLiteral("The print was cancelled."));
   }
 };
 
@@ -254,7 +259,7 @@ class CupsCancelInProgressTest : public QObject {
   void cancelEndsTheJobOnTheServer() {
     ztest::MutePrintServer proxy{ztest::MutePrintServer::Mode::holdDocuments, cupsd_.socketPath()};
     std::atomic_bool cancel{false};
-    platform::PrintJobResult job;
+    std::optional<platform::PrintJobResult> job;
     std::unique_ptr<QThread> thread;
     {
       ztest::MutePrintServer::Scope scope(proxy.address());
@@ -267,9 +272,11 @@ class CupsCancelInProgressTest : public QObject {
       cancel.store(true);
       QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 30000);
     }
-    QVERIFY(job.canceled);
-    QVERIFY(job.jobId > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(platform::CupsPrinting::jobState("zheld", job.jobId), platform::PrintJobState::canceled,
+    QVERIFY(job && !*job);
+    QCOMPARE(job->kind(), platform::PrintServiceFailure::canceled);
+    const int jobId = job->failure().jobId;
+    QVERIFY(jobId > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(platform::CupsPrinting::jobState("zheld", jobId), platform::PrintJobState::canceled,
                               20000);
     QVERIFY(cupsd_.jobs("zheld").isEmpty());
   }

@@ -108,19 +108,22 @@ class ImagePdfTest : public QObject {
     QTest::addColumn<double>("widthPt");
     QTest::addColumn<QSize>("image");
     QTest::addColumn<double>("dpi");
-    QTest::newRow("empty picture") << 100.0 << QSize() << 203.0;
-    QTest::newRow("page without area") << 0.0 << QSize(10, 10) << 203.0;
-    QTest::newRow("no resolution") << 100.0 << QSize(10, 10) << 0.0;
+    QTest::addColumn<platform::PdfFailure>("kind");
+    using K = platform::PdfFailure;
+    QTest::newRow("empty picture") << 100.0 << QSize() << 203.0 << K::pictureEmpty;
+    QTest::newRow("page without area") << 0.0 << QSize(10, 10) << 203.0 << K::pageWithoutArea;
+    QTest::newRow("no resolution") << 100.0 << QSize(10, 10) << 0.0 << K::noSizeAtResolution;
   }
   void failures() {
     QFETCH(double, widthPt);
     QFETCH(QSize, image);
     QFETCH(double, dpi);
+    QFETCH(platform::PdfFailure, kind);
     QImage img;
     if (image.isValid()) img = picture(image, Qt::white);
     const auto pdf = platform::imagesToPdf(platform::PdfPageFormat{widthPt, 100}, {img}, dpi);
     QVERIFY(!pdf);
-    QCOMPARE(pdf.kind(), platform::PdfFailure::notWritten);
+    QCOMPARE(pdf.kind(), kind);
     QVERIFY(!failureText(pdf.failure()).isEmpty());
   }
 
@@ -205,6 +208,30 @@ class ImagePdfTest : public QObject {
                                .arg(back.pixel(x, y), 8, 16)
                                .arg(paper, 8, 16)));
       }
+  }
+
+  // A file that cannot be opened says why; a writer that failed gives that
+  // first failure for every later page and at the end.
+  void failuresStay() {
+    platform::ImagePdfWriter never;
+    QCOMPARE(never.addPage(picture({400, 240}, Qt::white), 203).kind(), platform::PdfFailure::notOpen);
+    QCOMPARE(never.finish().kind(), platform::PdfFailure::notOpen);
+
+    platform::ImagePdfWriter writer;
+    const auto opened = writer.openFile(dir_.filePath("no/such/folder/x.pdf"), platform::PdfPageFormat::fromMm(50, 30));
+    QVERIFY(!opened);
+    QCOMPARE(opened.kind(), platform::PdfFailure::notOpened);
+    QVERIFY(!failureText(opened.failure()).isEmpty());
+    QCOMPARE(writer.addPage(picture({400, 240}, Qt::white), 203).kind(), platform::PdfFailure::notOpened);
+    QCOMPARE(writer.finish().kind(), platform::PdfFailure::notOpened);
+
+    QVERIFY(writer.open(platform::PdfPageFormat::fromMm(50, 30)));
+    QCOMPARE(writer.addPage(QImage(), 203).kind(), platform::PdfFailure::pictureEmpty);
+    QCOMPARE(writer.addPage(picture({400, 240}, Qt::white), 203).kind(), platform::PdfFailure::pictureEmpty);
+    QCOMPARE(writer.finish().kind(), platform::PdfFailure::pictureEmpty);
+
+    QVERIFY(writer.open(platform::PdfPageFormat::fromMm(50, 30)));
+    QCOMPARE(writer.finish().kind(), platform::PdfFailure::noPages);
   }
 
   // The file writer streams pages into a file of many pages.

@@ -88,9 +88,9 @@ class GalleryHeldSink : public print::JobSink {
  public:
   platform::PrintJobResult submit(const QByteArray&, const QSizeF&) override {
     while (!released_.load()) QThread::msleep(5);
-    platform::PrintJobResult r;
-    r.canceled = true;
-    return r;
+    platform::PrintJobFailure canceled;
+    canceled.kind = platform::PrintServiceFailure::canceled;
+    return canceled;
   }
   void cancel() override { released_.store(true); }
 

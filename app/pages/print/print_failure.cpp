@@ -37,15 +37,16 @@ QString failureLog(const Failure& f) {
   return line;
 }
 
-Failure jobFailure(int ippStatus, bool timedOut, const QString& printer, qint64 page, const QString& detail) {
-  Failure f = Failure(FailureKind::jobRefused).withPrinter(printer).atPage(page).withDetail(detail);
-  if (timedOut)
+Failure jobFailure(const platform::PrintJobFailure& job, const QString& printer, qint64 page) {
+  Failure f =
+      Failure(FailureKind::jobRefused).withPrinter(printer).atPage(page).withDetail(failureText(job.service()));
+  if (job.kind == platform::PrintServiceFailure::timedOut)
     f.kind = FailureKind::serverSilent;
-  else if (ippStatus == kIppNotFound)
+  else if (job.ippStatus == kIppNotFound)
     f.kind = FailureKind::queueMissing;
-  else if (ippStatus == kIppNotAcceptingJobs)
+  else if (job.ippStatus == kIppNotAcceptingJobs)
     f.kind = FailureKind::queueNotAccepting;
-  else if (ippStatus == kIppServiceUnavailable)
+  else if (job.ippStatus == kIppServiceUnavailable)
     f.kind = FailureKind::serverUnreachable;
   return f;
 }

@@ -4,6 +4,7 @@
 // turn a failure into a catalog text (print_panel.h: failureText); the log
 // gets `failureLog`.
 #include "platform/failure/result.h"
+#include "platform/printing/cups_printing.h"
 
 #include <QString>
 #include <optional>
@@ -57,7 +58,8 @@ template <class T>
 using Made = platform::Outcome<T, Failure>;
 
 // A failure from the print server's answer to a job: the queue's state
-// where its status code tells it, else a plain refusal.
-Failure jobFailure(int ippStatus, bool timedOut, const QString& printer, qint64 page, const QString& detail);
+// where its status code tells it, else a plain refusal; the service's
+// text as the detail.
+Failure jobFailure(const platform::PrintJobFailure& job, const QString& printer, qint64 page);
 
 }  // namespace print

@@ -14,8 +14,11 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QCoreApplication>
 #include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <nlohmann/json.hpp>
 
@@ -61,6 +64,40 @@ class PagesInOrder {
   qsizetype next_ = 0;
   std::optional<Made> reused_;
 };
+
+// Page workers, one pool per worker count, kept from run to run: a warm
+// worker keeps its fonts, laid-out texts and compressor, so a run starts
+// threads and fills their caches only when none ran lately (idle threads
+// end after the pool's expiry, as usual).
+struct PageWorkers {
+  std::mutex mutex;
+  std::map<int, std::unique_ptr<QThreadPool>> pools;
+};
+
+PageWorkers& pageWorkers() {
+  static PageWorkers* workers = [] {
+    // Ended with the application, while the fonts its threads hold exist.
+    qAddPostRoutine([] {
+      std::lock_guard lock(pageWorkers().mutex);
+      pageWorkers().pools.clear();
+    });
+    return new PageWorkers;
+  }();
+  return *workers;
+}
+
+QThreadPool& pagePool(int workers) {
+  PageWorkers& all = pageWorkers();
+  std::lock_guard lock(all.mutex);
+  std::unique_ptr<QThreadPool>& pool = all.pools[workers];
+  if (!pool) {
+    pool = std::make_unique<QThreadPool>();
+    pool->setMaxThreadCount(workers);
+  }
+  return *pool;
+}
+
+int workerCount(const RunSettings& s) { return s.workers > 0 ? s.workers : std::max(1, QThread::idealThreadCount()); }
 
 RibbonType kindOf(const EditRibbonBaseModel& w) { return fromValue<RibbonType>(w.type); }
 
@@ -175,32 +212,31 @@ DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter&
     return outcome;
   }
   const platform::PdfPageFormat format = getPdfPageFormat(s.templateModel).pdf;
-  using Encoded = std::pair<platform::PdfPageImage, std::optional<Failure>>;
+  using Encoded = std::optional<Made<platform::PdfPageImage>>;  // optional: the pool's futures need a default
   auto make = [&s, &format](qint64 page) -> Encoded {
     Made<QImage> image = makePageImage(s, page);
-    if (!image.ok()) return {{}, image.failure()};
-    platform::PdfPageImage encoded = platform::encodePageImage(image.value(), format, s.dpi);
-    if (!encoded.ok()) return {{}, Failure(FailureKind::pageNotMade).atPage(page).withDetail(encoded.error)};
-    return {std::move(encoded), std::nullopt};
+    if (!image.ok()) return image.failure();
+    auto encoded = platform::encodePageImage(image.value(), format, s.dpi);
+    if (!encoded) return Failure(FailureKind::pageNotMade).atPage(page).withDetail(failureText(encoded.failure()));
+    return std::move(encoded).value();
   };
-  QThreadPool pool;
-  const int workers = s.workers > 0 ? s.workers : std::max(1, QThread::idealThreadCount());
-  pool.setMaxThreadCount(workers);
+  const int workers = workerCount(s);
   // Enough pages in flight to keep every worker busy while the writer waits
   // for the oldest.
-  PagesInOrder<Encoded> ahead(pool, pages, s.plan.perPage, std::max<qsizetype>(2 * workers, s.pagesAhead), make);
+  PagesInOrder<Encoded> ahead(pagePool(workers), pages, s.plan.perPage,
+                              std::max<qsizetype>(2 * workers, s.pagesAhead), make);
   for (qsizetype i = 0; i < pages.size(); ++i) {
     if (cancel && cancel->load()) {
       outcome.canceled = true;
       break;
     }
     const Encoded made = ahead.take(i);
-    if (made.second) {
-      outcome.failure = made.second;
+    if (!made->ok()) {
+      outcome.failure = made->failure();
       break;
     }
-    if (!writer.addPage(made.first)) {
-      outcome.failure = Failure(FailureKind::pageNotMade).atPage(pages.at(i)).withDetail(writer.error());
+    if (auto added = writer.addPage(made->value()); !added) {
+      outcome.failure = Failure(FailureKind::pageNotMade).atPage(pages.at(i)).withDetail(failureText(added.failure()));
       break;
     }
     outcome.pages = i + 1;
@@ -210,7 +246,6 @@ DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter&
 }
 
 struct PrintRun::Threads {
-  QThreadPool renderers;
   QThreadPool sender;
   QFuture<void> driver;
 };
@@ -218,15 +253,13 @@ struct PrintRun::Threads {
 PrintRun::PrintRun(RunSettings settings, std::shared_ptr<JobSink> sink, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), sink_(std::move(sink)), threads_(std::make_unique<Threads>()) {
   qRegisterMetaType<print::RunOutcome>();
-  const int workers = settings_.workers > 0 ? settings_.workers : std::max(1, QThread::idealThreadCount());
-  threads_->renderers.setMaxThreadCount(workers);
   threads_->sender.setMaxThreadCount(1);
 }
 
 PrintRun::~PrintRun() {
   cancel();
+  // The run's pages are awaited by the driver before it ends.
   threads_->driver.waitForFinished();
-  threads_->renderers.waitForDone();
 }
 
 void PrintRun::cancel() {
@@ -259,7 +292,7 @@ RunOutcome PrintRun::drive() {
   const RunSettings& s = settings_;
   using Pdf = std::optional<Made<QByteArray>>;  // optional: the pool's futures need a default
   auto make = [&s](qint64 page) -> Pdf { return makePagePdf(s, page); };
-  PagesInOrder<Pdf> ahead(threads_->renderers, pages, s.plan.perPage, s.pagesAhead, make);
+  PagesInOrder<Pdf> ahead(pagePool(workerCount(s)), pages, s.plan.perPage, s.pagesAhead, make);
 
   for (qsizetype i = 0; i < pages.size(); ++i) {
     if (cancel_.load()) {
@@ -271,19 +304,19 @@ RunOutcome PrintRun::drive() {
       outcome.failure = made->failure();
       break;
     }
-    platform::PrintJobResult r;
-    for (;;) {
-      r = sink_->submit(made->value(), pageMm);
-      // A full server is back-pressure, not a refusal: the page goes again
-      // once jobs have drained.
-      if (r.ok || !r.serverBusy || cancel_.load()) break;
+    platform::PrintJobResult r = sink_->submit(made->value(), pageMm);
+    // A full server is back-pressure, not a refusal: the page goes again
+    // once jobs have drained.
+    while (!r && r.failure().serverBusy && !cancel_.load()) {
       QThread::msleep(static_cast<unsigned long>(std::max(1, s.busyRetryMs)));
+      r = sink_->submit(made->value(), pageMm);
     }
-    if (!r.ok) {
-      if (r.serverBusy || r.canceled) {
+    if (!r) {
+      const platform::PrintJobFailure& why = r.failure();
+      if (why.serverBusy || why.kind == platform::PrintServiceFailure::canceled) {
         outcome.canceled = true;
       } else {
-        outcome.failure = jobFailure(r.ippStatus, r.timedOut, s.printer, pages.at(i), r.error);
+        outcome.failure = jobFailure(why, s.printer, pages.at(i));
       }
       break;
     }
