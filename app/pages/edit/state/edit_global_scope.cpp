@@ -17,8 +17,7 @@ EditGlobalScope::EditGlobalScope()
     : locations([](const EditRibbonLocationModel& key) { return std::make_shared<RibbonLocationViewModel>(key); }),
       combined([](const EditCombinedKey& key) {
         return std::make_shared<RibbonCombinedWatch>(key.ribbonUUID, key.typeCode);
-      }),
-      selections([](const QString& key) { return std::make_shared<EditTapRibbonViewModel>(key); }) {}
+      }) {}
 
 EditGlobalScope::~EditGlobalScope() {
   // Boards hold document scopes that point back here; they go first.

@@ -4,9 +4,9 @@
 // holds it only while someone holds the returned pointer, and the next
 // request after that builds a new one from the key.
 //
-// A kept family made without a maker builds a view model with its own
-// constructor from the key, where get() is called: the family's owner then
-// needs only the view model's name, not its header.
+// A kept family builds its view model with the view model's own constructor
+// from the key, where get() is called: the family's owner then needs only
+// the view model's name, not its header.
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -14,13 +14,9 @@
 template <class Key, class VM, class Hash = std::hash<Key>>
 class KeptFamily {
  public:
-  using Maker = std::function<std::shared_ptr<VM>(const Key&)>;
-  KeptFamily() = default;
-  explicit KeptFamily(Maker maker) : maker_(std::move(maker)) {}
-
   std::shared_ptr<VM> get(const Key& key) {
     auto it = entries_.find(key);
-    if (it == entries_.end()) it = entries_.emplace(key, maker_ ? maker_(key) : std::make_shared<VM>(key)).first;
+    if (it == entries_.end()) it = entries_.emplace(key, std::make_shared<VM>(key)).first;
     return it->second;
   }
   std::shared_ptr<VM> find(const Key& key) const {
@@ -33,7 +29,6 @@ class KeptFamily {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  Maker maker_;
   std::unordered_map<Key, std::shared_ptr<VM>, Hash> entries_;
 };
 
