@@ -3,7 +3,8 @@
 // program showing one window (the start-up any Qt program pays), and
 // starting /bin/true (the cost of starting a process at all). Each run has a
 // private home and runtime folder; the data folders exist after the first
-// start, as on a user's machine.
+// start, as on a user's machine. ZANTRO_BENCH_KEEP_HOME=1 keeps the folders
+// and names them, to start the program by hand in the same state.
 #include "app/store/engine/kesto.h"
 #include "app/store/engine/kesto_async.h"
 #include "app/store/kesto_manager.h"
@@ -31,6 +32,13 @@ struct StartupBenchSandbox {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
   StartupBenchSandbox() {
+    // For looking into a start by hand: the folders stay and are named.
+    if (qEnvironmentVariableIsSet("ZANTRO_BENCH_KEEP_HOME")) {
+      runtime.setAutoRemove(false);
+      home.setAutoRemove(false);
+      std::fprintf(stderr, "start-up sandbox kept: HOME=%s XDG_RUNTIME_DIR=%s\n", qPrintable(home.path()),
+                   qPrintable(runtime.path()));
+    }
     for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "APP_Name", "LC_ALL", "LANGUAGE"})
       env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("HOME"), home.path());

@@ -64,13 +64,15 @@ void EngineWindow::forceRedraw() {
   QMetaObject::invokeMethod(this, &EngineWindow::drawFrame, Qt::QueuedConnection);
 }
 
-// Widgets paint only once their window is mapped, so the first frame is
-// rendered offscreen: layout settled, every child painted once.
+// The view's frame is made ready before the window shows: the layout is
+// settled at the window's size. The toolkit paints that frame into the
+// window's buffer before the window's first flush, so the screen never shows
+// the window without it. An offscreen paint here would only be thrown away
+// and done again for the screen, with the user waiting for both.
 void EngineWindow::drawFrame() {
   redrawPending_ = false;
   if (!view_) return;
   if (layout()) layout()->activate();
-  (void)grab();
   Q_EMIT frameDrawn();
   if (auto next = std::exchange(nextFrame_, nullptr)) next();
 }

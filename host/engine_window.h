@@ -2,7 +2,7 @@
 // The main window: starts the application's entry with the command-line
 // arguments, puts the view it returns into the window, registers the
 // platform services, answers the printer-settings channel, and shows itself
-// only once a first frame of the view has been drawn.
+// only once a first frame of the view is ready.
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -25,7 +25,8 @@ class EngineWindow : public QMainWindow {
   QWidget* view() const { return view_; }
 
  signals:
-  // A frame of the view has been drawn.
+  // A frame of the view is ready: its layout is settled, and the window's
+  // first paint, before it reaches the screen, draws it.
   void frameDrawn();
 
  protected:

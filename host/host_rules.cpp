@@ -3,8 +3,10 @@
 #include "app/core/package_info.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -96,6 +98,23 @@ void setApplicationIconLater(const QString& path) {
           QApplication::setWindowIcon(icon);
         },
         Qt::QueuedConnection);
+  });
+}
+
+void readFontsLater() {
+  QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
+}
+
+void loadImagePluginsLater() {
+  QThreadPool::globalInstance()->start([] {
+    // Any picture does: reading one asks each plugin whether it can.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    probe.save(&out, "PNG");
+    (void)QImage::fromData(png, "PNG");
   });
 }
 

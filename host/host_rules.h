@@ -44,6 +44,18 @@ QIcon loadIconFile(const QString& path, int* error);
 // frame does not wait for it.
 void setApplicationIconLater(const QString& path);
 
+// Reads the system's font list on a worker, while the start-up steps run:
+// the first frame's text would otherwise wait for it on the UI thread. The
+// font database serialises its users, so a lookup made before the list is
+// complete waits for the rest of it.
+void readFontsLater();
+
+// Loads the image format plugins on a worker. The toolkit's image reader
+// loads every one of them the first time it reads an image, even a format it
+// decodes itself: the cursors and the first frame's pictures would pay for
+// it on the UI thread.
+void loadImagePluginsLater();
+
 // Product name, internal name and version text, as the Windows version
 // block carries them.
 void describeProgram(QCoreApplication& app);

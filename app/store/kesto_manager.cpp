@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <array>
 #include <cerrno>
 
 namespace {
@@ -27,6 +28,16 @@ KestoStartError kestoManagerClassify(const std::exception_ptr& error, const QStr
     out.kind = KestoStartError::Kind::damaged;
   }
   return out;
+}
+
+template <typename E>
+QCoro::Task<void> kestoManagerOpenInto(kesto::KestoImpl& store, QString name, kesto::Box<E>& into,
+                                       std::exception_ptr& failure) {
+  try {
+    into = co_await store.openBox<E>(std::move(name));
+  } catch (...) {
+    failure = std::current_exception();
+  }
 }
 
 }  // namespace
@@ -105,26 +116,32 @@ QString KestoManager::boxPath(const QString& boxName) const {
 QCoro::Task<platform::Outcome<void, KestoStartError>> KestoManager::openBoxes() {
   llog().d(QStringLiteral("======= KestoManager openBox =============="));
   const QStringList& names = boxNames();
-  qsizetype at = 0;  // the box being opened
-  std::exception_ptr failure;
-  // The engine's exceptions become the start failure here; what is not its
-  // own (a record adapter's) counts as damage.
-  try {
-    _keyValueBox = co_await store_.openBox<>(names[at]);
-    _userModelBox = co_await store_.openBox<>(names[++at]);
-    _templateBox = co_await store_.openBox<TemplateModel>(names[++at]);
-    _templateHistoryBox = co_await store_.openBox<TemplateModel>(names[++at]);
-    _templateShareBox = co_await store_.openBox<TemplateModel>(names[++at]);
-    _lastOpenBox = co_await store_.openBox<LastOpenModel>(names[++at]);
-    _lastOpenLabelBox = co_await store_.openBox<TemplateModel>(names[++at]);
-    _printerBox = co_await store_.openBox<PrinterInfoModel>(names[++at]);
-    _excelModelBox = co_await store_.openBox<CloudExcelItem>(names[++at]);
-    _materialDataModelBox = co_await store_.openBox<MaterialDataModel>(names[++at]);
-    _resourceModelBox = co_await store_.openBox<ResourceItem>(names[++at]);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) co_return kestoManagerClassify(failure, names[at], boxPath(names[at]));
+  // The boxes open side by side on the store's workers (each opening waits
+  // for its files, its lock and a flush of the lock); all are awaited, and a
+  // failure names the first box, in the order of the names, that could not
+  // be opened. The engine's exceptions become the start failure; what is not
+  // its own (a record adapter's) counts as damage.
+  std::array<std::exception_ptr, 11> failures;
+  Q_ASSERT(names.size() == qsizetype(failures.size()));
+  QCoro::Task<void> openings[] = {
+      kestoManagerOpenInto(store_, names[0], _keyValueBox, failures[0]),
+      kestoManagerOpenInto(store_, names[1], _userModelBox, failures[1]),
+      kestoManagerOpenInto(store_, names[2], _templateBox, failures[2]),
+      kestoManagerOpenInto(store_, names[3], _templateHistoryBox, failures[3]),
+      kestoManagerOpenInto(store_, names[4], _templateShareBox, failures[4]),
+      kestoManagerOpenInto(store_, names[5], _lastOpenBox, failures[5]),
+      kestoManagerOpenInto(store_, names[6], _lastOpenLabelBox, failures[6]),
+      kestoManagerOpenInto(store_, names[7], _printerBox, failures[7]),
+      kestoManagerOpenInto(store_, names[8], _excelModelBox, failures[8]),
+      kestoManagerOpenInto(store_, names[9], _materialDataModelBox, failures[9]),
+      kestoManagerOpenInto(store_, names[10], _resourceModelBox, failures[10]),
+  };
+  for (QCoro::Task<void>& opening : openings) co_await opening;
+  for (size_t i = 0; i < failures.size(); ++i)
+    if (failures[i]) {
+      const QString& name = names[qsizetype(i)];
+      co_return kestoManagerClassify(failures[i], name, boxPath(name));
+    }
   co_return platform::Outcome<void, KestoStartError>();
 }
 

@@ -28,6 +28,13 @@ QString failureText(const Failure<CursorFailure>& failure) {
 
 CursorResult imageCursor(const QString& path, QPoint hotSpot, double devicePixelRatio) {
   QImageReader reader(path);
+  // A PNG is decoded by the toolkit itself. Left to detect the format, the
+  // reader would first load every image format plugin to ask each whether it
+  // can: the cursors are made early in start-up, and would wait for that.
+  if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+    reader.setFormat(QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+  }
   const QImage image = reader.read();
   if (image.isNull()) return platform::failure(CursorFailure::unreadableImage, {path, reader.errorString()});
   const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;

@@ -58,7 +58,9 @@ class EngineWindowTest : public QObject {
 
     QTRY_VERIFY(window.isVisible());
     QCOMPARE(frames.count(), 1);
-    QVERIFY(view->framesWhileHidden >= 1);
+    // Painted for the screen only: no offscreen frame first.
+    QTRY_VERIFY(view->frames >= 1);
+    QCOMPARE(view->framesWhileHidden, 0);
     QCOMPARE(window.pos(), QPoint(10, 10));
     QCOMPARE(window.size(), QSize(1280, 720));
     QVERIFY(window.windowState() == Qt::WindowNoState);
