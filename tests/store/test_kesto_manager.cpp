@@ -518,6 +518,40 @@ class KestoManagerTest : public QObject {
     QCOMPARE(kmRead(run.file("printerbox.kesto")), before);
   }
 
+  // The boxes open side by side; with two that cannot be opened, the start
+  // names the first of them in the boxes' order, whichever failed first.
+  void firstFailingBoxIsNamed() {
+    QTemporaryDir root;
+    KmRun run(root.path());
+    QVERIFY(!run.start());
+    QVERIFY(kmDone(run->addPrinterInfoModels({boxfixture::fullPrinter("A")})));
+    run.stop();
+    QFile file(run.file("printerbox.kesto"));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(kmForeignPrinterFrame());
+    file.close();
+
+    QProcess holder;
+    holder.start("flock", {"--no-fork", run.file("templatebox.lock"), "sleep", "60"});
+    QVERIFY(holder.waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (QProcess::execute("flock", {"-n", run.file("templatebox.lock"), "true"}) == 0 && t.elapsed() < 10000)
+      QTest::qWait(20);
+    const std::optional<KestoStartError> locked = run.start();
+    holder.kill();
+    holder.waitForFinished();
+    QVERIFY(locked.has_value());
+    QCOMPARE(locked->kind, KestoStartError::Kind::locked);
+    QCOMPARE(locked->boxName, QStringLiteral("templateBox"));
+
+    // With the lock gone, the damaged box further down is the one named.
+    const std::optional<KestoStartError> damaged = run.start();
+    QVERIFY(damaged.has_value());
+    QCOMPARE(damaged->kind, KestoStartError::Kind::damaged);
+    QCOMPARE(damaged->boxName, QStringLiteral("PrinterBox"));
+  }
+
   void restartKeepsEverything() {
     QTemporaryDir root;
     QProcess child;
