@@ -3,7 +3,6 @@
 #include "app/core/package_info.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -103,19 +102,6 @@ void setApplicationIconLater(const QString& path) {
 
 void readFontsLater() {
   QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
-}
-
-void loadImagePluginsLater() {
-  QThreadPool::globalInstance()->start([] {
-    // Any picture does: reading one asks each plugin whether it can.
-    QImage probe(1, 1, QImage::Format_RGB32);
-    probe.fill(Qt::white);
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    probe.save(&out, "PNG");
-    (void)QImage::fromData(png, "PNG");
-  });
 }
 
 void describeProgram(QCoreApplication& app) {

@@ -50,12 +50,6 @@ void setApplicationIconLater(const QString& path);
 // complete waits for the rest of it.
 void readFontsLater();
 
-// Loads the image format plugins on a worker. The toolkit's image reader
-// loads every one of them the first time it reads an image, even a format it
-// decodes itself: the cursors and the first frame's pictures would pay for
-// it on the UI thread.
-void loadImagePluginsLater();
-
 // Product name, internal name and version text, as the Windows version
 // block carries them.
 void describeProgram(QCoreApplication& app);

@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   host::describeProgram(app);
   host::readFontsLater();
-  host::loadImagePluginsLater();
   // The compiled-in icon stands in whenever the brand's icon file is missing.
   host::setApplicationIconLater(QStringLiteral(":/host/zantro_desktop.ico"));
   int iconError = 0;

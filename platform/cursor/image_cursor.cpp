@@ -30,7 +30,7 @@ CursorResult imageCursor(const QString& path, QPoint hotSpot, double devicePixel
   QImageReader reader(path);
   // A PNG is decoded by the toolkit itself. Left to detect the format, the
   // reader would first load every image format plugin to ask each whether it
-  // can: the cursors are made early in start-up, and would wait for that.
+  // can; the cursors are made early in start-up and need none of them.
   if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
     reader.setFormat(QByteArrayLiteral("png"));
     reader.setAutoDetectImageFormat(false);
