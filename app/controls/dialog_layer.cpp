@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 
 namespace {
 // The installed layer; its root, the layer's Qt parent, may take it first.
@@ -422,10 +423,14 @@ void DialogLayer::restack() {
 
 void DialogLayer::beginTransition(Entry* entry) {
   QWidget* holder = entry->holder;
-  // A window not shown yet has nothing on screen to fade: a grab would lay
-  // out the whole window first (and may open entries on the way).
+  // A window not on screen yet (not shown, or being shown) has nothing to
+  // fade: a grab would lay out the whole window first, sending its widgets
+  // their pending resizes in the middle of its own show (and may open
+  // entries on the way).
   static bool grabbing = false;  // a grab may run code that opens entries
   if (!holder || !holder->parentWidget() || !holder->isVisible() || grabbing) return;
+  const QWindow* screenWindow = holder->window()->windowHandle();
+  if (!screenWindow || !screenWindow->isExposed()) return;
   grabbing = true;
   holder->clearMask();
   const QPixmap picture = holder->grab();

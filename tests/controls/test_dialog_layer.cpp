@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 QWidget* dialogLayerBox(int w, int h) {
@@ -352,6 +353,25 @@ class DialogLayerTest : public QObject {
     window.layer->dismiss();
     QCOMPARE(effects(), 0);
     QTRY_VERIFY(window.layer->shownCount() <= 1);  // the toast keeps to its timer
+  }
+
+  // While its window is being shown there is nothing on screen to fade
+  // from: the entry shows as it is, without a picture of it standing in
+  // (taking one would lay the whole window out in the middle of its show).
+  // Once the window is on screen, entries fade again.
+  void noFadeBeforeTheWindowIsOnScreen() {
+    QWidget root;
+    root.resize(800, 600);
+    DialogLayer* layer = DialogLayer::install(&root);
+    root.show();
+    if (root.windowHandle()->isExposed()) QSKIP("this platform exposes a window as it is shown");
+    const QString first = layer->showDialog(dialogLayerBox(300, 200));
+    QVERIFY(layer->openContent(first)->parentWidget()->mask().isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    const QString second = layer->showDialog(dialogLayerBox(100, 100));
+    const QRegion mask = layer->openContent(second)->parentWidget()->mask();
+    QVERIFY(!mask.isEmpty());
+    QVERIFY(!mask.intersects(layer->openContent(second)->parentWidget()->rect()));
   }
 
   void fontAlertIgnoresTheLayer() {

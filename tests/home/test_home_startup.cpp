@@ -19,6 +19,7 @@
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
+#include <QResizeEvent>
 #include <QTest>
 
 using hometest::HomeRecorder;
@@ -129,6 +130,35 @@ class HomeStartupTest : public ztest::EditScopeTest {
     QVERIFY(!w.pickerOpen());
     QCOMPARE(w.rec.versionChecks.size(), 1);
     QCOMPARE(w.rec.reminders.size(), 1);
+  }
+
+  // Making the centre page can lay the window out again, which sends the
+  // home page its pending resize once more (the start-up toast's grab did,
+  // while the window was being shown): the page is made once and the home
+  // page holds that one page, not a second one beside it.
+  void centrePageMadeOnceWhenTheWindowIsLaidOutOnTheWay() {
+    StartWindow w;
+    HomeServices services = w.services(false);
+    Home* home = nullptr;
+    int made = 0;
+    services.centrePage = [&, inner = services.centrePage](HomeMenuType type, QSizeF size, QWidget* parent) {
+      if (home && ++made == 1) {
+        QResizeEvent again(home->size(), home->size());
+        QCoreApplication::sendEvent(home, &again);
+      }
+      return inner(type, size, parent);
+    };
+    w.view = std::make_unique<MyApp>(&w.scope, std::move(services));
+    home = w.view->home();
+    w.view->resize(1530, 920);
+    w.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.view.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(made, 1);
+    const auto frames = home->findChildren<HomePublicCenterWidget*>();
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(frames.first(), home->centreFrame());
+    QCOMPARE(frames.first()->height(), home->height() - home->topLabelList()->height());
   }
 
   // The reminder as start-up installs it, for the users of a first build:

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -139,6 +140,11 @@ QWidget* Home::standInPage(HomeMenuType type, QWidget* parent) const {
 }
 
 void Home::showCentrePage(HomeMenuType type) {
+  // Making a page can lay the whole window out (a grab, a toast), which
+  // sends this page its pending resize again: the page being made is the
+  // one shown, not a second one beside it.
+  if (buildingCentre_) return;
+  const QScopedValueRollback building(buildingCentre_, true);
   delete centreFrame_;
   // Wc x Hc as the fixed parts are laid out (whole pixels).
   const QSizeF size(std::max(0, width() - leftMenu_->width() - rightColumn_->width()),

@@ -108,5 +108,6 @@ class Home : public QWidget {
   bool versionChecked_ = false;
   bool emailChecked_ = false;
   bool printerDialogScheduled_ = false;
+  bool buildingCentre_ = false;
   int builds_ = 0;
 };
