@@ -235,9 +235,12 @@ static void BM_StartupHomeAgainstBarePage(benchmark::State& state) {
 BENCHMARK(BM_StartupHomeAgainstBarePage)->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The real program against the trivial Qt window, started in turn (the order
-// alternating). Arg 0: the data folders exist and the store is as a first
+// rotating). Arg 0: the data folders exist and the store is as a first
 // start leaves it; arg 1: the template box holds 200 templates. The counters
-// give both medians and the pairs' ratio: median, lowest and highest.
+// give both medians and the pairs' ratio: median, lowest and highest. A third
+// arm, the trivial window drawing one line of text, shows what of the gap is
+// the font system that any window showing text pays (its own counters; the
+// goal's ratio stays the one against the bare window).
 static void BM_StartupAgainstTrivialQtWindow(benchmark::State& state) {
   StartupBenchSandbox sandbox;
   if (startupBenchRun(sandbox, {}) < 0 || (state.range(0) == 1 && !startupBenchFillBox(sandbox))) {
@@ -245,30 +248,43 @@ static void BM_StartupAgainstTrivialQtWindow(benchmark::State& state) {
     return;
   }
   StartupBenchSandbox trivialSandbox;
-  std::vector<double> programMs, trivialMs, ratios;
-  int pair = 0;
+  std::vector<double> programMs, trivialMs, textMs, ratios, textRatios;
+  int round = 0;
   for (auto _ : state) {
-    double ms[2] = {0, 0};
-    for (int k = 0; k < 2; ++k) {
-      const int arm = pair % 2 ? 1 - k : k;
-      ms[arm] = arm == 0 ? startupBenchRun(trivialSandbox, {}, QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH))
-                         : startupBenchRun(sandbox, {});
+    double ms[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      const int arm = (round + k) % 3;
+      switch (arm) {
+        case 0:
+          ms[0] = startupBenchRun(trivialSandbox, {}, QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH));
+          break;
+        case 1:
+          ms[1] = startupBenchRun(sandbox, {});
+          break;
+        default:
+          ms[2] = startupBenchRun(trivialSandbox, {QStringLiteral("--text")},
+                                  QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH));
+      }
       if (ms[arm] < 0) {
         state.SkipWithError("a program showed no first frame");
         return;
       }
     }
-    ++pair;
+    ++round;
     trivialMs.push_back(ms[0]);
     programMs.push_back(ms[1]);
+    textMs.push_back(ms[2]);
     ratios.push_back(ms[1] / ms[0]);
+    textRatios.push_back(ms[1] / ms[2]);
     state.SetIterationTime(ms[1] / 1000);
   }
   state.counters["trivial_median_ms"] = startupBenchMedian(trivialMs);
+  state.counters["text_window_median_ms"] = startupBenchMedian(textMs);
   state.counters["program_median_ms"] = startupBenchMedian(programMs);
   state.counters["ratio_median"] = startupBenchMedian(ratios);
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["ratio_to_text_window_median"] = startupBenchMedian(textRatios);
 }
 BENCHMARK(BM_StartupAgainstTrivialQtWindow)
     ->Arg(0)

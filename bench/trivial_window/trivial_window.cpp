@@ -1,8 +1,11 @@
 // The start-up benchmark's baseline: a trivial Qt Widgets program that
 // shows one window and prints the same first-frame line the real program
-// prints, once that window has painted.
+// prints, once that window has painted. With --text the window also draws
+// one line of text, which makes it pay for the font system: reading the
+// system's fonts and loading one face, as any window that shows text does.
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,7 +13,15 @@
 
 namespace {
 class TrivialWindow : public QWidget {
+ public:
+  explicit TrivialWindow(bool text) : text_(text) {}
+
  protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!text_) return;
+    QPainter p(this);
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Labels 50 x 30 mm"));
+  }
   bool event(QEvent* e) override {
     const bool done = QWidget::event(e);
     if (e->type() == QEvent::Paint && !reported_) {
@@ -25,13 +36,14 @@ class TrivialWindow : public QWidget {
   }
 
  private:
+  bool text_ = false;
   bool reported_ = false;
 };
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  TrivialWindow window;
+  TrivialWindow window(app.arguments().contains(QStringLiteral("--text")));
   window.setWindowTitle(QStringLiteral("trivial"));
   window.resize(1280, 800);
   window.show();
