@@ -73,6 +73,33 @@ class KmRun {
 
 bool kmDone(const KestoWrite& w) { return ztest::runTask(w.written()); }
 
+// Another process holding a lock file, as another start of the program
+// would, until it is let go (at the latest when this goes).
+class KmLockHolder {
+ public:
+  // True once the lock is held.
+  bool hold(const QString& lockFile) {
+    // Without forking, so that ending the holder ends the lock.
+    holder_.start("flock", {"--no-fork", lockFile, "sleep", "60"});
+    if (!holder_.waitForStarted()) return false;
+    QElapsedTimer t;
+    t.start();
+    while (QProcess::execute("flock", {"-n", lockFile, "true"}) == 0) {
+      if (t.elapsed() > 10000) return false;
+      QTest::qWait(20);
+    }
+    return true;
+  }
+  void letGo() {
+    holder_.kill();
+    holder_.waitForFinished();
+  }
+  ~KmLockHolder() { letGo(); }
+
+ private:
+  QProcess holder_;
+};
+
 // A record kind whose adapter claims the printer model's id but writes a
 // body without its name, as another program's writer might.
 struct KmForeignPrinter {
@@ -93,6 +120,16 @@ QByteArray kmForeignPrinterFrame() {
   kesto::TypeRegistryImpl registry;
   registry.registerAdapter<KmForeignPrinter>(std::make_shared<const KmForeignPrinterAdapter>());
   return storetest::encodeFrame(registry, kesto::Frame(kesto::KestoKey("Other"), KestoValue(KmForeignPrinter{})));
+}
+
+// A store whose printer box holds one model and, after it, a record of
+// the foreign kind; the run is stopped.
+bool kmStoreWithAForeignPrinter(KmRun& run) {
+  if (run.start() || !kmDone(run->addPrinterInfoModels({boxfixture::fullPrinter("A")}))) return false;
+  run.stop();
+  QFile file(run.file("printerbox.kesto"));
+  if (!file.open(QIODevice::Append)) return false;
+  return file.write(kmForeignPrinterFrame()) > 0;
 }
 
 // Everything the restart test writes, one record of each kind and a few
@@ -466,17 +503,10 @@ class KestoManagerTest : public QObject {
     run.stop();
     const QByteArray before = kmRead(run.file("templatebox.kesto"));
 
-    QProcess holder;
-    // Without forking, so that ending the holder ends the lock.
-    holder.start("flock", {"--no-fork", run.file("templatebox.lock"), "sleep", "60"});
-    QVERIFY(holder.waitForStarted());
-    QElapsedTimer t;
-    t.start();
-    while (QProcess::execute("flock", {"-n", run.file("templatebox.lock"), "true"}) == 0 && t.elapsed() < 10000)
-      QTest::qWait(20);
+    KmLockHolder holder;
+    QVERIFY(holder.hold(run.file("templatebox.lock")));
     const std::optional<KestoStartError> error = run.start();
-    holder.kill();
-    holder.waitForFinished();
+    holder.letGo();
 
     QVERIFY(error.has_value());
     QCOMPARE(error->kind, KestoStartError::Kind::locked);
@@ -497,13 +527,7 @@ class KestoManagerTest : public QObject {
   void undecodableRecord() {
     QTemporaryDir root;
     KmRun run(root.path());
-    QVERIFY(!run.start());
-    QVERIFY(kmDone(run->addPrinterInfoModels({boxfixture::fullPrinter("A")})));
-    run.stop();
-    QFile file(run.file("printerbox.kesto"));
-    QVERIFY(file.open(QIODevice::Append));
-    file.write(kmForeignPrinterFrame());
-    file.close();
+    QVERIFY(kmStoreWithAForeignPrinter(run));
     const QByteArray before = kmRead(run.file("printerbox.kesto"));
 
     const std::optional<KestoStartError> error = run.start();
@@ -523,24 +547,12 @@ class KestoManagerTest : public QObject {
   void firstFailingBoxIsNamed() {
     QTemporaryDir root;
     KmRun run(root.path());
-    QVERIFY(!run.start());
-    QVERIFY(kmDone(run->addPrinterInfoModels({boxfixture::fullPrinter("A")})));
-    run.stop();
-    QFile file(run.file("printerbox.kesto"));
-    QVERIFY(file.open(QIODevice::Append));
-    file.write(kmForeignPrinterFrame());
-    file.close();
+    QVERIFY(kmStoreWithAForeignPrinter(run));
 
-    QProcess holder;
-    holder.start("flock", {"--no-fork", run.file("templatebox.lock"), "sleep", "60"});
-    QVERIFY(holder.waitForStarted());
-    QElapsedTimer t;
-    t.start();
-    while (QProcess::execute("flock", {"-n", run.file("templatebox.lock"), "true"}) == 0 && t.elapsed() < 10000)
-      QTest::qWait(20);
+    KmLockHolder holder;
+    QVERIFY(holder.hold(run.file("templatebox.lock")));
     const std::optional<KestoStartError> locked = run.start();
-    holder.kill();
-    holder.waitForFinished();
+    holder.letGo();
     QVERIFY(locked.has_value());
     QCOMPARE(locked->kind, KestoStartError::Kind::locked);
     QCOMPARE(locked->boxName, QStringLiteral("templateBox"));
