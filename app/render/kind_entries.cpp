@@ -68,6 +68,6 @@ KindEntry imageKindEntry() { return {RibbonType::image, std::make_shared<ImagePa
 KindEntry tableKindEntry() { return {RibbonType::table, std::make_shared<TablePainter>(), eight, true}; }
 KindEntry shapeKindEntry() { return {RibbonType::shape, std::make_shared<ShapePainter>(), shape, true, shapeFacts}; }
 KindEntry lineKindEntry() { return {RibbonType::line, std::make_shared<LinePainter>(), line, true}; }
-KindEntry excelKindEntry() { return {RibbonType::excel, nullptr, none, false}; }
+KindEntry excelKindEntry() { return {RibbonType::excel, std::make_shared<NoPicturePainter>(), none, false}; }
 
 }  // namespace render

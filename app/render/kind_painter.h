@@ -39,4 +39,12 @@ class PlaceholderPainter : public KindPainter {
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
 };
 
+// A kind that is on no picture: the spreadsheet element holds the label's
+// binding to its sheet and has no box on the label (its geometry is zero),
+// so neither the board, nor a print, nor an export draws anything for it.
+class NoPicturePainter : public KindPainter {
+ public:
+  void paint(QPainter&, const SceneElement&, const PaintContext&) const override {}
+};
+
 }  // namespace render

@@ -173,6 +173,21 @@ class LabelRendererTest : public QObject {
     QCOMPARE(qAlpha(img.pixel(90, 120)), 0);
   }
 
+  // The spreadsheet element has no picture, even with a box (a file written
+  // elsewhere may give it one): the board, a print and an export draw
+  // nothing for it.
+  void spreadsheetElementHasNoPicture() {
+    LabelScene s;
+    s.labelRect = QRectF(0, 0, 400, 240);
+    s.elements << box(RibbonType::excel, 1, QRectF(50, 40, 200, 120));
+    for (RenderMode mode : {RenderMode::edit, RenderMode::print, RenderMode::preview}) {
+      const QImage img = LabelRenderer::capture(s, mode);
+      LabelScene bare = s;
+      bare.elements.clear();
+      QVERIFY2(img == LabelRenderer::capture(bare, mode), qPrintable(QString::number(int(mode))));
+    }
+  }
+
   void sceneFromStoredTemplate() {
     TemplateModel t = makeTemplateModel("t");
     t.width = 40;
