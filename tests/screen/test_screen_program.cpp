@@ -133,6 +133,10 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
       while (!step.outcome() && waited.elapsed() < 120000) QTest::qWait(500);
     }
     console += program.readAll();
+    // The failure message is cut short; the whole console says why it ended.
+    if (program.state() != QProcess::Running)
+      qInfo().noquote() << "the program ended" << (program.exitStatus() == QProcess::CrashExit ? "by a crash" : "with code")
+                        << program.exitCode() << "; its console:\n" << console;
     QVERIFY2(program.state() == QProcess::Running, qPrintable(QStringLiteral("%1: the program ended\n%2")
                                                                   .arg(QLatin1String(step.name), QString::fromUtf8(console))));
     ++index;
