@@ -1,6 +1,7 @@
 #include "app/core/custom_mouse.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -36,6 +37,15 @@ platform::Result<void, platform::CursorFailure> intCustomMouse() {
 platform::Result<void, platform::CursorFailure> intCustomMouse(double devicePixelRatio) {
   const auto& specs = customCursorSpecs();
   for (size_t i = 0; i < specs.size(); ++i) {
+    // Corners that share a picture and a hot spot share the cursor: each
+    // picture is decoded once.
+    const auto same = std::find_if(specs.begin(), specs.begin() + std::ptrdiff_t(i), [&](const CustomCursorSpec& s) {
+      return s.image == specs[i].image && s.hotSpot == specs[i].hotSpot;
+    });
+    if (same != specs.begin() + std::ptrdiff_t(i)) {
+      customMouseSlots()[i] = customMouseSlots()[size_t(same - specs.begin())];
+      continue;
+    }
     platform::CursorResult cursor = platform::imageCursor(specs[i].image, specs[i].hotSpot, devicePixelRatio);
     if (!cursor) return cursor.failure();
     customMouseSlots()[i] = std::move(cursor).value();
