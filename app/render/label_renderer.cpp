@@ -248,7 +248,18 @@ void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const Sce
   }
 }
 
-void LabelRenderer::paintRegion(QPainter& p, const LabelScene& scene, RenderMode mode, const QRectF& source) {
+namespace {
+
+// How a preview or a print page is cut to the label: along its rounded
+// outline, or by the caller's own clip (the corners cut afterwards).
+enum class LabelCut { rounded, byCaller };
+
+// The label's (or its printable area's) rectangle on the canvas.
+QRectF cutArea(const LabelScene& scene) {
+  return scene.printableRect.isEmpty() ? scene.labelRect : printableOnCanvas(scene);
+}
+
+void paintScene(QPainter& p, const LabelScene& scene, RenderMode mode, const QRectF& source, LabelCut cut) {
   p.save();
   p.setClipRect(source, Qt::IntersectClip);
   p.setRenderHint(QPainter::Antialiasing);
@@ -265,15 +276,17 @@ void LabelRenderer::paintRegion(QPainter& p, const LabelScene& scene, RenderMode
   if (!edit) {
     // Previews and print pages are cut to the printable area; a label whose
     // printer is unknown prints whole rather than blank.
-    const QRectF area = scene.printableRect.isEmpty() ? scene.labelRect : printableOnCanvas(scene);
-    QPainterPath clip;
-    clip.addRoundedRect(area, scene.labelRadius, scene.labelRadius);
-    p.setClipPath(clip, Qt::IntersectClip);
+    if (cut == LabelCut::rounded) {
+      const QRectF area = cutArea(scene);
+      QPainterPath clip;
+      clip.addRoundedRect(area, scene.labelRadius, scene.labelRadius);
+      p.setClipPath(clip, Qt::IntersectClip);
+    }
   }
   paintBackgroundPicture(p, scene);
   for (const SceneElement& el : scene.elements) {
-    if (edit && !elementPaintBounds(scene, el).intersects(source)) continue;
-    paintElement(p, scene, el, mode);
+    if (edit && !LabelRenderer::elementPaintBounds(scene, el).intersects(source)) continue;
+    LabelRenderer::paintElement(p, scene, el, mode);
   }
   p.restore();
 
@@ -283,6 +296,82 @@ void LabelRenderer::paintRegion(QPainter& p, const LabelScene& scene, RenderMode
     paintAlignLines(p, scene, source);
   }
   p.restore();
+}
+
+// A rounded clip sends every fill of a page through coverage spans. A print
+// capture is cut along the whole pixels its label's rectangle touches
+// instead, which draws several times faster; only pixels that the rounded
+// cut covers in part can then differ: those of the four corner squares and,
+// where the rectangle ends between pixels, its edge rows and columns. These
+// are put right afterwards: left alone where nothing was drawn in them (the
+// rounded cut only takes paint away), otherwise cleared and drawn again
+// under the rounded cut. Pages only: they start clear and have no
+// background of their own.
+bool cutsSquareFirst(RenderMode mode, const QTransform& toImage) {
+  return mode == RenderMode::print && toImage.type() <= QTransform::TxScale;
+}
+
+// The image's pixels the label's rectangle touches at all.
+QRect touchedPixels(const LabelScene& scene, const QTransform& toImage) {
+  const QRectF d = toImage.mapRect(cutArea(scene));
+  constexpr double noise = 1e-6;
+  const int left = int(std::floor(d.left() + noise)), top = int(std::floor(d.top() + noise));
+  const int right = int(std::ceil(d.right() - noise)), bottom = int(std::ceil(d.bottom() - noise));
+  return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+// The pixels where the rounded cut and the square one may differ.
+QList<QRect> cutSeams(const LabelScene& scene, const QTransform& toImage, const QRect& touched) {
+  const QRectF d = toImage.mapRect(cutArea(scene));
+  constexpr double noise = 1e-6;
+  const int left = int(std::ceil(d.left() - noise)), top = int(std::ceil(d.top() - noise));
+  const int right = int(std::floor(d.right() + noise)), bottom = int(std::floor(d.bottom() + noise));
+  QList<QRect> seams;
+  const QRect& t = touched;
+  if (left > t.left()) seams << QRect(t.left(), t.top(), left - t.left(), t.height());
+  if (right < t.right() + 1) seams << QRect(right, t.top(), t.right() + 1 - right, t.height());
+  if (top > t.top()) seams << QRect(t.left(), t.top(), t.width(), top - t.top());
+  if (bottom < t.bottom() + 1) seams << QRect(t.left(), bottom, t.width(), t.bottom() + 1 - bottom);
+  const double r = scene.labelRadius;
+  if (r > 0) {
+    const QRectF area = cutArea(scene);
+    const double w = std::min(r, area.width() / 2), h = std::min(r, area.height() / 2);
+    for (const QRectF& corner : {QRectF(area.left(), area.top(), w, h), QRectF(area.right() - w, area.top(), w, h),
+                                 QRectF(area.left(), area.bottom() - h, w, h),
+                                 QRectF(area.right() - w, area.bottom() - h, w, h)})
+      seams << (toImage.mapRect(corner).toAlignedRect() & t);
+  }
+  return seams;
+}
+
+bool clearIn(const QImage& image, const QRect& r) {
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qAlpha(row[x]) != 0) return false;
+  }
+  return true;
+}
+
+void mendSeams(QImage& image, const LabelScene& scene, RenderMode mode, const QRectF& source,
+               const QTransform& toImage, const QRect& touched) {
+  for (const QRect& seam : cutSeams(scene, toImage, touched)) {
+    const QRect pixels = seam & image.rect();
+    if (pixels.isEmpty() || clearIn(image, pixels)) continue;
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(pixels, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setClipRect(pixels);
+    p.setTransform(toImage);
+    paintScene(p, scene, mode, source, LabelCut::rounded);
+  }
+}
+
+}  // namespace
+
+void LabelRenderer::paintRegion(QPainter& p, const LabelScene& scene, RenderMode mode, const QRectF& source) {
+  paintScene(p, scene, mode, source, LabelCut::rounded);
 }
 
 void LabelRenderer::paint(QPainter& p, const LabelScene& scene, RenderMode mode) {
@@ -298,12 +387,18 @@ QImage LabelRenderer::capture(const LabelScene& scene, RenderMode mode, const Ca
   QImage image(px, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   image.fill(Qt::transparent);
+  QTransform toImage;
+  toImage.scale(ratio, ratio);
+  toImage.translate(-source.x(), -source.y());
+  const bool squareFirst = cutsSquareFirst(mode, toImage);
+  const QRect touched = squareFirst ? touchedPixels(scene, toImage) : QRect();
   {
     QPainter p(&image);
-    p.scale(ratio, ratio);
-    p.translate(-source.topLeft());
-    paintRegion(p, scene, mode, source);
+    if (squareFirst) p.setClipRect(touched);
+    p.setTransform(toImage);
+    paintScene(p, scene, mode, source, squareFirst ? LabelCut::byCaller : LabelCut::rounded);
   }
+  if (squareFirst) mendSeams(image, scene, mode, source, toImage, touched);
   if (!options.cropRect) return image;
   // The cut: rounded corners of labelRadius pixels over the background.
   QImage cut(px, QImage::Format_ARGB32_Premultiplied);

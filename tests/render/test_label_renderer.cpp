@@ -1,4 +1,6 @@
 #include "app/model/model_make_tool.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/render/dashed_line_painter.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
@@ -28,6 +30,32 @@ SceneElement box(RibbonType type, qint64 tag, const QRectF& r) {
   e.geometry.tag = tag;
   e.facts.type = type;
   return e;
+}
+// A 50 x 30 mm print page whose elements reach into the label's corners:
+// a filled rectangle over the whole label, a turned text across the top
+// left corner, a QR code in the bottom right one and a Code 128 inside.
+LabelScene cornerPage() {
+  TemplateModel t = makeTemplateModel("corners");
+  t.width = 50;
+  t.height = 30;
+  ShapeRibbonModel fill = makeShapeModel();
+  fill.x = 0, fill.y = 0, fill.width = 50, fill.height = 30;
+  fill.shape = value(ShapeOption::rectangle);
+  fill.lineThickness = 0.5;
+  TextRibbonModel text = makeTextModel();
+  text.x = -2, text.y = 0.5, text.width = 20, text.height = 5, text.rotation = 30;
+  text.content = "Corner text";
+  QrRibbonModel qr = makeQrModel();
+  qr.x = 38, qr.y = 18, qr.width = 12, qr.height = 12;
+  qr.content = "https://example.invalid/corner";
+  BarcodeRibbonModel bars = makeBarcodeModel();
+  bars.x = 5, bars.y = 10, bars.width = 28, bars.height = 14;
+  bars.content = "12345678";
+  QList<EditRibbonBaseModel> wrappers{
+      ribbonTransformTool().getRibbonBaseModel(fill), ribbonTransformTool().getRibbonBaseModel(text),
+      ribbonTransformTool().getRibbonBaseModel(qr), ribbonTransformTool().getRibbonBaseModel(bars)};
+  for (int i = 0; i < wrappers.size(); ++i) wrappers[i].tag = i + 1;
+  return sceneFromTemplate(SceneSource{t, wrappers, {}, {}, {}}, RenderMode::print);
 }
 bool reddish(QRgb c) { return qAlpha(c) > 0 && qRed(c) > qGreen(c) + 30; }
 bool sameImage(const QImage& a, const QImage& b, int tolerance) {
@@ -249,6 +277,48 @@ class LabelRendererTest : public QObject {
 
   // A capture past the painter's reach is drawn at a smaller ratio instead of
   // asking for an image that cannot be made (no painter warnings either).
+  // A print capture cuts the page square first and mends the corners after:
+  // the page must come out exactly as painting it under the rounded cut.
+  void printCaptureMatchesTheRoundedCut_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QRectF>("printable");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<bool>("withElements");
+    const QRectF none;
+    QTest::newRow("203 dpi") << 1.0 << none << 6.0 << true;
+    QTest::newRow("300 dpi") << 591.0 / 400 << none << 6.0 << true;
+    QTest::newRow("twice") << 2.0 << none << 6.0 << true;
+    QTest::newRow("printable area on whole dots") << 1.0 << QRectF(0, 0, 380, 220) << 6.0 << true;
+    QTest::newRow("printable area between dots") << 300.0 / 203 << QRectF(0, 0, 371.3, 217.7) << 6.0 << true;
+    QTest::newRow("square label") << 1.0 << none << 0.0 << true;
+    QTest::newRow("large radius") << 1.0 << none << 40.0 << true;
+    QTest::newRow("nothing in the corners") << 1.0 << none << 6.0 << false;
+  }
+  void printCaptureMatchesTheRoundedCut() {
+    QFETCH(double, ratio);
+    QFETCH(QRectF, printable);
+    QFETCH(double, radius);
+    QFETCH(bool, withElements);
+    LabelScene scene = cornerPage();
+    QCOMPARE(scene.elements.size(), qsizetype(4));
+    if (!withElements) scene.elements = {scene.elements.last()};
+    scene.printableRect = printable;
+    scene.labelRadius = radius;
+    const QImage captured = LabelRenderer::capture(scene, RenderMode::print, {std::nullopt, std::nullopt, ratio});
+    QImage painted(captured.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+      QPainter p(&painted);
+      p.scale(ratio, ratio);
+      LabelRenderer::paint(p, scene, RenderMode::print);
+    }
+    QVERIFY(!captured.isNull());
+    QCOMPARE(captured.format(), painted.format());
+    // The rounded cut did take something away, so the corners were mended.
+    if (withElements && radius > 0) QCOMPARE(qAlpha(captured.pixel(0, captured.height() - 1)), 0);
+    QVERIFY(captured == painted);
+  }
+
   void hugeCaptureIsDrawnSmaller() {
     LabelScene s;
     s.canvasSide = 60000;
