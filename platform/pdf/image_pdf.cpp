@@ -29,12 +29,15 @@ QRectF placeOnPage(const QSize& imageSize, const PdfPageFormat& f) {
 }
 
 // A compressor per thread, reset for each picture rather than made anew.
-// Level 3: the last of zlib's fast levels; on label pages it packs to
-// about a third of level 1's size (smaller than the writer before) at
-// nearly its speed.
+// Run-length matches only: the rows go in through the PNG "Up" predictor,
+// which turns a label page's white and its rows that repeat the row above
+// (bars, code modules, blank lines) into runs of zeros, and runs are all
+// such a stream needs; no hashing of every byte as in zlib's other
+// strategies. On label pages this packs smaller than level 3 of the
+// default strategy on the raw rows, in about three quarters of its time.
 class PdfDeflater {
  public:
-  PdfDeflater() { ok_ = deflateInit(&z_, 3) == Z_OK; }
+  PdfDeflater() { ok_ = deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK; }
   ~PdfDeflater() {
     if (ok_) deflateEnd(&z_);
   }
@@ -71,6 +74,7 @@ PdfDeflater& threadDeflater() {
 struct PageScratch {
   std::vector<unsigned char> flat;
   std::vector<unsigned char> bits;
+  std::vector<unsigned char> rows;
 };
 
 PageScratch& threadScratch() {
@@ -149,6 +153,24 @@ void packBits(const std::vector<unsigned char>& grey, int w, int h, std::vector<
   }
 }
 
+// PNG "Up" rows: each row of `rowBytes` led by its filter type (2) and
+// holding its difference from the row above (the first row's from zeros,
+// which is the row itself).
+void upRows(const unsigned char* src, std::size_t rowBytes, int rows, std::vector<unsigned char>& out) {
+  out.resize((rowBytes + 1) * std::size_t(rows));
+  for (int y = 0; y < rows; ++y) {
+    unsigned char* dst = out.data() + (rowBytes + 1) * std::size_t(y);
+    const unsigned char* row = src + rowBytes * std::size_t(y);
+    dst[0] = 2;
+    if (y == 0) {
+      std::copy(row, row + rowBytes, dst + 1);
+      continue;
+    }
+    const unsigned char* above = row - rowBytes;
+    for (std::size_t x = 0; x < rowBytes; ++x) dst[1 + x] = static_cast<unsigned char>(row[x] - above[x]);
+  }
+}
+
 QByteArray pdfReal(double v) {
   QByteArray s = QByteArray::number(v, 'f', 4);
   while (s.endsWith('0')) s.chop(1);
@@ -192,14 +214,17 @@ Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfP
   PdfPageImage out;
   out.size = px.size();
   out.components = flat.components;
-  std::optional<QByteArray> packed;
+  const unsigned char* pixels = scratch.flat.data();
+  std::size_t rowBytes = std::size_t(px.width()) * std::size_t(flat.components);
   if (flat.bilevel) {
     out.bits = 1;
     packBits(scratch.flat, px.width(), px.height(), scratch.bits);
-    packed = threadDeflater().pack(scratch.bits.data(), scratch.bits.size());
-  } else {
-    packed = threadDeflater().pack(scratch.flat.data(), scratch.flat.size());
+    pixels = scratch.bits.data();
+    rowBytes = std::size_t(px.width() + 7) / 8;
   }
+  upRows(pixels, rowBytes, px.height(), scratch.rows);
+  out.upRows = true;
+  const std::optional<QByteArray> packed = threadDeflater().pack(scratch.rows.data(), scratch.rows.size());
   if (!packed) return platform::failure(PdfFailure::notCompressed);
   out.deflated = std::move(*packed);
   return out;
@@ -325,10 +350,14 @@ Result<void, PdfFailure> ImagePdfWriter::addPage(const PdfPageImage& image) {
   int picture = s.lastImageObject;
   if (!picture || image.deflated != s.lastImage) {
     picture = s.reserve();
-    const QByteArray dict = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.size.width()) +
+    QByteArray dict = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.size.width()) +
                             " /Height " + QByteArray::number(image.size.height()) + " /ColorSpace " +
                             (image.components == 3 ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
                             QByteArray::number(image.bits) + " /Filter /FlateDecode";
+    if (image.upRows)
+      dict += " /DecodeParms << /Predictor 12 /Colors " + QByteArray::number(image.components) +
+              " /BitsPerComponent " + QByteArray::number(image.bits) + " /Columns " +
+              QByteArray::number(image.size.width()) + " >>";
     if (!s.stream(picture, dict, image.deflated)) return s.soFar();
     s.lastImage = image.deflated;
     s.lastImageObject = picture;

@@ -3,8 +3,9 @@
 // sizes in real points (85.04 x 113.39, not rounded to whole points), one
 // opaque image per page, lossless. Label pages are black and white or
 // grey: a page is stored as 1-bit when it has only black and white, as
-// 8-bit grey when it has no colour, else as RGB, each deflated at a fast
-// level with a compressor reused per thread. Transparent parts are
+// 8-bit grey when it has no colour, else as RGB, its rows through the PNG
+// "Up" predictor and deflated with run-length matches by a compressor
+// reused per thread. Transparent parts are
 // flattened onto the white paper. A picture already at the size it takes
 // on the page at the requested resolution goes in as it is; any other is
 // resampled to that size, so a document's size follows the label and the
@@ -66,6 +67,7 @@ struct PdfPageImage {
   QSize size;        // pixels
   int bits = 8;      // 1 or 8 per component
   int components = 1;  // 1 grey, 3 RGB
+  bool upRows = false;  // each row led by its PNG predictor type
   QByteArray deflated;
 };
 Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi);
