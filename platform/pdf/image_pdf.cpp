@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -88,22 +92,45 @@ struct FlatPixels {
   bool bilevel = true;
 };
 
-// Premultiplied pixels over white as grey values, a row at a time and
-// without branches (the compiler packs the loop): each pixel's red plus the
-// white showing through; false when a pixel has colour. `bilevel` stays
-// true while every value is black or white.
+// Premultiplied pixels over white as grey values, a row at a time: each
+// pixel's red plus the white showing through (255 - (alpha - red)); false
+// when a pixel has colour. `bilevel` stays true while every value is black
+// or white. Sixteen pixels a step where SSE2 is there (every x86-64).
 inline bool greyRowOverWhite(const QRgb* row, int w, unsigned char* dst, bool& bilevel) {
-  unsigned grey = 1, twoLevels = 1;
-  for (int x = 0; x < w; ++x) {
-    const QRgb p = row[x];
-    const unsigned a = p >> 24, r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
-    const unsigned value = r + 255u - a;
-    grey &= unsigned(r == g) & unsigned(g == b);
-    twoLevels &= unsigned(value == 0u) | unsigned(value == 255u);
-    dst[x] = static_cast<unsigned char>(value);
+  std::uint32_t colour = 0;
+  bool between = false;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i low8 = _mm_set1_epi32(0xFF), low16 = _mm_set1_epi32(0xFFFF), ones = _mm_set1_epi8(-1);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i colourSeen = zero, twoLevels = ones;
+  for (; x + 16 <= w; x += 16) {
+    __m128i value[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4 * k));
+      // Bytes of each pixel less the byte below: green - blue, red - green,
+      // alpha - red.
+      const __m128i d = _mm_sub_epi8(_mm_srli_epi32(p, 8), p);
+      colourSeen = _mm_or_si128(colourSeen, _mm_and_si128(d, low16));
+      value[k] = _mm_and_si128(_mm_srli_epi32(d, 16), low8);
+    }
+    const __m128i bytes =
+        _mm_xor_si128(_mm_packus_epi16(_mm_packs_epi32(value[0], value[1]), _mm_packs_epi32(value[2], value[3])), ones);
+    twoLevels = _mm_and_si128(twoLevels, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, ones)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
   }
-  bilevel = bilevel && twoLevels;
-  return grey != 0;
+  colour = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(colourSeen, zero)) != 0xFFFF);
+  between = _mm_movemask_epi8(twoLevels) != 0xFFFF;
+#endif
+  for (; x < w; ++x) {
+    const std::uint32_t p = row[x];
+    const auto value = static_cast<unsigned char>((p >> 16) - (p >> 24) + 255u);
+    colour |= (p ^ (p >> 8)) & 0xFFFFu;
+    between = between || static_cast<unsigned char>(value + 1u) > 1u;
+    dst[x] = value;
+  }
+  bilevel = bilevel && !between;
+  return colour == 0;
 }
 
 FlatPixels flatten(const QImage& source, std::vector<unsigned char>& bytes) {
