@@ -32,6 +32,45 @@ QRectF placeOnPage(const QSize& imageSize, const PdfPageFormat& f) {
   return QRectF(f.marginLeft + (aw - w) / 2, f.marginTop + (ah - h) / 2, w, h);
 }
 
+// The Adler-32 sum of a zlib stream. zlib's own takes a byte at a time;
+// here sixteen go at a step where SSE2 is there, in blocks short enough
+// that no lane overflows before the sums are reduced.
+std::uint32_t adler32Of(const unsigned char* data, std::size_t size) {
+  constexpr std::uint32_t kBase = 65521;
+  std::uint64_t s1 = 1, s2 = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kChunksPerBlock = 347;  // 5,552 bytes, as zlib's own limit
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  auto sum32 = [](__m128i v) {
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    return std::uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+  };
+  while (size >= 16) {
+    const std::size_t chunks = std::min(size / 16, kChunksPerBlock);
+    __m128i bytes = zero, before = zero, weighted = zero;
+    for (std::size_t k = 0; k < chunks; ++k) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * k));
+      before = _mm_add_epi32(before, bytes);
+      bytes = _mm_add_epi32(bytes, _mm_sad_epu8(c, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(c, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), weightsHigh));
+    }
+    s2 = (s2 + 16 * chunks * s1 + 16 * sum32(before) + sum32(weighted)) % kBase;
+    s1 = (s1 + sum32(bytes)) % kBase;
+    data += 16 * chunks;
+    size -= 16 * chunks;
+  }
+#endif
+  for (std::size_t i = 0; i < size; ++i) {
+    s1 = (s1 + data[i]) % kBase;
+    s2 = (s2 + s1) % kBase;
+  }
+  return std::uint32_t((s2 << 16) | s1);
+}
+
 // A compressor per thread, reset for each picture rather than made anew.
 // Run-length matches only: the rows go in through the PNG "Up" predictor,
 // which turns a label page's white and its rows that repeat the row above
@@ -39,27 +78,35 @@ QRectF placeOnPage(const QSize& imageSize, const PdfPageFormat& f) {
 // such a stream needs; no hashing of every byte as in zlib's other
 // strategies. On label pages this packs smaller than level 3 of the
 // default strategy on the raw rows, in about three quarters of its time.
+// The stream is raw deflate inside a zlib header and sum of our own.
 class PdfDeflater {
  public:
-  PdfDeflater() { ok_ = deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK; }
+  PdfDeflater() { ok_ = deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK; }
   ~PdfDeflater() {
     if (ok_) deflateEnd(&z_);
   }
   PdfDeflater(const PdfDeflater&) = delete;
   PdfDeflater& operator=(const PdfDeflater&) = delete;
 
-  // The deflated bytes; the compressor's output buffer is kept for the next
-  // picture, only the result is a fresh (small) allocation.
+  // The zlib stream of the bytes; the compressor's output buffer is kept
+  // for the next picture, only the result is a fresh (small) allocation.
   std::optional<QByteArray> pack(const unsigned char* data, std::size_t size) {
     if (!ok_ || deflateReset(&z_) != Z_OK) return std::nullopt;
-    const auto bound = qsizetype(deflateBound(&z_, uLong(size)));
+    const auto bound = qsizetype(deflateBound(&z_, uLong(size))) + 6;
     if (out_.size() < bound) out_.resize(bound);
+    // Deflate with a 32 KB window at the fastest level; 0x7801 is a whole
+    // multiple of 31, as the header's check wants.
+    out_[0] = char(0x78);
+    out_[1] = char(0x01);
     z_.next_in = const_cast<Bytef*>(data);
     z_.avail_in = uInt(size);
-    z_.next_out = reinterpret_cast<Bytef*>(out_.data());
-    z_.avail_out = uInt(out_.size());
+    z_.next_out = reinterpret_cast<Bytef*>(out_.data()) + 2;
+    z_.avail_out = uInt(out_.size() - 2);
     if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return std::nullopt;
-    return QByteArray(out_.constData(), qsizetype(z_.total_out));
+    const std::uint32_t sum = adler32Of(data, size);
+    char* end = out_.data() + 2 + z_.total_out;
+    for (int i = 0; i < 4; ++i) end[i] = char(sum >> (24 - 8 * i));
+    return QByteArray(out_.constData(), qsizetype(z_.total_out) + 6);
   }
 
  private:

@@ -193,6 +193,21 @@ class ImagePdfTest : public QObject {
                                                                           size.height() * 25.4 / 203);
     const auto pdf = platform::imagesToPdf(format, {image}, 203);
     QVERIFY(pdf);
+    // The picture's stream is a whole zlib stream, its sum included: zlib
+    // refuses it otherwise (viewers mostly do not look at the sum).
+    const qsizetype dict = pdf->indexOf("/Subtype /Image");
+    QVERIFY(dict > 0);
+    const qsizetype lengthAt = pdf->indexOf("/Length ", dict) + 8;
+    const qsizetype dataAt = pdf->indexOf(">>\nstream\n", dict) + 10;
+    const int length = pdf->mid(lengthAt, pdf->indexOf('>', lengthAt) - lengthAt).trimmed().toInt();
+    const int rowBytes = pdf->contains("/BitsPerComponent 1 /Filter") ? (size.width() + 7) / 8
+                         : pdf->contains("/DeviceRGB")                 ? size.width() * 3
+                                                                       : size.width();
+    const int expected = (rowBytes + 1) * size.height();
+    QByteArray framed(4, '\0');
+    for (int i = 0; i < 4; ++i) framed[i] = char(expected >> (24 - 8 * i));
+    const QByteArray rows = qUncompress(framed + pdf->mid(dataAt, length));
+    QCOMPARE(rows.size(), qsizetype(expected));
     const QString file = ztest::writeBytes(dir_.path(), QString::fromLatin1(QTest::currentDataTag()) + ".pdf", *pdf);
     const QImage back = ztest::pdfPageImage(file, 1).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(back.size(), size);
