@@ -199,30 +199,32 @@ const std::array<QrCells, kQrMasks>& qrMaskDifferences(int version) {
 
 // One row or column: runs of five or more alike, and dark-light runs of
 // 1:1:3:1:1 with four light modules on a side, the symbol standing on
-// light paper as wide as itself on either end.
-long qrLinePenalty(const std::uint8_t* line, std::ptrdiff_t step, int n, std::vector<int>& runs) {
-  long score = 0;
-  runs.clear();
+// light paper as wide as itself on either end. `runs` holds n + 2. The
+// modules of a symbol alternate at random, so the loops decide by
+// arithmetic, not by branches the processor would mispredict.
+long qrLinePenalty(const std::uint8_t* line, std::ptrdiff_t step, int n, int* runs) {
   // Runs alternate light, dark, ... from a light one (empty when the line
   // starts dark) to a light one (empty when it ends dark).
-  if (line[0]) runs.push_back(0);
+  runs[0] = 0;
+  int count = line[0] ? 1 : 0;
   int length = 1;
+  std::uint8_t previous = line[0];
   for (int i = 1; i < n; ++i) {
-    if (line[i * step] == line[(i - 1) * step]) {
-      ++length;
-      continue;
-    }
-    runs.push_back(length);
-    length = 1;
+    const std::uint8_t module = line[i * step];
+    const int change = module != previous;
+    runs[count] = length;
+    count += change;
+    length = 1 + (length & (change - 1));
+    previous = module;
   }
-  runs.push_back(length);
-  if (line[(n - 1) * step]) runs.push_back(0);
-  for (int r : runs)
-    if (r >= 5) score += r - 2;
-  runs.front() += n;
-  runs.back() += n;
+  runs[count++] = length;
+  if (previous) runs[count++] = 0;
+  long score = 0;
+  for (int j = 0; j < count; ++j) score += runs[j] >= 5 ? runs[j] - 2 : 0;
+  runs[0] += n;
+  runs[count - 1] += n;
   int patterns = 0;
-  for (std::size_t j = 6; j < runs.size(); j += 2) {
+  for (int j = 6; j < count; j += 2) {
     const int k = runs[j - 1];
     if (runs[j - 2] != k || runs[j - 3] != 3 * k || runs[j - 4] != k || runs[j - 5] != k) continue;
     const int after = runs[j], before = runs[j - 6];
@@ -232,20 +234,22 @@ long qrLinePenalty(const std::uint8_t* line, std::ptrdiff_t step, int n, std::ve
 }
 
 long qrPenalty(const QrCells& cells, int n, std::vector<int>& runs) {
+  runs.resize(std::size_t(n) + 2);
   long score = 0;
   for (int i = 0; i < n; ++i) {
-    score += qrLinePenalty(cells.data() + std::size_t(i) * n, 1, n, runs);
-    score += qrLinePenalty(cells.data() + i, n, n, runs);
+    score += qrLinePenalty(cells.data() + std::size_t(i) * n, 1, n, runs.data());
+    score += qrLinePenalty(cells.data() + i, n, n, runs.data());
   }
-  int dark = 0;
+  int dark = 0, blocks = 0;
   for (int y = 0; y < n; ++y) {
     const std::uint8_t* row = cells.data() + std::size_t(y) * n;
     for (int x = 0; x < n; ++x) dark += row[x];
     if (y + 1 == n) break;
     const std::uint8_t* below = row + n;
     for (int x = 0; x + 1 < n; ++x)
-      if (row[x] == row[x + 1] && row[x] == below[x] && row[x] == below[x + 1]) score += 3;
+      blocks += int(row[x] == row[x + 1]) & int(row[x] == below[x]) & int(row[x] == below[x + 1]);
   }
+  score += 3L * blocks;
   // Ten for each five percent the dark share strays beyond 45 to 55 %.
   const long total = long(n) * n;
   const long k = (std::labs(dark * 20L - total * 10L) + total - 1) / total - 1;
