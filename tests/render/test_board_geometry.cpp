@@ -86,6 +86,25 @@ class BoardGeometryTest : public QObject {
     QVERIFY(!handleFactsOf(RibbonType::barcode, R"({"textDir":1})").textTextDir);
   }
 
+  // Only the element's own field counts, read as a parsed document would.
+  void factFieldLikeTheDocument_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<qint64>("shape");  // -1: none
+    QTest::newRow("nested field of that name") << R"({"style":{"shape":2},"shape":4})" << qint64(4);
+    QTest::newRow("only nested") << R"({"style":{"shape":2},"list":[{"shape":3}]})" << qint64(-1);
+    QTest::newRow("repeated: the last") << R"({"shape":2,"shape":5})" << qint64(5);
+    QTest::newRow("repeated, last not a number") << R"({"shape":2,"shape":"5"})" << qint64(-1);
+    QTest::newRow("an object as the value") << R"({"shape":{"a":1}})" << qint64(-1);
+    QTest::newRow("a fraction") << R"({"shape":3.7})" << qint64(3);
+    QTest::newRow("an array at the top") << R"([{"shape":2}])" << qint64(-1);
+    QTest::newRow("cut short") << R"({"shape":2,"x":)" << qint64(-1);
+  }
+  void factFieldLikeTheDocument() {
+    QFETCH(QString, data);
+    QFETCH(qint64, shape);
+    QCOMPARE(handleFactsOf(RibbonType::shape, data).shapeType.value_or(-1), shape);
+  }
+
   void frameBoxes_data() {
     QTest::addColumn<QRectF>("box");
     QTest::addColumn<double>("zoom");
