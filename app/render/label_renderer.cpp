@@ -311,37 +311,38 @@ bool cutsSquareFirst(RenderMode mode, const QTransform& toImage) {
   return mode == RenderMode::print && toImage.type() <= QTransform::TxScale;
 }
 
-// The image's pixels the label's rectangle touches at all.
-QRect touchedPixels(const LabelScene& scene, const QTransform& toImage) {
-  const QRectF d = toImage.mapRect(cutArea(scene));
-  constexpr double noise = 1e-6;
-  const int left = int(std::floor(d.left() + noise)), top = int(std::floor(d.top() + noise));
-  const int right = int(std::ceil(d.right() - noise)), bottom = int(std::ceil(d.bottom() - noise));
-  return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
-}
-
-// The pixels where the rounded cut and the square one may differ.
-QList<QRect> cutSeams(const LabelScene& scene, const QTransform& toImage, const QRect& touched) {
-  const QRectF d = toImage.mapRect(cutArea(scene));
-  constexpr double noise = 1e-6;
-  const int left = int(std::ceil(d.left() - noise)), top = int(std::ceil(d.top() - noise));
-  const int right = int(std::floor(d.right() + noise)), bottom = int(std::floor(d.bottom() + noise));
+// Where a square cut falls on the image: the pixels the label's rectangle
+// touches at all, and the seams where the rounded cut may differ from it.
+struct SquareCut {
+  QRect touched;
   QList<QRect> seams;
-  const QRect& t = touched;
-  if (left > t.left()) seams << QRect(t.left(), t.top(), left - t.left(), t.height());
-  if (right < t.right() + 1) seams << QRect(right, t.top(), t.right() + 1 - right, t.height());
-  if (top > t.top()) seams << QRect(t.left(), t.top(), t.width(), top - t.top());
-  if (bottom < t.bottom() + 1) seams << QRect(t.left(), bottom, t.width(), t.bottom() + 1 - bottom);
-  const double r = scene.labelRadius;
-  if (r > 0) {
-    const QRectF area = cutArea(scene);
-    const double w = std::min(r, area.width() / 2), h = std::min(r, area.height() / 2);
-    for (const QRectF& corner : {QRectF(area.left(), area.top(), w, h), QRectF(area.right() - w, area.top(), w, h),
-                                 QRectF(area.left(), area.bottom() - h, w, h),
-                                 QRectF(area.right() - w, area.bottom() - h, w, h)})
-      seams << (toImage.mapRect(corner).toAlignedRect() & t);
+};
+
+SquareCut squareCut(const LabelScene& scene, const QTransform& toImage) {
+  const QRectF area = cutArea(scene);
+  const QRectF d = toImage.mapRect(area);
+  constexpr double noise = 1e-6;  // a hair off a whole pixel is that pixel
+  // Touched: rounded outwards; covered whole: rounded inwards.
+  const int tl = int(std::floor(d.left() + noise)), tt = int(std::floor(d.top() + noise));
+  const int tr = int(std::ceil(d.right() - noise)), tb = int(std::ceil(d.bottom() - noise));
+  const int cl = int(std::ceil(d.left() - noise)), ct = int(std::ceil(d.top() - noise));
+  const int cr = int(std::floor(d.right() + noise)), cb = int(std::floor(d.bottom() + noise));
+  SquareCut cut;
+  cut.touched = QRect(tl, tt, std::max(0, tr - tl), std::max(0, tb - tt));
+  const int w = cut.touched.width(), h = cut.touched.height();
+  if (cl > tl) cut.seams << QRect(tl, tt, cl - tl, h);
+  if (cr < tr) cut.seams << QRect(cr, tt, tr - cr, h);
+  if (ct > tt) cut.seams << QRect(tl, tt, w, ct - tt);
+  if (cb < tb) cut.seams << QRect(tl, cb, w, tb - cb);
+  if (scene.labelRadius > 0) {
+    const double rx = std::min(scene.labelRadius, area.width() / 2);
+    const double ry = std::min(scene.labelRadius, area.height() / 2);
+    for (const QRectF& corner :
+         {QRectF(area.left(), area.top(), rx, ry), QRectF(area.right() - rx, area.top(), rx, ry),
+          QRectF(area.left(), area.bottom() - ry, rx, ry), QRectF(area.right() - rx, area.bottom() - ry, rx, ry)})
+      cut.seams << (toImage.mapRect(corner).toAlignedRect() & cut.touched);
   }
-  return seams;
+  return cut;
 }
 
 bool clearIn(const QImage& image, const QRect& r) {
@@ -354,8 +355,8 @@ bool clearIn(const QImage& image, const QRect& r) {
 }
 
 void mendSeams(QImage& image, const LabelScene& scene, RenderMode mode, const QRectF& source,
-               const QTransform& toImage, const QRect& touched) {
-  for (const QRect& seam : cutSeams(scene, toImage, touched)) {
+               const QTransform& toImage, const QList<QRect>& seams) {
+  for (const QRect& seam : seams) {
     const QRect pixels = seam & image.rect();
     if (pixels.isEmpty() || clearIn(image, pixels)) continue;
     QPainter p(&image);
@@ -391,14 +392,14 @@ QImage LabelRenderer::capture(const LabelScene& scene, RenderMode mode, const Ca
   toImage.scale(ratio, ratio);
   toImage.translate(-source.x(), -source.y());
   const bool squareFirst = cutsSquareFirst(mode, toImage);
-  const QRect touched = squareFirst ? touchedPixels(scene, toImage) : QRect();
+  const SquareCut square = squareFirst ? squareCut(scene, toImage) : SquareCut();
   {
     QPainter p(&image);
-    if (squareFirst) p.setClipRect(touched);
+    if (squareFirst) p.setClipRect(square.touched);
     p.setTransform(toImage);
     paintScene(p, scene, mode, source, squareFirst ? LabelCut::byCaller : LabelCut::rounded);
   }
-  if (squareFirst) mendSeams(image, scene, mode, source, toImage, touched);
+  if (squareFirst) mendSeams(image, scene, mode, source, toImage, square.seams);
   if (!options.cropRect) return image;
   // The cut: rounded corners of labelRadius pixels over the background.
   QImage cut(px, QImage::Format_ARGB32_Premultiplied);
