@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -305,8 +306,8 @@ void paintScene(QPainter& p, const LabelScene& scene, RenderMode mode, const QRe
 // where the rectangle ends between pixels, its edge rows and columns. These
 // are put right afterwards: left alone where nothing was drawn in them (the
 // rounded cut only takes paint away), otherwise cleared and drawn again
-// under the rounded cut. Pages only: they start clear and have no
-// background of their own.
+// under the rounded cut, in one second pass. Pages only: they start clear
+// and have no background of their own.
 bool cutsSquareFirst(RenderMode mode, const QTransform& toImage) {
   return mode == RenderMode::print && toImage.type() <= QTransform::TxScale;
 }
@@ -354,19 +355,23 @@ bool clearIn(const QImage& image, const QRect& r) {
   return true;
 }
 
+// Every seam with paint in it is cleared, then all of them are drawn again
+// in one pass under the rounded cut.
 void mendSeams(QImage& image, const LabelScene& scene, RenderMode mode, const QRectF& source,
                const QTransform& toImage, const QList<QRect>& seams) {
+  QRegion painted;
   for (const QRect& seam : seams) {
     const QRect pixels = seam & image.rect();
-    if (pixels.isEmpty() || clearIn(image, pixels)) continue;
-    QPainter p(&image);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(pixels, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setClipRect(pixels);
-    p.setTransform(toImage);
-    paintScene(p, scene, mode, source, LabelCut::rounded);
+    if (!pixels.isEmpty() && !clearIn(image, pixels)) painted += pixels;
   }
+  if (painted.isEmpty()) return;
+  QPainter p(&image);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : painted) p.fillRect(r, Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setClipRegion(painted);
+  p.setTransform(toImage);
+  paintScene(p, scene, mode, source, LabelCut::rounded);
 }
 
 }  // namespace

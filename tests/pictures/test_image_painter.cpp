@@ -211,7 +211,9 @@ class ImagePainterTest : public QObject {
     qInfo("bench: 4000 x 3000 JPEG on a 50 x 30 mm board: without cache %d decodes, median %.2f ms; with cache %d "
           "decode(s), median %.2f ms; ratio %.1f",
           uncachedDecodes, uncachedMs, cachedDecodes, cachedMs, uncachedMs / std::max(cachedMs, 1e-3));
-    QCOMPARE(uncachedDecodes, 5);
+    // The picture fills the label, so each print draws it twice: cut
+    // square, then its rounded corners again.
+    QCOMPARE(uncachedDecodes, 10);
     QCOMPARE(cachedDecodes, 1);
     QVERIFY(cachedMs < uncachedMs);
   }
