@@ -3,18 +3,27 @@
 #include "app/core/llog.h"
 #include "app/net/net_file_download.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 namespace {
 constexpr qsizetype kImageMemoryBytes = qsizetype(64) << 20;
 }
 
 NetworkImageCache& NetworkImageCache::instance() {
-  static NetworkImageCache* cache = new NetworkImageCache;
+  // Ended by the application object while it still exists: the network
+  // manager's thread may be delivering an event (a connection closing) and
+  // must not outlive it. A later call makes a new cache.
+  static NetworkImageCache* cache = nullptr;
+  if (!cache) {
+    cache = new NetworkImageCache;
+    qAddPostRoutine([] { delete std::exchange(cache, nullptr); });
+  }
   return *cache;
 }
 

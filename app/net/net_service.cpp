@@ -105,6 +105,10 @@ NetService::~NetService() {
 void NetService::init(const QString& baseUrl, const NetHeaders& defaultHeaders, NetTimeouts timeouts) {
   if (netServiceSlot()) return;
   netServiceSlot() = new NetService(baseUrl, defaultHeaders, timeouts, QCoreApplication::instance());
+  // Ended by the application object before it lets go of its children: by
+  // then the application is half gone, and the network manager's thread may
+  // still be delivering an event.
+  qAddPostRoutine([] { delete netServiceSlot().data(); });
 }
 
 NetService& NetService::instance() {

@@ -4,10 +4,12 @@
 #include "app/core/app_settings.h"
 #include "support/cloud_double.h"
 #include "support/hostile_body_server.h"
+#include "support/program_sandbox.h"
 #include "support/test_registry.h"
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -117,6 +119,25 @@ class NetworkImageTest : public QObject {
     load(QStringLiteral("/p0.png"));
     QTRY_COMPARE(shown, 8);
     QCOMPARE(cache.downloads(), downloads + 1);
+  }
+
+  // The picture cache and the cloud client live for the whole run; their
+  // network managers' threads are gone before the application object is:
+  // one still there may deliver an event (a connection closing) while the
+  // application object goes, and the program crashes on its way out.
+  void networkThreadsEndBeforeTheApplication() {
+    ztest::ProgramSandbox sandbox;
+    QProcess tool;
+    tool.setProcessEnvironment(sandbox.environment());
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(ZANTRO_EXIT_THREADS_TOOL),
+               {QStringLiteral("http://127.0.0.1:%1").arg(ztest::CloudDouble::closedPort())});
+    QVERIFY(tool.waitForFinished(120000));
+    const QByteArray out = tool.readAll();
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(tool.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("thread "), out.constData());
+    QVERIFY2(!out.contains("thread QNetworkAccess"), out.constData());
   }
 };
 

@@ -29,7 +29,8 @@ class StartupProgramTest : public QObject {
                                                const QStringList& arguments = {}) {
     sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
     auto first = sandbox.start(arguments);
-    if (!ztest::readUntil(*first, out, kMarker, kStartMs)) qWarning("no first frame: %s", out.constData());
+    if (!ztest::readUntil(*first, out, kMarker, kStartMs))
+      qWarning("no first frame: %s\n%s", out.constData(), ztest::programReport(*first).constData());
     return first;
   }
 

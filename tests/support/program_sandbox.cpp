@@ -67,4 +67,17 @@ void stopProgram(QProcess& process, QByteArray& out) {
   out += process.readAllStandardOutput();
 }
 
+QByteArray programReport(QProcess& process) {
+  QByteArray report;
+  if (process.state() != QProcess::NotRunning)
+    report = "the program still runs";
+  else if (process.exitStatus() == QProcess::CrashExit)
+    report = "the program was ended by signal " + QByteArray::number(process.exitCode());
+  else
+    report = "the program ended with code " + QByteArray::number(process.exitCode());
+  const QByteArray errors = process.readAllStandardError();
+  if (!errors.isEmpty()) report += "; its error output:\n" + errors;
+  return report;
+}
+
 }  // namespace ztest

@@ -44,4 +44,9 @@ bool readUntil(QProcess& process, QByteArray& out, const QByteArray& marker, int
 // Ends a process that is still running and collects the rest of its output.
 void stopProgram(QProcess& process, QByteArray& out);
 
+// For a failure message when the awaited output did not come: whether the
+// process still runs, or how it ended (its exit code or the signal), and what
+// it wrote to its error channel, where a sanitizer reports.
+QByteArray programReport(QProcess& process);
+
 }  // namespace ztest

@@ -1,0 +1,56 @@
+// The run's network users at the end of a run, in a process of their own:
+//   exit_threads_tool <address>
+// asks the cloud client (made as start-up makes it) and the windows'
+// picture cache for <address>, waits for both answers and returns from main.
+// While the application object is ended, once the routines registered after
+// this tool's own have run, it prints the names of the threads still
+// running, one a line: a network manager's thread that is still there may
+// deliver an event while the application object goes.
+#include "app/controls/network_image.h"
+#include "app/net/net_service.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+void printThreads() {
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly)) std::printf("thread %s\n", comm.readAll().trimmed().constData());
+  }
+  std::fflush(stdout);
+}
+
+QCoro::Task<void> askCloud(bool& answered) {
+  try {
+    auto asking = NetService::instance().get2(QStringLiteral("/api/nothing"));
+    co_await std::move(asking);
+  } catch (...) {
+  }
+  answered = true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  QApplication app(argc, argv);
+  // Post routines run in the reverse order of their registration: this one
+  // after those of the network users, all while the application object exists.
+  qAddPostRoutine(&printThreads);
+  const QString address = QString::fromLocal8Bit(argv[1]);
+  NetService::init(address, {});
+  bool cloud = false;
+  bool picture = false;
+  askCloud(cloud);
+  NetworkImageCache::instance().load(address + QStringLiteral("/picture.png"), &app,
+                                     [&picture](const QImage&) { picture = true; });
+  QElapsedTimer waited;
+  waited.start();
+  while (!(cloud && picture) && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return cloud && picture ? 0 : 3;
+}
