@@ -3,6 +3,7 @@
 #include "app/core/package_info.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -70,7 +71,13 @@ QIcon loadIconFile(const QString& path, int* error) {
   size_t n = 0;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, static_cast<qsizetype>(n));
   std::fclose(file);
-  const QImage image = QImage::fromData(bytes, "ICO");
+  // Named, the format goes straight to its plugin; left to detect, the reader
+  // would load every other image plugin it tries first.
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, QByteArrayLiteral("ico"));
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
   if (image.isNull()) {
     *error = EINVAL;
     return {};

@@ -6,6 +6,7 @@
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -53,9 +54,9 @@ class DropDownRow : public HoverWidget {
     title_ = new TextLocalize(m.title, a, this);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (m.type != 1) {
-      picture_ = QPixmap(m.image.startsWith(QLatin1String(":/")) || m.image.startsWith(QLatin1Char('/'))
-                             ? m.image
-                             : QStringLiteral(":/") + m.image);
+      picture_ = platform::readPictureFilePixmap(
+          m.image.startsWith(QLatin1String(":/")) || m.image.startsWith(QLatin1Char('/')) ? m.image
+                                                                                          : QStringLiteral(":/") + m.image);
     }
   }
   const ArrowListModel& model() const { return m_; }

@@ -8,6 +8,7 @@
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
 #include "app/core/url_tool.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QBoxLayout>
 #include <QEasingCurve>
@@ -123,7 +124,7 @@ QWidget* nullBoxWidget(const NullBoxOptions& o, QWidget* parent) {
   const int side = int(uiRatio(100));
   pic->setFixedSize(side, side);
   const QString path = o.imageName.isEmpty() ? QStringLiteral(":/assets/images/null_box.png") : o.imageName;
-  pic->setPixmap(QPixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  pic->setPixmap(platform::readPictureFilePixmap(path).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   col->addWidget(pic, 0, Qt::AlignHCenter);
   col->addWidget(publicWidgetText(o.title, 16, kGrayTextColor), 0, Qt::AlignHCenter);
   col->addStretch(1);
@@ -134,7 +135,7 @@ QString nullImagePath() { return QStringLiteral(":/assets/images/null_image.png"
 
 QWidget* nullImageWidget(QWidget* parent) {
   auto* l = new QLabel(parent);
-  l->setPixmap(QPixmap(nullImagePath()));
+  l->setPixmap(platform::readPictureFilePixmap(nullImagePath()));
   l->setFixedSize(l->pixmap().size());
   return l;
 }
@@ -228,8 +229,8 @@ CircularImageWidget::CircularImageWidget(const QString& path, CircularImageOptio
   if (o_.onTap) setCursor(Qt::PointingHandCursor);
   switch (source_) {
     case Source::defaultPicture:
-      setPicture(QImage(kIsVellumo ? QStringLiteral(":/assets/images/default_user.png")
-                                   : QStringLiteral(":/assets/zantro/images/default_user.png")));
+      setPicture(platform::readPictureFile(kIsVellumo ? QStringLiteral(":/assets/images/default_user.png")
+                                                     : QStringLiteral(":/assets/zantro/images/default_user.png")));
       break;
     case Source::network:
       loading_ = true;
@@ -238,14 +239,16 @@ CircularImageWidget::CircularImageWidget(const QString& path, CircularImageOptio
         setPicture(img);
       });
       break;
-    case Source::file: setPicture(QImage(path)); break;
-    case Source::asset: setPicture(QImage(path.startsWith(QLatin1String(":/")) ? path : QStringLiteral(":/") + path)); break;
+    case Source::file: setPicture(platform::readPictureFile(path)); break;
+    case Source::asset:
+      setPicture(platform::readPictureFile(path.startsWith(QLatin1String(":/")) ? path : QStringLiteral(":/") + path));
+      break;
   }
 }
 
 void CircularImageWidget::setPicture(const QImage& img) {
   placeholder_ = img.isNull();
-  picture_ = placeholder_ ? QImage(nullImagePath()) : img;
+  picture_ = placeholder_ ? platform::readPictureFile(nullImagePath()) : img;
   update();
   Q_EMIT pictureChanged();
 }

@@ -4,6 +4,7 @@
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,7 @@ LabelWidget::LabelWidget(const QString& text, LabelWidgetArgs args, QWidget* par
     icon_ = new QLabel(this);
     const int side = qRound(uiRatio(24));
     // The "@2x" file comes with a pixel ratio of its own; size it for this screen.
-    const QPixmap picture(labelWidgetNoticeIconPath());
+    const QPixmap picture = platform::readPictureFilePixmap(labelWidgetNoticeIconPath());
     if (!picture.isNull()) {
       const qreal ratio = icon_->devicePixelRatioF();
       QPixmap sized = picture.scaledToWidth(qRound(side * ratio), Qt::SmoothTransformation);

@@ -3,6 +3,7 @@
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -23,8 +24,8 @@ QImage segmentTinted(const QImage& mask, const QColor& color) {
 
 QImage segmentLoad(const QString& path) {
   if (path.isEmpty()) return {};
-  QImage image(path.startsWith(QLatin1Char(':')) ? path : QStringLiteral(":/") + path);
-  if (image.isNull()) image.load(path);
+  QImage image = platform::readPictureFile(path.startsWith(QLatin1Char(':')) ? path : QStringLiteral(":/") + path);
+  if (image.isNull()) image = platform::readPictureFile(path);
   return image;
 }
 

@@ -3,6 +3,7 @@
 #include "app/controls/qty_number.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,8 +35,8 @@ SliderDropWidget::SliderDropWidget(SliderDragCallback onDragCompleted, SliderDra
       o_(std::move(options)) {
   active_ = o_.activeColor.value_or(kThemeColor);
   inactive_ = o_.inactiveColor.value_or(kWhiteColor);
-  thumb_ = QPixmap(kIsVellumo ? QStringLiteral(":/assets/icons/tool_slider_thumb@2x.png")
-                                    : QStringLiteral(":/assets/zantro/icons/tool_slider_thumb@2x.png"));
+  thumb_ = platform::readPictureFilePixmap(kIsVellumo ? QStringLiteral(":/assets/icons/tool_slider_thumb@2x.png")
+                                                        : QStringLiteral(":/assets/zantro/icons/tool_slider_thumb@2x.png"));
   setFixedSize(int(std::lround(o_.width.value_or(uiRatio(300)))), int(std::lround(uiRatio(50))));
   setCursor(Qt::PointingHandCursor);
 }

@@ -4,6 +4,7 @@
 #include "app/core/llog.h"
 #include "app/controls/text_localize.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +12,8 @@
 
 QPixmap tintedPicture(const QString& path, QSize size, std::optional<QColor> color) {
   const qreal dpr = 2;
-  QPixmap src(path.startsWith(QLatin1String(":/")) || path.startsWith(QLatin1Char('/')) ? path : QStringLiteral(":/") + path);
+  const QPixmap src = platform::readPictureFilePixmap(
+      path.startsWith(QLatin1String(":/")) || path.startsWith(QLatin1Char('/')) ? path : QStringLiteral(":/") + path);
   QPixmap out(size * dpr);
   out.setDevicePixelRatio(dpr);
   out.fill(Qt::transparent);

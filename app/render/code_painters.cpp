@@ -3,6 +3,7 @@
 #include "app/core/common_ext.h"
 #include "app/render/code_symbols.h"
 #include "app/render/parsed_models.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QFile>
 #include <QHash>
@@ -51,7 +52,7 @@ bool codesParsed(const SceneElement& el, QrRibbonModel& out) {
 
 void paintExcelMark(QPainter& p, const QRectF& box, const PaintContext& ctx, bool bound) {
   if (!bound || !ctx.selected || ctx.mode != RenderMode::edit) return;
-  static const QImage tile(QStringLiteral(":/assets/images/excel_BG.png"));
+  static const QImage tile = platform::readPictureFile(QStringLiteral(":/assets/images/excel_BG.png"));
   if (tile.isNull()) return;
   p.save();
   p.setClipRect(box, Qt::IntersectClip);

@@ -3,6 +3,7 @@
 #include "app/core/file_tool.h"
 #include "app/core/llog.h"
 #include "app/model/ribbons/image_ribbon_model.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -188,7 +189,7 @@ QSize devicePixels(const QPainter& painter, const QSizeF& box) {
 }
 
 const QImage& nullImagePicture() {
-  static const QImage placeholder(QStringLiteral(":/assets/images/null_image.png"));
+  static const QImage placeholder = platform::readPictureFile(QStringLiteral(":/assets/images/null_image.png"));
   return placeholder;
 }
 

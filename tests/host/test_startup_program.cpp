@@ -76,6 +76,31 @@ class StartupProgramTest : public QObject {
     QVERIFY(QDir(sandbox.homeDir() + QStringLiteral("/.local/share/Zantro/zantro_desktop/TemplateLocal")).exists());
   }
 
+  // The home page's pictures are the program's own PNGs, which the toolkit
+  // decodes itself: up to its first frame the program loads no image format
+  // plugin but the one for the window icon's ICO.
+  void firstFrameLoadsNoImagePlugin() {
+    ztest::ProgramSandbox sandbox(QSize(1920, 1080));
+    const QString trace = sandbox.homeDir() + QStringLiteral("/loader");
+    sandbox.setVariable(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    sandbox.setVariable(QStringLiteral("LD_DEBUG_OUTPUT"), trace);
+    QByteArray out;
+    auto first = startFirst(sandbox, out);
+    QVERIFY2(out.contains(kMarker), out.constData());
+    ztest::stopProgram(*first, out);
+    QByteArray loaded;
+    for (const QFileInfo& file : QDir(sandbox.homeDir()).entryInfoList({QStringLiteral("loader.*")}, QDir::Files)) {
+      QFile f(file.filePath());
+      if (f.open(QIODevice::ReadOnly)) loaded += f.readAll();
+    }
+    QVERIFY2(loaded.contains("file="), "the loader wrote no trace");
+    QSet<QString> plugins;
+    static const QRegularExpression plugin(QStringLiteral("file=\\S*/imageformats/(lib\\w+\\.so)"));
+    for (auto it = plugin.globalMatch(QString::fromUtf8(loaded)); it.hasNext();) plugins << it.next().captured(1);
+    plugins.remove(QStringLiteral("libqico.so"));
+    QVERIFY2(plugins.isEmpty(), qPrintable(QStringList(plugins.begin(), plugins.end()).join(u' ')));
+  }
+
   void secondStartHandsOverItsArguments() {
     ztest::ProgramSandbox sandbox(QSize(1920, 1080));
     QByteArray firstOut;

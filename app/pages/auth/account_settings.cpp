@@ -21,6 +21,7 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/core/timer_tools.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +36,7 @@ int spx(double n) { return int(uiRatio(n)); }
 
 QLabel* settingsIcon(const QString& path, double side, QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setPixmap(QPixmap::fromImage(QImage(path).scaled(spx(side), spx(side), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  label->setPixmap(QPixmap::fromImage(platform::readPictureFile(path).scaled(spx(side), spx(side), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   return label;
 }
 
@@ -338,7 +339,7 @@ class UserSettingPage : public QWidget {
                                .arg(spx(12)));
       strip->setText(controlsMessage(u.email.isEmpty() ? QStringLiteral("bindEmailForSecurity")
                                                        : QStringLiteral("verifyEmailForSecurity")));
-      strip->setIcon(QIcon(QPixmap::fromImage(QImage(accountAssetPath(QStringLiteral("notice_yellow@2x.png"))))));
+      strip->setIcon(QIcon(QPixmap::fromImage(platform::readPictureFile(accountAssetPath(QStringLiteral("notice_yellow@2x.png"))))));
       connect(strip, &QPushButton::clicked, this, [vm, u] {
         if (vm) emailCheckDialog(*vm, u.email);
       });

@@ -15,6 +15,7 @@
 #include "app/core/timer_tools.h"
 #include "app/core/url_tool.h"
 #include "app/l10n/global_messages.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ int units(double n) { return int(uiRatio(n)); }
 QString colourText(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QPixmap authIcon(const QString& name, double side) {
-  const QImage image(accountAssetPath(name));
+  const QImage image = platform::readPictureFile(accountAssetPath(name));
   if (image.isNull()) return {};
   return QPixmap::fromImage(image.scaled(units(side), units(side), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
@@ -237,7 +238,7 @@ VerificationEmailWidget::VerificationEmailWidget(NetService& net, Confirm confir
     col->addWidget(title);
   } else {
     auto* logo = new QLabel(this);
-    logo->setPixmap(QPixmap::fromImage(QImage(brandAssetPath(QStringLiteral("login_logo.png")))
+    logo->setPixmap(QPixmap::fromImage(platform::readPictureFile(brandAssetPath(QStringLiteral("login_logo.png")))
                                            .scaledToWidth(units(100), Qt::SmoothTransformation)));
     col->addWidget(logo, 0, Qt::AlignHCenter);
   }

@@ -13,6 +13,7 @@
 #include "app/core/app_colors.h"
 #include "app/core/app_timer.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,7 +165,8 @@ class CountryDialogBody : public QWidget {
           auto* check = new QLabel(row);
           check->setObjectName(QStringLiteral("countryCheck"));
           check->setPixmap(QPixmap::fromImage(
-              QImage(kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png") : QStringLiteral(":/assets/zantro/icons/select@2x.png"))
+              platform::readPictureFile(kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png")
+                                                   : QStringLiteral(":/assets/zantro/icons/select@2x.png"))
                   .scaled(cpx(20), cpx(20), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
           line->addWidget(check);
         }

@@ -17,6 +17,7 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/core/timer_tools.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,7 @@ QLabel* loginPicture(QWidget* parent) {
   picture->setObjectName(QStringLiteral("loginPicture"));
   picture->setFixedWidth(px(600));
   picture->setScaledContents(true);
-  picture->setPixmap(QPixmap::fromImage(QImage(brandAssetPath(QStringLiteral("login_picture.png")))));
+  picture->setPixmap(QPixmap::fromImage(platform::readPictureFile(brandAssetPath(QStringLiteral("login_picture.png")))));
   return picture;
 }
 
@@ -82,7 +83,7 @@ QWidget* loginTypeWidget(std::function<void(int, ThirdPartyType)> onSelect, doub
     auto* button = authButton(QString(), true, box);
     button->setObjectName(QStringLiteral("login_") + QString::fromLatin1(meta.displayName));
     button->setText(QString::fromLatin1(meta.displayName) + QLatin1Char(' ') + controlsMessage(QStringLiteral("user_login")));
-    button->setIcon(QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/") + QString::fromLatin1(meta.icon)))));
+    button->setIcon(QIcon(QPixmap::fromImage(platform::readPictureFile(QStringLiteral(":/") + QString::fromLatin1(meta.icon)))));
     button->setIconSize(QSize(px(26), px(26)));
     button->setFixedWidth(px(width));
     button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #1D1D1D; border: 1px solid #DCDCDC; "
@@ -147,7 +148,7 @@ void UserLoginPage::build() {
       auto* logo = new QLabel(panel_);
       logo->setObjectName(QStringLiteral("brandLogo"));
       logo->setPixmap(QPixmap::fromImage(
-          QImage(brandAssetPath(QStringLiteral("login_logo.png"))).scaledToWidth(px(100), Qt::SmoothTransformation)));
+          platform::readPictureFile(brandAssetPath(QStringLiteral("login_logo.png"))).scaledToWidth(px(100), Qt::SmoothTransformation)));
       panelLayout_->addSpacing(px(40));
       panelLayout_->addWidget(logo, 0, Qt::AlignHCenter);
       panelLayout_->addSpacing(px(30));

@@ -2,6 +2,7 @@
 
 #include "app/core/app_colors.h"
 #include "app/core/env.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,7 +146,7 @@ QPixmap homePicture(const QString& assetPath, QSizeF size, qreal devicePixelRati
   const QSize pixels((size * devicePixelRatio).toSize().expandedTo(QSize(1, 1)));
   const QString resource = QStringLiteral(":/") + assetPath;
   if (QFile::exists(resource)) {
-    QPixmap file(resource);
+    const QPixmap file = platform::readPictureFilePixmap(resource);
     if (!file.isNull()) {
       QPixmap scaled = file.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
       scaled.setDevicePixelRatio(devicePixelRatio);

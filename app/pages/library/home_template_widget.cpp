@@ -23,6 +23,7 @@
 #include "app/pages/library/template_grids.h"
 #include "app/pages/library/template_name_lists.h"
 #include "app/pages/print/printer_models.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -74,7 +75,7 @@ class LibraryTapBox : public QWidget {
     update();
   }
   void setPicture(const QString& resource) {
-    picture_ = QImage(resource);
+    picture_ = platform::readPictureFile(resource);
     update();
   }
 
@@ -123,7 +124,7 @@ class LibraryIconButton : public QWidget {
   }
   void setImage(const QString& resource) {
     resource_ = resource;
-    image_ = QImage(resource);
+    image_ = platform::readPictureFile(resource);
     update();
   }
   const QString& image() const { return resource_; }
@@ -149,7 +150,7 @@ class LibraryIconButton : public QWidget {
 QWidget* libraryPicture(const QString& resource, double side, QWidget* parent) {
   auto* l = new QLabel(parent);
   l->setFixedSize(libraryPx(side), libraryPx(side));
-  const QPixmap pm(QStringLiteral(":/") + resource);
+  const QPixmap pm = platform::readPictureFilePixmap(QStringLiteral(":/") + resource);
   if (!pm.isNull()) l->setPixmap(pm.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   return l;
 }
@@ -390,7 +391,7 @@ void HomeTemplateWidget::updatePrinter() {
   const QPointer<QLabel> shown(picture);
   NetworkImageCache::instance().load(image, picture, [shown](const QImage& img) {
     if (!shown) return;
-    if (img.isNull()) shown->setPixmap(QPixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
+    if (img.isNull()) shown->setPixmap(platform::readPictureFilePixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
     else shown->setPixmap(QPixmap::fromImage(img).scaled(shown->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   });
 }
@@ -534,7 +535,7 @@ void HomeTemplateWidget::_showPrinterDialog() {
           if (!shownPicture) return;
           if (img.isNull()) {
             llog().e(QString::fromUtf8("加载图片失败    ") + QStringLiteral("no picture"));
-            shownPicture->setPixmap(QPixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
+            shownPicture->setPixmap(platform::readPictureFilePixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
           } else {
             shownPicture->setPixmap(QPixmap::fromImage(img).scaled(shownPicture->size(), Qt::KeepAspectRatio,
                                                                    Qt::SmoothTransformation));

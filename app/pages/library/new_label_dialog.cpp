@@ -23,6 +23,7 @@
 #include "app/pages/library/template_grid_parts.h"
 #include "app/pages/library/template_opener.h"
 #include "app/pages/print/printer_models.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QDateTime>
 #include <QPen>
@@ -80,8 +81,8 @@ class CustomLabelCard : public QWidget {
   explicit CustomLabelCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("customLabelCard"));
     setAttribute(Qt::WA_Hover);
-    background_ = QImage(QStringLiteral(":/assets/icons/customBg@3x.png"));
-    plus_ = QImage(QStringLiteral(":/assets/icons/add@3x.png"));
+    background_ = platform::readPictureFile(QStringLiteral(":/assets/icons/customBg@3x.png"));
+    plus_ = platform::readPictureFile(QStringLiteral(":/assets/icons/add@3x.png"));
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
     auto* box = new QWidget(this);

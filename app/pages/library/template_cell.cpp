@@ -10,6 +10,7 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -54,14 +55,14 @@ constexpr const char* kPrinterIcon = ":/assets/icons/printer_icon@2x.png";
 // A side that is not positive counts as 100 design units.
 double previewSide(double mm) { return mm > 0 ? mm : 100; }
 
-QImage readPreviewFile(const QString& path) { return QImage(path); }
+QImage readPreviewFile(const QString& path) { return platform::readPictureFile(path); }
 
 // The pictures every cell draws, decoded once for the run: a grid of
 // hundreds of cells would otherwise decode each of them per cell.
 const QImage& cellPicture(const QString& resource) {
   static QHash<QString, QImage> decoded;
   auto it = decoded.find(resource);
-  if (it == decoded.end()) it = decoded.insert(resource, QImage(resource));
+  if (it == decoded.end()) it = decoded.insert(resource, platform::readPictureFile(resource));
   return *it;
 }
 

@@ -11,6 +11,7 @@
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/setting/setting_widgets.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -39,7 +40,7 @@ class BackupTile : public QWidget {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(qRound(uiRatio(30)), qRound(uiRatio(30)), qRound(uiRatio(30)), qRound(uiRatio(30)));
     col->setSpacing(qRound(uiRatio(12)));
-    const QImage probe(QStringLiteral(":/") + picture);
+    const QImage probe = platform::readPictureFile(QStringLiteral(":/") + picture);
     const double ratio = probe.isNull() || probe.width() == 0 ? 1.0 : double(probe.height()) / probe.width();
     auto* image = new AssetPicture(picture, QSizeF(pictureWidth, pictureWidth * ratio));
     image->setObjectName(QStringLiteral("tilePicture"));

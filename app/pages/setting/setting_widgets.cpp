@@ -3,6 +3,7 @@
 #include "app/controls/arrow_icon.h"
 #include "app/core/env.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QPainter>
 
@@ -46,7 +47,7 @@ QString brandLogoPath() {
 }
 
 AssetPicture* brandLogo(double width, QWidget* parent) {
-  const QImage probe(QStringLiteral(":/") + brandLogoPath());
+  const QImage probe = platform::readPictureFile(QStringLiteral(":/") + brandLogoPath());
   const double ratio = probe.isNull() || probe.width() == 0 ? 1.0 / 3 : double(probe.height()) / probe.width();
   return new AssetPicture(brandLogoPath(), QSizeF(width, width * ratio), parent);
 }

@@ -9,6 +9,7 @@
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/elements/image/catalog_dialog_parts.h"
 #include "app/pages/edit/elements/image/frame_data_view_model.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -90,7 +91,7 @@ class CatalogMoreButton : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    static const QImage picture(QStringLiteral(":/assets/icons/more_dialog@2x.png"));
+    static const QImage picture = platform::readPictureFile(QStringLiteral(":/assets/icons/more_dialog@2x.png"));
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!picture.isNull()) p.drawImage(QRectF(rect()), picture);

@@ -6,6 +6,7 @@
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
+#include "platform/pictures/picture_file.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -113,7 +114,7 @@ CatalogTile::CatalogTile(CatalogTileArgs args, QWidget* parent)
   if (args_.image.startsWith(QLatin1String("http"))) {
     NetworkImageCache::instance().load(args_.image, this, [this](const QImage& image) { setPicture(image); });
   } else {
-    setPicture(QImage(args_.image));
+    setPicture(platform::readPictureFile(args_.image));
   }
   if (args_.favourite) {
     favourite_ = new file_local::FavouriteCorner(*args_.favourite, [this] {
@@ -126,7 +127,7 @@ CatalogTile::CatalogTile(CatalogTileArgs args, QWidget* parent)
 void CatalogTile::setPicture(const QImage& image) {
   loaded_ = true;
   placeholder_ = image.isNull();
-  picture_ = placeholder_ ? QImage(nullImagePath()) : image;
+  picture_ = placeholder_ ? platform::readPictureFile(nullImagePath()) : image;
   update();
   emit pictureArrived();
 }
