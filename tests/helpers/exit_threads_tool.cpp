@@ -13,16 +13,38 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 
 #include <cstdio>
 
 namespace {
-void printThreads() {
+QList<QByteArray> threadNames() {
+  QList<QByteArray> names;
   const QDir tasks(QStringLiteral("/proc/self/task"));
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-    if (comm.open(QIODevice::ReadOnly)) std::printf("thread %s\n", comm.readAll().trimmed().constData());
+    if (comm.open(QIODevice::ReadOnly)) names << comm.readAll().trimmed();
   }
+  return names;
+}
+
+// A network manager's thread has been told to end and waited for when the
+// manager goes, but the system takes a moment more to take it off the list:
+// a second at most is given, then the threads are printed.
+void printThreads() {
+  QElapsedTimer waited;
+  waited.start();
+  QList<QByteArray> names = threadNames();
+  auto networkThread = [&names] {
+    return std::any_of(names.begin(), names.end(), [](const QByteArray& n) { return n.startsWith("QNetworkAccess"); });
+  };
+  while (networkThread() && waited.elapsed() < 1000) {
+    QThread::msleep(10);
+    names = threadNames();
+  }
+  for (const QByteArray& name : names) std::printf("thread %s\n", name.constData());
   std::fflush(stdout);
 }
 
