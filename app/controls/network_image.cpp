@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -22,9 +23,23 @@ NetworkImageCache& NetworkImageCache::instance() {
   static NetworkImageCache* cache = nullptr;
   if (!cache) {
     cache = new NetworkImageCache;
-    qAddPostRoutine([] { delete std::exchange(cache, nullptr); });
+    qAddPostRoutine([] {
+      delete std::exchange(cache, nullptr);
+      // What the ended downloads hand to the event loop to delete goes now:
+      // no event loop runs again.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
   }
   return *cache;
+}
+
+NetworkImageCache::~NetworkImageCache() {
+  // A download still in flight ends here, so its task finishes and lets go
+  // of what it holds instead of waiting for a reply the manager takes along.
+  QList<QPointer<QNetworkReply>> replies;
+  for (QNetworkReply* reply : nam_->findChildren<QNetworkReply*>()) replies << reply;
+  for (const QPointer<QNetworkReply>& reply : replies)
+    if (reply) reply->abort();
 }
 
 NetworkImageCache::NetworkImageCache() : nam_(new QNetworkAccessManager(this)), memory_(kImageMemoryBytes) {

@@ -31,6 +31,7 @@ class NetworkImageCache : public QObject {
 
  private:
   NetworkImageCache();
+  ~NetworkImageCache() override;
   QCoro::Task<void> fetch(QUrl url, QString key, std::function<void(const QImage&)> finish);
 
   QNetworkAccessManager* nam_;

@@ -124,9 +124,12 @@ class NetworkImageTest : public QObject {
   // The picture cache and the cloud client live for the whole run; their
   // network managers' threads are gone before the application object is:
   // one still there may deliver an event (a connection closing) while the
-  // application object goes, and the program crashes on its way out.
+  // application object goes, and the program crashes on its way out. A
+  // download still in flight then ends and leaves nothing behind (the leak
+  // checker sees to that where the build has one).
   void networkThreadsEndBeforeTheApplication() {
     ztest::ProgramSandbox sandbox;
+    sandbox.setVariable(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS"));
     QProcess tool;
     tool.setProcessEnvironment(sandbox.environment());
     tool.setProcessChannelMode(QProcess::MergedChannels);

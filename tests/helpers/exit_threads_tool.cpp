@@ -1,11 +1,14 @@
 // The run's network users at the end of a run, in a process of their own:
 //   exit_threads_tool <address>
 // asks the cloud client (made as start-up makes it) and the windows'
-// picture cache for <address>, waits for both answers and returns from main.
+// picture cache for <address> and waits for both answers; it also asks the
+// cache for a picture from a server of its own that takes the request and
+// never answers, and returns from main with that download in flight.
 // While the application object is ended, once the routines registered after
 // this tool's own have run, it prints the names of the threads still
 // running, one a line: a network manager's thread that is still there may
-// deliver an event while the application object goes.
+// deliver an event while the application object goes. Under the leak
+// checker the download in flight must leave nothing behind.
 #include "app/controls/network_image.h"
 #include "app/net/net_service.h"
 
@@ -13,11 +16,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <algorithm>
-
 #include <cstdio>
+#include <functional>
 
 namespace {
 QList<QByteArray> threadNames() {
@@ -71,8 +76,25 @@ int main(int argc, char** argv) {
   askCloud(cloud);
   NetworkImageCache::instance().load(address + QStringLiteral("/picture.png"), &app,
                                      [&picture](const QImage&) { picture = true; });
+  QTcpServer silent;
+  if (!silent.listen(QHostAddress::LocalHost)) return 3;
+  NetworkImageCache::instance().load(QStringLiteral("http://127.0.0.1:%1/slow.png").arg(silent.serverPort()), &app,
+                                     [](const QImage&) {});
   QElapsedTimer waited;
   waited.start();
-  while (!(cloud && picture) && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  return cloud && picture ? 0 : 3;
+  const auto waitFor = [&waited](const std::function<bool()>& done) {
+    while (!done() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+  };
+  if (!waitFor([&] { return cloud && picture; })) return 3;
+  // The slow download's request has reached the server (and waits there).
+  QTcpSocket* taken = nullptr;
+  QByteArray request;
+  if (!waitFor([&] {
+        if (!taken) taken = silent.nextPendingConnection();
+        if (taken) request += taken->readAll();
+        return request.contains("\r\n\r\n");
+      }))
+    return 4;
+  return 0;
 }
