@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -231,12 +232,23 @@ Result<SingleInstance::HandOver, InstanceFailure> SingleInstance::handOver(const
 
 Result<void, InstanceFailure> SingleInstance::listen() {
   auto server = std::make_unique<QLocalServer>();
-  server->setSocketOptions(QLocalServer::UserAccessOption);
+  // The socket is the owner's alone. In a folder that nobody else may enter
+  // (the runtime folder is one) it is made in place and then restricted;
+  // elsewhere the toolkit makes it in a private folder of its own and moves
+  // it into place, a round of file-system changes that a start can wait
+  // milliseconds for.
+  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::WriteOther | QFile::ExeOther;
+  const bool privateFolder = !(QFileInfo(directory_).permissions() & others);
+  if (!privateFolder) server->setSocketOptions(QLocalServer::UserAccessOption);
   // Nobody answered on the name: whatever file is left there is stale.
   QLocalServer::removeServer(socketPath());
   if (!server->listen(socketPath())) {
     return platform::failure(InstanceFailure::notListening, {socketPath(), server->errorString()});
   }
+  if (privateFolder && !QFile::setPermissions(socketPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    return platform::failure(InstanceFailure::notListening,
+                             {socketPath(), QStringLiteral("the socket cannot be kept to its owner")});
   server_ = server.release();
   server_->setParent(this);
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPending);

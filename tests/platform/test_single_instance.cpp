@@ -86,6 +86,30 @@ class SingleInstanceTest : public QObject {
     QVERIFY(!platform::SingleInstance::decodeArguments(bytes));
   }
 
+  // Only the owner may reach the socket, whether or not others may enter
+  // its folder.
+  void socketIsTheOwnersAlone_data() {
+    QTest::addColumn<QFile::Permissions>("folder");
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QTest::newRow("private folder") << owner;
+    QTest::newRow("folder others may enter") << (owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                 QFile::ExeOther);
+  }
+  void socketIsTheOwnersAlone() {
+    QFETCH(QFile::Permissions, folder);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), folder));
+    platform::SingleInstance first(QStringLiteral("zantroOneEXE"), dir.path());
+    QCOMPARE(outcome(first.claim({})), QStringLiteral("primary"));
+    QVERIFY(QFileInfo(first.socketPath()).exists());
+    QCOMPARE(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther |
+                                                             QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
+             QFile::Permissions());
+    // What is left in the folder is the socket alone.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("zantroOneEXE")});
+  }
+
   void secondClaimHandsItsArgumentsToTheFirst() {
     QTemporaryDir dir;
     platform::SingleInstance first(QStringLiteral("zantroOneEXE"), dir.path());
