@@ -5,6 +5,7 @@
 // private print server (the job must reach it) and the settings. Its console must carry no painter warning and no
 // missing message key, and it must still run at the end. With
 // ZANTRO_SHOT_DIR set, the screen after each step is saved there.
+#include "app/core/app_colors.h"
 #include "support/external_tool.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
@@ -123,6 +124,12 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
       {"settings", walkClick(1329, 283), 2500},
   };
   QVERIFY(!walkScreen().isNull());
+  // The first start's model picker opens on a timer that starts before the
+  // first frame: the walk begins once its title bar, in the theme colour,
+  // is on the screen.
+  QElapsedTimer picker;
+  picker.start();
+  while (walkScreen().pixelColor(600, 150) != kThemeColor && picker.elapsed() < 30000) QTest::qWait(100);
   int index = 0;
   for (const WalkStep& step : steps) {
     QVERIFY2(walkInput(step.input), step.name);
