@@ -6,16 +6,19 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -23,6 +26,7 @@ namespace {
 constexpr quint32 kSingleInstanceMagic = 0x5A4F4E45;  // "ZONE"
 constexpr int kSingleInstanceHeaderBytes = 8;
 constexpr int kSingleInstanceLockWaitMs = 10000;
+constexpr int kSingleInstanceLockPollMs = 5;
 constexpr int kSingleInstanceConnectMs = 3000;
 constexpr int kSingleInstanceWriteMs = 3000;
 // The running instance answers a whole message with this byte; a start that
@@ -40,6 +44,53 @@ qint64 singleInstanceMissingBytes(const QByteArray& buffer) {
   if (length > SingleInstance::kMaxMessageBytes) return -1;
   return std::max<qint64>(0, kSingleInstanceHeaderBytes + length - buffer.size());
 }
+
+// The lock the decision is taken under: flock on a file beside the socket.
+// The kernel lets go of it when its holder ends, however it ends, so no
+// leftover file ever blocks a start, and nothing is written or flushed (on
+// a disk-backed folder a flush costs a start milliseconds). The holder
+// removes the file before it lets go; a start that meanwhile locked the
+// removed file, not the one now at the path, locks again.
+class SingleInstanceLock {
+ public:
+  enum class Taken { yes, heldElsewhere, noPermission, failed };
+  explicit SingleInstanceLock(QString path) : path_(QFile::encodeName(path)) {}
+  ~SingleInstanceLock() {
+    if (fd_ < 0) return;
+    ::unlink(path_.constData());
+    ::close(fd_);
+  }
+  SingleInstanceLock(const SingleInstanceLock&) = delete;
+  SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+  Taken take(int waitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+      const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0) return errno == EACCES || errno == EPERM ? Taken::noPermission : Taken::failed;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat locked {}, atPath {};
+        if (::fstat(fd, &locked) == 0 && ::stat(path_.constData(), &atPath) == 0 && locked.st_dev == atPath.st_dev &&
+            locked.st_ino == atPath.st_ino) {
+          fd_ = fd;
+          return Taken::yes;
+        }
+        ::close(fd);
+        continue;
+      }
+      const int error = errno;
+      ::close(fd);
+      if (error != EWOULDBLOCK) return Taken::failed;
+      if (clock.elapsed() >= waitMs) return Taken::heldElsewhere;
+      QThread::msleep(kSingleInstanceLockPollMs);
+    }
+  }
+
+ private:
+  QByteArray path_;
+  int fd_ = -1;
+};
 }  // namespace
 
 SingleInstance::SingleInstance(QString id, QString directory, QObject* parent)
@@ -166,11 +217,11 @@ SingleInstance::ClaimResult SingleInstance::claim(const QStringList& arguments) 
     if (QFileInfo(directory_).permissions() & (QFile::WriteGroup | QFile::WriteOther))
       return platform::failure(F::folderOpenToOthers, {directory_});
   }
-  QLockFile lock(lockPath());
-  if (!lock.tryLock(kSingleInstanceLockWaitMs)) {
-    const QString reason = lock.error() == QLockFile::LockFailedError ? QStringLiteral("another start holds it")
-                           : lock.error() == QLockFile::PermissionError ? QStringLiteral("no permission")
-                                                                        : QStringLiteral("unknown error");
+  SingleInstanceLock lock(lockPath());
+  if (const SingleInstanceLock::Taken taken = lock.take(kSingleInstanceLockWaitMs); taken != SingleInstanceLock::Taken::yes) {
+    const QString reason = taken == SingleInstanceLock::Taken::heldElsewhere  ? QStringLiteral("another start holds it")
+                           : taken == SingleInstanceLock::Taken::noPermission ? QStringLiteral("no permission")
+                                                                              : QStringLiteral("unknown error");
     return platform::failure(F::lockNotTaken, {lockPath(), reason});
   }
   // Connect first: a live instance answers, whatever file sits there. One

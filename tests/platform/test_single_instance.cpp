@@ -8,10 +8,14 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <QtEndian>
+#include <atomic>
 
 // The guard over real local sockets in a private folder.
 class SingleInstanceTest : public QObject {
@@ -108,6 +112,41 @@ class SingleInstanceTest : public QObject {
     // What is left in the folder is the socket alone.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("zantroOneEXE")});
+  }
+
+  // A start that died while deciding left its lock file: the next start is
+  // not held up by it, and the file is gone once the decision is taken.
+  void leftoverLockFileIsNoObstacle() {
+    QTemporaryDir dir;
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
+    QFile left(guard.lockPath());
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write("4242\nZantro_desktop\nhost\n");
+    left.close();
+    QCOMPARE(outcome(guard.claim({})), QStringLiteral("primary"));
+    QVERIFY(!QFileInfo::exists(guard.lockPath()));
+  }
+
+  // While another start holds the decision's lock, a claim waits; once that
+  // start is done (its file removed, then let go) the claim goes on.
+  void heldLockIsWaitedFor() {
+    QTemporaryDir dir;
+    platform::SingleInstance guard(QStringLiteral("zantroOneEXE"), dir.path());
+    const QByteArray path = QFile::encodeName(guard.lockPath());
+    const int held = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    std::atomic<bool> letGo = false;
+    QFuture<void> other = QtConcurrent::run([held, path, &letGo] {
+      QThread::msleep(300);
+      letGo = true;
+      ::unlink(path.constData());
+      ::close(held);
+    });
+    QCOMPARE(outcome(guard.claim({})), QStringLiteral("primary"));
+    QVERIFY2(letGo, "the claim went on while the lock was held");
+    other.waitForFinished();
+    QVERIFY(!QFileInfo::exists(guard.lockPath()));
   }
 
   void secondClaimHandsItsArgumentsToTheFirst() {
