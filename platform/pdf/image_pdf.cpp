@@ -297,7 +297,6 @@ Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfP
     rowBytes = std::size_t(px.width() + 7) / 8;
   }
   upRows(pixels, rowBytes, px.height(), scratch.rows);
-  out.upRows = true;
   const std::optional<QByteArray> packed = threadDeflater().pack(scratch.rows.data(), scratch.rows.size());
   if (!packed) return platform::failure(PdfFailure::notCompressed);
   out.deflated = std::move(*packed);
@@ -424,14 +423,13 @@ Result<void, PdfFailure> ImagePdfWriter::addPage(const PdfPageImage& image) {
   int picture = s.lastImageObject;
   if (!picture || image.deflated != s.lastImage) {
     picture = s.reserve();
-    QByteArray dict = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.size.width()) +
-                            " /Height " + QByteArray::number(image.size.height()) + " /ColorSpace " +
-                            (image.components == 3 ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
-                            QByteArray::number(image.bits) + " /Filter /FlateDecode";
-    if (image.upRows)
-      dict += " /DecodeParms << /Predictor 12 /Colors " + QByteArray::number(image.components) +
-              " /BitsPerComponent " + QByteArray::number(image.bits) + " /Columns " +
-              QByteArray::number(image.size.width()) + " >>";
+    const QByteArray bits = QByteArray::number(image.bits), width = QByteArray::number(image.size.width());
+    const QByteArray colours = QByteArray::number(image.components);
+    const QByteArray dict = " /Type /XObject /Subtype /Image /Width " + width + " /Height " +
+                            QByteArray::number(image.size.height()) + " /ColorSpace " +
+                            (image.components == 3 ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " + bits +
+                            " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Colors " + colours +
+                            " /BitsPerComponent " + bits + " /Columns " + width + " >>";
     if (!s.stream(picture, dict, image.deflated)) return s.soFar();
     s.lastImage = image.deflated;
     s.lastImageObject = picture;

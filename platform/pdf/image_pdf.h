@@ -61,13 +61,13 @@ enum class PdfFailure {
 // In English, for the log.
 QString failureText(const Failure<PdfFailure>& failure);
 
-// One page's picture ready for the document: flattened, classified and
-// deflated. Made on any thread; the writer only copies its bytes.
+// One page's picture ready for the document: flattened, classified, its
+// rows through the PNG "Up" predictor and deflated. Made on any thread;
+// the writer only copies its bytes.
 struct PdfPageImage {
   QSize size;        // pixels
   int bits = 8;      // 1 or 8 per component
   int components = 1;  // 1 grey, 3 RGB
-  bool upRows = false;  // each row led by its PNG predictor type
   QByteArray deflated;
 };
 Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi);
