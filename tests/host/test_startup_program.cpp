@@ -196,11 +196,26 @@ class StartupProgramTest : public QObject {
 
   // Something that is no socket holds the name: the guard cannot listen.
   // The user is told (on the console only: the offscreen screen shows no
-  // box) and the program ends without building a view.
+  // box) and the program ends without building a view. So it does when the
+  // work it handed to workers at start (the font list, the icon) has not
+  // begun by then: with every new thread held back, that work comes after
+  // main has reached its end, and must still be done before the
+  // application object goes.
+  void failedStepStopsStartUp_data() {
+    QTest::addColumn<bool>("lateWorkers");
+    QTest::newRow("workers on time") << false;
+    QTest::newRow("workers held back") << true;
+  }
   void failedStepStopsStartUp() {
+    QFETCH(bool, lateWorkers);
     ztest::ProgramSandbox sandbox(QSize(1920, 1080));
     QVERIFY(QDir(sandbox.runtimeDir()).mkdir(QStringLiteral("zantroOneEXE")));
     sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+    if (lateWorkers) {
+      sandbox.setVariable(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZANTRO_LATE_THREADS));
+      // The sanitizer runtime, which the program brings, then comes second.
+      sandbox.setVariable(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
+    }
     auto program = sandbox.start({});
     QByteArray out;
     QVERIFY2(ztest::readUntil(*program, out, "start-up failed at single instance: cannot listen on ", kStartMs),
