@@ -1,5 +1,7 @@
 #include "app/store/engine/builtin_adapters.h"
 #include "app/store/engine/crc32.h"
+
+#include <zlib.h>
 #include "app/store/engine/frame_helper.h"
 #include "app/store/engine/keystore.h"
 #include "app/store/engine/kesto_list.h"
@@ -402,6 +404,33 @@ class BoxFormatTest : public QObject {
   void crcIsIeee() {
     QCOMPARE(kesto::Crc32::compute("123456789", 0, 9), quint32(0xCBF43926));
     QCOMPARE(kesto::Crc32::compute("xx123456789", 2, 9), quint32(0xCBF43926));
+  }
+
+  // Long runs take a folded path and hand the last bytes to the table: every
+  // length around the 16- and 64-byte steps, at every alignment, and a run of
+  // a megabyte, agree with zlib.
+  void crcAgreesWithZlibAtEveryLengthAndAlignment() {
+    QByteArray data(1 << 20, Qt::Uninitialized);
+    quint32 seed = 0x2545F491;
+    for (char& c : data) {
+      seed = seed * 1664525u + 1013904223u;
+      c = char(seed >> 24);
+    }
+    const auto zlibCrc = [&](qint64 offset, qint64 length) {
+      return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData() + offset), uInt(length)));
+    };
+    for (qint64 offset = 0; offset < 16; ++offset)
+      for (qint64 length = 0; length <= 300; ++length)
+        QVERIFY2(kesto::Crc32::compute(data.constData(), offset, length) == zlibCrc(offset, length),
+                 qPrintable(QStringLiteral("offset %1 length %2").arg(offset).arg(length)));
+    for (qint64 length : {qint64(4095), qint64(4096), qint64(65537), qint64(data.size() - 3)})
+      QCOMPARE(kesto::Crc32::compute(data.constData(), 3, length), zlibCrc(3, length));
+    // All ones and all zeros: the folding has no carries to hide a slip in.
+    const QByteArray ones(1000, char(0xFF)), zeros(1000, '\0');
+    QCOMPARE(kesto::Crc32::compute(ones.constData(), 0, ones.size()),
+             quint32(crc32(0, reinterpret_cast<const Bytef*>(ones.constData()), uInt(ones.size()))));
+    QCOMPARE(kesto::Crc32::compute(zeros.constData(), 0, zeros.size()),
+             quint32(crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()))));
   }
 };
 
