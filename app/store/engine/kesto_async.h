@@ -21,6 +21,10 @@ void kestoPost(std::function<void()> fn);
 
 QThreadPool* kestoWorkerPool();
 
+// Readies the calling worker's heap for about `bytes` of small allocations
+// (a box's decoded records); see the definition for why.
+void kestoReadyHeap(qint64 bytes);
+
 // A one-shot completion. Waiters resume from the event loop, never inside
 // complete(), so chains of tasks do not grow the stack.
 class KestoSignal {
