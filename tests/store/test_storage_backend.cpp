@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
+#include <QDateTime>
 
 #include <atomic>
 #include <random>
@@ -206,16 +207,27 @@ class StorageBackendTest : public QObject {
     QTest::newRow("not json") << QByteArray("garbage") << false;
     QTest::newRow("not a boolean") << QByteArray("{\"isolated\":\"yes\"}") << false;
     QTest::newRow("not an object") << QByteArray("[true]") << false;
+    QTest::newRow("as a previous run left it") << QByteArray("{\"isolated\":false}") << false;
   }
   void lockFileContent() {
     QFETCH(QByteArray, before);
     QFETCH(bool, notice);
-    if (!before.isEmpty()) writeFile(path("box.lock"), before);
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-3);
+    if (!before.isEmpty()) {
+      writeFile(path("box.lock"), before);
+      QFile lock(path("box.lock"));
+      QVERIFY(lock.open(QIODevice::ReadWrite));
+      QVERIFY(lock.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
     NoticeCatcher notices;
     Box<> box = open();
     QCOMPARE(notices.count(kesto::kMultiIsolateNotice), notice ? 1 : 0);
     QCOMPARE(readFile(path("box.lock")), QByteArray("{\"isolated\":false}"));
     QCOMPARE(readFile(path("box.lock")).size(), 18);
+    // Only other content is written over: the same bytes are left as they
+    // are, so the flush finds nothing to write.
+    const bool rewritten = QFileInfo(path("box.lock")).lastModified().toUTC() > longAgo.addSecs(60);
+    QCOMPARE(rewritten, before.isEmpty() || before != QByteArray("{\"isolated\":false}"));
     awaitTask(box.close());
     QVERIFY(!QFile::exists(path("box.lock")));
   }

@@ -603,12 +603,18 @@ QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name
     // touched, its leftover compaction file included.
     o.lock = sbdetail::sbTakeLock(o.lockPath);
     try {
-      o.isolated = LockProps::fromJson(o.lock->readAll()).isolated;
+      const QByteArray held = o.lock->readAll();
+      o.isolated = LockProps::fromJson(held).isolated;
       const QByteArray props = LockProps{}.toJson();
       // Written over the old content before the rest is cut: on a full disk
-      // the blocks the file holds already take it.
-      o.lock->writeAt(props.constData(), props.size(), 0);
-      o.lock->truncate(props.size());
+      // the blocks the file holds already take it. The file a previous run
+      // left holds these very bytes: left alone, the flush below has
+      // nothing to write and no file times to commit (a millisecond or two
+      // a box at every start).
+      if (held != props) {
+        o.lock->writeAt(props.constData(), props.size(), 0);
+        o.lock->truncate(props.size());
+      }
       o.lock->sync();
       o.boxPath = findKestoFileAndCleanUp(name, folder, &o.restored);
       o.box = KestoFile::open(o.boxPath, KestoFile::ReadWrite);
