@@ -260,7 +260,10 @@ QRectF cutArea(const LabelScene& scene) {
   return scene.printableRect.isEmpty() ? scene.labelRect : printableOnCanvas(scene);
 }
 
-void paintScene(QPainter& p, const LabelScene& scene, RenderMode mode, const QRectF& source, LabelCut cut) {
+// `onlyOver`, when not empty, names the image pixels (under the painter's
+// transform) that are drawn: elements that do not reach them are left out.
+void paintScene(QPainter& p, const LabelScene& scene, RenderMode mode, const QRectF& source, LabelCut cut,
+                const QRegion& onlyOver = {}) {
   p.save();
   p.setClipRect(source, Qt::IntersectClip);
   p.setRenderHint(QPainter::Antialiasing);
@@ -287,6 +290,9 @@ void paintScene(QPainter& p, const LabelScene& scene, RenderMode mode, const QRe
   paintBackgroundPicture(p, scene);
   for (const SceneElement& el : scene.elements) {
     if (edit && !LabelRenderer::elementPaintBounds(scene, el).intersects(source)) continue;
+    if (!onlyOver.isEmpty() &&
+        !onlyOver.intersects(p.transform().mapRect(LabelRenderer::elementPaintBounds(scene, el)).toAlignedRect()))
+      continue;
     LabelRenderer::paintElement(p, scene, el, mode);
   }
   p.restore();
@@ -356,7 +362,7 @@ bool clearIn(const QImage& image, const QRect& r) {
 }
 
 // Every seam with paint in it is cleared, then all of them are drawn again
-// in one pass under the rounded cut.
+// in one pass under the rounded cut, with only the elements that reach them.
 void mendSeams(QImage& image, const LabelScene& scene, RenderMode mode, const QRectF& source,
                const QTransform& toImage, const QList<QRect>& seams) {
   QRegion painted;
@@ -371,7 +377,7 @@ void mendSeams(QImage& image, const LabelScene& scene, RenderMode mode, const QR
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setClipRegion(painted);
   p.setTransform(toImage);
-  paintScene(p, scene, mode, source, LabelCut::rounded);
+  paintScene(p, scene, mode, source, LabelCut::rounded, painted);
 }
 
 }  // namespace

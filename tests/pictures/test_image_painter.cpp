@@ -177,6 +177,26 @@ class ImagePainterTest : public QObject {
     QVERIFY(painterAt(missing, 15, 10) != QRgb(0xffff0000));
   }
 
+  // A print page whose rounded corners have paint in them draws those
+  // corners a second time; a picture clear of them is drawn once.
+  void cornerMendRedrawsOnlyWhatReachesTheCorners() {
+    const QString corner = folder_.filePath("corner.png");
+    QVERIFY(painterQuadrants(16, 16).save(corner));
+    render::LabelScene scene = painterScene(quadrants_, folder_.path());
+    scene.labelRadius = 24;
+    scene.elements << painterScene(corner, folder_.path(), 0, 0, 0, 8, 8).elements;
+    render::PictureDecodeCache& cache = render::PictureDecodeCache::instance();
+    cache.setEnabled(false);
+    const int before = cache.decodes();
+    const QImage out = painterPrint(scene);
+    const int decodes = cache.decodes() - before;
+    cache.setEnabled(true);
+    QCOMPARE(painterAt(out, 15, 10), QRgb(0xffff0000));
+    QCOMPARE(painterAt(out, 2, 2), QRgb(0xffff0000));
+    // The corner picture: cut square, then its corner again; the middle one once.
+    QCOMPARE(decodes, 3);
+  }
+
   // Bench: repaints of a 50 x 30 mm board holding a 4000 x 3000 JPEG, with
   // and without the cache in the same run.
   void benchRepaintWithAndWithoutCache() {
