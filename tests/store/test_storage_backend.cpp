@@ -337,18 +337,22 @@ class StorageBackendTest : public QObject {
     QCOMPARE(reopened.length(), qint64(2));
   }
 
-  // A box is decoded from its file piece by piece; frames that straddle two
-  // pieces, and one bigger than a piece, decode as from the whole file, and
-  // so does damage anywhere: the same frames at the same offsets, the same
-  // damaged stretches.
+  // A box is decoded from its file piece by piece, on one thread or with
+  // helpers decoding batches of frames; frames that straddle two pieces,
+  // and one bigger than a piece, decode as from the whole file, and so does
+  // damage anywhere: the same frames in the same order at the same offsets,
+  // the same damaged stretches.
   void decodingInPiecesMatchesTheWholeFile_data() {
     QTest::addColumn<QString>("damage");
-    for (const char* d : {"none", "flipped byte across a piece's end", "flipped byte in the big frame",
-                          "length past the end", "cut tail", "stray bytes"})
-      QTest::newRow(d) << QString::fromLatin1(d);
+    QTest::addColumn<int>("helpers");
+    for (int helpers : {0, 1, 3})
+      for (const char* d : {"none", "flipped byte across a piece's end", "flipped byte in the big frame",
+                            "length past the end", "cut tail", "stray bytes", "length below a frame's least"})
+        QTest::addRow("%s, %d helpers", d, helpers) << QString::fromLatin1(d) << helpers;
   }
   void decodingInPiecesMatchesTheWholeFile() {
     QFETCH(QString, damage);
+    QFETCH(int, helpers);
     const qint64 piece = kesto::FrameHelper::kDecodeChunk;
     std::mt19937 rng(7);
     QList<Frame> frames;
@@ -381,6 +385,8 @@ class StorageBackendTest : public QObject {
       bytes.chop(7);
     } else if (damage == "stray bytes") {
       bytes.append("\x03\x00", 2);
+    } else if (damage == "length below a frame's least") {
+      qToLittleEndian<quint32>(5, bytes.data() + frameAround(3 * piece));
     }
     writeFile(path("pieces.kesto"), bytes);
 
@@ -408,7 +414,7 @@ class StorageBackendTest : public QObject {
     QByteArray whole;
     const kesto::DecodeReport pieceReport = kesto::FrameHelper::decodeFile(
         *kesto::KestoFile::open(path("pieces.kesto"), kesto::KestoFile::ReadWrite), reg,
-        [&](kesto::FramePtr f) { fromPieces.append(f); }, &whole);
+        [&](kesto::FramePtr f) { fromPieces.append(f); }, &whole, helpers);
     const Seen a = describe(fromWhole, wholeReport), b = describe(fromPieces, pieceReport);
     QCOMPARE(wholeReport.isClean(), damage == "none");
     QCOMPARE(fromPieces.size(), fromWhole.size());
@@ -419,6 +425,34 @@ class StorageBackendTest : public QObject {
     QCOMPARE(b.length, a.length);
     // The whole file is read only for a repair, which needs it.
     QCOMPARE(whole, damage == "none" ? QByteArray() : bytes);
+  }
+
+  // A frame whose checks pass but whose value cannot be decoded fails the
+  // decoding wherever it lies, whichever thread meets it, and only after
+  // the frames before it were handed on.
+  void undecodableFrameInALargeBoxIsThrown_data() {
+    QTest::addColumn<int>("helpers");
+    for (int helpers : {0, 1, 3}) QTest::addRow("%d helpers", helpers) << helpers;
+  }
+  void undecodableFrameInALargeBoxIsThrown() {
+    QFETCH(int, helpers);
+    QList<Frame> frames;
+    for (int i = 0; i < 600; ++i) frames.append(Frame(QString::number(i), QString(2000, QChar(u'a' + i % 26))));
+    const QByteArray good = sbFrames(frames);
+    writeFile(path("large.kesto"), good + rawFrame(QByteArray::fromHex("0001000000 FE")) + good);
+    QVERIFY(good.size() > kesto::FrameHelper::kParallelDecodeBytes);
+    DefaultRegistry reg;
+    int handedOn = 0;
+    QByteArray whole;
+    QString error;
+    try {
+      kesto::FrameHelper::decodeFile(*kesto::KestoFile::open(path("large.kesto"), kesto::KestoFile::ReadWrite), reg,
+                                     [&](kesto::FramePtr) { ++handedOn; }, &whole, helpers);
+    } catch (const kesto::KestoError& e) {
+      error = e.message();
+    }
+    QVERIFY2(error.startsWith("Cannot read, unknown typeId: 254."), qPrintable(error));
+    QCOMPARE(handedOn, 600);
   }
 
   void boxBeyondTheBoundIsRefused() {

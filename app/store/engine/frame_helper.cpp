@@ -7,7 +7,11 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 namespace kesto {
 
@@ -118,13 +122,14 @@ DecodeReport FrameHelper::decodeAll(const char* data, qint64 length, const TypeR
   return report;
 }
 
-DecodeReport FrameHelper::decodeFile(const KestoFile& file, const TypeRegistry& registry,
-                                     const std::function<void(FramePtr)>& sink, QByteArray* whole) {
-  const qint64 size = file.size();
-  QByteArray buffer(qsizetype(std::min(size, kDecodeChunk)), Qt::Uninitialized);
-  qint64 bufferStart = 0;  // the file offset of the buffer's first byte
-  qint64 valid = 0;        // bytes of the buffer that hold file data
-  qint64 pos = 0;          // where the next frame starts in the buffer
+namespace fhdetail {
+// decodeFile's reading from `from`, where a frame starts, on one thread.
+DecodeReport fhDecodeFileFrom(const KestoFile& file, qint64 size, const TypeRegistry& registry,
+                              const std::function<void(FramePtr)>& sink, QByteArray* whole, qint64 from) {
+  QByteArray buffer(qsizetype(std::clamp<qint64>(size - from, 0, FrameHelper::kDecodeChunk)), Qt::Uninitialized);
+  qint64 bufferStart = from;  // the file offset of the buffer's first byte
+  qint64 valid = 0;           // bytes of the buffer that hold file data
+  qint64 pos = 0;             // where the next frame starts in the buffer
   bool atEnd = false;
   // At least `need` bytes from pos in the buffer, unless the file ends first.
   auto fill = [&](qint64 need) {
@@ -159,7 +164,197 @@ DecodeReport FrameHelper::decodeFile(const KestoFile& file, const TypeRegistry& 
     sink(std::move(frame));
   }
   *whole = file.readAll();
-  return decodeAll(whole->constData(), whole->size(), registry, sink, bufferStart + pos);
+  return FrameHelper::decodeAll(whole->constData(), whole->size(), registry, sink, bufferStart + pos);
+}
+
+// Whole frames of a box, as read, with what decoding them gave.
+struct FhBatch {
+  QByteArray bytes;
+  qint64 offset = 0;  // the file offset of bytes[0]
+  qint64 used = 0;    // the bytes of whole frames
+  std::vector<FramePtr> frames;
+  qint64 failedAt = -1;  // the file offset of the first frame that fails its checks
+  std::exception_ptr error;
+};
+
+// One box decoded by its worker and the helpers that join in. Whoever is
+// free decodes the next batch read; the worker, once it has read the file,
+// decodes what is left itself, so a busy pool only costs the help.
+struct FhParallelRun {
+  const TypeRegistry* registry = nullptr;
+  qint64 readyBytes = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<FhBatch*> pending;
+  std::vector<std::unique_ptr<FhBatch>> batches;
+  std::vector<QByteArray> spare;  // buffers of decoded batches, read into again
+  int decoding = 0;
+  bool produced = false;
+
+  void decode(FhBatch& b) const {
+    BinaryReaderImpl reader(b.bytes.constData(), b.used, registry);
+    try {
+      while (reader.usedBytes() < b.used) {
+        const qint64 at = reader.usedBytes();
+        FramePtr frame = reader.readFrame(b.offset + at);
+        if (!frame) {
+          b.failedAt = b.offset + at;
+          return;
+        }
+        b.frames.push_back(std::move(frame));
+      }
+    } catch (...) {
+      b.error = std::current_exception();
+    }
+  }
+  // Decodes the oldest pending batch; false when none is pending.
+  bool decodeOne(std::unique_lock<std::mutex>& lock) {
+    if (pending.empty()) return false;
+    FhBatch* b = pending.front();
+    pending.pop_front();
+    ++decoding;
+    lock.unlock();
+    decode(*b);
+    QByteArray used = std::move(b->bytes);
+    lock.lock();
+    spare.push_back(std::move(used));
+    --decoding;
+    changed.notify_all();
+    return true;
+  }
+  void help() {
+    kestoReadyHeap(readyBytes);
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (decodeOne(lock)) continue;
+      if (produced) return;
+      changed.wait(lock);
+    }
+  }
+  // Lets the helpers go and waits for those still decoding: they use the
+  // registry, which the caller owns. Batches not begun are dropped when the
+  // reading failed (`drop`).
+  void finish(bool drop) {
+    std::unique_lock lock(mutex);
+    produced = true;
+    if (drop) pending.clear();
+    changed.notify_all();
+    while (decodeOne(lock)) {
+    }
+    changed.wait(lock, [this] { return decoding == 0; });
+  }
+  QByteArray buffer(qint64 size) {
+    std::lock_guard lock(mutex);
+    QByteArray b = spare.empty() ? QByteArray() : std::move(spare.back());
+    if (!spare.empty()) spare.pop_back();
+    if (b.size() < size) b.resize(qsizetype(size));
+    return b;
+  }
+};
+
+DecodeReport fhDecodeFileParallel(const KestoFile& file, qint64 size, const TypeRegistry& registry,
+                                  const std::function<void(FramePtr)>& sink, QByteArray* whole, int helpers) {
+  auto run = std::make_shared<FhParallelRun>();
+  run->registry = &registry;
+  run->readyBytes = size * 3 / (helpers + 1);
+  // About four batches a thread, so that an uneven share evens out.
+  const qint64 batchBytes = std::clamp<qint64>(size / (4 * (helpers + 1)), 64 * 1024, 1024 * 1024);
+  for (int i = 0; i < helpers; ++i) kestoDecodePool()->start([run] { run->help(); });
+  struct Finish {
+    FhParallelRun& run;
+    bool done = false;
+    ~Finish() {
+      if (!done) run.finish(true);
+    }
+  } finish{*run};
+
+  QByteArray buf = run->buffer(batchBytes);
+  qint64 bufferStart = 0;
+  qint64 valid = 0;
+  qint64 stop = 0;  // where frames stop being split off: the file's end, or what the one thread reads from
+  bool atEnd = false;
+  for (;;) {
+    if (!atEnd && valid < buf.size()) {
+      const qint64 wanted = buf.size() - valid;
+      const qint64 got = file.readAt(buf.data() + valid, wanted, bufferStart + valid);
+      valid += got;
+      if (got < wanted) atEnd = true;
+    }
+    // Whole frames by their length fields; the checks are the decoder's.
+    qint64 pos = 0, need = 0;
+    bool bad = false;
+    while (valid - pos >= 4) {
+      const qint64 declared = qFromLittleEndian<quint32>(buf.constData() + pos);
+      if (declared < 8 || declared > size - (bufferStart + pos)) {
+        bad = true;
+        break;
+      }
+      if (declared > valid - pos) {
+        need = declared;
+        break;
+      }
+      pos += declared;
+    }
+    if (pos == 0) {
+      if (!bad && !atEnd && need > buf.size()) {
+        buf.resize(qsizetype(need));  // a frame bigger than the buffer
+        continue;
+      }
+      stop = bufferStart;
+      break;
+    }
+    const qint64 tail = valid - pos;
+    QByteArray next = run->buffer(std::max(batchBytes, tail));
+    if (tail > 0) std::memcpy(next.data(), buf.constData() + pos, size_t(tail));
+    auto batch = std::make_unique<FhBatch>();
+    batch->bytes = std::move(buf);
+    batch->offset = bufferStart;
+    batch->used = pos;
+    {
+      std::unique_lock lock(run->mutex);
+      run->pending.push_back(batch.get());
+      run->batches.push_back(std::move(batch));
+      run->changed.notify_one();
+      // Read no further ahead than the helpers keep up with.
+      while (qsizetype(run->pending.size()) > helpers + 1) run->decodeOne(lock);
+    }
+    bufferStart += pos;
+    buf = std::move(next);
+    valid = tail;
+    if (bad || (atEnd && tail < 4)) {
+      stop = bufferStart;
+      break;
+    }
+  }
+  run->finish(false);
+  finish.done = true;
+  for (const std::unique_ptr<FhBatch>& b : run->batches) {
+    for (FramePtr& f : b->frames) sink(std::move(f));
+    if (b->error) std::rethrow_exception(b->error);
+    if (b->failedAt >= 0) {
+      *whole = file.readAll();
+      return FrameHelper::decodeAll(whole->constData(), whole->size(), registry, sink, b->failedAt);
+    }
+  }
+  if (stop == size) {
+    DecodeReport clean;
+    clean.length = size;
+    return clean;
+  }
+  return fhDecodeFileFrom(file, size, registry, sink, whole, stop);
+}
+}  // namespace fhdetail
+
+DecodeReport FrameHelper::decodeFile(const KestoFile& file, const TypeRegistry& registry,
+                                     const std::function<void(FramePtr)>& sink, QByteArray* whole, int helpers) {
+  const qint64 size = file.size();
+  if (size < kParallelDecodeBytes) helpers = 0;
+  else if (helpers < 0) helpers = kestoDecodePool()->maxThreadCount();
+  // Decoded, text takes about twice its stored size, and each record some
+  // more; every thread that decodes readies its heap for its share.
+  kestoReadyHeap(size * 3 / (helpers + 1));
+  if (helpers > 0) return fhdetail::fhDecodeFileParallel(file, size, registry, sink, whole, helpers);
+  return fhdetail::fhDecodeFileFrom(file, size, registry, sink, whole, 0);
 }
 
 qint64 FrameHelper::framesFromBytes(const QByteArray& bytes, Keystore& keystore, const TypeRegistry& registry) {

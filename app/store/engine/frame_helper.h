@@ -60,9 +60,14 @@ struct FrameHelper {
   // box. Only where a frame fails its checks is the whole file read (into
   // `whole`, which the repair needs) and decoding goes on from there as
   // decodeAll does.
+  // `helpers`: how many threads besides the caller may decode a large file;
+  // -1 for as many as kestoDecodePool has.
   static DecodeReport decodeFile(const KestoFile& file, const TypeRegistry& registry,
-                                 const std::function<void(FramePtr)>& sink, QByteArray* whole);
+                                 const std::function<void(FramePtr)>& sink, QByteArray* whole, int helpers = -1);
   static constexpr qint64 kDecodeChunk = 256 * 1024;
+  // From this size on, the frames read are decoded on several threads at
+  // once (kestoDecodePool), and handed on in file order all the same.
+  static constexpr qint64 kParallelDecodeBytes = 512 * 1024;
 };
 
 struct FrameIoHelper {

@@ -1,6 +1,7 @@
 #include "app/store/engine/kesto_async.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,16 @@ QThreadPool* kestoWorkerPool() {
     auto* p = new QThreadPool;
     p->setMaxThreadCount(4);
     p->setObjectName(QStringLiteral("kesto-io"));
+    return p;
+  }();
+  return pool;
+}
+
+QThreadPool* kestoDecodePool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 0, 4));
+    p->setObjectName(QStringLiteral("kesto-decode"));
     return p;
   }();
   return pool;

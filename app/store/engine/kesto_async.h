@@ -21,6 +21,9 @@ void kestoPost(std::function<void()> fn);
 
 QThreadPool* kestoWorkerPool();
 
+// Threads that help a worker decode a large box; none on a single core.
+QThreadPool* kestoDecodePool();
+
 // Readies the calling worker's heap for about `bytes` of small allocations
 // (a box's decoded records); see the definition for why.
 void kestoReadyHeap(qint64 bytes);

@@ -303,9 +303,6 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
                            .arg(QDir::toNativeSeparators(boxPath))
                            .arg(size >> 20)
                            .arg(kMaxBoxBytes >> 20));
-    // Decoded, text takes about twice its stored size, and each record
-    // some more.
-    kestoReadyHeap(size * 3);
     QByteArray bytes;  // the whole file, read only where damage is found
     d.report = FrameHelper::decodeFile(*file, *reg, [&d](FramePtr f) { d.frames.push_back(std::move(f)); }, &bytes);
     if (d.report.isClean()) return d;
