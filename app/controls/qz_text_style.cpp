@@ -45,3 +45,10 @@ QFont AppTextStyle::font() const {
   f.setStrikeOut(decoration == AppTextDecoration::lineThrough);
   return f;
 }
+
+QFont appDefaultFont() {
+  qzTextStyleSubstituteFamily();
+  QFont f;
+  f.setFamily(QString::fromLatin1(kAppFontFamily));
+  return f;
+}

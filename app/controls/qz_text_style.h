@@ -35,3 +35,8 @@ struct AppTextStyleArgs {
 };
 
 AppTextStyle appTextStyle(const AppTextStyleArgs& args = {});
+
+// The toolkit's default font in the interface's family, at the toolkit's
+// default size: what sets no font of its own (a field's first layout, a
+// size hint) then uses the family the pages draw in, not one more.
+QFont appDefaultFont();

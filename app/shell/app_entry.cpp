@@ -28,6 +28,7 @@
 #include "app/shell/startup_sequence.h"
 #include "app/shell/store_repair_notice.h"
 #include "app/core/window_size_config.h"
+#include "app/controls/qz_text_style.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "platform/console/console.h"
@@ -35,6 +36,7 @@
 #include "platform/single_instance/single_instance.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QLocale>
 #include <QPointer>
@@ -224,6 +226,9 @@ QWidget* appEntryShowView() {
 QWidget* appMain(const QStringList& arguments) {
   // Every element kind, before anything reads a template.
   ::registerProgramKinds();
+  // Before the first widget: what uses the toolkit's default font then
+  // shares the pages' family and its font engines.
+  QGuiApplication::setFont(appDefaultFont());
   appEntryRun().arguments = arguments;
   const StartupOutcome outcome = appEntryRunSteps();
   switch (outcome.kind) {
