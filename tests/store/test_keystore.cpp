@@ -102,6 +102,48 @@ class KeystoreTest : public QObject {
     QCOMPARE(ks.length(), qint64(0));
   }
 
+  // An index built on a worker as a box's frames come, then taken by the
+  // store, leaves it as inserting the frames one by one does: the same live
+  // frames in key order, obsolete count and spans; it then takes edits as
+  // any other.
+  void adoptedIndexMatchesOneByOne_data() {
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("keySpace");
+    QTest::newRow("empty box") << 0 << 1;
+    QTest::newRow("one key written again and again") << 300 << 1;
+    QTest::newRow("many rewrites and deletions") << 5000 << 300;
+  }
+  void adoptedIndexMatchesOneByOne() {
+    QFETCH(int, frames);
+    QFETCH(int, keySpace);
+    std::mt19937 rng(uint(frames * 31 + keySpace));
+    Keystore oneByOne, adopting;
+    Keystore::Built built;
+    for (int i = 0; i < frames; ++i) {
+      const int k = int(rng() % uint(keySpace));
+      const KestoKey key = k % 2 ? KestoKey(QString::number(k)) : KestoKey(qint64(k));
+      const FramePtr f = rng() % 4 == 0 ? ksDel(key) : ksPut(key, i);
+      oneByOne.insert(f, false);
+      built.add(f);
+    }
+    QSignalSpy events(adopting.watch(), &kesto::ChangeNotifier::event);
+    adopting.adopt(std::move(built));
+    QCOMPARE(adopting.length(), oneByOne.length());
+    QCOMPARE(adopting.deletedEntries(), oneByOne.deletedEntries());
+    QVERIFY(adopting.frames().spansAreConsistent());
+    QCOMPARE(ksKeys(adopting), ksKeys(oneByOne));
+    for (int step = 0; step < 500; ++step) {
+      const qint64 k = rng() % uint(keySpace + 5);
+      const FramePtr f = step % 3 == 0 ? ksDel(k) : ksPut(k, step);
+      QCOMPARE(adopting.insert(f, false) != nullptr, oneByOne.insert(f, false) != nullptr);
+    }
+    QVERIFY(adopting.frames().spansAreConsistent());
+    QCOMPARE(ksKeys(adopting), ksKeys(oneByOne));
+    QCOMPARE(adopting.deletedEntries(), oneByOne.deletedEntries());
+    QCoreApplication::processEvents();
+    QCOMPARE(events.count(), 0);
+  }
+
   void eventsAreAsynchronousAndSkipAbsentDeletes() {
     Keystore ks;
     QList<kesto::BoxEvent> seen;

@@ -175,6 +175,7 @@ struct FhBatch {
   std::vector<FramePtr> frames;
   qint64 failedAt = -1;  // the file offset of the first frame that fails its checks
   std::exception_ptr error;
+  bool done = false;
 };
 
 // One box decoded by its worker and the helpers that join in. Whoever is
@@ -218,6 +219,7 @@ struct FhParallelRun {
     QByteArray used = std::move(b->bytes);
     lock.lock();
     spare.push_back(std::move(used));
+    b->done = true;
     --decoding;
     changed.notify_all();
     return true;
@@ -326,16 +328,30 @@ DecodeReport fhDecodeFileParallel(const KestoFile& file, qint64 size, const Type
       break;
     }
   }
-  run->finish(false);
-  finish.done = true;
+  {
+    std::lock_guard lock(run->mutex);
+    run->produced = true;
+    run->changed.notify_all();
+  }
+  // Each batch is handed on as soon as it and those before it are decoded,
+  // while the helpers decode the rest; the worker takes pending ones itself.
   for (const std::unique_ptr<FhBatch>& b : run->batches) {
+    {
+      std::unique_lock lock(run->mutex);
+      while (!b->done)
+        if (!run->decodeOne(lock)) run->changed.wait(lock);
+    }
     for (FramePtr& f : b->frames) sink(std::move(f));
     if (b->error) std::rethrow_exception(b->error);
     if (b->failedAt >= 0) {
+      run->finish(true);
+      finish.done = true;
       *whole = file.readAll();
       return FrameHelper::decodeAll(whole->constData(), whole->size(), registry, sink, b->failedAt);
     }
   }
+  run->finish(false);
+  finish.done = true;
   if (stop == size) {
     DecodeReport clean;
     clean.length = size;

@@ -117,6 +117,13 @@ FramePtr IndexableSkipList::insert(const KestoKey& key, FramePtr value) {
   return nullptr;
 }
 
+void IndexableSkipList::swap(IndexableSkipList& other) noexcept {
+  std::swap(head_, other.head_);
+  std::swap(height_, other.height_);
+  std::swap(length_, other.length_);
+  std::swap(random_, other.random_);
+}
+
 FramePtr IndexableSkipList::remove(const KestoKey& key) {
   Node* update[kMaxHeight];
   Node* x = head_;

@@ -20,6 +20,7 @@ class IndexableSkipList {
   // the key and returns null.
   FramePtr insert(const KestoKey& key, FramePtr value);
   FramePtr remove(const KestoKey& key);
+  void swap(IndexableSkipList& other) noexcept;
   FramePtr get(const KestoKey& key) const;
   bool contains(const KestoKey& key) const { return getNode(key) != nullptr; }
   // The value at a 0-based position in key order, or null.

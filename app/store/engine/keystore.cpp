@@ -20,8 +20,27 @@ Keystore::Keystore() : notifier_(std::make_unique<ChangeNotifier>()) {}
 
 Keystore::~Keystore() = default;
 
+namespace {
+FramePtr ksApply(IndexableSkipList& index, const FramePtr& frame) {
+  return frame->deleted ? index.remove(frame->key) : index.insert(frame->key, frame);
+}
+}  // namespace
+
+void Keystore::Built::add(const FramePtr& frame) {
+  if (ksApply(*index, frame)) ++obsolete;
+}
+
+void Keystore::adopt(Built built) {
+  if (index_.length() == 0) {
+    index_.swap(*built.index);
+  } else {
+    for (const FramePtr& frame : *built.index) index_.insert(frame->key, frame);
+  }
+  deletedEntries_ += built.obsolete;
+}
+
 FramePtr Keystore::insert(const FramePtr& frame, bool notify) {
-  FramePtr displaced = frame->deleted ? index_.remove(frame->key) : index_.insert(frame->key, frame);
+  FramePtr displaced = ksApply(index_, frame);
   if (displaced) ++deletedEntries_;
   if (notify && !(frame->deleted && !displaced))
     notifier_->notify(*frame, displaced ? displaced->value : KestoValue());

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <deque>
+#include <memory>
 
 namespace kesto {
 
@@ -47,6 +48,15 @@ class Keystore {
 
   // Returns the frame the change displaced, or null.
   FramePtr insert(const FramePtr& frame, bool notify = true);
+  // A box's index made on a worker as its frames are decoded: each frame
+  // applied in file order, as insert() applies it.
+  struct Built {
+    std::unique_ptr<IndexableSkipList> index = std::make_unique<IndexableSkipList>();
+    qint64 obsolete = 0;
+    void add(const FramePtr& frame);
+  };
+  // Takes a built index without events; the store is still empty.
+  void adopt(Built built);
   FramePtr get(const KestoKey& key) const { return index_.get(key); }
   bool containsKey(const KestoKey& key) const { return index_.contains(key); }
   // Whether a deletion of the key has something to do: the key is held, or

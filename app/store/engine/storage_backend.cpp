@@ -193,6 +193,7 @@ SbRepaired sbRepairFile(std::shared_ptr<KestoFile> file, const QString& boxPath,
 
 struct SbDecoded {
   std::vector<FramePtr> frames;
+  Keystore::Built index;  // made as the frames come, on the worker
   DecodeReport report;
   std::optional<SbRepaired> repaired;
   QString repairFailure;
@@ -304,7 +305,10 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
                            .arg(size >> 20)
                            .arg(kMaxBoxBytes >> 20));
     QByteArray bytes;  // the whole file, read only where damage is found
-    d.report = FrameHelper::decodeFile(*file, *reg, [&d](FramePtr f) { d.frames.push_back(std::move(f)); }, &bytes);
+    d.report = FrameHelper::decodeFile(*file, *reg, [&d](FramePtr f) {
+      d.index.add(f);
+      d.frames.push_back(std::move(f));
+    }, &bytes);
     if (d.report.isClean()) return d;
     try {
       d.repaired = sbRepairFile(file, boxPath, bytes, d.report);
@@ -315,7 +319,7 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
     return d;
   };
   SbDecoded decoded = co_await onKestoWorker(std::move(job));
-  for (const FramePtr& f : decoded.frames) keystore.insert(f, false);
+  keystore.adopt(std::move(decoded.index));
   writeOffset_ = decoded.report.length;
   if (decoded.report.isClean()) co_return;
   BoxRepair repair;
