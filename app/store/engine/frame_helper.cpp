@@ -16,11 +16,11 @@
 namespace kesto {
 
 qint64 FrameHelper::decodeFrames(const char* data, qint64 length, const TypeRegistry& registry,
-                                 const std::function<void(FramePtr)>& sink) {
+                                 const std::function<void(FramePtr)>& sink, qint64 fileOffset) {
   BinaryReaderImpl reader(data, length, &registry);
   while (reader.usedBytes() < length) {
     const qint64 start = reader.usedBytes();
-    FramePtr frame = reader.readFrame(start);
+    FramePtr frame = reader.readFrame(fileOffset + start);
     if (!frame) return start;
     sink(std::move(frame));
   }
@@ -193,17 +193,10 @@ struct FhParallelRun {
   bool produced = false;
 
   void decode(FhBatch& b) const {
-    BinaryReaderImpl reader(b.bytes.constData(), b.used, registry);
     try {
-      while (reader.usedBytes() < b.used) {
-        const qint64 at = reader.usedBytes();
-        FramePtr frame = reader.readFrame(b.offset + at);
-        if (!frame) {
-          b.failedAt = b.offset + at;
-          return;
-        }
-        b.frames.push_back(std::move(frame));
-      }
+      const qint64 stop = FrameHelper::decodeFrames(
+          b.bytes.constData(), b.used, *registry, [&b](FramePtr f) { b.frames.push_back(std::move(f)); }, b.offset);
+      if (stop >= 0) b.failedAt = b.offset + stop;
     } catch (...) {
       b.error = std::current_exception();
     }
@@ -233,16 +226,13 @@ struct FhParallelRun {
       changed.wait(lock);
     }
   }
-  // Lets the helpers go and waits for those still decoding: they use the
-  // registry, which the caller owns. Batches not begun are dropped when the
-  // reading failed (`drop`).
-  void finish(bool drop) {
+  // Lets the helpers go, drops the batches not begun and waits for those
+  // still decoding: they use the registry, which the caller owns.
+  void finish() {
     std::unique_lock lock(mutex);
     produced = true;
-    if (drop) pending.clear();
+    pending.clear();
     changed.notify_all();
-    while (decodeOne(lock)) {
-    }
     changed.wait(lock, [this] { return decoding == 0; });
   }
   QByteArray buffer(qint64 size) {
@@ -255,19 +245,18 @@ struct FhParallelRun {
 };
 
 DecodeReport fhDecodeFileParallel(const KestoFile& file, qint64 size, const TypeRegistry& registry,
-                                  const std::function<void(FramePtr)>& sink, QByteArray* whole, int helpers) {
+                                  const std::function<void(FramePtr)>& sink, QByteArray* whole, int helpers,
+                                  qint64 readyBytes) {
   auto run = std::make_shared<FhParallelRun>();
   run->registry = &registry;
-  run->readyBytes = size * 3 / (helpers + 1);
+  run->readyBytes = readyBytes;
   // About four batches a thread, so that an uneven share evens out.
   const qint64 batchBytes = std::clamp<qint64>(size / (4 * (helpers + 1)), 64 * 1024, 1024 * 1024);
   for (int i = 0; i < helpers; ++i) kestoDecodePool()->start([run] { run->help(); });
+  // On every way out, a thrown error included.
   struct Finish {
     FhParallelRun& run;
-    bool done = false;
-    ~Finish() {
-      if (!done) run.finish(true);
-    }
+    ~Finish() { run.finish(); }
   } finish{*run};
 
   QByteArray buf = run->buffer(batchBytes);
@@ -344,14 +333,11 @@ DecodeReport fhDecodeFileParallel(const KestoFile& file, qint64 size, const Type
     for (FramePtr& f : b->frames) sink(std::move(f));
     if (b->error) std::rethrow_exception(b->error);
     if (b->failedAt >= 0) {
-      run->finish(true);
-      finish.done = true;
+      run->finish();  // the one thread reads on from here; the later batches are not needed
       *whole = file.readAll();
       return FrameHelper::decodeAll(whole->constData(), whole->size(), registry, sink, b->failedAt);
     }
   }
-  run->finish(false);
-  finish.done = true;
   if (stop == size) {
     DecodeReport clean;
     clean.length = size;
@@ -368,8 +354,9 @@ DecodeReport FrameHelper::decodeFile(const KestoFile& file, const TypeRegistry& 
   else if (helpers < 0) helpers = kestoDecodePool()->maxThreadCount();
   // Decoded, text takes about twice its stored size, and each record some
   // more; every thread that decodes readies its heap for its share.
-  kestoReadyHeap(size * 3 / (helpers + 1));
-  if (helpers > 0) return fhdetail::fhDecodeFileParallel(file, size, registry, sink, whole, helpers);
+  const qint64 share = size * 3 / (helpers + 1);
+  kestoReadyHeap(share);
+  if (helpers > 0) return fhdetail::fhDecodeFileParallel(file, size, registry, sink, whole, helpers, share);
   return fhdetail::fhDecodeFileFrom(file, size, registry, sink, whole, 0);
 }
 

@@ -42,8 +42,9 @@ struct FrameHelper {
   // bytes were used up exactly by good frames, else the offset at which the
   // first unreadable frame begins. Decoding errors of a frame whose CRC
   // matched are thrown.
+  // `fileOffset`: where data[0] lies in the file, for the frames' offsets.
   static qint64 decodeFrames(const char* data, qint64 length, const TypeRegistry& registry,
-                             const std::function<void(FramePtr)>& sink);
+                             const std::function<void(FramePtr)>& sink, qint64 fileOffset = 0);
   // Reads past damage: where a frame does not pass its checks, the bytes
   // after it are searched for the next frame that does, and decoding goes
   // on from there. Decoding errors of frames in the chain are thrown as
