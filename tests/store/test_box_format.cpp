@@ -1,7 +1,5 @@
 #include "app/store/engine/builtin_adapters.h"
 #include "app/store/engine/crc32.h"
-
-#include <zlib.h>
 #include "app/store/engine/frame_helper.h"
 #include "app/store/engine/keystore.h"
 #include "app/store/engine/kesto_list.h"
@@ -10,6 +8,8 @@
 
 #include <QTest>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <cmath>
 
@@ -416,21 +416,18 @@ class BoxFormatTest : public QObject {
       seed = seed * 1664525u + 1013904223u;
       c = char(seed >> 24);
     }
-    const auto zlibCrc = [&](qint64 offset, qint64 length) {
-      return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData() + offset), uInt(length)));
+    const auto zlibCrc = [](const QByteArray& bytes, qint64 offset, qint64 length) {
+      return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + offset), uInt(length)));
     };
     for (qint64 offset = 0; offset < 16; ++offset)
       for (qint64 length = 0; length <= 300; ++length)
-        QVERIFY2(kesto::Crc32::compute(data.constData(), offset, length) == zlibCrc(offset, length),
+        QVERIFY2(kesto::Crc32::compute(data.constData(), offset, length) == zlibCrc(data, offset, length),
                  qPrintable(QStringLiteral("offset %1 length %2").arg(offset).arg(length)));
     for (qint64 length : {qint64(4095), qint64(4096), qint64(65537), qint64(data.size() - 3)})
-      QCOMPARE(kesto::Crc32::compute(data.constData(), 3, length), zlibCrc(3, length));
+      QCOMPARE(kesto::Crc32::compute(data.constData(), 3, length), zlibCrc(data, 3, length));
     // All ones and all zeros: the folding has no carries to hide a slip in.
-    const QByteArray ones(1000, char(0xFF)), zeros(1000, '\0');
-    QCOMPARE(kesto::Crc32::compute(ones.constData(), 0, ones.size()),
-             quint32(crc32(0, reinterpret_cast<const Bytef*>(ones.constData()), uInt(ones.size()))));
-    QCOMPARE(kesto::Crc32::compute(zeros.constData(), 0, zeros.size()),
-             quint32(crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()))));
+    for (const QByteArray& run : {QByteArray(1000, char(0xFF)), QByteArray(1000, '\0')})
+      QCOMPARE(kesto::Crc32::compute(run.constData(), 0, run.size()), zlibCrc(run, 0, run.size()));
   }
 };
 
