@@ -47,7 +47,10 @@ class FixtureDocument : public board::BoardDocument {
 
   TemplateModel templateModel() const override { return t_; }
   QList<render::SceneElement> elements() const override { return items; }
+  // The editor's own document says nothing when a geometry is set as it was.
+  bool quietWhenUnchanged = false;
   void setGeometry(qint64 tag, const EditRibbonLocationModel& g) override {
+    if (quietWhenUnchanged && item(tag).geometry == g) return;
     item(tag).geometry = g;
     emit changed();
   }

@@ -333,6 +333,58 @@ class BoardCanvasTest : public QObject {
     r.release(p + QPoint(24, 0));
   }
 
+  // A drag that snaps to another element and lets go again: at every step
+  // the screen, built from the board's partial repaints only, shows what a
+  // whole repaint draws (the snap lines and the other element's outline come
+  // and go with it).
+  void partialRepaintsMatchAWholeRepaint_data() {
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("every set announced") << false;
+    QTest::newRow("unchanged sets quiet") << true;
+  }
+  void partialRepaintsMatchAWholeRepaint() {
+    QFETCH(bool, quiet);
+    Rig r;
+    r.doc.quietWhenUnchanged = quiet;
+    r.doc.add(RibbonType::shape, QRectF(800, 900, 80, 40));
+    r.doc.add(RibbonType::shape, QRectF(900, 1000, 40, 20));
+    BoardCanvas* canvas = r.canvas.get();
+    // The label and its surroundings, clear of the rulers, which repaint on their own.
+    const QRect area = canvas->toWidget(QRectF(700, 780, 520, 360)).toAlignedRect();
+    QImage screen = canvas->grab(area).toImage();
+    auto compose = [canvas, area, &screen] {
+      QPainter p(&screen);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      for (const QRect& dirty : canvas->lastDirtyRects()) {
+        const QRect part = dirty.intersected(area);
+        if (!part.isEmpty()) p.drawPixmap(part.topLeft() - area.topLeft(), canvas->grab(part));
+      }
+    };
+    QObject listening;  // goes before the screen it paints into
+    connect(&r.doc, &board::BoardDocument::changed, &listening, compose);
+    int snapped = 0;
+    auto shown = [&] {
+      if (!canvas->snap().lines().isEmpty()) ++snapped;
+      return screen == canvas->grab(area).toImage();
+    };
+    // Left past the other shape's right edge (it snaps and lets go), then away.
+    const QPoint p = r.at(920, 1010);
+    QPoint at = p;
+    r.press(at);
+    for (int i = 0; i < 40; ++i) {
+      r.move(at += QPoint(-1, 0));
+      QVERIFY2(shown(), qPrintable(QString("left, step %1").arg(i)));
+    }
+    for (int i = 0; i < 20; ++i) {
+      r.move(at += QPoint(8, 3));
+      QVERIFY2(shown(), qPrintable(QString("away, step %1").arg(i)));
+    }
+    r.release(at);
+    compose();  // the end of the drag clears the lines without a document change
+    QVERIFY(shown());
+    QVERIFY(snapped > 0);
+  }
+
   // Paper and background pictures named by a web address come later
   // through the picture cache; the board repaints whole when one arrives.
   void webPicturesArriveAndRepaint_data() {

@@ -15,6 +15,13 @@ void DrawnScene::remember(const render::LabelScene& s) {
 }
 
 namespace {
+// An element that a snap line names wears the snap outline.
+bool outlined(const QList<render::AlignLine>& lines, qint64 tag) {
+  for (const render::AlignLine& l : lines)
+    if (l.tag == tag) return true;
+  return false;
+}
+
 // A snap line is a strip across the canvas; the label's own lines frame it.
 QRectF linesArea(const QList<render::AlignLine>& lines, const render::LabelScene& s, double side, double zoom) {
   QRectF r;
@@ -35,7 +42,8 @@ QRectF DrawnScene::dirtySince(const render::LabelScene& s, double side, double z
   for (const render::SceneElement& el : s.elements) {
     seen.insert(el.tag);
     const auto old = drawn_.constFind(el.tag);
-    const bool selChanged = selection.contains(el.tag) != selection_.contains(el.tag);
+    const bool selChanged = selection.contains(el.tag) != selection_.contains(el.tag) ||
+                            outlined(s.overlay.alignLines, el.tag) != outlined(lines_, el.tag);
     if (old == drawn_.constEnd()) {
       dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, el));
       continue;

@@ -14,7 +14,8 @@ class DrawnScene {
   // What the pending repaint will show; the next change is measured from it.
   void remember(const render::LabelScene& s);
   // The area where now differs from what was remembered: old and new boxes
-  // of changed, added and removed elements and the snap lines' strips.
+  // of changed, added and removed elements, of those whose selection or
+  // snap outline came or went, and the snap lines' strips.
   [[nodiscard]] QRectF dirtySince(const render::LabelScene& now, double canvasSide, double zoom) const;
 
  private:
