@@ -144,7 +144,8 @@ QString dropDownlistDialog(const ArrowButtonConfig& config, QWidget* anchor, con
   auto* panel = new DropDownPanel(QSizeF(listW, h.panel));
   auto* outer = new QVBoxLayout(panel);
   const int pad = int(uiRatio(10));
-  outer->setContentsMargins(panel->contentsMargins() + QMargins(pad, pad, pad, pad));
+  // Inside the panel's own (shadow) margins, which the layout leaves out already.
+  outer->setContentsMargins(pad, pad, pad, pad);
   auto* scroll = new QScrollArea(panel);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -84,6 +84,31 @@ class DropDownTest : public QObject {
     QVERIFY(!win.layer->isOpen(tag));
   }
 
+  // Up to the shown count every row fits the list's visible height; only a
+  // longer list scrolls.
+  void listScrollsOnlyPastTheShownCount_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("3 of 5") << 3 << false;
+    QTest::newRow("5 of 5") << 5 << false;
+    QTest::newRow("6 of 5") << 6 << true;
+  }
+  void listScrollsOnlyPastTheShownCount() {
+    QFETCH(int, count);
+    QFETCH(bool, scrolls);
+    ztest::LayerWindow win;
+    auto* b = buttonArrowListWidget(dropDownEntries(count), {}, "x", 0);
+    b->setParent(win.root.get());
+    b->move(300, 100);
+    b->show();
+    QTest::mouseClick(b, Qt::LeftButton);
+    QWidget* panel = win.layer->openContent(b->openedTag());
+    QTRY_VERIFY(panel->isVisible());
+    auto* scroll = panel->findChild<QScrollArea*>();
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scrolls);
+    if (!scrolls) QCOMPARE(scroll->viewport()->height(), count * 50);
+  }
+
   void typeTwoStaysOpenAndOutsideCallsNothing() {
     ztest::LayerWindow win;
     int picks = 0;
