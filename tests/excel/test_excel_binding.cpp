@@ -516,6 +516,28 @@ class ExcelBindingTest : public QObject {
     QCOMPARE(shown(list, 0), QString("old"));
   }
 
+  // Undo and redo put back the contents a step stored, which show the row
+  // of that moment; the bound elements then show the bar's row again.
+  void undoAndRedoKeepTheBarsRow() {
+    BoundBoard board({boundText("A", 0)}, binding({3, 5, 7}, true));
+    EditAllRibbon& list = board.list();
+    ExcelRowBar bar(list);
+    QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
+    QCOMPARE(shown(list, 0), QString("r5c0"));
+    list.record();  // a step taken on the second row
+    QVERIFY(advanceUntil([&] { return list.recordProvider().hasUndo(); }));
+    QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
+    QCOMPARE(bar.counterText(), QString("3 / 3"));
+    list.addNewRibbon({boundText("", 1, QStringLiteral("plain"))});  // a step taken on the third row
+    QVERIFY(advanceUntil([&] { return list.recordProvider().currentIndex() == 2; }));
+    for (const bool undo : {true, false}) {
+      QVERIFY(undo ? list.applyUndo() : list.applyRedo());
+      clock_->advance(60);  // the contents come back after the undo's own short wait
+      QCOMPARE(bar.counterText(), QString("3 / 3"));
+      QCOMPARE(shown(list, 0), QString("r7c0"));
+    }
+  }
+
   // The bar with real clicks: arrows step and show the row, the counter
   // opens the go-to-row pop-up, which keeps its row within 1..count.
   void rowBarClicks() {

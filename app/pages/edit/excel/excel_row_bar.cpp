@@ -143,6 +143,11 @@ ExcelRowBar::ExcelRowBar(EditAllRibbon& list, QWidget* parent) : QWidget(parent)
   edit_->setCursor(Qt::PointingHandCursor);
   connect(&list, &EditAllRibbon::changed, this, &ExcelRowBar::rebuild);
   connect(&list.recordProvider(), &EditRecord::changed, this, &ExcelRowBar::rebuild);
+  // A snapshot's bound contents show the row of its moment; the board
+  // shows the bar's row.
+  connect(&list, &EditAllRibbon::recordApplied, this, [this] {
+    if (rows_ && list_) EditAllRibbonExcel::indexExcelRow(*list_, rows_->getIndex());
+  });
   rebuild();
 }
 

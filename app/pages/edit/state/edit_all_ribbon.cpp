@@ -367,6 +367,7 @@ void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
       if (auto watch = self->document_.findCombined(w.ribbonUUID, w.type)) watch->updateRibbonModel(*content);
     }
     self->_updatePositionWithModel(targetAll);
+    emit self->recordApplied();
   });
 }
 

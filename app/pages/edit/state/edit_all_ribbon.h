@@ -95,6 +95,9 @@ class EditAllRibbon : public QObject {
 
  signals:
   void changed();
+  // An undo or redo has made the board match its snapshot, the element
+  // contents it put back included.
+  void recordApplied();
 
  private:
   void publish(RibbonList next);
