@@ -40,6 +40,9 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
     if (!print) return;
     QObject::connect(&print->selectPrinter(), &print::SelectPrinterViewModel::changed, context, changed);
     QObject::connect(&print->printerInfo(), &print::PrinterInfoViewModel::changed, context, changed);
+    // Watching the model list loads it (once): with a model already chosen
+    // nothing else asks for it before the home page's pickers show it.
+    print->printerInfo().build();
   };
   QPointer<UserInfoViewModel> user(parts.user);
   if (user) {

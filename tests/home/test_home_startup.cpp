@@ -218,6 +218,18 @@ class HomeStartupTest : public ztest::EditScopeTest {
 
   // A model chosen at start, cleared later: the next build shows the picker
   // once.
+  // A start with a model chosen: the home page's banner area watches the
+  // printer-model list, so the list loads with the page, and the home's
+  // model picker shows the models instead of its loading box.
+  void modelListLoadsWithAChosenModel() {
+    StartWindow w;
+    w.chooseModel();
+    w.start();
+    QTRY_COMPARE(w.printing->printerInfo().status(), print::LoadStatus::data);
+    QVERIFY(!w.printing->printerInfo().published().isEmpty());
+    QVERIFY(w.printing->printerInfo().getPrinterInfoModel(QStringLiteral("ZL-200")));
+  }
+
   void modelClearedLater() {
     StartWindow w;
     PrinterInfoModel m;
