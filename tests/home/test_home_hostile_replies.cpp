@@ -185,9 +185,11 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
 
     w.start();
     auto userInfo = w.user.reloadUserInfo();
-    QVERIFY(w.cloud.waitForRequests(2, 30000));
-    QVERIFY(!w.cloud.requestsTo("POST", QStringLiteral("/api/banner/list")).isEmpty());
-    QVERIFY(!w.cloud.requestsTo("GET", QStringLiteral("/api/user/getUserInfo")).isEmpty());
+    // The banners are asked again once the printer-model list is in: wait
+    // for both kinds rather than for the first two requests.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.cloud.requestsTo("POST", QStringLiteral("/api/banner/list")).isEmpty() &&
+                                 !w.cloud.requestsTo("GET", QStringLiteral("/api/user/getUserInfo")).isEmpty(),
+                             30000);
     // Every reply reaches its end: a record, or the refusal's toast.
     if (refused)
       QTRY_VERIFY_WITH_TIMEOUT(w.toasts.count(QStringLiteral("net error unknown")) >= 2, 120000);
