@@ -79,6 +79,31 @@ class PrinterModelsTest : public QObject {
     QVERIFY(boxes.kesto().getAllPrinterInfoModels().isEmpty());
   }
 
+  // Never online: the model chosen from the asset list is the box's only
+  // record, and the next run still offers the whole asset list (a model
+  // that the assets lack stays offered after them).
+  void offlineChoiceKeepsTheAssetList_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("extra");
+    QTest::newRow("a model of the assets") << "ZL-300" << 0;
+    QTest::newRow("a model they lack") << "ZX-9" << 1;
+  }
+  void offlineChoiceKeepsTheAssetList() {
+    QFETCH(QString, chosen);
+    QFETCH(int, extra);
+    estest::TempBoxes boxes;
+    print::PrinterInfoViewModel first(boxes.kesto(), cloudAnswers({}));
+    ztest::runTask(first.build());
+    const QStringList assets = namesOf(first.published());
+    boxes.kesto().setLastUsePrinter(named(chosen));
+    estest::TempBoxes::settle();
+    print::PrinterInfoViewModel next(boxes.kesto(), cloudAnswers({}));
+    ztest::runTask(next.build());
+    QCOMPARE(namesOf(next.published()).mid(0, assets.size()), assets);
+    QCOMPARE(next.published().size(), assets.size() + extra);
+    QCOMPARE(next.getPrinterInfoModel(chosen)->deviceName, chosen);
+  }
+
   // The cloud's list is stored and used; a later run without network
   // reads it from the box. The search field filters what is published.
   void cloudListIsKept() {

@@ -41,11 +41,18 @@ PrinterInfoViewModel::PrinterInfoViewModel(KestoManager& kesto, DeviceListFetch 
 
 QList<PrinterInfoModel> PrinterInfoViewModel::loadLocalPrinterInfo() const {
   QList<PrinterInfoModel> stored = kesto_.getAllPrinterInfoModels();
-  if (!stored.isEmpty()) return stored;
+  // Only the cloud's lists are stored: a box holding nothing but the copy of
+  // the last-used model was never filled, and that one model alone would
+  // leave no other to pick.
+  const std::optional<PrinterInfoModel> last = kesto_.getLastUsePrinter();
+  const bool onlyTheLastUsed = stored.size() == 1 && last && stored.first() == *last;
+  if (!stored.isEmpty() && !onlyTheLastUsed) return stored;
   QFile asset(assetPath_);
   if (!asset.open(QIODevice::ReadOnly))
     throw rec::ReadError(QStringLiteral("the printer list %1 cannot be read").arg(assetPath_).toStdString());
-  return printerInfoModelReqFromJson(QString::fromUtf8(asset.readAll())).data;
+  QList<PrinterInfoModel> assets = printerInfoModelReqFromJson(QString::fromUtf8(asset.readAll())).data;
+  if (onlyTheLastUsed && !firstMatching(assets, last->deviceName)) assets << *last;
+  return assets;
 }
 
 QCoro::Task<void> PrinterInfoViewModel::loadAll() {
