@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include "app/controls/qz_text_style.h"
 #include "app/core/screen_manage.h"
@@ -189,6 +191,48 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     QCOMPARE(parts.ref->filter().last(), TemplateDataFilterModel());
     QCOMPARE(parts.models.searchField()->text(), QString());
     QCOMPARE(panel->printerButton()->titleView()->text().trimmed(), QString("ZL-210"));
+  }
+
+  // The printer pop-up's grid: three cards a row, inside the pop-up's width
+  // with no sideways scrolling, also when a long list scrolls down.
+  void printerCardsFitTheirRow_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("the asset list") << 0;
+    QTest::newRow("a long stored list") << 20;
+  }
+  void printerCardsFitTheirRow() {
+    QFETCH(int, count);
+    PanelParts parts;
+    if (count > 0) {
+      QList<PrinterInfoModel> many;
+      for (int i = 0; i < count; ++i) {
+        PrinterInfoModel m;
+        m.deviceName = QStringLiteral("M-%1").arg(i, 2, 10, QLatin1Char('0'));
+        many << m;
+      }
+      parts.boxes.kesto().addPrinterInfoModels(many);
+      ztest::runTask(parts.models.refreshConfig());
+    }
+    const QList<PrinterInfoModel> models = parts.models.published();
+    QVERIFY(models.size() >= 5);
+    ztest::LayerWindow window(QSize(1500, 900));
+    auto* panel = new HomeTemplateWidget(*parts.ref, 1500, 880, window.root.get());
+    panel->show();
+    window.click(centreIn(panel->printerButton(), window.root.get()));
+    QWidget* popup = window.layer->openContent(kPrinterDialogTag);
+    QVERIFY(QTest::qWaitFor([&] { return findNamed<QWidget>(popup, models.last().deviceName) != nullptr; }, 5000));
+    QVERIFY(window.waitSettled());
+    auto* scroll = popup->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, count > 0);
+    for (int i = 0; i < models.size(); ++i) {
+      QWidget* card = findNamed<QWidget>(popup, models[i].deviceName);
+      QVERIFY(card);
+      const QRect shown(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+      QVERIFY2(shown.left() >= 0 && shown.right() < scroll->viewport()->width(), qPrintable(models[i].deviceName));
+      if (i % 3) QCOMPARE(card->y(), findNamed<QWidget>(popup, models[i - 1].deviceName)->y());
+    }
   }
 
   // Sort: a row sets the order and reloads everything; refresh reloads the

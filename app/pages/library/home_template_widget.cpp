@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -490,10 +491,14 @@ void HomeTemplateWidget::_showPrinterDialog() {
   o.showSuggestion = false;
   o.width = 350;
   o.height = 35;
-  column->addWidget(searchSuggestionBar(models->searchField(), {}, [](const QString&) {}, o, box), 0, Qt::AlignHCenter);
+  QWidget* search = searchSuggestionBar(models->searchField(), {}, [](const QString&) {}, o, box);
+  column->addWidget(search, 0, Qt::AlignHCenter);
   auto* stack = new QStackedLayout;
   column->addLayout(stack, 1);
-  auto rebuild = [this, models, stack] {
+  // What the grid's scroll area gets of the box.
+  const QSize room(box->width() - 2 * libraryPx(20),
+                   box->height() - 2 * libraryPx(20) - search->sizeHint().height() - libraryPx(15));
+  auto rebuild = [this, models, stack, room] {
     while (stack->count()) {
       QWidget* w = stack->widget(0);
       stack->removeWidget(w);
@@ -508,12 +513,20 @@ void HomeTemplateWidget::_showPrinterDialog() {
       auto* scroll = new QScrollArea;
       scroll->setFrameShape(QFrame::NoFrame);
       scroll->setWidgetResizable(true);
+      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       auto* cards = new QWidget;
       auto* grid = new QGridLayout(cards);
-      grid->setSpacing(libraryPx(10));
-      const int cardW = (libraryPx(410) - 2 * libraryPx(10)) / 3;
-      const QString chosen = ref_.services().deviceName();
+      grid->setContentsMargins(0, 0, 0, 0);
+      const int gap = libraryPx(10);
+      grid->setSpacing(gap);
       const QList<PrinterInfoModel> list = models->published();
+      // Three cards fill a row; a list taller than the room leaves the
+      // vertical scroll bar its width.
+      const int rows = int(list.size() + 2) / 3;
+      int cardW = (room.width() - 2 * gap) / 3;
+      if (rows * qRound(cardW / 0.75) + (rows - 1) * gap > room.height())
+        cardW = (room.width() - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) - 2 * gap) / 3;
+      const QString chosen = ref_.services().deviceName();
       for (int i = 0; i < list.size(); ++i) {
         const PrinterInfoModel m = list[i];
         const bool on = m.deviceName == chosen;
