@@ -192,7 +192,6 @@ SbRepaired sbRepairFile(std::shared_ptr<KestoFile> file, const QString& boxPath,
 }
 
 struct SbDecoded {
-  std::vector<FramePtr> frames;
   Keystore::Built index;  // made as the frames come, on the worker
   DecodeReport report;
   std::optional<SbRepaired> repaired;
@@ -305,14 +304,12 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
                            .arg(size >> 20)
                            .arg(kMaxBoxBytes >> 20));
     QByteArray bytes;  // the whole file, read only where damage is found
-    d.report = FrameHelper::decodeFile(*file, *reg, [&d](FramePtr f) {
-      d.index.add(f);
-      d.frames.push_back(std::move(f));
-    }, &bytes);
+    d.report = FrameHelper::decodeFile(*file, *reg, [&d](FramePtr f) { d.index.add(f); }, &bytes);
     if (d.report.isClean()) return d;
     try {
       d.repaired = sbRepairFile(file, boxPath, bytes, d.report);
-      for (const FramePtr& f : d.frames) f->offset = d.report.offsetAfterRepair(f->offset);
+      // Only the live frames' offsets count from now on.
+      for (const FramePtr& f : *d.index.index) f->offset = d.report.offsetAfterRepair(f->offset);
     } catch (...) {
       d.repairFailure = describeKestoFailure(std::current_exception());
     }
@@ -331,7 +328,7 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
   } else {
     repair.pending = true;
     repair.pendingReason = decoded.repairFailure;
-    framesToMove_ = std::move(decoded.frames);
+    for (const FramePtr& f : keystore.frames()) framesToMove_.push_back(f);
   }
   KestoLogger::info(QStringLiteral("Recovering corrupted box."));
   sbdetail::sbReportRepair(repair);
