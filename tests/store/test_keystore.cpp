@@ -1,4 +1,5 @@
 #include "app/store/engine/keystore.h"
+#include "app/store/engine/kesto_error.h"
 #include "store_test_util.h"
 #include "support/test_registry.h"
 
@@ -140,6 +141,11 @@ class KeystoreTest : public QObject {
     QVERIFY(adopting.frames().spansAreConsistent());
     QCOMPARE(ksKeys(adopting), ksKeys(oneByOne));
     QCOMPARE(adopting.deletedEntries(), oneByOne.deletedEntries());
+    // A store that holds entries takes no built index, and stays as it was.
+    Keystore::Built late;
+    late.add(ksPut(qint64(keySpace + 100), 1));
+    QVERIFY_THROWS_EXCEPTION(kesto::KestoError, adopting.adopt(std::move(late)));
+    QCOMPARE(ksKeys(adopting), ksKeys(oneByOne));
     QCoreApplication::processEvents();
     QCOMPARE(events.count(), 0);
   }

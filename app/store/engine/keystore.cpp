@@ -1,5 +1,7 @@
 #include "app/store/engine/keystore.h"
 
+#include "app/store/engine/kesto_error.h"
+
 #include <QMetaObject>
 
 namespace kesto {
@@ -31,12 +33,11 @@ void Keystore::Built::add(const FramePtr& frame) {
 }
 
 void Keystore::adopt(Built built) {
-  if (index_.length() == 0) {
-    index_.swap(*built.index);
-  } else {
-    for (const FramePtr& frame : *built.index) index_.insert(frame->key, frame);
-  }
-  deletedEntries_ += built.obsolete;
+  // Merging would also have to replay the deletions the built index applied.
+  if (index_.length() != 0 || deletedEntries_ != 0)
+    throw KestoError(QStringLiteral("A built index is taken only by an empty store."));
+  index_.swap(*built.index);
+  deletedEntries_ = built.obsolete;
 }
 
 FramePtr Keystore::insert(const FramePtr& frame, bool notify) {

@@ -55,7 +55,8 @@ class Keystore {
     qint64 obsolete = 0;
     void add(const FramePtr& frame);
   };
-  // Takes a built index without events; the store is still empty.
+  // Takes a built index without events; only an empty store takes one
+  // (a KestoError otherwise).
   void adopt(Built built);
   FramePtr get(const KestoKey& key) const { return index_.get(key); }
   bool containsKey(const KestoKey& key) const { return index_.contains(key); }
