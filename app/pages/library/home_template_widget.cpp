@@ -523,8 +523,9 @@ void HomeTemplateWidget::_showPrinterDialog() {
       // Three cards fill a row; a list taller than the room leaves the
       // vertical scroll bar its width.
       const int rows = int(list.size() + 2) / 3;
+      auto cardHeight = [](int width) { return qRound(width / 0.75); };
       int cardW = (room.width() - 2 * gap) / 3;
-      if (rows * qRound(cardW / 0.75) + (rows - 1) * gap > room.height())
+      if (rows * cardHeight(cardW) + (rows - 1) * gap > room.height())
         cardW = (room.width() - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) - 2 * gap) / 3;
       const QString chosen = ref_.services().deviceName();
       for (int i = 0; i < list.size(); ++i) {
@@ -538,7 +539,7 @@ void HomeTemplateWidget::_showPrinterDialog() {
         });
         card->setObjectName(m.deviceName);
         card->setLook({.background = kWhiteColor, .border = on ? kThemeColor : kBoardColor});
-        card->setFixedSize(cardW, qRound(cardW / 0.75));
+        card->setFixedSize(cardW, cardHeight(cardW));
         auto* l = new QVBoxLayout(card);
         auto* picture = new QLabel(card);
         picture->setAlignment(Qt::AlignCenter);
