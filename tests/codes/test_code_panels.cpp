@@ -112,7 +112,7 @@ struct PanelsBench {
     panel->show();
     elsewhere->show();
     win.root->activateWindow();
-    (void)QTest::qWaitForWindowActive(win.root.get());
+    (void)QTest::qWaitForWindowActive(win.root.get(), ::ztest::kWaitMs);
   }
   EditAllRibbon& list() { return *doc.allRibbon(); }
   int steps() { return int(list().recordProvider().state().size()); }

@@ -54,7 +54,7 @@ class AppButtonTest : public QObject {
     auto* button = appButton({.isEnable = enabled, .onTap = [&] { ++taps; }}, &window);
     button->move(10, 10);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 30));
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, releaseInside ? QPoint(60, 30) : QPoint(250, 150));
     QCOMPARE(taps, calls);
@@ -72,7 +72,7 @@ class AppButtonTest : public QObject {
     QWidget window;
     auto* button = appButton({.onTap = [] { throw std::runtime_error("boom"); }}, &window);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
   }
 

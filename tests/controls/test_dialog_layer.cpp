@@ -367,7 +367,7 @@ class DialogLayerTest : public QObject {
     if (root.windowHandle()->isExposed()) QSKIP("this platform exposes a window as it is shown");
     const QString first = layer->showDialog(dialogLayerBox(300, 200));
     QVERIFY(layer->openContent(first)->parentWidget()->mask().isEmpty());
-    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QVERIFY(QTest::qWaitForWindowExposed(&root, ::ztest::kWaitMs));
     const QString second = layer->showDialog(dialogLayerBox(100, 100));
     const QRegion mask = layer->openContent(second)->parentWidget()->mask();
     QVERIFY(!mask.isEmpty());

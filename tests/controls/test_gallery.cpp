@@ -144,7 +144,7 @@ class ControlsGalleryTest : public QObject {
       grid->addWidget(off[i].second, i, 2);
     }
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet, ::ztest::kWaitMs));
     const QImage shot = sheet.grab().toImage();
     // Kept only where ZANTRO_GALLERY_DIR asks for it; tests write to temp dirs.
     QTemporaryDir scratch;

@@ -35,7 +35,7 @@ struct QtyRig {
     host = std::make_unique<QtyHost>(qty);
   }
   // Waits for the window to take the keyboard.
-  bool shown() { return QTest::qWaitForWindowActive(&host->window); }
+  bool shown() { return QTest::qWaitForWindowActive(&host->window, ::ztest::kWaitMs); }
 };
 
 InputQtySettings qtyWhole(QtyNumber initial, QtyNumber min = 0, QtyNumber max = 100) {
@@ -265,7 +265,7 @@ class InputNumWidgetTest : public QObject {
     QList<QtyNumber> changes;
     auto* w = inputNumWidget(3, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1);
     QtyHost host(w);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     auto* field = w->qty()->field();
     field->setFocus();
     field->end(false);
@@ -287,7 +287,7 @@ class InputNumWidgetTest : public QObject {
     o.canDecimal = true;
     auto* w = inputNumWidget(1.0, 10, minimum, {}, {}, {}, 120, 0.1, o);
     QtyHost host(w);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     auto* field = w->qty()->field();
     field->setFocus();
     field->selectAll();
@@ -302,7 +302,7 @@ class InputNumWidgetTest : public QObject {
     auto* w = inputNumWidget(
         3, 10, 0, [&](std::optional<QtyNumber> n) { finished << n; }, [&](QtyNumber n) { changes << n; }, {}, 120, 1);
     QtyHost host(w);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     qtyTypeInto(w->qty()->field(), QStringLiteral("42"));
     QCOMPARE(changes.last(), QtyNumber(42));
     QTest::keyClick(w->qty()->field(), Qt::Key_Return);

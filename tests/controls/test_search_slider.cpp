@@ -33,7 +33,7 @@ class SearchSuggestionBarTest : public QObject {
     QStringList picked;
     auto* bar = searchSuggestionBar(&ctrl, sizes, [&](const QString& s) { picked << s; });
     Host host(bar);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QTest::mouseClick(bar->input(), Qt::LeftButton);
     QVERIFY(bar->input()->hasFocus());
     QVERIFY(bar->suggestionsBox());
@@ -55,7 +55,7 @@ class SearchSuggestionBarTest : public QObject {
     QStringList picked;
     auto* bar = searchSuggestionBar(&ctrl, sizes, [&](const QString& s) { picked << s; });
     Host host(bar);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QTest::mouseClick(bar->input(), Qt::LeftButton);
     auto* list = bar->suggestionsBox()->findChild<QListWidget*>();
     QVERIFY(list);
@@ -67,7 +67,7 @@ class SearchSuggestionBarTest : public QObject {
     TextEditingController ctrl;
     auto* bar = searchSuggestionBar(&ctrl, sizes, {});
     Host host(bar);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QTest::mouseClick(bar->input(), Qt::LeftButton);
     QTest::keyClicks(bar->input(), QStringLiteral("zz"));
     QVERIFY(bar->showsNoContent());
@@ -80,7 +80,7 @@ class SearchSuggestionBarTest : public QObject {
     o.onSubmit = [&](const QString& s) { submitted << s; };
     auto* plain = searchSuggestionBar(&plainCtrl, sizes, [](const QString&) { QFAIL("no pick in plain mode"); }, o);
     Host plainHost(plain);
-    QVERIFY(QTest::qWaitForWindowActive(&plainHost.window));
+    QVERIFY(QTest::qWaitForWindowActive(&plainHost.window, ::ztest::kWaitMs));
     QTest::mouseClick(plain->input(), Qt::LeftButton);
     QTest::keyClicks(plain->input(), QStringLiteral("40"));
     QVERIFY(!plain->suggestionsBox());

@@ -37,7 +37,7 @@ class TextInputBoxTest : public QObject {
     BoxCounts n;
     auto* box = new TextInputBox(n.settings(&ctrl));
     Host host(box);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QVERIFY(box->showsPlaceholder());
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClick(box->editor(), Qt::Key_A);
@@ -55,7 +55,7 @@ class TextInputBoxTest : public QObject {
     BoxCounts n;
     auto* box = new TextInputBox(n.settings(&ctrl));
     Host host(box);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QTest::mouseClick(box->editor()->viewport(), Qt::LeftButton, {}, QPoint(50, 5));
     QVERIFY(box->editor()->hasFocus());
     QCOMPARE(ctrl.selection(), TextSelection::collapsed(0));
@@ -67,7 +67,7 @@ class TextInputBoxTest : public QObject {
     BoxCounts n;
     auto* box = new TextInputBox(n.settings(&ctrl));
     Host host(box);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     auto* vp = box->editor()->viewport();
     QTextCursor start(box->editor()->document());
     start.setPosition(0);
@@ -95,7 +95,7 @@ class TextInputBoxTest : public QObject {
     BoxCounts n;
     auto* box = new TextInputBox(n.settings(&ctrl));
     Host host(box);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QTest::mouseClick(box->editor()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(box->editor()->hasFocus());
     QTest::mouseClick(ontoFocusable ? static_cast<QWidget*>(host.other) : host.plain, Qt::LeftButton);
@@ -130,7 +130,7 @@ class OneLineTextFieldTest : public QObject {
     s.onChanged = [&](const QString& t) { changed << t; };
     auto* f = new OneLineTextField(s);
     Host host(f);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QVERIFY(f->cleanButton());
     QTest::mouseClick(f->cleanButton(), Qt::LeftButton);
     QCOMPARE(ctrl.text(), QString());
@@ -154,7 +154,7 @@ class OneLineTextFieldTest : public QObject {
     s.rightWidget = [] { return new QLabel(QStringLiteral("o")); };
     auto* f = new OneLineTextField(s);
     Host host(f);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QCOMPARE(f->input()->geometry().left(), 30);
     QCOMPARE(f->input()->geometry().right() + 1, 200 - 30);
     QTest::mouseClick(f->input(), Qt::LeftButton);
@@ -194,7 +194,7 @@ class InputTextFieldTest : public QObject {
     s.autofocus = true;
     auto* f = new InputTextField(s);
     Host host(f);
-    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     QCOMPARE(f->size(), QSize(200, 30));
     QTRY_VERIFY(f->input()->hasFocus());
     QCOMPARE(began, 1);

@@ -112,7 +112,7 @@ class TextLocalizeTest : public QObject {
     row->addWidget(view);
     row->addStretch();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
     const int widthEnglish = view->sizeHint().width();
     const QImage english = textLocalizeRender(view);
     const int before = catalog.lookups();
@@ -202,7 +202,7 @@ class TextLocalizeTest : public QObject {
     new TooltipLocalize(child, "tips");
     new TooltipLocalize(empty, "");
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
     auto hover = [](QWidget* w) {
       QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
       QCoreApplication::sendEvent(w, &event);

@@ -78,7 +78,7 @@ class WindowSizeConfigTest : public QObject {
     QVERIFY(!platform::pendingWindowSizeRequests().size);
 
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
     window.resize(expected.maximum + QSize(500, 500));
     QCOMPARE(window.size(), expected.maximum);
     window.resize(10, 10);

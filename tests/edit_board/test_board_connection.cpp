@@ -39,7 +39,7 @@ struct Opened {
     editorBoards(global).addEditorModel(t, std::move(binding));
     global.homeSwitch().showHome(false);
     area->show();
-    (void)QTest::qWaitForWindowExposed(area.get());
+    (void)QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs);
   }
   ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }

@@ -125,7 +125,7 @@ class EditorBoardTest : public QObject {
     page.canvas()->setGrid(true);
     page.resize(1600, 1000);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, ::ztest::kWaitMs));
     const QString dir = qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR")
                                                                          : QDir::tempPath();
     const QImage fitted = page.grab().toImage();

@@ -25,7 +25,7 @@ class InPlaceFieldTest : public QObject {
     canvas.resize(1920, 1920);
     canvas.zoomTemplate(1);
     canvas.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas, ::ztest::kWaitMs));
     TextEditingController controller("ab");
     QStringList done;
     int changes = 0;
@@ -71,7 +71,7 @@ class InPlaceFieldTest : public QObject {
     canvas.resize(1920, 1920);
     canvas.zoomTemplate(1);
     canvas.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas, ::ztest::kWaitMs));
     TextEditingController controller("a");
     QStringList changed, done, lost;
     board::TableCellInputField cell(

@@ -95,7 +95,7 @@ struct OpenedBoard {
     editorBoards(global).addEditorModel(t, std::nullopt);
     global.homeSwitch().showHome(false);
     area->show();
-    (void)QTest::qWaitForWindowExposed(area.get());
+    (void)QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs);
   }
   ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }

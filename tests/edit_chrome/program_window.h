@@ -22,7 +22,7 @@ struct ProgramWindow {
   explicit ProgramWindow(const TemplateModel& t) {
     view.resize(1530, 920);
     view.show();
-    (void)QTest::qWaitForWindowExposed(&view);
+    (void)QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs);
     editorBoards(global).addEditorModel(t);
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();

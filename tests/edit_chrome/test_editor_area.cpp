@@ -340,7 +340,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
     const double height = w.list().getTapRibbon(0)->location().state().height;
     const QPoint at = canvas->toWidget(w.list().getTapRibbon(0)->location().state().getRect().center()).toPoint();
     w.view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.view));
+    QVERIFY(QTest::qWaitForWindowActive(&w.view, ::ztest::kWaitMs));
     // A double click as the window system sends it: two presses in the
     // board's press window.
     for (int i = 0; i < 2; ++i) {

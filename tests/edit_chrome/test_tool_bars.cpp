@@ -335,7 +335,7 @@ class ToolBarsTest : public ztest::EditScopeTest {
     w->resize(w->sizeHint().expandedTo(QSize(200, 200)).boundedTo(QSize(1920, 900)));
     if (w->width() < 1500) w->resize(1500, w->height());
     w->show();
-    (void)QTest::qWaitForWindowExposed(w);
+    (void)QTest::qWaitForWindowExposed(w, ::ztest::kWaitMs);
     return w;
   }
 

@@ -48,7 +48,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
     area_.reset(editorConsumerWidget(stack_));
     area_->resize(600, 400);
     area_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(area_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(area_.get(), ::ztest::kWaitMs));
   }
   void cleanup() {
     area_.reset();

@@ -548,7 +548,7 @@ class ExcelBindingTest : public QObject {
     ExcelRowBar bar(list);
     bar.resize(bar.sizeHint());
     bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QVERIFY(QTest::qWaitForWindowExposed(&bar, ::ztest::kWaitMs));
     QCOMPARE(bar.counterText(), QString("1 / 12"));
     QVERIFY(!bar.previousButton()->leads() && bar.nextButton()->leads());
     QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
@@ -564,7 +564,7 @@ class ExcelBindingTest : public QObject {
       QTest::mouseClick(bar.counter(), Qt::LeftButton);
       ExcelIndexDialog* dialog = bar.indexDialog();
       QVERIFY(dialog);
-      QVERIFY(QTest::qWaitForWindowExposed(dialog));
+      QVERIFY(QTest::qWaitForWindowExposed(dialog, ::ztest::kWaitMs));
       if (!go.typed.isEmpty()) {
         QLineEdit* field = dialog->input()->qty()->field();
         field->selectAll();

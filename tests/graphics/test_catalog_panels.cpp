@@ -84,7 +84,7 @@ struct CatalogBench {
     panel->setGeometry(20, 20, 480, 700);
     panel->show();
     win.root->activateWindow();
-    (void)QTest::qWaitForWindowActive(win.root.get());
+    (void)QTest::qWaitForWindowActive(win.root.get(), ::ztest::kWaitMs);
   }
   EditAllRibbon& list() { return *doc.allRibbon(); }
   int steps() { return int(list().recordProvider().state().size()); }

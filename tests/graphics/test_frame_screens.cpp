@@ -124,7 +124,7 @@ class FrameScreensTest : public ztest::EditScopeTest {
     MyApp view{&scope};
     view.resize(1600, 1000);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs));
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate(w, 100, 56));
     global.homeSwitch().showHome(false);

@@ -48,7 +48,7 @@ struct GraphicsBench {
     panel->show();
     elsewhere->show();
     win.root->activateWindow();
-    (void)QTest::qWaitForWindowActive(win.root.get());
+    (void)QTest::qWaitForWindowActive(win.root.get(), ::ztest::kWaitMs);
   }
   EditAllRibbon& list() { return *doc.allRibbon(); }
   int steps() { return int(list().recordProvider().state().size()); }

@@ -71,7 +71,7 @@ struct ScreensWindow {
   ScreensWindow() {
     view.resize(1600, 1000);
     view.show();
-    (void)QTest::qWaitForWindowExposed(&view);
+    (void)QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs);
     editorBoards().addEditorModel(screensLabel());
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();

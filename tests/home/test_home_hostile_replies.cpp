@@ -122,7 +122,7 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
       setNetToastHandler([this](const QString& text) { toasts << text; });
       view->resize(1530, 920);
       view->show();
-      (void)QTest::qWaitForWindowExposed(view.get());
+      (void)QTest::qWaitForWindowExposed(view.get(), ::ztest::kWaitMs);
     }
   };
 

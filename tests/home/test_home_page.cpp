@@ -112,7 +112,7 @@ class HomePageTest : public ztest::EditScopeTest {
     const QSize page(qRound(1530 * ratio), qRound(920 * ratio));
     home.resize(page);
     home.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QVERIFY(QTest::qWaitForWindowExposed(&home, ::ztest::kWaitMs));
     QCOMPARE(home.topLabelList()->height(), qRound(45 * ratio));
     QCOMPARE(home.topLabelList()->width(), page.width());
     QCOMPARE(home.leftMenu()->width(), qRound(270 * ratio));
@@ -147,7 +147,7 @@ class HomePageTest : public ztest::EditScopeTest {
     Home home({.services = rec.services()});
     home.resize(1530, 920);
     home.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QVERIFY(QTest::qWaitForWindowExposed(&home, ::ztest::kWaitMs));
     HomeLeftMenu* menu = home.leftMenu();
     QCOMPARE(menu->entries().size(), 5);
     QVERIFY(!menu->entry(HomeMenuType::contactMe));
@@ -235,7 +235,7 @@ class HomePageTest : public ztest::EditScopeTest {
     home.setEditorArea(editor);
     home.resize(1530, 920);
     home.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QVERIFY(QTest::qWaitForWindowExposed(&home, ::ztest::kWaitMs));
     click(home.leftMenu()->entry(HomeMenuType::shareTemplate));
     QWidget* page = home.centrePage();
     editorBoards(edit).addEditorModel(boardTemplate(QStringLiteral("one")));
@@ -306,7 +306,7 @@ class HomePageTest : public ztest::EditScopeTest {
     home.setLayoutDirection(QApplication::layoutDirection());
     home.resize(1530, 920);
     home.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QVERIFY(QTest::qWaitForWindowExposed(&home, ::ztest::kWaitMs));
     const QStringList bad = ztest::textsThatDoNotFit(&home);
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     const QRect centre(home.centreFrame()->mapTo(&home, QPoint()), home.centreFrame()->size());
@@ -325,7 +325,7 @@ class HomePageTest : public ztest::EditScopeTest {
     Home home({.services = rec.services()});
     home.resize(1200, 800);
     home.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QVERIFY(QTest::qWaitForWindowExposed(&home, ::ztest::kWaitMs));
     clock_->advance(300);
     rec.lines.clear();
     const qsizetype made = rec.pages.size();

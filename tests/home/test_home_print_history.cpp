@@ -68,7 +68,7 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       MyApp view(&scope, makeHomeServices({.printing = printing, .library = &library}));
       view.resize(1530, 920);
       view.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&view));
+      QVERIFY(QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs));
 
       click(view.home()->leftMenu()->entry(HomeMenuType::printHistory));
       auto* page = qobject_cast<print::PrintHistoryPage*>(view.home()->centrePage());

@@ -75,7 +75,7 @@ struct RightWindow {
     column = std::make_unique<HomeRightColumn>(&user, services);
     column->resize(qRound(uiRatio(300)), 900);
     column->show();
-    (void)QTest::qWaitForWindowExposed(column.get());
+    (void)QTest::qWaitForWindowExposed(column.get(), ::ztest::kWaitMs);
   }
   static void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());

@@ -65,7 +65,7 @@ class HomeScreenTest : public ztest::EditScopeTest {
     MyApp view(&scope, rec.services());
     view.resize(1530, 920);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs));
     QCoreApplication::processEvents();
     QImage frame = view.grab().toImage();
     // Strip, menu gradient, centre grey, column grey, the white user panel.
@@ -140,7 +140,7 @@ class HomeScreenTest : public ztest::EditScopeTest {
     auto view = std::make_unique<MyApp>(&scope, std::move(services));
     view->resize(1530, 920);
     view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get(), ::ztest::kWaitMs));
     EditGlobalScope& edit = EditGlobalScope::instance();
     for (const char* name : {"Shipping label", "Price tag 40 x 30"}) {
       TemplateModel t = makeTemplateModel(QString::fromLatin1(name));

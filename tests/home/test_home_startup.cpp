@@ -76,7 +76,7 @@ class HomeStartupTest : public ztest::EditScopeTest {
       view = std::make_unique<MyApp>(&scope, services(realReminder));
       view->resize(1530, 920);
       view->show();
-      (void)QTest::qWaitForWindowExposed(view.get());
+      (void)QTest::qWaitForWindowExposed(view.get(), ::ztest::kWaitMs);
     }
     bool pickerOpen() const {
       return view->dialogLayer()->isOpen(QString::fromLatin1(print::kFirstSelectPrinterTag));
@@ -152,7 +152,7 @@ class HomeStartupTest : public ztest::EditScopeTest {
     home = w.view->home();
     w.view->resize(1530, 920);
     w.view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.view.get(), ::ztest::kWaitMs));
     QCoreApplication::processEvents();
     QCOMPARE(made, 1);
     const auto frames = home->findChildren<HomePublicCenterWidget*>();

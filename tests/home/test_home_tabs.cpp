@@ -30,7 +30,7 @@ struct TabWindow {
     view.resize(1530, 920);
     view.show();
     view.activateWindow();
-    (void)QTest::qWaitForWindowActive(&view);
+    (void)QTest::qWaitForWindowActive(&view, ::ztest::kWaitMs);
   }
   HomeTopLabelListWidget* strip() const { return view.home()->topLabelList(); }
   QList<HomeLabelTab*> tabs() const {

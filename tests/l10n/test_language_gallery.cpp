@@ -56,7 +56,7 @@ class LanguageGalleryTest : public QObject {
     auto* home = new BareHome(nullptr, nullptr, &root);
     column->addWidget(home);
     root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QVERIFY(QTest::qWaitForWindowExposed(&root, ::ztest::kWaitMs));
     DialogLayer* layer = DialogLayer::install(&root);
     relocalizeViews();
     QCOMPARE(home->description()->shownText(), Localize::current().setting_descr_app());

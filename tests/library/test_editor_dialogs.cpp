@@ -45,7 +45,7 @@ struct EditorWindow {
     editorServices().setLibrary(&dialogs);
     view.resize(1530, 920);
     view.show();
-    (void)QTest::qWaitForWindowExposed(&view);
+    (void)QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs);
     editorBoards(global).addEditorModel(t);
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();

@@ -164,7 +164,7 @@ class HalfInchPrintTest : public QObject {
     editorBoards(global).addEditorModel(label);
     global.homeSwitch().showHome(false);
     area->show();
-    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs));
     EditorBoard& doc = *editorBoards(global).currentEditorBoard();
     board::BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(&doc)->canvas();
     const render::LabelScene scene = canvas->scene();

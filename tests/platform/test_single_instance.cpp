@@ -365,7 +365,7 @@ class SingleInstanceTest : public QObject {
     QWidget window;
     window.resize(200, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
     QWidget other;
     other.resize(200, 100);
     other.show();

@@ -35,7 +35,7 @@ HomeTemplateWidget* galleryLibrary(GalleryStage& s) {
 // Taps a button of the panel; the pop-up that opens.
 QWidget* galleryLibraryPopup(GalleryStage& s, QWidget* (*button)(HomeTemplateWidget&)) {
   HomeTemplateWidget* panel = galleryLibrary(s);
-  if (!QTest::qWaitForWindowExposed(panel) || !s.tapOn(button(*panel))) return nullptr;
+  if (!QTest::qWaitForWindowExposed(panel, ::ztest::kWaitMs) || !s.tapOn(button(*panel))) return nullptr;
   return s.newest(LayerEntryKind::attach);
 }
 

@@ -204,7 +204,7 @@ class ScreenGalleryTest : public QObject {
     page_ = std::make_unique<GalleryPage>();
     page_->setGeometry(QGuiApplication::primaryScreen()->geometry());
     page_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(page_.get(), ::ztest::kWaitMs));
     DialogLayer::install(page_.get());
   }
   void cleanup() {

@@ -99,7 +99,7 @@ class MyAppTest : public QObject {
     MyApp view(&scope);
     view.resize(900, 600);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs));
     QCOMPARE(view.home()->geometry(), view.rect());
     const QImage frame = view.grab().toImage();
     // The strip in the menu colour at the top left, the centre frame's
@@ -124,7 +124,7 @@ class MyAppTest : public QObject {
       MyApp view(&scope);
       view.resize(1600, 1000);
       view.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&view));
+      QVERIFY(QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs));
       QVERIFY(!view.showsEditor());
       EditGlobalScope& edit = EditGlobalScope::instance();
       QCOMPARE(edit.homeSize().state(), QSizeF(1600, 1000));

@@ -62,7 +62,7 @@ struct LayerWindow {
   explicit LayerWindow(QSize size = QSize(1200, 800)) : root(std::make_unique<QWidget>()) {
     root->resize(size);
     root->show();
-    (void)QTest::qWaitForWindowExposed(root.get());
+    (void)QTest::qWaitForWindowExposed(root.get(), ::ztest::kWaitMs);
     layer = DialogLayer::install(root.get());
   }
   // A click that finds its widget the way real pointer input does.

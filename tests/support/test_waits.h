@@ -2,8 +2,9 @@
 // Waits in tests end on the event they wait for; their limits only stop a
 // test that would otherwise hang. Qt's five seconds are too little for a
 // loaded machine running the sanitizers, so QTRY_COMPARE and QTRY_VERIFY
-// wait up to a minute here. A test that means a short limit says so with
-// the _WITH_TIMEOUT forms.
+// wait up to a minute here, and every QTest::qWaitFor* call names its limit
+// (kWaitMs where nothing shorter is meant): left out, it is Qt's five seconds.
+// A test that means a short limit says so with the _WITH_TIMEOUT forms.
 #include <QTest>
 
 namespace ztest {

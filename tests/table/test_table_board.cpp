@@ -37,7 +37,7 @@ struct TableOpened {
     global.homeSwitch().showHome(false);
     area->show();
     area->activateWindow();
-    (void)QTest::qWaitForWindowActive(area.get());
+    (void)QTest::qWaitForWindowActive(area.get(), ::ztest::kWaitMs);
   }
   ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }

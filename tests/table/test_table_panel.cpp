@@ -35,7 +35,7 @@ struct PanelBench {
     panel->show();
     elsewhere->show();
     win.root->activateWindow();
-    (void)QTest::qWaitForWindowActive(win.root.get());
+    (void)QTest::qWaitForWindowActive(win.root.get(), ::ztest::kWaitMs);
     settle();
   }
   int steps() { return int(board.doc.allRibbon()->recordProvider().state().size()); }

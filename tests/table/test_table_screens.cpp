@@ -47,7 +47,7 @@ class TableScreensTest : public ztest::EditScopeTest {
     MyApp view{&scope};
     view.resize(1600, 1000);
     view.show();
-    (void)QTest::qWaitForWindowExposed(&view);
+    (void)QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs);
     editorBoards().addEditorModel(estest::labelTemplate({tableWrapper(screensTable())}, 60, 40));
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();

@@ -104,7 +104,7 @@ struct OpenText {
     editorBoards(global).addEditorModel(labelTemplate({wrapper}, 80, 50));
     global.homeSwitch().showHome(false);
     area->show();
-    (void)QTest::qWaitForWindowExposed(area.get());
+    (void)QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs);
   }
   ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
   BoardCanvas* canvas() const { return area->findChild<OpenBoardStack*>()->pageOf(&board())->canvas(); }
@@ -226,7 +226,7 @@ class TextBoardTest : public ztest::EditScopeTest {
         labelTemplate({boardText(QStringLiteral("kept on the board"), 0, 40, 8), serialWrapper, dateWrapper}, 80, 50));
     global.homeSwitch().showHome(false);
     area->show();
-    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs));
     BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(editorBoards(global).currentEditorBoard())->canvas();
     const auto shown = [&] {
       canvas->repaint();
@@ -364,7 +364,7 @@ class TextBoardTest : public ztest::EditScopeTest {
     QCOMPARE(inPlaceFontSizeDots(4), field->fontSizeDots());
     QPlainTextEdit* editor = field->box()->editor();
     o.area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(o.area.get()));
+    QVERIFY(QTest::qWaitForWindowActive(o.area.get(), ::ztest::kWaitMs));
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     QTRY_VERIFY(editor->hasFocus());
     editor->moveCursor(QTextCursor::End);

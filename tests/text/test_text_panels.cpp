@@ -83,7 +83,7 @@ struct TextPanelBench {
     panel->show();
     elsewhere->show();
     win.root->activateWindow();
-    (void)QTest::qWaitForWindowActive(win.root.get());
+    (void)QTest::qWaitForWindowActive(win.root.get(), ::ztest::kWaitMs);
   }
   RibbonLocationViewModel& location() { return context.ribbon->location(); }
   TextRibbonModel model() { return textRibbonModelFromJson(context.ribbon->getRibbonModel().data); }
