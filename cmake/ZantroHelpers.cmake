@@ -56,6 +56,46 @@ function(zantro_add_test_area area)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
+# One line of the test areas' table (tests/CMakeLists.txt): the area's
+# executable, its labels, and what it links beyond the test support. An
+# area labelled release is built by the target release_tests, all CI's
+# Release pass builds of the tests.
+#   zantro_test_area(<area> LABELS <label>... [LIBS <lib>...])
+function(zantro_test_area area)
+  cmake_parse_arguments(ARG "" "" "LABELS;LIBS" ${ARGN})
+  if(NOT ARG_LABELS)
+    message(FATAL_ERROR "test area ${area}: no LABELS")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZANTRO_DECLARED_TEST_AREAS ${area})
+  if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${area})
+    return()
+  endif()
+  zantro_add_test_area(${area} LABELS ${ARG_LABELS} LIBS ${ARG_LIBS})
+  if(NOT TARGET release_tests)
+    add_custom_target(release_tests)
+  endif()
+  if(TARGET test_${area} AND "release" IN_LIST ARG_LABELS)
+    add_dependencies(release_tests test_${area})
+  endif()
+endfunction()
+
+# A folder of tests that no line of the table names would build nothing
+# and run nothing, silently: the configure step stops instead.
+function(zantro_check_test_areas)
+  get_property(declared GLOBAL PROPERTY ZANTRO_DECLARED_TEST_AREAS)
+  file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(folder IN LISTS folders)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${folder} OR folder IN_LIST declared
+       OR folder MATCHES "^(support|helpers|layers)$")
+      continue()
+    endif()
+    file(GLOB_RECURSE sources ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    if(sources)
+      message(FATAL_ERROR "tests/${folder} holds tests but no zantro_test_area line names it")
+    endif()
+  endforeach()
+endfunction()
+
 # One layer of the program: the sources of the current folder as an OBJECT
 # library (linked into libapp.so), or an INTERFACE library while the folder
 # has none yet. A layer sees only its own headers and those of the layers it
