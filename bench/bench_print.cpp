@@ -1,34 +1,35 @@
-// Batch output of a bound label, N pages, every row distinct.
+// Batch output of a bound label, N labels, every row distinct: the peer's
+// label (50 x 30 mm: a text, a Code 128 and a QR code, each bound to a
+// column of a 3-column sheet).
 //
-// The print run (pages drawn on the worker pool, one PDF per job, in
-// order) into an in-memory sink and, when the test support is built, to a
-// private print server: pages per second, time to the first job, hand-off
-// per job.
-//
-// One N-page PDF of the peer's label (50 x 30 mm: a text, a Code 128 and a
-// QR code, each bound to a column of a 3-column sheet), written to a file:
-//   BM_OnePdf_Ours/1 thread and /all cores: the run's pages drawn and
-//     compressed on workers, written in order (writeRunDocument);
-//   BM_OnePdf_CairoBefore: the same pages drawn on one thread and written
-//     the way the writer did before (cairo, each page a constant image with
-//     a soft mask, cairo's own compression), for the output size and speed
-//     it replaces;
-//   BM_OnePdf_PeerStandIn: the peer cannot run here; its approach stands in
-//     for it: bare QPainter vector drawing of the same text, bars and
-//     modules into one QPdfWriter. The issue measured the peer itself at
-//     1.64 ms a label on this machine; each arm also reports its ratio to
-//     that figure (peer_ratio).
-//   BM_OnePdf_OursAgainstStandIn: ours on one thread, ours on all cores
-//     and the stand-in in turn, five times; the ratios of each turn (the
-//     figure to read on a shared machine);
-//   BM_OnePdf_OurRendererVectors: our renderer painting vector pages into a
-//     QPdfWriter (what the print path does not do; kept for comparison).
-// Each reports labels per second, the output's bytes per page and the
+// What a user runs, the print run (pages drawn on the worker pool, one PDF
+// per job, handed over in order):
+//   BM_PrintRunToSink: into an in-memory sink; pages per second, time to
+//     the first job, hand-off per job, kB per job;
+//   BM_PrintRunToCupsd: to a queue of a private print server (when the
+//     test support is built), the same counters; the hand-off is the time
+//     the server takes to accept each job.
+// What a user would pick instead cannot run here; bare vector drawing
+// stands in for it. It draws with our own code encoders and no cache, so it
+// is faster than the real peer (the peer measured 1.64 ms a label on this
+// machine for one N-page file; the arm reports its ratio to that figure):
+//   BM_OnePdf_BareVectorsOwnEncoders: each label's text, bars and modules
+//     as bare QPainter calls into one N-page QPdfWriter file;
+//   BM_PrintBareVectorsOwnEncodersToCupsd: that N-page document handed to
+//     the same private queue as one job;
+//   BM_PrintRunAgainstBareVectorsToCupsd: the print run and the bare
+//     vectors to the queue in turn, five times, the order alternating: each
+//     arm's median milliseconds a label and the ratios run / bare vectors
+//     of each turn, wall and processor time (the figures to read on a
+//     shared machine);
+//   BM_OnePdf_OurRendererVectors: our renderer painting vector pages into
+//     the same QPdfWriter as the bare vectors (what the print path does not
+//     do: the renderer against the same writer, not a baseline from
+//     outside).
+// The file and document arms report labels per second, kB per page and the
 // process's peak resident memory (run one N per process for that:
 // ZANTRO_BENCH_PRINT_N=<n>).
 // N = 50 by default (CI); ZANTRO_BENCH_PRINT_FULL=1 adds 1,000 and 10,000.
-// The first turn of BM_OnePdf_OursAgainstStandIn is also reported alone:
-// its page workers start cold.
 #include "app/model/codes/code_cache.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
@@ -55,8 +56,6 @@
 #include <atomic>
 #include <functional>
 #include <benchmark/benchmark.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <memory>
 #include <sys/resource.h>
 #include <ctime>
@@ -148,8 +147,8 @@ double peakRssMb() {
 
 void reportPdf(benchmark::State& state, qint64 n, qint64 ns, qint64 bytes) {
   const double msPerLabel = ns / 1e6 / double(n);
+  state.counters["ms_per_label"] = msPerLabel;
   state.counters["labels_per_s"] = 1000.0 / msPerLabel;
-  state.counters["peer_ratio"] = msPerLabel / kPeerMsPerLabel;
   state.counters["kb_per_page"] = double(bytes) / 1024 / double(n);
   state.counters["peak_rss_mb"] = peakRssMb();
 }
@@ -186,26 +185,40 @@ void applyArgs(benchmark::internal::Benchmark* b) {
   b->UseRealTime()->Iterations(1);
 }
 
-// One bound run of n pages through the pipeline into `sink`, counted.
-void runBound(benchmark::State& state, const std::shared_ptr<CountingSink>& sink) {
-  print::PrintRun run(boundRun(state.range(0), 0), sink);
+// One print run into `sink`, the code cache emptied first (a repeated run
+// would otherwise find every row's codes encoded already): its time in
+// nanoseconds, or -1 and `error`.
+qint64 runToSink(print::RunSettings settings, const std::shared_ptr<CountingSink>& sink, QString& error) {
+  codes::clearCodeCache();
+  print::PrintRun run(std::move(settings), sink);
   QEventLoop loop;
   bool ok = false;
-  QString error;
   QObject::connect(&run, &print::PrintRun::finished, &loop, [&](const print::RunOutcome& o) {
     ok = o.ok;
-    error = o.failure ? print::failureLog(*o.failure) : QString();
+    error = o.failure ? print::failureLog(*o.failure) : QStringLiteral("canceled");
     loop.quit();
   });
   sink->clock.start();
   run.start();
   loop.exec();
-  const double seconds = sink->clock.nsecsElapsed() / 1e9;
-  if (!ok) state.SkipWithError(qPrintable("run failed: " + error));
-  state.counters["pages_per_s"] = double(sink->jobs.load()) / seconds;
+  const qint64 ns = sink->clock.nsecsElapsed();
+  return ok ? ns : -1;
+}
+
+// One bound run of n pages through the pipeline into `sink`, counted.
+void runBound(benchmark::State& state, const std::shared_ptr<CountingSink>& sink) {
+  QString error;
+  const qint64 ns = runToSink(boundRun(state.range(0), 0), sink, error);
+  if (ns < 0) {
+    state.SkipWithError(qPrintable("run failed: " + error));
+    return;
+  }
+  const qint64 jobs = std::max<qint64>(1, sink->jobs.load());
+  state.counters["pages_per_s"] = double(sink->jobs.load()) / (double(ns) / 1e9);
+  state.counters["ms_per_label"] = double(ns) / 1e6 / double(state.range(0));
   state.counters["first_job_ms"] = sink->firstAt.load() / 1e6;
-  state.counters["handoff_us"] = sink->handoffNs.load() / 1e3 / std::max<qint64>(1, sink->jobs.load());
-  state.counters["kb_per_job"] = double(sink->bytes.load()) / 1024 / std::max<qint64>(1, sink->jobs.load());
+  state.counters["handoff_us"] = sink->handoffNs.load() / 1e3 / double(jobs);
+  state.counters["kb_per_job"] = double(sink->bytes.load()) / 1024 / double(jobs);
 }
 
 void BM_PrintRunToSink(benchmark::State& state) {
@@ -233,7 +246,9 @@ class CupsCountingSink : public CountingSink {
   print::CupsJobSink queue_;
 };
 
-void BM_PrintRunToCupsd(benchmark::State& state) {
+// The private print server with the queue "bench", started once for every
+// arm that prints; false, with the arm skipped, when it cannot start.
+bool benchQueue(benchmark::State& state) {
   // Long runs: no job limit and no kept history, as a busy print room.
   static ztest::PrivateCupsd* cupsd = nullptr;
   static bool started = false;
@@ -246,10 +261,12 @@ void BM_PrintRunToCupsd(benchmark::State& state) {
       cupsd = nullptr;
     });
   }
-  if (!started) {
-    state.SkipWithError(qPrintable("no private print server: " + cupsd->error()));
-    return;
-  }
+  if (!started) state.SkipWithError(qPrintable("no private print server: " + cupsd->error()));
+  return started;
+}
+
+void BM_PrintRunToCupsd(benchmark::State& state) {
+  if (!benchQueue(state)) return;
   for (auto _ : state) runBound(state, std::make_shared<CupsCountingSink>(QStringLiteral("bench")));
 }
 BENCHMARK(BM_PrintRunToCupsd)->Apply(applyArgs);
@@ -257,102 +274,12 @@ BENCHMARK(BM_PrintRunToCupsd)->Apply(applyArgs);
 
 qint64 fileSize(const QString& path) { return QFile(path).size(); }
 
-// Ours: the run's pages into one file at `path`; its time in nanoseconds,
-// or -1 and `error`. The code cache is emptied first: a repeated run would
-// otherwise find every row's codes encoded already.
-qint64 onePdfOursRun(const print::RunSettings& s, const QString& path, QString& error) {
-  codes::clearCodeCache();
-  QElapsedTimer clock;
-  clock.start();
-  platform::ImagePdfWriter writer;
-  if (auto opened = writer.openFile(path, print::getPdfPageFormat(s.templateModel).pdf); !opened) {
-    error = failureText(opened.failure());
-    return -1;
-  }
-  const print::DocumentOutcome out = print::writeRunDocument(s, writer);
-  const auto finished = writer.finish();
-  if (!out.ok || !finished) {
-    error = out.failure ? print::failureLog(*out.failure)
-            : finished  ? QStringLiteral("canceled")
-                        : failureText(finished.failure());
-    return -1;
-  }
-  return clock.nsecsElapsed();
-}
-
-// The run's pages on `workers` threads into one file.
-void onePdfOurs(benchmark::State& state, int workers) {
-  const qint64 n = state.range(0);
-  const print::RunSettings s = boundRun(n, workers);
-  QTemporaryDir dir;
-  const QString path = dir.filePath("run.pdf");
-  for (auto _ : state) {
-    const std::uint64_t encodesBefore = platform::codes::encoderCalls();
-    QString error;
-    const qint64 ns = onePdfOursRun(s, path, error);
-    if (ns < 0) state.SkipWithError(qPrintable("document failed: " + error));
-    reportPdf(state, n, ns, fileSize(path));
-    // Each page's two codes are encoded once each.
-    state.counters["encodes_per_page"] = double(platform::codes::encoderCalls() - encodesBefore) / double(n);
-  }
-}
-
-void BM_OnePdf_Ours_OneThread(benchmark::State& state) { onePdfOurs(state, 1); }
-BENCHMARK(BM_OnePdf_Ours_OneThread)->Apply(applyArgs);
-
-void BM_OnePdf_Ours_AllCores(benchmark::State& state) { onePdfOurs(state, 0); }
-BENCHMARK(BM_OnePdf_Ours_AllCores)->Apply(applyArgs);
-
-cairo_status_t cairoToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* file = static_cast<QFile*>(closure);
-  return file->write(reinterpret_cast<const char*>(data), length) == qint64(length) ? CAIRO_STATUS_SUCCESS
-                                                                                   : CAIRO_STATUS_WRITE_ERROR;
-}
-
-// The writer as it was: cairo, the page's ARGB picture painted onto the
-// page (stored as a constant image under a soft mask), cairo's compression.
-void BM_OnePdf_CairoBefore(benchmark::State& state) {
-  const qint64 n = state.range(0);
-  const print::RunSettings s = boundRun(n, 1);
-  const platform::PdfPageFormat f = print::getPdfPageFormat(s.templateModel).pdf;
-  QTemporaryDir dir;
-  const QString path = dir.filePath("cairo.pdf");
-  for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(cairoToFile, &file, f.width, f.height);
-    cairo_t* cr = cairo_create(surface);
-    for (qint64 page = 1; page <= n; ++page) {
-      QImage px = print::makePageImage(s, page).value().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      cairo_surface_t* picture = cairo_image_surface_create_for_data(px.bits(), CAIRO_FORMAT_ARGB32, px.width(),
-                                                                     px.height(), int(px.bytesPerLine()));
-      cairo_save(cr);
-      cairo_scale(cr, f.width / px.width(), f.height / px.height());
-      cairo_set_source_surface(cr, picture, 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-      cairo_paint(cr);
-      cairo_restore(cr);
-      cairo_show_page(cr);
-      cairo_surface_finish(picture);
-      cairo_surface_destroy(picture);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
-    file.close();
-    reportPdf(state, n, clock.nsecsElapsed(), fileSize(path));
-  }
-}
-BENCHMARK(BM_OnePdf_CairoBefore)->Apply(applyArgs);
-
 // The N pages drawn by `drawPage` into one 50 x 30 mm QPdfWriter at 203
-// dpi at `path`; the time in nanoseconds.
-qint64 vectorPdfRun(qint64 n, const QString& path, const std::function<void(QPainter&, qint64)>& drawPage) {
+// dpi writing to `device`; the time in nanoseconds.
+qint64 vectorPdfRun(qint64 n, QIODevice* device, const std::function<void(QPainter&, qint64)>& drawPage) {
   QElapsedTimer clock;
   clock.start();
-  QPdfWriter pdf(path);
+  QPdfWriter pdf(device);
   pdf.setPageSize(QPageSize(QSizeF(50, 30), QPageSize::Millimeter));
   pdf.setPageMargins({});
   pdf.setResolution(203);
@@ -365,19 +292,29 @@ qint64 vectorPdfRun(qint64 n, const QString& path, const std::function<void(QPai
   return clock.nsecsElapsed();
 }
 
-// A vector arm, timed and reported.
+// A vector arm into a file, timed and reported. The size is read once the
+// writer has closed the file.
 void vectorPdfArm(benchmark::State& state, const char* name,
                   const std::function<void(QPainter&, qint64)>& drawPage) {
   const qint64 n = state.range(0);
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromLatin1(name));
-  for (auto _ : state) reportPdf(state, n, vectorPdfRun(n, path, drawPage), fileSize(path));
+  for (auto _ : state) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      state.SkipWithError("the file cannot be written");
+      return;
+    }
+    const qint64 ns = vectorPdfRun(n, &file, drawPage);
+    file.close();
+    reportPdf(state, n, ns, fileSize(path));
+  }
 }
 
-// The peer's way, standing in for it: each label drawn as vectors by bare
-// QPainter calls into one QPdfWriter (text, then the bars and modules of
-// the same encoders, no cache), the row's values read the same way.
-std::function<void(QPainter&, qint64)> standInPage() {
+// Each label drawn as vectors by bare QPainter calls: the text, then the
+// bars and modules of our own encoders (no cache), the row's values read
+// the same way as the run reads them.
+std::function<void(QPainter&, qint64)> bareVectorsPage() {
   auto rows = std::make_shared<DistinctRows>();
   QFont font(QStringLiteral("PingFang"));
   font.setPixelSize(30);
@@ -407,89 +344,14 @@ std::function<void(QPainter&, qint64)> standInPage() {
   };
 }
 
-void BM_OnePdf_PeerStandIn(benchmark::State& state) { vectorPdfArm(state, "peer.pdf", standInPage()); }
-BENCHMARK(BM_OnePdf_PeerStandIn)->Apply(applyArgs);
-
-// Turns of the three arms: 5, one in a smoke run, or
-// ZANTRO_BENCH_PRINT_TURNS (long runs).
-int againstStandInTurns() {
-  if (qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1) return 1;
-  const int asked = qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_TURNS");
-  return asked > 0 ? asked : 5;
+void BM_OnePdf_BareVectorsOwnEncoders(benchmark::State& state) {
+  vectorPdfArm(state, "bare.pdf", bareVectorsPage());
+  state.counters["peer_ratio"] = state.counters["ms_per_label"] / kPeerMsPerLabel;
 }
-
-// Ours on one thread, ours on all cores and the stand-in, run in turn in
-// each iteration (the order rotating), so a machine whose load comes and
-// goes moves the three alike. Counters: each arm's median milliseconds a
-// label and the per-iteration ratios ours / stand-in (median, lowest,
-// highest).
-void BM_OnePdf_OursAgainstStandIn(benchmark::State& state) {
-  const qint64 n = state.range(0);
-  const print::RunSettings one = boundRun(n, 1), all = boundRun(n, 0);
-  const auto drawStandIn = standInPage();
-  QTemporaryDir dir;
-  std::vector<double> ms[3], cpuMs[3];  // one thread, all cores, stand-in
-  int turn = 0;
-  for (auto _ : state) {
-    double took[3] = {0, 0, 0};
-    for (int k = 0; k < 3; ++k) {
-      const int arm = (turn + k) % 3;
-      QString error;
-      const double cpuBefore = processCpuMs();
-      const qint64 ns = arm == 2 ? vectorPdfRun(n, dir.filePath("peer.pdf"), drawStandIn)
-                                 : onePdfOursRun(arm == 0 ? one : all, dir.filePath("run.pdf"), error);
-      if (ns < 0) {
-        state.SkipWithError(qPrintable("document failed: " + error));
-        return;
-      }
-      took[arm] = ns / 1e6 / double(n);
-      cpuMs[arm].push_back((processCpuMs() - cpuBefore) / double(n));
-    }
-    ++turn;
-    for (int arm = 0; arm < 3; ++arm) ms[arm].push_back(took[arm]);
-    state.SetIterationTime((took[0] + took[1] + took[2]) * double(n) / 1000);
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-  };
-  auto ratios = [](const std::vector<double>* of, int arm) {
-    std::vector<double> r;
-    for (std::size_t i = 0; i < of[2].size(); ++i) r.push_back(of[arm][i] / of[2][i]);
-    std::sort(r.begin(), r.end());
-    return r;
-  };
-  const std::vector<double> oneRatio = ratios(ms, 0), allRatio = ratios(ms, 1);
-  // Processor time: what a loaded machine moves least; on all cores it
-  // also shows what the workers cost beyond one thread's work.
-  const std::vector<double> oneCpu = ratios(cpuMs, 0), allCpu = ratios(cpuMs, 1);
-  state.counters["one_thread_cpu_ratio"] = median(oneCpu);
-  state.counters["one_thread_cpu_ratio_min"] = oneCpu.front();
-  state.counters["one_thread_cpu_ratio_max"] = oneCpu.back();
-  state.counters["all_cores_cpu_ratio"] = median(allCpu);
-  state.counters["one_thread_ms"] = median(ms[0]);
-  state.counters["all_cores_ms"] = median(ms[1]);
-  state.counters["stand_in_ms"] = median(ms[2]);
-  state.counters["one_thread_ratio"] = median(oneRatio);
-  state.counters["one_thread_ratio_min"] = oneRatio.front();
-  state.counters["one_thread_ratio_max"] = oneRatio.back();
-  state.counters["all_cores_ratio"] = median(allRatio);
-  state.counters["all_cores_ratio_min"] = allRatio.front();
-  state.counters["all_cores_ratio_max"] = allRatio.back();
-  // The first turn's, when the page workers start cold (no pool yet in
-  // this process for that many workers, or its threads expired).
-  state.counters["first_turn_one_thread_ratio"] = ms[0].front() / ms[2].front();
-  state.counters["first_turn_all_cores_ratio"] = ms[1].front() / ms[2].front();
-  state.counters["kb_per_page"] = double(fileSize(dir.filePath("run.pdf"))) / 1024 / double(n);
-  state.counters["peak_rss_mb"] = peakRssMb();
-}
-BENCHMARK(BM_OnePdf_OursAgainstStandIn)
-    ->Apply(applyCounts)
-    ->Iterations(againstStandInTurns())
-    ->UseManualTime();
+BENCHMARK(BM_OnePdf_BareVectorsOwnEncoders)->Apply(applyArgs);
 
 // Our renderer painting vector pages into one QPdfWriter: the renderer
-// against the same QPdfWriter as the stand-in, not a baseline from outside.
+// against the same QPdfWriter as the bare vectors.
 void BM_OnePdf_OurRendererVectors(benchmark::State& state) {
   const auto content = boundContent();
   const TemplateModel t = label();
@@ -502,5 +364,124 @@ void BM_OnePdf_OurRendererVectors(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_OnePdf_OurRendererVectors)->Apply(applyArgs);
+
+#ifdef ZANTRO_BENCH_CUPSD
+// The bare vectors' N labels as one document handed to `queue` as one job;
+// the time in nanoseconds and the document's bytes, or -1 and `error`.
+qint64 bareVectorsToQueue(qint64 n, const QString& queue, const std::function<void(QPainter&, qint64)>& drawPage,
+                          qint64& bytes, QString& error) {
+  codes::clearCodeCache();
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    vectorPdfRun(n, &buffer, drawPage);
+  }
+  bytes = pdf.size();
+  print::CupsJobSink sink(queue);
+  const platform::PrintJobResult r = sink.submit(pdf, QSizeF(50, 30));
+  if (!r) {
+    const platform::PrintJobFailure& why = r.failure();
+    error = QStringLiteral("status %1 %2").arg(why.ippStatus).arg(why.args.join(u' '));
+    return -1;
+  }
+  return clock.nsecsElapsed();
+}
+
+void BM_PrintBareVectorsOwnEncodersToCupsd(benchmark::State& state) {
+  if (!benchQueue(state)) return;
+  const qint64 n = state.range(0);
+  const auto draw = bareVectorsPage();
+  for (auto _ : state) {
+    qint64 bytes = 0;
+    QString error;
+    const qint64 ns = bareVectorsToQueue(n, QStringLiteral("bench"), draw, bytes, error);
+    if (ns < 0) {
+      state.SkipWithError(qPrintable("the job was refused: " + error));
+      return;
+    }
+    reportPdf(state, n, ns, bytes);
+  }
+}
+BENCHMARK(BM_PrintBareVectorsOwnEncodersToCupsd)->Apply(applyArgs);
+
+// Turns of the pair: 5, one in a smoke run, or ZANTRO_BENCH_PRINT_TURNS
+// (long runs).
+int againstBareVectorsTurns() {
+  if (qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1) return 1;
+  const int asked = qEnvironmentVariableIntValue("ZANTRO_BENCH_PRINT_TURNS");
+  return asked > 0 ? asked : 5;
+}
+
+// The print run and the bare vectors to the same queue in turn in each
+// iteration (the order alternating), so a machine whose load comes and
+// goes moves the two alike.
+void BM_PrintRunAgainstBareVectorsToCupsd(benchmark::State& state) {
+  if (!benchQueue(state)) return;
+  const qint64 n = state.range(0);
+  const auto draw = bareVectorsPage();
+  std::vector<double> ms[2], cpuMs[2];  // print run, bare vectors
+  int turn = 0;
+  for (auto _ : state) {
+    double took[2] = {0, 0}, cpu[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const int arm = turn % 2 ? 1 - k : k;
+      const double cpuBefore = processCpuMs();
+      qint64 ns = 0;
+      if (arm == 0) {
+        auto sink = std::make_shared<CupsCountingSink>(QStringLiteral("bench"));
+        QString error;
+        ns = runToSink(boundRun(n, 0), sink, error);
+        if (ns < 0) {
+          state.SkipWithError(qPrintable("run failed: " + error));
+          return;
+        }
+      } else {
+        qint64 bytes = 0;
+        QString error;
+        ns = bareVectorsToQueue(n, QStringLiteral("bench"), draw, bytes, error);
+        if (ns < 0) {
+          state.SkipWithError(qPrintable("the job was refused: " + error));
+          return;
+        }
+      }
+      took[arm] = ns / 1e6 / double(n);
+      cpu[arm] = (processCpuMs() - cpuBefore) / double(n);
+    }
+    ++turn;
+    for (int arm = 0; arm < 2; ++arm) {
+      ms[arm].push_back(took[arm]);
+      cpuMs[arm].push_back(cpu[arm]);
+    }
+    state.SetIterationTime((took[0] + took[1]) * double(n) / 1000);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  auto ratios = [](const std::vector<double>* of) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < of[1].size(); ++i) r.push_back(of[0][i] / of[1][i]);
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  const std::vector<double> wall = ratios(ms), cpu = ratios(cpuMs);
+  state.counters["run_ms_per_label"] = median(ms[0]);
+  state.counters["bare_vectors_ms_per_label"] = median(ms[1]);
+  state.counters["ratio"] = median(wall);
+  state.counters["ratio_min"] = wall.front();
+  state.counters["ratio_max"] = wall.back();
+  state.counters["cpu_ratio"] = median(cpu);
+  state.counters["cpu_ratio_min"] = cpu.front();
+  state.counters["cpu_ratio_max"] = cpu.back();
+  state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_PrintRunAgainstBareVectorsToCupsd)
+    ->Apply(applyCounts)
+    ->Iterations(againstBareVectorsTurns())
+    ->UseManualTime();
+#endif
 
 }  // namespace

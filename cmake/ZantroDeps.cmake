@@ -9,7 +9,6 @@ find_package(Cups REQUIRED)
 find_package(ZXing REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf)
 pkg_check_modules(XLSXWRITER IMPORTED_TARGET xlsxwriter)
 
 # zint ships neither a CMake config nor a pkg-config file.

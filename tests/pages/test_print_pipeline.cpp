@@ -417,44 +417,6 @@ class PrintDocumentTest : public QObject {
     QCOMPARE(read.text, QStringLiteral("2"));
   }
 
-  // Twelve bound pages on three workers into one document: twelve pages
-  // of the run's size, one picture each, every page's codes reading as its
-  // row, in order.
-  void runDocumentInOrder() {
-    const print::RunSettings s = peerLabelRun(12, 3, 203);
-    const QString file = dir_.filePath("run.pdf");
-    platform::ImagePdfWriter writer;
-    QVERIFY(writer.openFile(file, print::getPdfPageFormat(s.templateModel).pdf));
-    const print::DocumentOutcome out = print::writeRunDocument(s, writer);
-    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
-    QCOMPARE(out.pages, 12);
-    const auto finished = writer.finish();
-    QVERIFY2(finished, qPrintable(finished ? QString() : failureText(finished.failure())));
-    const ztest::PdfFacts facts = ztest::pdfFacts(file);
-    QCOMPARE(facts.pages, 12);
-    QCOMPARE(QString::number(facts.pageSizes.value(11).width(), 'f', 2), QStringLiteral("141.73"));
-    QCOMPARE(QString::number(facts.pageSizes.value(11).height(), 'f', 2), QStringLiteral("85.04"));
-    QCOMPARE(ztest::pdfImages(file, true).size(), 12);
-    for (int page = 1; page <= 12; ++page) {
-      const QImage stored = ztest::pdfPageImage(file, page);
-      QCOMPARE(stored.size(), QSize(400, 240));
-      QCOMPARE(decodeCode128(stored), QString::number(page));
-    }
-  }
-
-  // A page that cannot be made ends the document with its reason.
-  void runDocumentStopsOnAFault() {
-    print::RunSettings s = peerLabelRun(4, 2, 203);
-    s.templateModel.rotation = 45;
-    platform::ImagePdfWriter writer;
-    QVERIFY(writer.open(print::getPdfPageFormat(s.templateModel).pdf));
-    const print::DocumentOutcome out = print::writeRunDocument(s, writer);
-    QVERIFY(!out.ok);
-    QCOMPARE(out.pages, 0);
-    QVERIFY(out.failure);
-    QCOMPARE(out.failure->kind, print::FailureKind::unknownDirection);
-    QCOMPARE(out.failure->value, qint64(45));
-  }
 };
 
 // A server with room for five active jobs and a slow queue: the run waits

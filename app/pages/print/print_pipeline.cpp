@@ -203,48 +203,6 @@ Made<QByteArray> makePagePdf(const RunSettings& s, qint64 page) {
   return pagePdf(image.value(), getPdfPageFormat(s.templateModel), s.dpi, page);
 }
 
-DocumentOutcome writeRunDocument(const RunSettings& s, platform::ImagePdfWriter& writer,
-                                 const std::atomic_bool* cancel) {
-  DocumentOutcome outcome;
-  const QList<qint64> pages = s.plan.jobPages();
-  if (pages.isEmpty()) {
-    outcome.failure = Failure(FailureKind::noPages);
-    return outcome;
-  }
-  const platform::PdfPageFormat format = getPdfPageFormat(s.templateModel).pdf;
-  using Encoded = std::optional<Made<platform::PdfPageImage>>;  // optional: the pool's futures need a default
-  auto make = [&s, &format](qint64 page) -> Encoded {
-    Made<QImage> image = makePageImage(s, page);
-    if (!image.ok()) return image.failure();
-    auto encoded = platform::encodePageImage(image.value(), format, s.dpi);
-    if (!encoded) return Failure(FailureKind::pageNotMade).atPage(page).withDetail(failureText(encoded.failure()));
-    return std::move(encoded).value();
-  };
-  const int workers = workerCount(s);
-  // Enough pages in flight to keep every worker busy while the writer waits
-  // for the oldest.
-  PagesInOrder<Encoded> ahead(pagePool(workers), pages, s.plan.perPage,
-                              std::max<qsizetype>(2 * workers, s.pagesAhead), make);
-  for (qsizetype i = 0; i < pages.size(); ++i) {
-    if (cancel && cancel->load()) {
-      outcome.canceled = true;
-      break;
-    }
-    const Encoded made = ahead.take(i);
-    if (!made->ok()) {
-      outcome.failure = made->failure();
-      break;
-    }
-    if (auto added = writer.addPage(made->value()); !added) {
-      outcome.failure = Failure(FailureKind::pageNotMade).atPage(pages.at(i)).withDetail(failureText(added.failure()));
-      break;
-    }
-    outcome.pages = i + 1;
-  }
-  outcome.ok = !outcome.canceled && !outcome.failure && outcome.pages == pages.size();
-  return outcome;
-}
-
 struct PrintRun::Threads {
   QThreadPool sender;
   QFuture<void> driver;

@@ -128,21 +128,6 @@ Made<QImage> makePageImage(const RunSettings& settings, qint64 page);
 // One page of a run, ready to send: drawn, mirrored, turned, in its PDF.
 Made<QByteArray> makePagePdf(const RunSettings& settings, qint64 page);
 
-struct DocumentOutcome {
-  bool ok = false;
-  bool canceled = false;
-  qint64 pages = 0;  // pages written
-  std::optional<Failure> failure;
-};
-
-// Every job page of the run's plan as a page of one document: drawn and
-// compressed on `settings.workers` threads (0: one per core), a few pages
-// ahead, and written in page order into `writer`, which the caller opened
-// on the run's page format and finishes. Memory stays flat in the number
-// of pages. A set `cancel` stops before the next page.
-DocumentOutcome writeRunDocument(const RunSettings& settings, platform::ImagePdfWriter& writer,
-                                 const std::atomic_bool* cancel = nullptr);
-
 // A run on threads of its own. Progress and the end come back as signals
 // on the thread that made the object.
 class PrintRun : public QObject {
