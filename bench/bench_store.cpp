@@ -1,7 +1,8 @@
-// The box store against SQLite on the same data: 10,000 records of about
-// 2 KB put (all asked for at once, so the store joins them into few file
-// writes, and one at a time, each awaited), opened and read back row by row
-// in a fresh process, and compacted.
+// The box store against SQLite on the same data and at the same durability
+// (see bsSqliteOpen): 10,000 records of about 2 KB put (all asked for at
+// once, so the store joins them into few file writes, beside one SQLite
+// transaction; and one at a time, each awaited, beside a commit each),
+// opened and read back row by row in a fresh process, and compacted.
 #include "app/store/engine/kesto.h"
 
 #include <benchmark/benchmark.h>
@@ -148,19 +149,25 @@ void BM_StorePutAll10k(benchmark::State& state) {
 }
 BENCHMARK(BM_StorePutAll10k)->Unit(benchmark::kMillisecond);
 
+// The store's durability, on both insert arms: its appends reach the file
+// (a crash of the program loses nothing that was awaited) without a flush
+// to disk each (a power cut may lose the last ones, and the opening cuts a
+// torn tail, so the box stays whole). SQLite gives the same with its
+// write-ahead log and synchronous=NORMAL: no flush per commit, a power
+// cut rolls back the last commits and leaves the database whole.
 sqlite3* bsSqliteOpen(const QString& path) {
   sqlite3* db = nullptr;
   sqlite3_open(path.toUtf8().constData(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS records (k TEXT PRIMARY KEY, id INTEGER, name TEXT, body TEXT)",
                nullptr, nullptr, nullptr);
   return db;
 }
 
-// One transaction for all rows, or (eachCommitted) one per row, written
-// through to the file without a flush to disk as the store's appends are.
+// One transaction for all rows, or (eachCommitted) one per row.
 void bsSqliteInsert(sqlite3* db, int count, int firstId = 0, bool eachCommitted = false) {
-  if (eachCommitted) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-  else sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  if (!eachCommitted) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO records VALUES (?, ?, ?, ?)", -1, &st, nullptr);
   for (int i = 0; i < count; ++i) {
