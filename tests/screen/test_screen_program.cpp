@@ -4,7 +4,8 @@
 // a spreadsheet bound through the bind dialog, a print to a queue of a
 // private print server (the job must reach it) and the settings. Its console must carry no painter warning and no
 // missing message key, and it must still run at the end. With
-// ZANTRO_SHOT_DIR set, the screen after each step is saved there.
+// ZANTRO_SHOT_DIR set, the screen after each step is saved there
+// (walk-<index>-<step's name>.png).
 #include "app/core/app_colors.h"
 #include "support/external_tool.h"
 #include "support/pdf_oracle.h"
@@ -147,7 +148,14 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
     QVERIFY2(program.state() == QProcess::Running, qPrintable(QStringLiteral("%1: the program ended\n%2")
                                                                   .arg(QLatin1String(step.name), QString::fromUtf8(console))));
     ++index;
-    if (!shots.isEmpty()) walkScreen().save(QDir(shots).filePath(QStringLiteral("walk-%1.png").arg(index, 2, 10, QLatin1Char('0'))));
+    // Named by the step as well, so that a script can pick a step's picture
+    // (scripts/readme-pictures) however many steps come before it.
+    if (!shots.isEmpty()) {
+      static const QRegularExpression gap(QStringLiteral("[^A-Za-z0-9]+"));
+      const QString slug = QString::fromLatin1(step.name).replace(gap, QStringLiteral("-"));
+      const QString file = QStringLiteral("walk-%1-%2.png").arg(index, 2, 10, QLatin1Char('0')).arg(slug);
+      walkScreen().save(QDir(shots).filePath(file));
+    }
   }
   // The print reached the server: the three labels of the bound rows, in
   // one job or a job each.
