@@ -119,6 +119,31 @@ class ExcelToolTest : public QObject {
     QCOMPARE(ExcelTool::lastOpenedOnWorker(), onWorker);
   }
 
+  // A file under the size threshold whose sheet inflates to megabytes (one
+  // cell of 400,000 references, a 16 KB file) is read on a worker too: the
+  // loop keeps running while it is read, and the cell comes out whole.
+  void smallFileWithLargePartsReadOnAWorker() {
+    QTemporaryDir dir;
+    ztest::XlsxBookXml book;
+    book.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                             QByteArray("&amp;").repeated(400000) + "</t></is></c></row>"}};
+    const QByteArray image = ztest::xlsxImage(book);
+    QVERIFY(image.size() < ExcelTool::kBackgroundBytes);
+    const QString path = writeFile(dir.filePath("small.xlsx"), image);
+    int ticks = 0;
+    const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path), [&](QEventLoop& loop) {
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+      tick.start(0);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
+    });
+    QVERIFY(!model.err);
+    QVERIFY(ExcelTool::lastOpenedOnWorker());
+    QVERIFY(ticks > 0);
+    QCOMPARE(model.sheetModelList[0].cells[0].rowDataList[0].value, std::optional(QString(400000, QLatin1Char('&'))));
+  }
+
   // Dates and times are written by hand; QDateTime is the oracle, over every
   // year a workbook date can fall in.
   void dateAndTimeTexts() {
