@@ -24,6 +24,17 @@ qint64 peakResidentBytes() {
   getrusage(RUSAGE_SELF, &usage);
   return qint64(usage.ru_maxrss) * 1024;
 }
+// Opens `path` while a zero timer counts the loop's turns: a read on the UI
+// thread leaves none.
+ExcelRibbonModel openWhileTicking(const QString& path, int& ticks) {
+  return ztest::runTask(ExcelTool::inOpenExcel(path), [&](QEventLoop& loop) {
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(0);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+  });
+}
 }  // namespace
 
 class ExcelToolTest : public QObject {
@@ -131,13 +142,7 @@ class ExcelToolTest : public QObject {
     QVERIFY(image.size() < ExcelTool::kBackgroundBytes);
     const QString path = writeFile(dir.filePath("small.xlsx"), image);
     int ticks = 0;
-    const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path), [&](QEventLoop& loop) {
-      QTimer tick;
-      QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-      tick.start(0);
-      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-      loop.exec();
-    });
+    const ExcelRibbonModel model = openWhileTicking(path, ticks);
     QVERIFY(!model.err);
     QVERIFY(ExcelTool::lastOpenedOnWorker());
     QVERIFY(ticks > 0);
@@ -167,13 +172,7 @@ class ExcelToolTest : public QObject {
     QTemporaryDir dir;
     const QString path = writeFile(dir.filePath("long.csv"), QByteArray("name,\"a, b\",42\n").repeated(400000));
     int ticks = 0;
-    const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path), [&](QEventLoop& loop) {
-      QTimer tick;
-      QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-      tick.start(0);
-      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-      loop.exec();
-    });
+    const ExcelRibbonModel model = openWhileTicking(path, ticks);
     QVERIFY(!model.err);
     QCOMPARE(model.sheetModelList[0].cells.size(), 2001);
     QVERIFY(ExcelTool::lastOpenedOnWorker());
