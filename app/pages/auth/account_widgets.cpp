@@ -184,10 +184,13 @@ QWidget* userAgreementLine(double fontSize) {
   // The lead-in wraps when the line is short of room; the two links keep
   // their whole names (they were squeezed to "User Agreeme").
   agree->setWordWrap(true);
-  row->addWidget(agree, 1);
+  row->addWidget(agree);
   QWidget* links = userAgreementWidget([] { return GlobalMessages::instance().currentLocale(); });
   for (QLabel* link : links->findChildren<QLabel*>()) link->setMinimumWidth(link->sizeHint().width());
   row->addWidget(links);
+  // The room left over goes after the links: the lead-in runs straight on
+  // into them (it stretched and left a gap before them).
+  row->addStretch(1);
   line->setMinimumHeight(units(25));
   return line;
 }
