@@ -352,7 +352,7 @@ class UserSettingPage : public QWidget {
   }
 
   QLabel* rowIcon(const QString& file, const QString& name) {
-    QLabel* icon = settingsIcon(accountAssetPath(file), 20, this);
+    QLabel* icon = settingsIcon(accountAssetPath(file), 24, this);
     icon->setObjectName(name);
     return icon;
   }
@@ -546,7 +546,8 @@ void userSettingDialog(UserInfoViewModel& vm) {
   if (!layer) return;
   PublicDialogArgs args;
   args.width = kPageWidth;
-  args.height = 760;
+  // Room for the newsletter row's two-line description below the rows.
+  args.height = 820;
   args.dialogBgColor = Qt::white;
   args.onTapClose = [] { dismissDialog(QString::fromLatin1(kUserSettingDialogTag)); };
   layer->showDialog(publicDialogWidget(userSettingPage(vm), QStringLiteral("user_accontSetting"), args),

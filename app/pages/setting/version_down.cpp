@@ -424,6 +424,7 @@ void VersionDownDialog::showState() {
     savedAt_ = new TextLocalize(text, {.color = kBlackColor, .fontSize = 14, .maxLines = 3, .notTranslate = text});
     savedAt_->setObjectName(QStringLiteral("downSavedAt"));
     texts_->insertWidget(texts_->indexOf(size_) + 1, savedAt_);
+    savedAt_->show();
   }
   const bool install = s.isCompleted;
   if (button_ && button_->property("install").toBool() == install) return;
