@@ -40,6 +40,27 @@ void ArrowIcon::paintEvent(QPaintEvent*) {
   paintArrowIcon(p, rect(), dir_, isEnabled() ? QColor(0xFF555555) : QColor(Qt::lightGray));
 }
 
+namespace {
+class ForwardArrow : public QWidget {
+ public:
+  explicit ForwardArrow(QWidget* parent) : QWidget(parent) {
+    setFixedSize(uiRatio(QSizeF(20, 20)).toSize());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("forwardArrow"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    paintArrowIcon(p, QRectF(rect()), rtl ? ArrowDirection::left : ArrowDirection::right, QColor(0xFF999999));
+  }
+};
+}  // namespace
+
+QWidget* forwardArrow(QWidget* parent) { return new ForwardArrow(parent); }
+
 AppButton* arrowAppButton(ArrowDirection dir, double width, double height, double radius, double iconSize,
                           std::function<void()> onTap, QWidget* parent) {
   AppButtonArgs a;

@@ -9,6 +9,10 @@ enum class ArrowDirection { down, up, left, right };
 
 void paintArrowIcon(QPainter& p, const QRectF& box, ArrowDirection dir, const QColor& color);
 
+// The grey forward arrow at the end of a row that opens something further,
+// 20 units; it turns round in right-to-left languages.
+QWidget* forwardArrow(QWidget* parent = nullptr);
+
 class AppButton;
 
 // The arrow icon as a view of its own size (pixels).

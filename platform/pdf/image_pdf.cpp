@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -254,9 +256,21 @@ QByteArray pdfReal(double v) {
 
 }  // namespace
 
+namespace {
+bool finiteFormat(const PdfPageFormat& f) {
+  return std::isfinite(f.width) && std::isfinite(f.height) && std::isfinite(f.marginTop) &&
+         std::isfinite(f.marginBottom) && std::isfinite(f.marginLeft) && std::isfinite(f.marginRight);
+}
+Result<PdfPageImage, PdfFailure> encodeAtSize(const QImage& image, QSize target);
+}  // namespace
+
 int pageDots(double length, double pixelsPerUnit) {
   // A hair below a whole dot is that dot: 400.0000001 of float noise is 400.
-  return std::max(0, int(std::ceil(length * pixelsPerUnit - 1e-6)));
+  // Nothing and NaN are no dots; a length past int's range is held at its
+  // end (the page's pixel bound refuses it), never converted out of range.
+  const double dots = std::ceil(length * pixelsPerUnit - 1e-6);
+  if (!(dots > 0)) return 0;
+  return dots >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(dots);
 }
 
 QSize pageDots(const QSizeF& size, double pixelsPerUnit) {
@@ -265,7 +279,7 @@ QSize pageDots(const QSizeF& size, double pixelsPerUnit) {
 
 QSize resampledSize(const QSize& imageSize, const PdfPageFormat& format, double dpi) {
   const QRectF p = placeOnPage(imageSize, format);
-  if (p.isEmpty() || dpi <= 0) return {};
+  if (p.isEmpty() || !(dpi > 0) || !std::isfinite(dpi)) return {};
   const QSize dots = pageDots(p.size(), dpi / 72.0);
   // Already drawn at the page's dots (to a dot: a side may round the other
   // way when the picture's aspect is the page's to a dot): no resampling.
@@ -273,16 +287,33 @@ QSize resampledSize(const QSize& imageSize, const PdfPageFormat& format, double 
     return imageSize;
   const int w = dots.width();
   if (w <= 0) return {};
-  const int h = static_cast<int>(std::lround(double(w) * imageSize.height() / imageSize.width()));
-  return {w, std::max(1, h)};
+  const double h = std::round(double(w) * imageSize.height() / imageSize.width());
+  return {w, h >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : std::max(1, int(h))};
 }
 
 Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfPageFormat& format, double dpi) {
   if (image.isNull()) return platform::failure(PdfFailure::pictureEmpty);
+  if (!finiteFormat(format)) return platform::failure(PdfFailure::pageSizeNotFinite);
   const QSize target = resampledSize(image.size(), format, dpi);
   if (target.isEmpty()) return platform::failure(PdfFailure::noSizeAtResolution);
+  const auto tooLarge = [&] {
+    return platform::failure(PdfFailure::pageTooLarge, {QString::number(target.width()), QString::number(target.height()),
+                                                        QString::number(kMaxPagePixels)});
+  };
+  if (qint64(target.width()) * target.height() > kMaxPagePixels) return tooLarge();
+  try {
+    return encodeAtSize(image, target);
+  } catch (const std::bad_alloc&) {
+    // Within the bound, yet more than this machine has free.
+    return tooLarge();
+  }
+}
+
+namespace {
+Result<PdfPageImage, PdfFailure> encodeAtSize(const QImage& image, QSize target) {
   const QImage px =
       image.size() == target ? image : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (px.isNull()) throw std::bad_alloc();  // QImage says so by an empty picture
   PageScratch& scratch = threadScratch();
   const FlatPixels flat = flatten(px, scratch.flat);
   PdfPageImage out;
@@ -302,6 +333,7 @@ Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfP
   out.deflated = std::move(*packed);
   return out;
 }
+}  // namespace
 
 struct ImagePdfWriter::State {
   PdfPageFormat format;
@@ -313,7 +345,11 @@ struct ImagePdfWriter::State {
   std::vector<qint64> offsets;  // by object number - 1; 0 until written
   std::vector<int> pageObjects;
   QHash<QByteArray, int> contents;  // placement → its content stream
-  QByteArray lastImage;  // the previous page's stream, reused when a page repeats it
+  // The previous page's picture, reused when a page repeats it: its bytes
+  // alone do not say it (two widths can pack to the same rows).
+  QByteArray lastImage;
+  QSize lastSize;
+  int lastBits = 0, lastComponents = 0;
   int lastImageObject = 0;
   std::optional<Failure<PdfFailure>> failed;  // the first failure of the document
 
@@ -361,6 +397,7 @@ struct ImagePdfWriter::State {
     bytes.clear();
     format = f;
     open = false;
+    if (!finiteFormat(f)) return fail(PdfFailure::pageSizeNotFinite);
     if (!(f.width > 0) || !(f.height > 0)) return fail(PdfFailure::pageWithoutArea);
     open = true;
     reserve();  // 1: catalog
@@ -387,6 +424,7 @@ Result<void, PdfFailure> ImagePdfWriter::openFile(const QString& path, const Pdf
   s.toFile = true;
   s.failed.reset();
   s.open = false;
+  if (!finiteFormat(format)) return s.fail(PdfFailure::pageSizeNotFinite);
   if (!(format.width > 0) || !(format.height > 0)) return s.fail(PdfFailure::pageWithoutArea);
   s.file.setFileName(path);
   if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -408,6 +446,8 @@ Result<void, PdfFailure> ImagePdfWriter::addPage(const PdfPageImage& image) {
   if (!s.open) return s.fail(PdfFailure::notOpen);
   if (s.failed) return *s.failed;
   if (image.size.isEmpty() || image.deflated.isEmpty()) return s.fail(PdfFailure::pictureEmpty);
+  if ((image.bits != 1 && image.bits != 8) || (image.components != 1 && image.components != 3))
+    return s.fail(PdfFailure::pictureEmpty);
   const PdfPageFormat& f = s.format;
   const QRectF r = placeOnPage(image.size, f);
   if (r.isEmpty()) return s.fail(PdfFailure::noSizeOnPage);
@@ -421,7 +461,8 @@ Result<void, PdfFailure> ImagePdfWriter::addPage(const PdfPageImage& image) {
     if (!s.stream(content, QByteArray(), "q " + placement + " /I0 Do Q")) return s.soFar();
   }
   int picture = s.lastImageObject;
-  if (!picture || image.deflated != s.lastImage) {
+  if (!picture || image.size != s.lastSize || image.bits != s.lastBits || image.components != s.lastComponents ||
+      image.deflated != s.lastImage) {
     picture = s.reserve();
     const QByteArray bits = QByteArray::number(image.bits), width = QByteArray::number(image.size.width());
     const QByteArray colours = QByteArray::number(image.components);
@@ -432,6 +473,9 @@ Result<void, PdfFailure> ImagePdfWriter::addPage(const PdfPageImage& image) {
                             " /BitsPerComponent " + bits + " /Columns " + width + " >>";
     if (!s.stream(picture, dict, image.deflated)) return s.soFar();
     s.lastImage = image.deflated;
+    s.lastSize = image.size;
+    s.lastBits = image.bits;
+    s.lastComponents = image.components;
     s.lastImageObject = picture;
   }
   const int page = s.reserve();
@@ -497,6 +541,10 @@ QString failureText(const Failure<PdfFailure>& failure) {
     case PdfFailure::notOpened:
     case PdfFailure::notWritten: return failure.arg(0);
     case PdfFailure::noPages: return QStringLiteral("the document has no page");
+    case PdfFailure::pageSizeNotFinite: return QStringLiteral("the page size is not a finite number");
+    case PdfFailure::pageTooLarge:
+      return QStringLiteral("the page picture of %1 x %2 pixels is larger than %3 pixels")
+          .arg(failure.arg(0), failure.arg(1), failure.arg(2));
   }
   throw std::logic_error("unknown PDF failure");
 }

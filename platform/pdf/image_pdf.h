@@ -57,7 +57,14 @@ enum class PdfFailure {
   notOpened,           // the file could not be opened: the system's reason
   notWritten,          // the file could not be written: the system's reason
   noPages,             // the document ended without a page
+  pageSizeNotFinite,   // a page size or margin is infinite or NaN
+  pageTooLarge,        // the page's pixels at the resolution: width, height, the bound
 };
+
+// The most pixels one page picture may have (a label a metre square at
+// 400 dpi, 248 million, still fits): a resolution or size past it is
+// refused before anything is allocated.
+inline constexpr qint64 kMaxPagePixels = qint64(1) << 28;
 // In English, for the log.
 QString failureText(const Failure<PdfFailure>& failure);
 

@@ -725,4 +725,19 @@ SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& li
 
 SheetResult<XlsxWorkbook> readXlsxFile(const QString& path, const XlsxLimits& limits) { return readFrom(path, limits); }
 
+std::optional<qint64> xlsxDeclaredBytes(const QString& path) {
+  int error = 0;
+  std::unique_ptr<zip_t, ArchiveDiscard> zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+  if (!zip) return std::nullopt;
+  qint64 total = 0;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+      total += qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 40));
+  }
+  return total;
+}
+
 }  // namespace platform::spreadsheet

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace platform::spreadsheet {
 
@@ -36,6 +37,10 @@ SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& li
 // From the file itself, read only where the directory and the parts kept
 // are: a file of any size costs no more memory than its needed parts.
 SheetResult<XlsxWorkbook> readXlsxFile(const QString& path, const XlsxLimits& limits = {});
+// What the entries of the archive at `path` say they inflate to, all
+// together, from its directory alone (cheap to ask): a small file can hold
+// parts that take long to read. Nothing when it is no archive.
+std::optional<qint64> xlsxDeclaredBytes(const QString& path);
 
 // Zero-based column of letters such as "AB" (from a cell reference without
 // its digits); -1 when they are no column letters.

@@ -11,6 +11,20 @@ namespace platform::spreadsheet {
 namespace {
 
 constexpr int kMaxXmlDepth = 10000;
+// No name in a workbook comes near this; a longer one is refused before it
+// fills the buffer.
+constexpr qsizetype kMaxNameBytes = 4096;
+// Attributes of one element compared in turn before a set of names takes over.
+constexpr size_t kListedAttributes = 8;
+
+thread_local qint64 scanWork = 0;
+
+// indexOf that counts the bytes it passed.
+qsizetype countedIndexOf(QByteArrayView in, char c, qsizetype from) {
+  const qsizetype hit = in.indexOf(c, from);
+  scanWork += (hit < 0 ? in.size() : hit + 1) - from;
+  return hit;
+}
 
 bool xmlScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -72,6 +86,8 @@ QByteArray xmlScanForeignEncoding(const QByteArray& head) {
 
 }  // namespace
 
+qint64 xmlScanWork() { return scanWork; }
+
 XmlScan::XmlScan(Feed feed, QString part) : feed_(std::move(feed)), part_(std::move(part)) {
   more();
   const QByteArray foreign = xmlScanForeignEncoding(buf_);
@@ -123,7 +139,9 @@ qsizetype XmlScan::find(char c, qsizetype from) {
   for (;;) {
     if (from < buf_.size()) {
       const void* hit = std::memchr(buf_.constData() + from, c, size_t(buf_.size() - from));
-      if (hit) return static_cast<const char*>(hit) - buf_.constData();
+      const qsizetype at = hit ? static_cast<const char*>(hit) - buf_.constData() : buf_.size();
+      scanWork += at - from;
+      if (hit) return at;
     }
     from = std::max(from, buf_.size());
     if (!more()) return -1;
@@ -133,82 +151,139 @@ qsizetype XmlScan::find(char c, qsizetype from) {
 qsizetype XmlScan::findSeq(QByteArrayView seq, qsizetype from) {
   for (;;) {
     const qsizetype hit = QByteArrayView(buf_).indexOf(seq, from);
+    scanWork += (hit < 0 ? buf_.size() : hit + seq.size()) - from;
     if (hit >= 0) return hit;
     from = std::max(from, buf_.size() - seq.size() + 1);
     if (!more()) return -1;
   }
 }
 
+// Where the start tag at `at` ('<' there) ends: the index of its '>', or of
+// a '<' that breaks it off (the parser says what is wrong), reading more of
+// the part as needed; -1 at the end of the part. Quoted values may hold '>'.
+// The scan goes on from where the last chunk ended, so a tag of any length
+// costs one pass; the element's name is held to its cap on the way.
+qsizetype XmlScan::tagEnd(qsizetype at) {
+  qsizetype i = at + 1;
+  char quote = 0;
+  bool inName = true;
+  qint64 work = 0;
+  for (;;) {
+    const char* b = buf_.constData();
+    const qsizetype n = buf_.size();
+    while (i < n) {
+      if (quote) {
+        const void* close = std::memchr(b + i, quote, size_t(n - i));
+        const qsizetype to = close ? static_cast<const char*>(close) - b : n;
+        work += to - i;
+        i = to;
+        if (!close) break;
+        quote = 0;
+        ++i;
+        continue;
+      }
+      const char c = b[i];
+      ++work;
+      if (inName) {
+        if (!xmlScanNameChar(c)) {
+          inName = false;
+        } else if (i - at > kMaxNameBytes) {
+          scanWork += work;
+          pos_ = at;
+          fail(QStringLiteral("name longer than %1 bytes").arg(kMaxNameBytes));
+        }
+      }
+      if (c == '>' || c == '<') {
+        scanWork += work;
+        return i;
+      }
+      if (c == '"' || c == '\'') quote = c;
+      ++i;
+    }
+    if (!more()) {
+      scanWork += work;
+      return -1;
+    }
+  }
+}
+
 // Parses the start tag at `at` ('<' there); true when it closes itself.
 // The whole tag is in the buffer when it returns.
 bool XmlScan::parseStart(qsizetype at) {
+  const qsizetype end = tagEnd(at);
+  if (end < 0) fail(QStringLiteral("premature end of document"));
+  attrs_.clear();
+  const char* b = buf_.constData();
+  qint64 work = 0;
+  const auto skipSpace = [&](qsizetype& i) {
+    const qsizetype from = i;
+    while (i < end && xmlScanSpace(b[i])) ++i;
+    work += i - from;
+  };
+  const auto skipName = [&](qsizetype& i) {
+    const qsizetype from = i;
+    while (i < end && xmlScanNameChar(b[i])) ++i;
+    work += i - from;
+    if (i - from > kMaxNameBytes) fail(QStringLiteral("name longer than %1 bytes").arg(kMaxNameBytes));
+  };
+  // Counted on every way out, a refusal included.
+  struct Tally {
+    qint64& work;
+    ~Tally() { scanWork += work; }
+  } tally{work};
+  qsizetype i = at + 1;
+  skipName(i);
+  if (i == at + 1) fail(QStringLiteral("expected an element name"));
+  name_ = QByteArrayView(b + at + 1, i - at - 1);
   for (;;) {
-    attrs_.clear();
-    qsizetype i = at + 1;
-    const qsizetype n = buf_.size();
-    const char* b = buf_.constData();
-    const qsizetype nameStart = i;
-    while (i < n && xmlScanNameChar(b[i])) ++i;
-    if (i >= n) {
-      if (!more()) fail(QStringLiteral("premature end of document"));
-      continue;
+    const qsizetype before = i;
+    skipSpace(i);
+    if (i == end) {
+      if (b[end] != '>') fail(QStringLiteral("'<' in a tag"));
+      pos_ = end + 1;
+      return false;
     }
-    if (i == nameStart) fail(QStringLiteral("expected an element name"));
-    name_ = QByteArrayView(b + nameStart, i - nameStart);
-    bool incomplete = false;
-    for (;;) {
-      const qsizetype before = i;
-      while (i < n && xmlScanSpace(b[i])) ++i;
-      if (i >= n) {
-        incomplete = true;
-        break;
-      }
-      if (b[i] == '>') {
-        pos_ = i + 1;
-        return false;
-      }
-      if (b[i] == '/') {
-        if (i + 1 >= n) {
-          incomplete = true;
-          break;
-        }
-        if (b[i + 1] != '>') fail(QStringLiteral("expected '>' after '/'"));
-        pos_ = i + 2;
-        return true;
-      }
-      if (i == before) fail(QStringLiteral("expected a space between attributes"));
-      const qsizetype an = i;
-      while (i < n && xmlScanNameChar(b[i])) ++i;
-      const qsizetype anEnd = i;
-      while (i < n && xmlScanSpace(b[i])) ++i;
-      if (i >= n) {
-        incomplete = true;
-        break;
-      }
-      if (anEnd == an || b[i] != '=') fail(QStringLiteral("expected an attribute"));
-      ++i;
-      while (i < n && xmlScanSpace(b[i])) ++i;
-      if (i >= n) {
-        incomplete = true;
-        break;
-      }
-      const char quote = b[i];
-      if (quote != '"' && quote != '\'') fail(QStringLiteral("expected a quoted attribute value"));
-      const void* close = std::memchr(b + i + 1, quote, size_t(n - i - 1));
-      if (!close) {
-        incomplete = true;
-        break;
-      }
-      const qsizetype valueEnd = static_cast<const char*>(close) - b;
-      const QByteArrayView value(b + i + 1, valueEnd - i - 1);
-      if (std::memchr(value.data(), '<', size_t(value.size()))) fail(QStringLiteral("'<' in an attribute value"));
-      const QByteArrayView attrName(b + an, anEnd - an);
-      for (const Attribute& a : attrs_)
-        if (xmlScanSame(a.name, attrName)) fail(QStringLiteral("attribute %1 given twice").arg(QString::fromUtf8(attrName)));
-      attrs_.push_back({attrName, xmlScanLocal(attrName), value});
-      i = valueEnd + 1;
+    if (b[i] == '/') {
+      if (i + 1 != end || b[end] != '>') fail(QStringLiteral("expected '>' after '/'"));
+      pos_ = end + 1;
+      return true;
     }
-    if (incomplete && !more()) fail(QStringLiteral("premature end of document"));
+    if (i == before) fail(QStringLiteral("expected a space between attributes"));
+    const qsizetype an = i;
+    skipName(i);
+    const qsizetype anEnd = i;
+    skipSpace(i);
+    if (anEnd == an || i == end || b[i] != '=') fail(QStringLiteral("expected an attribute"));
+    ++i;
+    skipSpace(i);
+    const char quote = i < end ? b[i] : '\0';
+    if (quote != '"' && quote != '\'') fail(QStringLiteral("expected a quoted attribute value"));
+    const void* close = std::memchr(b + i + 1, quote, size_t(end - i - 1));
+    if (!close) fail(QStringLiteral("premature end of document"));
+    const qsizetype valueEnd = static_cast<const char*>(close) - b;
+    const QByteArrayView value(b + i + 1, valueEnd - i - 1);
+    work += value.size() * 2;
+    if (std::memchr(value.data(), '<', size_t(value.size()))) fail(QStringLiteral("'<' in an attribute value"));
+    const QByteArrayView attrName(b + an, anEnd - an);
+    // A few attributes are compared in turn; past those a set of the names
+    // keeps an element of thousands of attributes linear.
+    bool twice = false;
+    if (attrs_.size() < kListedAttributes) {
+      for (const Attribute& a : attrs_) {
+        ++work;
+        twice = twice || xmlScanSame(a.name, attrName);
+      }
+    } else {
+      if (attrs_.size() == kListedAttributes) {
+        attrNames_.clear();
+        for (const Attribute& a : attrs_) attrNames_.insert(std::string_view(a.name.data(), size_t(a.name.size())));
+      }
+      work += 1 + attrName.size();
+      twice = !attrNames_.insert(std::string_view(attrName.data(), size_t(attrName.size()))).second;
+    }
+    if (twice) fail(QStringLiteral("attribute %1 given twice").arg(QString::fromUtf8(attrName)));
+    attrs_.push_back({attrName, xmlScanLocal(attrName), value});
+    i = valueEnd + 1;
   }
 }
 
@@ -323,11 +398,15 @@ void XmlScan::skip() {
 }
 
 void XmlScan::decodeInto(QByteArrayView raw, std::string& out) const {
+  // One pass: the next '&' and the next '\r' are each searched for again
+  // only once the decoding has passed them.
+  qsizetype amp = countedIndexOf(raw, '&', 0);
+  qsizetype cr = countedIndexOf(raw, '\r', 0);
   qsizetype i = 0;
   while (i < raw.size()) {
-    const qsizetype amp = raw.indexOf('&', i);
-    const qsizetype cr = raw.indexOf('\r', i);
-    qsizetype stop = amp < 0 ? cr : (cr < 0 ? amp : std::min(amp, cr));
+    if (amp >= 0 && amp < i) amp = countedIndexOf(raw, '&', i);
+    if (cr >= 0 && cr < i) cr = countedIndexOf(raw, '\r', i);
+    const qsizetype stop = amp < 0 ? cr : (cr < 0 ? amp : std::min(amp, cr));
     if (stop < 0) {
       out.append(raw.data() + i, size_t(raw.size() - i));
       return;
@@ -340,7 +419,7 @@ void XmlScan::decodeInto(QByteArrayView raw, std::string& out) const {
       if (i < raw.size() && raw[i] == '\n') ++i;
       continue;
     }
-    const qsizetype semi = raw.indexOf(';', stop);
+    const qsizetype semi = countedIndexOf(raw, ';', stop);
     if (semi < 0) fail(QStringLiteral("'&' without ';'"));
     const QByteArrayView ref = raw.sliced(stop + 1, semi - stop - 1);
     if (ref == "lt") out += '<';
@@ -385,9 +464,17 @@ QString XmlScan::text() {
 }
 
 QByteArrayView XmlScan::rawAttr(QByteArrayView local) const {
-  for (const Attribute& a : attrs_)
-    if (xmlScanSame(a.local, local)) return a.value;
-  return {};
+  qint64 work = 0;
+  QByteArrayView found;
+  for (const Attribute& a : attrs_) {
+    ++work;
+    if (xmlScanSame(a.local, local)) {
+      found = a.value;
+      break;
+    }
+  }
+  scanWork += work;
+  return found;
 }
 
 QString XmlScan::attr(QByteArrayView local) const {

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::spreadsheet {
@@ -28,6 +30,12 @@ namespace platform::spreadsheet {
 struct SpreadsheetFault {
   Failure<SpreadsheetFailure> failure;
 };
+
+// What the scanners have looked at on this thread: every byte their loops
+// and searches pass over and every name comparison, summed. Reading a part
+// costs a bounded number of these per byte, whatever the part holds; tests
+// and benchmarks hold the readers to that.
+qint64 xmlScanWork();
 
 class XmlScan {
  public:
@@ -83,6 +91,7 @@ class XmlScan {
   void compact();
   qsizetype find(char c, qsizetype from);
   qsizetype findSeq(QByteArrayView seq, qsizetype from);
+  qsizetype tagEnd(qsizetype at);
   bool parseStart(qsizetype at);
   void decodeInto(QByteArrayView raw, std::string& out) const;
   qint64 lineAt(qsizetype at) const;
@@ -103,6 +112,7 @@ class XmlScan {
     QByteArrayView name, local, value;
   };
   std::vector<Attribute> attrs_;
+  std::unordered_set<std::string_view> attrNames_;  // past the first few attributes
   // Qualified names of the open elements, one after another.
   std::string openNames_;
   std::vector<qsizetype> openStarts_;

@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +163,76 @@ class CountryListTest : public QObject {
     QTRY_COMPARE(b.vm->model().setCountryId, qint64(3));
     QTRY_VERIFY(!b.window.layer->isOpen(kCountryDialogTag));
   }
+
+  // A click where a user clicks, found the way pointer input finds its
+  // widget (the row's name label lies over most of the row): the row gets
+  // the check, OK turns on and sends that country's id; filtered or not.
+  void clickOnARowChoosesIt_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("where");  // "name": on the name's text; "middle": the row's centre
+    QTest::newRow("name, no filter") << QString() << qint64(7) << "name";
+    QTest::newRow("middle, no filter") << QString() << qint64(9) << "middle";
+    QTest::newRow("name, filtered") << QStringLiteral("ch") << qint64(9) << "name";
+    QTest::newRow("middle, filtered") << QStringLiteral("ch") << qint64(3) << "middle";
+  }
+  void clickOnARowChoosesIt() {
+    QFETCH(QString, filter);
+    QFETCH(qint64, id);
+    QFETCH(QString, where);
+    SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"accessToken", "T"}, {"setCountryId", 0}});
+    b.cloud.on("GET", "/api/user/getCountryList", CloudReply::envelope(200, "", countries()));
+    b.cloud.on("POST", "/api/user/setCountryId", CloudReply::envelope(200));
+    showCountryDialog(*b.vm, 0);
+    QTRY_VERIFY(b.find<QLineEdit>("countrySearch") && b.find<QLineEdit>("countrySearch")->isVisible());
+    AppTimer::instance().advance(200);
+    if (!filter.isEmpty()) QTest::keyClicks(b.find<QLineEdit>("countrySearch"), filter);
+    QVERIFY(b.window.waitSettled());
+    QVERIFY(!b.find<QLabel>("countryCheck"));
+    QVERIFY(!b.find<QPushButton>("button_ok")->isEnabled());
+    auto* row = b.find<QPushButton>("country_" + QString::number(id));
+    QVERIFY(row);
+    auto* name = row->findChild<QLabel*>("countryName");
+    const QPoint at = where == "name" ? name->mapTo(b.window.root.get(), QPoint(name->fontMetrics().height() / 2, name->height() / 2))
+                                      : row->mapTo(b.window.root.get(), row->rect().center());
+    b.window.click(at);
+    QTRY_VERIFY(row->findChild<QLabel*>("countryCheck"));
+    QCOMPARE(b.window.root->findChildren<QLabel*>("countryCheck").size(), 1);
+    auto* ok = b.find<QPushButton>("button_ok");
+    QVERIFY(ok->isEnabled());
+    if (!filter.isEmpty()) QCOMPARE(b.find<QLineEdit>("countrySearch")->text(), filter);
+    b.window.click(ok->mapTo(b.window.root.get(), ok->rect().center()));
+    QVERIFY(b.cloud.waitForRequests(2));
+    QCOMPARE(b.cloud.requests()[1].path, QStringLiteral("/api/user/setCountryId"));
+    QCOMPARE(b.cloud.requests()[1].body, QByteArray(R"({"countryId":)" + QByteArray::number(id) + "}"));
+    QTRY_COMPARE(b.vm->model().setCountryId, id);
+    QTRY_VERIFY(!b.window.layer->isOpen(kCountryDialogTag));
+  }
+
+  // A click on another row moves the check and keeps the list where it was
+  // scrolled (the rows are not rebuilt under the pointer).
+  void secondClickMovesTheCheck() {
+    SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"accessToken", "T"}});
+    Json many = Json::array();
+    for (int i = 1; i <= 60; ++i) many.push_back({{"countryName", "Land " + std::to_string(i)}, {"id", i}});
+    b.cloud.on("GET", "/api/user/getCountryList", CloudReply::envelope(200, "", many));
+    showCountryDialog(*b.vm, 2);
+    QTRY_VERIFY(b.find<QLineEdit>("countrySearch") && b.find<QLineEdit>("countrySearch")->isVisible());
+    AppTimer::instance().advance(200);
+    QTRY_VERIFY(b.find<QPushButton>("country_2") && b.find<QPushButton>("country_2")->findChild<QLabel*>("countryCheck"));
+    QVERIFY(b.window.waitSettled());
+    auto* area = b.find<QPushButton>("country_40")->parentWidget()->parentWidget()->parentWidget();
+    auto* scroll = qobject_cast<QScrollArea*>(area);
+    QVERIFY(scroll);
+    scroll->ensureWidgetVisible(b.find<QPushButton>("country_40"));
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    auto* row = b.find<QPushButton>("country_40");
+    b.window.click(row->mapTo(b.window.root.get(), row->rect().center()));
+    QTRY_VERIFY(row->findChild<QLabel*>("countryCheck"));
+    QVERIFY(!b.find<QPushButton>("country_2")->findChild<QLabel*>("countryCheck"));
+    QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+  }
 };
 
 class AccountSettingsTest : public QObject {
@@ -188,6 +260,73 @@ class AccountSettingsTest : public QObject {
     QTRY_COMPARE(b.find<QLabel>("countryName")->text(), QStringLiteral("China"));
     QVERIFY(b.find<QLabel>("linked_Apple") && b.find<QLabel>("linked_Facebook") && !b.find<QLabel>("linked_Google"));
     ztest::topDialogShot(b.window, "settings_unverified");
+  }
+
+  // Every row carries the pictures and texts it is drawn with: an arrow where
+  // the row opens something further, the edit and copy icons, the grey
+  // description of the newsletter row; a verified e-mail has no arrow.
+  void accountRowsHoldTheirPictures_data() {
+    QTest::addColumn<int>("verified");  // -1: no e-mail
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("has");
+    QTest::addColumn<QStringList>("lacks");
+    const QStringList none;
+    QTest::newRow("avatar") << 0 << "user_userImage" << QStringList{"forwardArrow"} << none;
+    QTest::newRow("name") << 0 << "user_userNickname" << QStringList{"editIcon"} << QStringList{"forwardArrow"};
+    QTest::newRow("country") << 0 << "countryRegion" << QStringList{"countryName", "forwardArrow"} << none;
+    QTest::newRow("account id") << 0 << "user_userID" << QStringList{"copyIcon"} << QStringList{"forwardArrow"};
+    QTest::newRow("e-mail to verify") << 0 << "user_email" << QStringList{"emailText", "forwardArrow"} << none;
+    QTest::newRow("verified e-mail") << 1 << "user_email" << QStringList{"emailText"} << QStringList{"forwardArrow"};
+    QTest::newRow("no e-mail") << -1 << "user_email" << QStringList{"emailText", "forwardArrow"} << none;
+    QTest::newRow("other login methods") << 1 << "otherLoginMethods" << QStringList{"linked_Apple", "forwardArrow"} << none;
+    QTest::newRow("newsletter") << 1 << "user_subscribe" << QStringList{"user_subscribeDescribe", "subscribeSwitch"}
+                                << QStringList{"forwardArrow"};
+  }
+  void accountRowsHoldTheirPictures() {
+    QFETCH(int, verified);
+    QFETCH(QString, row);
+    QFETCH(QStringList, has);
+    QFETCH(QStringList, lacks);
+    Json user{{"id", 5}, {"nickname", "Ann"}, {"accessToken", "T"}, {"appleId", "x"}};
+    if (verified >= 0) {
+      user["email"] = "a@b.co";
+      user["emailVerification"] = verified;
+    }
+    SettingsBench b(user);
+    userSettingDialog(*b.vm);
+    QVERIFY(b.window.waitSettled());
+    auto* r = b.find<QPushButton>(row);
+    QVERIFY(r);
+    for (const QString& name : has) {
+      auto* piece = r->findChild<QWidget*>(name);
+      QVERIFY2(piece && piece->isVisible() && !piece->size().isEmpty(), qPrintable(name));
+      // Inside the row, on its right for the row's pieces.
+      QVERIFY2(r->rect().contains(QRect(piece->mapTo(r, QPoint()), piece->size())), qPrintable(name));
+    }
+    for (const QString& name : lacks) QVERIFY2(!r->findChild<QWidget*>(name), qPrintable(name));
+    // The pictures are drawn, not empty: a missing file gives a blank one.
+    for (const QString& name : has) {
+      auto* piece = r->findChild<QWidget*>(name);
+      if (name == "emailText" || name == "countryName" || name == "subscribeSwitch" || name == "user_subscribeDescribe") continue;
+      const QImage drawn = piece->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+      int ink = 0;
+      for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+          const QColor c = drawn.pixelColor(x, y);
+          if (c.alpha() > 128 && c.lightness() < 200) ++ink;
+        }
+      QVERIFY2(ink >= 8, qPrintable(name + " draws " + QString::number(ink) + " pixels"));
+    }
+    if (row == "user_subscribe") {
+      auto* describe = r->findChild<QLabel*>("user_subscribeDescribe");
+      QCOMPARE(describe->text(), QStringLiteral("Receive emails and communications, including announcements, marketing content, "
+                                                "recommendations, and updates about products, services, and software."));
+      QVERIFY(describe->styleSheet().contains("#999999"));
+      QVERIFY(describe->font().pixelSize() < r->findChild<QLabel*>()->font().pixelSize() ||
+              describe->font().pointSizeF() < r->findChild<QLabel*>()->font().pointSizeF());
+      // Its wrapped lines fit in the row.
+      QVERIFY(describe->heightForWidth(describe->width()) <= describe->height() + 1);
+    }
   }
 
   void userWithoutEmail() {

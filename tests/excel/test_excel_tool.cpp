@@ -24,6 +24,17 @@ qint64 peakResidentBytes() {
   getrusage(RUSAGE_SELF, &usage);
   return qint64(usage.ru_maxrss) * 1024;
 }
+// Opens `path` while a zero timer counts the loop's turns: a read on the UI
+// thread leaves none.
+ExcelRibbonModel openWhileTicking(const QString& path, int& ticks) {
+  return ztest::runTask(ExcelTool::inOpenExcel(path), [&](QEventLoop& loop) {
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(0);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+  });
+}
 }  // namespace
 
 class ExcelToolTest : public QObject {
@@ -119,6 +130,25 @@ class ExcelToolTest : public QObject {
     QCOMPARE(ExcelTool::lastOpenedOnWorker(), onWorker);
   }
 
+  // A file under the size threshold whose sheet inflates to megabytes (one
+  // cell of 400,000 references, a 16 KB file) is read on a worker too: the
+  // loop keeps running while it is read, and the cell comes out whole.
+  void smallFileWithLargePartsReadOnAWorker() {
+    QTemporaryDir dir;
+    ztest::XlsxBookXml book;
+    book.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                             QByteArray("&amp;").repeated(400000) + "</t></is></c></row>"}};
+    const QByteArray image = ztest::xlsxImage(book);
+    QVERIFY(image.size() < ExcelTool::kBackgroundBytes);
+    const QString path = writeFile(dir.filePath("small.xlsx"), image);
+    int ticks = 0;
+    const ExcelRibbonModel model = openWhileTicking(path, ticks);
+    QVERIFY(!model.err);
+    QVERIFY(ExcelTool::lastOpenedOnWorker());
+    QVERIFY(ticks > 0);
+    QCOMPARE(model.sheetModelList[0].cells[0].rowDataList[0].value, std::optional(QString(400000, QLatin1Char('&'))));
+  }
+
   // Dates and times are written by hand; QDateTime is the oracle, over every
   // year a workbook date can fall in.
   void dateAndTimeTexts() {
@@ -142,13 +172,7 @@ class ExcelToolTest : public QObject {
     QTemporaryDir dir;
     const QString path = writeFile(dir.filePath("long.csv"), QByteArray("name,\"a, b\",42\n").repeated(400000));
     int ticks = 0;
-    const ExcelRibbonModel model = ztest::runTask(ExcelTool::inOpenExcel(path), [&](QEventLoop& loop) {
-      QTimer tick;
-      QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-      tick.start(0);
-      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-      loop.exec();
-    });
+    const ExcelRibbonModel model = openWhileTicking(path, ticks);
     QVERIFY(!model.err);
     QCOMPARE(model.sheetModelList[0].cells.size(), 2001);
     QVERIFY(ExcelTool::lastOpenedOnWorker());

@@ -2,6 +2,7 @@
 // cell types, dates by number format, row limits, and hostile archives.
 #include "platform/spreadsheet/csv_reader.h"
 #include "platform/spreadsheet/xlsx_reader.h"
+#include "platform/spreadsheet/xml_scan.h"
 #include "support/test_registry.h"
 #include "support/xlsx_fixture.h"
 #include "support/zip_fixture.h"
@@ -318,6 +319,21 @@ class SpreadsheetReaderTest : public QObject {
     // Nesting a million deep: refused, not a stack overflow.
     QTest::newRow("deep nesting") << ztest::xlsxImage(book(QByteArray("<a>").repeated(1000000))) << qint64(0)
                                   << "nested too deeply" << K::xmlError;
+    QTest::newRow("element name past its cap")
+        << ztest::xlsxImage(book("<row><c><v>1</v><" + QByteArray(5000, 'n') + "/></c></row>")) << qint64(0)
+        << "name longer than 4096 bytes" << K::xmlError;
+    QTest::newRow("attribute name past its cap")
+        << ztest::xlsxImage(book("<row><c " + QByteArray(5000, 'n') + "=\"1\"><v>1</v></c></row>")) << qint64(0)
+        << "name longer than 4096 bytes" << K::xmlError;
+    QTest::newRow("attribute twice after many") << ztest::xlsxImage(book([] {
+      QByteArray attrs;
+      for (int i = 0; i < 100; ++i) attrs += " a" + QByteArray::number(i) + "=\"\"";
+      return "<row><c" + attrs + " a7=\"x\"><v>1</v></c></row>";
+    }())) << qint64(0) << "attribute a7 given twice" << K::xmlError;
+    QTest::newRow("attribute twice among few") << ztest::xlsxImage(book("<row><c r=\"A1\" r=\"A1\"><v>1</v></c></row>"))
+                                               << qint64(0) << "attribute r given twice" << K::xmlError;
+    QTest::newRow("tag broken off") << ztest::xlsxImage(book("<row><c r=\"A1\" <v>1</v></c></row>")) << qint64(0)
+                                    << "in a tag" << K::xmlError;
     QTest::newRow("rows backwards") << ztest::xlsxImage(book("<row r=\"5\"/><row r=\"2\"/>")) << qint64(0)
                                     << "row 2 comes after row 5" << K::rowOutOfOrder;
     QTest::newRow("string index cap") << ztest::xlsxImage(book("<row><c t=\"s\"><v>2000000</v></c></row>", "<si/>"))
@@ -355,6 +371,69 @@ class SpreadsheetReaderTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(image) == image.size());
     file.close();
     QCOMPARE(refusal(ps::readXlsxFile(file.fileName(), limits)), refused);
+  }
+
+  // Each case at a base count and at ten times it: the scanner's work (the
+  // bytes its loops and searches pass, the names it compares) may grow at
+  // most twelvefold, so nothing a part holds makes reading it quadratic.
+  // A sheet of 16 KB once froze the window for minutes this way.
+  void scanStaysLinear_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("count");
+    QTest::newRow("references in one cell") << 0 << 4000;
+    QTest::newRow("references before a line end") << 1 << 4000;
+    QTest::newRow("attributes on one cell") << 2 << 4000;
+    QTest::newRow("one long attribute value") << 3 << 4000;
+    QTest::newRow("one long element name") << 4 << 4000;
+    QTest::newRow("one long text") << 5 << 4000;
+  }
+  void scanStaysLinear() {
+    QFETCH(int, shape);
+    QFETCH(int, count);
+    const auto sheetOf = [shape](int n) {
+      switch (shape) {
+        case 0: return inlineCell("A1", QByteArray("&amp;").repeated(n));
+        case 1: return inlineCell("A1", QByteArray("&amp;").repeated(n) + "\r\n");
+        case 2: {
+          QByteArray attrs;
+          // Names of one width, so the part grows tenfold with the count.
+          for (int i = 0; i < n; ++i) attrs += " a" + QByteArray::number(i).rightJustified(6, '0') + "=\"\"";
+          return "<c r=\"A1\"" + attrs + " t=\"inlineStr\"><is><t>x</t></is></c>";
+        }
+        case 3: return "<c r=\"A1\" x=\"" + QByteArray(n * 64, 'v') + "\" t=\"inlineStr\"><is><t>x</t></is></c>";
+        case 4: return "<c r=\"A1\"><v>1</v><" + QByteArray(n * 64, 'n') + "/></c>";
+        default: return inlineCell("A1", QByteArray(n * 64, 't'));
+      }
+    };
+    const auto workOf = [&](int n) {
+      ztest::XlsxBookXml book;
+      book.sheets = {{QStringLiteral("S"), "<row r=\"1\">" + sheetOf(n) + "</row>"}};
+      const QByteArray image = ztest::xlsxImage(book);
+      const qint64 before = ps::xmlScanWork();
+      const auto read = ps::readXlsx(image);
+      const qint64 work = ps::xmlScanWork() - before;
+      // What was read is right too (the long name is refused at its cap).
+      QString fault;
+      if (shape == 4) {
+        if (read || !failureText(read.failure()).contains(QStringLiteral("name longer than")))
+          fault = QStringLiteral("the long name was not refused at its cap");
+      } else if (!read) {
+        fault = failureText(read.failure());
+      } else {
+        const QString expected = shape <= 1 ? QString(n, QLatin1Char('&')) + (shape == 1 ? "\n" : "")
+                                 : shape == 5 ? QString(n * 64, QLatin1Char('t'))
+                                              : QStringLiteral("x");
+        if (texts(read->sheets.at(0).rows.at(0)) != QStringList{expected}) fault = QStringLiteral("the cell read wrong");
+      }
+      return std::pair{work, fault};
+    };
+    const auto [once, onceFault] = workOf(count);
+    QVERIFY2(onceFault.isEmpty(), qPrintable(onceFault));
+    const auto [tenfold, tenfoldFault] = workOf(count * 10);
+    QVERIFY2(tenfoldFault.isEmpty(), qPrintable(tenfoldFault));
+    QVERIFY2(once > 0, "no work counted");
+    QVERIFY2(tenfold <= 12 * once,
+             qPrintable(QStringLiteral("work %1 at %2, %3 at ten times").arg(once).arg(count).arg(tenfold)));
   }
 
   // 7z, an independent reader, agrees that the fixtures are sound archives.
@@ -444,7 +523,7 @@ class SpreadsheetReaderTest : public QObject {
                                       << sample;
     QTest::newRow("line feed in quotes") << QByteArray("\"a\nb\",c\r\n") << QList<QStringList>{{"a\nb", "c"}};
     QTest::newRow("numbers") << QByteArray("-3,+4,1e3,.5,1.,abc1,1 ,99999999999999999999\n")
-                             << QList<QStringList>{{"-3", "4", "1000.0", "0.5", "1.0", "abc1", "1 ", "1e+20"}};
+                             << QList<QStringList>{{"-3", "4", "1000.0", "0.5", "1.0", "abc1", "1 ", "100000000000000000000.0"}};
     QTest::newRow("empty fields") << QByteArray(",,\n") << QList<QStringList>{{"", "", ""}};
     QTest::newRow("empty file") << QByteArray() << QList<QStringList>{};
     QTest::newRow("unicode") << QByteArray("名前,\xF0\x9F\x98\x80\n") << QList<QStringList>{{"名前", "😀"}};

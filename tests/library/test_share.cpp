@@ -3,12 +3,14 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/pages/library/share_page.h"
+#include "app/pages/library/template_cell.h"
 #include "app/pages/library/share_template.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 #include "upload_fixture.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -250,6 +252,57 @@ class TemplateShareTest : public ztest::EditScopeTest {
     parts.ref->share().deleteModel(parts.ref->share().state()[0]);
     QCOMPARE(parts.ref->share().state().size(), 1);
     QCOMPARE(parts.ref->share().state()[0].name, QString("Other"));
+  }
+
+  // A received template opens from its cell with real pointer input: a
+  // click opens a copy with id 0, the menu's Edit the record as stored (its
+  // cloud id); each gives a board showing the template.
+  void receivedTemplateOpens_data() {
+    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("click on the cell") << false << qint64(0);
+    QTest::newRow("menu Edit") << true << qint64(55);
+  }
+  void receivedTemplateOpens() {
+    QFETCH(bool, viaMenu);
+    QFETCH(qint64, id);
+    UploadParts parts;
+    parts.cloud.onAnyOther([](const ztest::RecordedRequest& r) {
+      if (r.method != "GET" || !r.rawPath.startsWith("/api/share/v2/getShareTemplate/")) return CloudReply::withStatus(404);
+      return CloudReply::envelope(200, "", sharedReply("Shared"));
+    });
+    ztest::LayerWindow window(QSize(1400, 1000));
+    auto* page = new SharePage(*parts.ref, 1200, 900, window.root.get());
+    page->show();
+    page->field()->setText(QString::fromUtf8("✪code7✪"));
+    driveTask(page->getTemplate());
+    QVERIFY(QTest::qWaitFor([&] { return page->grid()->cellCount() == 1; }, ::ztest::kWaitMs));
+    QVERIFY(window.waitSettled());
+    auto* cell = qobject_cast<TemplateCell*>(page->grid()->cell(0));
+    QVERIFY(cell);
+    QTRY_VERIFY(cell->isVisible());
+    EditAllEditorBoardViewModel& boards = editorBoards(parts.ref->services().edit());
+    QCOMPARE(boards.openBoards().size(), 0);
+    const QPoint at = cell->mapTo(window.root.get(), cell->rect().center());
+    if (!viaMenu) {
+      window.click(at);
+    } else {
+      QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {}, at);
+      QVERIFY(QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }, ::ztest::kWaitMs));
+      QMenu* menu = cell->openMenu();
+      QAction* edit = menu->actions().value(0);
+      QVERIFY(edit);
+      QCOMPARE(edit->text(), QStringLiteral("Edit"));
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(edit).center());
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return boards.openBoards().size() == 1 && !window.layer->isOpen(kLoadingTag); },
+                             ::ztest::kWaitMs),
+             qPrintable(estest::toastKeys(window.layer).join(", ")));
+    const TemplateModel opened = boards.currentEditorBoard()->getLastState();
+    QCOMPARE(opened.id, id);
+    QCOMPARE(opened.name, QStringLiteral("Shared"));
+    QCOMPARE(opened.ribbonData, parts.boxes.kesto().getAllTemplateShareModel().value(0).ribbonData);
+    QVERIFY(!parts.ref->services().edit().homeSwitch().state());
   }
 };
 

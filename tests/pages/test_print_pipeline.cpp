@@ -3,6 +3,7 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/print/failure_text.h"
+#include "app/pages/print/print_page.h"
 #include "app/pages/print/print_pipeline.h"
 #include "print_fixture.h"
 #include "support/code_grid.h"

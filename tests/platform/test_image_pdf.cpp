@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 namespace {
 // pdfinfo prints up to four decimals; the figures here are to two.
@@ -113,6 +115,15 @@ class ImagePdfTest : public QObject {
     QTest::newRow("empty picture") << 100.0 << QSize() << 203.0 << K::pictureEmpty;
     QTest::newRow("page without area") << 0.0 << QSize(10, 10) << 203.0 << K::pageWithoutArea;
     QTest::newRow("no resolution") << 100.0 << QSize(10, 10) << 0.0 << K::noSizeAtResolution;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite width") << inf << QSize(10, 10) << 203.0 << K::pageSizeNotFinite;
+    QTest::newRow("width not a number") << std::nan("") << QSize(10, 10) << 203.0 << K::pageSizeNotFinite;
+    QTest::newRow("infinite resolution") << 100.0 << QSize(10, 10) << inf << K::noSizeAtResolution;
+    QTest::newRow("resolution not a number") << 100.0 << QSize(10, 10) << std::nan("") << K::noSizeAtResolution;
+    // A page of 35 by 49 mm at 1e9 dpi would be 2e18 pixels: refused by
+    // the bound, not ended by a failed allocation.
+    QTest::newRow("resolution past the pixel bound") << 100.0 << QSize(10, 10) << 1e9 << K::pageTooLarge;
+    QTest::newRow("just past the pixel bound") << 100.0 << QSize(10, 10) << 11800.0 << K::pageTooLarge;
   }
   void failures() {
     QFETCH(double, widthPt);
@@ -125,6 +136,65 @@ class ImagePdfTest : public QObject {
     QVERIFY(!pdf);
     QCOMPARE(pdf.kind(), kind);
     QVERIFY(!failureText(pdf.failure()).isEmpty());
+    // The file writer refuses the same, and writes no /MediaBox of inf.
+    platform::ImagePdfWriter writer;
+    const QString file = dir_.filePath(QStringLiteral("failure.pdf"));
+    if (writer.openFile(file, platform::PdfPageFormat{widthPt, 100})) QVERIFY(!writer.addPage(img, dpi));
+    QCOMPARE(writer.finish().kind(), kind);
+  }
+
+  // A page's picture object is shared with the page before only when it is
+  // the same picture: equal bytes of another width, depth or colour model
+  // are another picture (page 2 once showed page 1's, stretched).
+  void pictureObjectsShareOnlyTheSamePicture_data() {
+    QTest::addColumn<int>("pair");
+    QTest::addColumn<QSize>("secondSize");
+    QTest::addColumn<int>("secondBits");
+    QTest::addColumn<QString>("secondColour");
+    QTest::newRow("widths of equal packed rows") << 0 << QSize(399, 240) << 1 << "gray";
+    QTest::newRow("1-bit and 8-bit of the same bytes") << 1 << QSize(50, 240) << 8 << "gray";
+    QTest::newRow("grey and colour of the same bytes") << 2 << QSize(50, 240) << 8 << "rgb";
+    QTest::newRow("the same picture again") << 3 << QSize(400, 240) << 1 << "gray";
+  }
+  void pictureObjectsShareOnlyTheSamePicture() {
+    QFETCH(int, pair);
+    QFETCH(QSize, secondSize);
+    QFETCH(int, secondBits);
+    QFETCH(QString, secondColour);
+    const platform::PdfPageFormat format = platform::PdfPageFormat::fromMm(50, 30);  // 400 x 240 dots at 203 dpi
+    platform::ImagePdfWriter writer;
+    QVERIFY(writer.open(format));
+    if (pair == 0 || pair == 3) {
+      // 399 and 400 black pixels both pack into 50 bytes a row; 399 is at
+      // the page's dots to a dot, so it is not resampled.
+      QVERIFY(writer.addPage(picture({400, 240}, Qt::black), 203));
+      QVERIFY(writer.addPage(picture(secondSize, Qt::black), 203));
+    } else {
+      // 1-bit 400 wide and 8-bit grey 50 wide both have rows of 50 bytes;
+      // 8-bit grey 150 wide and RGB 50 wide rows of 150.
+      const auto first = pair == 1 ? platform::encodePageImage(picture({400, 240}, Qt::black), format, 203)
+                                   : platform::encodePageImage(picture({150, 240}, QColor(90, 90, 90)),
+                                                               platform::PdfPageFormat::fromMm(150 * 25.4 / 203, 30), 203);
+      QVERIFY(first);
+      QCOMPARE(first->bits, pair == 1 ? 1 : 8);
+      platform::PdfPageImage second = *first;
+      second.size = secondSize;
+      second.bits = secondBits;
+      second.components = secondColour == QLatin1String("rgb") ? 3 : 1;
+      QVERIFY(writer.addPage(*first));
+      QVERIFY(writer.addPage(second));
+    }
+    const auto pdf = writer.finish();
+    QVERIFY(pdf);
+    const QString file = ztest::writeBytes(dir_.path(), QString::fromLatin1(QTest::currentDataTag()) + ".pdf", *pdf);
+    const auto stored = ztest::pdfImages(file);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[1].page, 2);
+    QCOMPARE(stored[1].size, secondSize);
+    QCOMPARE(stored[1].bits, secondBits);
+    QCOMPARE(stored[1].colour, secondColour);
+    // One object for one picture: the repeat adds none.
+    QCOMPARE(pdf->count("/Subtype /Image"), pair == 3 ? 1 : 2);
   }
 
   // One opaque picture per page, no soft mask, with as few bits as its

@@ -80,6 +80,28 @@ QList<GalleryRow> accountGalleryRows() {
          return galleryTagged(s, kUserSettingDialogTag);
        },
        ""},
+      // Signed in with an e-mail to verify, a country and a linked provider:
+      // every row's picture shows.
+      {"account settings, signed in",
+       [](GalleryStage& s) -> QWidget* {
+         struct SignedIn {
+           GallerySignedInBox box;
+           UserInfoViewModel vm;  // goes before its box
+           explicit SignedIn(NetService& net) : vm(net, box) {}
+         };
+         auto user = std::make_shared<SignedIn>(s.parts.net);
+         UserModel u = user->box.getUserModel();
+         u.emailVerification = 0;
+         u.setCountryId = 3;
+         u.appleId = QStringLiteral("apple-1");
+         user->box.updateUserModel(u);
+         user->vm.updateModel(u);
+         s.parts.cloud.on("GET", "/api/user/getCountryName/3", ztest::CloudReply::envelope(200, {}, "China"));
+         s.keep.push_back(user);
+         userSettingDialog(user->vm);
+         return galleryTagged(s, kUserSettingDialogTag);
+       },
+       "countryName", 0.01, true},
       {"account picture",
        [](GalleryStage& s) {
          showAvatarDialog(*s.user);

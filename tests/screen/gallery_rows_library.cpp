@@ -9,6 +9,7 @@
 #include "app/pages/library/home_template_widget.h"
 #include "app/pages/library/library_dialog.h"
 #include "app/pages/library/save_name_dialog.h"
+#include "app/pages/library/share_page.h"
 #include "app/pages/library/share_template.h"
 #include "app/pages/library/system_setting_dialog.h"
 #include "app/pages/library/upload_multi_dialog.h"
@@ -96,6 +97,25 @@ QList<GalleryRow> libraryGalleryRows() {
          return s.layer->openContent(QStringLiteral("galleryName"));
        },
        "OneLineTextField"},
+      {"shared templates page",
+       [](GalleryStage& s) -> QWidget* {
+         // One received template, as an import leaves it in its box.
+         TemplateModel t = estest::labelTemplate({estest::textAt(1, 1, 10, 3, 0)});
+         t.name = QStringLiteral("Received label");
+         t.localShareID = t.localUUID = QStringLiteral("K8Q2");
+         t.updateTimeStamp = 1;
+         s.parts.boxes.kesto().addTemplateShareModel(t);
+         s.parts.ref->share().reloadData();
+         auto* page = new SharePage(*s.parts.ref, 1200, 800, s.page);
+         page->setAutoFillBackground(true);
+         page->move(100, 100);
+         page->resize(1200, 800);
+         page->show();
+         s.layer->placeUnderEntries(page);
+         if (!QTest::qWaitFor([page] { return page->grid()->cellCount() == 1; }, 10000)) return nullptr;
+         return page;
+       },
+       "getTemplate", 0.01, true},
       {"share code",
        [](GalleryStage& s) {
          showShareCodeDialog(QStringLiteral("Shelf label: #K8Q2#"));

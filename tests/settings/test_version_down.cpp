@@ -312,6 +312,7 @@ class VersionDownTest : public QObject {
     QCOMPARE(vdButtonText(d), QStringLiteral("Cancel"));
     QCOMPARE(d->viewModel()->installerPath(), dataFile("install.exe"));
     ztest::topDialogShot(*window_, QStringLiteral("update-download"));
+    QVERIFY(!d->savedAt());
 
     const QByteArray head = server_->heads.front();
     QVERIFY2(head.startsWith("GET /win/Setup_1.3.0.exe HTTP/1.1\r\n"), head.constData());
@@ -327,6 +328,10 @@ class VersionDownTest : public QObject {
     QVERIFY(!d->progressBar()->isVisible());
     QCOMPARE(d->sizeText()->shownText(), QString());
     QCOMPARE(vdButtonText(d), QStringLiteral("Install Update"));
+    // The heading keeps its words; a line says where the file went.
+    QVERIFY(d->findChild<QWidget*>("downHeading")->isVisible());
+    QVERIFY(d->savedAt() && d->savedAt()->isVisible());
+    QVERIFY2(d->savedAt()->shownText().contains(dataFile("install.exe")), qPrintable(d->savedAt()->shownText()));
     const QByteArray file = vdRead(dataFile("install.exe"));
     QCOMPARE(file.size(), 10485760);
     QVERIFY(file == vdPattern(0, 10485760));

@@ -1,5 +1,6 @@
 #include "app/pages/auth/account_settings.h"
 
+#include "app/controls/arrow_icon.h"
 #include "app/controls/control_bases.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
@@ -33,6 +34,8 @@
 
 namespace {
 int spx(double n) { return int(uiRatio(n)); }
+
+constexpr double kPageWidth = 700;  // the settings dialog's width, design units
 
 QLabel* settingsIcon(const QString& path, double side, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -309,20 +312,49 @@ class UserSettingPage : public QWidget {
   }
 
  private:
-  QPushButton* row(const QString& name, const QString& titleKey, QWidget* right, std::function<void()> onTap) {
+  // One row: the title (over a small grey description when given), then
+  // on the right the row's pieces in order (its value, its icon or arrow).
+  QPushButton* row(const QString& name, const QString& titleKey, QList<QWidget*> right, std::function<void()> onTap,
+                   const QString& describeKey = {}) {
     auto* r = new QPushButton(this);
     r->setObjectName(name);
     r->setFlat(true);
-    r->setFixedHeight(spx(56));
     r->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 1px solid #E8E8E8; }"));
     auto* line = new QHBoxLayout(r);
+    line->setSpacing(spx(8));
     auto* title = new QLabel(controlsMessage(titleKey), r);
     title->setFont(appFont(16));
-    line->addWidget(title, 1);
-    if (right) line->addWidget(right);
+    int height = spx(56);
+    if (describeKey.isEmpty()) {
+      line->addWidget(title, 1);
+    } else {
+      auto* texts = new QVBoxLayout;
+      texts->setSpacing(spx(4));
+      texts->addWidget(title);
+      auto* describe = new QLabel(controlsMessage(describeKey), r);
+      describe->setObjectName(describeKey);
+      describe->setFont(appFont(12));
+      describe->setStyleSheet(QStringLiteral("color: #999999;"));
+      describe->setWordWrap(true);
+      texts->addWidget(describe);
+      line->addLayout(texts, 1);
+      // As high as the wrapped description needs beside the row's pieces.
+      const int textWidth = int(uiRatio(kPageWidth - 60 - 80));
+      const QRect wrapped = QFontMetrics(describe->font()).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap,
+                                                                        describe->text());
+      height = std::max(height, QFontMetrics(title->font()).height() + wrapped.height() + spx(4 + 24));
+    }
+    r->setFixedHeight(height);
+    for (QWidget* piece : right) line->addWidget(piece);
     if (onTap) connect(r, &QPushButton::clicked, this, std::move(onTap));
     col_->addWidget(r);
     return r;
+  }
+
+  QLabel* rowIcon(const QString& file, const QString& name) {
+    QLabel* icon = settingsIcon(accountAssetPath(file), 24, this);
+    icon->setObjectName(name);
+    return icon;
   }
 
   void redraw() {
@@ -352,12 +384,12 @@ class UserSettingPage : public QWidget {
     avatar.height = uiRatio(40);
     avatar.width = uiRatio(40);
     avatar.onTap = openAvatar;
-    row(QStringLiteral("user_userImage"), QStringLiteral("user_userImage"), circularImageWidget(u.avatar, avatar),
-        openAvatar);
+    row(QStringLiteral("user_userImage"), QStringLiteral("user_userImage"),
+        {circularImageWidget(u.avatar, avatar), forwardArrow(this)}, openAvatar);
     // Nickname: showing, or editing with its own save.
     if (!editingName_) {
-      row(QStringLiteral("user_userNickname"), QStringLiteral("user_userNickname"), greyText(u.nickname, this),
-          [this] {
+      row(QStringLiteral("user_userNickname"), QStringLiteral("user_userNickname"),
+          {greyText(u.nickname, this), rowIcon(QStringLiteral("text_eidt@2x.png"), QStringLiteral("editIcon"))}, [this] {
             editingName_ = true;
             redraw();
           });
@@ -371,7 +403,7 @@ class UserSettingPage : public QWidget {
       save->setFixedSize(spx(90), spx(34));
       line->addWidget(edit);
       line->addWidget(save);
-      row(QStringLiteral("user_userNickname"), QStringLiteral("user_userNickname"), editor, [this] {
+      row(QStringLiteral("user_userNickname"), QStringLiteral("user_userNickname"), {editor}, [this] {
         editingName_ = false;
         redraw();
       });
@@ -394,10 +426,11 @@ class UserSettingPage : public QWidget {
       auto fetching = fetch(vm, QPointer<QWidget>(this), u.setCountryId);
       (void)fetching;
     }
-    row(QStringLiteral("countryRegion"), QStringLiteral("countryRegion"), country, [vm, u] {
+    row(QStringLiteral("countryRegion"), QStringLiteral("countryRegion"), {country, forwardArrow(this)}, [vm, u] {
       if (vm) showCountryDialog(*vm, u.setCountryId);
     });
-    row(QStringLiteral("user_userID"), QStringLiteral("user_userID"), greyText(QString::number(u.id), this), [u] {
+    row(QStringLiteral("user_userID"), QStringLiteral("user_userID"),
+        {greyText(QString::number(u.id), this), rowIcon(QStringLiteral("copy@2x.png"), QStringLiteral("copyIcon"))}, [u] {
       QApplication::clipboard()->setText(QString::number(u.id));
       showToastLocalize(QStringLiteral("Copied_to_clipboard"));
     });
@@ -406,7 +439,10 @@ class UserSettingPage : public QWidget {
     email->setFont(appFont(15));
     email->setStyleSheet(!u.email.isEmpty() && u.emailVerification == 0 ? QStringLiteral("color: red;")
                                                                          : QStringLiteral("color: #999999;"));
-    row(QStringLiteral("user_email"), QStringLiteral("user_email"), email, [vm, u] {
+    QList<QWidget*> emailPieces{email};
+    // Nothing further to do for a verified address: no arrow.
+    if (u.email.isEmpty() || u.emailVerification == 0) emailPieces << forwardArrow(this);
+    row(QStringLiteral("user_email"), QStringLiteral("user_email"), emailPieces, [vm, u] {
       if (vm && u.emailVerification == 0) emailCheckDialog(*vm, u.email);
     });
     auto* links = new QWidget(this);
@@ -418,7 +454,7 @@ class UserSettingPage : public QWidget {
         icon->setObjectName(QStringLiteral("linked_") + QString::fromLatin1(info(t).displayName));
         linkRow->addWidget(icon);
       }
-    row(QStringLiteral("otherLoginMethods"), QStringLiteral("otherLoginMethods"), links, [vm] {
+    row(QStringLiteral("otherLoginMethods"), QStringLiteral("otherLoginMethods"), {links, forwardArrow(this)}, [vm] {
       if (vm) showBindDialog(*vm);
     });
     auto* subscribeSwitch = switchButton(
@@ -431,10 +467,11 @@ class UserSettingPage : public QWidget {
         },
         u.isSubscribe == 1);
     subscribeSwitch->setObjectName(QStringLiteral("subscribeSwitch"));
-    row(QStringLiteral("user_subscribe"), QStringLiteral("user_subscribe"), subscribeSwitch, {});
+    row(QStringLiteral("user_subscribe"), QStringLiteral("user_subscribe"), {subscribeSwitch}, {},
+        QStringLiteral("user_subscribeDescribe"));
     if (!u.email.isEmpty())
-      row(QStringLiteral("user_changePassword"), QStringLiteral("user_changePassword"), nullptr, [vm] { showPasswordDialog(vm); });
-    row(QStringLiteral("user_deletedAccount"), QStringLiteral("user_deletedAccount"), nullptr, [vm] { showDeactivateDialog(vm); });
+      row(QStringLiteral("user_changePassword"), QStringLiteral("user_changePassword"), {}, [vm] { showPasswordDialog(vm); });
+    row(QStringLiteral("user_deletedAccount"), QStringLiteral("user_deletedAccount"), {}, [vm] { showDeactivateDialog(vm); });
     auto* logout = new QPushButton(controlsMessage(QStringLiteral("user_logout")), this);
     logout->setObjectName(QStringLiteral("user_logout"));
     logout->setFixedHeight(spx(48));
@@ -508,8 +545,9 @@ void userSettingDialog(UserInfoViewModel& vm) {
   auto* layer = DialogLayer::instance();
   if (!layer) return;
   PublicDialogArgs args;
-  args.width = 700;
-  args.height = 760;
+  args.width = kPageWidth;
+  // Room for the newsletter row's two-line description below the rows.
+  args.height = 820;
   args.dialogBgColor = Qt::white;
   args.onTapClose = [] { dismissDialog(QString::fromLatin1(kUserSettingDialogTag)); };
   layer->showDialog(publicDialogWidget(userSettingPage(vm), QStringLiteral("user_accontSetting"), args),

@@ -184,12 +184,20 @@ QWidget* userAgreementLine(double fontSize) {
   // The lead-in wraps when the line is short of room; the two links keep
   // their whole names (they were squeezed to "User Agreeme").
   agree->setWordWrap(true);
-  row->addWidget(agree, 1);
+  row->addWidget(agree);
   QWidget* links = userAgreementWidget([] { return GlobalMessages::instance().currentLocale(); });
   for (QLabel* link : links->findChildren<QLabel*>()) link->setMinimumWidth(link->sizeHint().width());
   row->addWidget(links);
+  // The room left over goes after the links: the lead-in runs straight on
+  // into them (it stretched and left a gap before them).
+  row->addStretch(1);
   line->setMinimumHeight(units(25));
   return line;
+}
+
+QString sentenceSpace(const QString& locale) {
+  return locale.startsWith(QLatin1String("zh")) || locale.startsWith(QLatin1String("ja")) ? QString()
+                                                                                       : QStringLiteral(" ");
 }
 
 void showNeedAgreement(std::function<void()> onOK) {
@@ -197,14 +205,18 @@ void showNeedAgreement(std::function<void()> onOK) {
   text->setWordWrap(true);
   text->setTextFormat(Qt::RichText);
   const QString theme = kThemeColor.name();
-  text->setText(QStringLiteral("<span style='color:#999999'>%1</span><a style='color:%6' href='a'>%2</a>"
-                               "<span style='color:#999999'>%3</span><a style='color:%6' href='p'>%4</a>"
-                               "<span style='color:#999999'>%5</span>")
+  // The five pieces are parts of one sentence: they are joined by the
+  // language's word space (none in Chinese and Japanese), or English reads
+  // "logging inUser Agreement".
+  const QString gap = sentenceSpace(GlobalMessages::instance().currentLocale());
+  text->setText((QStringLiteral("<span style='color:#999999'>%1</span>%7<a style='color:%6' href='a'>%2</a>"
+                                "%7<span style='color:#999999'>%3</span>%7<a style='color:%6' href='p'>%4</a>"
+                                "%7<span style='color:#999999'>%5</span>"))
                     .arg(controlsMessage(QStringLiteral("readBeforeLogin")).toHtmlEscaped(),
                          controlsMessage(QStringLiteral("user_agreement")).toHtmlEscaped(),
                          controlsMessage(QStringLiteral("user_and")).toHtmlEscaped(),
                          controlsMessage(QStringLiteral("user_privetText")).toHtmlEscaped(),
-                         controlsMessage(QStringLiteral("allTerms")).toHtmlEscaped(), theme));
+                         controlsMessage(QStringLiteral("allTerms")).toHtmlEscaped(), theme, gap));
   text->setFont(appFont(17));
   QObject::connect(text, &QLabel::linkActivated, text, [](const QString& which) {
     const QString lang = GlobalMessages::instance().currentLocale();

@@ -86,6 +86,9 @@ class EmailTimeLoopVM : public QObject {
 QWidget* userAgreementLine(double fontSize = 15);
 // The agreement prompt; OK ticks the box and runs onOK.
 void showNeedAgreement(std::function<void()> onOK = {});
+// The space between pieces of one sentence in a language ("zh_Hant", "en",
+// ...): none where words stand without spaces (Chinese, Japanese).
+QString sentenceSpace(const QString& locale);
 
 // The verification-code form. Kind 1: a new password for a forgotten one;
 // 2: binding an address; 3: verifying the account's address (given, fixed,

@@ -134,51 +134,79 @@ class CountryDialogBody : public QWidget {
   void redraw() {
     const bool ready = state_->phase() == CountryListVM::Phase::ready;
     search_->setVisible(ready);
-    QWidget* content = nullptr;
-    if (!ready) {
-      content = state_->phase() == CountryListVM::Phase::loading ? loadingBoxWidget() : nullBoxWidget();
-    } else if (state_->shown().isEmpty()) {
+    const auto& list = state_->shown();
+    QList<qint64> ids;
+    for (const CountryModel& c : list) ids << c.id;
+    if (ready && !list.isEmpty() && ids == shownIds_ && search_->text() == shownSearch_) {
+      // Only the selection moved: the rows stay (a click's own row is not
+      // deleted under it, and the list keeps its scroll position).
+      for (const CountryModel& c : list) markRow(listArea_->widget()->findChild<QPushButton*>(rowName(c.id)), c.select);
+    } else {
+      listArea_->setWidget(listContent(ready));
+      shownIds_ = ready ? ids : QList<qint64>{};
+      shownSearch_ = search_->text();
+    }
+    buttons_->setVisible(ready && !list.isEmpty());
+    ok_->setEnabled(state_->getSelectModel().has_value());
+  }
+
+  static QString rowName(qint64 id) { return QStringLiteral("country_") + QString::number(id); }
+
+  // The check icon on the selected row, none on the others.
+  static void markRow(QPushButton* row, bool selected) {
+    if (!row) return;
+    QLabel* check = row->findChild<QLabel*>(QStringLiteral("countryCheck"));
+    if (!selected) {
+      delete check;
+      return;
+    }
+    if (check) return;
+    check = new QLabel(row);
+    check->setObjectName(QStringLiteral("countryCheck"));
+    check->setAttribute(Qt::WA_TransparentForMouseEvents);
+    check->setPixmap(QPixmap::fromImage(
+        platform::readPictureFile(kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png")
+                                             : QStringLiteral(":/assets/zantro/icons/select@2x.png"))
+            .scaled(cpx(20), cpx(20), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    static_cast<QHBoxLayout*>(row->layout())->addWidget(check);
+  }
+
+  QWidget* listContent(bool ready) {
+    if (!ready) return state_->phase() == CountryListVM::Phase::loading ? loadingBoxWidget() : nullBoxWidget();
+    if (state_->shown().isEmpty()) {
       NullBoxOptions empty;
       empty.title = QStringLiteral("noData");
-      content = nullBoxWidget(empty);
-    } else {
-      content = new QWidget;
-      auto* rows = new QVBoxLayout(content);
-      rows->setContentsMargins(0, 0, 0, 0);
-      rows->setSpacing(0);
-      const auto& list = state_->shown();
-      for (qsizetype i = 0; i < list.size(); ++i) {
-        const CountryModel c = list[i];
-        auto* row = new QPushButton(content);
-        row->setObjectName(QStringLiteral("country_") + QString::number(c.id));
-        row->setFlat(true);
-        row->setFixedHeight(cpx(44));
-        row->setStyleSheet(i + 1 < list.size() ? QStringLiteral("QPushButton { border: none; border-bottom: 1px solid #E8E8E8; }")
-                                               : QStringLiteral("QPushButton { border: none; }"));
-        auto* line = new QHBoxLayout(row);
-        auto* name = new QLabel(countryNameHtml(c.countryName, search_->text()), row);
-        name->setObjectName(QStringLiteral("countryName"));
-        name->setTextFormat(Qt::RichText);
-        name->setFont(appFont(15));
-        line->addWidget(name, 1);
-        if (c.select) {
-          auto* check = new QLabel(row);
-          check->setObjectName(QStringLiteral("countryCheck"));
-          check->setPixmap(QPixmap::fromImage(
-              platform::readPictureFile(kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png")
-                                                   : QStringLiteral(":/assets/zantro/icons/select@2x.png"))
-                  .scaled(cpx(20), cpx(20), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-          line->addWidget(check);
-        }
-        const qint64 id = c.id;
-        connect(row, &QPushButton::clicked, this, [this, id] { state_->selectId(id); });
-        rows->addWidget(row);
-      }
-      rows->addStretch(1);
+      return nullBoxWidget(empty);
     }
-    listArea_->setWidget(content);
-    buttons_->setVisible(ready && !state_->shown().isEmpty());
-    ok_->setEnabled(state_->getSelectModel().has_value());
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const auto& list = state_->shown();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      const CountryModel c = list[i];
+      auto* row = new QPushButton(content);
+      row->setObjectName(rowName(c.id));
+      row->setFlat(true);
+      row->setFixedHeight(cpx(44));
+      row->setStyleSheet(i + 1 < list.size() ? QStringLiteral("QPushButton { border: none; border-bottom: 1px solid #E8E8E8; }")
+                                             : QStringLiteral("QPushButton { border: none; }"));
+      auto* line = new QHBoxLayout(row);
+      auto* name = new QLabel(countryNameHtml(c.countryName, search_->text()), row);
+      name->setObjectName(QStringLiteral("countryName"));
+      name->setTextFormat(Qt::RichText);
+      name->setFont(appFont(15));
+      // A rich-text label takes the press for its own text handling: the
+      // row under it is what a click chooses.
+      name->setAttribute(Qt::WA_TransparentForMouseEvents);
+      line->addWidget(name, 1);
+      markRow(row, c.select);
+      const qint64 id = c.id;
+      connect(row, &QPushButton::clicked, this, [this, id] { state_->selectId(id); });
+      rows->addWidget(row);
+    }
+    rows->addStretch(1);
+    return content;
   }
 
   void save() {
@@ -201,6 +229,8 @@ class CountryDialogBody : public QWidget {
   QScrollArea* listArea_ = nullptr;
   QWidget* buttons_ = nullptr;
   QPushButton* ok_ = nullptr;
+  QList<qint64> shownIds_;  // the rows the list holds, in order
+  QString shownSearch_;     // and the search text their names are marked for
 };
 }  // namespace
 

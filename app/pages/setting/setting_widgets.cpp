@@ -20,27 +20,6 @@ void AssetPicture::paintEvent(QPaintEvent*) {
   p.drawImage(QRectF(rect()), image_);
 }
 
-namespace {
-class ForwardArrow : public QWidget {
- public:
-  explicit ForwardArrow(QWidget* parent) : QWidget(parent) {
-    setFixedSize(uiRatio(QSizeF(20, 20)).toSize());
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setObjectName(QStringLiteral("forwardArrow"));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    paintArrowIcon(p, QRectF(rect()), rtl ? ArrowDirection::left : ArrowDirection::right, QColor(0xFF999999));
-  }
-};
-}  // namespace
-
-QWidget* forwardArrow(QWidget* parent) { return new ForwardArrow(parent); }
-
 QString brandLogoPath() {
   return kIsVellumo ? QStringLiteral("assets/images/logo_vellumo_blue@2x.png")
                     : QStringLiteral("assets/zantro/images/logo_zantro_blue@2x.png");

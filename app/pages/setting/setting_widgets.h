@@ -1,7 +1,9 @@
 #pragma once
 // Small pieces the settings screens share: a picture from the assets at a
-// fixed size, the grey forward arrow of a navigation row and the brand's
-// logo.
+// fixed size and the brand's logo (the rows' forward arrow is the shared
+// controls' forwardArrow).
+#include "app/controls/arrow_icon.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -23,10 +25,6 @@ class AssetPicture : public QWidget {
   QString path_;
   QImage image_;
 };
-
-// A rounded forward chevron, grey, 20 units; it turns round in right-to-left
-// languages.
-QWidget* forwardArrow(QWidget* parent = nullptr);
 
 // The brand's logo picture path ("assets/images/logo_vellumo_blue@2x.png" or
 // "assets/zantro/images/logo_zantro_blue@2x.png").

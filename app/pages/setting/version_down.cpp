@@ -371,6 +371,10 @@ QString noInstallerText(const QString& installerPath) {
       .arg(QDir::toNativeSeparators(installerPath));
 }
 
+QString downloadedToText(const QString& installerPath) {
+  return QStringLiteral("Downloaded to %1").arg(QDir::toNativeSeparators(installerPath));
+}
+
 VersionDownDialog::VersionDownDialog(const QString& downloadUrl, QWidget* parent)
     : PublicDialogWidget(downBody(), QStringLiteral("setting_CheckVersion"),
                          {.bgColor = Qt::white, .height = 350, .onTapClose = dismissTopDialog, .width = 550}, parent) {
@@ -414,6 +418,14 @@ void VersionDownDialog::showState() {
   static_cast<DownloadBar*>(bar_)->setFraction(s.progress.value_or(0));
   bar_->setVisible(!s.isCompleted);
   size_->setText(downloadSizeText(s));
+  if (s.isCompleted && !savedAt_) {
+    // The heading keeps its words; the user is told where the file went.
+    const QString text = downloadedToText(model_->installerPath());
+    savedAt_ = new TextLocalize(text, {.color = kBlackColor, .fontSize = 14, .maxLines = 3, .notTranslate = text});
+    savedAt_->setObjectName(QStringLiteral("downSavedAt"));
+    texts_->insertWidget(texts_->indexOf(size_) + 1, savedAt_);
+    savedAt_->show();
+  }
   const bool install = s.isCompleted;
   if (button_ && button_->property("install").toBool() == install) return;
   if (button_) {

@@ -107,6 +107,8 @@ QString logoIconPath();
 
 // What the install button says where the program installs no update.
 QString noInstallerText(const QString& installerPath);
+// Where a finished download lies, shown under the heading once it ends.
+QString downloadedToText(const QString& installerPath);
 
 class VersionDownDialog : public PublicDialogWidget {
   Q_OBJECT
@@ -119,6 +121,7 @@ class VersionDownDialog : public PublicDialogWidget {
   TextLocalize* sizeText() const { return size_; }
   // Why "installNew" starts nothing on this system, once it was pressed.
   TextLocalize* notice() const { return notice_; }
+  TextLocalize* savedAt() const { return savedAt_; }
 
  private:
   void showState();
@@ -127,6 +130,7 @@ class VersionDownDialog : public PublicDialogWidget {
   QWidget* bar_ = nullptr;
   TextLocalize* size_ = nullptr;
   TextLocalize* notice_ = nullptr;
+  TextLocalize* savedAt_ = nullptr;
   QVBoxLayout* texts_ = nullptr;
   AppButton* button_ = nullptr;
   QWidget* buttonSlot_ = nullptr;

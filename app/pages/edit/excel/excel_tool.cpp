@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <qcoro/qcorofuture.h>
 
 namespace ps = platform::spreadsheet;
@@ -184,13 +185,15 @@ QString ExcelTool::nameWithoutDigest(const QString& path, const QString& md5) {
 }
 
 QString ExcelTool::decimalText(double value) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  // Plain digits, never an exponent: a bound code or text must carry the
+  // number a user reads in the sheet (1000000.0, not 1e+06). Fixed notation
+  // at the shortest precision that reads back; the widest finite double
+  // (309 digits, or 5e-324's 326 characters) fits the buffer.
+  if (!std::isfinite(value)) return QString::number(value);
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
   QString text = QString::fromLatin1(buf, res.ptr - buf);
-  bool plain = true;
-  for (const QChar c : text)
-    if (!c.isDigit() && c != QLatin1Char('-')) plain = false;
-  if (plain) text += QStringLiteral(".0");
+  if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
   return text;
 }
 
@@ -282,7 +285,11 @@ QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
   const bool xlsx = isXLSXFileType(path);
   const bool xls = isXLSFileType(path);
   if (xlsx) {
-    if (length / 1000 >= kBackgroundBytes / 1000) {
+    // Large files, and small ones whose parts inflate large (a 16 KB sheet
+    // can hold megabytes of text), are read on a worker: the window never
+    // waits for a workbook.
+    const qint64 inflated = platform::spreadsheet::xlsxDeclaredBytes(path).value_or(0);
+    if (length / 1000 >= kBackgroundBytes / 1000 || inflated >= kBackgroundInflatedBytes) {
       ExcelOpenResult result = co_await QtConcurrent::run(&openExcelFile, path);
       if (!result.error.isEmpty()) LLog::instance().d(QStringLiteral("打开excel异常 ") + result.error);
       co_return result.model;

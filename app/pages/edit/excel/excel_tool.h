@@ -17,6 +17,7 @@ class ExcelTool {
  public:
   static constexpr qint64 kMaxRows = 2001;                 // a header row and 2000 data rows
   static constexpr qint64 kBackgroundBytes = 100000;       // xlsx from this size on a worker
+  static constexpr qint64 kBackgroundInflatedBytes = 1 << 20;  // and from these parts' inflated size
 
   // Bijective base 26: 0 "A", 25 "Z", 26 "AA". std::invalid_argument
   // "Index cannot be negative" / "Letter cannot be empty".
@@ -54,7 +55,8 @@ class ExcelTool {
 
   // The text a bound element shows for a cell.
   static QString cellText(const platform::spreadsheet::SheetCell& cell);
-  // Shortest text that reads back as the value; a whole value ends in ".0".
+  // Shortest plain decimal that reads back as the value (no exponent); a
+  // whole value ends in ".0".
   static QString decimalText(double value);
 
   // Whether the last openExcel ran off the UI thread (tests watch the

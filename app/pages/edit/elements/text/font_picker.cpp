@@ -19,6 +19,25 @@
 #include <QVBoxLayout>
 
 namespace {
+// The name picture's ink in `colour`, its paper left clear. The ink is what
+// is dark and opaque: a picture drawn on white paper (no alpha) would turn
+// into one solid bar if every opaque pixel took the colour.
+QImage inkTinted(const QImage& picture, const QColor& colour) {
+  QImage in = picture.convertToFormat(QImage::Format_ARGB32);
+  QImage out(in.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < in.height(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+    QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < in.width(); ++x) {
+      const int ink = qAlpha(from[x]) * (255 - qGray(from[x])) / 255;
+      to[x] = qRgba(colour.red(), colour.green(), colour.blue(), ink);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+namespace {
 
 constexpr int kFontListRows = 5;
 constexpr double kFontBoxWidth = 300;
@@ -138,12 +157,7 @@ class FontListRow : public QWidget {
     if (!font_.image.isEmpty()) {
       if (!picture_.isNull()) {
         QImage shown = picture_.scaled(name.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (current_) {
-          shown = shown.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-          QPainter tint(&shown);
-          tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-          tint.fillRect(shown.rect(), kThemeColor);
-        }
+        if (current_) shown = inkTinted(shown, kThemeColor);
         p.drawImage(QPointF(name.center().x() - shown.width() / 2.0, name.center().y() - shown.height() / 2.0), shown);
       }
     } else {
