@@ -204,7 +204,7 @@ QString NetService::goodBodyText(const NetResponse& response) {
     if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer()) return {};
     const auto ret = body["ret"].get<qint64>();
     if (ret != 200 && ret != 2018) return {};
-    return QString::fromStdString(decoded.compactText);
+    return decoded.compactText;
   } catch (const std::exception&) {
     return {};
   }
@@ -321,7 +321,7 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
     co_return NetOutcome{std::nullopt,
                          NetFailure{netServiceKindOf(error), netRedactedText(raw->errorString(), token)}};
   }
-  NetResponse response{status.toInt(), raw->readAll(), nullptr};
+  NetResponse response{status.toInt(), watch->takeBody(), nullptr};
   reply.reset();
   if (response.body.size() >= kNetDecodeOnWorkerBytes) {
     // Large replies are read on a worker so that the window keeps working.
