@@ -26,7 +26,15 @@ NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, Canc
     checkSize(received);
   });
   if (collecting) {
-    reply->setReadBufferSize(kNetReadChunkBytes);
+    // The transfer takes the size only once it has started, and a request
+    // with a body starts from the event loop, after this: the size is given
+    // now and again from the event loop (after that start, before any byte
+    // of the answer is read), and once more as the request goes out.
+    const auto bound = [this] { reply->setReadBufferSize(kNetReadChunkBytes); };
+    bound();
+    QMetaObject::invokeMethod(this, bound, Qt::QueuedConnection);
+    connect(reply, &QNetworkReply::requestSent, this, bound);
+    connect(reply, &QNetworkReply::metaDataChanged, this, bound);
     connect(reply, &QNetworkReply::readyRead, this, &NetReplyWatch::collect);
   }
   if (cancelToken) connect(cancelToken, &CancelToken::cancelled, this, [this] { abortFor(NetFailureKind::cancel); });
