@@ -391,8 +391,18 @@ class FirstSelectPrinterTest : public QObject {
     QVERIFY(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(models.status() != print::LoadStatus::loading, 20000);
     QCOMPARE(models.status(), print::LoadStatus::data);
-    QStringList names;
-    for (const auto& m : models.published()) names << m.deviceName;
+    // The shipped models show while the cloud is asked: its answer comes after.
+    const auto published = [&models] {
+      QStringList out;
+      for (const auto& m : models.published()) out << m.deviceName;
+      return out;
+    };
+    if (cloudAnswer != "offline" && cloudAnswer != "closed")
+      QTRY_COMPARE_WITH_TIMEOUT(cloud.requestsTo("GET", path).size(), 1, 20000);
+    if (cloudAnswer == "two") QTRY_COMPARE_WITH_TIMEOUT(published(), shown, 20000);
+    // A failed answer leaves the shipped ones (given the time to come).
+    QTest::qWait(200);
+    const QStringList names = published();
     for (const QString& name : shown) {
       QVERIFY2(names.contains(name), qPrintable(names.join(", ")));
       QVERIFY(dialog->cardOf(name));
