@@ -5,6 +5,11 @@
 // Each source asks once for each change of what it asks for: no request
 // goes out twice with the same path, body and headers, and none names an
 // empty model (an empty path segment, an empty "dev").
+//
+// Then every source answered at once with a reply that is very wide, very
+// long or very deep: each large text is read on a worker, none on the UI
+// thread (the watch on the JSON reader sees where each read runs).
+#include "app/core/json_reader.h"
 #include "app/l10n/app_lang.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
@@ -25,11 +30,39 @@
 #include "support/test_registry.h"
 
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 using Json = nlohmann::ordered_json;
 using ztest::CloudReply;
 
 namespace {
+std::atomic<int> largeOnUiThread{0};
+std::atomic<int> largeOnWorker{0};
+QThread* uiThread = nullptr;
+
+void largeReadWatch(size_t bytes) {
+  if (bytes < size_t(kNetDecodeOnWorkerBytes)) return;
+  ++(QThread::currentThread() == uiThread ? largeOnUiThread : largeOnWorker);
+}
+
+// {"ret":200,"msg":"","data":<data>,"pad":<pad>}: a key no record knows.
+QByteArray padded(const QByteArray& data, const QString& kind) {
+  QByteArray pad;
+  if (kind == QStringLiteral("keys")) {
+    pad = "{";
+    for (int i = 0; i < 200000; ++i) pad += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":0";
+    pad += "}";
+  } else if (kind == QStringLiteral("elements")) {
+    pad = "[0";
+    for (int i = 1; i < 1000000; ++i) pad += ",0";
+    pad += "]";
+  } else {
+    pad = QByteArray(100000, '[') + QByteArray(100000, ']');
+  }
+  return "{\"ret\":200,\"msg\":\"\",\"data\":" + data + ",\"pad\":" + pad + "}";
+}
+
 // A request as far as its answer can depend on it.
 QString requestIdentity(const ztest::RecordedRequest& r) {
   return QString::fromLatin1(r.method) + QLatin1Char(' ') + r.rawPath +
@@ -62,7 +95,7 @@ class HomeRequestsTest : public ztest::EditScopeTest {
  public:
   HomeRequestsTest() : EditScopeTest(ztest::Catalog::english) {}
 
- private:
+  // The program's parts, put together as start-up puts them together.
   struct Program {
     estest::TempBoxes boxes;
     ztest::CloudDouble cloud;
@@ -79,16 +112,20 @@ class HomeRequestsTest : public ztest::EditScopeTest {
     std::unique_ptr<TemplateLibraryScope> library;
     std::unique_ptr<MyApp> view;
 
-    Program() {
-      const Json page{{"total", 0}, {"pageCount", 0}, {"rows", Json::array()}};
+    // `hostile`: every reply carries a pad of that kind.
+    explicit Program(const QString& hostile = {}) {
       const Json models = Json::array({{{"deviceName", "ZL-200"}, {"dpi", 203}}, {{"deviceName", "CL-9"}, {"dpi", 300}}});
-      cloud.on("GET", QStringLiteral("/api/templateVip/getDeviceList"), CloudReply::envelope(200, {}, models));
-      cloud.onAnyOther([page](const ztest::RecordedRequest& r) {
-        // Paged lists carry rows; the rest an empty list.
+      cloud.onAnyOther([models, hostile](const ztest::RecordedRequest& r) {
+        // Paged lists carry rows, the user route a user, the model list two
+        // models; the rest an empty list.
+        QByteArray data = "[]";
         const bool paged = r.path.contains(QStringLiteral("Tmpl2")) || r.path.contains(QStringLiteral("List"));
-        if (paged && !r.path.contains(QStringLiteral("getTypeList")) && !r.path.contains(QStringLiteral("banner")))
-          return CloudReply::envelope(200, {}, page);
-        return CloudReply::envelope(200, {}, Json::array());
+        if (r.path.endsWith(QStringLiteral("/getDeviceList"))) data = QByteArray::fromStdString(models.dump());
+        else if (r.path.endsWith(QStringLiteral("/getUserInfo"))) data = R"({"id":42,"email":"a@b.co","nickname":"Ann"})";
+        else if (paged && !r.path.contains(QStringLiteral("getTypeList")) && !r.path.contains(QStringLiteral("banner")))
+          data = R"({"total":0,"pageCount":0,"rows":[]})";
+        if (!hostile.isEmpty()) return CloudReply::raw(padded(data, hostile));
+        return CloudReply::raw("{\"ret\":200,\"msg\":\"\",\"data\":" + data + "}");
       });
       QObject::connect(&scope.appLang(), &AppLang::languageHeader, &owner,
                        [this](const QString& language) { net.updateHeaders({}, language); });
@@ -195,4 +232,61 @@ class HomeRequestsTest : public ztest::EditScopeTest {
 };
 
 ZANTRO_TEST(HomeRequestsTest)
+
+class HomeLargeRepliesTest : public ztest::EditScopeTest {
+  Q_OBJECT
+
+ public:
+  HomeLargeRepliesTest() : EditScopeTest(ztest::Catalog::english) {}
+
+ private slots:
+  void init() {
+    startScope();
+    largeOnUiThread = 0;
+    largeOnWorker = 0;
+    uiThread = QThread::currentThread();
+    setJsonReadWatch(&largeReadWatch);
+  }
+  void cleanup() {
+    setJsonReadWatch(nullptr);
+    endScope();
+  }
+
+  void everySourceReadsOnAWorker_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("reads");  // at least, for the five sources below
+    QTest::newRow("200,000 keys") << "keys" << 10;
+    QTest::newRow("1 M elements") << "elements" << 10;
+    QTest::newRow("100,000 levels deep") << "deep" << 5;  // refused by the client's read
+  }
+  void everySourceReadsOnAWorker() {
+    QFETCH(QString, kind);
+    QFETCH(int, reads);
+    HomeRequestsTest::Program p(kind);
+    PrinterInfoModel model;
+    model.deviceName = QStringLiteral("ZL-200");
+    p.printing->selectPrinter().update(model, true);
+    UserModel signedIn = UserModel::fromJson(Json{{"id", 42}, {"email", "a@b.co"}, {"nickname", "before"}});
+    signedIn.accessToken = QStringLiteral("token");
+    p.user.updateModel(signedIn);
+    p.start();
+    auto userInfo = p.user.reloadUserInfo();
+    const QStringList sources{"POST /api/banner/list", "GET /api/templateVip/getCategory/ZL-200",
+                              "POST /api/templateVip/getSysTmpl2", "GET /api/templateVip/getDeviceList",
+                              "GET /api/user/getUserInfo"};
+    const auto asked = [&p](const QString& source) {
+      const QStringList parts = source.split(QLatin1Char(' '));
+      return !p.cloud.requestsTo(parts[0].toLatin1(), parts[1]).isEmpty();
+    };
+    for (const QString& source : sources) QTRY_VERIFY2_WITH_TIMEOUT(asked(source), qPrintable(source), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(largeOnWorker.load() + largeOnUiThread.load() >= reads, 120000);
+    for (int i = 0; i < 10; ++i) {
+      clock_->advance(500);
+      QTest::qWait(100);
+    }
+    QCOMPARE(largeOnUiThread.load(), 0);
+  }
+};
+
+ZANTRO_TEST(HomeLargeRepliesTest)
 #include "test_home_requests.moc"
