@@ -254,10 +254,10 @@ class HomeLargeRepliesTest : public ztest::EditScopeTest {
 
   void everySourceReadsOnAWorker_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("reads");  // at least, for the five sources below
-    QTest::newRow("200,000 keys") << "keys" << 10;
-    QTest::newRow("1 M elements") << "elements" << 10;
-    QTest::newRow("100,000 levels deep") << "deep" << 5;  // refused by the client's read
+    QTest::addColumn<int>("reads");  // at least, for the four sources below
+    QTest::newRow("200,000 keys") << "keys" << 8;
+    QTest::newRow("1 M elements") << "elements" << 8;
+    QTest::newRow("100,000 levels deep") << "deep" << 4;  // refused by the client's read
   }
   void everySourceReadsOnAWorker() {
     QFETCH(QString, kind);
@@ -271,9 +271,10 @@ class HomeLargeRepliesTest : public ztest::EditScopeTest {
     p.user.updateModel(signedIn);
     p.start();
     auto userInfo = p.user.reloadUserInfo();
+    // What the home page asks at start-up with a model chosen and a user
+    // signed in (the template lists wait until their tab shows).
     const QStringList sources{"POST /api/banner/list", "GET /api/templateVip/getCategory/ZL-200",
-                              "POST /api/templateVip/getSysTmpl2", "GET /api/templateVip/getDeviceList",
-                              "GET /api/user/getUserInfo"};
+                              "GET /api/templateVip/getDeviceList", "GET /api/user/getUserInfo"};
     const auto asked = [&p](const QString& source) {
       const QStringList parts = source.split(QLatin1Char(' '));
       return !p.cloud.requestsTo(parts[0].toLatin1(), parts[1]).isEmpty();
