@@ -4,7 +4,8 @@
 // all of them, with a hostile reply: 200,000 keys, 1 M elements, or nesting
 // deeper than the client reads. The baseline is the same start with quiet
 // replies, in the same run. A 1 ms timer on the UI thread is the probe: the
-// counter "worst_stall_ms" is the longest it waited.
+// counter "worst_stall_ms" is the longest it waited. (The template list is
+// asked only once its tab shows: its row is a quiet start.)
 #include "app/l10n/app_lang.h"
 #include "app/model/user_model.h"
 #include "app/net/net_service.h"
