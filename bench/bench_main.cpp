@@ -1,13 +1,14 @@
 // One application object for every benchmark: some paint text, which needs a
-// GUI application before the first font is looked up, whatever runs first.
+// GUI application before the first font is looked up, whatever runs first;
+// the home page's benchmark shows the real window, which needs widgets.
 #include "app/pages/edit/elements/element_kinds.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   registerProgramKinds();  // every element kind, as the program has them
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -3,9 +3,10 @@
 #include "app/net/cancel_token.h"
 
 #include <QNetworkReply>
+#include <utility>
 
-NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, CancelToken* cancelToken)
-    : reply(r), limits(timeouts) {
+NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, CancelToken* cancelToken, Body mode)
+    : reply(r), limits(timeouts), collecting(mode == Body::collect) {
   timer.setSingleShot(true);
   connect(&timer, &QTimer::timeout, this, [this] { abortFor(phase); });
   // The body going out restarts the send limit; once the request is out,
@@ -24,6 +25,18 @@ NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, Canc
     receiving();
     checkSize(received);
   });
+  if (collecting) {
+    // The transfer takes the size only once it has started, and a request
+    // with a body starts from the event loop, after this: the size is given
+    // now and again from the event loop (after that start, before any byte
+    // of the answer is read), and once more as the request goes out.
+    const auto bound = [this] { reply->setReadBufferSize(kNetReadChunkBytes); };
+    bound();
+    QMetaObject::invokeMethod(this, bound, Qt::QueuedConnection);
+    connect(reply, &QNetworkReply::requestSent, this, bound);
+    connect(reply, &QNetworkReply::metaDataChanged, this, bound);
+    connect(reply, &QNetworkReply::readyRead, this, &NetReplyWatch::collect);
+  }
   if (cancelToken) connect(cancelToken, &CancelToken::cancelled, this, [this] { abortFor(NetFailureKind::cancel); });
   deadline.setSingleShot(true);
   connect(&deadline, &QTimer::timeout, this, [this] {
@@ -32,6 +45,30 @@ NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, Canc
   });
   deadline.start(limits.total);
   arm(NetFailureKind::connectionTimeout, limits.connect);
+}
+
+void NetReplyWatch::collect() {
+  while (!reason && reply->bytesAvailable() > 0) {
+    const QByteArray piece = reply->read(kNetReadChunkBytes);
+    if (piece.isEmpty()) break;
+    body += piece;
+    if (limits.maxReplyBytes > 0 && body.size() > limits.maxReplyBytes) {
+      body = QByteArray();
+      // Aborted from the event loop, not inside the reply's own readyRead:
+      // the finished signal would resume the awaiting coroutine there.
+      tooLarge = true;
+      reason = NetFailureKind::badResponse;
+      timer.stop();
+      deadline.stop();
+      QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+  }
+}
+
+QByteArray NetReplyWatch::takeBody() {
+  collect();
+  if (reason) return {};
+  return std::exchange(body, QByteArray());
 }
 
 void NetReplyWatch::checkSize(qint64 bytes) {

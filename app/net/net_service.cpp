@@ -204,7 +204,7 @@ QString NetService::goodBodyText(const NetResponse& response) {
     if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer()) return {};
     const auto ret = body["ret"].get<qint64>();
     if (ret != 200 && ret != 2018) return {};
-    return QString::fromStdString(decoded.compactText);
+    return decoded.compactText;
   } catch (const std::exception&) {
     return {};
   }
@@ -224,7 +224,7 @@ QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
     if (!checkResponse) {
       const QByteArray& body = out.response->body;
       const NetDecodedBody& decoded = out.response->json();
-      if (decoded.value.is_object()) co_return QString::fromStdString(decoded.compactText);
+      if (decoded.value.is_object()) co_return decoded.compactText;
       // A body that is no JSON comes back as one JSON text value; one nested
       // too deeply to be read is refused.
       if (decoded.tooDeep)
@@ -309,7 +309,8 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
     raw = manager->sendCustomRequest(qreq, request.method, request.body.value_or(QByteArray()));
   std::unique_ptr<QNetworkReply, netdetail::ReplyDeleter> reply(raw);
 
-  auto watch = std::make_unique<NetReplyWatch>(raw, request.timeouts, request.cancelToken.get());
+  auto watch =
+      std::make_unique<NetReplyWatch>(raw, request.timeouts, request.cancelToken.get(), NetReplyWatch::Body::collect);
   if (!raw->isFinished()) co_await raw;
   watch->stop();
 
@@ -320,7 +321,7 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
     co_return NetOutcome{std::nullopt,
                          NetFailure{netServiceKindOf(error), netRedactedText(raw->errorString(), token)}};
   }
-  NetResponse response{status.toInt(), raw->readAll(), nullptr};
+  NetResponse response{status.toInt(), watch->takeBody(), nullptr};
   reply.reset();
   if (response.body.size() >= kNetDecodeOnWorkerBytes) {
     // Large replies are read on a worker so that the window keeps working.

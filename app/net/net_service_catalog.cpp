@@ -188,9 +188,12 @@ QCoro::Task<QList<TemplateSizeModel>> getTemplateSizeCategory(NetService& net, Q
 QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev) {
   const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
   if (text.isEmpty()) co_return {};
-  const auto reply = (co_await netDecoded(text, [](const QString& t) { return categoryModelFromJson(t); }));
-  if (reply.ret != 200) co_return {};
-  co_return categoriesWithAllEntries(reply.data);
+  // The "all" entries are added where the reply is read: a reply of many
+  // categories is copied once more there, not on the caller's thread.
+  co_return co_await netDecoded(text, [](const QString& t) {
+    const CategoryModelReq reply = categoryModelFromJson(t);
+    return reply.ret == 200 ? categoriesWithAllEntries(reply.data) : QList<CategoryModel>{};
+  });
 }
 
 QCoro::Task<QList<CategoryModel>> getDeskTemplateTypeList(NetService& net) {

@@ -92,7 +92,7 @@ NetDecodedBody netDecodeBody(const QByteArray& body) {
     return out;
   }
   out.value = std::move(read).value();
-  if (out.value.is_object()) out.compactText = writeCompactJson(out.value);
+  if (out.value.is_object()) out.compactText = QString::fromStdString(writeCompactJson(out.value));
   return out;
 }
 

@@ -83,7 +83,7 @@ struct NetDecodedBody {
   nlohmann::ordered_json value{nlohmann::ordered_json::value_t::discarded};  // discarded: no usable JSON
   QString error;             // why, when there is no value
   bool tooDeep = false;      // JSON, but nested too deeply to be read
-  std::string compactText;   // the value written back compact, for an object
+  QString compactText;       // the value written back compact, for an object (made where it is read)
 };
 
 // Bodies at least this large are decoded on a worker, not the UI thread.

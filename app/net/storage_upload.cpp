@@ -152,11 +152,11 @@ QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCre
     llog().d(QStringLiteral("receive: count = ") + QString::number(n) + QStringLiteral(", and total = ") +
              QString::number(m));
   });
-  NetReplyWatch watch(reply, NetTimeouts{}, nullptr);
+  NetReplyWatch watch(reply, NetTimeouts{}, nullptr, NetReplyWatch::Body::collect);
   if (!reply->isFinished()) co_await reply;
   watch.stop();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const QByteArray answer = reply->readAll();
+  const QByteArray answer = watch.takeBody();
   const bool failedInTransport = watch.abortedFor() || !status.isValid();
   const QString why = watch.abortedFor() ? watch.abortText() : netRedactedText(reply->errorString());
   reply->deleteLater();

@@ -38,8 +38,19 @@ HomeServices makeHomeServices(HomeInstallParts parts) {
   services.chosenDevice = [print] { return print ? print->selectPrinter().getState().deviceName : QString(); };
   services.watchBannerSources = [print](QObject* context, std::function<void()> changed) {
     if (!print) return;
-    QObject::connect(&print->selectPrinter(), &print::SelectPrinterViewModel::changed, context, changed);
-    QObject::connect(&print->printerInfo(), &print::PrinterInfoViewModel::changed, context, changed);
+    // The banners are asked for the chosen model's name: only a new name
+    // asks again. A tap and then OK on the same model, the cloud's model
+    // list replacing the local one, a search that filters the shown list
+    // would each send the same request once more.
+    auto asked = std::make_shared<QString>(print->selectPrinter().getState().deviceName);
+    QObject::connect(&print->selectPrinter(), &print::SelectPrinterViewModel::changed, context,
+                     [print, asked, changed] {
+                       if (!print) return;
+                       QString device = print->selectPrinter().getState().deviceName;
+                       if (device == *asked) return;
+                       *asked = std::move(device);
+                       changed();
+                     });
     // Watching the model list loads it (once): with a model already chosen
     // nothing else asks for it before the home page's pickers show it.
     print->printerInfo().build();

@@ -58,6 +58,9 @@ PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObje
   printerInfo_ = new print::PrinterInfoViewModel(kesto_, std::move(devices), this);
   selectPrinter_ = new print::SelectPrinterViewModel(kesto_, parts_.setModelHeader, this);
   selectPrinter_->build();
+  printerInfo_->setChosenModel([select = QPointer<print::SelectPrinterViewModel>(selectPrinter_)] {
+    return select ? select->getState() : PrinterInfoModel{};
+  });
   history_ = print::PrintHistoryViewModel::forBox(kesto_, this);
   service_ = std::make_unique<print::PrintExportService>();
   service_->setPrintOpener([this](EditorBoard& board) { openPanel(board); });

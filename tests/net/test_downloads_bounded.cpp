@@ -7,6 +7,7 @@
 #include "app/net/font_requests.h"
 #include "app/net/net_file_download.h"
 #include "app/net/net_service.h"
+#include "app/net/net_toast.h"
 #include "app/pages/setting/version_down.h"
 #include "platform/zip/gzip.h"
 #include "support/cloud_double.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,7 @@ class BoundedDownloadsTest : public QObject {
       const bool picture = QByteArray(kind) == "picture";
       QTest::addRow("%s, 2 GiB announced", kind) << int(B::hugeAnnounced) << kind << (picture ? "larger than" : "");
       QTest::addRow("%s, 2 GiB unannounced", kind) << int(B::hugeUnannounced) << kind << (picture ? "larger than" : "");
+      QTest::addRow("%s, 1 GiB chunked", kind) << int(B::hugeChunked) << kind << (picture ? "larger than" : "");
       QTest::addRow("%s, dripped", kind) << int(B::drip) << kind << (picture ? "in all" : "");
     }
   }
@@ -123,6 +126,37 @@ class BoundedDownloadsTest : public QObject {
     if (kind != "update") QCOMPARE(filesIn(folderPath), QStringList());
     // The server could hand out little more than the cap and the socket
     // buffers between the two before the download stopped reading.
+    QVERIFY2(server.sent() < kCap + 32 * 1024 * 1024, qPrintable(QString::number(server.sent())));
+  }
+
+  // The cloud client's three operations against a reply of 1 GiB in chunks
+  // (no length to refuse up front): counted as it arrives and aborted at the
+  // cap, having read little more than the cap.
+  void clientStopsAChunkedReplyAtTheCap_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("get2") << "get2";
+    QTest::newRow("post2") << "post2";
+    QTest::newRow("post2 unchecked") << "post2 unchecked";
+    QTest::newRow("put") << "put";
+  }
+  void clientStopsAChunkedReplyAtTheCap() {
+    QFETCH(QString, operation);
+    LazyBodyServer server(LazyBodyServer::Body::hugeChunked);
+    NetTimeouts limits;
+    limits.maxReplyBytes = kCap;
+    NetService net(server.url(QString()), {}, limits);
+    QStringList toasts;
+    setNetToastHandler([&toasts](const QString& text) { toasts << text; });
+    const auto restore = qScopeGuard([] { setNetToastHandler({}); });
+    const QString path = QStringLiteral("/api/x");
+    QString text;
+    if (operation == "get2") text = runWithin(net.get2(path));
+    if (operation == "post2") text = runWithin(net.post2(path));
+    if (operation == "post2 unchecked") text = runWithin(net.post2(path, {}, {}, false));
+    if (operation == "put") text = runWithin(net.put(path));
+    QCOMPARE(text, QString());
+    QCOMPARE(toasts, QStringList{QStringLiteral("net error badResponse")});
+    QCOMPARE(server.requests(), 1);
     QVERIFY2(server.sent() < kCap + 32 * 1024 * 1024, qPrintable(QString::number(server.sent())));
   }
 

@@ -391,8 +391,18 @@ class FirstSelectPrinterTest : public QObject {
     QVERIFY(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(models.status() != print::LoadStatus::loading, 20000);
     QCOMPARE(models.status(), print::LoadStatus::data);
-    QStringList names;
-    for (const auto& m : models.published()) names << m.deviceName;
+    // The shipped models show while the cloud is asked: its answer comes after.
+    const auto published = [&models] {
+      QStringList out;
+      for (const auto& m : models.published()) out << m.deviceName;
+      return out;
+    };
+    if (cloudAnswer != "offline" && cloudAnswer != "closed")
+      QTRY_COMPARE_WITH_TIMEOUT(cloud.requestsTo("GET", path).size(), 1, 20000);
+    if (cloudAnswer == "two") QTRY_COMPARE_WITH_TIMEOUT(published(), shown, 20000);
+    // A failed answer leaves the shipped ones (given the time to come).
+    QTest::qWait(200);
+    const QStringList names = published();
     for (const QString& name : shown) {
       QVERIFY2(names.contains(name), qPrintable(names.join(", ")));
       QVERIFY(dialog->cardOf(name));
@@ -406,6 +416,95 @@ class FirstSelectPrinterTest : public QObject {
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->rect().center());
     QCOMPARE(boxes.kesto().getLastUsePrinter().value_or(PrinterInfoModel{}).deviceName, shown.first());
     QVERIFY(window.waitSettled());
+    QVERIFY(!window.layer->isOpen(tag));
+  }
+
+  // A cloud that answers its model list 8 s late (on the virtual clock):
+  // the shipped models show from the dialog's first frame and OK works all
+  // along; the cloud's list then takes their place, the pick made meanwhile
+  // kept (after the cloud's models when it lists no such model, once).
+  void slowCloudList_data() {
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<bool>("okBeforeReply");
+    QTest::addColumn<QStringList>("after");
+    const QStringList cloudModels{"CL-1", "ZL-300"};
+    QTest::newRow("no pick: the cloud's models") << QString() << false << cloudModels;
+    QTest::newRow("a pick the cloud lacks stays, last") << "ZL-200" << false << (cloudModels + QStringList{"ZL-200"});
+    QTest::newRow("a pick the cloud lists: once") << "ZL-300" << false << cloudModels;
+    QTest::newRow("OK before the reply") << "ZL-210" << true << (cloudModels + QStringList{"ZL-210"});
+  }
+  void slowCloudList() {
+    QFETCH(QString, pick);
+    QFETCH(bool, okBeforeReply);
+    QFETCH(QStringList, after);
+    estest::TempBoxes boxes;
+    ztest::CloudDouble cloud;
+    const QString path = QStringLiteral("/api/templateVip/getDeviceList");
+    const nlohmann::ordered_json listed = nlohmann::ordered_json::array(
+        {{{"deviceName", "CL-1"}, {"dpi", 203}}, {{"deviceName", "ZL-300"}, {"dpi", 300}}});
+    cloud.on("GET", path, ztest::CloudReply::envelope(200, "", listed).afterOnAppClock(8000));
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    print::PrinterInfoViewModel models(boxes.kesto(), [&net] { return NetServiceTemplate::getDeviceList(net); });
+    print::SelectPrinterViewModel selected(boxes.kesto(), {});
+    models.setChosenModel([&selected] { return selected.getState(); });
+    selected.build();
+    ztest::LayerWindow window(QSize(1530, 920));
+    AppTimer& clock = AppTimer::instance();
+    clock.setVirtualClock(true);
+    const auto restore = qScopeGuard([&clock] { clock.setVirtualClock(false); });
+    const QString tag = QString::fromLatin1(print::kFirstSelectPrinterTag);
+    QVERIFY(print::checkFirstSelectPrinter(models, selected));
+    clock.advance(print::kFirstSelectPrinterDelayMs);
+    QVERIFY(window.layer->isOpen(tag));
+    auto* dialog = window.layer->openContent(tag)->findChild<print::FirstSelectPrinterDialog*>();
+    QVERIFY(dialog);
+    // The first frame: every shipped model, no loading box, OK waiting for a tap.
+    QCOMPARE(models.status(), print::LoadStatus::data);
+    for (const char* name : {"ZL-200", "ZL-210", "ZL-300", "ZL-120 Mini", "ZL-400C"})
+      QVERIFY2(dialog->cardOf(QString::fromLatin1(name)), name);
+    QVERIFY(dialog->okButton() && !dialog->okButton()->isEnable());
+    QTRY_COMPARE_WITH_TIMEOUT(cloud.requestsTo("GET", path).size(), 1, 20000);
+    clock.advance(4000);  // half-way: still the shipped models
+    QVERIFY(dialog->cardOf("ZL-210"));
+    if (!pick.isEmpty()) {
+      QWidget* card = dialog->cardOf(pick);
+      QVERIFY(card);
+      QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+      QCOMPARE(selected.getState().deviceName, pick);
+      QVERIFY(dialog->okButton()->isEnable());
+    }
+    if (okBeforeReply) {
+      QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->rect().center());
+      QCOMPARE(boxes.kesto().getLastUsePrinter().value_or(PrinterInfoModel{}).deviceName, pick);
+    }
+    clock.advance(4000);  // the cloud answers
+    const auto names = [&models] {
+      QStringList out;
+      for (const auto& m : models.published()) out << m.deviceName;
+      return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(names(), after, 20000);
+    QCOMPARE(selected.getState().deviceName, pick);
+    const QStringList stored = [&boxes] {
+      QStringList out;
+      for (const auto& m : boxes.kesto().getAllPrinterInfoModels()) out << m.deviceName;
+      return out;
+    }();
+    QVERIFY2(stored.contains("CL-1"), qPrintable(stored.join(", ")));
+    if (!okBeforeReply) {
+      QVERIFY(window.layer->isOpen(tag));
+      for (const QString& name : after) QVERIFY2(dialog->cardOf(name), qPrintable(name));
+      QVERIFY(!dialog->cardOf("ZL-210"));
+      QCOMPARE(dialog->okButton()->isEnable(), !pick.isEmpty());
+      if (pick.isEmpty()) {
+        QWidget* card = dialog->cardOf("CL-1");
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        pick = QStringLiteral("CL-1");
+      }
+      QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->rect().center());
+      QCOMPARE(boxes.kesto().getLastUsePrinter().value_or(PrinterInfoModel{}).deviceName, pick);
+    }
+    for (int i = 0; i < 5 && window.layer->isOpen(tag); ++i) clock.advance(1000);
     QVERIFY(!window.layer->isOpen(tag));
   }
 

@@ -1,5 +1,7 @@
 #include "support/cloud_double.h"
 
+#include "app/core/app_timer.h"
+
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -121,6 +123,12 @@ CloudReply CloudReply::after(int ms) const {
   return r;
 }
 
+CloudReply CloudReply::afterOnAppClock(int ms) const {
+  CloudReply r = after(ms);
+  r.onAppClock = true;
+  return r;
+}
+
 CloudDouble::CloudDouble(QObject* parent) : QAbstractHttpServer(parent) {
   listenPort = listen(QHostAddress::LocalHost, 0);
   if (listenPort == 0) qFatal("the cloud double could not listen on 127.0.0.1");
@@ -228,7 +236,11 @@ bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     for (const auto& [name, value] : reply.headers) responder->writeHeader(name, value);
     responder->writeBody(reply.body);
   };
-  if (reply.delayMs > 0)
+  if (reply.delayMs > 0 && reply.onAppClock)
+    AppTimer::instance().singleShot(reply.delayMs, [self = QPointer<CloudDouble>(this), answer] {
+      if (self) answer();
+    });
+  else if (reply.delayMs > 0)
     QTimer::singleShot(reply.delayMs, this, answer);
   else
     answer();

@@ -72,6 +72,10 @@ struct CloudReply {
   int pieceBytes = 0;
 
   CloudReply after(int ms) const;
+  // Answers after ms on the application's timer: on its virtual clock, when
+  // a test advances it that far.
+  CloudReply afterOnAppClock(int ms) const;
+  bool onAppClock = false;
 };
 
 class CloudDouble : public QAbstractHttpServer {

@@ -27,6 +27,7 @@ void HostileBodyServer::serve(QTcpSocket* socket) {
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
     if (body_ == Body::hugeAnnounced) head += "Content-Length: " + QByteArray::number(kHostileHugeBytes) + "\r\n";
     if (body_ == Body::drip) head += "Content-Length: 100000\r\n";
+    if (body_ == Body::hugeChunked) head += "Transfer-Encoding: chunked\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     if (body_ == Body::drip) {
@@ -46,12 +47,16 @@ void HostileBodyServer::serve(QTcpSocket* socket) {
 // Keeps a little queued, never the body.
 void HostileBodyServer::pump(QTcpSocket* socket) {
   static const QByteArray kPiece(64 * 1024, 'x');
-  while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 &&
-         sent_ < kHostileHugeBytes) {
-    socket->write(kPiece);
+  static const QByteArray kChunk = QByteArray::number(kPiece.size(), 16) + "\r\n" + kPiece + "\r\n";
+  const bool chunked = body_ == Body::hugeChunked;
+  const qint64 total = chunked ? kHostileChunkedBytes : kHostileHugeBytes;
+  while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 && sent_ < total) {
+    socket->write(chunked ? kChunk : kPiece);
     sent_ += kPiece.size();
   }
-  if (sent_ >= kHostileHugeBytes) socket->disconnectFromHost();
+  if (sent_ < total) return;
+  if (chunked && socket->state() == QAbstractSocket::ConnectedState) socket->write("0\r\n\r\n");
+  socket->disconnectFromHost();
 }
 
 }  // namespace ztest

@@ -70,11 +70,11 @@ QCoro::Task<QString> exchangeCode(OAuthInfoModel model, QString code) {
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
   llog().d(QStringLiteral("third-party sign-in: exchanging the code"));
   QNetworkReply* reply = manager.post(request, form);
-  NetReplyWatch watch(reply, NetTimeouts{}, nullptr);
+  NetReplyWatch watch(reply, NetTimeouts{}, nullptr, NetReplyWatch::Body::collect);
   if (!reply->isFinished()) co_await reply;
   watch.stop();
+  const QByteArray body = watch.takeBody();
   if (watch.abortedFor()) throw std::runtime_error(watch.abortText().toStdString());
-  const QByteArray body = reply->readAll();
   const Json json = readJsonOrDiscarded(std::string_view(body.constData(), size_t(body.size())));
   if (!json.is_object()) throw std::runtime_error("the token reply is not a JSON object");
   const char* key = model.type == OAuthType::apple ? "id_token" : "access_token";

@@ -333,6 +333,16 @@ QCoro::Task<void> HomeRightColumn::fetchBanners() {
 
 void HomeRightColumn::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::LanguageChange) refreshBanners();
+  if (e->type() != QEvent::LanguageChange || languageFetchPending_) return;
+  // One switch of language reaches a widget as several changes (the
+  // catalogs go, new ones come): they ask for the banners once.
+  languageFetchPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        languageFetchPending_ = false;
+        refreshBanners();
+      },
+      Qt::QueuedConnection);
 }
 

@@ -118,4 +118,5 @@ class HomeRightColumn : public QWidget {
   HomeUserWidget* user_ = nullptr;
   HomeBannerCarousel* carousel_ = nullptr;
   int fetches_ = 0;
+  bool languageFetchPending_ = false;
 };

@@ -48,8 +48,8 @@ struct HomeServices {
   // centre address for a model, language and type.
   std::function<QCoro::Task<QList<Banner>>(QString device, qint64 position)> banners;
   std::function<QCoro::Task<QString>(QString device, QString lang, qint64 type)> helpLink;
-  // Calls `changed` (while `context` lives) when the printer-model list or
-  // the chosen model changes: the banners are fetched again.
+  // Calls `changed` (while `context` lives) when what the banners are asked
+  // for changes (the chosen model's name): the banners are fetched again.
   std::function<void(QObject* context, std::function<void()> changed)> watchBannerSources;
   // Opens a web address; the system's browser when empty. Only http and
   // https addresses are handed over.

@@ -45,9 +45,12 @@ QCoro::Task<void> TemplateNetCategoryViewModel::build() {
   emit changed();
   QPointer<TemplateNetCategoryViewModel> self(this);
   QList<CategoryModel> list;
-  if (NetService* net = services_.net()) {
+  // No model chosen yet: there are no categories to ask for (the chosen
+  // model asks when it comes).
+  const QString device = services_.deviceName();
+  if (NetService* net = services_.net(); net && !device.isEmpty()) {
     try {
-      auto asking = NetServiceTemplate::getCategory(*net, services_.deviceName());
+      auto asking = NetServiceTemplate::getCategory(*net, device);
       list = co_await asking;
     } catch (const std::exception& e) {
       llog().e(QStringLiteral("template categories: ") + QString::fromUtf8(e.what()));

@@ -283,7 +283,7 @@ QString firstSelectPrinterDialog(PrinterInfoViewModel& models, SelectPrinterView
 bool checkFirstSelectPrinter(PrinterInfoViewModel& models, SelectPrinterViewModel& selected,
                              std::function<void()> onTapModel) {
   if (!selected.getState().deviceName.isEmpty()) return false;
-  // The list loads during the wait; the dialog shows its loading box until it is in.
+  // The local list is in at once; the cloud's follows whenever it comes.
   models.build();
   AppTimer::instance().singleShot(kFirstSelectPrinterDelayMs,
                                   [&models, &selected, onTap = std::move(onTapModel)]() mutable {

@@ -55,29 +55,39 @@ QList<PrinterInfoModel> PrinterInfoViewModel::loadLocalPrinterInfo() const {
   return assets;
 }
 
-QCoro::Task<void> PrinterInfoViewModel::loadAll() {
+QCoro::Task<QList<PrinterInfoModel>> PrinterInfoViewModel::cloudList() {
   QPointer<PrinterInfoViewModel> self(this);
-  QList<PrinterInfoModel> local = loadLocalPrinterInfo();
   QList<PrinterInfoModel> cloud;
   // A cloud that answers nothing usable (no address, a failure, a reply that
   // cannot be read) leaves the local list: the first start must never be
   // left without a model to pick.
   if (fetch_) {
     try {
-      cloud = co_await fetch_();
+      auto fetching = fetch_();
+      cloud = co_await std::move(fetching);
     } catch (const std::exception& e) {
       if (self) llog().w(QStringLiteral("the cloud's printer list is not used: %1").arg(QString::fromUtf8(e.what())));
       cloud.clear();
     }
   }
-  if (!self) co_return;
+  co_return cloud;
+}
+
+void PrinterInfoViewModel::takeLists(QList<PrinterInfoModel> local, QList<PrinterInfoModel> cloud) {
   local_ = std::move(local);
-  if (!cloud.isEmpty()) {
-    kesto_.addPrinterInfoModels(cloud);
-    inUse_ = std::move(cloud);
-  } else {
+  if (cloud.isEmpty()) {
     inUse_ = local_;
+    return;
   }
+  kesto_.addPrinterInfoModels(cloud);
+  if (chosen_) {
+    const PrinterInfoModel picked = chosen_();
+    const bool listed = std::any_of(cloud.cbegin(), cloud.cend(), [&picked](const PrinterInfoModel& m) {
+      return m.deviceName == picked.deviceName;
+    });
+    if (!picked.deviceName.isEmpty() && !listed) cloud << picked;
+  }
+  inUse_ = std::move(cloud);
 }
 
 QCoro::Task<void> PrinterInfoViewModel::build() {
@@ -85,20 +95,30 @@ QCoro::Task<void> PrinterInfoViewModel::build() {
   built_ = true;
   QPointer<PrinterInfoViewModel> self(this);
   try {
-    co_await loadAll();
+    local_ = loadLocalPrinterInfo();
   } catch (const std::exception& e) {
-    if (self) publish(LoadStatus::error, {}, QString::fromUtf8(e.what()));
+    publish(LoadStatus::error, {}, QString::fromUtf8(e.what()));
     co_return;
   }
-  if (!self) co_return;
+  // The local list shows while the cloud is asked, however long it takes.
+  inUse_ = local_;
   connect(search_, &TextEditingController::changed, this, &PrinterInfoViewModel::onSearch);
-  publish(LoadStatus::data, inUse_);
+  onSearch();
+  auto asking = cloudList();
+  QList<PrinterInfoModel> cloud = co_await std::move(asking);
+  if (!self || cloud.isEmpty()) co_return;
+  takeLists(local_, std::move(cloud));
+  onSearch();
 }
 
 QCoro::Task<void> PrinterInfoViewModel::refreshConfig() {
   QPointer<PrinterInfoViewModel> self(this);
-  co_await loadAll();
-  if (self) publish(LoadStatus::data, inUse_);
+  QList<PrinterInfoModel> local = loadLocalPrinterInfo();
+  auto asking = cloudList();
+  QList<PrinterInfoModel> cloud = co_await std::move(asking);
+  if (!self) co_return;
+  takeLists(std::move(local), std::move(cloud));
+  publish(LoadStatus::data, inUse_);
 }
 
 void PrinterInfoViewModel::onSearch() { publish(LoadStatus::data, searchModels(inUse_, search_->text())); }

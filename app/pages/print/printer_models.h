@@ -38,10 +38,11 @@ class PrinterInfoViewModel : public QObject, public PrinterModelLookup {
   using DeviceListFetch = std::function<QCoro::Task<QList<PrinterInfoModel>>()>;
   PrinterInfoViewModel(KestoManager& kesto, DeviceListFetch fetch, QObject* parent = nullptr);
 
-  // Once: local list, cloud list (stored in the printer box when not
-  // empty), the search listener; publishes the list in use, or the error of
-  // an unreadable local list. A cloud list that fails in any way counts as
-  // empty.
+  // Once: the local list is published at once (with the search listener),
+  // so that a model can be picked while the cloud is asked; the cloud's
+  // list, when it comes and is not empty, is stored in the printer box and
+  // replaces it. An unreadable local list publishes its error. A cloud list
+  // that fails in any way counts as empty.
   QCoro::Task<void> build();
   // The same without the listener; an unreadable local list reaches the
   // caller and leaves the published list.
@@ -62,12 +63,19 @@ class PrinterInfoViewModel : public QObject, public PrinterModelLookup {
 
   // Where the asset list is read from (tests).
   void setAssetPath(const QString& path) { assetPath_ = path; }
+  // The model picked meanwhile: when the cloud's list arrives without it,
+  // it stays in the list (after the cloud's), so a pick made from the local
+  // list is not lost.
+  void setChosenModel(std::function<PrinterInfoModel()> chosen) { chosen_ = std::move(chosen); }
 
  signals:
   void changed();
 
  private:
-  QCoro::Task<void> loadAll();
+  // The cloud's list, or empty when it gives none.
+  QCoro::Task<QList<PrinterInfoModel>> cloudList();
+  // The list in use from the local list and the cloud's.
+  void takeLists(QList<PrinterInfoModel> local, QList<PrinterInfoModel> cloud);
   void publish(LoadStatus status, QList<PrinterInfoModel> list, QString error = {});
   void onSearch();
 
@@ -80,6 +88,7 @@ class PrinterInfoViewModel : public QObject, public PrinterModelLookup {
   LoadStatus status_ = LoadStatus::loading;
   QString error_;
   TextEditingController* search_;
+  std::function<PrinterInfoModel()> chosen_;
   bool built_ = false;
 };
 
