@@ -3,7 +3,10 @@
 #include "app/controls/qz_text_style.h"
 #include "app/core/screen_manage.h"
 
+#include <QEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QVariant>
 
 QFont appFont(double units) {
   AppTextStyleArgs a;
@@ -40,4 +43,45 @@ void ToggleControl::mouseReleaseEvent(QMouseEvent* e) {
 
 bool isTapRelease(const QWidget* w, const QMouseEvent* e) {
   return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
+}
+
+namespace {
+constexpr const char* kLeftToRightPlace = "zantroLeftToRightPlace";
+
+// Watches a parent for changes of direction and size and puts every child
+// placed left to right at its place again.
+class LeftToRightPlacement : public QObject {
+ public:
+  explicit LeftToRightPlacement(QWidget* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("leftToRightPlacement"));
+    parent->installEventFilter(this);
+  }
+  static void place(QWidget* child) {
+    const QWidget* parent = child->parentWidget();
+    const QRect ltr = child->property(kLeftToRightPlace).toRect();
+    child->setGeometry(parent ? QStyle::visualRect(parent->layoutDirection(), parent->rect(), ltr) : ltr);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::Resize) {
+      for (QWidget* child : static_cast<QWidget*>(watched)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->property(kLeftToRightPlace).isValid()) place(child);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+}  // namespace
+
+void placeLeftToRight(QWidget* child, const QRect& place) {
+  child->setProperty(kLeftToRightPlace, place);
+  if (QWidget* parent = child->parentWidget()) {
+    if (!parent->findChild<LeftToRightPlacement*>(QString(), Qt::FindDirectChildrenOnly)) new LeftToRightPlacement(parent);
+  }
+  LeftToRightPlacement::place(child);
+}
+
+QRect leftToRightPlace(const QWidget* child) {
+  const QVariant place = child->property(kLeftToRightPlace);
+  return place.isValid() ? place.toRect() : child->geometry();
 }

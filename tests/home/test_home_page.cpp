@@ -318,6 +318,39 @@ class HomePageTest : public ztest::EditScopeTest {
     QCOMPARE(home.leftMenu()->mapTo(&home, QPoint()).x() > centre.x(), rtl);
   }
 
+  // The logo of the strip stands over the side menu in every direction, the
+  // strip's add button follows it towards the centre, and a menu entry's
+  // text keeps its distance from the entry's leading edge.
+  void headerSitsOverTheSideMenu_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("Arabic") << QStringLiteral("ar");
+    QTest::newRow("Hebrew") << QStringLiteral("he");
+  }
+  void headerSitsOverTheSideMenu() {
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
+    const bool rtl = QLocale(language.locale()).textDirection() == Qt::RightToLeft;
+    HomeRecorder rec;
+    Home home({.services = rec.services()});
+    home.setLayoutDirection(QApplication::layoutDirection());
+    home.resize(1530, 920);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    const auto placed = [&home](const QWidget* w) { return QRect(w->mapTo(&home, QPoint()), w->size()); };
+    const QRect logo = placed(home.topLabelList()->logo());
+    const QRect menu = placed(home.leftMenu());
+    QCOMPARE(logo.left(), menu.left());
+    QCOMPARE(logo.right(), menu.right());
+    QCOMPARE(menu.left() > home.width() / 2, rtl);
+    const QRect add = placed(home.topLabelList()->addButton());
+    QVERIFY2(rtl ? add.right() < logo.left() : add.left() > logo.right(), "the add button beside the logo, towards the centre");
+    const HomeMenuEntry* entry = home.leftMenu()->entry(HomeMenuType::myTemplate);
+    const QRect text = entry->text()->geometry();
+    const int fromLeading = rtl ? entry->width() - (text.x() + text.width()) : text.x();
+    QCOMPARE(fromLeading, qRound(uiRatio(4 + 15 + 35 + 15)));
+  }
+
   // One trace 300 ms after the last size change; the same size again
   // prints nothing.
   void resizeTrace() {
