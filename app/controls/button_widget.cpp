@@ -2,6 +2,7 @@
 
 #include "app/controls/arrow_icon.h"
 #include "app/controls/control_bases.h"
+#include "app/controls/left_to_right_place.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"

@@ -1,4 +1,5 @@
 #include "app/controls/control_bases.h"
+#include "app/controls/left_to_right_place.h"
 
 #include "app/controls/qz_text_style.h"
 #include "app/core/screen_manage.h"
@@ -47,13 +48,14 @@ bool isTapRelease(const QWidget* w, const QMouseEvent* e) {
 
 namespace {
 constexpr const char* kLeftToRightPlace = "zantroLeftToRightPlace";
+constexpr const char* kLeftToRightPlacementName = "leftToRightPlacement";
 
 // Watches a parent for changes of direction and size and puts every child
 // placed left to right at its place again.
 class LeftToRightPlacement : public QObject {
  public:
   explicit LeftToRightPlacement(QWidget* parent) : QObject(parent) {
-    setObjectName(QStringLiteral("leftToRightPlacement"));
+    setObjectName(QLatin1String(kLeftToRightPlacementName));
     parent->installEventFilter(this);
   }
   static void place(QWidget* child) {
@@ -76,7 +78,8 @@ class LeftToRightPlacement : public QObject {
 void placeLeftToRight(QWidget* child, const QRect& place) {
   child->setProperty(kLeftToRightPlace, place);
   if (QWidget* parent = child->parentWidget()) {
-    if (!parent->findChild<LeftToRightPlacement*>(QString(), Qt::FindDirectChildrenOnly)) new LeftToRightPlacement(parent);
+    if (!parent->findChild<QObject*>(QLatin1String(kLeftToRightPlacementName), Qt::FindDirectChildrenOnly))
+      new LeftToRightPlacement(parent);
   }
   LeftToRightPlacement::place(child);
 }

@@ -41,13 +41,5 @@ class ToggleControl : public QWidget {
   std::function<void(bool)> onChanged_;
 };
 
-// Places `child` at `place`, given as laid out left to right in its parent.
-// A right-to-left parent shows it at the mirror image; a later change of the
-// parent's direction or size places it again.
-void placeLeftToRight(QWidget* child, const QRect& place);
-// The place a child was given through placeLeftToRight (its geometry when it
-// was given none).
-QRect leftToRightPlace(const QWidget* child);
-
 // True for a left-button release inside the widget: a tap.
 bool isTapRelease(const QWidget* w, const QMouseEvent* e);

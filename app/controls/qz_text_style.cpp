@@ -16,8 +16,11 @@ void qzTextStyleSubstituteFamily() {
   }();
   Q_UNUSED(done);
 }
-}  // namespace
 
+// The families the interface asks for in a language (a locale name): its own
+// family first (for Japanese, Korean and Traditional Chinese the CJK family
+// of that language before it), then a family for each other script the
+// catalogs write in, so every language draws in a font with its letters.
 QStringList appFontFamilies(const QString& localeName) {
   QStringList families{QString::fromLatin1(kAppFontFamily)};
   // Han characters in the forms the language writes them.
@@ -36,6 +39,7 @@ QStringList appFontFamilies(const QString& localeName) {
     families << QString::fromLatin1(script);
   return families;
 }
+}  // namespace
 
 AppTextStyle appTextStyle(const AppTextStyleArgs& args) {
   AppTextStyle style;

@@ -3,7 +3,6 @@
 // styles here, so the whole interface uses a single font family.
 #include <QColor>
 #include <QFont>
-#include <QStringList>
 #include <optional>
 
 inline constexpr const char* kAppFontFamily = "PingFang";
@@ -36,12 +35,6 @@ struct AppTextStyleArgs {
 };
 
 AppTextStyle appTextStyle(const AppTextStyleArgs& args = {});
-
-// The families the interface asks for in a language (a locale name): its
-// own family first (for Japanese, Korean and Traditional Chinese the CJK
-// family of that language before it), then a family for each other script
-// the catalogs write in, so every language draws in a font with its letters.
-QStringList appFontFamilies(const QString& localeName);
 
 // The toolkit's default font in the interface's family, at the toolkit's
 // default size: what sets no font of its own (a field's first layout, a

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTextLayout>
+#include <iterator>
 
 ZANTRO_TEST_ON_XVFB_SCREEN(ScreenTexts)
 
@@ -95,11 +96,22 @@ const QSet<QString>& keyShapedKeys() {
   return keys;
 }
 
+// The languages' own names, which the language list shows as they are
+// (some are keys too: "English").
+const QSet<QString>& languageNames() {
+  static const QSet<QString> names = [] {
+    QSet<QString> out;
+    for (LangType lang : getAllLang()) out.insert(langTypeDisplayName(lang));
+    return out;
+  }();
+  return names;
+}
+
 // A text shown as it stands that is a key of the English catalog, where the
 // current language has a text of its own for it: a key shown unlooked-up.
 bool isRawKey(const QString& text) {
   const QString t = text.trimmed();
-  return !t.isEmpty() && keyShapedKeys().contains(t) && controlsMessage(t) != t;
+  return !t.isEmpty() && keyShapedKeys().contains(t) && !languageNames().contains(t) && controlsMessage(t) != t;
 }
 
 QStringList textFaults(const QWidget* window) {

@@ -1,0 +1,14 @@
+#pragma once
+// Children placed by hand, mirrored in right-to-left languages (a layout
+// mirrors its items itself; a child given a geometry is not).
+#include <QRect>
+
+class QWidget;
+
+// Places `child` at `place`, given as laid out left to right in its parent.
+// A right-to-left parent shows it at the mirror image; a later change of the
+// parent's direction or size places it again.
+void placeLeftToRight(QWidget* child, const QRect& place);
+// The place a child was given through placeLeftToRight (its geometry when it
+// was given none).
+QRect leftToRightPlace(const QWidget* child);
