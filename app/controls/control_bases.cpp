@@ -48,6 +48,8 @@ bool isTapRelease(const QWidget* w, const QMouseEvent* e) {
 
 namespace {
 constexpr const char* kLeftToRightPlace = "zantroLeftToRightPlace";
+constexpr const char* kLeftToRightFollow = "zantroLeftToRightFollow";
+constexpr const char* kLeftToRightWidth = "zantroLeftToRightWidth";
 constexpr const char* kLeftToRightPlacementName = "leftToRightPlacement";
 
 // Watches a parent for changes of direction and size and puts every child
@@ -60,8 +62,15 @@ class LeftToRightPlacement : public QObject {
   }
   static void place(QWidget* child) {
     const QWidget* parent = child->parentWidget();
-    const QRect ltr = child->property(kLeftToRightPlace).toRect();
-    child->setGeometry(parent ? QStyle::visualRect(parent->layoutDirection(), parent->rect(), ltr) : ltr);
+    QRect ltr = leftToRightPlace(child);
+    if (!parent) return child->setGeometry(ltr);
+    const int grown = parent->width() - child->property(kLeftToRightWidth).toInt();
+    const auto follow = Qt::Alignment(child->property(kLeftToRightFollow).toInt());
+    if (follow & Qt::AlignJustify)
+      ltr.setRight(ltr.right() + grown);
+    else if (follow & Qt::AlignRight)
+      ltr.translate(grown, 0);
+    child->setGeometry(QStyle::visualRect(parent->layoutDirection(), parent->rect(), ltr));
   }
 
  protected:
@@ -75,12 +84,13 @@ class LeftToRightPlacement : public QObject {
 };
 }  // namespace
 
-void placeLeftToRight(QWidget* child, const QRect& place) {
+void placeLeftToRight(QWidget* child, const QRect& place, Qt::Alignment follow) {
   child->setProperty(kLeftToRightPlace, place);
-  if (QWidget* parent = child->parentWidget()) {
-    if (!parent->findChild<QObject*>(QLatin1String(kLeftToRightPlacementName), Qt::FindDirectChildrenOnly))
-      new LeftToRightPlacement(parent);
-  }
+  child->setProperty(kLeftToRightFollow, int(follow));
+  QWidget* parent = child->parentWidget();
+  child->setProperty(kLeftToRightWidth, parent ? parent->width() : 0);
+  if (parent && !parent->findChild<QObject*>(QLatin1String(kLeftToRightPlacementName), Qt::FindDirectChildrenOnly))
+    new LeftToRightPlacement(parent);
   LeftToRightPlacement::place(child);
 }
 
