@@ -86,14 +86,15 @@ void TopMenuToolBtn::paintEvent(QPaintEvent*) {
   p.drawText(caption, Qt::AlignCenter, shownCaption());
 }
 
-// A caption a little too long for the button (a word of a language that
+// A caption a little too long for the button (a long word, a language that
 // writes without spaces) is drawn a little smaller rather than cut; only one
-// that would shrink past three quarters is cut with an ellipsis.
+// that would shrink past 70 % is cut with an ellipsis.
 QFont TopMenuToolBtn::captionFont() const {
   QFont f = appFont(13);
-  const double natural = QFontMetricsF(f).horizontalAdvance(controlsMessage(title_));
-  if (natural > width() && f.pixelSize() > 0)
-    f.setPixelSize(std::max(qRound(f.pixelSize() * 0.75), int(f.pixelSize() * width() / natural)));
+  const QString caption = controlsMessage(title_);
+  const int smallest = qRound(f.pixelSize() * 0.7);
+  while (f.pixelSize() > smallest && QFontMetricsF(f).horizontalAdvance(caption) > width())
+    f.setPixelSize(f.pixelSize() - 1);
   return f;
 }
 
