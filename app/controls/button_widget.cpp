@@ -2,6 +2,7 @@
 
 #include "app/controls/arrow_icon.h"
 #include "app/controls/control_bases.h"
+#include "app/controls/left_to_right_place.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"
@@ -184,17 +185,19 @@ ArrowListButton::ArrowListButton(QList<ArrowListModel> entries, ArrowListCallbac
   if (o_.titleLeft) {
     title_ = dropDownTitle(title, 15, o_.textAlign, true, this);
     const double top = o_.titleTop.value_or(uiRatio(8));
-    title_->setGeometry(QRectF(*o_.titleLeft, top, w - uiRatio(40), height() - 2 * top).toRect());
+    placeLeftToRight(title_, QRectF(*o_.titleLeft, top, w - uiRatio(40), height() - 2 * top).toRect(),
+                     Qt::AlignJustify);
   } else {
     title_ = dropDownTitle(title, 15, Qt::AlignHCenter, false, this);
-    title_->setGeometry(rect());
+    placeLeftToRight(title_, rect(), Qt::AlignJustify);
   }
   if (o_.arrowIcon) {
     arrow_ = o_.arrowIcon();
     if (arrow_) arrow_->setParent(this);
   } else {
     arrow_ = new ArrowIcon(ArrowDirection::down, uiRatio(20), this);
-    arrow_->move(int(w - arrow_->width()), (height() - arrow_->height()) / 2);
+    placeLeftToRight(arrow_, QRect(QPoint(int(w - arrow_->width()), (height() - arrow_->height()) / 2), arrow_->size()),
+                     Qt::AlignRight);
   }
   if (arrow_) arrow_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -244,12 +247,14 @@ DropDownBtn::DropDownBtn(const QString& title, QWidget* leftView, std::function<
     leftView->setParent(this);
     leftView->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QSize s = leftView->sizeHint().boundedTo(size());
-    leftView->setGeometry(int(leftPos), (this->height() - s.height()) / 2, s.width(), s.height());
+    placeLeftToRight(leftView, QRect(int(leftPos), (this->height() - s.height()) / 2, s.width(), s.height()));
   }
   title_ = dropDownTitle(title, 16, Qt::AlignLeft, true, this);
-  title_->setGeometry(QRectF(titleLeft, 0, std::max(0.0, width - uiRatio(60)), height).toRect());
+  placeLeftToRight(title_, QRectF(titleLeft, 0, std::max(0.0, width - uiRatio(60)), height).toRect(), Qt::AlignJustify);
   auto* arrow = new ArrowIcon(ArrowDirection::down, uiRatio(15), this);
-  arrow->move(int(width - uiRatio(10) - arrow->width()), (this->height() - arrow->height()) / 2);
+  placeLeftToRight(arrow, QRect(QPoint(int(width - uiRatio(10) - arrow->width()), (this->height() - arrow->height()) / 2),
+                                arrow->size()),
+                   Qt::AlignRight);
 }
 
 void DropDownBtn::paintEvent(QPaintEvent*) {

@@ -79,12 +79,27 @@ void TopMenuToolBtn::paintEvent(QPaintEvent*) {
   }
   const std::optional<QColor> tint = active ? o_.imageColor : std::optional<QColor>(QColor(Qt::gray));
   p.drawPixmap(icon.topLeft(), tintedPicture(iconPath_, icon.size().toSize(), tint));
-  const QFont f = appFont(13);
-  const QFontMetricsF fm(f);
-  const QRectF caption(0, icon.bottom() + o_.textTopSpace, width(), fm.height() * 1.1);
+  const QFont f = captionFont();
+  const QRectF caption(0, icon.bottom() + o_.textTopSpace, width(), QFontMetricsF(appFont(13)).height() * 1.1);
   p.setFont(f);
   p.setPen(active ? QColor(Qt::black) : QColor(Qt::gray));
-  p.drawText(caption, Qt::AlignCenter, fm.elidedText(controlsMessage(title_), Qt::ElideRight, width()));
+  p.drawText(caption, Qt::AlignCenter, shownCaption());
+}
+
+// A caption a little too long for the button (a long word, a language that
+// writes without spaces) is drawn a little smaller rather than cut; only one
+// that would shrink past 70 % is cut with an ellipsis.
+QFont TopMenuToolBtn::captionFont() const {
+  QFont f = appFont(13);
+  const QString caption = controlsMessage(title_);
+  const int smallest = qRound(f.pixelSize() * 0.7);
+  while (f.pixelSize() > smallest && QFontMetricsF(f).horizontalAdvance(caption) > width())
+    f.setPixelSize(f.pixelSize() - 1);
+  return f;
+}
+
+QString TopMenuToolBtn::shownCaption() const {
+  return QFontMetricsF(captionFont()).elidedText(controlsMessage(title_), Qt::ElideRight, width());
 }
 
 void TopMenuToolBtn::mouseMoveEvent(QMouseEvent* e) {

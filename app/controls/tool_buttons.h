@@ -37,6 +37,9 @@ class TopMenuToolBtn : public QWidget {
   bool isActive() const { return o_.enable && isEnabled(); }
   bool hoversIcon() const { return hover_; }
   QRectF iconRect() const;
+  // The caption as drawn now, and the font it is drawn in.
+  QString shownCaption() const;
+  QFont captionFont() const;
   // The tooltip as it shows now; empty without one.
   QString tooltipText() const;
 

@@ -207,11 +207,18 @@ template <class T>
 RowDataModel<QList<T>> rowDataFromJson(const nlohmann::ordered_json& json, const NetConverter<T>& converter) {
   if (!json.is_object()) throw netenv::DecodeError("\"data\" is not an object");
   RowDataModel<QList<T>> page;
-  page.total = netenv::readTruncated(json, "total", "RowDataModel");
-  page.pageCount = netenv::readTruncated(json, "pageCount", "RowDataModel");
   const auto it = json.find("rows");
   if (it == json.end() || !it->is_array()) throw netenv::DecodeError("\"rows\" is not an array");
   for (const auto& item : *it) page.rows.push_back(converter(item));
+  // The service leaves a count out of some pages: the rows given are then
+  // all there is (one page of them), and the reply is not lost for it.
+  const auto counted = [&json](const char* key) {
+    const auto c = json.find(key);
+    return c != json.end() && !c->is_null();
+  };
+  const qint64 given = page.rows.size();
+  page.total = counted("total") ? netenv::readTruncated(json, "total", "RowDataModel") : given;
+  page.pageCount = counted("pageCount") ? netenv::readTruncated(json, "pageCount", "RowDataModel") : (given > 0 ? 1 : 0);
   return page;
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/my_app.h"
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/qz_text_style.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/net/net_toast.h"
@@ -16,6 +17,7 @@
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/toolkit_language.h"
 #include "app/core/llog.h"
 #include "platform/console/console.h"
 
@@ -39,9 +41,8 @@ MyApp::MyApp(AppScope* scope, HomeServices services, QWidget* parent)
 
   // The first frame already shows the start-up language.
   const LocaleId locale = langTypeLocale(startLanguage_);
-  setLocale(QLocale(locale.toString()));
   AppLocalizationDelegate::load(locale);
-  followLanguageDirection();
+  followLanguage();
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +77,7 @@ MyApp::MyApp(AppScope* scope, HomeServices services, QWidget* parent)
   layer_ = DialogLayer::install(this);
   setNetToastHandler([](const QString& textOrKey) { showToastLocalize(textOrKey); });
   connect(&scope_->appLang(), &AppLang::changed, this, [this] {
-    followLanguageDirection();
+    followLanguage();
     relocalizeViews();
   });
 
@@ -97,7 +98,16 @@ void MyApp::resizeEvent(QResizeEvent* event) {
 
 // Right-to-left languages lay every view out from the right; the children
 // inherit the direction unless they set their own (toasts stay left to right).
-void MyApp::followLanguageDirection() {
+// The toolkit's own texts and the pickers' month and day names, first day of
+// the week and digits follow the same language: the views inherit the locale
+// from here, windows opened later take it as the default.
+void MyApp::followLanguage() {
+  const LocaleId locale = langTypeLocale(scope_->appLang().state());
+  applyToolkitLanguage(locale);
+  setLocale(toolkitLocale(locale));
+  // What draws in the toolkit's default font takes the language's families too.
+  const QFont font = appDefaultFont();
+  if (QGuiApplication::font().families() != font.families()) QGuiApplication::setFont(font);
   setLayoutDirection(QLocale(GlobalMessages::instance().currentLocale()).textDirection());
 }
 

@@ -51,7 +51,7 @@ class MyApp : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void followLanguageDirection();
+  void followLanguage();
 
   AppScope* scope_;
   LangType startLanguage_;

@@ -1,4 +1,6 @@
 #include "app/controls/text_localize.h"
+#include "app/controls/tool_buttons.h"
+#include "app/l10n/lang_type.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/model/model_make_tool.h"
@@ -13,6 +15,7 @@
 #include "support/text_fit.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QStackedLayout>
@@ -316,6 +319,63 @@ class HomePageTest : public ztest::EditScopeTest {
     }
     const bool rtl = language.locale() == "ar";
     QCOMPARE(home.leftMenu()->mapTo(&home, QPoint()).x() > centre.x(), rtl);
+  }
+
+  // The right column's tool captions show whole in every language: one a
+  // little too long for its button (Japanese writes Help Center as one
+  // word) is drawn a little smaller, never cut.
+  void toolCaptionsShowWhole_data() {
+    QTest::addColumn<QString>("locale");
+    for (LangType lang : getAllLang())
+      QTest::newRow(qPrintable(langTypeCode(lang))) << canonicalizedLocale(langTypeLocale(lang).loaderName());
+  }
+  void toolCaptionsShowWhole() {
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
+    HomeRecorder rec;
+    Home home({.services = rec.services()});
+    home.resize(1530, 920);
+    const QList<TopMenuToolBtn*> tools = home.rightColumn()->findChildren<TopMenuToolBtn*>();
+    QCOMPARE(tools.size(), 2);
+    for (const TopMenuToolBtn* tool : tools) {
+      const QString whole = controlsMessage(tool->objectName() == QLatin1String("homeHelp") ? QStringLiteral("home_help")
+                                                                                            : QStringLiteral("setting_title"));
+      QCOMPARE(tool->shownCaption(), whole);
+      QVERIFY(QFontMetricsF(tool->captionFont()).horizontalAdvance(whole) <= tool->width());
+    }
+  }
+
+  // The logo of the strip stands over the side menu in every direction, the
+  // strip's add button follows it towards the centre, and a menu entry's
+  // text keeps its distance from the entry's leading edge.
+  void headerSitsOverTheSideMenu_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("Arabic") << QStringLiteral("ar");
+    QTest::newRow("Hebrew") << QStringLiteral("he");
+  }
+  void headerSitsOverTheSideMenu() {
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
+    const bool rtl = QLocale(language.locale()).textDirection() == Qt::RightToLeft;
+    HomeRecorder rec;
+    Home home({.services = rec.services()});
+    home.setLayoutDirection(QApplication::layoutDirection());
+    home.resize(1530, 920);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    const auto placed = [&home](const QWidget* w) { return QRect(w->mapTo(&home, QPoint()), w->size()); };
+    const QRect logo = placed(home.topLabelList()->logo());
+    const QRect menu = placed(home.leftMenu());
+    QCOMPARE(logo.left(), menu.left());
+    QCOMPARE(logo.right(), menu.right());
+    QCOMPARE(menu.left() > home.width() / 2, rtl);
+    const QRect add = placed(home.topLabelList()->addButton());
+    QVERIFY2(rtl ? add.right() < logo.left() : add.left() > logo.right(), "the add button beside the logo, towards the centre");
+    const HomeMenuEntry* entry = home.leftMenu()->entry(HomeMenuType::myTemplate);
+    const QRect text = entry->text()->geometry();
+    const int fromLeading = rtl ? entry->width() - (text.x() + text.width()) : text.x();
+    QCOMPARE(fromLeading, qRound(uiRatio(4 + 15 + 35 + 15)));
   }
 
   // One trace 300 ms after the last size change; the same size again

@@ -45,6 +45,21 @@ class HostProgramTest : public QObject {
     QVERIFY(out.contains("_primaryDisplay"));
   }
 
+  // Launchers and the screen tour start the program in its own folder: the
+  // icon is found there for either brand.
+  void iconFromTheProgramFolder_data() {
+    QTest::addColumn<QByteArray>("brand");
+    QTest::newRow("Zantro") << QByteArray("Zantro");
+    QTest::newRow("Vellumo") << QByteArray("Vellumo");
+  }
+  void iconFromTheProgramFolder() {
+    QFETCH(QByteArray, brand);
+    const QByteArray out = startUpOutput(QStringLiteral(ZANTRO_BINARY_DIR "/bin"), &brand);
+    QVERIFY2(out.startsWith("xxxxxtitle: " + brand + "\n"), out.constData());
+    QVERIFY2(!out.contains("Failed to load icon"), out.constData());
+    QVERIFY(out.contains("_primaryDisplay"));
+  }
+
   void missingIconIsReported() {
     QTemporaryDir elsewhere;
     const QByteArray brand("Vellumo");

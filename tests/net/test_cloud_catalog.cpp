@@ -219,6 +219,32 @@ class CloudCatalogTest : public QObject {
     }
   }
 
+  // The service leaves a page's counts out at times: every paged list still
+  // reads the rows it was given.
+  void pagesWithoutCountsKeepTheirRows() {
+    NetWatch watch;
+    int paged = 0;
+    for (const CatalogRow& row : catalogRows()) {
+      if (!row.data.is_object() || !row.data.contains("pageCount")) continue;
+      ++paged;
+      const QString name = rowName(row);
+      for (const char* dropped : {"pageCount", "total"}) {
+        Json data = row.data;
+        data.erase(dropped);
+        if (QLatin1String(dropped) == QLatin1String("total")) data.erase("pageCount");
+        CloudDouble cloud;
+        NetService net(cloud.baseUrl(), {});
+        cloud.on(row.method, QUrl::fromPercentEncoding(row.path.section('?', 0, 0).toUtf8()),
+                 CloudReply::envelope(200, "", data));
+        const Json result = ztest::runTask(row.call(net));
+        QVERIFY2(catalogSubset(row.good, result),
+                 qPrintable(name + " without " + dropped + " gave " + QString::fromStdString(result.dump())));
+      }
+    }
+    QVERIFY(paged >= 5);
+    QVERIFY(watch.toasts.isEmpty());
+  }
+
   void cancelledRowsGiveTheirFailureValueQuietly() {
     NetWatch watch;
     CloudDouble cloud;

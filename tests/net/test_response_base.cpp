@@ -91,6 +91,33 @@ class ResponseDecodeTest : public QObject {
                              responseRowDataDecode<Item>(R"({"ret":200,"msg":"","data":{"total":"1","pageCount":1,"rows":[]}})", itemFrom));
   }
 
+  // A page without a count keeps its rows; a count given in the wrong kind
+  // still refuses the page.
+  void rowDataMissingCounts_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("pageCount");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("no pageCount") << R"({"total":7,"rows":[{"id":1},{"id":2}]})" << qint64(7) << qint64(1) << 2;
+    QTest::newRow("null pageCount") << R"({"total":7,"pageCount":null,"rows":[{"id":1}]})" << qint64(7) << qint64(1) << 1;
+    QTest::newRow("no total") << R"({"pageCount":4,"rows":[{"id":1},{"id":2},{"id":3}]})" << qint64(3) << qint64(4) << 3;
+    QTest::newRow("no counts") << R"({"rows":[{"id":1},{"id":2}]})" << qint64(2) << qint64(1) << 2;
+    QTest::newRow("no counts, no rows") << R"({"rows":[]})" << qint64(0) << qint64(0) << 0;
+  }
+  void rowDataMissingCounts() {
+    QFETCH(QString, data);
+    QFETCH(qint64, total);
+    QFETCH(qint64, pageCount);
+    QFETCH(int, rows);
+    const auto r = responseRowDataDecode<Item>(QStringLiteral(R"({"ret":200,"msg":"","data":)") + data + u'}', itemFrom);
+    QCOMPARE(r.data->total, total);
+    QCOMPARE(r.data->pageCount, pageCount);
+    QCOMPARE(r.data->rows.size(), rows);
+    QVERIFY_THROWS_EXCEPTION(
+        netenv::DecodeError,
+        responseRowDataDecode<Item>(R"({"ret":200,"msg":"","data":{"total":1,"pageCount":"1","rows":[]}})", itemFrom));
+  }
+
   void nullableEnvelopeSkipsConverterOnMissingData() {
     int calls = 0;
     NetConverter<Item> counting = [&calls](const Json& j) {

@@ -1,6 +1,7 @@
 // The crop dialog through real clicks on the virtual clock: its choices,
 // the wait for a compressed working copy, the turns and the file it cuts.
 #include "app/controls/public_dialog.h"
+#include "app/l10n/global_messages.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "support/controls_fixture.h"
 #include "support/edit_scope_test.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -205,6 +207,30 @@ class CropDialogTest : public ztest::EditScopeTest {
     cropClick("crop:originalImage");
     QCOMPARE(calls.original, QStringList{dir_.filePath("work.webp")});
     QVERIFY(QTest::qWaitFor([] { return !DialogLayer::instance()->isOpen(kCropDialogTag); }, 3000));
+  }
+
+  // The title is the "cropImage" message of the interface language (the
+  // Chinese catalog's text is the one the dialog once showed everywhere).
+  void titleIsInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << "en" << "Crop Image";
+    QTest::newRow("German") << "de" << "Bild zuschneiden";
+    QTest::newRow("Arabic") << "ar" << QString::fromUtf8("قص الصورة");
+    QTest::newRow("Chinese") << "zh" << QString::fromUtf8("裁剪图片");
+  }
+  void titleIsInTheInterfaceLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    QVERIFY(initializeMessages(locale));
+    GlobalMessages::instance().setDefaultLocale(locale);
+    const auto english = qScopeGuard([] { GlobalMessages::instance().setDefaultLocale(QStringLiteral("en")); });
+    CropCalls calls;
+    openCrop(picture("t.png", QSize(40, 30), "PNG"), calls);
+    auto* frame = qobject_cast<PublicDialogWidget*>(DialogLayer::instance()->openContent(QString::fromLatin1(kCropDialogTag)));
+    QVERIFY(frame);
+    QVERIFY(frame->titleView());
+    QCOMPARE(frame->titleView()->shownText(), title);
   }
 
   void closeCrossCallsNothing() {

@@ -131,6 +131,14 @@ struct GalleryRow {
   void (*close)(QWidget* window) = nullptr;  // how it is closed when the layer may not close it
 };
 
+// Every row of the gallery: its own windows, then each area's.
+const QList<GalleryRow>& allGalleryRows();
+// The child of `window` named or of the class `what` that shows; the window
+// itself for an empty name.
+QWidget* galleryFindShown(QWidget* window, const QString& what);
+// Closes what a row opened and waits until the layer shows nothing.
+bool galleryCloseAll(GalleryStage& stage, const GalleryRow& row, QWidget* window);
+
 // The rows of the other files, by area.
 QList<GalleryRow> sheetAndPrintGalleryRows();
 QList<GalleryRow> libraryGalleryRows();

@@ -181,6 +181,14 @@ QColor galleryGround(const QImage& picture) {
   return QColor(best);
 }
 
+bool galleryCloseAll(GalleryStage& stage, const GalleryRow& row, QWidget* window) {
+  if (row.close) row.close(window);
+  while (!stage.layer->openTags(LayerEntryKind::dialog).isEmpty() ||
+         !stage.layer->openTags(LayerEntryKind::attach).isEmpty())
+    stage.layer->dismiss();
+  return QTest::qWaitFor([&stage] { return stage.layer->shownCount() == 0; }, 10000);
+}
+
 }  // namespace screengallery
 
 using namespace screengallery;
@@ -268,11 +276,7 @@ class ScreenGalleryTest : public QObject {
                qPrintable(QStringLiteral("%1 shows %2 where %3 belongs")
                               .arg(QLatin1String(r.mustShow), ground.name(), r.ground.name())));
     }
-    if (r.close) r.close(window);
-    while (!stage->layer->openTags(LayerEntryKind::dialog).isEmpty() ||
-           !stage->layer->openTags(LayerEntryKind::attach).isEmpty())
-      stage->layer->dismiss();
-    QTRY_COMPARE_WITH_TIMEOUT(stage->layer->shownCount(), 0, 10000);
+    QVERIFY(galleryCloseAll(*stage, r, window));
   }
 };
 

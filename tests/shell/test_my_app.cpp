@@ -4,6 +4,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/elements/text/custom_time_picker.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
@@ -20,6 +21,13 @@
 #include "support/test_registry.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -190,6 +198,59 @@ class MyAppTest : public QObject {
     scope.appLang().changeLang(LangType(switchTo));
     QTRY_COMPARE(view.layoutDirection(), direction(rtlAfter));
     QCOMPARE(view.home()->layoutDirection(), direction(rtlAfter));
+  }
+
+  // The toolkit's own windows speak the chosen language after a switch: the
+  // file dialog's buttons and labels, the calendar's months and first day of
+  // the week, the time field's AM/PM and the pickers' standard buttons; back
+  // in English none of the language is left.
+  void toolkitTextsFollowTheLanguage_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("lookIn");
+    QTest::addColumn<QString>("january");
+    QTest::addColumn<int>("firstDay");
+    QTest::addColumn<QString>("am");
+    QTest::newRow("German") << int(LangType::de) << "Abbrechen" << "Suchen in:" << "Januar" << int(Qt::Monday) << "AM";
+    QTest::newRow("Japanese") << int(LangType::ja) << QString::fromUtf8("キャンセル") << QString::fromUtf8("アドレス:")
+                              << QString::fromUtf8("1月") << int(Qt::Sunday) << QString::fromUtf8("午前");
+    QTest::newRow("Arabic") << int(LangType::ar) << QString::fromUtf8("ألغِ") << QString::fromUtf8("اعثر في:")
+                            << QString::fromUtf8("يناير") << int(Qt::Saturday) << QString::fromUtf8("ص");
+  }
+  void toolkitTextsFollowTheLanguage() {
+    QFETCH(int, lang);
+    QFETCH(QString, cancel);
+    QFETCH(QString, lookIn);
+    QFETCH(QString, january);
+    QFETCH(int, firstDay);
+    QFETCH(QString, am);
+    MyAppTestBox box;
+    AppScope scope(&box, [] { return QLocale(QStringLiteral("en_US")); });
+    MyApp view(&scope);
+    const auto fileDialogTexts = [&view] {
+      QFileDialog dialog(&view);
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      const auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+      return QStringList{buttons ? buttons->button(QDialogButtonBox::Cancel)->text() : QString(),
+                         label ? label->text() : QString()};
+    };
+    QCOMPARE(fileDialogTexts(), (QStringList{"Cancel", "Look in:"}));
+    scope.appLang().changeLang(LangType(lang));
+    QCOMPARE(fileDialogTexts(), (QStringList{cancel, lookIn}));
+
+    auto* picker = new CustomTimePicker(QDateTime(QDate(2026, 1, 15), QTime(9, 30)), {}, &view);
+    const QScopedPointer<CustomTimePicker> owned(picker);
+    QCOMPARE(picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), cancel);
+    QCOMPARE(picker->calendar()->locale().monthName(1), january);
+    QCOMPARE(int(picker->calendar()->firstDayOfWeek()), firstDay);
+    const auto* monthButton = picker->calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(monthButton);
+    QCOMPARE(monthButton->text(), january);
+    if (!systemUses24HourClock()) QVERIFY2(picker->timeEdit()->text().contains(am), qPrintable(picker->timeEdit()->text()));
+
+    scope.appLang().changeLang(LangType::en);
+    QCOMPARE(fileDialogTexts(), (QStringList{"Cancel", "Look in:"}));
   }
 
   void languageSwitchReachesTheViews() {

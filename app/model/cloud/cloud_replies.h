@@ -3,8 +3,9 @@
 // operations of the cloud client decode or send: template pages and sizes,
 // label papers, categories, banners, the version check, share requests,
 // and resource categories. Each comes from one field list. A reply's lists,
-// its "msg" and a row's preview may be missing or null (read as empty):
-// the service leaves them out, and one such gap must not lose the reply.
+// its "msg", a page's counts and a row's preview may be missing or null (read
+// as empty or 0; a template page's callers use only its rows): the service
+// leaves them out, and one such gap must not lose the reply.
 #include "app/model/record/record.h"
 #include "app/model/template_model.h"
 
@@ -40,9 +41,9 @@ struct TemplateDetails {
 };
 
 #define ZANTRO_NET_TEMPLATE_REQ_DATA_FIELDS(F)                 \
-  F(qint64, total, "total", 0, rec::kRequired)                 \
+  F(qint64, total, "total", 0, rec::kOptional)                 \
   F(QList<TemplateDetails>, rows, "rows", {}, rec::kOptional)  \
-  F(qint64, pageCount, "pageCount", 0, rec::kRequired)
+  F(qint64, pageCount, "pageCount", 0, rec::kOptional)
 struct NetTemplateReqData {
   ZANTRO_RECORD(NetTemplateReqData, ZANTRO_NET_TEMPLATE_REQ_DATA_FIELDS)
 };

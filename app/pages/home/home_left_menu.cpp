@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,19 +72,23 @@ QRectF HomeMenuEntry::hoverBox() const {
   return {x, uiRatio(kMenuOuterY), width() - 2 * x, uiRatio(kMenuBoxHeight)};
 }
 
+// Icon and text are placed left to right; a right-to-left language mirrors
+// both, the icon leading at the right.
 void HomeMenuEntry::placeText() {
   oneLine_ = homeMenuIsOneLine();
   const QRectF box = hoverBox();
+  QRect place;
   if (oneLine_) {
     // Icon, 20 of space and the text on one line, the group centred.
     const int textW = std::min(int(box.width() - uiRatio(kMenuIcon + 20)), text_->sizeHint().width());
     const double group = uiRatio(kMenuIcon + 20) + textW;
     const double left = box.left() + (box.width() - group) / 2 + uiRatio(kMenuIcon + 20);
-    text_->setGeometry(QRect(qRound(left), qRound(box.top()), textW, qRound(box.height())));
+    place = QRect(qRound(left), qRound(box.top()), textW, qRound(box.height()));
   } else {
     const double left = box.left() + uiRatio(15 + kMenuIcon + 15);
-    text_->setGeometry(QRect(qRound(left), qRound(box.top()), qRound(uiRatio(kMenuTextWidth)), qRound(box.height())));
+    place = QRect(qRound(left), qRound(box.top()), qRound(uiRatio(kMenuTextWidth)), qRound(box.height()));
   }
+  text_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
 }
 
 void HomeMenuEntry::paintEvent(QPaintEvent*) {
@@ -96,9 +101,11 @@ void HomeMenuEntry::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, uiRatio(3), uiRatio(3));
   }
   const double icon = uiRatio(kMenuIcon);
-  const double iconLeft = oneLine_ ? text_->x() - uiRatio(20) - icon : box.left() + uiRatio(15);
-  const QRectF iconRect(iconLeft, box.center().y() - icon / 2, icon, icon);
-  p.drawPixmap(iconRect.toRect(), homePicture(iconPath(type_), iconRect.size(), devicePixelRatioF()));
+  const QRect textPlace = QStyle::visualRect(layoutDirection(), rect(), text_->geometry());
+  const double iconLeft = oneLine_ ? textPlace.x() - uiRatio(20) - icon : box.left() + uiRatio(15);
+  const QRect iconRect =
+      QStyle::visualRect(layoutDirection(), rect(), QRectF(iconLeft, box.center().y() - icon / 2, icon, icon).toRect());
+  p.drawPixmap(iconRect, homePicture(iconPath(type_), QSizeF(iconRect.size()), devicePixelRatioF()));
 }
 
 void HomeMenuEntry::enterEvent(QEnterEvent*) {
@@ -118,7 +125,7 @@ void HomeMenuEntry::mouseReleaseEvent(QMouseEvent* e) {
 
 void HomeMenuEntry::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::LanguageChange) {
+  if (e->type() == QEvent::LanguageChange || e->type() == QEvent::LayoutDirectionChange) {
     placeText();
     update();
   }

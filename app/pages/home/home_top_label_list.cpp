@@ -8,10 +8,12 @@
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/home/home_pictures.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -130,17 +132,25 @@ void HomeLabelTab::paintEvent(QPaintEvent*) {
 
   const QSizeF icon = uiRatio(QSizeF(25, 25));
   const QRectF iconRect(QPointF(body.left() + uiRatio(3), body.top() + getTop(uiRatio(30))), icon);
-  p.drawPixmap(iconRect.toRect(), homePicture(QStringLiteral("assets/icons/tab_icon@3x.png"), icon, devicePixelRatioF()));
+  p.drawPixmap(mirrored(iconRect).toRect(),
+               homePicture(QStringLiteral("assets/icons/tab_icon@3x.png"), icon, devicePixelRatioF()));
 
   AppTextStyle style{.color = kBlackColor282828, .fontSize = 17};
   p.setFont(style.font());
   p.setPen(style.color);
-  p.drawText(nameRect(), Qt::AlignLeft | Qt::AlignVCenter, shownName());
+  p.drawText(mirrored(nameRect()), int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)),
+             shownName());
 
   const QColor separator = separatorColor();
   if (separator.alpha() > 0)
-    p.fillRect(QRectF(body.right() + uiRatio(3), body.top() + getTop(uiRatio(25)), std::max(1.0, uiRatio(1)), uiRatio(20)),
+    p.fillRect(mirrored(QRectF(body.right() + uiRatio(3), body.top() + getTop(uiRatio(25)), std::max(1.0, uiRatio(1)),
+                               uiRatio(20))),
                separator);
+}
+
+QRectF HomeLabelTab::mirrored(const QRectF& r) const {
+  if (layoutDirection() == Qt::LeftToRight) return r;
+  return {width() - r.right(), r.top(), r.width(), r.height()};
 }
 
 void HomeLabelTab::mouseReleaseEvent(QMouseEvent* e) {
@@ -191,22 +201,34 @@ void HomeTopLabelListWidget::rebuild() {
   place();
 }
 
+// Laid out from the left; a right-to-left language mirrors every place, so
+// the logo stays above the side menu and the tabs run from it.
 void HomeTopLabelListWidget::place() {
   const double left = uiRatio(270);
   const double h = height();
-  logo_->setGeometry(QRect(0, 0, qRound(left), qRound(h)));
+  const auto at = [](const QWidget* in, const QRect& r) { return QStyle::visualRect(in->layoutDirection(), in->rect(), r); };
+  logo_->setGeometry(at(this, QRect(0, 0, qRound(left), qRound(h))));
   const double w = homeTabWidth();
   double x = left;
   for (HomeLabelTab* tab : tabs_) {
-    tab->setGeometry(QRect(qRound(x), 0, qRound(x + w) - qRound(x), qRound(h)));
+    tab->setGeometry(at(this, QRect(qRound(x), 0, qRound(x + w) - qRound(x), qRound(h))));
     HomeStripButton* close = static_cast<HomeStripButton*>(tab->closeButton());
     const QRectF body = tab->bodyRect();
     const QSizeF box = uiRatio(QSizeF(25, 40));
-    close->setGeometry(QRectF(body.right() - uiRatio(10) - box.width(), body.top() + (h - box.height()) / 2, box.width(),
-                              box.height()).toRect());
+    close->setGeometry(at(tab, QRectF(body.right() - uiRatio(10) - box.width(), body.top() + (h - box.height()) / 2,
+                                      box.width(), box.height())
+                                   .toRect()));
     x += w;
   }
-  add_->setGeometry(QRect(qRound(x), 0, qRound(h), qRound(h)));
+  add_->setGeometry(at(this, QRect(qRound(x), 0, qRound(h), qRound(h))));
+}
+
+void HomeTopLabelListWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LayoutDirectionChange) {
+    place();
+    update();
+  }
 }
 
 void HomeTopLabelListWidget::resizeEvent(QResizeEvent*) { place(); }
@@ -215,6 +237,11 @@ void HomeTopLabelListWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), menuStartColor);
+  // The strip holds no text: a right-to-left language draws it mirrored.
+  if (layoutDirection() == Qt::RightToLeft) {
+    p.translate(width(), 0);
+    p.scale(-1, 1);
+  }
   const double left = uiRatio(270);
   const QRectF strip(left, 0, std::max(kAppMaxWidth(), double(width())) - left, height());
   const double r = uiRatio(18);

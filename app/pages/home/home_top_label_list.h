@@ -27,9 +27,11 @@ class HomeLabelTab : public QWidget {
   QColor separatorColor() const;
   QString shownName() const;
   QWidget* closeButton() const { return close_; }
-  // In the tab's coordinates.
+  // In the tab's coordinates, as laid out left to right (see mirrored).
   QRectF bodyRect() const;
   QRectF nameRect() const;
+  // A place of the left-to-right layout where the tab's direction puts it.
+  QRectF mirrored(const QRectF& r) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -58,6 +60,7 @@ class HomeTopLabelListWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void rebuild();

@@ -70,6 +70,13 @@ QWidget* bottomWhiteBox(QWidget* parent, double w, double h) {
 
 QString bottomMM(double v) { return QString::number(v, 'f', 1); }
 
+// The 110 of space before the bar's first text, on the side the language
+// reads from (a layout mirrors its items, not its margins).
+QMargins bottomLeadingSpace(Qt::LayoutDirection direction) {
+  const int lead = qRound(uiRatio(110));
+  return direction == Qt::RightToLeft ? QMargins(0, 0, lead, 0) : QMargins(lead, 0, 0, 0);
+}
+
 }  // namespace
 
 BottomToolWidget::BottomToolWidget(EditorBoard& board, ChromeBoardView* view, QWidget* parent)
@@ -147,7 +154,7 @@ void BottomToolWidget::rebuild() {
   content_ = new QWidget(this);
   static_cast<QVBoxLayout*>(layout())->addWidget(content_, 1);
   auto* row = new QHBoxLayout(content_);
-  row->setContentsMargins(qRound(uiRatio(110)), 0, 0, 0);
+  row->setContentsMargins(bottomLeadingSpace(layoutDirection()));
   row->setSpacing(0);
   size_ = new TextLocalize(QStringLiteral("editor_templateSize"), {.fontSize = 14, .notTranslate = sizeText()});
   size_->setObjectName(QStringLiteral("sizeText"));
@@ -220,6 +227,8 @@ void BottomToolWidget::rebuild() {
 void BottomToolWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::LanguageChange && position_)
     position_->setText(controlsMessage(QStringLiteral("editor_position")) + positionText());
+  if (e->type() == QEvent::LayoutDirectionChange && content_ && content_->layout())
+    content_->layout()->setContentsMargins(bottomLeadingSpace(layoutDirection()));
   QWidget::changeEvent(e);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QEvent>
 #include <QVBoxLayout>
 
 RibbonToolHost::RibbonToolHost(EditorBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
@@ -49,11 +50,19 @@ bool RibbonToolHost::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void RibbonToolHost::reserveScrollBar() {
-  // Without the bar its width stays empty at the right, so nothing moves
-  // or gets cut when it comes.
+  // Without the bar its width stays empty on its side (the right, the left
+  // in a right-to-left language), so nothing moves or gets cut when it comes.
   QScrollBar* bar = scroll_->verticalScrollBar();
   const int room = bar->isVisibleTo(scroll_) ? 0 : bar->sizeHint().width();
-  layout_->setContentsMargins(0, 0, room, 0);
+  if (layoutDirection() == Qt::RightToLeft)
+    layout_->setContentsMargins(room, 0, 0, 0);
+  else
+    layout_->setContentsMargins(0, 0, room, 0);
+}
+
+void RibbonToolHost::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LayoutDirectionChange) reserveScrollBar();
 }
 
 RibbonPanelContext RibbonToolHost::contextFor(const RibbonElementPtr& ribbon) const {

@@ -29,6 +29,7 @@ class RibbonToolHost : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void rebuild();

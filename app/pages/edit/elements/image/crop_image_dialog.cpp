@@ -324,7 +324,7 @@ CropImageDialog* cropImageDialog(CropImageArgs args) {
   frame.height = 700;
   frame.bgColor = Qt::white;
   frame.dialogBgColor = Qt::white;
-  PublicDialogWidget* dialog = publicDialogWidget(body, QString::fromUtf8(kCropDialogTitle), frame);
+  PublicDialogWidget* dialog = publicDialogWidget(body, QString::fromLatin1(kCropDialogTitleKey), frame);
   if (DialogLayer* layer = DialogLayer::instance())
     layer->showDialog(dialog, {.tag = QString::fromLatin1(kCropDialogTag), .clickMaskDismiss = false});
   return body;

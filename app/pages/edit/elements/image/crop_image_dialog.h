@@ -17,7 +17,9 @@ class QStackedWidget;
 class TextLocalize;
 
 inline constexpr const char* kCropDialogTag = "cropImageDialog";
-inline constexpr const char* kCropDialogTitle = "裁剪图片";
+// The title's message key: "Crop Image" in each language (the Chinese
+// catalog's text is the fixed "裁剪图片").
+inline constexpr const char* kCropDialogTitleKey = "cropImage";
 
 struct CropImageArgs {
   QString path;                         // the source picture
@@ -74,6 +76,7 @@ class CropImageDialog : public QWidget {
 };
 
 // Shows the dialog in the dialog layer (a click beside it does not close
-// it), 1200 x 700 design units, titled "裁剪图片". The callers close it.
+// it), 1200 x 700 design units, titled with the "cropImage" message. The
+// callers close it.
 CropImageDialog* cropImageDialog(CropImageArgs args);
 void closeCropImageDialog();

@@ -498,7 +498,8 @@ QWidget* timePanelFormatList(const std::array<Format, N>& members, qint64 curren
       },
       timePanelTitle<Format>(current), 300, options);
   list->setObjectName(name);
-  return list;
+  // As wide as the column when it is narrower, so the arrow stays inside.
+  return textPanelFitted(list);
 }
 
 }  // namespace
