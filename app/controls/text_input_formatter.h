@@ -30,7 +30,8 @@ class DecimalTextInputFormatter : public TextInputFormatter {
 };
 
 // Drops every character that is not an ASCII digit, keeping the rest of the
-// edit (so typing a letter changes nothing, pasting "1a2" gives "12").
+// edit (pasting "1a2" gives "12"); an edit that puts in no digit at all is
+// refused whole (typing a letter changes nothing, even over a selection).
 class DigitsOnlyTextInputFormatter : public TextInputFormatter {
  public:
   TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,

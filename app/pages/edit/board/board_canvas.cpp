@@ -2,6 +2,7 @@
 // the repaint of what changed, and the events it forwards to the tools,
 // the zoom commands and the kinds' board objects.
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/controls/dialog_layer.h"
 
 #include "app/controls/toast.h"
 #include "app/pages/edit/board/board_context_menu.h"
@@ -102,6 +103,9 @@ QRectF BoardCanvas::toWidget(const QRectF& r) const { return QRectF(toWidget(r.t
 void BoardCanvas::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.fillRect(e->rect(), kColorGreyEBEBEB);
+  // Glyphs, codes and pictures drawn past their own boxes stop at the
+  // viewport: the rulers' strips keep the board's grey under their ticks.
+  p.setClipRegion(elementViewport());
   const double S = placement_.canvasSide(), z = zoom();
   p.translate(toWidget(QPointF(0, 0)));
   p.scale(z, z);
@@ -109,6 +113,16 @@ void BoardCanvas::paintEvent(QPaintEvent* e) {
                             .intersected(QRectF(0, 0, S, S));
   const render::LabelScene s = scene();
   if (!source.isEmpty()) render::LabelRenderer::paintRegion(p, s, render::RenderMode::edit, source);
+}
+
+QRegion BoardCanvas::elementViewport() const {
+  QRegion area(rect());
+  const QRect top = topRulerBox().toAlignedRect(), left = leftRulerBox().toAlignedRect();
+  if (!top.isEmpty()) area -= QRect(0, top.top(), width(), top.height());
+  if (!left.isEmpty()) area -= QRect(left.left(), 0, left.width(), height());
+  for (const QWidget* bar : {static_cast<const QWidget*>(verticalBar()), static_cast<const QWidget*>(horizontalBar())})
+    if (bar && bar->isVisibleTo(this)) area -= bar->geometry();
+  return area;
 }
 
 void BoardCanvas::onDocumentChanged() {
@@ -167,6 +181,11 @@ void BoardCanvas::syncInPlaceEditors() {
     if (!hooks.inPlaceEditor) continue;
     if (QObject* editor = hooks.inPlaceEditor(*this, tag)) inPlace_.insert(tag, editor);
   }
+}
+
+void BoardCanvas::reopenInPlaceEditor(qint64 tag) {
+  if (QObject* old = inPlace_.take(tag)) old->deleteLater();
+  syncInPlaceEditors();
 }
 
 void BoardCanvas::syncElementViews() {
@@ -372,7 +391,7 @@ void BoardCanvas::contextMenuEvent(QContextMenuEvent* e) {
   if (hit.kind == render::Hit::Kind::none) return;
   if (QMenu* menu = buildContextMenu(hit.tag, this)) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
+    popupInsideWindow(menu, this, e->pos(), e->pos().y());
   }
 }
 

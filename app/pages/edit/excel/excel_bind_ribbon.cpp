@@ -174,7 +174,7 @@ void ExcelBindRibbonDialog::toggleMenu() {
     menu_->hide();
     return;
   }
-  menu_->popup(kind_->mapToGlobal(QPoint(0, kind_->height())));
+  popupInsideWindow(menu_, kind_, QPoint(0, kind_->height()));
 }
 
 void ExcelBindRibbonDialog::mismatch() { showToastLocalize(QStringLiteral("dataCodeMismatch")); }
