@@ -19,7 +19,6 @@
 #include <optional>
 #include <vector>
 
-class QMenu;
 class QWidget;
 
 enum class LayerEntryKind { dialog, attach, toast };
@@ -31,19 +30,6 @@ struct LayerDialogOptions {
 };
 
 enum class AttachAlignment { belowCenter, aboveCenter };
-
-// Where an attached pop-up of natural size `natural` goes beside `anchor`
-// (both in the area's coordinates, the shift already added to the anchor):
-// on the asked side when it fits there, else on the other side when it fits
-// there, else on the roomier side cut to the room it has (its content then
-// scrolls); along the anchor centred, moved in so it stays inside the area.
-[[nodiscard]] QRect attachPlacement(const QRect& area, const QRectF& anchor, QSize natural, AttachAlignment alignment);
-
-// Opens a menu at `at` (anchor coordinates: its preferred top-left, below
-// what it belongs to) where it fits inside the anchor's window: above
-// `flipTop` (the anchor's top unless given) when there is no room below,
-// moved in from the right and left edges.
-void popupInsideWindow(QMenu* menu, QWidget* anchor, QPoint at, std::optional<int> flipTop = std::nullopt);
 
 struct LayerAttachOptions {
   QString tag{};

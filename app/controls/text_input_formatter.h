@@ -30,8 +30,7 @@ class DecimalTextInputFormatter : public TextInputFormatter {
 };
 
 // Drops every character that is not an ASCII digit, keeping the rest of the
-// edit (pasting "1a2" gives "12"); an edit that puts in no digit at all is
-// refused whole (typing a letter changes nothing, even over a selection).
+// edit (so typing a letter changes nothing, pasting "1a2" gives "12").
 class DigitsOnlyTextInputFormatter : public TextInputFormatter {
  public:
   TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,

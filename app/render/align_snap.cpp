@@ -42,7 +42,7 @@ AlignLine& AlignSnap::addAlignLineModel(qint64 tag, bool* published) {
 }
 
 void AlignSnap::clean() {
-  offsetX_ = offsetY_ = 0;
+  adsorbDX_ = adsorbDY_ = 0;
   activeH_ = Active{};
   activeV_ = Active{};
   lines_.clear();
@@ -96,25 +96,34 @@ Hold heldLineV(AdsorbVerticalType kind, const QRectF& t, const QRectF& g) {
 }
 }  // namespace
 
-void AlignSnap::releaseFarSnaps(const QRectF& g) {
-  if (activeH_.tag != -1 && std::abs(heldLineH(activeH_.h, activeH_.rect, g).shift) > kAdsorbThreshold) activeH_ = Active{};
-  if (activeV_.tag != -1 && std::abs(heldLineV(activeV_.v, activeV_.rect, g).shift) > kAdsorbThreshold) activeV_ = Active{};
-}
-
-double AlignSnap::holdH(const QRectF& g, SnapResult& out) {
-  if (activeH_.tag == -1) return 0;
-  const Hold h = heldLineH(activeH_.h, activeH_.rect, g);
+// adsorbDX_ and adsorbDY_ hold how far the last step put the group off the
+// pointer's place onto its held lines (0 on an axis held by nothing): the
+// group always lies at the pointer's place plus that shift, so a snap can
+// never carry it further than the snapping distance.
+void AlignSnap::holdOrReleaseH(const QList<SnapItem>& free, SnapResult& out) {
+  adsorbDX_ = 0;
+  if (activeH_.tag == -1) return;
+  const Hold h = heldLineH(activeH_.h, activeH_.rect, getRibbonsRect(free));
+  if (std::abs(h.shift) > kAdsorbThreshold) {
+    activeH_ = Active{};
+    return;
+  }
   AlignLine& line = addAlignLineModel(activeH_.tag, &out.published);
   line.vLine = QLineF(h.line, -kLineExtent, h.line, kLineExtent);
-  return h.shift;
+  adsorbDX_ = h.shift;
 }
 
-double AlignSnap::holdV(const QRectF& g, SnapResult& out) {
-  if (activeV_.tag == -1) return 0;
-  const Hold h = heldLineV(activeV_.v, activeV_.rect, g);
+void AlignSnap::holdOrReleaseV(const QList<SnapItem>& free, SnapResult& out) {
+  adsorbDY_ = 0;
+  if (activeV_.tag == -1) return;
+  const Hold h = heldLineV(activeV_.v, activeV_.rect, getRibbonsRect(free));
+  if (std::abs(h.shift) > kAdsorbThreshold) {
+    activeV_ = Active{};
+    return;
+  }
   AlignLine& line = addAlignLineModel(activeV_.tag, &out.published);
   line.hLine = QLineF(-kLineExtent, h.line, kLineExtent, h.line);
-  return h.shift;
+  adsorbDY_ = h.shift;
 }
 
 SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<SnapItem>& dragged,
@@ -126,12 +135,13 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
   // The group where the pointer puts it: its placed geometry less the shift
   // the last step snapped it by, plus this step.
   QList<SnapItem> free = dragged;
-  for (SnapItem& d : free) d.rect.translate(dx - offsetX_, dy - offsetY_);
+  for (SnapItem& d : free) d.rect.translate(dx - adsorbDX_, dy - adsorbDY_);
   const QRectF g = getRibbonsRect(free);
   const double th = kAdsorbThreshold;
   // A held snap lets go as soon as the pointer is beyond the snapping
   // distance from its line; the passes below may then find another.
-  releaseFarSnaps(g);
+  if (activeH_.tag != -1 && std::abs(heldLineH(activeH_.h, activeH_.rect, g).shift) > th) activeH_ = Active{};
+  if (activeV_.tag != -1 && std::abs(heldLineV(activeV_.v, activeV_.rect, g).shift) > th) activeV_ = Active{};
 
   QList<SnapItem> targets;
   for (const SnapItem& o : others)
@@ -207,11 +217,10 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
 
   // The group lies on the held lines, else where the pointer puts it: the
   // move is the change of its shift from the free position.
-  const double shiftY = holdV(g, out);
-  const double shiftX = holdH(g, out);
-  if (shiftX != offsetX_ || shiftY != offsetY_) out.moves << SnapMove{dragTags_, shiftX - offsetX_, shiftY - offsetY_};
-  offsetX_ = shiftX;
-  offsetY_ = shiftY;
+  const double wasX = adsorbDX_, wasY = adsorbDY_;
+  holdOrReleaseV(free, out);
+  holdOrReleaseH(free, out);
+  if (adsorbDX_ != wasX || adsorbDY_ != wasY) out.moves << SnapMove{dragTags_, adsorbDX_ - wasX, adsorbDY_ - wasY};
 
   if (!noVEdge.isEmpty() && !noHEdge.isEmpty() && !noHCentre.isEmpty()) {
     for (const SnapItem& t : targets) {

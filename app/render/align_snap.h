@@ -2,10 +2,7 @@
 // Snapping of a dragged group to the edges and centres of the other
 // elements and of the label, in board dots. One pass per drag step: the
 // caller has already moved the group by the step and applies the returned
-// moves to the group's current geometry. The group always ends a step
-// where the pointer puts it, or on the line it is held on when that line is
-// within the snapping distance of that place: a snap never carries it
-// further, however many steps it holds. Pure state, no view models.
+// moves to the group's current geometry. Pure state, no view models.
 #include "app/render/label_scene.h"
 
 #include <QList>
@@ -46,8 +43,7 @@ class AlignSnap {
   explicit AlignSnap(qint64 labelTag = -1) : labelTag_(labelTag) {}
 
   // others: every element not dragged, in list order. dragged: the dragged
-  // elements' geometry before this step's move (as the last step left it,
-  // snapped or not).
+  // elements' geometry before this step's move.
   SnapResult checkAlign(const QList<SnapItem>& others, const QList<SnapItem>& dragged, const QRectF& labelRect,
                         double dx, double dy);
   void clean();
@@ -56,10 +52,8 @@ class AlignSnap {
   [[nodiscard]] bool isOpenAlign() const { return isOpenAlign_; }
   [[nodiscard]] const QList<AlignLine>& lines() const { return lines_; }
   [[nodiscard]] qint64 labelTag() const { return labelTag_; }
-  // How far the last step moved the group off the pointer's place onto its
-  // held lines (0 on an axis without a held line).
-  [[nodiscard]] double offsetX() const { return offsetX_; }
-  [[nodiscard]] double offsetY() const { return offsetY_; }
+  [[nodiscard]] double adsorbDX() const { return adsorbDX_; }
+  [[nodiscard]] double adsorbDY() const { return adsorbDY_; }
 
   // The group's box. Right and bottom start from minus infinity, so a group
   // wholly left of or above the zero line keeps its real extent.
@@ -77,14 +71,12 @@ class AlignSnap {
   qsizetype indexOf(qint64 tag) const;
   void activateH(const SnapItem& target, AdsorbHorizontalType kind, bool* published);
   void activateV(const SnapItem& target, AdsorbVerticalType kind, bool* published);
-  void releaseFarSnaps(const QRectF& freeGroup);
-  // Draw the held axis's line and give the shift onto it (0 when free).
-  double holdH(const QRectF& freeGroup, SnapResult& out);
-  double holdV(const QRectF& freeGroup, SnapResult& out);
+  void holdOrReleaseH(const QList<SnapItem>& dragged, SnapResult& out);
+  void holdOrReleaseV(const QList<SnapItem>& dragged, SnapResult& out);
 
   qint64 labelTag_;
   QList<AlignLine> lines_;
-  double offsetX_ = 0, offsetY_ = 0;
+  double adsorbDX_ = 0, adsorbDY_ = 0;
   bool canCenterH_ = true, canCenterV_ = true;
   Active activeH_, activeV_;
   bool isOpenAlign_ = true;

@@ -13,6 +13,7 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
 #include "app/core/file_tool.h"
 #include "app/model/user_model_box.h"
 #include "app/net/net_service.h"
@@ -27,6 +28,7 @@
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>

@@ -57,7 +57,7 @@ class AlignSnapTest : public QObject {
       QCOMPARE(d.verticalLineX().has_value(), held);
       QCOMPARE(d.outlined(1), held);
       if (held) QCOMPARE(*d.verticalLineX(), 880.0);
-      QCOMPARE(d.snap.offsetX(), xs[i] - (883 - i));
+      QCOMPARE(d.snap.adsorbDX(), xs[i] - (883 - i));
     }
     QCOMPARE(d.dragged.y(), 1000.0);
   }
@@ -150,10 +150,10 @@ class AlignSnapTest : public QObject {
     d.dragged = QRectF(103, 200, 40, 20);
     d.step(-0.5, 0);
     QVERIFY(!d.snap.lines().isEmpty());
-    QVERIFY(d.snap.offsetX() != 0.0);
+    QVERIFY(d.snap.adsorbDX() != 0.0);
     d.snap.clean();
     QVERIFY(d.snap.lines().isEmpty());
-    QCOMPARE(d.snap.offsetX(), 0.0);
+    QCOMPARE(d.snap.adsorbDX(), 0.0);
   }
 
   void groupLeftOfZeroKeepsItsExtent() {

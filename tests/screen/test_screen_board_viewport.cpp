@@ -8,6 +8,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/board_viewport.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
@@ -61,7 +62,7 @@ QList<EditRibbonBaseModel> everyKind(bool arabic) {
 // show what the elements are, so they differ by right).
 QRegion outsideViewport(QWidget*, board::BoardCanvas* canvas) {
   const QPoint at = canvas->mapToGlobal(QPoint(0, 0));
-  return QRegion(QRect(at, canvas->size())) - canvas->elementViewport().translated(at);
+  return QRegion(QRect(at, canvas->size())) - board::boardElementViewport(*canvas).translated(at);
 }
 
 }  // namespace boardviewport

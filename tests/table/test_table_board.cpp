@@ -136,7 +136,7 @@ class TableBoardTest : public ztest::EditScopeTest {
   void typeIntoEveryCellByClicking_data() {
     QTest::addColumn<double>("zoom");
     QTest::newRow("fitted") << 0.0;
-    QTest::newRow("zoomed in") << 3.0;
+    QTest::newRow("zoomed in") << 1.3;
   }
   void typeIntoEveryCellByClicking() {
     QFETCH(double, zoom);

@@ -2,7 +2,9 @@
 // the repaint of what changed, and the events it forwards to the tools,
 // the zoom commands and the kinds' board objects.
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/board_viewport.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 
 #include "app/controls/toast.h"
 #include "app/pages/edit/board/board_context_menu.h"
@@ -105,7 +107,7 @@ void BoardCanvas::paintEvent(QPaintEvent* e) {
   p.fillRect(e->rect(), kColorGreyEBEBEB);
   // Glyphs, codes and pictures drawn past their own boxes stop at the
   // viewport: the rulers' strips keep the board's grey under their ticks.
-  p.setClipRegion(elementViewport());
+  p.setClipRegion(boardElementViewport(*this));
   const double S = placement_.canvasSide(), z = zoom();
   p.translate(toWidget(QPointF(0, 0)));
   p.scale(z, z);
@@ -115,13 +117,13 @@ void BoardCanvas::paintEvent(QPaintEvent* e) {
   if (!source.isEmpty()) render::LabelRenderer::paintRegion(p, s, render::RenderMode::edit, source);
 }
 
-QRegion BoardCanvas::elementViewport() const {
-  QRegion area(rect());
-  const QRect top = topRulerBox().toAlignedRect(), left = leftRulerBox().toAlignedRect();
-  if (!top.isEmpty()) area -= QRect(0, top.top(), width(), top.height());
-  if (!left.isEmpty()) area -= QRect(left.left(), 0, left.width(), height());
-  for (const QWidget* bar : {static_cast<const QWidget*>(verticalBar()), static_cast<const QWidget*>(horizontalBar())})
-    if (bar && bar->isVisibleTo(this)) area -= bar->geometry();
+QRegion boardElementViewport(const BoardCanvas& canvas) {
+  QRegion area(canvas.rect());
+  const QRect top = canvas.topRulerBox().toAlignedRect(), left = canvas.leftRulerBox().toAlignedRect();
+  if (!top.isEmpty()) area -= QRect(0, top.top(), canvas.width(), top.height());
+  if (!left.isEmpty()) area -= QRect(left.left(), 0, left.width(), canvas.height());
+  for (const QWidget* bar : {static_cast<const QWidget*>(canvas.verticalBar()), static_cast<const QWidget*>(canvas.horizontalBar())})
+    if (bar && bar->isVisibleTo(&canvas)) area -= bar->geometry();
   return area;
 }
 
@@ -181,11 +183,6 @@ void BoardCanvas::syncInPlaceEditors() {
     if (!hooks.inPlaceEditor) continue;
     if (QObject* editor = hooks.inPlaceEditor(*this, tag)) inPlace_.insert(tag, editor);
   }
-}
-
-void BoardCanvas::reopenInPlaceEditor(qint64 tag) {
-  if (QObject* old = inPlace_.take(tag)) old->deleteLater();
-  syncInPlaceEditors();
 }
 
 void BoardCanvas::syncElementViews() {

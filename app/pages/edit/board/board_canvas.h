@@ -47,10 +47,6 @@ class BoardCanvas : public QWidget, private ToolHost {
   void dragLabelY(bool up);
   // The field a kind placed over an element while it is typed in, if any.
   [[nodiscard]] QObject* inPlaceEditor(qint64 tag) const { return inPlace_.value(tag).data(); }
-  // Replaces the element's in-place field by a new one from its kind (the
-  // table moves its field to another cell); the old one goes once the
-  // current event has returned.
-  void reopenInPlaceEditor(qint64 tag);
   // The view a kind keeps for an element while it is shown, if any.
   [[nodiscard]] QObject* elementView(qint64 tag) const { return views_.value(tag).view.data(); }
 
@@ -81,9 +77,6 @@ class BoardCanvas : public QWidget, private ToolHost {
   [[nodiscard]] const AdaptiveScrollbar* horizontalBar() const { return overlays_.horizontalBar(); }
   [[nodiscard]] QRectF topRulerBox() const { return overlays_.topRulerBox(); }
   [[nodiscard]] QRectF leftRulerBox() const { return overlays_.leftRulerBox(); }
-  // Where the label and its elements may paint: the canvas less the rulers'
-  // strips (along the whole side) and the scrollbars shown.
-  [[nodiscard]] QRegion elementViewport() const;
 
  signals:
   void zoomChanged(double zoom);

@@ -102,6 +102,8 @@ void TableCellInputField::place() {
   QFont f = field_->input()->font();
   f.setPixelSize(std::max(1, qRound(fontSize_ * canvas_->zoom())));
   field_->input()->setFont(f);
+  // Exactly over its cell (or merged area): a field wider than the cell
+  // would cover its neighbour and catch the click meant for it.
   const QRect box = canvas_->toWidget(cell_).toRect();
   field_->setFixedSize(box.size().expandedTo(QSize(1, 1)));
   field_->move(box.topLeft());

@@ -42,9 +42,8 @@ class ElementInputField : public QObject {
 // A table cell's font in board dots: never above 14.
 [[nodiscard]] double tableCellFontSize(double cellFontSizeDots);
 
-// The field of one table cell. The table places it at the cell (board
-// dots): it covers exactly that cell (or merged area) and follows the zoom,
-// so a press on any other cell reaches the board.
+// The field of one table cell. It keeps the input field's own size; the
+// table places it at the cell (board dots) and it follows the zoom.
 class TableCellInputField : public QObject {
   Q_OBJECT
  public:

@@ -1,4 +1,5 @@
 #include "app/pages/edit/board/ruler.h"
+#include "app/pages/edit/board/ruler_steps.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -48,10 +49,10 @@ RulerSteps rulerSteps(const RulerModel& m) {
   // 1, 2, 5, 10, 20, 50, ... millimetres.
   const auto ladder = [](int k) { return int(std::pow(10, k / 3)) * (k % 3 == 0 ? 1 : k % 3 == 1 ? 2 : 5); };
   int k = 0;
-  while (ladder(k) * mm < minTickGap && k < 30) ++k;
+  while (ladder(k) * mm < minTickGap && k < 26) ++k;
   s.tick = ladder(k);
   k = 3;  // numbers every 10 mm at the least
-  while ((ladder(k) * mm < widest + numberGap || ladder(k) % s.tick != 0) && k < 30) ++k;
+  while ((ladder(k) * mm < widest + numberGap || ladder(k) % s.tick != 0) && k < 26) ++k;
   s.number = ladder(k);
   s.medium = (s.number / 2) % s.tick == 0 ? s.number / 2 : 0;
   return s;

@@ -2,7 +2,6 @@
 // The board's millimetre rulers: their settings, their placement from the
 // board's offset and zoom, and the painter. Lengths are logical pixels.
 #include <QColor>
-#include <QFont>
 #include <QList>
 #include <QPainter>
 #include <QRectF>
@@ -38,24 +37,10 @@ struct RulerTick {
   std::optional<int> number;  // drawn at every 10 mm
 };
 
-// The scale's steps in millimetres, from the zoom: a tick every mm, a longer
-// one every 5 and a number every 10 while they have room; a long label seen
-// small thins them out (1-2-5 steps) so ticks stay apart and no number runs
-// into the next.
-struct RulerSteps {
-  int tick = 1;
-  int medium = 5;  // 0: no medium ticks
-  int number = 10;
-};
-RulerSteps rulerSteps(const RulerModel& m);
-QFont rulerFont(const RulerModel& m);
-
 // Ticks in painter coordinates, after the painter's origin shift.
 QList<RulerTick> rulerTicks(const RulerModel& m);
-// Where the number of tick i starts (its top-left corner), and the box its
-// text covers.
+// Where the number of tick i starts (its top-left corner).
 QPointF rulerNumberAt(const RulerModel& m, int i);
-QRectF rulerNumberRect(const RulerModel& m, int i);
 
 struct RulerPlacement {
   RulerModel model;

@@ -57,7 +57,12 @@ void tableHooksTap(board::BoardCanvas& canvas, qint64 tag, const QPointF& local)
   // The frame reaches half a handle beyond the element on every side.
   const double half = kBoardPointsize() / canvas.zoom() / 2;
   vm->updateSelect(local - QPointF(half, half), vm->element()->location().state().rotation);
-  if (moveField) canvas.reopenInPlaceEditor(tag);
+  if (moveField) {
+    // A new field at the picked cell: editing ends for the old one and
+    // starts again at once.
+    vm->element()->onDoubleTap(false);
+    canvas.document()->doubleTapState2({}, {tag});
+  }
 }
 
 void tableHooksPanEnd(board::BoardCanvas& canvas, qint64 tag) {
