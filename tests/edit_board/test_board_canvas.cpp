@@ -202,13 +202,15 @@ class BoardCanvasTest : public QObject {
     const QRectF free = start.translated(travel);
     const QRectF dropped = r.doc.item(d).geometry.getRect();
     const double limit = render::AlignSnap::kAdsorbThreshold;
-    const auto lines = [&](bool vertical) {
+    const QRectF otherRect = r.doc.item(other).geometry.getRect();
+    const QRectF labelRect = r.doc.templateModel().getLabelBgRect();
+    const auto lines = [otherRect, labelRect](bool vertical) {
       QList<double> out;
-      for (const QRectF& t : {r.doc.item(other).geometry.getRect(), r.doc.templateModel().getLabelBgRect()})
+      for (const QRectF& t : {otherRect, labelRect})
         out << (vertical ? QList<double>{t.left(), t.center().x(), t.right()} : QList<double>{t.top(), t.center().y(), t.bottom()});
       return out;
     };
-    const auto onAGuide = [&](bool vertical) {
+    const auto onAGuide = [&lines, dropped](bool vertical) {
       const QList<double> edges = vertical ? QList<double>{dropped.left(), dropped.center().x(), dropped.right()}
                                            : QList<double>{dropped.top(), dropped.center().y(), dropped.bottom()};
       for (double line : lines(vertical))

@@ -76,6 +76,21 @@ struct TableOpened {
   }
 };
 
+// Cell (column x, row y) of the table on the window; the merged area at
+// [1, 1] spans two cells each way.
+QRect tableCellOnWindow(const TableOpened& o, QPoint cell) {
+  TableTool::spanMergedCells(o.vm()->widgetDataArray);
+  QRectF r = o.vm()->getTableCellSize()[cell.y()][cell.x()];
+  if (cell == QPoint(1, 1)) r.setSize(QSizeF(240, 80));
+  const QRectF onCanvas = o.canvas()->toWidget(r.translated(o.table()->location().state().getRect().topLeft()));
+  return QRect(o.canvas()->mapTo(o.area.get(), onCanvas.topLeft().toPoint()), onCanvas.size().toSize());
+}
+
+InputTextField* openTableField(const TableOpened& o, qint64 tag) {
+  auto* f = qobject_cast<board::TableCellInputField*>(o.canvas()->inPlaceEditor(tag));
+  return f ? f->field() : nullptr;
+}
+
 TemplateModel tableTemplate(const TableRibbonModel& t) {
   return estest::labelTemplate({tableWrapper(t)}, 70, 50);
 }
@@ -151,24 +166,13 @@ class TableBoardTest : public ztest::EditScopeTest {
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 4; ++c)
         if (!(r >= 1 && r <= 2 && c >= 1 && c <= 2) || (r == 1 && c == 1)) cells << QPoint(c, r);
-    const auto cellRect = [&](QPoint cell) {
-      TableTool::spanMergedCells(o.vm()->widgetDataArray);
-      QRectF r = o.vm()->getTableCellSize()[cell.y()][cell.x()];
-      if (cell == QPoint(1, 1)) r.setSize(QSizeF(240, 80));
-      const QRectF onCanvas = o.canvas()->toWidget(r.translated(o.table()->location().state().getRect().topLeft()));
-      return QRect(o.canvas()->mapTo(o.area.get(), onCanvas.topLeft().toPoint()), onCanvas.size().toSize());
-    };
     const auto clickAt = [&](QPoint inWindow) {
       QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
       AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
       QCoreApplication::processEvents();
     };
-    const auto openField = [&]() -> InputTextField* {
-      auto* f = qobject_cast<board::TableCellInputField*>(o.canvas()->inPlaceEditor(tag));
-      return f ? f->field() : nullptr;
-    };
     // Select the table, then open its first cell with a double click.
-    const QPoint first = cellRect(cells[0]).center();
+    const QPoint first = tableCellOnWindow(o, cells[0]).center();
     clickAt(first);
     QTest::mouseClick(window, Qt::LeftButton, {}, first);
     QTest::mouseClick(window, Qt::LeftButton, {}, first);
@@ -176,11 +180,11 @@ class TableBoardTest : public ztest::EditScopeTest {
     QCoreApplication::processEvents();
     const int before = o.steps();
     for (qsizetype i = 0; i < cells.size(); ++i) {
-      if (i > 0) clickAt(cellRect(cells[i]).center());
+      if (i > 0) clickAt(tableCellOnWindow(o, cells[i]).center());
       o.settle();
-      QTRY_VERIFY_WITH_TIMEOUT(openField() && openField()->isVisible(), 10000);
-      InputTextField* field = openField();
-      const QRect want = cellRect(cells[i]);
+      QTRY_VERIFY_WITH_TIMEOUT(openTableField(o, tag) && openTableField(o, tag)->isVisible(), 10000);
+      InputTextField* field = openTableField(o, tag);
+      const QRect want = tableCellOnWindow(o, cells[i]);
       const QRect got(field->mapTo(o.area.get(), QPoint(0, 0)), field->size());
       QVERIFY2((got.topLeft() - want.topLeft()).manhattanLength() <= 1 && std::abs(got.width() - want.width()) <= 1 &&
                    std::abs(got.height() - want.height()) <= 1,
@@ -196,7 +200,7 @@ class TableBoardTest : public ztest::EditScopeTest {
                                                                  QPointF(30, 30)).toPoint()));
     o.settle();
     QVERIFY(!o.table()->doubleTap().state());
-    QVERIFY(!openField());
+    QVERIFY(!openTableField(o, tag));
     const TableRibbonModel saved = savedTable(o.table());
     for (const QPoint c : cells) {
       const QString want = QStringLiteral("T%1%2").arg(c.y()).arg(c.x());
