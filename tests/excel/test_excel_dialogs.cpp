@@ -670,6 +670,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
         QVERIFY(clickAction(sub, pick.item));
       }
       QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 10000);
+      AppTimer::instance().advance(200);  // the new element's placing step after a kind change
       chtest::flushDeletes();
       QCOMPARE(d->addNew().getColumnModel(column).bindDataTypeModel.type, pick.kind.type);
       QCOMPARE(d->addNew().getColumnModel(column).bindDataTypeModel.code, pick.kind.code);

@@ -76,12 +76,13 @@ struct TableOpened {
   }
 };
 
-// Cell (column x, row y) of the table on the window; the merged area at
-// [1, 1] spans two cells each way.
+// Cell (column x, row y) of the table on the window; a merged area's
+// anchor covers the whole area.
 QRect tableCellOnWindow(const TableOpened& o, QPoint cell) {
   TableTool::spanMergedCells(o.vm()->widgetDataArray);
   QRectF r = o.vm()->getTableCellSize()[cell.y()][cell.x()];
-  if (cell == QPoint(1, 1)) r.setSize(QSizeF(240, 80));
+  if (const EZITableCell c = o.vm()->cellAt(cell.y(), cell.x()); c && c->isJoined && c->joinModel)
+    r.setSize(QSizeF(c->joinModel->width, c->joinModel->height));
   const QRectF onCanvas = o.canvas()->toWidget(r.translated(o.table()->location().state().getRect().topLeft()));
   return QRect(o.canvas()->mapTo(o.area.get(), onCanvas.topLeft().toPoint()), onCanvas.size().toSize());
 }
