@@ -1,4 +1,5 @@
 #include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
@@ -10,13 +11,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 // The installed layer; its root, the layer's Qt parent, may take it first.
@@ -71,6 +76,35 @@ class DialogLayerSnapshot : public QWidget {
 };
 
 namespace {
+// An attached pop-up may be cut to the room beside its anchor: its content
+// then scrolls inside the holder instead of running off the window.
+QWidget* dialogLayerScrollingHolder(QWidget* parent, QWidget* content) {
+  auto* holder = new QWidget(parent);
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* scroll = new QScrollArea(holder);
+  scroll->setObjectName(QStringLiteral("dialogLayerAttachScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidgetResizable(true);
+  scroll->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
+  // The scroll area paints its widget's background; the pop-up paints its
+  // own (rounded, shadowed) one.
+  const bool fills = content->autoFillBackground();
+  scroll->setWidget(content);
+  content->setAutoFillBackground(fills);
+  layout->addWidget(scroll);
+  return holder;
+}
+
+QSize naturalSize(const QWidget* w) {
+  if (w->minimumSize() == w->maximumSize()) return w->minimumSize();
+  return w->sizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(1, 1));
+}
+
 QWidget* dialogLayerHolder(QWidget* parent, QWidget* content) {
   auto* holder = new QWidget(parent);
   auto* layout = new QVBoxLayout(holder);
@@ -146,7 +180,14 @@ class DialogLayerMaskWidget : public QWidget {
     forward(event);
   }
   void wheelEvent(QWheelEvent* event) override { event->accept(); }
-  void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    event->accept();
+    // Escape closes what a click beside it would close.
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return;
+    DialogLayer::Entry* entry = layer_ ? layer_->findEntry(this) : nullptr;
+    if (entry && !entry->closing && (entry->kind == LayerEntryKind::attach || entry->clickMaskDismiss))
+      layer_->close(entry);
+  }
   void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
 
  private:
@@ -248,7 +289,7 @@ QString DialogLayer::showAttach(QWidget* content, QWidget* anchor, const LayerAt
   entry->shift = options.shift;
   auto* mask = new DialogLayerMaskWidget(this, root_);
   entry->widget = mask;
-  entry->holder = dialogLayerHolder(mask, content);
+  entry->holder = dialogLayerScrollingHolder(mask, content);
   return open(std::move(entry));
 }
 
@@ -396,18 +437,47 @@ void DialogLayer::placeEntry(Entry* entry) const {
     return;
   }
   entry->widget->setGeometry(area);
-  const QSize size = entry->holder->sizeHint().boundedTo(area.size());
-  QPoint at((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
-  if (entry->kind == LayerEntryKind::attach && entry->anchor) {
-      const QRect anchor(root_->mapFromGlobal(entry->anchor->mapToGlobal(QPoint(0, 0))), entry->anchor->size());
-    const QPointF target = QPointF(anchor.topLeft()) + QPointF(uiRatio(entry->shift.x()), uiRatio(entry->shift.y()));
-    const qreal x = target.x() + anchor.width() / 2.0 - size.width() / 2.0;
-    const qreal y = entry->alignment == AttachAlignment::belowCenter ? target.y() + anchor.height()
-                                                                      : target.y() - size.height();
-    at = QPoint(qRound(x), qRound(y));
+  if (entry->kind == LayerEntryKind::attach && entry->anchor && entry->content) {
+    const QRect anchor(root_->mapFromGlobal(entry->anchor->mapToGlobal(QPoint(0, 0))), entry->anchor->size());
+    const QRectF shifted =
+        QRectF(anchor).translated(uiRatio(entry->shift.x()), uiRatio(entry->shift.y()));
+    entry->holder->setGeometry(attachPlacement(area, shifted, naturalSize(entry->content), entry->alignment));
+  } else {
+    const QSize size = entry->holder->sizeHint().boundedTo(area.size());
+    entry->holder->setGeometry(
+        QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
   }
-  entry->holder->setGeometry(QRect(at, size));
   if (entry->snapshot) entry->snapshot->setGeometry(entry->holder->geometry());
+}
+
+QRect attachPlacement(const QRect& area, const QRectF& anchor, QSize natural, AttachAlignment alignment) {
+  QSize size = natural.boundedTo(area.size());
+  const int roomBelow = area.bottom() + 1 - qRound(anchor.bottom());
+  const int roomAbove = qRound(anchor.top()) - area.top();
+  bool below = alignment == AttachAlignment::belowCenter;
+  const int asked = below ? roomBelow : roomAbove;
+  const int other = below ? roomAbove : roomBelow;
+  if (size.height() > asked) {
+    if (size.height() <= other || other > asked) below = !below;
+    size.setHeight(std::clamp(below ? roomBelow : roomAbove, 1, size.height()));
+  }
+  const int y = below ? qRound(anchor.bottom()) : qRound(anchor.top()) - size.height();
+  int x = qRound(anchor.center().x() - size.width() / 2.0);
+  x = std::clamp(x, area.left(), area.right() + 1 - size.width());
+  return QRect(QPoint(x, std::clamp(y, area.top(), area.bottom() + 1 - size.height())), size);
+}
+
+void popupInsideWindow(QMenu* menu, QWidget* anchor, QPoint at, std::optional<int> flipTop) {
+  if (!menu || !anchor) return;
+  const QWidget* window = anchor->window();
+  const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+  menu->ensurePolished();
+  const QSize size = menu->sizeHint();
+  const QPoint below = anchor->mapToGlobal(at);
+  const int top = anchor->mapToGlobal(QPoint(0, flipTop.value_or(0))).y();
+  const QRect placed = attachPlacement(area, QRectF(QPointF(below.x(), top), QPointF(below.x() + size.width(), below.y())),
+                                       size, AttachAlignment::belowCenter);
+  menu->popup(placed.topLeft());
 }
 
 void DialogLayer::restack() {

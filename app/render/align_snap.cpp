@@ -64,58 +64,66 @@ void AlignSnap::activateV(const SnapItem& target, AdsorbVerticalType kind, bool*
 }
 
 namespace {
-QList<SnapItem> itemsOf(const QList<qint64>& tags, const QList<SnapItem>& dragged) {
-  QList<SnapItem> out;
-  for (const SnapItem& d : dragged)
-    if (tags.contains(d.tag)) out << d;
-  return out;
-}
 double cx(const QRectF& r) { return r.left() + r.width() / 2; }
 double cy(const QRectF& r) { return r.top() + r.height() / 2; }
 }  // namespace
 
-void AlignSnap::holdOrReleaseH(const QList<SnapItem>& dragged, SnapResult& out) {
-  const QRectF g = getRibbonsRect(itemsOf(activeH_.ribbons, dragged));
-  if (std::abs(adsorbDX_) > kAdsorbThreshold) {
-    out.moves << SnapMove{activeH_.ribbons, adsorbDX_, 0};
-    adsorbDX_ = 0;
+namespace {
+// Where a held axis puts its line, and how far the free group must move to
+// lie on it.
+struct Hold {
+  double line = 0, shift = 0;
+};
+Hold heldLineH(AdsorbHorizontalType kind, const QRectF& t, const QRectF& g) {
+  switch (kind) {
+    case AdsorbHorizontalType::l2l: return {t.left(), t.left() - g.left()};
+    case AdsorbHorizontalType::l2r: return {t.left(), t.left() - g.right()};
+    case AdsorbHorizontalType::r2l: return {t.right(), t.right() - g.left()};
+    case AdsorbHorizontalType::r2r: return {t.right(), t.right() - g.right()};
+    case AdsorbHorizontalType::center: break;
+  }
+  return {cx(t), cx(t) - cx(g)};
+}
+Hold heldLineV(AdsorbVerticalType kind, const QRectF& t, const QRectF& g) {
+  switch (kind) {
+    case AdsorbVerticalType::t2t: return {t.top(), t.top() - g.top()};
+    case AdsorbVerticalType::t2b: return {t.top(), t.top() - g.bottom()};
+    case AdsorbVerticalType::b2t: return {t.bottom(), t.bottom() - g.top()};
+    case AdsorbVerticalType::b2b: return {t.bottom(), t.bottom() - g.bottom()};
+    case AdsorbVerticalType::center: break;
+  }
+  return {cy(t), cy(t) - cy(g)};
+}
+}  // namespace
+
+// adsorbDX_ and adsorbDY_ hold how far the last step put the group off the
+// pointer's place onto its held lines (0 on an axis held by nothing): the
+// group always lies at the pointer's place plus that shift, so a snap can
+// never carry it further than the snapping distance.
+void AlignSnap::holdOrReleaseH(const QList<SnapItem>& free, SnapResult& out) {
+  adsorbDX_ = 0;
+  if (activeH_.tag == -1) return;
+  const Hold h = heldLineH(activeH_.h, activeH_.rect, getRibbonsRect(free));
+  if (std::abs(h.shift) > kAdsorbThreshold) {
     activeH_ = Active{};
     return;
   }
-  const QRectF& t = activeH_.rect;
-  double lineX = 0, shift = 0;
-  switch (activeH_.h) {
-    case AdsorbHorizontalType::l2l: lineX = t.left(); shift = t.left() - g.left(); break;
-    case AdsorbHorizontalType::l2r: lineX = t.left(); shift = t.left() - g.right(); break;
-    case AdsorbHorizontalType::r2l: lineX = t.right(); shift = t.right() - g.left(); break;
-    case AdsorbHorizontalType::r2r: lineX = t.right(); shift = t.right() - g.right(); break;
-    case AdsorbHorizontalType::center: lineX = cx(t); shift = cx(t) - cx(g); break;
-  }
-  out.moves << SnapMove{activeH_.ribbons, shift, 0};
   AlignLine& line = addAlignLineModel(activeH_.tag, &out.published);
-  line.vLine = QLineF(lineX, -kLineExtent, lineX, kLineExtent);
+  line.vLine = QLineF(h.line, -kLineExtent, h.line, kLineExtent);
+  adsorbDX_ = h.shift;
 }
 
-void AlignSnap::holdOrReleaseV(const QList<SnapItem>& dragged, SnapResult& out) {
-  const QRectF g = getRibbonsRect(itemsOf(activeV_.ribbons, dragged));
-  if (std::abs(adsorbDY_) > kAdsorbThreshold) {
-    out.moves << SnapMove{activeV_.ribbons, 0, adsorbDY_};
-    adsorbDY_ = 0;
+void AlignSnap::holdOrReleaseV(const QList<SnapItem>& free, SnapResult& out) {
+  adsorbDY_ = 0;
+  if (activeV_.tag == -1) return;
+  const Hold h = heldLineV(activeV_.v, activeV_.rect, getRibbonsRect(free));
+  if (std::abs(h.shift) > kAdsorbThreshold) {
     activeV_ = Active{};
     return;
   }
-  const QRectF& t = activeV_.rect;
-  double lineY = 0, shift = 0;
-  switch (activeV_.v) {
-    case AdsorbVerticalType::t2t: lineY = t.top(); shift = t.top() - g.top(); break;
-    case AdsorbVerticalType::t2b: lineY = t.top(); shift = t.top() - g.bottom(); break;
-    case AdsorbVerticalType::b2t: lineY = t.bottom(); shift = t.bottom() - g.top(); break;
-    case AdsorbVerticalType::b2b: lineY = t.bottom(); shift = t.bottom() - g.bottom(); break;
-    case AdsorbVerticalType::center: lineY = cy(t); shift = cy(t) - cy(g); break;
-  }
-  out.moves << SnapMove{activeV_.ribbons, 0, shift};
   AlignLine& line = addAlignLineModel(activeV_.tag, &out.published);
-  line.hLine = QLineF(-kLineExtent, lineY, kLineExtent, lineY);
+  line.hLine = QLineF(-kLineExtent, h.line, kLineExtent, h.line);
+  adsorbDY_ = h.shift;
 }
 
 SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<SnapItem>& dragged,
@@ -124,8 +132,16 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
   if (!isOpenAlign_) return out;
   dragTags_.clear();
   for (const SnapItem& d : dragged) dragTags_ << d.tag;
-  const QRectF g = getRibbonsRect(dragged);
+  // The group where the pointer puts it: its placed geometry less the shift
+  // the last step snapped it by, plus this step.
+  QList<SnapItem> free = dragged;
+  for (SnapItem& d : free) d.rect.translate(dx - adsorbDX_, dy - adsorbDY_);
+  const QRectF g = getRibbonsRect(free);
   const double th = kAdsorbThreshold;
+  // A held snap lets go as soon as the pointer is beyond the snapping
+  // distance from its line; the passes below may then find another.
+  if (activeH_.tag != -1 && std::abs(heldLineH(activeH_.h, activeH_.rect, g).shift) > th) activeH_ = Active{};
+  if (activeV_.tag != -1 && std::abs(heldLineV(activeV_.v, activeV_.rect, g).shift) > th) activeV_ = Active{};
 
   QList<SnapItem> targets;
   for (const SnapItem& o : others)
@@ -146,13 +162,11 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
                       std::abs(g.height() - t.rect.height()) < kSameSizeTolerance);
     }
     if (eH < th && canCenterH_) {
-      adsorbDX_ += dx;
       activateH(t, AdsorbHorizontalType::center, &out.published);
     } else {
       noHCentre << t.tag;
     }
     if (eV < th && canCenterV_) {
-      adsorbDY_ += dy;
       activateV(t, AdsorbVerticalType::center, &out.published);
     } else {
       noVCentre << t.tag;
@@ -169,7 +183,6 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
     bool matched = false;
     for (const auto& [distance, kind] : tries) {
       if (distance < th) {
-        adsorbDX_ += dx;
         activateH(t, kind, &out.published);
         matched = true;
         break;
@@ -191,7 +204,6 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
     bool matched = false;
     for (const auto& [distance, kind] : tries) {
       if (distance < th) {
-        adsorbDY_ += dy;
         activateV(t, kind, &out.published);
         matched = true;
         break;
@@ -203,8 +215,12 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
     }
   }
 
-  if (activeV_.tag != -1) holdOrReleaseV(dragged, out);
-  if (activeH_.tag != -1) holdOrReleaseH(dragged, out);
+  // The group lies on the held lines, else where the pointer puts it: the
+  // move is the change of its shift from the free position.
+  const double wasX = adsorbDX_, wasY = adsorbDY_;
+  holdOrReleaseV(free, out);
+  holdOrReleaseH(free, out);
+  if (adsorbDX_ != wasX || adsorbDY_ != wasY) out.moves << SnapMove{dragTags_, adsorbDX_ - wasX, adsorbDY_ - wasY};
 
   if (!noVEdge.isEmpty() && !noHEdge.isEmpty() && !noHCentre.isEmpty()) {
     for (const SnapItem& t : targets) {

@@ -1,12 +1,16 @@
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/toast.h"
 #include "app/core/app_timer.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -261,24 +265,79 @@ class DialogLayerTest : public QObject {
     QCOMPARE(clicks, 0);
   }
 
+  // A 100 x 100 list beside an 80 x 30 anchor in the 1200 x 800 window: on
+  // the asked side when it fits there, else on the other side, moved in
+  // from the edges, cut to the roomier side when it fits on neither.
   void popUpPlacement_data() {
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QPointF>("shift");
-    QTest::addColumn<QPoint>("topLeft");
-    QTest::newRow("below") << int(AttachAlignment::belowCenter) << QPointF() << QPoint(90, 130);
-    QTest::newRow("above, shifted") << int(AttachAlignment::aboveCenter) << QPointF(-3, -5) << QPoint(87, -5);
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QSize>("list");
+    QTest::addColumn<QRect>("placed");
+    const int below = int(AttachAlignment::belowCenter), above = int(AttachAlignment::aboveCenter);
+    QTest::newRow("below") << below << QPointF() << QRect(100, 100, 80, 30) << QSize(100, 100) << QRect(90, 130, 100, 100);
+    QTest::newRow("above, shifted") << above << QPointF(-3, -5) << QRect(100, 300, 80, 30) << QSize(100, 100)
+                                    << QRect(87, 195, 100, 100);
+    QTest::newRow("above without room: below") << above << QPointF(-3, -5) << QRect(100, 100, 80, 30) << QSize(100, 100)
+                                                << QRect(87, 125, 100, 100);
+    QTest::newRow("below without room: above") << below << QPointF() << QRect(100, 740, 80, 30) << QSize(100, 100)
+                                               << QRect(90, 640, 100, 100);
+    QTest::newRow("at the right edge: moved in") << below << QPointF() << QRect(1150, 100, 50, 30) << QSize(160, 100)
+                                                 << QRect(1040, 130, 160, 100);
+    QTest::newRow("at the left edge: moved in") << below << QPointF() << QRect(0, 100, 40, 30) << QSize(160, 100)
+                                                << QRect(0, 130, 160, 100);
+    QTest::newRow("room on neither side: the roomier, cut") << below << QPointF() << QRect(500, 300, 80, 30)
+                                                            << QSize(100, 600) << QRect(490, 330, 100, 470);
+    QTest::newRow("room on neither side, more above") << below << QPointF() << QRect(500, 500, 80, 30) << QSize(100, 600)
+                                                      << QRect(490, 0, 100, 500);
   }
   void popUpPlacement() {
     QFETCH(int, alignment);
     QFETCH(QPointF, shift);
-    QFETCH(QPoint, topLeft);
+    QFETCH(QRect, anchor);
+    QFETCH(QSize, list);
+    QFETCH(QRect, placed);
+    ztest::LayerWindow window;
+    auto* anchorWidget = new QWidget(window.root.get());
+    anchorWidget->setGeometry(anchor);
+    anchorWidget->show();
+    QWidget* box = dialogLayerBox(list.width(), list.height());
+    window.layer->showAttach(box, anchorWidget, {.alignment = AttachAlignment(alignment), .shift = shift});
+    auto* scroll = qobject_cast<QScrollArea*>(box->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    QCOMPARE(QRect(scroll->mapTo(window.root.get(), QPoint(0, 0)), scroll->size()), placed);
+    // A list cut to its room scrolls to the rest.
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, placed.height() < list.height());
+  }
+
+  // Escape closes the newest entry that a click beside it would close, and
+  // nothing else.
+  void escapeClosesWhatAClickBesideWould_data() {
+    QTest::addColumn<int>("kind");  // 0 dialog, 1 dialog a click beside keeps, 2 pop-up
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("dialog") << 0 << true;
+    QTest::newRow("dialog kept by its mask") << 1 << false;
+    QTest::newRow("pop-up") << 2 << true;
+  }
+  void escapeClosesWhatAClickBesideWould() {
+    QFETCH(int, kind);
+    QFETCH(bool, closes);
     ztest::LayerWindow window;
     auto* anchor = new QWidget(window.root.get());
     anchor->setGeometry(100, 100, 80, 30);
     anchor->show();
-    QWidget* list = dialogLayerBox(100, 100);
-    window.layer->showAttach(list, anchor, {.alignment = AttachAlignment(alignment), .shift = shift});
-    QCOMPARE(list->mapTo(window.root.get(), QPoint(0, 0)), topLeft);
+    const QString under = window.layer->showDialog(dialogLayerBox(500, 400));
+    QWidget* box = dialogLayerBox(200, 100);
+    auto* field = new QLineEdit(box);  // Escape typed where the focus is
+    const QString tag = kind == 2 ? window.layer->showAttach(box, anchor)
+                                  : window.layer->showDialog(box, {.clickMaskDismiss = kind == 0});
+    QVERIFY(window.waitSettled());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(window.waitSettled());
+    QCOMPARE(window.layer->isOpen(tag), !closes);
+    QVERIFY(window.layer->isOpen(under));
   }
 
   void loadingBoxIgnoresMaskAndOutlivesItsToast() {

@@ -146,19 +146,87 @@ class BoardCanvasTest : public QObject {
     const QPoint p = r.at(904, 1010);
     r.press(p);
     r.move(p + QPoint(0, -QApplication::startDragDistance()));  // the drag starts straight up
-    const QList<double> xs{883, 879, 879, 879, 874, 873};
-    const QList<bool> line{false, true, true, true, true, false};
-    for (int i = 0; i < 6; ++i) {
+    // The pointer puts the left edge at 883 ... 875: held on the other
+    // element's right edge (880) while within 0.5 mm of it, then free.
+    const QList<double> xs{880, 880, 880, 880, 880, 880, 880, 876, 875};
+    for (int i = 0; i < xs.size(); ++i) {
       r.move(p + QPoint(-(i + 1), -QApplication::startDragDistance()));
       QCOMPARE(r.doc.item(d).geometry.x, xs[i]);
       bool hasLine = false;
       for (const render::AlignLine& l : r.canvas->snap().lines())
         if (l.vLine && l.vLine->x1() == 880) hasLine = true;
-      QCOMPARE(hasLine, line[i]);
+      QCOMPARE(hasLine, xs[i] == 880);
       QCOMPARE(r.canvas->scene().overlay.alignLines, r.canvas->snap().lines());
     }
-    r.release(p + QPoint(-6, -QApplication::startDragDistance()));
+    r.release(p + QPoint(-9, -QApplication::startDragDistance()));
     QVERIFY(r.canvas->snap().lines().isEmpty());  // the drag's end clears the lines
+  }
+
+  // Drags of 50 to 300 pixels past another element and the label's edges,
+  // at two zooms, with the guides on and off: the drop lies where the
+  // pointer puts it, or exactly on an edge or centre of the other element
+  // or the label within the snapping distance (0.5 mm) of that place; with
+  // the guides off always where the pointer puts it.
+  void dropIsWhereThePointerSays_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("guides");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QPoint>("direction");
+    for (double zoom : {1.0, 2.5})
+      for (bool guides : {true, false})
+        for (int pixels : {50, 100, 173, 300})
+          for (QPoint dir : {QPoint(1, 0), QPoint(0, 1), QPoint(-1, 1)})
+            QTest::addRow("zoom %g, guides %s, %d px, (%d,%d)", zoom, guides ? "on" : "off", pixels, dir.x(), dir.y())
+                << zoom << guides << pixels << dir;
+  }
+  void dropIsWhereThePointerSays() {
+    QFETCH(double, zoom);
+    QFETCH(bool, guides);
+    QFETCH(int, pixels);
+    QFETCH(QPoint, direction);
+    Rig r;
+    r.canvas->zoomTemplate(zoom);
+    // Other element's edges and centre lie on the way of every drag.
+    const qint64 other = r.doc.add(RibbonType::shape, QRectF(850, 905, 48, 30));
+    const qint64 d = r.doc.add(RibbonType::shape, QRectF(790, 860, 40, 24));
+    r.canvas->snap().openAlign(guides);
+    const QRectF start = r.doc.item(d).geometry.getRect();
+    const QPoint p = r.at(start.center().x(), start.center().y());
+    r.press(p);
+    const QPoint end = p + direction * pixels;
+    const int steps = 40;
+    for (int i = 1; i <= steps; ++i) r.move(p + (end - p) * i / steps);
+    r.release(end);
+    AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
+    const QPointF travel = r.canvas->toCanvas(QPointF(end)) - r.canvas->toCanvas(QPointF(p));
+    const QRectF free = start.translated(travel);
+    const QRectF dropped = r.doc.item(d).geometry.getRect();
+    const double limit = render::AlignSnap::kAdsorbThreshold;
+    const QRectF otherRect = r.doc.item(other).geometry.getRect();
+    const QRectF labelRect = r.doc.templateModel().getLabelBgRect();
+    const auto lines = [otherRect, labelRect](bool vertical) {
+      QList<double> out;
+      for (const QRectF& t : {otherRect, labelRect})
+        out << (vertical ? QList<double>{t.left(), t.center().x(), t.right()} : QList<double>{t.top(), t.center().y(), t.bottom()});
+      return out;
+    };
+    const auto onAGuide = [&lines, dropped](bool vertical) {
+      const QList<double> edges = vertical ? QList<double>{dropped.left(), dropped.center().x(), dropped.right()}
+                                           : QList<double>{dropped.top(), dropped.center().y(), dropped.bottom()};
+      for (double line : lines(vertical))
+        for (double e : edges)
+          if (std::abs(line - e) < 1e-6) return true;
+      return false;
+    };
+    const double offX = dropped.x() - free.x(), offY = dropped.y() - free.y();
+    const QString where = QStringLiteral("dropped %1,%2, pointer says %3,%4").arg(dropped.x()).arg(dropped.y()).arg(free.x()).arg(free.y());
+    if (!guides) {
+      QVERIFY2(std::abs(offX) < 1e-6 && std::abs(offY) < 1e-6, qPrintable(where));
+      return;
+    }
+    QVERIFY2(std::abs(offX) <= limit && std::abs(offY) <= limit, qPrintable(where));
+    if (std::abs(offX) > 1e-6) QVERIFY2(onAGuide(true), qPrintable(where));
+    if (std::abs(offY) > 1e-6) QVERIFY2(onAGuide(false), qPrintable(where));
   }
 
   void handleDragResizes() {

@@ -1,5 +1,6 @@
 #include "app/pages/edit/board/board_placement.h"
 #include "app/pages/edit/board/ruler.h"
+#include "app/pages/edit/board/ruler_steps.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -127,6 +128,41 @@ class BoardPlacementTest : public QObject {
 
     // A 50.5 mm label: the last tick at 50 mm.
     QCOMPARE(rulerTicks(topRuler(d, 404, 50.5, 1920, 0, 1, std::nullopt).model).size(), qsizetype(51));
+  }
+
+  // Long labels seen small: along both rulers, at every zoom and design
+  // unit, no number's text runs into the next one's and ticks stay apart;
+  // numbers still mark the start of the scale.
+  void rulerLabelsNeverOverlap_data() {
+    QTest::addColumn<double>("mm");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("ui");
+    for (double mm : {30.0, 100.0, 333.0, 1000.0, 2500.0})
+      for (double zoom : {0.02, 0.05, 0.1, 0.25, 0.6, 1.0, 2.25, 6.0})
+        for (double ui : {1.0, 1.5})
+          QTest::addRow("%g mm at %g, ui %g", mm, zoom, ui) << mm << zoom << ui;
+  }
+  void rulerLabelsNeverOverlap() {
+    QFETCH(double, mm);
+    QFETCH(double, zoom);
+    QFETCH(double, ui);
+    const RulerModel d = RulerModel::defaults(ui);
+    const double dots = mm / 25.4 * 203;
+    for (const RulerPlacement& r :
+         {topRuler(d, dots, mm, 1920, 0, zoom, std::nullopt), leftRuler(d, dots, mm, 1920, 0, zoom, std::nullopt)}) {
+      const QList<RulerTick> ticks = rulerTicks(r.model);
+      QVERIFY(!ticks.isEmpty());
+      QCOMPARE(ticks.first().number, std::optional<int>(0));
+      std::optional<QRectF> last;
+      for (qsizetype i = 0; i < ticks.size(); ++i) {
+        if (i > 0) QVERIFY2(ticks[i].x - ticks[i - 1].x >= 3 * ui, qPrintable(QString::number(ticks[i].x)));
+        if (!ticks[i].number) continue;
+        const QRectF box = rulerNumberRect(r.model, *ticks[i].number);
+        QVERIFY(box.width() > 0);
+        if (last) QVERIFY2(!last->intersects(box) && box.left() - last->right() >= 2 * ui, qPrintable(QString::number(*ticks[i].number)));
+        last = box;
+      }
+    }
   }
 };
 

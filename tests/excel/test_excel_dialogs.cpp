@@ -13,6 +13,7 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
+#include "app/controls/text_localize.h"
 #include "app/core/file_tool.h"
 #include "app/model/user_model_box.h"
 #include "app/net/net_service.h"
@@ -27,6 +28,7 @@
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -613,6 +615,75 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     tap(confirm);
     QCOMPARE(d->headerTexts()[0], QString("Edit template content(1)"));
     QVERIFY(d->elementRow(0)->findChild<ExcelGlyphButton*>("excelBind"));
+  }
+
+  // Three columns ticked first, then each one's kind picked from its menu
+  // with real clicks, in every order: each pick rebuilds the column table
+  // from inside the menu's own click, and every chosen kind stays.
+  void bindDataKindsAfterTicks_data() {
+    QTest::addColumn<QList<int>>("order");
+    const QList<QList<int>> orders = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& o : orders)
+      QTest::newRow(qPrintable(QStringLiteral("%1%2%3").arg(o[0]).arg(o[1]).arg(o[2]))) << o;
+  }
+  void bindDataKindsAfterTicks() {
+    QFETCH(QList<int>, order);
+    const ExcelRibbonModel b = bindingOf({{"Code", "Name", "Link"}, {"A1", "Tea", "x1"}, {"B2", "Milk", "x2"}}, {1});
+    ExcelBindDataWidget* d = excelBindDataDialog(labelTemplate({}), true, b, [](auto, auto) {});
+    for (int i = 0; i < 3; ++i) tap(d->columnRow(i));
+    chtest::flushDeletes();
+    QCOMPARE(d->addNew().selectCount(), qint64(3));
+    // What each column gets, by its place in the order: a Code128 barcode,
+    // a QR code, then back to text.
+    struct Pick {
+      QString menu, item;
+      BindDataTypeModel kind;
+    };
+    const Pick picks[3] = {
+        {controlsMessage("eidtor_ribbonBarcode"), displayName(BarcodeEncodingType::code128),
+         {-1, RibbonType::barcode, value(BarcodeEncodingType::code128), -1}},
+        {controlsMessage("eidtor_ribbonQRCode"), displayName(QrcodeEncodingType::qrcode),
+         {-1, RibbonType::qrcode, value(QrcodeEncodingType::qrcode), -1}},
+        {controlsMessage("eidtor_ribbonText"), {}, {-1, RibbonType::text, -1, -1}},
+    };
+    auto clickAction = [](QMenu* m, const QString& text) {
+      for (QAction* a : m->actions())
+        if (a->text() == text) {
+          QTest::mouseMove(m, m->actionGeometry(a).center());
+          QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+          return a;
+        }
+      return static_cast<QAction*>(nullptr);
+    };
+    for (int step = 0; step < 3; ++step) {
+      const int column = order[step];
+      const Pick& pick = picks[step];
+      QWidget* row = d->columnRow(column);
+      QVERIFY(row);
+      tap(row->findChild<QWidget*>("excelColumnKindOpener"));
+      QMenu* menu = nullptr;
+      QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), 10000);
+      QAction* top = clickAction(menu, pick.menu);
+      QVERIFY2(top, qPrintable(pick.menu));
+      if (QMenu* sub = top->menu()) {
+        QTRY_VERIFY_WITH_TIMEOUT(sub->isVisible(), 10000);
+        QVERIFY(clickAction(sub, pick.item));
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 10000);
+      AppTimer::instance().advance(200);  // the new element's placing step after a kind change
+      chtest::flushDeletes();
+      QCOMPARE(d->addNew().getColumnModel(column).bindDataTypeModel.type, pick.kind.type);
+      QCOMPARE(d->addNew().getColumnModel(column).bindDataTypeModel.code, pick.kind.code);
+    }
+    // Every column kept its kind, and its element on the label is of it.
+    for (int step = 0; step < 3; ++step) {
+      const NewColumnCellModel c = d->addNew().getColumnModel(order[step]);
+      QVERIFY(c.select);
+      QCOMPARE(c.bindDataTypeModel.type, picks[step].kind.type);
+      QCOMPARE(c.bindDataTypeModel.code, picks[step].kind.code);
+      QVERIFY(!c.newRibbonTags.isEmpty());
+      QCOMPARE(d->previewList().getTapRibbon(c.newRibbonTags.last())->typeEnum(), picks[step].kind.type);
+    }
   }
 
   // The editor's chain on t.csv with real clicks: the size refusal, the

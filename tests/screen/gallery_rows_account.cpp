@@ -120,8 +120,14 @@ QList<GalleryRow> accountGalleryRows() {
          return s.newest(LayerEntryKind::dialog);
        },
        ""},
-      {"backup done", [](GalleryStage&) { return backupSuccessDialog(QDir::homePath()); }, ""},
-      {"restore done", [](GalleryStage&) { return recoverSuccessDialog(); }, ""},
+      {"backup done", [](GalleryStage&) { return backupSuccessDialog(QDir::homePath()); }, "checkFile", 0.01, true},
+      {"restore done", [](GalleryStage&) { return recoverSuccessDialog(); }, "checkFile", 0.01, true},
+      {"backup and restore",
+       [](GalleryStage& s) {
+         s.layer->showDialog(new BackupDialog(1000, 600, BackupDialogContext{}));
+         return s.newest(LayerEntryKind::dialog);
+       },
+       "restoreTile", 0.01, true},
       {"installer download",
        [](GalleryStage& s) {
          s.layer->showDialog(new VersionDownDialog(s.parts.cloud.baseUrl() + QStringLiteral("/zantro-9.9.9.deb")));

@@ -105,7 +105,7 @@ const QList<GalleryRow>& galleryRows() {
          s.openSettings();
          return s.tap("settingAbout") ? s.newest(LayerEntryKind::dialog) : nullptr;
        },
-       ""},
+       "aboutVersion", 0.01, true},
       {"new-version dialog",
        [](GalleryStage& s) {
          VersionModel model;
@@ -147,7 +147,7 @@ const QList<GalleryRow>& galleryRows() {
          showFrameDialog(QStringLiteral("P1"), {});
          return s.layer->openContent(QString::fromLatin1(kFrameDialogTag));
        },
-       ""},
+       "catalogCancel", 0.01, true},
   };
   return rows;
 }

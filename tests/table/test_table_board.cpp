@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWindow>
 
 using namespace tabletest;
 using board::BoardCanvas;
@@ -75,6 +76,22 @@ struct TableOpened {
   }
 };
 
+// Cell (column x, row y) of the table on the window; a merged area's
+// anchor covers the whole area.
+QRect tableCellOnWindow(const TableOpened& o, QPoint cell) {
+  TableTool::spanMergedCells(o.vm()->widgetDataArray);
+  QRectF r = o.vm()->getTableCellSize()[cell.y()][cell.x()];
+  if (const EZITableCell c = o.vm()->cellAt(cell.y(), cell.x()); c && c->isJoined && c->joinModel)
+    r.setSize(QSizeF(c->joinModel->width, c->joinModel->height));
+  const QRectF onCanvas = o.canvas()->toWidget(r.translated(o.table()->location().state().getRect().topLeft()));
+  return QRect(o.canvas()->mapTo(o.area.get(), onCanvas.topLeft().toPoint()), onCanvas.size().toSize());
+}
+
+InputTextField* openTableField(const TableOpened& o, qint64 tag) {
+  auto* f = qobject_cast<board::TableCellInputField*>(o.canvas()->inPlaceEditor(tag));
+  return f ? f->field() : nullptr;
+}
+
 TemplateModel tableTemplate(const TableRibbonModel& t) {
   return estest::labelTemplate({tableWrapper(t)}, 70, 50);
 }
@@ -125,6 +142,73 @@ class TableBoardTest : public ztest::EditScopeTest {
     QCOMPARE(o.steps(), before + 1);
     QVERIFY(!o.table()->doubleTap().state());
     QVERIFY(!o.canvas()->findChild<InputTextField*>(QStringLiteral("tableCellField")));
+  }
+
+  // A 3 x 4 table with a merged area, typed into cell after cell, each
+  // opened by one click through the window while the previous one is still
+  // open: the field covers exactly its cell (the merged area as one), the
+  // click commits the open cell and opens the clicked one, and every text
+  // lands in its own cell.
+  void typeIntoEveryCellByClicking_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("fitted") << 0.0;
+    QTest::newRow("zoomed in") << 1.3;
+  }
+  void typeIntoEveryCellByClicking() {
+    QFETCH(double, zoom);
+    TableOpened o(tableTemplate(withMerge(gridTable(3, 4), 1, 1, 2, 2, "m")));
+    if (zoom > 0) o.canvas()->zoomTemplate(zoom);
+    o.settle();
+    QWindow* window = o.area->windowHandle();
+    QVERIFY(window);
+    const qint64 tag = o.table()->tag();
+    // The cells in reading order; the merged area once, by its anchor.
+    QList<QPoint> cells;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (!(r >= 1 && r <= 2 && c >= 1 && c <= 2) || (r == 1 && c == 1)) cells << QPoint(c, r);
+    const auto clickAt = [&](QPoint inWindow) {
+      QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+      AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
+      QCoreApplication::processEvents();
+    };
+    // Select the table, then open its first cell with a double click.
+    const QPoint first = tableCellOnWindow(o, cells[0]).center();
+    clickAt(first);
+    QTest::mouseClick(window, Qt::LeftButton, {}, first);
+    QTest::mouseClick(window, Qt::LeftButton, {}, first);
+    AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
+    QCoreApplication::processEvents();
+    const int before = o.steps();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      if (i > 0) clickAt(tableCellOnWindow(o, cells[i]).center());
+      o.settle();
+      QTRY_VERIFY_WITH_TIMEOUT(openTableField(o, tag) && openTableField(o, tag)->isVisible(), 10000);
+      InputTextField* field = openTableField(o, tag);
+      const QRect want = tableCellOnWindow(o, cells[i]);
+      const QRect got(field->mapTo(o.area.get(), QPoint(0, 0)), field->size());
+      QVERIFY2((got.topLeft() - want.topLeft()).manhattanLength() <= 1 && std::abs(got.width() - want.width()) <= 1 &&
+                   std::abs(got.height() - want.height()) <= 1,
+               qPrintable(QStringLiteral("cell %1,%2: field %3,%4 %5x%6, cell %7,%8 %9x%10")
+                              .arg(cells[i].y()).arg(cells[i].x()).arg(got.x()).arg(got.y()).arg(got.width())
+                              .arg(got.height()).arg(want.x()).arg(want.y()).arg(want.width()).arg(want.height())));
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(field->input()), 10000);
+      field->input()->selectAll();
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("T%1%2").arg(cells[i].y()).arg(cells[i].x()));
+    }
+    // A click beside the table commits the last one and ends editing.
+    clickAt(o.canvas()->mapTo(o.area.get(), o.canvas()->toWidget(o.table()->location().state().getRect().bottomRight() +
+                                                                 QPointF(30, 30)).toPoint()));
+    o.settle();
+    QVERIFY(!o.table()->doubleTap().state());
+    QVERIFY(!openTableField(o, tag));
+    const TableRibbonModel saved = savedTable(o.table());
+    for (const QPoint c : cells) {
+      const QString want = QStringLiteral("T%1%2").arg(c.y()).arg(c.x());
+      const auto& cell = saved.dataArray[c.y()][c.x()];
+      QCOMPARE(cell.mergeText ? cell.mergeText->content : cell.content, want);
+    }
+    QCOMPARE(o.steps(), before + int(cells.size()));
   }
 
   // A 20-dot drag of the right handle widens each of the two columns by 10

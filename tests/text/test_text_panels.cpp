@@ -489,6 +489,38 @@ class TextPanelsTest : public ztest::EditScopeTest {
     QCOMPARE(b.serial().startValue, QStringLiteral("1"));
   }
 
+  // Keys refused by the start value's filter leave the field, its
+  // selection and the stored value as they were, also when the whole text
+  // is selected; the digits typed after them replace the selection.
+  void serialStartRefusedKeyKeepsSelection_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "a" << "7";
+    QTest::newRow("letter then digit") << "a1" << "1";
+    QTest::newRow("signs then digits") << "-.x42" << "42";
+    QTest::newRow("digit then letter") << "5b" << "5";
+  }
+  void serialStartRefusedKeyKeepsSelection() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TextPanelBench b(panelSerial(QStringLiteral("7")), &editSerialToolWidget);
+    auto* edit = b.panel->findChild<QWidget*>(QStringLiteral("startValue"))->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("7"));
+    QTest::keyClick(edit, typed[0].toLatin1());
+    if (!typed[0].isDigit()) {
+      QCOMPARE(edit->text(), QStringLiteral("7"));
+      QCOMPARE(edit->selectedText(), QStringLiteral("7"));
+    }
+    QTest::keyClicks(edit, typed.mid(1));
+    b.settle();
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(b.serial().startValue, shown);
+  }
+
   // After Enter a number field shows the value as it was stored: one
   // decimal in the text panel, every decimal in the serial-number panel,
   // clamped to the range in both.

@@ -18,6 +18,9 @@ QWidget* aboutBody(double width, double height, std::function<QString()> langCod
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, qRound(uiRatio(20)), 0, qRound(uiRatio(20)));
   column->setSpacing(qRound(uiRatio(10)));
+  // What the fixed gap leaves of the body is shared above and below the
+  // contents, not left as one empty band at the bottom.
+  column->addStretch(1);
   column->addWidget(brandLogo(120), 0, Qt::AlignHCenter);
   column->addWidget(new TextLocalize(QStringLiteral("setting_descr_app"), {.textAlign = Qt::AlignHCenter | Qt::AlignVCenter}),
                     0, Qt::AlignHCenter);

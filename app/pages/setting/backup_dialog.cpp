@@ -23,10 +23,12 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr double kBackupTileSide = 420;
+constexpr double kBackupPictureSlot = 200;
 
 // A white square tile: picture, title and the text centred below it; a
 // click anywhere on it starts its flow.
@@ -44,7 +46,15 @@ class BackupTile : public QWidget {
     const double ratio = probe.isNull() || probe.width() == 0 ? 1.0 : double(probe.height()) / probe.width();
     auto* image = new AssetPicture(picture, QSizeF(pictureWidth, pictureWidth * ratio));
     image->setObjectName(QStringLiteral("tilePicture"));
-    col->addWidget(image, 0, Qt::AlignHCenter);
+    // Pictures of different heights sit on one line in a slot of one
+    // height, so both tiles' titles and texts line up.
+    auto* slot = new QWidget;
+    slot->setObjectName(QStringLiteral("tilePictureSlot"));
+    slot->setFixedHeight(qRound(uiRatio(kBackupPictureSlot)));
+    auto* slotColumn = new QVBoxLayout(slot);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    slotColumn->addWidget(image, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    col->addWidget(slot);
     auto* heading = new TextLocalize(title, {.fontSize = 22, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter});
     heading->setObjectName(QStringLiteral("tileTitle"));
     col->addWidget(heading);
@@ -102,6 +112,9 @@ QWidget* backupResultBox(const QString& message, const QString& detail, std::fun
   b.onTap = std::move(onButton);
   AppButton* button = appButton(b);
   button->setObjectName(QStringLiteral("checkFile"));
+  // Room for the longest translations beside the button's rounded ends.
+  const int room = button->titleView()->sizeHint().width() + qRound(uiRatio(28));
+  if (room > button->width()) button->setFixedWidth(std::min(room, qRound(uiRatio(260))));
   col->addWidget(button, 0, Qt::AlignHCenter);
   return box;
 }

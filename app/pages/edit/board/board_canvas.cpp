@@ -2,6 +2,9 @@
 // the repaint of what changed, and the events it forwards to the tools,
 // the zoom commands and the kinds' board objects.
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/board_viewport.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 
 #include "app/controls/toast.h"
 #include "app/pages/edit/board/board_context_menu.h"
@@ -102,6 +105,9 @@ QRectF BoardCanvas::toWidget(const QRectF& r) const { return QRectF(toWidget(r.t
 void BoardCanvas::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.fillRect(e->rect(), kColorGreyEBEBEB);
+  // Glyphs, codes and pictures drawn past their own boxes stop at the
+  // viewport: the rulers' strips keep the board's grey under their ticks.
+  p.setClipRegion(boardElementViewport(*this));
   const double S = placement_.canvasSide(), z = zoom();
   p.translate(toWidget(QPointF(0, 0)));
   p.scale(z, z);
@@ -109,6 +115,16 @@ void BoardCanvas::paintEvent(QPaintEvent* e) {
                             .intersected(QRectF(0, 0, S, S));
   const render::LabelScene s = scene();
   if (!source.isEmpty()) render::LabelRenderer::paintRegion(p, s, render::RenderMode::edit, source);
+}
+
+QRegion boardElementViewport(const BoardCanvas& canvas) {
+  QRegion area(canvas.rect());
+  const QRect top = canvas.topRulerBox().toAlignedRect(), left = canvas.leftRulerBox().toAlignedRect();
+  if (!top.isEmpty()) area -= QRect(0, top.top(), canvas.width(), top.height());
+  if (!left.isEmpty()) area -= QRect(left.left(), 0, left.width(), canvas.height());
+  for (const QWidget* bar : {static_cast<const QWidget*>(canvas.verticalBar()), static_cast<const QWidget*>(canvas.horizontalBar())})
+    if (bar && bar->isVisibleTo(&canvas)) area -= bar->geometry();
+  return area;
 }
 
 void BoardCanvas::onDocumentChanged() {
@@ -372,7 +388,7 @@ void BoardCanvas::contextMenuEvent(QContextMenuEvent* e) {
   if (hit.kind == render::Hit::Kind::none) return;
   if (QMenu* menu = buildContextMenu(hit.tag, this)) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
+    popupInsideWindow(menu, this, e->pos(), e->pos().y());
   }
 }
 

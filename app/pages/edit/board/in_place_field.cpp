@@ -71,7 +71,7 @@ TableCellInputField::TableCellInputField(BoardCanvas* canvas, TextEditingControl
   InputTextFieldSettings s;
   s.borderColor = kBoardColor;
   s.controller = controller;
-  s.padding = QMargins(5, 5, 5, 5);
+  s.padding = QMargins(1, 1, 1, 1);
   s.autofocus = true;
   s.onChanged = [onChanged](const QString& text) {
     qDebug().noquote() << "table cell text:" << text;
@@ -102,7 +102,11 @@ void TableCellInputField::place() {
   QFont f = field_->input()->font();
   f.setPixelSize(std::max(1, qRound(fontSize_ * canvas_->zoom())));
   field_->input()->setFont(f);
-  field_->move(canvas_->toWidget(cell_.topLeft()).toPoint());
+  // Exactly over its cell (or merged area): a field wider than the cell
+  // would cover its neighbour and catch the click meant for it.
+  const QRect box = canvas_->toWidget(cell_).toRect();
+  field_->setFixedSize(box.size().expandedTo(QSize(1, 1)));
+  field_->move(box.topLeft());
 }
 
 }  // namespace board

@@ -1,8 +1,11 @@
 #include "app/pages/edit/board/ruler.h"
+#include "app/pages/edit/board/ruler_steps.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 
 namespace board {
 
@@ -21,19 +24,54 @@ RulerModel RulerModel::defaults(double u) {
   return m;
 }
 
+QFont rulerFont(const RulerModel& m) {
+  QFont font;
+  font.setPixelSize(std::max(1, qRound(m.fontSize)));
+  font.setWeight(QFont::Light);
+  return font;
+}
+
+QRectF rulerNumberRect(const RulerModel& m, int i) {
+  const QFontMetricsF metrics(rulerFont(m));
+  return QRectF(rulerNumberAt(m, i), QSizeF(metrics.horizontalAdvance(QString::number(i)), metrics.height()));
+}
+
+RulerSteps rulerSteps(const RulerModel& m) {
+  // Closer than this the ticks run together into a grey bar; numbers keep
+  // this much room beside the widest of them.
+  const double minTickGap = 3 * m.ui;
+  const double numberGap = 4 * m.ui;
+  const double mm = 5 * m.unitRatio;  // one millimetre on the screen
+  RulerSteps s;
+  if (!(mm > 0)) return s;
+  const QFontMetricsF metrics(rulerFont(m));
+  const double widest = metrics.horizontalAdvance(QString::number(qint64(std::floor(std::max(0.0, m.maxValue)))));
+  // 1, 2, 5, 10, 20, 50, ... millimetres.
+  const auto ladder = [](int k) { return int(std::pow(10, k / 3)) * (k % 3 == 0 ? 1 : k % 3 == 1 ? 2 : 5); };
+  int k = 0;
+  while (ladder(k) * mm < minTickGap && k < 26) ++k;
+  s.tick = ladder(k);
+  k = 3;  // numbers every 10 mm at the least
+  while ((ladder(k) * mm < widest + numberGap || ladder(k) % s.tick != 0) && k < 26) ++k;
+  s.number = ladder(k);
+  s.medium = (s.number / 2) % s.tick == 0 ? s.number / 2 : 0;
+  return s;
+}
+
 QList<RulerTick> rulerTicks(const RulerModel& m) {
   const double shift = m.textDrawDown ? 0 : 15 * m.ui;
   const double shortShift = m.textDrawDown ? 0 : 4 * m.ui;
+  const RulerSteps steps = rulerSteps(m);
   QList<RulerTick> ticks;
-  for (int i = 0; i <= m.maxValue; ++i) {
+  for (int i = 0; i <= m.maxValue; i += steps.tick) {
     RulerTick t;
     t.x = i * 5 * m.unitRatio;
-    if (i % 10 == 0) {
+    if (i % steps.number == 0) {
       t.y0 = shift;
       t.y1 = shift + m.longLength;
       t.stroke = m.longStroke;
       t.number = i;
-    } else if (i % 5 == 0) {
+    } else if (steps.medium && i % steps.medium == 0) {
       t.y0 = shift;
       t.y1 = shift + m.mediumLength;
       t.stroke = m.longStroke;
@@ -96,10 +134,7 @@ void paintRuler(QPainter& p, const QSizeF& size, const RulerModel& m, const QCol
   p.setPen(pen);
   const double baseY = m.textDrawDown ? 0 : 2 * m.longLength + m.textGap - 2 * u;
   p.drawLine(QPointF(-u, baseY), QPointF(scale + u, baseY));
-  QFont font;
-  font.setPixelSize(std::max(1, qRound(m.fontSize)));
-  font.setWeight(QFont::Light);
-  p.setFont(font);
+  p.setFont(rulerFont(m));
   for (const RulerTick& t : rulerTicks(m)) {
     pen.setWidthF(t.stroke);
     p.setPen(pen);

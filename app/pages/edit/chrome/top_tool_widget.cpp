@@ -1,4 +1,6 @@
 #include "app/pages/edit/chrome/top_tool_widget.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 
 #include "app/controls/control_bases.h"
 #include "app/controls/public_widget.h"
@@ -317,8 +319,8 @@ void TopToolWidget::openSaveAsMenu() {
     });
   }
   QWidget* saveAs = content_ ? content_->findChild<QWidget*>(QStringLiteral("top:eidtor_toolSaveOther")) : nullptr;
-  const QPoint at = saveAs ? saveAs->mapToGlobal(QPoint(0, saveAs->height())) : mapToGlobal(QPoint(0, height()));
-  menu_->popup(at);
+  QWidget* anchor = saveAs ? saveAs : this;
+  popupInsideWindow(menu_, anchor, QPoint(0, anchor->height()));
 }
 
 void TopToolWidget::newLabel() {

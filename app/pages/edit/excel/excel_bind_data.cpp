@@ -1,6 +1,7 @@
 #include "app/pages/edit/excel/excel_bind_data.h"
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
@@ -195,8 +196,15 @@ QHBoxLayout* rowLayout(QWidget* row) {
   return l;
 }
 
+// The tables are rebuilt from inside their own widgets' events (a row's
+// click, a kind menu's action): the old widgets leave the view at once but
+// are deleted only once that event has returned.
 void clearLayout(QWidget* w) {
-  for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete c;
+  for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    c->hide();
+    c->setParent(nullptr);
+    c->deleteLater();
+  }
   delete w->layout();
 }
 
@@ -566,8 +574,9 @@ void ExcelBindDataWidget::rebuildColumnTable() {
       QObject::connect(box, &QObject::destroyed, menu, [] {});
       auto* opener = new ExcelGlyphButton(ExcelGlyph::arrowDown, Qt::black, 30, [menu, box] {
         if (menu->isVisible()) menu->hide();
-        else menu->popup(box->mapToGlobal(QPoint(0, box->height())));
+        else popupInsideWindow(menu, box, QPoint(0, box->height()));
       });
+      opener->setObjectName("excelColumnKindOpener");
       auto* holder = new QWidget;
       auto* hl = rowLayout(holder);
       hl->addWidget(box);

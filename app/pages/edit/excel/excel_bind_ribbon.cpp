@@ -2,6 +2,7 @@
 
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
@@ -174,7 +175,7 @@ void ExcelBindRibbonDialog::toggleMenu() {
     menu_->hide();
     return;
   }
-  menu_->popup(kind_->mapToGlobal(QPoint(0, kind_->height())));
+  popupInsideWindow(menu_, kind_, QPoint(0, kind_->height()));
 }
 
 void ExcelBindRibbonDialog::mismatch() { showToastLocalize(QStringLiteral("dataCodeMismatch")); }

@@ -1,4 +1,6 @@
 #include "app/pages/edit/excel/excel_editor.h"
+#include "app/controls/dialog_layer.h"
+#include "app/controls/popup_fit.h"
 
 #include "app/controls/image_btn_widget.h"
 #include "app/controls/public_dialog.h"
@@ -182,7 +184,7 @@ QWidget* ExcelEditorSpreadsheet::excelTopToolBar(EditorBoard& board) {
     if (!b || !guard) return;
     QMenu* menu = EditorBoardExcelImport::excelMenu(*b, guard);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    popupInsideWindow(menu, anchor, QPoint(0, anchor->height()));
   });
   return bar;
 }
@@ -199,7 +201,7 @@ QWidget* ExcelEditorSpreadsheet::excelToolButton(EditorBoard& board) {
                                       if (!b || !self) return;
                                       QMenu* menu = EditorBoardExcelImport::excelMenu(*b, self);
                                       menu->setAttribute(Qt::WA_DeleteOnClose);
-                                      menu->popup(self->mapToGlobal(QPoint(self->width(), 0)));
+                                      popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
                                     });
   *holder = button;
   return button;

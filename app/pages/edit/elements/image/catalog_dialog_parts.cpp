@@ -201,7 +201,9 @@ CatalogBottomBar::CatalogBottomBar(std::function<void()> onCancel, std::function
     : QWidget(parent), onImport_(std::move(onImport)) {
   setFixedHeight(int(uiRatio(80)));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, int(uiRatio(20)), 0);
+  // The same inset at both ends: a right-to-left row puts the buttons at
+  // the left end, which keeps its inset too.
+  row->setContentsMargins(int(uiRatio(20)), 0, int(uiRatio(20)), 0);
   row->setSpacing(int(uiRatio(20)));
   row->addStretch(1);
   cancel_ = file_local::barButton(QStringLiteral("button_cancel"), false, true, std::move(onCancel), this);

@@ -14,6 +14,7 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/editor_boards.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTransform>
 
@@ -31,12 +32,37 @@ std::shared_ptr<EditTableRibbonViewModel> tableHooksViewModel(board::BoardCanvas
   return element ? tableViewModel(b->scope(), element) : nullptr;
 }
 
+// One open cell field: its text goes into its cell once (Enter, focus
+// loss, or a press on another cell of the table); leaving in-place editing
+// after a focus loss waits for the event that took the focus, since a press
+// on another cell moves the field there instead.
+struct CellSession {
+  std::function<void()> commit;
+  bool stay = false;
+};
+QHash<const EditTableRibbonViewModel*, std::weak_ptr<CellSession>>& cellSessions() {
+  static QHash<const EditTableRibbonViewModel*, std::weak_ptr<CellSession>> sessions;
+  return sessions;
+}
+
 void tableHooksTap(board::BoardCanvas& canvas, qint64 tag, const QPointF& local) {
   const auto vm = tableHooksViewModel(canvas, tag);
   if (!vm) return;
+  const std::shared_ptr<CellSession> open = cellSessions().value(vm.get()).lock();
+  const bool moveField = open && canvas.inPlaceEditor(tag) && canvas.document()->isEditingInPlace(tag);
+  if (moveField) {
+    open->commit();  // into the cell it was opened on, before the tap picks another
+    open->stay = true;
+  }
   // The frame reaches half a handle beyond the element on every side.
   const double half = kBoardPointsize() / canvas.zoom() / 2;
   vm->updateSelect(local - QPointF(half, half), vm->element()->location().state().rotation);
+  if (moveField) {
+    // A new field at the picked cell: editing ends for the old one and
+    // starts again at once.
+    vm->element()->onDoubleTap(false);
+    canvas.document()->doubleTapState2({}, {tag});
+  }
 }
 
 void tableHooksPanEnd(board::BoardCanvas& canvas, qint64 tag) {
@@ -68,24 +94,44 @@ QObject* tableHooksEditor(board::BoardCanvas& canvas, qint64 tag) {
   auto* controller = new TextEditingController(target->text);
   const std::weak_ptr<EditTableRibbonViewModel> weak = vm;
   const QPointer<EditAllRibbon> list(b->allRibbon());
-  auto finished = std::make_shared<bool>(false);
-  auto finish = [weak, list, finished](const QString& text, const QString& line) {
+  auto session = std::make_shared<CellSession>();
+  auto committed = std::make_shared<bool>(false);
+  auto commit = [weak, list, committed, typed = QPointer<TextEditingController>(controller)](const QString& line) {
     const auto model = weak.lock();
-    if (*finished || !model) return;
-    *finished = true;
-    model->updateContent(text);
+    if (*committed || !model || !typed) return;
+    *committed = true;
+    model->updateContent(typed->text());
     if (list) list->record();
-    model->element()->onDoubleTap(false);
     llog().d(line, QStringLiteral("表格"));
+  };
+  session->commit = [commit] { commit(QStringLiteral("  文字编辑结束")); };
+  const auto end = [weak] {
+    if (const auto model = weak.lock()) model->element()->onDoubleTap(false);
   };
   auto* field = new board::TableCellInputField(
       &canvas, controller,
       [weak](const QString& text) {
         if (const auto model = weak.lock()) model->updateContent(text, false);
       },
-      [finish](const QString& text) { finish(text, QStringLiteral("  文字编辑结束")); },
-      [finish](const QString& text) { finish(text, QStringLiteral("onLostFocus 文字编辑结束")); },
+      [commit, end, session](const QString&) {
+        commit(QStringLiteral("  文字编辑结束"));
+        if (!session->stay) end();
+      },
+      [commit, end, session, shownOn = QPointer<board::BoardCanvas>(&canvas)](const QString&) {
+        commit(QStringLiteral("onLostFocus 文字编辑结束"));
+        if (shownOn)
+          QMetaObject::invokeMethod(
+              shownOn.data(),
+              [end, session] {
+                if (!session->stay) end();
+              },
+              Qt::QueuedConnection);
+      },
       target->textItem.fontSize * 203 / 25.4);
+  cellSessions().insert(vm.get(), session);
+  QObject::connect(field, &QObject::destroyed, [key = vm.get(), w = std::weak_ptr<CellSession>(session)] {
+    if (cellSessions().value(key).lock() == w.lock()) cellSessions().remove(key);
+  });
   controller->setParent(field);
   field->placeAt(onBoard);
   return field;

@@ -4,7 +4,9 @@
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -21,7 +23,21 @@ CustomTimePicker::CustomTimePicker(const QDateTime& now, std::function<void(cons
   setWindowTitle(controlsMessage(QStringLiteral("setCustomDate")));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
   auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(16, 12, 16, 12);
+  col->setSpacing(10);
+  // The title in the dialog itself: the window's own may not be shown.
+  auto* title = new QLabel(windowTitle());
+  title->setObjectName(QStringLiteral("customTimeTitle"));
+  QFont titleFont = title->font();
+  titleFont.setPixelSize(16);
+  titleFont.setBold(true);
+  title->setFont(titleFont);
+  col->addWidget(title);
   pages_ = new QStackedWidget(this);
   calendar_ = new QCalendarWidget;
   calendar_->setObjectName(QStringLiteral("customDate"));
@@ -29,10 +45,30 @@ CustomTimePicker::CustomTimePicker(const QDateTime& now, std::function<void(cons
   calendar_->setDateRange(today.addDays(-kRangeDays), today.addDays(kRangeDays));
   calendar_->setSelectedDate(today);
   pages_->addWidget(calendar_);
+  // The time page: the chosen day over a large hour and minute field, in
+  // the middle of the calendar's room.
+  auto* timePage = new QWidget;
+  timePage->setObjectName(QStringLiteral("customTimePage"));
+  auto* timeCol = new QVBoxLayout(timePage);
+  timeCol->addStretch(1);
+  day_ = new QLabel;
+  day_->setObjectName(QStringLiteral("customTimeDay"));
+  day_->setAlignment(Qt::AlignCenter);
+  QFont dayFont = day_->font();
+  dayFont.setPixelSize(15);
+  day_->setFont(dayFont);
+  timeCol->addWidget(day_);
   time_ = new QTimeEdit(QTime(now.time().hour(), now.time().minute()));
   time_->setObjectName(QStringLiteral("customTime"));
   time_->setDisplayFormat(systemUses24HourClock() ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP"));
-  pages_->addWidget(time_);
+  QFont timeFont = time_->font();
+  timeFont.setPixelSize(28);
+  time_->setFont(timeFont);
+  time_->setAlignment(Qt::AlignCenter);
+  time_->setMinimumWidth(time_->fontMetrics().horizontalAdvance(QStringLiteral("00:00 PM")) + 60);
+  timeCol->addWidget(time_, 0, Qt::AlignHCenter);
+  timeCol->addStretch(1);
+  pages_->addWidget(timePage);
   col->addWidget(pages_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   col->addWidget(buttons);
@@ -41,10 +77,18 @@ CustomTimePicker::CustomTimePicker(const QDateTime& now, std::function<void(cons
   connect(calendar_, &QCalendarWidget::activated, this, &CustomTimePicker::confirm);
 }
 
+void CustomTimePicker::paintEvent(QPaintEvent* e) {
+  QDialog::paintEvent(e);
+  QPainter p(this);
+  p.setPen(QPen(QColor(0xAE, 0xAE, 0xAE), 1));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 bool CustomTimePicker::onDatePage() const { return pages_->currentIndex() == 0; }
 
 void CustomTimePicker::confirm() {
   if (onDatePage()) {
+    day_->setText(QLocale().toString(calendar_->selectedDate(), QLocale::LongFormat));
     pages_->setCurrentIndex(1);
     time_->setFocus();
     return;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCalendarWidget;
+class QLabel;
 class QStackedWidget;
 class QTimeEdit;
 
@@ -25,7 +26,12 @@ class CustomTimePicker : public QDialog {
   // Confirms the page shown: the date leads to the time, the time ends.
   void confirm();
 
+ protected:
+  // Without a window manager a dialog shows no frame of its own.
+  void paintEvent(QPaintEvent*) override;
+
  private:
+  QLabel* day_ = nullptr;
   QCalendarWidget* calendar_ = nullptr;
   QTimeEdit* time_ = nullptr;
   QStackedWidget* pages_ = nullptr;
