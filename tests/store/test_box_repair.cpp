@@ -8,7 +8,10 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include "app/core/app_timer.h"
+
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -52,13 +55,19 @@ int brChangeAt(const QList<BrChange>& changes, qint64 position) {
   return -1;
 }
 
-// Damages the frame of the change at `percent` of the file: a flipped byte
-// in its key or value, or a length field that no longer fits.
-int brDamage(QByteArray& bytes, const QList<BrChange>& changes, int percent, bool badLength) {
+// How a frame is damaged: a flipped byte in its key or value, a length
+// field past its end, or one that ends inside it.
+enum BrDamageKind { kBrFlippedByte, kBrLengthTooLong, kBrLengthTooShort };
+
+// Damages the frame of the change at `percent` of the file.
+int brDamage(QByteArray& bytes, const QList<BrChange>& changes, int percent, int kind) {
   const int hit = brChangeAt(changes, bytes.size() * percent / 100);
   const BrChange& c = changes[hit];
-  if (badLength) {
+  if (kind == kBrLengthTooLong) {
     qToLittleEndian<quint32>(quint32(c.end - c.start + 3), bytes.data() + c.start);
+  } else if (kind == kBrLengthTooShort) {
+    // The field names a frame that ends in the middle of this one.
+    qToLittleEndian<quint32>(quint32((c.end - c.start) / 2), bytes.data() + c.start);
   } else {
     const qint64 at = std::clamp(bytes.size() * percent / 100, c.start + 4, c.end - 5);
     bytes[at] = char(bytes[at] ^ 0x5A);
@@ -146,14 +155,15 @@ class BoxRepairTest : public QObject {
 
   void keyValueBoxDamage_data() {
     QTest::addColumn<int>("percent");
-    QTest::addColumn<bool>("badLength");
+    QTest::addColumn<int>("badLength");
+    const char* names[] = {"flipped byte", "bad length", "short length"};
     for (int percent : {10, 50, 90})
-      for (bool badLength : {false, true})
-        QTest::addRow("%s at %d %%", badLength ? "bad length" : "flipped byte", percent) << percent << badLength;
+      for (int kind : {kBrFlippedByte, kBrLengthTooLong, kBrLengthTooShort})
+        QTest::addRow("%s at %d %%", names[kind], percent) << percent << kind;
   }
   void keyValueBoxDamage() {
     QFETCH(int, percent);
-    QFETCH(bool, badLength);
+    QFETCH(int, badLength);
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
     const int lost = brDamage(bytes, changes, percent, badLength);
@@ -190,7 +200,7 @@ class BoxRepairTest : public QObject {
   void userBoxDamage_data() { keyValueBoxDamage_data(); }
   void userBoxDamage() {
     QFETCH(int, percent);
-    QFETCH(bool, badLength);
+    QFETCH(int, badLength);
     const QString database = dir->filePath("Database");
     const QString file = database + "/usermodelbox.kesto";
     QList<BrChange> changes;
@@ -264,25 +274,40 @@ class BoxRepairTest : public QObject {
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
     int lost = -1;
-    if (middle) lost = brDamage(bytes, changes, 50, false);
+    if (middle) lost = brDamage(bytes, changes, 50, kBrFlippedByte);
     else bytes += QByteArray::fromHex("40000000 01 01 63");
     writeFile(boxFile(), bytes);
     const QMap<QString, QString> want = brReplay(changes, lost);
     freshStore();
-    std::optional<FaultInjector> full(std::in_place, &brFullDisk);
+    AppTimer::instance().setVirtualClock(true);
+    const auto realClock = qScopeGuard([] { AppTimer::instance().setVirtualClock(false); });
+    int fileOps = 0;
+    std::optional<FaultInjector> full(std::in_place, [&](kesto::KestoFileOp op, const QString& path) {
+      ++fileOps;
+      return brFullDisk(op, path);
+    });
     NoticeCatcher notices;
     Box<> box = open();
     QCOMPARE(contents(box), want);
     QVERIFY(box.impl()->backend().repair()->pending);
     QVERIFY2(notices.lines.join('\n').contains("No space left on device"), qPrintable(notices.lines.join('\n')));
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Writes while the repair waits fail without touching the disk; once the
+    // wait is over one write tries again, and the next wait is longer.
+    int tries = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const int before = fileOps;
       const QString error = storetest::taskError(box.put("new", "value"));
       QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+      if (fileOps != before) ++tries;
       QCOMPARE(brLeftovers(dir->path()), QStringList());
       QCOMPARE(readFile(boxFile()), bytes);
       QVERIFY(!box.containsKey("new"));
+      AppTimer::instance().advance(50);
     }
+    // 2 s of writes every 50 ms: tries after 250, 500 and 1000 ms of waiting.
+    QCOMPARE(tries, 3);
     full.reset();
+    AppTimer::instance().advance(kesto::StorageBackendVm::kRepairRetryMaxMs);
     awaitTask(box.put("new", "value"));
     QVERIFY(!box.impl()->backend().repair()->pending);
     QCOMPARE(brLeftovers(dir->path()).size(), qsizetype(1));
@@ -302,7 +327,7 @@ class BoxRepairTest : public QObject {
   void repairFailingAtRenameLeavesNothing() {
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
-    brDamage(bytes, changes, 10, true);
+    brDamage(bytes, changes, 10, kBrLengthTooLong);
     writeFile(boxFile(), bytes);
     freshStore();
     FaultInjector refuse([](kesto::KestoFileOp op, const QString&) {

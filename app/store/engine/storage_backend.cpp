@@ -3,10 +3,12 @@
 #include "app/store/engine/binary_writer.h"
 #include "app/store/engine/frame_helper.h"
 #include "app/store/engine/kesto_logger.h"
+#include "app/core/app_timer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -288,6 +290,26 @@ void sbReportRepair(const BoxRepair& repair) {
 }
 }  // namespace sbdetail
 
+namespace sbdetail {
+// The program's clock in ms: the virtual one while tests run it.
+qint64 sbNowMs() {
+  if (AppTimer::instance().isVirtualClock()) return AppTimer::instance().virtualNow();
+  static QElapsedTimer started = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return started.elapsed();
+}
+
+void sbRepairFailed(BoxRepair& repair, const QString& reason) {
+  repair.pendingReason = reason;
+  repair.retryWait = repair.retryWait == 0 ? StorageBackendVm::kRepairRetryFirstMs
+                                           : std::min(repair.retryWait * 2, StorageBackendVm::kRepairRetryMaxMs);
+  repair.retryAt = sbNowMs() + repair.retryWait;
+}
+}  // namespace sbdetail
+
 QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   auto self = shared_from_this();
   if (registry_) throw KestoError(QStringLiteral("The backend has already been initialized."));
@@ -327,7 +349,7 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
     repair.keptIn = decoded.repaired->keptIn;
   } else {
     repair.pending = true;
-    repair.pendingReason = decoded.repairFailure;
+    sbdetail::sbRepairFailed(repair, decoded.repairFailure);
     for (const FramePtr& f : keystore.frames()) framesToMove_.push_back(f);
   }
   KestoLogger::info(QStringLiteral("Recovering corrupted box."));
@@ -339,6 +361,9 @@ QCoro::Task<void> StorageBackendVm::repairIfPending() {
   auto self = shared_from_this();
   if (!repair_ || !repair_->pending) co_return;
   if (!boxFile_) throw KestoError(QStringLiteral("The box file is not open."));
+  if (sbdetail::sbNowMs() < repair_->retryAt)
+    throw KestoError(QStringLiteral("The box waits for its repair (%1); it is tried again shortly.")
+                         .arg(repair_->pendingReason));
   std::shared_ptr<KestoFile> file = boxFile_;
   const QString boxPath = boxPath_;
   const DecodeReport report = repair_->report;
@@ -348,7 +373,14 @@ QCoro::Task<void> StorageBackendVm::repairIfPending() {
       throw KestoError(QStringLiteral("The box file changed while its repair was waiting."));
     return sbRepairFile(file, boxPath, bytes, report);
   };
-  SbRepaired repaired = co_await onKestoWorker(std::move(job));
+  std::optional<SbRepaired> done;
+  try {
+    done = co_await onKestoWorker(std::move(job));
+  } catch (...) {
+    if (repair_) sbdetail::sbRepairFailed(*repair_, describeKestoFailure(std::current_exception()));
+    throw;
+  }
+  SbRepaired repaired = std::move(*done);
   boxFile_ = repaired.file;
   writeOffset_ = repaired.length;
   for (const FramePtr& f : framesToMove_)

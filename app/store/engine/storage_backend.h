@@ -82,9 +82,13 @@ struct BoxRepair {
   // Where the damaged bytes were kept; empty while the repair is pending.
   QString keptIn;
   // The file could not be repaired yet (most often a full disk): the box is
-  // read from memory, and every write first tries the repair again.
+  // read from memory, and a write first tries the repair again, though not
+  // before `retryAt` (the program's clock, ms): the wait doubles after each
+  // failed try, so a full disk is not hit by every write.
   bool pending = false;
   QString pendingReason;
+  qint64 retryAt = 0;
+  qint64 retryWait = 0;
 };
 
 // How many cut-off tails of one box are kept beside it: enough to look into
@@ -122,8 +126,12 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   QCoro::Task<void> writeBatchNow(std::shared_ptr<FrameWriteBatch> batch);
   QCoro::Task<CompactionResult> compactNow(Keystore& keystore);
   QCoro::Task<void> closeNow();
-  // Repairs the file when an earlier try failed; throws when it fails again.
+  // Repairs the file when an earlier try failed; throws when it fails again
+  // or when the next try is not due yet.
   QCoro::Task<void> repairIfPending();
+  // The first wait after a failed try, and the longest.
+  static constexpr qint64 kRepairRetryFirstMs = 250;
+  static constexpr qint64 kRepairRetryMaxMs = 30000;
 
   QString boxPath_;
   QString lockPath_;
