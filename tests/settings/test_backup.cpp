@@ -459,8 +459,9 @@ class BackupTest : public QObject {
     copy.name = QStringLiteral("Jar copy");
     copy.localDirectoryName = randomSHA1();
     QVERIFY(QDir().mkpath(templateFolder(copy.localDirectoryName)));
-    for (const QString& f : {"pic.png", "preview.png"})
-      QVERIFY(QFile::copy(templateFolder(original.localDirectoryName) + "/" + f, templateFolder(copy.localDirectoryName) + "/" + f));
+    for (const char* f : {"pic.png", "preview.png"})
+      QVERIFY(QFile::copy(templateFolder(original.localDirectoryName) + "/" + f,
+                          templateFolder(copy.localDirectoryName) + "/" + f));
     QVERIFY(ztest::runTask(box_->addTemplateModel(copy).written()));
     const QString zip = at("backup.zip");
     QVERIFY(drive(backup(zip, sources())));
@@ -514,6 +515,14 @@ class BackupTest : public QObject {
     QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_skipped")) + " " + QString::number(skipped)), skipped > 0);
     QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_unbound")) + " " + QString::number(lost.size())), !lost.isEmpty());
     for (const QString& name : lost) QVERIFY2(detail.contains(name), qPrintable(detail));
+    QWidget* box = recoverSuccessDialog(report);
+    QVERIFY(box);
+    const bool clean = skipped == 0 && lost.isEmpty();
+    QCOMPARE(box->findChild<TextLocalize*>("resultMessage")->shownText(),
+             clean ? QStringLiteral("Successfully Imported") : QStringLiteral("Imported, with Problems"));
+    QCOMPARE(box->findChild<QLabel*>("resultFolder") != nullptr, !clean);
+    if (!clean) QCOMPARE(box->findChild<QLabel*>("resultFolder")->text(), detail);
+    dismissTopDialog();
     QCoreApplication::setApplicationName(QStringLiteral("zantro_backup_test"));
   }
 

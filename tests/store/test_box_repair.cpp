@@ -262,21 +262,37 @@ class BoxRepairTest : public QObject {
   }
 
   // A full disk: the repair cannot be written. The box opens as found,
-  // leaves no half-written file, refuses writes while the disk is full and
-  // is repaired by its first write once there is space.
+  // leaves no half-written file, refuses writes while the disk is full,
+  // trying the repair again only after a wait that grows, and is repaired
+  // by its first write once there is space. With no room even for the lock
+  // file's bytes it opens read-only and says so, and writes again once it
+  // is opened with room. An empty cut-off part, as a run killed while it
+  // kept one leaves, goes at the opening; a kept part stays.
   void fullDisk_data() {
     QTest::addColumn<bool>("middle");
-    QTest::newRow("torn tail") << false;
-    QTest::newRow("damage in the middle") << true;
+    QTest::addColumn<bool>("lockToo");
+    QTest::addColumn<bool>("emptyCut");
+    QTest::newRow("torn tail") << false << false << false;
+    QTest::newRow("damage in the middle") << true << false << false;
+    QTest::newRow("an empty cut part left by a kill") << true << false << true;
+    QTest::newRow("no room for the lock file") << false << true << false;
+    QTest::newRow("no room for the lock file, damage in the middle") << true << true << true;
   }
   void fullDisk() {
     QFETCH(bool, middle);
+    QFETCH(bool, lockToo);
+    QFETCH(bool, emptyCut);
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
     int lost = -1;
     if (middle) lost = brDamage(bytes, changes, 50, kBrFlippedByte);
     else bytes += QByteArray::fromHex("40000000 01 01 63");
     writeFile(boxFile(), bytes);
+    const QString keptPart = boxFile() + ".cut-20260101T000000000";
+    if (emptyCut) {
+      writeFile(boxFile() + ".cut-20260101T000000001", QByteArray());
+      writeFile(keptPart, "kept bytes");
+    }
     const QMap<QString, QString> want = brReplay(changes, lost);
     freshStore();
     AppTimer::instance().setVirtualClock(true);
@@ -284,33 +300,52 @@ class BoxRepairTest : public QObject {
     int fileOps = 0;
     std::optional<FaultInjector> full(std::in_place, [&](kesto::KestoFileOp op, const QString& path) {
       ++fileOps;
-      return brFullDisk(op, path);
+      const bool writes = op == kesto::KestoFileOp::Write || op == kesto::KestoFileOp::Sync;
+      return lockToo && writes ? ENOSPC : brFullDisk(op, path);
     });
     NoticeCatcher notices;
     Box<> box = open();
     QCOMPARE(contents(box), want);
-    QVERIFY(box.impl()->backend().repair()->pending);
-    QVERIFY2(notices.lines.join('\n').contains("No space left on device"), qPrintable(notices.lines.join('\n')));
+    QCOMPARE(box.impl()->backend().isReadOnly(), lockToo);
+    const QString said = notices.lines.join('\n');
+    QVERIFY2(said.contains("No space left on device"), qPrintable(said));
+    QCOMPARE(said.contains("read-only"), lockToo);
+    QStringList cutsThere = emptyCut ? QStringList{QFileInfo(keptPart).fileName()} : QStringList();
+    const auto cuts = [&] { return QDir(dir->path()).entryList({"*.cut-*"}, QDir::Files, QDir::Name); };
+    QCOMPARE(cuts(), cutsThere);
     // Writes while the repair waits fail without touching the disk; once the
-    // wait is over one write tries again, and the next wait is longer.
+    // wait is over one write tries again, and the next wait is longer. A
+    // read-only box never tries.
     int tries = 0;
     for (int attempt = 0; attempt < 40; ++attempt) {
       const int before = fileOps;
       const QString error = storetest::taskError(box.put("new", "value"));
       QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+      QCOMPARE(error.contains("read-only"), lockToo);
       if (fileOps != before) ++tries;
-      QCOMPARE(brLeftovers(dir->path()), QStringList());
+      QCOMPARE(cuts(), cutsThere);
+      QCOMPARE(brLeftovers(dir->path()), cutsThere);
       QCOMPARE(readFile(boxFile()), bytes);
       QVERIFY(!box.containsKey("new"));
       AppTimer::instance().advance(50);
     }
     // 2 s of writes every 50 ms: tries after 250, 500 and 1000 ms of waiting.
-    QCOMPARE(tries, 3);
+    QCOMPARE(tries, lockToo ? 0 : 3);
     full.reset();
     AppTimer::instance().advance(kesto::StorageBackendVm::kRepairRetryMaxMs);
+    if (lockToo) {
+      // Room again: the box stays read-only until it is opened again.
+      QVERIFY(storetest::taskError(box.put("new", "value")).contains("read-only"));
+      QCOMPARE(readFile(boxFile()), bytes);
+      awaitTask(box.close());
+      freshStore();
+      box = open();
+      QVERIFY(!box.impl()->backend().isReadOnly());
+      QCOMPARE(contents(box), want);
+    }
     awaitTask(box.put("new", "value"));
     QVERIFY(!box.impl()->backend().repair()->pending);
-    QCOMPARE(brLeftovers(dir->path()).size(), qsizetype(1));
+    QCOMPARE(brLeftovers(dir->path()).size(), qsizetype(1) + cutsThere.size());
     awaitTask(box.compact());
     awaitTask(box.close());
     freshStore();
