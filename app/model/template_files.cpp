@@ -83,23 +83,26 @@ QStringList templateFileReferences(const TemplateModel& t) {
   return out;
 }
 
-TemplateModel followTemplateFolder(TemplateModel t, const QString& ownFolder, const QString& filesIn) {
+QString followTemplateFolderName(const QString& stored, const QString& ownFolder, const QString& filesIn) {
+  const std::optional<TemplateFolderPart> part = templateFolderPart(stored);
+  if (!part) return stored;
   const QString here = filesIn.isEmpty() ? ownFolder : filesIn;
-  return mapTemplateFileReferences(std::move(t), [&](const QString& stored) {
-    const std::optional<TemplateFolderPart> part = templateFolderPart(stored);
-    if (!part) return stored;
-    const QString target = QDir(here).filePath(part->inside);
-    if (!QFileInfo::exists(target) && QFileInfo(stored).isFile()) {
-      QDir().mkpath(QFileInfo(target).absolutePath());
-      if (!QFile::copy(stored, target))
-        llog().e(QStringLiteral("template picture not copied into its folder: %1").arg(stored));
-    }
-    if (!QFileInfo(target).isFile()) {
-      llog().e(QStringLiteral("template picture found nowhere: %1").arg(stored));
-      return stored;
-    }
-    return QDir(ownFolder).filePath(part->inside);
-  });
+  const QString target = QDir(here).filePath(part->inside);
+  if (!QFileInfo::exists(target) && QFileInfo(stored).isFile()) {
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(stored, target))
+      llog().e(QStringLiteral("template picture not copied into its folder: %1").arg(stored));
+  }
+  if (!QFileInfo(target).isFile()) {
+    llog().e(QStringLiteral("template picture found nowhere: %1").arg(stored));
+    return stored;
+  }
+  return QDir(ownFolder).filePath(part->inside);
+}
+
+TemplateModel followTemplateFolder(TemplateModel t, const QString& ownFolder, const QString& filesIn) {
+  return mapTemplateFileReferences(
+      std::move(t), [&](const QString& stored) { return followTemplateFolderName(stored, ownFolder, filesIn); });
 }
 
 QStringList templateNamesOutside(const TemplateModel& t, const QString& ownFolder, const QStringList& dataFolders) {

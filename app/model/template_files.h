@@ -39,6 +39,8 @@ TemplateModel mapTemplateFileReferences(TemplateModel t, const std::function<QSt
 // still reaches (a picture an older copy kept naming in its original) is
 // copied in first; a name whose file is found nowhere stays as it was.
 TemplateModel followTemplateFolder(TemplateModel t, const QString& ownFolder, const QString& filesIn = {});
+// The same for one name.
+QString followTemplateFolderName(const QString& stored, const QString& ownFolder, const QString& filesIn = {});
 
 // Whether every local name lies in `ownFolder` or below one of `dataFolders`
 // (relative names count as the folder's); the names that do not.

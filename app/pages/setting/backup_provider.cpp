@@ -81,7 +81,8 @@ QCoro::Task<QList<FileInfoModel>> backupSpreadsheets(const FileTool& files) {
 // its own name; a binding whose file is gone travels without it.
 QCoro::Task<void> backupCarrySpreadsheets(const QList<QPair<QString, QString>>& texts, const FileTool& files,
                                           const QString& staging) {
-  const QList<FileInfoModel> sheets = co_await backupSpreadsheets(files);
+  auto listed = backupSpreadsheets(files);
+  const QList<FileInfoModel> sheets = co_await listed;
   const QDir carried(QDir(staging).filePath(QString::fromLatin1(kBackupSpreadsheetFolder)));
   QSet<QString> taken;
   for (const auto& entry : texts) {
@@ -114,7 +115,8 @@ QCoro::Task<void> restoreSpreadsheets(const QString& unpacked, const FileTool& f
   auto listed = FileToolEX::getAllFilePath(carried.path());
   const FileToolResult<QList<FileInfoModel>> incoming = co_await listed;
   if (!incoming) co_return;
-  const QList<FileInfoModel> present = co_await backupSpreadsheets(files);
+  auto listedHere = backupSpreadsheets(files);
+  const QList<FileInfoModel> present = co_await listedHere;
   QDir().mkpath(files.excelDirPath());
   for (const FileInfoModel& f : *incoming) {
     bool have = false;
@@ -184,7 +186,8 @@ QCoro::Task<bool> backup(QString zipPath, BackupSources sources) {
       if (const FileToolResult<void> copied = co_await copy; !copied)
         llog().e(QStringLiteral("backup: folder %1 not copied: %2").arg(folder, failureText(copied.failure())));
     }
-    co_await backupCarrySpreadsheets(texts, files, staging);
+    auto carried = backupCarrySpreadsheets(texts, files, staging);
+    co_await carried;
     llog().d(QString::fromUtf8("复制模板到备份目录 结束"));
     if (sources.pauses) co_await appDelay(1000);
     auto packed = ZipTool::zipFiles(zipPath, staging, password);
@@ -293,8 +296,10 @@ QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, Ba
 
   // The spreadsheets first: they only add files, and the bindings are
   // checked against them.
-  co_await restoreSpreadsheets(unpacked, files);
-  const QList<FileInfoModel> sheets = co_await backupSpreadsheets(files);
+  auto placed = restoreSpreadsheets(unpacked, files);
+  co_await placed;
+  auto listed = backupSpreadsheets(files);
+  const QList<FileInfoModel> sheets = co_await listed;
   for (const backup_detail::RestorePrepared& p : prepared)
     if (const std::optional<TemplateSpreadsheet> bound = templateSpreadsheet(p.record))
       if (FileToolExcel::findIn(sheets, bound->fileName, bound->md5).isEmpty()) outcome.lostBinding << p.record.name;

@@ -2,6 +2,7 @@
 
 #include "app/pages/edit/state/edit_global_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/render/board_zoom.h"
 #include "app/render/image_tool.h"
 #include "app/render/label_renderer.h"
@@ -190,6 +191,15 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
     if (!(followed == r)) {
       r = followed;
       if (!had && self) updateModel(r);
+      // The open board's pictures follow too (a save-as reopens the board;
+      // a saved print-history copy stays open under its new folder).
+      if (args.allRibbonProvider && self)
+        for (const RibbonElementPtr& v : args.allRibbonProvider->state()) {
+          const QString was = v->content()->pictureSource();
+          const QString now = followTemplateFolderName(was, g);
+          if (now == was) continue;
+          if (RibbonContentPtr next = v->content()->withPictureSource(now)) v->updateContent(next);
+        }
     }
     co_await appDelay(1000);
     if (!self) throw std::runtime_error("the document was closed during the save");
