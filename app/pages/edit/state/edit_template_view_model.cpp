@@ -196,9 +196,9 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
       if (args.allRibbonProvider && self)
         for (const RibbonElementPtr& v : args.allRibbonProvider->state()) {
           const QString was = v->content()->pictureSource();
-          const QString now = followTemplateFolderName(was, g);
-          if (now == was) continue;
-          if (RibbonContentPtr next = v->content()->withPictureSource(now)) v->updateContent(next);
+          const QString moved = followTemplateFolderName(was, g);
+          if (moved == was) continue;
+          if (RibbonContentPtr next = v->content()->withPictureSource(moved)) v->updateContent(next);
         }
     }
     co_await appDelay(1000);
