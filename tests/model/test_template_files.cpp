@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +24,10 @@ void tfWrite(const QString& path, const QByteArray& bytes) {
 
 TemplateModel tfWithPicture(const QString& imageSrc) {
   TemplateModel t = makeTemplateModel(QStringLiteral("t"));
-  t.ribbonData = QStringLiteral(R"([{"type":7,"data":"{\"imageSrc\":\"%1\",\"width\":5}","position":0}])").arg(imageSrc);
+  const QJsonObject data{{"imageSrc", imageSrc}, {"width", 5}};
+  const QJsonObject wrapper{{"type", 7}, {"data", QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))},
+                            {"position", 0}};
+  t.ribbonData = QString::fromUtf8(QJsonDocument(QJsonArray{wrapper}).toJson(QJsonDocument::Compact));
   return t;
 }
 }  // namespace
