@@ -229,4 +229,20 @@ QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelLocalFiles(const FileT
 QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelNetFiles(const FileTool& tool) {
   co_return co_await FileToolEX::getAllFilePath(tool.excelNetDirPath());
 }
+
+QString entryName(const FileInfoModel& entry) {
+  QString name = QFileInfo(entry.path).fileName();
+  if (!entry.md5.isEmpty() && name.startsWith(entry.md5 + QLatin1Char('-'))) name = name.mid(entry.md5.size() + 1);
+  return name;
+}
+
+QString findIn(const QList<FileInfoModel>& files, const QString& fileName, const QString& md5) {
+  if (!md5.isEmpty())
+    for (const auto& f : files)
+      if (f.md5 == md5) return f.path;
+  if (!fileName.isEmpty())
+    for (const auto& f : files)
+      if (entryName(f) == fileName) return f.path;
+  return {};
+}
 }  // namespace FileToolExcel

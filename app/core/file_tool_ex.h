@@ -80,4 +80,10 @@ FileToolResult<void> listable(const QString& folderPath);
 namespace FileToolExcel {
 QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelLocalFiles(const FileTool& tool = fileTool());
 QCoro::Task<FileToolResult<QList<FileInfoModel>>> getExcelNetFiles(const FileTool& tool = fileTool());
+// A listed spreadsheet's own name: its file name without the digest
+// prefix ("<md5>-") the program's copies carry.
+QString entryName(const FileInfoModel& entry);
+// The spreadsheet a binding names: by digest first, then by name; "" when
+// none of the files is it.
+QString findIn(const QList<FileInfoModel>& files, const QString& fileName, const QString& md5);
 }  // namespace FileToolExcel

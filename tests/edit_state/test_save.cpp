@@ -3,6 +3,9 @@
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 #include "app/store/engine/kesto_file.h"
+#include "app/core/file_tool_ex.h"
+#include "app/core/identifiers.h"
+#include "app/model/template_files.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -102,6 +105,79 @@ class EditSaveTest : public ztest::EditScopeTest {
     QVERIFY(QFile::exists(newDir + "/template.json"));
     QCOMPARE(boxes.kesto().getTemplateModel(first.localDirectoryName).name, first.name);
     QCOMPARE(board.getLastState().localUUID, copy.localUUID);
+  }
+
+  // Every file a template names follows its folder: a picture, its crop, a
+  // local frame and clip-art, the background picture. After a save-as, a
+  // print-history copy of the copy and a save of a copy that still names its
+  // original's files, each record (box and template.json alike) names only
+  // files of its own folder, each there with its content, also once the
+  // original is gone.
+  void namesFollowTheFolder_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("save-as") << "save-as";
+    QTest::newRow("print-history copy") << "history";
+    QTest::newRow("save of a copy naming its original") << "older copy";
+  }
+  void namesFollowTheFolder() {
+    QFETCH(QString, step);
+    TempBoxes boxes;
+    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    QVERIFY(driveTask(board.saveTemplate({}, {})));
+    const QString origin = QDir(boxes.templateDir()).filePath(board.getLastState().localDirectoryName);
+    const QStringList files{"pic.png", "crop/pic-crop.png", "frame.png", "clip.png", "bg.png"};
+    for (const QString& f : files) {
+      QDir().mkpath(QFileInfo(origin + "/" + f).absolutePath());
+      QFile out(origin + "/" + f);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write("bytes of " + f.toUtf8());
+    }
+    const auto element = [&](int type, const QString& file, int position) {
+      const nlohmann::ordered_json data = {{"x", 1}, {"y", 1}, {"width", 5}, {"height", 5},
+                                           {"imageSrc", (origin + "/" + file).toStdString()}};
+      return nlohmann::ordered_json{{"type", type}, {"data", data.dump()}, {"position", position}};
+    };
+    const nlohmann::ordered_json list = nlohmann::ordered_json::array(
+        {element(7, "pic.png", 0), element(7, "crop/pic-crop.png", 1), element(4, "frame.png", 2), element(6, "clip.png", 3)});
+    const QString ribbons = QString::fromStdString(list.dump());
+    EditTemplateViewModel* vm = board.templateViewModel();
+    vm->updateModel(vm->getLastState().copyWith({.ribbonData = ribbons, .bgColorImgStr = origin + "/bg.png"}));
+
+    TemplateModel made;
+    QString own;
+    if (step == "older copy") {
+      // A copy as saves once left it: the files in its own folder, the
+      // names into the original's.
+      TemplateModel older = vm->getLastState().copyWith({.name = "older", .localDirectoryName = randomSHA1()});
+      own = QDir(boxes.templateDir()).filePath(older.localDirectoryName);
+      QVERIFY(bool(driveTask(FileToolEX::copyDirectory(origin, own))));
+      QFile::remove(own + "/frame.png");  // one the copy lacks: taken from the original
+      vm->updateModel(older);
+      made = driveTask(vm->saveTemplateToDB({.ribbonData = ribbons}));
+    } else {
+      made = driveTask(vm->saveTemplateToDB({.ribbonData = ribbons, .newName = "copy"}));
+      own = QDir(boxes.templateDir()).filePath(made.localDirectoryName);
+      if (step == "history") {
+        driveTask(vm->saveTemplateHistoryToDB(QByteArray("png"), 1, QStringLiteral("P1")));
+        const QList<TemplateModel> history = boxes.kesto().getAllTemplateHistoryModel();
+        QCOMPARE(history.size(), 1);
+        made = history[0];
+        own = QDir(boxes.historyDir()).filePath(made.localDirectoryName);
+      }
+    }
+    QVERIFY(QDir(origin).removeRecursively());  // the original goes
+    const TemplateModel stored = step == "history" ? made : boxes.kesto().getTemplateModel(made.localDirectoryName);
+    QCOMPARE(stored, made);
+    QCOMPARE(templateModelFromJson(QString::fromUtf8(readAll(own + "/template.json"))).ribbonData, made.ribbonData);
+    QCOMPARE(templateNamesOutside(made, own, {}), QStringList());
+    QStringList named = templateFileReferences(made);
+    named.sort();
+    QStringList want;
+    for (const QString& f : files) want << own + "/" + f;
+    want.sort();
+    QCOMPARE(named, want);
+    for (const QString& name : named)
+      QCOMPARE(readAll(name), "bytes of " + QDir(own).relativeFilePath(name).toUtf8());
   }
 
   void failedSaveIsReportedAndKeepsTheChanges_data() {

@@ -538,6 +538,31 @@ class ExcelBindingTest : public QObject {
     }
   }
 
+  // A template saved while row 1, 2 or the last row was shown carries that
+  // row's contents; reopened, its row index starts at row 1, and the board
+  // shows row 1 too, as the print's first label does.
+  void reopenShowsTheBarsRow_data() {
+    QTest::addColumn<int>("savedRow");
+    QTest::newRow("row 1") << 1;
+    QTest::newRow("row 2") << 2;
+    QTest::newRow("the last row") << 12;
+  }
+  void reopenShowsTheBarsRow() {
+    QFETCH(int, savedRow);
+    QList<qint64> twelve;
+    for (qint64 r = 1; r <= 12; ++r) twelve << r;
+    BoundBoard board({boundText("A", 0, QStringLiteral("r%1c0").arg(savedRow))}, binding(twelve, true, 14));
+    EditAllRibbon& list = board.list();
+    QCOMPARE(shown(list, 0), QStringLiteral("r%1c0").arg(savedRow));
+    ExcelRowBar bar(list);
+    QCOMPARE(bar.counterText(), QString("1 / 12"));
+    QCOMPARE(shown(list, 0), QString("r1c0"));
+    QVERIFY(!list.recordProvider().isDirty());
+    QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
+    QCOMPARE(bar.counterText(), QString("2 / 12"));
+    QCOMPARE(shown(list, 0), QString("r2c0"));
+  }
+
   // The bar with real clicks: arrows step and show the row, the counter
   // opens the go-to-row pop-up, which keeps its row within 1..count.
   void rowBarClicks() {

@@ -11,6 +11,8 @@
 #include "app/core/identifiers.h"
 #include "app/core/json_reader.h"
 #include "app/l10n/global_messages.h"
+#include "app/core/file_tool_ex.h"
+#include "app/model/template_files.h"
 #include "app/model/template_model.h"
 #include "app/pages/setting/backup_dialog.h"
 #include "app/pages/setting/backup_provider.h"
@@ -23,6 +25,7 @@
 #include "support/zip_fixture.h"
 #include "support/test_registry.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
 #include <QPainter>
@@ -416,6 +419,111 @@ class BackupTest : public QObject {
     QCOMPARE(tree.keys(), (QStringList{"a.png", "b.png", "c.png", "template.json"}));
     QCOMPARE(tree.value("b.png"), "picture b.png" + QByteArray(4000, 'x'));
     QCOMPARE(box_->getTemplateModel(added[0]).name, QStringLiteral("Restore_Mug"));
+  }
+
+  // A home's templates restored into a fresh home: a Save As copy made
+  // while copies still named their original's pictures, and a template
+  // bound to a spreadsheet of the spreadsheet folder. Every name of a
+  // restored template lies in its own folder (its picture there) or in the
+  // fresh home's data folders; the binding travels when its file did; the
+  // user is told what was skipped and which templates lost their binding.
+  void restoreIntoAFreshHome_data() {
+    QTest::addColumn<bool>("sheetThere");    // the bound file is in the spreadsheet folder at backup
+    QTest::addColumn<bool>("hostileEntry");  // the file holds one entry that is never written
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QStringList>("lost");
+    QTest::newRow("all good") << true << false << 0 << QStringList();
+    QTest::newRow("entries skipped") << true << true << 1 << QStringList();
+    QTest::newRow("binding not carried") << false << false << 0 << QStringList{"Restore_Jar", "Restore_Jar copy"};
+  }
+  void restoreIntoAFreshHome() {
+    QFETCH(bool, sheetThere);
+    QFETCH(bool, hostileEntry);
+    QFETCH(int, skipped);
+    QFETCH(QStringList, lost);
+    const QByteArray sheetBytes = "PK spreadsheet bytes of list.xlsx";
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(sheetBytes, QCryptographicHash::Md5).toHex());
+    if (sheetThere) backupWriteFile(QDir(files_->excelDirPath()).filePath(md5 + "-list.xlsx"), sheetBytes);
+    const auto bind = [&](TemplateModel t) {
+      nlohmann::ordered_json list = readJson(t.ribbonData.toStdString()).value();
+      const nlohmann::ordered_json excel = {{"fileName", "list.xlsx"}, {"md5", md5.toStdString()}, {"sheetName", "S"}};
+      list.push_back({{"type", 13}, {"data", excel.dump()}, {"position", 2}});
+      t.ribbonData = QString::fromStdString(list.dump());
+      return t;
+    };
+    TemplateModel original = bind(addTemplate(QStringLiteral("Jar")));
+    QVERIFY(ztest::runTask(box_->updateTemplateModel(original).written()));
+    // The copy: the original's files in a folder of its own, its names still
+    // into the original's folder.
+    TemplateModel copy = original;
+    copy.name = QStringLiteral("Jar copy");
+    copy.localDirectoryName = randomSHA1();
+    QVERIFY(QDir().mkpath(templateFolder(copy.localDirectoryName)));
+    for (const char* f : {"pic.png", "preview.png"})
+      QVERIFY(QFile::copy(templateFolder(original.localDirectoryName) + "/" + f,
+                          templateFolder(copy.localDirectoryName) + "/" + f));
+    QVERIFY(ztest::runTask(box_->addTemplateModel(copy).written()));
+    const QString zip = at("backup.zip");
+    QVERIFY(drive(backup(zip, sources())));
+    QCOMPARE(QFileInfo::exists(files_->backupDirPath() + "/ExcelFile/" + md5 + "-list.xlsx"), sheetThere);
+    if (hostileEntry) {
+      // The backup's own contents, from its staging folder, plus one entry.
+      platform::zip::AesZipWriter w(AppSettings::instance().backupPassword().toUtf8());
+      for (const auto& [path, bytes] : backupTree(files_->backupDirPath()).asKeyValueRange())
+        QVERIFY(w.addFile(("\\" + QString(path).replace('/', '\\')).toUtf8(), bytes, QDateTime::currentDateTime()));
+      QVERIFY(w.addFile("\\..\\evil-up.txt", "evil", QDateTime::currentDateTime()));
+      backupWriteFile(zip, w.finish().value());
+    }
+
+    // A fresh home: other data folders, another box.
+    QCoreApplication::setApplicationName(QStringLiteral("zantro_backup_test_fresh"));
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+    FileTool fresh;
+    QVERIFY(fresh.configDirectory());
+    QVERIFY(fresh.appDataSaveDirectoryPath() != files_->appDataSaveDirectoryPath());
+    kesto::KestoImpl freshEngine;
+    KestoManager freshBox(freshEngine);
+    freshBox.setTokenKeyFile(at("fresh/config/token.key"));
+    QVERIFY(!ztest::runTask(freshBox.initDB(at("fresh/Database"))));
+    const RestoreReport report =
+        drive(restoreBackup(zip, QStringLiteral("Restore"), {.store = &freshBox, .files = &fresh, .password = {}, .pauses = true}));
+    QVERIFY(report.restored);
+    QCOMPARE(report.templates, 2);
+    QCOMPARE(report.skipped.size(), qsizetype(skipped));
+    QStringList lostNow = report.lostBinding;
+    lostNow.sort();
+    QCOMPARE(lostNow, lost);
+
+    const QList<FileInfoModel> sheets = ztest::runTask(FileToolExcel::getExcelLocalFiles(fresh)).value();
+    const QStringList dataFolders{fresh.cacheDirectoryPath(), fresh.imageHistoryDirPath(), fresh.excelDirPath(),
+                                  fresh.excelNetDirPath()};
+    const QList<TemplateModel> all = freshBox.getAllTemplateModel();
+    QCOMPARE(all.size(), qsizetype(2));
+    for (const TemplateModel& t : all) {
+      const QString own = QDir(fresh.templateDirPath()).filePath(t.localDirectoryName);
+      QCOMPARE(templateNamesOutside(t, own, dataFolders), QStringList());
+      QCOMPARE(imageSourceOf(t), own + "/pic.png");
+      QCOMPARE(backupRead(imageSourceOf(t)), QByteArray("picture of Jar"));
+      const std::optional<TemplateSpreadsheet> bound = templateSpreadsheet(t);
+      QVERIFY(bound);
+      QCOMPARE(FileToolExcel::findIn(sheets, bound->fileName, bound->md5).isEmpty(), !sheetThere);
+    }
+
+    // What the user is told.
+    const QString detail = restoreReportDetail(report);
+    QCOMPARE(detail.isEmpty(), skipped == 0 && lost.isEmpty());
+    QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_skipped")) + " " + QString::number(skipped)), skipped > 0);
+    QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_unbound")) + " " + QString::number(lost.size())), !lost.isEmpty());
+    for (const QString& name : lost) QVERIFY2(detail.contains(name), qPrintable(detail));
+    QWidget* box = recoverSuccessDialog(report);
+    QVERIFY(box);
+    const bool clean = skipped == 0 && lost.isEmpty();
+    QCOMPARE(box->findChild<TextLocalize*>("resultMessage")->shownText(),
+             clean ? QStringLiteral("Successfully Imported") : QStringLiteral("Imported, with Problems"));
+    QCOMPARE(box->findChild<QLabel*>("resultFolder") != nullptr, !clean);
+    if (!clean) QCOMPARE(box->findChild<QLabel*>("resultFolder")->text(), detail);
+    dismissTopDialog();
+    QCoreApplication::setApplicationName(QStringLiteral("zantro_backup_test"));
   }
 
   // The dialog with real clicks: backup shows the loading box, then the

@@ -8,7 +8,10 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include "app/core/app_timer.h"
+
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -52,13 +55,19 @@ int brChangeAt(const QList<BrChange>& changes, qint64 position) {
   return -1;
 }
 
-// Damages the frame of the change at `percent` of the file: a flipped byte
-// in its key or value, or a length field that no longer fits.
-int brDamage(QByteArray& bytes, const QList<BrChange>& changes, int percent, bool badLength) {
+// How a frame is damaged: a flipped byte in its key or value, a length
+// field past its end, or one that ends inside it.
+enum BrDamageKind { kBrFlippedByte, kBrLengthTooLong, kBrLengthTooShort };
+
+// Damages the frame of the change at `percent` of the file.
+int brDamage(QByteArray& bytes, const QList<BrChange>& changes, int percent, int kind) {
   const int hit = brChangeAt(changes, bytes.size() * percent / 100);
   const BrChange& c = changes[hit];
-  if (badLength) {
+  if (kind == kBrLengthTooLong) {
     qToLittleEndian<quint32>(quint32(c.end - c.start + 3), bytes.data() + c.start);
+  } else if (kind == kBrLengthTooShort) {
+    // The field names a frame that ends in the middle of this one.
+    qToLittleEndian<quint32>(quint32((c.end - c.start) / 2), bytes.data() + c.start);
   } else {
     const qint64 at = std::clamp(bytes.size() * percent / 100, c.start + 4, c.end - 5);
     bytes[at] = char(bytes[at] ^ 0x5A);
@@ -146,14 +155,15 @@ class BoxRepairTest : public QObject {
 
   void keyValueBoxDamage_data() {
     QTest::addColumn<int>("percent");
-    QTest::addColumn<bool>("badLength");
+    QTest::addColumn<int>("badLength");
+    const char* names[] = {"flipped byte", "bad length", "short length"};
     for (int percent : {10, 50, 90})
-      for (bool badLength : {false, true})
-        QTest::addRow("%s at %d %%", badLength ? "bad length" : "flipped byte", percent) << percent << badLength;
+      for (int kind : {kBrFlippedByte, kBrLengthTooLong, kBrLengthTooShort})
+        QTest::addRow("%s at %d %%", names[kind], percent) << percent << kind;
   }
   void keyValueBoxDamage() {
     QFETCH(int, percent);
-    QFETCH(bool, badLength);
+    QFETCH(int, badLength);
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
     const int lost = brDamage(bytes, changes, percent, badLength);
@@ -190,7 +200,7 @@ class BoxRepairTest : public QObject {
   void userBoxDamage_data() { keyValueBoxDamage_data(); }
   void userBoxDamage() {
     QFETCH(int, percent);
-    QFETCH(bool, badLength);
+    QFETCH(int, badLength);
     const QString database = dir->filePath("Database");
     const QString file = database + "/usermodelbox.kesto";
     QList<BrChange> changes;
@@ -252,40 +262,90 @@ class BoxRepairTest : public QObject {
   }
 
   // A full disk: the repair cannot be written. The box opens as found,
-  // leaves no half-written file, refuses writes while the disk is full and
-  // is repaired by its first write once there is space.
+  // leaves no half-written file, refuses writes while the disk is full,
+  // trying the repair again only after a wait that grows, and is repaired
+  // by its first write once there is space. With no room even for the lock
+  // file's bytes it opens read-only and says so, and writes again once it
+  // is opened with room. An empty cut-off part, as a run killed while it
+  // kept one leaves, goes at the opening; a kept part stays.
   void fullDisk_data() {
     QTest::addColumn<bool>("middle");
-    QTest::newRow("torn tail") << false;
-    QTest::newRow("damage in the middle") << true;
+    QTest::addColumn<bool>("lockToo");
+    QTest::addColumn<bool>("emptyCut");
+    QTest::newRow("torn tail") << false << false << false;
+    QTest::newRow("damage in the middle") << true << false << false;
+    QTest::newRow("an empty cut part left by a kill") << true << false << true;
+    QTest::newRow("no room for the lock file") << false << true << false;
+    QTest::newRow("no room for the lock file, damage in the middle") << true << true << true;
   }
   void fullDisk() {
     QFETCH(bool, middle);
+    QFETCH(bool, lockToo);
+    QFETCH(bool, emptyCut);
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
     int lost = -1;
-    if (middle) lost = brDamage(bytes, changes, 50, false);
+    if (middle) lost = brDamage(bytes, changes, 50, kBrFlippedByte);
     else bytes += QByteArray::fromHex("40000000 01 01 63");
     writeFile(boxFile(), bytes);
+    const QString keptPart = boxFile() + ".cut-20260101T000000000";
+    if (emptyCut) {
+      writeFile(boxFile() + ".cut-20260101T000000001", QByteArray());
+      writeFile(keptPart, "kept bytes");
+    }
     const QMap<QString, QString> want = brReplay(changes, lost);
     freshStore();
-    std::optional<FaultInjector> full(std::in_place, &brFullDisk);
+    AppTimer::instance().setVirtualClock(true);
+    const auto realClock = qScopeGuard([] { AppTimer::instance().setVirtualClock(false); });
+    int fileOps = 0;
+    std::optional<FaultInjector> full(std::in_place, [&](kesto::KestoFileOp op, const QString& path) {
+      ++fileOps;
+      const bool writes = op == kesto::KestoFileOp::Write || op == kesto::KestoFileOp::Sync;
+      return lockToo && writes ? ENOSPC : brFullDisk(op, path);
+    });
     NoticeCatcher notices;
     Box<> box = open();
     QCOMPARE(contents(box), want);
-    QVERIFY(box.impl()->backend().repair()->pending);
-    QVERIFY2(notices.lines.join('\n').contains("No space left on device"), qPrintable(notices.lines.join('\n')));
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    QCOMPARE(box.impl()->backend().isReadOnly(), lockToo);
+    const QString said = notices.lines.join('\n');
+    QVERIFY2(said.contains("No space left on device"), qPrintable(said));
+    QCOMPARE(said.contains("read-only"), lockToo);
+    QStringList cutsThere = emptyCut ? QStringList{QFileInfo(keptPart).fileName()} : QStringList();
+    const auto cuts = [&] { return QDir(dir->path()).entryList({"*.cut-*"}, QDir::Files, QDir::Name); };
+    QCOMPARE(cuts(), cutsThere);
+    // Writes while the repair waits fail without touching the disk; once the
+    // wait is over one write tries again, and the next wait is longer. A
+    // read-only box never tries.
+    int tries = 0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const int before = fileOps;
       const QString error = storetest::taskError(box.put("new", "value"));
       QVERIFY2(error.contains("No space left on device"), qPrintable(error));
-      QCOMPARE(brLeftovers(dir->path()), QStringList());
+      QCOMPARE(error.contains("read-only"), lockToo);
+      if (fileOps != before) ++tries;
+      QCOMPARE(cuts(), cutsThere);
+      QCOMPARE(brLeftovers(dir->path()), cutsThere);
       QCOMPARE(readFile(boxFile()), bytes);
       QVERIFY(!box.containsKey("new"));
+      AppTimer::instance().advance(50);
     }
+    // 2 s of writes every 50 ms: tries after 250, 500 and 1000 ms of waiting.
+    QCOMPARE(tries, lockToo ? 0 : 3);
     full.reset();
+    AppTimer::instance().advance(kesto::StorageBackendVm::kRepairRetryMaxMs);
+    if (lockToo) {
+      // Room again: the box stays read-only until it is opened again.
+      QVERIFY(storetest::taskError(box.put("new", "value")).contains("read-only"));
+      QCOMPARE(readFile(boxFile()), bytes);
+      awaitTask(box.close());
+      freshStore();
+      box = open();
+      QVERIFY(!box.impl()->backend().isReadOnly());
+      QCOMPARE(contents(box), want);
+    }
     awaitTask(box.put("new", "value"));
     QVERIFY(!box.impl()->backend().repair()->pending);
-    QCOMPARE(brLeftovers(dir->path()).size(), qsizetype(1));
+    QCOMPARE(brLeftovers(dir->path()).size(), qsizetype(1) + cutsThere.size());
     awaitTask(box.compact());
     awaitTask(box.close());
     freshStore();
@@ -302,7 +362,7 @@ class BoxRepairTest : public QObject {
   void repairFailingAtRenameLeavesNothing() {
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
-    brDamage(bytes, changes, 10, true);
+    brDamage(bytes, changes, 10, kBrLengthTooLong);
     writeFile(boxFile(), bytes);
     freshStore();
     FaultInjector refuse([](kesto::KestoFileOp op, const QString&) {

@@ -176,8 +176,30 @@ QWidget* backupSuccessDialog(const QString& folder, std::function<void(const QSt
   return box;
 }
 
-QWidget* recoverSuccessDialog() {
-  QWidget* box = backupResultBox(QStringLiteral("recover_success"), QString(), [] {
+QString restoreReportDetail(const RestoreReport& report) {
+  // The box is small: a few names, then how many more.
+  const auto names = [](const QStringList& all) {
+    constexpr qsizetype kShown = 4;
+    QString line = QStringList(all.mid(0, kShown)).join(QStringLiteral(", "));
+    if (all.size() > kShown) line += QStringLiteral(", … (+%1)").arg(all.size() - kShown);
+    return line;
+  };
+  QStringList parts;
+  if (!report.skipped.isEmpty())
+    parts << QStringLiteral("%1 %2\n%3").arg(controlsMessage(QStringLiteral("recover_skipped")))
+                 .arg(report.skipped.size())
+                 .arg(names(report.skipped));
+  if (!report.lostBinding.isEmpty())
+    parts << QStringLiteral("%1 %2\n%3").arg(controlsMessage(QStringLiteral("recover_unbound")))
+                 .arg(report.lostBinding.size())
+                 .arg(names(report.lostBinding));
+  return parts.join(QStringLiteral("\n\n"));
+}
+
+QWidget* recoverSuccessDialog(const RestoreReport& report) {
+  const QString detail = restoreReportDetail(report);
+  const QString headline = detail.isEmpty() ? QStringLiteral("recover_success") : QStringLiteral("recover_partly");
+  QWidget* box = backupResultBox(headline, detail, [] {
     // This box, the backup dialog and the settings dialog under them.
     for (int i = 0; i < 3; ++i) dismissTopDialog();
   });
@@ -251,16 +273,17 @@ QCoro::Task<void> BackupDialog::runRestore() {
   const QString name = QFileInfo(*path).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString extension = dot < 0 ? name : name.mid(dot + 1);
-  bool restored = false;
+  RestoreReport report;
   if (extension == QLatin1String("zip")) {
     const BackupSources sources = context_.sources;
     try {
-      auto run = recove(*path, controlsMessage(QStringLiteral("recove")), sources);
-      restored = co_await run;
+      auto run = restoreBackup(*path, controlsMessage(QStringLiteral("recove")), sources);
+      report = co_await run;
     } catch (const std::exception& e) {
       llog().e(QStringLiteral("restore failed: %1").arg(QString::fromUtf8(e.what())));
     }
   }
+  const bool restored = report.restored;
   if (restored && self) {
     if (context_.reloadLocalTemplates)
       context_.reloadLocalTemplates();
@@ -269,7 +292,7 @@ QCoro::Task<void> BackupDialog::runRestore() {
   }
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (restored)
-    recoverSuccessDialog();
+    recoverSuccessDialog(report);
   else
     showToastLocalize(QStringLiteral("recover_failed"));
   llog().d(QString::fromUtf8("还原模板数据 结束"));

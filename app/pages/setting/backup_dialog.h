@@ -54,7 +54,12 @@ class BackupDialog : public PublicDialogWidget {
 // that shows it; the restore's, whose button closes it, the backup dialog
 // and the settings dialog.
 QWidget* backupSuccessDialog(const QString& folder, std::function<void(const QString&)> openFolder = {});
-QWidget* recoverSuccessDialog();
+// Under the restore's headline: the entries it left out and the templates
+// that lost their spreadsheet binding, each with how many; "" when it
+// restored everything (the headline is then "recover_success", else
+// "recover_partly").
+QString restoreReportDetail(const RestoreReport& report);
+QWidget* recoverSuccessDialog(const RestoreReport& report = {});
 
 // The pictures of the tiles and boxes, by brand.
 QString backupTilePicture();

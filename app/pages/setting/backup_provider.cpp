@@ -10,6 +10,7 @@
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
 #include "app/core/zip_tool.h"
+#include "app/model/template_files.h"
 #include "app/model/template_model.h"
 #include "app/store/kesto_manager.h"
 
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 // Named, not anonymous: the restore coroutine's frame holds them.
 namespace backup_detail {
@@ -64,30 +66,67 @@ QStringList backupFilesBelow(const QString& folder) {
   return files;
 }
 
-// The restored record's picture references, the element pictures inside
-// its element list included.
-TemplateModel backupRepointed(TemplateModel t, const QString& member, const QStringList& written,
-                              const QString& folder) {
-  const auto fix = [&](const QString& v) { return restoredPicturePath(v, member, written, folder); };
-  t.preview = fix(t.preview);
-  t.bgColorImgStr = fix(t.bgColorImgStr);
-  for (QString& b : t.bg) b = fix(b);
-  nlohmann::ordered_json list = readJsonOrDiscarded(t.ribbonData.toStdString());
-  if (!list.is_array()) return t;
-  bool changed = false;
-  for (auto& wrapper : list) {
-    if (!wrapper.is_object() || !wrapper.contains("data") || !wrapper["data"].is_string()) continue;
-    nlohmann::ordered_json data = readJsonOrDiscarded(wrapper["data"].get<std::string>());
-    if (!data.is_object() || !data.contains("imageSrc") || !data["imageSrc"].is_string()) continue;
-    const QString was = QString::fromStdString(data["imageSrc"].get<std::string>());
-    const QString now = fix(was);
-    if (now == was) continue;
-    data["imageSrc"] = now.toStdString();
-    wrapper["data"] = writeCompactJson(data);
-    changed = true;
+// Both spreadsheet folders with their digests; a folder that cannot be
+// listed counts as empty.
+QCoro::Task<QList<FileInfoModel>> backupSpreadsheets(const FileTool& files) {
+  QList<FileInfoModel> all;
+  auto local = FileToolExcel::getExcelLocalFiles(files);
+  if (const FileToolResult<QList<FileInfoModel>> got = co_await local; got) all += *got;
+  auto net = FileToolExcel::getExcelNetFiles(files);
+  if (const FileToolResult<QList<FileInfoModel>> got = co_await net; got) all += *got;
+  co_return all;
+}
+
+// The spreadsheet each bound template uses goes into the backup once, under
+// its own name; a binding whose file is gone travels without it.
+QCoro::Task<void> backupCarrySpreadsheets(const QList<QPair<QString, QString>>& texts, const FileTool& files,
+                                          const QString& staging) {
+  auto listed = backupSpreadsheets(files);
+  const QList<FileInfoModel> sheets = co_await listed;
+  const QDir carried(QDir(staging).filePath(QString::fromLatin1(kBackupSpreadsheetFolder)));
+  QSet<QString> taken;
+  for (const auto& entry : texts) {
+    std::optional<TemplateSpreadsheet> bound;
+    try {
+      bound = templateSpreadsheet(templateModelFromJson(entry.second));
+    } catch (const std::exception&) {
+    }
+    if (!bound) continue;
+    const QString path = FileToolExcel::findIn(sheets, bound->fileName, bound->md5);
+    if (path.isEmpty()) {
+      llog().e(QStringLiteral("backup: the spreadsheet of %1 is in no spreadsheet folder").arg(entry.first));
+      continue;
+    }
+    const QString name = QFileInfo(path).fileName();
+    if (taken.contains(name)) continue;
+    if (!QDir().mkpath(carried.path()) || !QFile::copy(path, carried.filePath(name))) {
+      llog().e(QStringLiteral("backup: spreadsheet %1 not copied").arg(name));
+      continue;
+    }
+    taken << name;
   }
-  if (changed) t.ribbonData = writeCompactJsonText(list);
-  return t;
+}
+
+// The spreadsheets a backup carries join the spreadsheet folder, each
+// unless a file of the same content is there already (never replacing one).
+QCoro::Task<void> restoreSpreadsheets(const QString& unpacked, const FileTool& files) {
+  const QDir carried(QDir(unpacked).filePath(QString::fromLatin1(kBackupSpreadsheetFolder)));
+  if (!carried.exists()) co_return;
+  auto listed = FileToolEX::getAllFilePath(carried.path());
+  const FileToolResult<QList<FileInfoModel>> incoming = co_await listed;
+  if (!incoming) co_return;
+  auto listedHere = backupSpreadsheets(files);
+  const QList<FileInfoModel> present = co_await listedHere;
+  QDir().mkpath(files.excelDirPath());
+  for (const FileInfoModel& f : *incoming) {
+    bool have = false;
+    for (const FileInfoModel& p : present) have = have || (!f.md5.isEmpty() && p.md5 == f.md5);
+    if (have) continue;
+    auto copy = FileToolEX::copyFile(f.path, files.excelDirPath());
+    if (const FileToolResult<QString> copied = co_await copy; !copied)
+      llog().e(QStringLiteral("restore: spreadsheet %1 not put in place: %2")
+                   .arg(QFileInfo(f.path).fileName(), failureText(copied.failure())));
+  }
 }
 
 }  // namespace
@@ -108,10 +147,16 @@ QString restoredPicturePath(const QString& stored, const QString& member, const 
   const bool relative = QDir::isRelativePath(path) && !drive.match(path).hasMatch();
   if (relative && !parts.contains(QStringLiteral(".."))) return stored;
   if (!relative) {
-    const qsizetype at = parts.lastIndexOf(member);
-    const QString inside = at >= 0 ? parts.mid(at + 1).join(QLatin1Char('/')) : QString();
-    if (!member.isEmpty() && !inside.isEmpty() && written.contains(inside))
-      return QDir(newFolder).filePath(inside);
+    // A name into any template folder of the backed-up home: a copy saved
+    // before its names followed its folder still names its original's
+    // files, which its own folder holds too.
+    QString inside;
+    if (const std::optional<TemplateFolderPart> part = templateFolderPart(path)) inside = part->inside;
+    if (inside.isEmpty() || !written.contains(inside)) {
+      const qsizetype at = member.isEmpty() ? -1 : parts.lastIndexOf(member);
+      inside = at >= 0 ? parts.mid(at + 1).join(QLatin1Char('/')) : QString();
+    }
+    if (!inside.isEmpty() && written.contains(inside)) return QDir(newFolder).filePath(inside);
   }
   llog().e(QStringLiteral("restored template: picture outside its folder dropped: %1").arg(stored));
   return {};
@@ -141,6 +186,8 @@ QCoro::Task<bool> backup(QString zipPath, BackupSources sources) {
       if (const FileToolResult<void> copied = co_await copy; !copied)
         llog().e(QStringLiteral("backup: folder %1 not copied: %2").arg(folder, failureText(copied.failure())));
     }
+    auto carried = backupCarrySpreadsheets(texts, files, staging);
+    co_await carried;
     llog().d(QString::fromUtf8("复制模板到备份目录 结束"));
     if (sources.pauses) co_await appDelay(1000);
     auto packed = ZipTool::zipFiles(zipPath, staging, password);
@@ -158,6 +205,13 @@ QCoro::Task<bool> backup(QString zipPath, BackupSources sources) {
 }
 
 QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sources) {
+  auto run = restoreBackup(std::move(zipPath), std::move(namePrefix), std::move(sources));
+  const RestoreReport report = co_await run;
+  co_return report.restored;
+}
+
+QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, BackupSources sources) {
+  RestoreReport outcome;
   KestoManager& store = sources.store ? *sources.store : kestoDB();
   const FileTool& files = sources.files ? *sources.files : fileTool();
   const QString temp = backupRestoreFolder(files);
@@ -176,8 +230,10 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
   // write ends the restore before anything is stored.
   const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(unpacked, zipPath, backupPassword(sources));
   if (!report) throw BackupRestoreError(failureText(report.failure()).toStdString());
-  for (const UnzipRejectedEntry& r : report->rejected)
+  for (const UnzipRejectedEntry& r : report->rejected) {
     llog().e(QStringLiteral("restore: entry not written: %1").arg(r.name));
+    outcome.skipped << r.name;
+  }
   QFile json(QDir(unpacked).filePath(QString::fromLatin1(kBackupJsonFile)));
   if (!json.open(QIODevice::ReadOnly)) throw BackupRestoreError("the file holds no jsonModels.txt");
   const QString text = QString::fromUtf8(json.readAll());
@@ -185,7 +241,7 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
   llog().d(QStringLiteral("json : ") + text);
   if (text.isEmpty()) {
     llog().e(QString::fromUtf8("还原模板数据 失败"));
-    co_return false;
+    co_return outcome;
   }
   QList<QPair<QString, TemplateModel>> members;
   try {
@@ -205,6 +261,7 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
     const QString source = QDir(unpacked).filePath(member);
     const bool plain = backupPlainFolderName(member);
     const bool hasFolder = plain && (takenBy.contains(member) || QFileInfo(source).isDir());
+    if (!hasFolder) outcome.skipped << member;
     const QStringList written =
         hasFolder ? backupFilesBelow(takenBy.contains(member) ? takenBy.value(member) : source) : QStringList();
     const QDateTime now = QDateTime::currentDateTime();
@@ -213,7 +270,8 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
     restored.createTime = restored.updateTime = DateTimeExtension::format(now, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     restored.updateTimeStamp = now.toMSecsSinceEpoch();
     restored.localDirectoryName = folderName;
-    restored = backupRepointed(restored, member, written, folder);
+    restored = mapTemplateFileReferences(
+        restored, [&](const QString& v) { return restoredPicturePath(v, member, written, folder); });
     try {
       if (!hasFolder) {
         // No files of its own: the record with an empty folder.
@@ -235,6 +293,16 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
     }
     prepared.append({restored, readyFolder});
   }
+
+  // The spreadsheets first: they only add files, and the bindings are
+  // checked against them.
+  auto placed = restoreSpreadsheets(unpacked, files);
+  co_await placed;
+  auto listed = backupSpreadsheets(files);
+  const QList<FileInfoModel> sheets = co_await listed;
+  for (const backup_detail::RestorePrepared& p : prepared)
+    if (const std::optional<TemplateSpreadsheet> bound = templateSpreadsheet(p.record))
+      if (FileToolExcel::findIn(sheets, bound->fileName, bound->md5).isEmpty()) outcome.lostBinding << p.record.name;
 
   // Into place: the folders first, then the records. Whatever fails undoes
   // what went before it.
@@ -269,5 +337,7 @@ QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sour
   auto removed = FileToolEX::deleteDirectory(temp);
   co_await removed;
   llog().d(QString::fromUtf8("还原模板数据 成功"));
-  co_return true;
+  outcome.restored = true;
+  outcome.templates = int(prepared.size());
+  co_return outcome;
 }

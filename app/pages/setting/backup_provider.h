@@ -4,6 +4,7 @@
 // file ("\jsonModels.txt" plus one folder per template), and the templates
 // of such a file added to the local list as new templates.
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
 
@@ -32,6 +33,24 @@ class BackupRestoreError : public std::runtime_error {
 // backup. A template folder that cannot be copied only leaves that folder
 // out.
 QCoro::Task<bool> backup(QString zipPath, BackupSources sources = {});
+
+// What a restore did, for the user: how many templates it added, the
+// entries of the file it left out (each "name: reason") and the restored
+// templates whose spreadsheet binding did not come with them (their names
+// as restored; the file is in none of the spreadsheet folders).
+struct RestoreReport {
+  bool restored = false;  // false: the file's jsonModels.txt is empty
+  int templates = 0;
+  QStringList skipped;
+  QStringList lostBinding;
+};
+
+// The spreadsheets bound templates use travel in the backup under this
+// folder of the file and go to the program's spreadsheet folder on restore.
+inline constexpr const char* kBackupSpreadsheetFolder = "ExcelFile";
+
+// As recove, with what the user is to be told.
+QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, BackupSources sources = {});
 
 // Adds the templates of the backup file as new templates named `namePrefix`
 // + "_" + their name, each under a new folder: all of them or none. True

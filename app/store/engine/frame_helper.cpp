@@ -50,15 +50,16 @@ qint64 DecodeReport::offsetAfterRepair(qint64 offset) const {
 
 namespace fhdetail {
 // Frames a damaged stretch seems to have held: its length fields walked
-// while they stay inside it.
+// while each names a whole frame inside it. A field that names less than
+// its frame leads into the frame's own bytes, which are no frame: only
+// whole steps count, and a stretch that held anything held one at least.
 int fhFramesIn(const char* data, qint64 start, qint64 end) {
   int frames = 0;
   qint64 pos = start;
-  while (pos < end) {
-    ++frames;
-    if (end - pos < 4) break;
+  while (end - pos >= 4) {
     const qint64 length = qFromLittleEndian<quint32>(data + pos);
     if (length < 8 || length > end - pos) break;
+    ++frames;
     pos += length;
   }
   return std::max(frames, 1);

@@ -3,10 +3,12 @@
 #include "app/store/engine/binary_writer.h"
 #include "app/store/engine/frame_helper.h"
 #include "app/store/engine/kesto_logger.h"
+#include "app/core/app_timer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -288,6 +290,26 @@ void sbReportRepair(const BoxRepair& repair) {
 }
 }  // namespace sbdetail
 
+namespace sbdetail {
+// The program's clock in ms: the virtual one while tests run it.
+qint64 sbNowMs() {
+  if (AppTimer::instance().isVirtualClock()) return AppTimer::instance().virtualNow();
+  static QElapsedTimer started = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return started.elapsed();
+}
+
+void sbRepairFailed(BoxRepair& repair, const QString& reason) {
+  repair.pendingReason = reason;
+  repair.retryWait = repair.retryWait == 0 ? StorageBackendVm::kRepairRetryFirstMs
+                                           : std::min(repair.retryWait * 2, StorageBackendVm::kRepairRetryMaxMs);
+  repair.retryAt = sbNowMs() + repair.retryWait;
+}
+}  // namespace sbdetail
+
 QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   auto self = shared_from_this();
   if (registry_) throw KestoError(QStringLiteral("The backend has already been initialized."));
@@ -327,7 +349,7 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
     repair.keptIn = decoded.repaired->keptIn;
   } else {
     repair.pending = true;
-    repair.pendingReason = decoded.repairFailure;
+    sbdetail::sbRepairFailed(repair, decoded.repairFailure);
     for (const FramePtr& f : keystore.frames()) framesToMove_.push_back(f);
   }
   KestoLogger::info(QStringLiteral("Recovering corrupted box."));
@@ -339,6 +361,9 @@ QCoro::Task<void> StorageBackendVm::repairIfPending() {
   auto self = shared_from_this();
   if (!repair_ || !repair_->pending) co_return;
   if (!boxFile_) throw KestoError(QStringLiteral("The box file is not open."));
+  if (sbdetail::sbNowMs() < repair_->retryAt)
+    throw KestoError(QStringLiteral("The box waits for its repair (%1); it is tried again shortly.")
+                         .arg(repair_->pendingReason));
   std::shared_ptr<KestoFile> file = boxFile_;
   const QString boxPath = boxPath_;
   const DecodeReport report = repair_->report;
@@ -348,7 +373,14 @@ QCoro::Task<void> StorageBackendVm::repairIfPending() {
       throw KestoError(QStringLiteral("The box file changed while its repair was waiting."));
     return sbRepairFile(file, boxPath, bytes, report);
   };
-  SbRepaired repaired = co_await onKestoWorker(std::move(job));
+  std::optional<SbRepaired> done;
+  try {
+    done = co_await onKestoWorker(std::move(job));
+  } catch (...) {
+    if (repair_) sbdetail::sbRepairFailed(*repair_, describeKestoFailure(std::current_exception()));
+    throw;
+  }
+  SbRepaired repaired = std::move(*done);
   boxFile_ = repaired.file;
   writeOffset_ = repaired.length;
   for (const FramePtr& f : framesToMove_)
@@ -382,6 +414,11 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
   if (openBatch_ == batch) openBatch_.reset();
   const size_t count = batch->requests.size();
   batch->errors.assign(count, nullptr);
+  if (!readOnlyReason_.isEmpty()) {
+    batch->failRest(std::make_exception_ptr(
+        KestoError(QStringLiteral("The box is open read-only (%1).").arg(readOnlyReason_))));
+    co_return;
+  }
   if (repair_ && repair_->pending) {
     try {
       co_await repairIfPending();
@@ -439,7 +476,7 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
 QCoro::Task<CompactionResult> StorageBackendVm::compact(Keystore& keystore) {
   auto self = shared_from_this();
   if (compacting_) co_return CompactionResult{};
-  if (writeOffset_ < compactRetryFrom_) {
+  if (writeOffset_ < compactRetryFrom_ || !readOnlyReason_.isEmpty()) {
     CompactionResult later;
     later.deferred = true;
     co_return later;
@@ -553,6 +590,11 @@ QString BackendManager::findKestoFileAndCleanUp(const QString& name, const QStri
   const QString boxPath = folder + QStringLiteral("/") + name + QStringLiteral(".kesto");
   const QString compactPath = folder + QStringLiteral("/") + name + QStringLiteral(".kestoc");
   if (restored) *restored = false;
+  // A cut-off part is never empty: an empty one is what a run killed while
+  // it kept a part (most often on a full disk) left behind.
+  const QDir here(folder);
+  for (const QFileInfo& cut : here.entryInfoList({name + QStringLiteral(".kesto.cut-*")}, QDir::Files))
+    if (cut.size() == 0) sbQuietly([&] { kestoRemove(cut.absoluteFilePath()); });
   if (kestoFileExists(boxPath)) {
     if (kestoFileExists(compactPath)) kestoRemove(compactPath);
   } else if (kestoFileExists(compactPath)) {
@@ -572,6 +614,7 @@ struct SbOpened {
   std::shared_ptr<KestoFile> lock;
   bool restored = false;
   bool isolated = false;
+  QString readOnlyReason;  // why the box is not written, when it is not
 };
 
 std::shared_ptr<KestoFile> sbTakeLock(const QString& lockPath) {
@@ -609,11 +652,18 @@ QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name
       // left holds these very bytes: left alone, the flush below has
       // nothing to write and no file times to commit (a millisecond or two
       // a box at every start).
-      if (held != props) {
-        o.lock->writeAt(props.constData(), props.size(), 0);
-        o.lock->truncate(props.size());
+      try {
+        if (held != props) {
+          o.lock->writeAt(props.constData(), props.size(), 0);
+          o.lock->truncate(props.size());
+        }
+        o.lock->sync();
+      } catch (const KestoFileError& e) {
+        // Not even the lock file's few bytes fit: the lock holds without
+        // them, and the box is read but not written.
+        if (e.osError() != ENOSPC && e.osError() != EDQUOT) throw;
+        o.readOnlyReason = e.message();
       }
-      o.lock->sync();
       o.boxPath = findKestoFileAndCleanUp(name, folder, &o.restored);
       o.box = KestoFile::open(o.boxPath, KestoFile::ReadWrite);
     } catch (...) {
@@ -625,7 +675,13 @@ QCoro::Task<std::shared_ptr<StorageBackendVm>> BackendManager::open(QString name
   sbdetail::SbOpened opened = co_await onKestoWorker(std::move(job));
   if (opened.isolated) KestoLogger::info(kMultiIsolateNotice);
   if (opened.restored) KestoLogger::info(QStringLiteral("Restoring compacted file."));
-  co_return std::make_shared<StorageBackendVm>(opened.boxPath, opened.lockPath, opened.box, opened.lock);
+  auto backend = std::make_shared<StorageBackendVm>(opened.boxPath, opened.lockPath, opened.box, opened.lock);
+  if (!opened.readOnlyReason.isEmpty()) {
+    KestoLogger::info(QStringLiteral("The disk is full (%1): the box %2 is opened read-only until it is opened again.")
+                          .arg(opened.readOnlyReason, QDir::toNativeSeparators(opened.boxPath)));
+    backend->setReadOnly(opened.readOnlyReason);
+  }
+  co_return backend;
 }
 
 }  // namespace kesto

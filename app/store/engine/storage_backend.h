@@ -82,9 +82,13 @@ struct BoxRepair {
   // Where the damaged bytes were kept; empty while the repair is pending.
   QString keptIn;
   // The file could not be repaired yet (most often a full disk): the box is
-  // read from memory, and every write first tries the repair again.
+  // read from memory, and a write first tries the repair again, though not
+  // before `retryAt` (the program's clock, ms): the wait doubles after each
+  // failed try, so a full disk is not hit by every write.
   bool pending = false;
   QString pendingReason;
+  qint64 retryAt = 0;
+  qint64 retryWait = 0;
 };
 
 // How many cut-off tails of one box are kept beside it: enough to look into
@@ -108,10 +112,17 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   bool isCompacting() const { return compacting_; }
   qint64 compactionRetryFrom() const { return compactRetryFrom_; }
   static constexpr qint64 kCompactRetryGrowth = 64 * 1024;
+  // The first wait before a failed repair is tried again, and the longest.
+  static constexpr qint64 kRepairRetryFirstMs = 250;
+  static constexpr qint64 kRepairRetryMaxMs = 30000;
 
   // Reads every frame into the key store; the registry is kept for writes.
   QCoro::Task<void> initialize(const TypeRegistry& registry, Keystore& keystore);
   QCoro::Task<void> writeFrames(QList<FramePtr> frames);
+  // A box opened on a full disk is read, never written; writes fail with
+  // the reason.
+  void setReadOnly(const QString& reason) { readOnlyReason_ = reason; }
+  bool isReadOnly() const { return !readOnlyReason_.isEmpty(); }
   // Set when the box file was damaged on opening.
   const std::optional<BoxRepair>& repair() const { return repair_; }
   // Nothing is queued while another compaction of this backend is.
@@ -122,7 +133,8 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   QCoro::Task<void> writeBatchNow(std::shared_ptr<FrameWriteBatch> batch);
   QCoro::Task<CompactionResult> compactNow(Keystore& keystore);
   QCoro::Task<void> closeNow();
-  // Repairs the file when an earlier try failed; throws when it fails again.
+  // Repairs the file when an earlier try failed; throws when it fails again
+  // or when the next try is not due yet.
   QCoro::Task<void> repairIfPending();
 
   QString boxPath_;
@@ -140,6 +152,7 @@ class StorageBackendVm : public std::enable_shared_from_this<StorageBackendVm> {
   qint64 compactRetryFrom_ = 0;
   bool closed_ = false;
   std::optional<BoxRepair> repair_;
+  QString readOnlyReason_;
   // Every frame read at opening, while a repair that moves them is pending.
   std::vector<FramePtr> framesToMove_;
 };

@@ -168,12 +168,17 @@ void ExcelRowBar::rebuild() {
     setFixedSize(0, 0);
     return;
   }
-  if (!rows_) {
+  const bool taken = !rows_;
+  if (taken) {
     rows_ = ExcelRowIndexVMFamily::get(list_->localUUID());
     connect(rows_.get(), &ExcelRowIndexVM::changed, this, &ExcelRowBar::rebuild);
   }
   rows_->setRowCount(model->selectedIndexes.size());
   rows_->setFirstRowSelected(model->firstRowSelected);
+  // A reopened template carries the contents of the row shown when it was
+  // saved, while its row index starts again: the board shows the bar's row,
+  // as the preview and the print do.
+  if (taken) EditAllRibbonExcel::indexExcelRow(*list_, rows_->getIndex());
   pre_->setLeads(rows_->hasPre());
   next_->setLeads(rows_->hasNext());
   counterText_->setText(counterText());

@@ -68,12 +68,6 @@ ExcelRibbonModel excelStartingModel(const QString& path, const QString& fileName
   return model;
 }
 
-QString excelEntryName(const FileInfoModel& entry) {
-  QString name = QFileInfo(entry.path).fileName();
-  if (!entry.md5.isEmpty() && name.startsWith(entry.md5 + QLatin1Char('-'))) name = name.mid(entry.md5.size() + 1);
-  return name;
-}
-
 // A folder that cannot be listed throws, as the reads of the sheet do.
 QCoro::Task<QList<FileInfoModel>> excelBothFolders() {
   const FileToolResult<QList<FileInfoModel>> local = co_await FileToolExcel::getExcelLocalFiles();
@@ -81,16 +75,6 @@ QCoro::Task<QList<FileInfoModel>> excelBothFolders() {
   const FileToolResult<QList<FileInfoModel>> net = co_await FileToolExcel::getExcelNetFiles();
   if (!net) throw std::runtime_error(failureText(net.failure()).toStdString());
   co_return *local + *net;
-}
-
-QString excelFindIn(const QList<FileInfoModel>& files, const QString& fileName, const QString& md5) {
-  if (!md5.isEmpty())
-    for (const auto& f : files)
-      if (f.md5 == md5) return f.path;
-  if (!fileName.isEmpty())
-    for (const auto& f : files)
-      if (excelEntryName(f) == fileName) return f.path;
-  return {};
 }
 
 // Formatting through QDateTime costs more than reading the cell; dates
@@ -312,7 +296,7 @@ QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
 }
 
 QCoro::Task<QString> ExcelTool::getExcelFilePath(QString fileName, QString md5) {
-  co_return excelFindIn(co_await excelBothFolders(), fileName, md5);
+  co_return FileToolExcel::findIn(co_await excelBothFolders(), fileName, md5);
 }
 
 QCoro::Task<QString> ExcelTool::checkHasExcel(QString accessToken, TemplateModel templateModel) {
@@ -327,7 +311,7 @@ QCoro::Task<QString> ExcelTool::checkHasExcel(QString accessToken, TemplateModel
   }
   if (!found) co_return QStringLiteral("0");
   const ExcelRibbonModel binding = excelRibbonModelFromJson(data);
-  const QString local = excelFindIn(co_await excelBothFolders(), binding.fileName, binding.md5);
+  const QString local = FileToolExcel::findIn(co_await excelBothFolders(), binding.fileName, binding.md5);
   if (!local.isEmpty()) co_return local;
   if (accessToken.isEmpty()) co_return QStringLiteral("1");
 

@@ -2,6 +2,7 @@
 
 #include "app/pages/edit/state/edit_global_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/render/board_zoom.h"
 #include "app/render/image_tool.h"
 #include "app/render/label_renderer.h"
@@ -11,6 +12,7 @@
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
+#include "app/model/template_files.h"
 #include "app/net/net_file_download.h"
 #include "app/store/kesto_manager.h"
 #include "platform/console/console.h"
@@ -47,11 +49,6 @@ QString templateUpdateTime(const QDateTime& now) {
 QString templateFolderOrNew(const QString& name) { return isTemplateFolderName(name) ? name : randomSHA1(); }
 
 }  // namespace
-
-bool isTemplateFolderName(const QString& name) {
-  static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{40}$"));
-  return pattern.match(name).hasMatch();
-}
 
 EditTemplateViewModel::EditTemplateViewModel(const TemplateModel& model, QObject* parent)
     : QObject(parent), state_(model) {}
@@ -189,6 +186,21 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
       const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
       if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
     }
+    // The names follow the folder: a copy never names its original's files.
+    const TemplateModel followed = followTemplateFolder(r, g);
+    if (!(followed == r)) {
+      r = followed;
+      if (!had && self) updateModel(r);
+      // The open board's pictures follow too (a save-as reopens the board;
+      // a saved print-history copy stays open under its new folder).
+      if (args.allRibbonProvider && self)
+        for (const RibbonElementPtr& v : args.allRibbonProvider->state()) {
+          const QString was = v->content()->pictureSource();
+          const QString moved = followTemplateFolderName(was, g);
+          if (moved == was) continue;
+          if (RibbonContentPtr next = v->content()->withPictureSource(moved)) v->updateContent(next);
+        }
+    }
     co_await appDelay(1000);
     if (!self) throw std::runtime_error("the document was closed during the save");
     templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
@@ -235,14 +247,16 @@ QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<Q
                                 .localHistoryPrintTimeMillis = QDateTime::currentMSecsSinceEpoch()});
   q.localHistoryPrintDevice = printerName;
   q.localTemplateID = std::nullopt;
-  const KestoWrite write = storage.kesto->addTemplateHistoryModel(q);
   const QString path = getDirPath(h, true);
   if (!d.isEmpty() && s.localStorageType != 1) {
     const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
     if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
   }
+  // The copy names its own folder's files; so does the record in the box.
+  q = followTemplateFolder(q, path);
   templateWriteFile(QDir(path).filePath(QStringLiteral("template.json")), templateModelToJson(q).toUtf8());
   if (preview) templateWriteFile(QDir(path).filePath(QStringLiteral("preview.png")), *preview);
+  const KestoWrite write = storage.kesto->addTemplateHistoryModel(q);
   if (!co_await write.written()) throw std::runtime_error("the history box write failed");
   llog().d(QStringLiteral("模板打印历史 DB 保存成功"));
   emit EditGlobalScope::instance().historyBoxChanged();

@@ -6,6 +6,7 @@
 //
 // Board entry points: getLabelBgRect(), getLabelBoardExpansionUISize(),
 // getLabelScaleZoomInBoard(), getEffectivePrintingRect(), changed().
+#include "app/model/template_files.h"
 #include "app/model/template_model.h"
 
 #include <QByteArray>
@@ -83,5 +84,3 @@ class EditTemplateViewModel : public QObject {
 // time-out; throws on refusal or failure.
 QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs = 30000);
 
-// A folder name the program made: 40 lower-case hex digits.
-bool isTemplateFolderName(const QString& name);

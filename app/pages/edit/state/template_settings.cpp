@@ -82,12 +82,10 @@ QCoro::Task<TemplateModel> copyTemplateToDB(EditTemplateViewModel& vm, QString n
   const TemplateModel source = vm.getLastState();
   const QString newFolder = randomSHA1();
   const QString sourceFolder = source.localDirectoryName;
-  const TemplateModel copy = templateCopyRecord(source, name, newFolder, QDateTime::currentDateTime());
+  TemplateModel copy = templateCopyRecord(source, name, newFolder, QDateTime::currentDateTime());
 
   if (!storage.kesto) throw std::runtime_error("copyTemplateToDB: no template store");
-  const KestoWrite write = storage.kesto->addTemplateModel(copy);
-  if (write.accepted() && alive) alive->updateModel(copy);
-
+  // The folder first: the copy's names follow it before the record is stored.
   const QString folder = QDir(base).filePath(newFolder);
   if (!QDir().mkpath(folder)) throw std::runtime_error(("cannot create the folder " + folder).toStdString());
   if (!sourceFolder.isEmpty()) {
@@ -97,9 +95,15 @@ QCoro::Task<TemplateModel> copyTemplateToDB(EditTemplateViewModel& vm, QString n
       llog().e(QStringLiteral("copyTemplateToDB: folder name refused: %1").arg(sourceFolder));
     } else {
       const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(base).filePath(sourceFolder), folder);
-      if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
+      if (!copied) {
+        QDir(folder).removeRecursively();
+        throw std::runtime_error(failureText(copied.failure()).toStdString());
+      }
     }
   }
+  copy = followTemplateFolder(copy, folder);
+  const KestoWrite write = storage.kesto->addTemplateModel(copy);
+  if (write.accepted() && alive) alive->updateModel(copy);
   if (!co_await write.written()) throw std::runtime_error("copyTemplateToDB: the template box write failed");
   emit EditGlobalScope::instance().templateBoxChanged();
   co_return copy;
