@@ -57,23 +57,22 @@ SymbolGrid symbolGrid(const QTransform& t, const SymbolAxes& a, const QRectF& bo
 }
 
 // Fills grid rectangles without antialiasing in one call: device pixels,
-// or the printer's dots of `toDots` (each edge then falls on the nearest
-// device pixel).
+// or the printer's dots of `toDots`, each edge on the device pixel edge
+// nearest to it. The edges are rounded here, not by the rasteriser, so an
+// edge that falls half-way between two pixels goes the same way whatever
+// part of the device is being painted.
 class SymbolDeviceFill {
  public:
   SymbolDeviceFill(QPainter& painter, const QColor& color, const std::optional<QTransform>& toDots)
       : p_(painter) {
+    if (toDots) dotsToDevice_ = toDots->inverted() * p_.deviceTransform();
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setPen(Qt::NoPen);
     p_.setBrush(color);
-    if (toDots) {
-      p_.setWorldTransform(toDots->inverted() * p_.worldTransform());
-    } else {
-      // Device pixels: undo the world transform, keep only the device's own.
-      const QTransform deviceOnly = p_.worldTransform().inverted() * p_.deviceTransform();
-      p_.setWorldTransform(deviceOnly.inverted());
-    }
+    // Device pixels: undo the world transform, keep only the device's own.
+    const QTransform deviceOnly = p_.worldTransform().inverted() * p_.deviceTransform();
+    p_.setWorldTransform(deviceOnly.inverted());
   }
   ~SymbolDeviceFill() {
     if (!rects_.empty()) p_.drawRects(rects_.data(), int(rects_.size()));
@@ -82,11 +81,21 @@ class SymbolDeviceFill {
   SymbolDeviceFill(const SymbolDeviceFill&) = delete;
   SymbolDeviceFill& operator=(const SymbolDeviceFill&) = delete;
   void add(const QRect& r) {
-    if (!r.isEmpty()) rects_.push_back(r);
+    if (r.isEmpty()) return;
+    if (!dotsToDevice_) {
+      rects_.push_back(r);
+      return;
+    }
+    const QRectF d = dotsToDevice_->mapRect(QRectF(r));
+    // Half-way goes up; a hair of float noise below it counts as half-way.
+    const auto edge = [](double v) { return int(std::floor(v + 0.5 + 1e-6)); };
+    const QRect px(QPoint(edge(d.left()), edge(d.top())), QPoint(edge(d.right()) - 1, edge(d.bottom()) - 1));
+    if (!px.isEmpty()) rects_.push_back(px);
   }
 
  private:
   QPainter& p_;
+  std::optional<QTransform> dotsToDevice_;
   std::vector<QRect> rects_;
 };
 

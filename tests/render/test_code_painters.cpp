@@ -398,11 +398,16 @@ class CodePaintersTest : public QObject {
         LabelScene s = labelWith(RibbonType(kind), data, size, rotation);
         s.elements[0].geometry.x += 0.37;
         s.elements[0].geometry.y += 0.61;
+        // Only around the element: the rest of the label is paper.
+        const QRectF around = s.elements[0].geometry.getRect().adjusted(-20, -20, 20, 20);
+        const auto scaled = [&around](double by) {
+          return QRectF(around.topLeft() * by, around.size() * by).toAlignedRect();
+        };
         const QImage page = printed(s, k);
-        const QRect onPaper = inkBounds(page, page.rect());
+        const QRect onPaper = inkBounds(page, scaled(k));
         s.printerDots = {k, s.labelRect.topLeft()};
         const QImage board = printed(s, zoom);
-        const QRect ink = inkBounds(board, board.rect());
+        const QRect ink = inkBounds(board, scaled(zoom));
         QVERIFY2(!onPaper.isEmpty() && !ink.isEmpty(), qPrintable(where));
         // Board pixels over the zoom are label dots, those times k printer dots.
         const QRectF shown(QPointF(ink.topLeft()) / zoom * k, QSizeF(ink.size()) / zoom * k);
@@ -413,7 +418,7 @@ class CodePaintersTest : public QObject {
                  qPrintable(sizes + where));
         QVERIFY2(std::abs(shown.x() - onPaper.x()) <= 1 && std::abs(shown.y() - onPaper.y()) <= 1,
                  qPrintable(sizes + where));
-        QCOMPARE(ztest::greyPixels(board, board.rect()), 0);
+        QCOMPARE(ztest::greyPixels(board, scaled(zoom)), 0);
       }
   }
 
