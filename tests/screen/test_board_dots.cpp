@@ -6,6 +6,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
+#include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 #include "app/shell/print_services.h"
@@ -40,6 +41,7 @@ EditRibbonBaseModel dotsBarcode(qint64 type, const QString& content, QRectF mm, 
   m.style = 0;  // bars only: the ink is the symbol
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.tag = tag;
+  w.position = tag;
   return w;
 }
 
@@ -53,6 +55,7 @@ EditRibbonBaseModel dotsMatrix(qint64 type, const QString& content, QRectF mm, q
   m.content = content;
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.tag = tag;
+  w.position = tag;
   return w;
 }
 
@@ -61,14 +64,15 @@ struct DotsCode {
   qint64 tag;
 };
 // Sizes that no module count fills whole at either resolution.
-const QList<DotsCode> kDotsCodes{{"Code 128", 1}, {"EAN-13", 2}, {"QR", 3}, {"Data Matrix", 4}, {"PDF417", 5}};
+// The list tags its elements by their place in the label.
+const QList<DotsCode> kDotsCodes{{"Code 128", 0}, {"EAN-13", 1}, {"QR", 2}, {"Data Matrix", 3}, {"PDF417", 4}};
 
 TemplateModel dotsLabel() {
-  TemplateModel t = labelTemplate({dotsBarcode(1, QStringLiteral("1234567890123"), {2, 2, 29.6, 6}, 1),
-                                   dotsBarcode(6, QStringLiteral("590123412345"), {2, 10.5, 23.3, 6}, 2),
-                                   dotsMatrix(1, QStringLiteral("ZANTRO-59"), {2, 19, 8.7, 8.7}, 3),
-                                   dotsMatrix(3, QStringLiteral("1234567890"), {13.5, 19, 8.7, 8.7}, 4),
-                                   dotsMatrix(2, QStringLiteral("PDF417-59"), {25, 19, 23.3, 8.3}, 5)},
+  TemplateModel t = labelTemplate({dotsBarcode(1, QStringLiteral("1234567890123"), {2, 2, 29.6, 6}, 0),
+                                   dotsBarcode(6, QStringLiteral("590123412345"), {2, 10.5, 23.3, 6}, 1),
+                                   dotsMatrix(1, QStringLiteral("ZANTRO-59"), {2, 19, 8.7, 8.7}, 2),
+                                   dotsMatrix(3, QStringLiteral("1234567890"), {13.5, 19, 8.7, 8.7}, 3),
+                                   dotsMatrix(2, QStringLiteral("PDF417-59"), {25, 19, 23.3, 8.3}, 4)},
                                   50, 30);
   // A page that goes to the printer as drawn, unturned.
   t.rotation = 90;
@@ -86,6 +90,7 @@ EditRibbonBaseModel dotsText(const QString& font, double y, qint64 tag) {
   m.font = font;
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.tag = tag;
+  w.position = tag;
   return w;
 }
 
@@ -154,9 +159,12 @@ class BoardDotsTest : public ztest::EditScopeTest {
   // The board on the screen at that zoom: the X server's pixels over the canvas.
   static QImage boardOnScreen(DotsWindow& w, double zoom) {
     board::BoardCanvas* canvas = w.canvas();
+    // The panel's layer fades out in real time before the board shows whole.
+    QTest::qWaitFor([&w] { return w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty(); }, 10000);
+    QTest::qWait(600);
     canvas->zoomTemplate(zoom);
     QCoreApplication::processEvents();
-    QTest::qWait(50);
+    QTest::qWait(200);
     const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
     return canvas->screen()->grabWindow(0, origin.x(), origin.y(), canvas->width(), canvas->height()).toImage();
   }
@@ -204,6 +212,11 @@ class BoardDotsTest : public ztest::EditScopeTest {
       const QPointF label = w.board().templateViewModel()->getLabelBgRect().topLeft();
       QVERIFY(canvas->rect().contains(canvas->toWidget(w.board().templateViewModel()->getLabelBgRect()).toRect()));
 
+      if (qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) {
+        const QDir out(qEnvironmentVariable("ZANTRO_GALLERY_DIR"));
+        job.save(out.filePath(QStringLiteral("board_dots_job_%1.png").arg(dpi)));
+        shown.save(out.filePath(QStringLiteral("board_dots_screen_%1.png").arg(dpi)));
+      }
       for (const boarddots::DotsCode& code : boarddots::kDotsCodes) {
         const QRectF around = w.around(code.tag);
         const auto dotsArea = [&](double k) {
@@ -256,8 +269,8 @@ class BoardDotsTest : public ztest::EditScopeTest {
     QVERIFY(downloads.registerFont(cloudName, boldFile));
     TempBoxes boxes;
     {
-      TemplateModel t = labelTemplate({boarddots::dotsText(cloudName, 3, 1),
-                                       boarddots::dotsText(QStringLiteral("DejaVu Sans"), 16, 2)},
+      TemplateModel t = labelTemplate({boarddots::dotsText(cloudName, 3, 0),
+                                       boarddots::dotsText(QStringLiteral("DejaVu Sans"), 16, 1)},
                                       50, 30);
       t.rotation = 90;
       DotsWindow w(t);
@@ -276,19 +289,19 @@ class BoardDotsTest : public ztest::EditScopeTest {
         const QRect ink = ztest::inkBounds(shown, canvas->toWidget(w.around(tag).translated(label)).toAlignedRect());
         return ink.width() / canvas->zoom() * perDot;
       };
-      const double boardRatio = boardWidth(1) / boardWidth(2), printedRatio = printedWidth(1) / printedWidth(2);
+      const double boardRatio = boardWidth(0) / boardWidth(1), printedRatio = printedWidth(0) / printedWidth(1);
       const QString widths = QStringLiteral("files %1, board %2 (%3 / %4 dots), job %5 (%6 / %7)")
                                  .arg(expected)
                                  .arg(boardRatio)
+                                 .arg(boardWidth(0))
                                  .arg(boardWidth(1))
-                                 .arg(boardWidth(2))
                                  .arg(printedRatio)
-                                 .arg(printedWidth(1))
-                                 .arg(printedWidth(2));
+                                 .arg(printedWidth(0))
+                                 .arg(printedWidth(1));
       QVERIFY2(qAbs(boardRatio - expected) < 0.02, qPrintable(widths));
       QVERIFY2(qAbs(printedRatio - expected) < 0.02, qPrintable(widths));
       // At the same scale, the same glyphs: as wide on the board as on paper.
-      QVERIFY2(qAbs(boardWidth(1) - printedWidth(1)) <= 1.5, qPrintable(widths));
+      QVERIFY2(qAbs(boardWidth(0) - printedWidth(0)) <= 1.5, qPrintable(widths));
     }
   }
 };
