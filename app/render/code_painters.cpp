@@ -150,7 +150,9 @@ void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintConte
   const BarcodeLayout l = barcodeLayout(m, frame.size());
   p.save();
   p.translate(frame.topLeft());
-  if (l.symbol && l.symbol->ok()) paintLinearSymbol(p, *l.symbol->symbol, l.bars);
+  std::optional<QTransform> toDots;
+  if (ctx.toDots) toDots = QTransform::fromTranslate(frame.left(), frame.top()) * *ctx.toDots;
+  if (l.symbol && l.symbol->ok()) paintLinearSymbol(p, *l.symbol->symbol, l.bars, Qt::black, toDots);
   if (l.position != 0) {
     p.setFont(l.font);
     p.setPen(Qt::black);
@@ -159,6 +161,38 @@ void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintConte
   }
   p.restore();
   if (l.error) paintCodeErrorIcon(p, frame.center(), kCodeErrorIconSize);
+}
+
+namespace {
+
+// The grid codes are fitted to: the printer's dots, else about the
+// board's pixels (the device is not known here; the caller's margin takes
+// up a pixel of rounding).
+QTransform codesGrid(const PaintContext& ctx) {
+  return ctx.toDots.value_or(QTransform::fromScale(ctx.zoom, ctx.zoom));
+}
+
+QRectF codesIconArea(const QRectF& box) {
+  QRectF icon(0, 0, kCodeErrorIconSize, kCodeErrorIconSize);
+  icon.moveCenter(box.center());
+  return icon;
+}
+
+}  // namespace
+
+std::optional<QRectF> BarcodePainter::paintedArea(const SceneElement& el, const PaintContext& ctx) const {
+  const QRectF frame = ctx.contentRect;
+  BarcodeRibbonModel m;
+  if (!codesParsed(el, m)) return codesIconArea(frame);
+  const BarcodeLayout l = barcodeLayout(m, frame.size());
+  QRectF area = frame;
+  if (l.symbol && l.symbol->ok()) {
+    const QTransform grid = QTransform::fromTranslate(frame.left(), frame.top()) * codesGrid(ctx);
+    area |= linearSymbolArea(grid, *l.symbol->symbol, l.bars).translated(frame.topLeft());
+  }
+  if (l.position != 0) area |= l.textBox.translated(frame.topLeft());
+  if (l.error) area |= codesIconArea(frame);
+  return area;
 }
 
 QString BarcodePainter::toolTip(const SceneElement& el) const {
@@ -184,8 +218,21 @@ void QrPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& c
   const QrLayout l = qrLayout(m, box.size());
   if (l.symbol)
     paintMatrixSymbol(p, *l.symbol->symbol, l.symbolBox.translated(box.topLeft()), Qt::black,
-                      matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417);
+                      matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417, ctx.toDots);
   if (l.error) paintCodeErrorIcon(p, box.center(), kCodeErrorIconSize);
+}
+
+std::optional<QRectF> QrPainter::paintedArea(const SceneElement& el, const PaintContext& ctx) const {
+  const QRectF box = ctx.contentRect;
+  QrRibbonModel m;
+  if (!codesParsed(el, m)) return codesIconArea(box);
+  const QrLayout l = qrLayout(m, box.size());
+  QRectF area = box;
+  if (l.symbol)
+    area |= matrixSymbolArea(codesGrid(ctx), *l.symbol->symbol, l.symbolBox.translated(box.topLeft()),
+                             matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417);
+  if (l.error) area |= codesIconArea(box);
+  return area;
 }
 
 QString QrPainter::toolTip(const SceneElement& el) const {

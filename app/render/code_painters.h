@@ -50,12 +50,14 @@ class BarcodePainter : public KindPainter {
  public:
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
   [[nodiscard]] QString toolTip(const SceneElement& element) const override;
+  [[nodiscard]] std::optional<QRectF> paintedArea(const SceneElement& element, const PaintContext& ctx) const override;
 };
 
 class QrPainter : public KindPainter {
  public:
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
   [[nodiscard]] QString toolTip(const SceneElement& element) const override;
+  [[nodiscard]] std::optional<QRectF> paintedArea(const SceneElement& element, const PaintContext& ctx) const override;
 };
 
 }  // namespace render

@@ -56,10 +56,16 @@ SymbolGrid symbolGrid(const QTransform& t, const SymbolAxes& a, const QRectF& bo
   return {QPoint(int(std::floor(o.x() + 0.5)), int(std::floor(o.y() + 0.5))), a.ux, a.uy};
 }
 
-// Fills device-pixel rectangles without antialiasing in one call.
+// Fills grid rectangles without antialiasing in one call: device pixels,
+// or the printer's dots of `toDots`, each edge on the device pixel edge
+// nearest to it. The edges are rounded here, not by the rasteriser, so an
+// edge that falls half-way between two pixels goes the same way whatever
+// part of the device is being painted.
 class SymbolDeviceFill {
  public:
-  SymbolDeviceFill(QPainter& painter, const QColor& color) : p_(painter) {
+  SymbolDeviceFill(QPainter& painter, const QColor& color, const std::optional<QTransform>& toDots)
+      : p_(painter) {
+    if (toDots) dotsToDevice_ = toDots->inverted() * p_.deviceTransform();
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setPen(Qt::NoPen);
@@ -75,11 +81,21 @@ class SymbolDeviceFill {
   SymbolDeviceFill(const SymbolDeviceFill&) = delete;
   SymbolDeviceFill& operator=(const SymbolDeviceFill&) = delete;
   void add(const QRect& r) {
-    if (!r.isEmpty()) rects_.push_back(r);
+    if (r.isEmpty()) return;
+    if (!dotsToDevice_) {
+      rects_.push_back(r);
+      return;
+    }
+    const QRectF d = dotsToDevice_->mapRect(QRectF(r));
+    // Half-way goes up; a hair of float noise below it counts as half-way.
+    const auto edge = [](double v) { return int(std::floor(v + 0.5 + 1e-6)); };
+    const QRect px(QPoint(edge(d.left()), edge(d.top())), QPoint(edge(d.right()) - 1, edge(d.bottom()) - 1));
+    if (!px.isEmpty()) rects_.push_back(px);
   }
 
  private:
   QPainter& p_;
+  std::optional<QTransform> dotsToDevice_;
   std::vector<QRect> rects_;
 };
 
@@ -105,6 +121,47 @@ std::vector<int> rowPixels(const platform::codes::MatrixSymbol& s, double height
   return px;
 }
 
+// A linear symbol on the grid: module and bar height in grid cells.
+struct SymbolLinearPlacement {
+  SymbolGrid grid;
+  int module = 0, height = 0, width = 0;
+};
+SymbolLinearPlacement symbolLinearPlacement(const QTransform& t, const SymbolAxes& a,
+                                            const platform::codes::LinearSymbol& s, const QRectF& box) {
+  SymbolLinearPlacement l;
+  l.module = wholeModule(box.width() * a.sx, s.modules);
+  l.height = std::max(1, int(std::lround(box.height() * a.sy)));
+  l.width = l.module * s.modules;
+  l.grid = symbolGrid(t, a, box, l.width, l.height);
+  return l;
+}
+
+// A 2-D symbol on the grid: module width and the rows' edges in cells.
+struct SymbolMatrixPlacement {
+  SymbolGrid grid;
+  int module = 0;
+  std::vector<int> edges;
+};
+SymbolMatrixPlacement symbolMatrixPlacement(const QTransform& t, const SymbolAxes& a,
+                                            const platform::codes::MatrixSymbol& s, const QRectF& box,
+                                            bool squareModules) {
+  SymbolMatrixPlacement m;
+  std::vector<int> rows;
+  if (squareModules) {
+    const SymbolFit fit = fitSymbol(t, box, s.columns, s.rows, true);
+    m.module = fit.moduleWidth;
+    rows.assign(std::size_t(s.rows), fit.moduleHeight);
+  } else {
+    m.module = wholeModule(box.width() * a.sx, s.columns);
+    rows = rowPixels(s, box.height() * a.sy);
+  }
+  m.edges.assign(std::size_t(s.rows) + 1, 0);
+  for (int r = 0; r < s.rows; ++r) m.edges[std::size_t(r) + 1] = m.edges[std::size_t(r)] + rows[std::size_t(r)];
+  m.grid = symbolGrid(t, a, box, m.module * s.columns, m.edges.back());
+  return m;
+}
+
+
 }  // namespace
 
 SymbolFit fitSymbol(const QTransform& toDevice, const QRectF& box, int columns, int rows, bool square) {
@@ -125,9 +182,9 @@ SymbolFit fitSymbol(const QTransform& toDevice, const QRectF& box, int columns, 
 }
 
 void paintLinearSymbol(QPainter& painter, const platform::codes::LinearSymbol& symbol, const QRectF& box,
-                       const QColor& color) {
+                       const QColor& color, const std::optional<QTransform>& toDots) {
   if (symbol.modules <= 0 || box.isEmpty()) return;
-  const QTransform t = painter.deviceTransform();
+  const QTransform t = toDots ? *toDots : painter.deviceTransform();
   const SymbolAxes a = symbolAxes(t);
   if (!a.ok) {
     std::vector<QRectF> rects;
@@ -141,25 +198,31 @@ void paintLinearSymbol(QPainter& painter, const platform::codes::LinearSymbol& s
     fillUnsnapped(painter, rects, color);
     return;
   }
-  const int m = wholeModule(box.width() * a.sx, symbol.modules);
-  const int height = std::max(1, int(std::lround(box.height() * a.sy)));
-  const SymbolGrid grid = symbolGrid(t, a, box, m * symbol.modules, height);
-  SymbolDeviceFill fill(painter, color);
+  const SymbolLinearPlacement l = symbolLinearPlacement(t, a, symbol, box);
+  SymbolDeviceFill fill(painter, color, toDots);
   int at = 0;
   for (std::size_t i = 0; i < symbol.runs.size(); ++i) {
     const int next = at + symbol.runs[i];
-    if (i % 2 == 0) fill.add(grid.rect(at * m, 0, next * m, height));
+    if (i % 2 == 0) fill.add(l.grid.rect(at * l.module, 0, next * l.module, l.height));
     at = next;
   }
 }
 
+QRectF linearSymbolArea(const QTransform& toGrid, const platform::codes::LinearSymbol& symbol, const QRectF& box) {
+  if (symbol.modules <= 0 || box.isEmpty()) return {};
+  const SymbolAxes a = symbolAxes(toGrid);
+  if (!a.ok) return box;
+  const SymbolLinearPlacement l = symbolLinearPlacement(toGrid, a, symbol, box);
+  return toGrid.inverted().mapRect(QRectF(l.grid.rect(0, 0, l.width, l.height)));
+}
+
 void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& symbol, const QRectF& box,
-                       const QColor& color, bool squareModules) {
+                       const QColor& color, bool squareModules, const std::optional<QTransform>& toDots) {
   if (symbol.columns <= 0 || symbol.rows <= 0 || box.isEmpty()) return;
   std::vector<platform::codes::ModuleBlock> made;
   const std::vector<platform::codes::ModuleBlock>& blocks =
       symbol.blocks.empty() ? (made = platform::codes::moduleBlocks(symbol)) : symbol.blocks;
-  const QTransform t = painter.deviceTransform();
+  const QTransform t = toDots ? *toDots : painter.deviceTransform();
   const SymbolAxes a = symbolAxes(t);
   if (!a.ok) {
     // Proportional rows in painter units.
@@ -177,23 +240,20 @@ void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& s
     fillUnsnapped(painter, rects, color);
     return;
   }
-  int mu = 0;
-  std::vector<int> rows;
-  if (squareModules) {
-    const SymbolFit fit = fitSymbol(t, box, symbol.columns, symbol.rows, true);
-    mu = fit.moduleWidth;
-    rows.assign(std::size_t(symbol.rows), fit.moduleHeight);
-  } else {
-    mu = wholeModule(box.width() * a.sx, symbol.columns);
-    rows = rowPixels(symbol, box.height() * a.sy);
-  }
-  std::vector<int> edges(std::size_t(symbol.rows) + 1, 0);
-  for (int r = 0; r < symbol.rows; ++r) edges[std::size_t(r) + 1] = edges[std::size_t(r)] + rows[std::size_t(r)];
-  const SymbolGrid grid = symbolGrid(t, a, box, mu * symbol.columns, edges.back());
-  SymbolDeviceFill fill(painter, color);
+  const SymbolMatrixPlacement m = symbolMatrixPlacement(t, a, symbol, box, squareModules);
+  SymbolDeviceFill fill(painter, color, toDots);
   for (const auto& b : blocks)
-    fill.add(grid.rect(b.column * mu, edges[std::size_t(b.row)], (b.column + b.columns) * mu,
-                       edges[std::size_t(b.row + b.rows)]));
+    fill.add(m.grid.rect(b.column * m.module, m.edges[std::size_t(b.row)], (b.column + b.columns) * m.module,
+                         m.edges[std::size_t(b.row + b.rows)]));
+}
+
+QRectF matrixSymbolArea(const QTransform& toGrid, const platform::codes::MatrixSymbol& symbol, const QRectF& box,
+                        bool squareModules) {
+  if (symbol.columns <= 0 || symbol.rows <= 0 || box.isEmpty()) return {};
+  const SymbolAxes a = symbolAxes(toGrid);
+  if (!a.ok) return box;
+  const SymbolMatrixPlacement m = symbolMatrixPlacement(toGrid, a, symbol, box, squareModules);
+  return toGrid.inverted().mapRect(QRectF(m.grid.rect(0, 0, m.module * symbol.columns, m.edges.back())));
 }
 
 void paintCodeErrorIcon(QPainter& painter, const QPointF& centre, double side) {

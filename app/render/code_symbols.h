@@ -15,6 +15,8 @@
 #include <QColor>
 #include <QPainter>
 #include <QRectF>
+#include <QTransform>
+#include <optional>
 
 namespace render {
 
@@ -30,13 +32,23 @@ struct SymbolFit {
 // `square`: modules as wide as high, the largest that fit both ways.
 [[nodiscard]] SymbolFit fitSymbol(const QTransform& toDevice, const QRectF& box, int columns, int rows, bool square);
 
+// The grid the modules are whole cells of: `toDots` maps painter units to
+// a printer's dots (the modules are then fitted to those dots and drawn
+// where they fall on the device); none: the device's own pixels.
 // The bars span `box` (painter coordinates) top to bottom, centred across.
 void paintLinearSymbol(QPainter& painter, const platform::codes::LinearSymbol& symbol, const QRectF& box,
-                       const QColor& color = Qt::black);
+                       const QColor& color = Qt::black, const std::optional<QTransform>& toDots = std::nullopt);
 // The modules, centred in `box`: square ones (`squareModules`), else each
 // row taking its share of the box's height by the rows' relative heights.
 void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& symbol, const QRectF& box,
-                       const QColor& color = Qt::black, bool squareModules = false);
+                       const QColor& color = Qt::black, bool squareModules = false,
+                       const std::optional<QTransform>& toDots = std::nullopt);
+// Where those symbols' ink lies, in painter units (`toDots` as above, or
+// the painter's device); empty when nothing is drawn.
+[[nodiscard]] QRectF linearSymbolArea(const QTransform& toGrid, const platform::codes::LinearSymbol& symbol,
+                                      const QRectF& box);
+[[nodiscard]] QRectF matrixSymbolArea(const QTransform& toGrid, const platform::codes::MatrixSymbol& symbol,
+                                      const QRectF& box, bool squareModules);
 
 // The red mark of content that cannot be drawn, `side` units wide, centred
 // on `centre`.

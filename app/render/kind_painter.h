@@ -6,6 +6,7 @@
 #include "app/render/label_scene.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <optional>
 
 namespace render {
@@ -17,6 +18,9 @@ struct PaintContext {
   bool selected = false;  // the element is selected on the board
   QString pictureFolder;  // the template's folder, where its local pictures lie
   bool halfInch = false;  // the label's printer model is a half-inch one
+  // Painter units (the turned element box) to the printer's dots; none
+  // when the scene has no printer grid and the device's pixels are the dots.
+  std::optional<QTransform> toDots;
 };
 
 class KindPainter {
@@ -31,6 +35,11 @@ class KindPainter {
   // The text the board shows while the pointer rests on the element; empty
   // for none.
   [[nodiscard]] virtual QString toolTip(const SceneElement&) const { return {}; }
+  // What the content paints beyond ctx.contentRect (same coordinates), for
+  // kinds that may overflow their box; none: the box holds it all.
+  [[nodiscard]] virtual std::optional<QRectF> paintedArea(const SceneElement&, const PaintContext&) const {
+    return std::nullopt;
+  }
 };
 
 // Draws a kind that has no painter of its own yet: its box and kind name.

@@ -211,22 +211,11 @@ QSizeF LabelRenderer::outputSize(const LabelScene& scene, RenderMode mode) {
   return scene.labelRect.size();
 }
 
-QRectF LabelRenderer::elementPaintBounds(const LabelScene& scene, const SceneElement& element) {
-  const EditOverlay& o = scene.overlay;
-  const QRectF box = element.geometry.getRect();
-  QRectF frame = frameBox(box, o.zoom, o.pointSize, element.facts.textTextDir == 2, element.circularRect,
-                          element.geometry.rotation);
-  // A turned element's content may reach past its box's corners.
-  const double d = std::hypot(box.width(), box.height());
-  QRectF content(0, 0, d, d);
-  content.moveCenter(box.center());
-  const double margin = (o.uiUnit * 3 + 2) / o.zoom + 1;  // borders and antialiasing
-  return frame.united(content).united(lockBadgeRect(frame, o.zoom, o.pointSize)).adjusted(-margin, -margin, margin,
-                                                                                          margin);
-}
+namespace {
 
-void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const SceneElement& el, RenderMode mode) {
-  const KindEntry& entry = kindEntry(el.type);
+// The element's unturned box centred on the origin, under a painter
+// translated to the box centre and turned by the element's rotation.
+PaintContext rendererElementContext(const LabelScene& scene, const SceneElement& el, RenderMode mode) {
   const QRectF box = el.geometry.getRect();
   const QSizeF unturned = isQuarterTurned(el.geometry.rotation) ? box.size().transposed() : box.size();
   PaintContext ctx;
@@ -236,9 +225,48 @@ void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const Sce
   ctx.selected = scene.isSelected(el.tag);
   ctx.pictureFolder = scene.pictureFolder;
   ctx.halfInch = scene.halfInch;
+  if (scene.printerDots.perUnit > 0) {
+    const double k = scene.printerDots.perUnit;
+    const QPointF o = scene.printerDots.origin;
+    const QTransform toCanvas = LabelRenderer::elementTransform(el);
+    ctx.toDots = toCanvas * QTransform(k, 0, 0, k, -o.x() * k, -o.y() * k);
+  }
+  return ctx;
+}
+
+}  // namespace
+
+QTransform LabelRenderer::elementTransform(const SceneElement& el) {
+  QTransform t;
+  t.translate(el.geometry.getRect().center().x(), el.geometry.getRect().center().y());
+  t.rotate(el.geometry.rotation);
+  return t;
+}
+
+QRectF LabelRenderer::elementPaintBounds(const LabelScene& scene, const SceneElement& element) {
+  const EditOverlay& o = scene.overlay;
+  const QRectF box = element.geometry.getRect();
+  QRectF frame = frameBox(box, o.zoom, o.pointSize, element.facts.textTextDir == 2, element.circularRect,
+                          element.geometry.rotation);
+  // A turned element's content may reach past its box's corners.
+  const double d = std::hypot(box.width(), box.height());
+  QRectF content(0, 0, d, d);
+  content.moveCenter(box.center());
+  // Content that overflows its box (a code of whole-dot modules wider than
+  // its frame, say) is repainted where it reaches.
+  const PaintContext ctx = rendererElementContext(scene, element, RenderMode::edit);
+  if (const std::optional<QRectF> painted = kindEntry(element.type).painter->paintedArea(element, ctx))
+    content = content.united(elementTransform(element).mapRect(*painted));
+  const double margin = (o.uiUnit * 3 + 2) / o.zoom + 1;  // borders and antialiasing
+  return frame.united(content).united(lockBadgeRect(frame, o.zoom, o.pointSize)).adjusted(-margin, -margin, margin,
+                                                                                          margin);
+}
+
+void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const SceneElement& el, RenderMode mode) {
+  const KindEntry& entry = kindEntry(el.type);
+  const PaintContext ctx = rendererElementContext(scene, el, mode);
   p.save();
-  p.translate(box.center());
-  p.rotate(el.geometry.rotation);
+  p.setTransform(elementTransform(el), true);
   entry.painter->paint(p, el, ctx);
   p.restore();
   if (mode == RenderMode::edit && entry.takesMouse) {

@@ -53,8 +53,12 @@ class LabelRenderer {
   // Element layers for one element (content, then the edit overlays when
   // mode is edit).
   static void paintElement(QPainter& painter, const LabelScene& scene, const SceneElement& element, RenderMode mode);
-  // The canvas rectangle an element's drawing (overlays included) can touch.
+  // The canvas rectangle an element's drawing (overlays and content past
+  // its box included) can touch.
   static QRectF elementPaintBounds(const LabelScene& scene, const SceneElement& element);
+  // The element's painter units (its unturned box centred on the origin)
+  // to canvas units.
+  static QTransform elementTransform(const SceneElement& element);
 };
 
 // Colours of the board's layers.

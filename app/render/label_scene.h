@@ -50,6 +50,17 @@ struct EditOverlay {
   bool saving = false;  // a save or export capture: no printable-area outline
 };
 
+// The printer's dot grid over the canvas: dots per canvas unit and a dot
+// corner (the label's top-left corner), as the print pipeline lays the
+// page. Codes take their module sizes and places from it wherever the
+// picture is drawn, so the board shows each code as it prints. None (0
+// per unit): codes snap to the pixels of the device they are drawn on.
+struct PrinterDots {
+  double perUnit = 0;
+  QPointF origin;
+  bool operator==(const PrinterDots&) const = default;
+};
+
 struct LabelScene {
   double canvasSide = 1920;
   QRectF labelRect;      // on the canvas
@@ -65,6 +76,7 @@ struct LabelScene {
   QString pictureFolder;
   // The printer model is a half-inch one: frames draw as three slices.
   bool halfInch = false;
+  PrinterDots printerDots;
   QList<SceneElement> elements;  // drawing order, bottom first
   EditOverlay overlay;
 

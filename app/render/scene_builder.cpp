@@ -3,8 +3,24 @@
 #include "app/core/file_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/render/kind_painters.h"
+#include "platform/pdf/image_pdf.h"
 
 namespace render {
+
+namespace {
+// The resolution the label's dots are drawn at.
+constexpr double kLabelDotsPerInch = 203;
+}  // namespace
+
+double printerDotRatio(const TemplateModel& model, double dpi) {
+  const double labelDots = model.getLabelSize().width();
+  return labelDots > 0 ? platform::pageDots(model.width, dpi / 25.4) / labelDots : dpi / kLabelDotsPerInch;
+}
+
+PrinterDots printerDotsOver(const QRectF& labelRect, const TemplateModel& model, double dpi) {
+  if (!(dpi > 0)) return {};
+  return {printerDotRatio(model, dpi), labelRect.topLeft()};
+}
 
 SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& labelRect) {
   SceneElement el;

@@ -20,6 +20,14 @@ struct SceneSource {
 // the label at the origin.
 LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode);
 
+// The pixels per label dot of a page drawn at `dpi`: the page's whole
+// dots across over the label's (the label's width in dots when the label
+// has none). Printing draws at it; the board and the print preview fit
+// codes to the dots it gives.
+[[nodiscard]] double printerDotRatio(const TemplateModel& model, double dpi);
+// The printer's dots over a label lying at `labelRect` on the canvas.
+[[nodiscard]] PrinterDots printerDotsOver(const QRectF& labelRect, const TemplateModel& model, double dpi);
+
 // One element on the board from its wrapper, against a label rectangle.
 SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& labelRect);
 

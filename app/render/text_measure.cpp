@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace render {
 
@@ -132,9 +133,39 @@ const TextMsLaidOut& textMsCachedLayout(const QString& text, const TextStyle& st
 
 }  // namespace
 
+namespace {
+
+struct TextMsFileFamilies {
+  std::mutex mutex;
+  QHash<QString, QString> byName;
+};
+
+TextMsFileFamilies& textMsFileFamilies() {
+  static TextMsFileFamilies families;
+  return families;
+}
+
+}  // namespace
+
+void setFontFileFamily(const QString& name, const QString& fileFamily) {
+  {
+    TextMsFileFamilies& f = textMsFileFamilies();
+    std::lock_guard lock(f.mutex);
+    f.byName.insert(name, fileFamily);
+  }
+  fontsChanged();
+}
+
+QString fontFileFamily(const QString& name) {
+  TextMsFileFamilies& f = textMsFileFamilies();
+  std::lock_guard lock(f.mutex);
+  return f.byName.value(name, name);
+}
+
 QString resolvedFamily(const QString& family) {
   textMsSubstituteDefaultFamily();
   if (family.isEmpty()) return QString::fromLatin1(kDefaultTextFamily);
+
   thread_local QHash<QString, bool> known;
   thread_local int seen = 0;
   if (textMsFontsMoved(seen)) known.clear();
@@ -159,7 +190,7 @@ double TextMeasure::scaleFor(const TextStyle& style) {
 
 QFont TextMeasure::layoutFont(const TextStyle& style) {
   const double k = scaleFor(style);
-  QFont font(resolvedFamily(style.family));
+  QFont font(fontFileFamily(resolvedFamily(style.family)));
   font.setPixelSize(std::max(1, int(std::lround(style.fontSize * k))));
   font.setBold(style.bold);
   font.setItalic(style.italic);

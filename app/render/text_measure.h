@@ -37,6 +37,12 @@ struct TextStyle {
 // The family actually asked of Qt for a style's family name: itself when
 // installed or substituted by an installed family, else the default.
 [[nodiscard]] QString resolvedFamily(const QString& family);
+// A downloaded font file was added under a family of its own: a style
+// naming `name` draws that file's face and no other.
+void setFontFileFamily(const QString& name, const QString& fileFamily);
+// The family Qt is asked for a resolved name: the file's own family of a
+// downloaded font, else the name itself.
+[[nodiscard]] QString fontFileFamily(const QString& name);
 // A font was added in this run: every thread forgets which names it found
 // missing and the layouts made with them.
 void fontsChanged();

@@ -17,6 +17,7 @@
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/print_server.h"
+#include "app/store/kesto_manager.h"
 
 #include <QBuffer>
 #include <QPointer>
@@ -65,12 +66,23 @@ PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObje
   service_ = std::make_unique<print::PrintExportService>();
   service_->setPrintOpener([this](EditorBoard& board) { openPanel(board); });
   editorServices().setPrintExport(service_.get());
+  // The editor asks the same models and the queue last chosen, so the board
+  // draws for the printer the next print goes to.
+  EditGlobalScope& edit = EditGlobalScope::instance();
+  edit.setPrinterModels(printerInfo_);
+  const QString key = QString::fromLatin1(print::kLastPrinterKey);
+  const kesto::KestoValue stored = kesto_.hasValue(key) ? kesto_.getValue(key) : kesto::KestoValue();
+  edit.setChosenPrinter(stored.isString() ? stored.text() : QString());
 }
 
 PrintServices::~PrintServices() {
   // A command that comes after the view is gone finds no service instead
   // of a freed one.
   if (editorServices().printExport() == service_.get()) editorServices().setPrintExport(nullptr);
+  if (EditGlobalScope* edit = EditGlobalScope::ifMade(); edit && edit->printerModels() == printerInfo_) {
+    edit->setPrinterModels(nullptr);
+    edit->setChosenPrinter({});
+  }
 }
 
 void PrintServices::setLibrary(TemplateLibraryScope* library) { library_ = library; }
@@ -87,6 +99,12 @@ print::PrintPanelServices PrintServices::panelServices() {
   print::PrinterList::Query query = parts_.query;
   if (!query) query = [] { return print::systemQueues(print::printServerLimits()); };
   services.printers = std::make_shared<print::PrinterList>(kesto_, std::move(query));
+  // The queue a panel settles on is the one the boards draw for from then on.
+  connect(services.printers.get(), &print::PrinterList::changed, this,
+          [list = std::weak_ptr<print::PrinterList>(services.printers)] {
+            if (const std::shared_ptr<print::PrinterList> l = list.lock(); l && l->status() == print::LoadStatus::data)
+              EditGlobalScope::instance().setChosenPrinter(l->currentPrinter().name);
+          });
   services.models = printerInfo_;
   services.maxPrintNum = [select = QPointer<print::SelectPrinterViewModel>(selectPrinter_)] {
     return select ? select->getState().maxPrintNum : 0.0;

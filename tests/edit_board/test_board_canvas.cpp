@@ -1,8 +1,11 @@
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/l10n/message_lookup.h"
 #include "app/core/screen_manage.h"
 #include "board_fixture.h"
 #include "support/cloud_double.h"
+#include "support/code_grid.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
@@ -405,21 +408,41 @@ class BoardCanvasTest : public QObject {
   // the screen, built from the board's partial repaints only, shows what a
   // whole repaint draws (the snap lines and the other element's outline come
   // and go with it).
+  // A code whose whole-dot bars reach far past its frame is repainted
+  // wherever its bars go.
   void partialRepaintsMatchAWholeRepaint_data() {
     QTest::addColumn<bool>("quiet");
-    QTest::newRow("every set announced") << false;
-    QTest::newRow("unchanged sets quiet") << true;
+    QTest::addColumn<bool>("overflowing");
+    QTest::newRow("every set announced") << false << false;
+    QTest::newRow("unchanged sets quiet") << true << false;
+    QTest::newRow("Code 128 wider than its frame") << false << true;
   }
   void partialRepaintsMatchAWholeRepaint() {
     QFETCH(bool, quiet);
+    QFETCH(bool, overflowing);
     Rig r;
     r.doc.quietWhenUnchanged = quiet;
     r.doc.add(RibbonType::shape, QRectF(800, 900, 80, 40));
-    r.doc.add(RibbonType::shape, QRectF(900, 1000, 40, 20));
+    if (overflowing) {
+      // 13 digits in a 2 mm frame: about 120 one-dot modules.
+      const qint64 code = r.doc.add(RibbonType::barcode, QRectF(912, 995, 16, 30));
+      BarcodeRibbonModel m = makeBarcodeModel();
+      m.width = 2;
+      m.content = QStringLiteral("1234567890123");
+      r.doc.item(code).wrapper = ribbonTransformTool().getRibbonBaseModel(m);
+    } else {
+      r.doc.add(RibbonType::shape, QRectF(900, 1000, 40, 20));
+    }
     BoardCanvas* canvas = r.canvas.get();
     // The label and its surroundings, clear of the rulers, which repaint on their own.
     const QRect area = canvas->toWidget(QRectF(700, 780, 520, 360)).toAlignedRect();
     QImage screen = canvas->grab(area).toImage();
+    if (overflowing) {
+      // The bars reach well past the 16-dot frame on both sides.
+      const QRect band = canvas->toWidget(QRectF(850, 1000, 130, 20)).toAlignedRect().translated(-area.topLeft());
+      const QRect ink = ztest::inkBounds(screen, band);
+      QVERIFY2(ink.width() > 80, qPrintable(QString::number(ink.width())));
+    }
     auto compose = [canvas, area, &screen] {
       QPainter p(&screen);
       p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -363,6 +363,65 @@ class CodePaintersTest : public QObject {
       }
   }
 
+  // A picture at another scale than the printer's (the board at its zoom)
+  // shows each code as the printer's dots lay it: as large and where the
+  // printed one is, within one printer dot, at any zoom and quarter turn.
+  void codesOnThePrintersDots_data() {
+    QTest::addColumn<int>("kind");  // 2 barcode, 3 qrcode
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<double>("dpi");
+    // Sizes no module count fills whole at either resolution.
+    const QSizeF linear(29.6 * kDotsPerMm, 7.3 * kDotsPerMm), square(8.7 * kDotsPerMm, 8.7 * kDotsPerMm);
+    for (const double dpi : {203.0, 300.0}) {
+      const QString at = QStringLiteral(" %1 dpi").arg(dpi);
+      QTest::newRow(qPrintable("Code 128" + at)) << 2 << qint64(1) << "1234567890123" << linear << dpi;
+      QTest::newRow(qPrintable("EAN-13" + at)) << 2 << qint64(6) << "590123412345" << linear << dpi;
+      QTest::newRow(qPrintable("QR" + at)) << 3 << qint64(1) << "ZANTRO-59" << square << dpi;
+      QTest::newRow(qPrintable("Data Matrix" + at)) << 3 << qint64(3) << "1234567890" << square << dpi;
+      QTest::newRow(qPrintable("PDF417" + at)) << 3 << qint64(2) << "PDF417-59"
+                                               << QSizeF(23.3 * kDotsPerMm, 8.3 * kDotsPerMm) << dpi;
+    }
+  }
+  void codesOnThePrintersDots() {
+    QFETCH(int, kind);
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(QSizeF, size);
+    QFETCH(double, dpi);
+    const QString data = kind == 2 ? barcodeData(type, content, 0) : qrData(type, content);
+    const double k = dpi / 203.0;
+    for (double rotation : {0.0, 90.0})
+      for (double zoom : {1.5, 2.25, 3.1}) {
+        const QString where = QStringLiteral(" at zoom %1, turn %2").arg(zoom).arg(rotation);
+        LabelScene s = labelWith(RibbonType(kind), data, size, rotation);
+        s.elements[0].geometry.x += 0.37;
+        s.elements[0].geometry.y += 0.61;
+        // Only around the element: the rest of the label is paper.
+        const QRectF around = s.elements[0].geometry.getRect().adjusted(-20, -20, 20, 20);
+        const auto scaled = [&around](double by) {
+          return QRectF(around.topLeft() * by, around.size() * by).toAlignedRect();
+        };
+        const QImage page = printed(s, k);
+        const QRect onPaper = inkBounds(page, scaled(k));
+        s.printerDots = {k, s.labelRect.topLeft()};
+        const QImage board = printed(s, zoom);
+        const QRect ink = inkBounds(board, scaled(zoom));
+        QVERIFY2(!onPaper.isEmpty() && !ink.isEmpty(), qPrintable(where));
+        // Board pixels over the zoom are label dots, those times k printer dots.
+        const QRectF shown(QPointF(ink.topLeft()) / zoom * k, QSizeF(ink.size()) / zoom * k);
+        const QString sizes = QStringLiteral("printed %1,%2 %3x%4, shown %5,%6 %7x%8")
+                                  .arg(onPaper.x()).arg(onPaper.y()).arg(onPaper.width()).arg(onPaper.height())
+                                  .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+        QVERIFY2(std::abs(shown.width() - onPaper.width()) <= 1 && std::abs(shown.height() - onPaper.height()) <= 1,
+                 qPrintable(sizes + where));
+        QVERIFY2(std::abs(shown.x() - onPaper.x()) <= 1 && std::abs(shown.y() - onPaper.y()) <= 1,
+                 qPrintable(sizes + where));
+        QCOMPARE(ztest::greyPixels(board, scaled(zoom)), 0);
+      }
+  }
+
   // Contents that cannot be drawn: the zeros placeholder under the red mark
   // and the tooltip; a content that fits again clears all of it.
   void errorState_data() {

@@ -45,6 +45,9 @@ QImage captureLabel(render::LabelScene scene, double pixelRatio, std::optional<Q
   scene.overlay.alignLines.clear();
   scene.overlay.grid = false;
   scene.overlay.saving = true;
+  // An export is a picture of its own resolution: codes take whole pixels
+  // of it, not the dots of the printer the board shows.
+  scene.printerDots = {};
   render::CaptureOptions options;
   options.bgColor = bgColor;
   options.cropRect = scene.labelRect;

@@ -83,9 +83,10 @@ std::shared_ptr<const RowSource> rowsOfBinding(const ExcelRibbonModel& binding) 
 
 PrintPreview::PrintPreview(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("printPreview")); }
 
-void PrintPreview::setPicture(const QImage& picture, bool mirrored) {
+void PrintPreview::setPicture(const QImage& picture, bool mirrored, double pixelsPerDot) {
   picture_ = picture;
   mirrored_ = mirrored;
+  pixelsPerDot_ = pixelsPerDot > 0 ? pixelsPerDot : 1;
   update();
 }
 
@@ -98,7 +99,7 @@ double PrintPreview::scaleFor(const QSizeF& labelDots) {
 
 QRect PrintPreview::pictureRect() const {
   if (picture_.isNull() || width() <= 0 || height() <= 0) return {};
-  const QSizeF dots(picture_.size());
+  const QSizeF dots = QSizeF(picture_.size()) / pixelsPerDot_;
   const double scale = scaleFor(dots);
   QSizeF shown = scale > 1 ? dots * scale : dots;
   // Whatever does not fit is shrunk as a whole, so the label keeps its
@@ -225,7 +226,11 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
   row->addWidget(previewColumn(), 1);
 
   connect(pages_.get(), &IndexPageVM2::changed, this, &PrintTemplateDialog4::refresh);
-  if (services_.printers) connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog4::refreshPrinters);
+  if (services_.printers) {
+    connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog4::refreshPrinters);
+    // Another printer may print at another resolution: the preview follows.
+    connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog4::refresh);
+  }
   refreshPrinters();
   refresh();
   // The preview shows web pictures once they have come.
@@ -515,7 +520,16 @@ void PrintTemplateDialog4::refresh() {
     c->setText(QString::number(pages_->maxRange()));
   pageBar_->setVisible(pageBarShown());
   pageText_->setText(QStringLiteral("%1 / %2").arg(s.index).arg(pages_->pagex()));
-  preview_->setPicture(pagePicture(s.index), mirror_);
+  preview_->setPicture(pagePicture(s.index), mirror_, render::printerDotRatio(templateModel_, previewDpi()));
+}
+
+double PrintTemplateDialog4::previewDpi() const {
+  const PrinterList* printers = services_.printers.get();
+  if (printers && printers->hasPrinter()) return resolutionFor(services_.models, printers->currentPrinter().name);
+  if (!services_.models) return kDefaultDpi;
+  const std::optional<PrinterInfoModel> own =
+      services_.models->getPrinterInfoModel(templateModel_.device.section(QLatin1Char(','), 0, 0));
+  return own && own->dpi > 0 ? double(own->dpi) : kDefaultDpi;
 }
 
 QImage PrintTemplateDialog4::pagePicture(qint64 page) const {
@@ -524,7 +538,10 @@ QImage PrintTemplateDialog4::pagePicture(qint64 page) const {
   source.wrappers = content_->elementsFor(page);
   source.halfInch = isHalfInchDevice(services_.models, templateModel_.device);
   const render::LabelScene scene = render::sceneFromTemplate(source, render::RenderMode::preview);
-  return render::LabelRenderer::capture(scene, render::RenderMode::preview);
+  // Drawn on the printer's dots, as the run draws its pages.
+  render::CaptureOptions options;
+  options.pixelRatio = render::printerDotRatio(templateModel_, previewDpi());
+  return render::LabelRenderer::capture(scene, render::RenderMode::preview, options);
 }
 
 void PrintTemplateDialog4::setPrintMirror(bool on) {

@@ -77,7 +77,9 @@ class PrintPreview : public QWidget {
   Q_OBJECT
  public:
   explicit PrintPreview(QWidget* parent = nullptr);
-  void setPicture(const QImage& picture, bool mirrored);
+  // `pixelsPerDot`: the picture's pixels per label dot (a page drawn at
+  // the printer's resolution); the preview's size follows the label's dots.
+  void setPicture(const QImage& picture, bool mirrored, double pixelsPerDot = 1);
   // The label as the preview shows it (flipped while mirrored).
   [[nodiscard]] QImage shownPicture() const;
   // The preview's scale: above 1 the label is enlarged by it.
@@ -91,6 +93,7 @@ class PrintPreview : public QWidget {
  private:
   QImage picture_;
   bool mirrored_ = false;
+  double pixelsPerDot_ = 1;
 };
 
 class PrintTemplateDialog4 : public QWidget {
@@ -118,7 +121,12 @@ class PrintTemplateDialog4 : public QWidget {
   // The run behind the print button (it waits 300 ms before calling this).
   void printImage();
   // The label of the page shown, as the preview and the cover draw it.
+  // The page as the chosen printer lays it (its codes on that printer's
+  // dots), at its resolution; what the preview shows.
   [[nodiscard]] QImage pagePicture(qint64 page) const;
+  // The resolution the preview draws for: the chosen queue's model's, or
+  // with no queue the label's own printer model's (203 when unknown).
+  [[nodiscard]] double previewDpi() const;
 
  signals:
   void runFinished(const print::RunOutcome& outcome);

@@ -186,10 +186,7 @@ Made<QImage> makePageImage(const RunSettings& s, qint64 page) {
   // Drawn at the printer's own resolution onto the page's whole dots (the
   // label's dots at 203 are whole dots too, so the two need not scale
   // alike), so the page goes in as drawn: nothing is resampled on its way.
-  const double labelDots = s.templateModel.getLabelSize().width();
-  const double ratio = labelDots > 0 ? platform::pageDots(s.templateModel.width, s.dpi / 25.4) / labelDots
-                                     : s.dpi / kDefaultDpi;
-  const QImage drawn = renderPage(source, ratio);
+  const QImage drawn = renderPage(source, render::printerDotRatio(s.templateModel, s.dpi));
   if (drawn.isNull()) return Failure(FailureKind::pageEmpty).atPage(page);
   const QImage mirrored = s.mirror ? mirrorFlattened(drawn) : drawn;
   std::optional<QImage> turned = turnForFeed(mirrored, s.templateModel.rotation);

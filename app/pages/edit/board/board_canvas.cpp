@@ -12,6 +12,7 @@
 #include "app/core/app_colors.h"
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"
+#include "app/render/scene_builder.h"
 #include "app/render/text_painters.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ render::LabelScene BoardCanvas::scene() const {
   s.labelRadius = kLabelRadius();
   s.pictureFolder = doc_->templateFolder();
   s.halfInch = doc_->isHalfInch();
+  s.printerDots = render::printerDotsOver(s.labelRect, t, doc_->printerDpi());
   s.elements = doc_->elements();
   for (render::SceneElement& e : s.elements) e.facts.doubleInput = doc_->isEditingInPlace(e.tag);
   render::EditOverlay& o = s.overlay;

@@ -48,6 +48,9 @@ class BoardDocument : public QObject {
   [[nodiscard]] virtual QString templateFolder() const = 0;
   // The document's printer model is a half-inch one.
   [[nodiscard]] virtual bool isHalfInch() const { return false; }
+  // The resolution the label prints at: the board draws codes on that
+  // printer's dots.
+  [[nodiscard]] virtual double printerDpi() const { return 203; }
 
  signals:
   void changed();

@@ -8,6 +8,7 @@
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_commands.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/printer_facts.h"
 #include "app/render/kind_painters.h"
 
 StateBoardDocument::StateBoardDocument(EditorBoard& board, QObject* parent) : BoardDocument(parent), board_(&board) {
@@ -172,6 +173,8 @@ bool StateBoardDocument::isHalfInch() const {
   const EditAllRibbon* l = list();
   return l && l->isHalfInch();
 }
+
+double StateBoardDocument::printerDpi() const { return printerDotsPerInch(templateModel().device); }
 
 void StateBoardDocument::scheduleExcelRefresh() {
   if (!board_ || !board_->scope().excelRibbonModel()) return;

@@ -46,6 +46,7 @@ class StateBoardDocument : public board::BoardDocument {
   void moveLayer(const QList<qint64>& tags, int where) override;
   [[nodiscard]] QString templateFolder() const override;
   [[nodiscard]] bool isHalfInch() const override;
+  [[nodiscard]] double printerDpi() const override;
 
  private:
   [[nodiscard]] EditAllRibbon* list() const;

@@ -30,6 +30,8 @@ EditGlobalScope& EditGlobalScope::instance() {
   return *slot;
 }
 
+EditGlobalScope* EditGlobalScope::ifMade() { return scopeGlobalSlot().data(); }
+
 void EditGlobalScope::resetForTests() {
   // The slot only points at the scope, which lives for the run; a test ends
   // it here.

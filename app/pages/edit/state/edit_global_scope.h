@@ -72,6 +72,8 @@ class EditGlobalScope : public QObject {
  public:
   // The run's scope, made on first use.
   static EditGlobalScope& instance();
+  // The scope if one was made and not ended yet.
+  static EditGlobalScope* ifMade();
   // Tests: a fresh scope (the old one and its boards are dropped).
   static void resetForTests();
   ~EditGlobalScope() override;
@@ -84,6 +86,10 @@ class EditGlobalScope : public QObject {
 
   const PrinterModelLookup* printerModels() const { return printerModels_; }
   void setPrinterModels(const PrinterModelLookup* lookup) { printerModels_ = lookup; }
+  // The print queue the user chose last (what the print panel starts
+  // with); empty when none was chosen or nothing tells.
+  QString chosenPrinter() const { return chosenPrinter_; }
+  void setChosenPrinter(const QString& name) { chosenPrinter_ = name; }
   TemplateStorage storage() const;
   void setStorage(TemplateStorage storage) { storage_ = storage; }
 
@@ -113,6 +119,7 @@ class EditGlobalScope : public QObject {
   HomeEditorBoardSwitchViewModel homeSwitch_{keyboardFocus_};
   HomeSizeNotifier homeSize_;
   const PrinterModelLookup* printerModels_ = nullptr;
+  QString chosenPrinter_;
   TemplateStorage storage_;
   std::shared_ptr<EditAllEditorBoardViewModel> boards_;
 };

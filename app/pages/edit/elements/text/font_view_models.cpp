@@ -8,6 +8,7 @@
 #include "app/net/net_service.h"
 #include "app/render/text_measure.h"
 #include "app/store/kesto_shell_boxes.h"
+#include "platform/fonts/font_family_name.h"
 
 #include <QDebug>
 #include <QDir>
@@ -131,12 +132,19 @@ QCoro::Task<bool> FontDownViewModel::loadFont(QString family, QString path) {
 bool FontDownViewModel::registerFont(const QString& family, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+  const QByteArray data = file.readAll();
+  // Under a family of its own the file's face is the only one of that
+  // name: a system face of the file's family (another weight, say) never
+  // stands in for it on the board, in previews or in print.
+  const QString own = family + QStringLiteral(" (downloaded)");
+  const std::optional<QByteArray> renamed = platform::fontWithFamilyName(data, own);
+  const int id = QFontDatabase::addApplicationFontFromData(renamed.value_or(data));
   if (id < 0) return false;
-  // The toolkit knows the font under the file's own family: the catalog's
-  // name leads there.
-  const QStringList own = QFontDatabase::applicationFontFamilies(id);
-  if (!own.isEmpty() && !own.contains(family)) QFont::insertSubstitution(family, own.first());
+  // The toolkit knows the font under the file's family: the catalog's name
+  // leads there.
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  if (!families.isEmpty() && !families.contains(family)) QFont::insertSubstitution(family, families.first());
+  if (renamed && families.contains(own)) render::setFontFileFamily(family, own);
   if (!registered_.contains(family)) registered_ << family;
   render::fontsChanged();
   emit fontRegistered(family);
