@@ -19,6 +19,23 @@ struct PaintContext {
   bool halfInch = false;  // the label's printer model is a half-inch one
 };
 
+// Why an element's code would not print what its content says.
+enum class CodeTrouble {
+  none,
+  refused,   // content the symbology cannot take: placeholder bars print
+  tooSmall,  // at one printer dot per module the code is larger than its
+             // element: it spills past the element's box
+};
+
+// What an element's code prints at a resolution: its trouble, the canvas
+// rectangle it covers (its box, or more when it spills past it) and the
+// content it shows, for naming it to the user.
+struct CodeCheck {
+  CodeTrouble trouble = CodeTrouble::none;
+  QRectF covers;
+  QString content;
+};
+
 class KindPainter {
  public:
   virtual ~KindPainter() = default;
@@ -31,6 +48,11 @@ class KindPainter {
   // The text the board shows while the pointer rests on the element; empty
   // for none.
   [[nodiscard]] virtual QString toolTip(const SceneElement&) const { return {}; }
+  // The element's code printed at `dpi` printer dots per inch; none for
+  // kinds that hold no code.
+  [[nodiscard]] virtual std::optional<CodeCheck> codeCheck(const SceneElement&, double /*dpi*/) const {
+    return std::nullopt;
+  }
 };
 
 // Draws a kind that has no painter of its own yet: its box and kind name.
