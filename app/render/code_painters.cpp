@@ -1,7 +1,9 @@
 #include "app/render/code_painters.h"
 
 #include "app/core/common_ext.h"
+#include "app/render/board_geometry.h"
 #include "app/render/code_symbols.h"
+#include "app/render/kind_painters.h"
 #include "app/render/parsed_models.h"
 #include "platform/pictures/picture_file.h"
 
@@ -15,11 +17,6 @@
 namespace render {
 
 namespace {
-
-const QString& codeZeros() {
-  static const QString zeros(25, QLatin1Char('0'));
-  return zeros;
-}
 
 // Laid-out sizes of the texts under the bars, by pixel size and text: a
 // repaint lays out nothing. Bounded, dropped whole when full; thread-safe.
@@ -48,7 +45,108 @@ bool codesParsed(const SceneElement& el, QrRibbonModel& out) {
   return parsedModel<QrRibbonModel>(el.wrapper.data, out, &qrRibbonModelFromJson);
 }
 
+// A code's trouble and the unturned box its drawing covers, origin at the
+// element's top-left corner.
+struct CodeFit {
+  CodeTrouble trouble = CodeTrouble::none;
+  QRectF covers;
+};
+
+// Printer dots that fit in `dots` board dots at `dpi`.
+int printerDots(double dots, double dpi) { return int(std::floor(dots * dpi / kCodeBoardDpi + 1e-6)); }
+
+// A symbol spilling past `box`: `wide` x `high` printer dots, centred.
+QRectF spillOf(const QRectF& box, double wide, double high, double dpi) {
+  QRectF r(0, 0, wide * kCodeBoardDpi / dpi, high * kCodeBoardDpi / dpi);
+  r.moveCenter(box.center());
+  return r.united(box);
+}
+
+CodeFit barcodeFit(const BarcodeRibbonModel& m, const QSizeF& frame, double dpi) {
+  const BarcodeLayout l = barcodeLayout(m, frame);
+  CodeFit fit{CodeTrouble::none, QRectF(QPointF(), frame)};
+  if (l.error || !l.symbol || !l.symbol->ok()) {
+    fit.trouble = CodeTrouble::refused;
+    return fit;
+  }
+  const int modules = l.symbol->symbol->modules;
+  if (modules > printerDots(l.bars.width(), dpi)) {
+    fit.trouble = CodeTrouble::tooSmall;
+    fit.covers = spillOf(l.bars, modules, l.bars.height() * dpi / kCodeBoardDpi, dpi).united(fit.covers);
+  }
+  return fit;
+}
+
+CodeFit qrFit(const QrRibbonModel& m, const QSizeF& box, double dpi) {
+  const QrLayout l = qrLayout(m, box);
+  CodeFit fit{CodeTrouble::none, QRectF(QPointF(), box)};
+  if (l.error || !l.symbol) {
+    fit.trouble = CodeTrouble::refused;
+    return fit;
+  }
+  const platform::codes::MatrixSymbol& s = *l.symbol->symbol;
+  const QRectF& b = l.symbolBox;
+  if (matrixKindOf(m.encodingType) == platform::codes::MatrixKind::pdf417) {
+    // Rows share the height by their relative heights, each at least a dot.
+    double total = 0;
+    for (int r = 0; r < s.rows; ++r) total += s.rowHeights.empty() ? 1.0 : s.rowHeights[std::size_t(r)];
+    const double high = printerDots(b.height(), dpi);
+    int rowsHigh = 0;
+    bool shortRow = false;
+    for (int r = 0; r < s.rows; ++r) {
+      const double rel = s.rowHeights.empty() ? 1.0 : s.rowHeights[std::size_t(r)];
+      const int px = int(std::floor(high * rel / total + 1e-6));
+      shortRow = shortRow || px < 1;
+      rowsHigh += std::max(1, px);
+    }
+    if (shortRow || s.columns > printerDots(b.width(), dpi)) {
+      fit.trouble = CodeTrouble::tooSmall;
+      fit.covers = spillOf(b, std::max(s.columns, printerDots(b.width(), dpi)), rowsHigh, dpi);
+    }
+    return fit;
+  }
+  const int side = printerDots(b.width(), dpi);
+  if (s.columns > side || s.rows > side) {
+    fit.trouble = CodeTrouble::tooSmall;
+    fit.covers = spillOf(b, s.columns, s.rows, dpi).united(fit.covers);
+  }
+  return fit;
+}
+
+// The unturned size of an element's box.
+QSizeF unturnedSize(const SceneElement& el) {
+  const QSizeF box = el.geometry.getRect().size();
+  return isQuarterTurned(el.geometry.rotation) ? box.transposed() : box;
+}
+
+// A fit of the unturned drawing as the element's canvas rectangle: turned
+// about the box's centre as the element is.
+CodeCheck checkOf(const SceneElement& el, const CodeFit& fit, const QString& content) {
+  const QRectF box = el.geometry.getRect();
+  const QSizeF unturned = unturnedSize(el);
+  QTransform t;
+  t.translate(box.center().x(), box.center().y());
+  t.rotate(el.geometry.rotation);
+  t.translate(-unturned.width() / 2, -unturned.height() / 2);
+  return {fit.trouble, t.mapRect(fit.covers), content};
+}
+
+// On the board, a code larger than its element carries the error mark as
+// content that cannot be drawn does; previews and paper show the code.
+bool boardMarksSpill(const CodeFit& fit, const PaintContext& ctx) {
+  return ctx.mode == RenderMode::edit && fit.trouble == CodeTrouble::tooSmall;
+}
+
 }  // namespace
+
+std::optional<CodeCheck> codeCheckOf(const SceneElement& el, double dpi) {
+  return kindEntry(el.type).painter->codeCheck(el, dpi);
+}
+
+CodeTrouble codeTrouble(const SceneElement& el, double dpi) {
+  const std::optional<CodeCheck> check = codeCheckOf(el, dpi);
+  return check ? check->trouble : CodeTrouble::none;
+}
 
 void paintExcelMark(QPainter& p, const QRectF& box, const PaintContext& ctx, bool bound) {
   if (!bound || !ctx.selected || ctx.mode != RenderMode::edit) return;
@@ -96,8 +194,9 @@ BarcodeLayout barcodeLayout(const BarcodeRibbonModel& m, const QSizeF& frame) {
     l.bars = QRectF(0, 0, frame.width(), barHeight);
     l.textBox = QRectF(QPointF(textLeft, frame.height() - l.textSize.height()), l.textSize);
   }
-  l.symbol = codes::cachedLinear(kind, l.error ? codeZeros().left(platform::codes::linearLimits(kind).minLength)
-                                               : l.text);
+  // In the error state no symbol at all: bars of any real code (the zeros
+  // of a minimum-length text, say) would scan as a wrong article.
+  if (!l.error) l.symbol = codes::cachedLinear(kind, l.text);
   return l;
 }
 
@@ -118,20 +217,21 @@ std::optional<platform::codes::MatrixKind> matrixKindOf(qint64 encodingType) {
 QrLayout qrLayout(const QrRibbonModel& m, const QSizeF& box) {
   QrLayout l;
   const auto kind = matrixKindOf(m.encodingType);
-  l.error = m.content.isEmpty() || !kind;
-  if (!kind) return l;
-  l.symbol = codes::cachedMatrix(*kind, m.content.toUtf8());
-  if (!l.symbol->ok()) {
-    l.error = true;
-    l.symbol.reset();
-    return l;
-  }
-  if (*kind == platform::codes::MatrixKind::pdf417) {
+  if (kind == platform::codes::MatrixKind::pdf417 || !kind) {
     l.symbolBox = QRectF(QPointF(), box);
   } else {
     // Square symbols keep square modules, centred in the box.
     const double side = std::min(box.width(), box.height());
     l.symbolBox = QRectF((box.width() - side) / 2, (box.height() - side) / 2, side, side);
+  }
+  // An empty content draws no symbol either: the code of the empty text
+  // would scan as a code that says nothing.
+  l.error = m.content.isEmpty() || !kind;
+  if (l.error) return l;
+  l.symbol = codes::cachedMatrix(*kind, m.content.toUtf8());
+  if (!l.symbol->ok()) {
+    l.error = true;
+    l.symbol.reset();
   }
   return l;
 }
@@ -153,6 +253,7 @@ void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintConte
   std::optional<QTransform> toDots;
   if (ctx.toDots) toDots = QTransform::fromTranslate(frame.left(), frame.top()) * *ctx.toDots;
   if (l.symbol && l.symbol->ok()) paintLinearSymbol(p, *l.symbol->symbol, l.bars, Qt::black, toDots);
+  else paintPlaceholderBars(p, l.bars);
   if (l.position != 0) {
     p.setFont(l.font);
     p.setPen(Qt::black);
@@ -160,7 +261,8 @@ void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintConte
     p.drawText(l.textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, l.text);
   }
   p.restore();
-  if (l.error) paintCodeErrorIcon(p, frame.center(), kCodeErrorIconSize);
+  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), kCodeBoardDpi), ctx))
+    paintCodeErrorIcon(p, frame.center(), kCodeErrorIconSize);
 }
 
 namespace {
@@ -191,18 +293,18 @@ std::optional<QRectF> BarcodePainter::paintedArea(const SceneElement& el, const 
     area |= linearSymbolArea(grid, *l.symbol->symbol, l.bars).translated(frame.topLeft());
   }
   if (l.position != 0) area |= l.textBox.translated(frame.topLeft());
-  if (l.error) area |= codesIconArea(frame);
+  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), kCodeBoardDpi), ctx)) area |= codesIconArea(frame);
   return area;
 }
 
 QString BarcodePainter::toolTip(const SceneElement& el) const {
+  return codeTrouble(el) == CodeTrouble::none ? QString() : QString::fromUtf8(kCodeErrorTip);
+}
+
+std::optional<CodeCheck> BarcodePainter::codeCheck(const SceneElement& el, double dpi) const {
   BarcodeRibbonModel m;
-  if (!codesParsed(el, m)) return QString::fromUtf8(kCodeErrorTip);
-  try {
-    if (!barcodeTool().validContentFilter(m.encodingType, m.content, true).isEmpty()) return {};
-  } catch (const std::exception&) {
-  }
-  return QString::fromUtf8(kCodeErrorTip);
+  if (!codesParsed(el, m)) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
+  return checkOf(el, barcodeFit(m, unturnedSize(el), dpi), m.content);
 }
 
 void QrPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
@@ -216,10 +318,14 @@ void QrPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& c
   if (ctx.mode == RenderMode::edit && el.facts.doubleInput && !bound) return;
   paintExcelMark(p, box, ctx, bound);
   const QrLayout l = qrLayout(m, box.size());
+  const QRectF symbolBox = l.symbolBox.translated(box.topLeft());
   if (l.symbol)
-    paintMatrixSymbol(p, *l.symbol->symbol, l.symbolBox.translated(box.topLeft()), Qt::black,
+    paintMatrixSymbol(p, *l.symbol->symbol, symbolBox, Qt::black,
                       matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417, ctx.toDots);
-  if (l.error) paintCodeErrorIcon(p, box.center(), kCodeErrorIconSize);
+  else
+    paintPlaceholderBars(p, symbolBox);
+  if (l.error || boardMarksSpill(qrFit(m, box.size(), kCodeBoardDpi), ctx))
+    paintCodeErrorIcon(p, box.center(), kCodeErrorIconSize);
 }
 
 std::optional<QRectF> QrPainter::paintedArea(const SceneElement& el, const PaintContext& ctx) const {
@@ -231,14 +337,18 @@ std::optional<QRectF> QrPainter::paintedArea(const SceneElement& el, const Paint
   if (l.symbol)
     area |= matrixSymbolArea(codesGrid(ctx), *l.symbol->symbol, l.symbolBox.translated(box.topLeft()),
                              matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417);
-  if (l.error) area |= codesIconArea(box);
+  if (l.error || boardMarksSpill(qrFit(m, box.size(), kCodeBoardDpi), ctx)) area |= codesIconArea(box);
   return area;
 }
 
 QString QrPainter::toolTip(const SceneElement& el) const {
+  return codeTrouble(el) == CodeTrouble::none ? QString() : QString::fromUtf8(kCodeErrorTip);
+}
+
+std::optional<CodeCheck> QrPainter::codeCheck(const SceneElement& el, double dpi) const {
   QrRibbonModel m;
-  if (!codesParsed(el, m)) return QString::fromUtf8(kCodeErrorTip);
-  return qrLayout(m, {1, 1}).error ? QString::fromUtf8(kCodeErrorTip) : QString();
+  if (!codesParsed(el, m)) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
+  return checkOf(el, qrFit(m, unturnedSize(el), dpi), m.content);
 }
 
 }  // namespace render

@@ -28,7 +28,7 @@ struct BarcodeLayout {
   QSizeF textSize;
   QRectF bars;
   QRectF textBox;
-  codes::LinearResult symbol;  // the bars to draw (the zeros code when in error)
+  codes::LinearResult symbol;  // the bars to draw; none in the error state (placeholder bars)
 };
 [[nodiscard]] BarcodeLayout barcodeLayout(const BarcodeRibbonModel& model, const QSizeF& frame);
 [[nodiscard]] QFont barcodeTextFont(double fontSizeMm);
@@ -36,11 +36,19 @@ struct BarcodeLayout {
 // What a 2-D code element draws in its unturned box.
 struct QrLayout {
   bool error = false;  // empty content, unknown kind or refused content
-  codes::MatrixResult symbol;  // none when nothing can be drawn
+  codes::MatrixResult symbol;  // none in the error state (placeholder bars)
   QRectF symbolBox;
 };
 [[nodiscard]] QrLayout qrLayout(const QrRibbonModel& model, const QSizeF& box);
 [[nodiscard]] std::optional<platform::codes::MatrixKind> matrixKindOf(qint64 encodingType);
+
+// The board's dots per inch: the resolution codes are checked at on it.
+inline constexpr double kCodeBoardDpi = 203;
+
+// The code of any element printed at `dpi` (the board's dots by default),
+// through its kind's painter; none for kinds that hold no code.
+[[nodiscard]] std::optional<CodeCheck> codeCheckOf(const SceneElement& element, double dpi = kCodeBoardDpi);
+[[nodiscard]] CodeTrouble codeTrouble(const SceneElement& element, double dpi = kCodeBoardDpi);
 
 // The spreadsheet mark behind a bound element while it is selected on the
 // board (never in previews or on paper).
@@ -51,6 +59,7 @@ class BarcodePainter : public KindPainter {
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
   [[nodiscard]] QString toolTip(const SceneElement& element) const override;
   [[nodiscard]] std::optional<QRectF> paintedArea(const SceneElement& element, const PaintContext& ctx) const override;
+  [[nodiscard]] std::optional<CodeCheck> codeCheck(const SceneElement& element, double dpi) const override;
 };
 
 class QrPainter : public KindPainter {
@@ -58,6 +67,7 @@ class QrPainter : public KindPainter {
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
   [[nodiscard]] QString toolTip(const SceneElement& element) const override;
   [[nodiscard]] std::optional<QRectF> paintedArea(const SceneElement& element, const PaintContext& ctx) const override;
+  [[nodiscard]] std::optional<CodeCheck> codeCheck(const SceneElement& element, double dpi) const override;
 };
 
 }  // namespace render

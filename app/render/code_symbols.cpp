@@ -256,6 +256,33 @@ QRectF matrixSymbolArea(const QTransform& toGrid, const platform::codes::MatrixS
   return toGrid.inverted().mapRect(QRectF(m.grid.rect(0, 0, m.module * symbol.columns, m.edges.back())));
 }
 
+void paintPlaceholderBars(QPainter& painter, const QRectF& box, const QColor& color) {
+  if (box.isEmpty()) return;
+  // About this many bars across, never thinner than two pixels: bars, not
+  // a grey wash, at any zoom.
+  constexpr int kBars = 16;
+  constexpr int kThinnest = 2;
+  const auto barsIn = [](int length, int bar) { return std::max(1, (length + bar) / (2 * bar)); };
+  const QTransform t = painter.deviceTransform();
+  const SymbolAxes a = symbolAxes(t);
+  if (!a.ok) {
+    const int bars = kBars;
+    const double unit = box.width() / (2 * bars - 1);
+    std::vector<QRectF> rects;
+    for (int i = 0; i < bars; ++i) rects.emplace_back(box.left() + 2 * i * unit, box.top(), unit, box.height());
+    fillUnsnapped(painter, rects, color);
+    return;
+  }
+  const int su = int(std::floor(box.width() * a.sx + 1e-6));
+  const int sv = int(std::floor(box.height() * a.sy + 1e-6));
+  if (su < 1 || sv < 1) return;
+  const int bar = std::min(su, std::max(kThinnest, su / (2 * kBars - 1)));
+  const int bars = barsIn(su, bar);
+  const SymbolGrid grid = symbolGrid(t, a, box, (2 * bars - 1) * bar, sv);
+  SymbolDeviceFill fill(painter, color);
+  for (int i = 0; i < bars; ++i) fill.add(grid.rect(2 * i * bar, 0, 2 * i * bar + bar, sv));
+}
+
 void paintCodeErrorIcon(QPainter& painter, const QPointF& centre, double side) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);

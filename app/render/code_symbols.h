@@ -50,6 +50,13 @@ void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& s
 [[nodiscard]] QRectF matrixSymbolArea(const QTransform& toGrid, const platform::codes::MatrixSymbol& symbol,
                                       const QRectF& box, bool squareModules);
 
+// What stands for a code that cannot be drawn: equal bars and spaces of
+// whole device pixels across `box` (painter coordinates), centred. Every
+// bar and space is as wide as every other, and no symbology has a
+// character whose elements are all of one width (nor a 2-D finder that is
+// constant along one axis), so no reader takes the pattern for a symbol.
+void paintPlaceholderBars(QPainter& painter, const QRectF& box, const QColor& color = Qt::black);
+
 // The red mark of content that cannot be drawn, `side` units wide, centred
 // on `centre`.
 void paintCodeErrorIcon(QPainter& painter, const QPointF& centre, double side = 35);

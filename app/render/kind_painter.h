@@ -23,6 +23,23 @@ struct PaintContext {
   std::optional<QTransform> toDots;
 };
 
+// Why an element's code would not print what its content says.
+enum class CodeTrouble {
+  none,
+  refused,   // content the symbology cannot take: placeholder bars print
+  tooSmall,  // at one printer dot per module the code is larger than its
+             // element: it spills past the element's box
+};
+
+// What an element's code prints at a resolution: its trouble, the canvas
+// rectangle it covers (its box, or more when it spills past it) and the
+// content it shows, for naming it to the user.
+struct CodeCheck {
+  CodeTrouble trouble = CodeTrouble::none;
+  QRectF covers;
+  QString content;
+};
+
 class KindPainter {
  public:
   virtual ~KindPainter() = default;
@@ -38,6 +55,11 @@ class KindPainter {
   // What the content paints beyond ctx.contentRect (same coordinates), for
   // kinds that may overflow their box; none: the box holds it all.
   [[nodiscard]] virtual std::optional<QRectF> paintedArea(const SceneElement&, const PaintContext&) const {
+    return std::nullopt;
+  }
+  // The element's code printed at `dpi` printer dots per inch; none for
+  // kinds that hold no code.
+  [[nodiscard]] virtual std::optional<CodeCheck> codeCheck(const SceneElement&, double /*dpi*/) const {
     return std::nullopt;
   }
 };

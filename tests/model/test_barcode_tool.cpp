@@ -28,6 +28,15 @@ class BarcodeToolTest : public QObject {
     QTest::newRow("ean13 short pads right") << kEan13 << "12" << "1200000000003";
     QTest::newRow("ean13 long is cut") << kEan13 << "12345678901234" << "1234567890128";
     QTest::newRow("ean13 letters") << kEan13 << "12a" << "";
+    // A number given with its check digit is taken as it stands: a wrong
+    // check digit is refused, never put right in silence.
+    QTest::newRow("ean13 own check digit") << kEan13 << "5901234123457" << "5901234123457";
+    QTest::newRow("ean13 wrong check digit") << kEan13 << "5901234123458" << "";
+    QTest::newRow("ean13 check digit 0 wrong") << kEan13 << "1200000000000" << "";
+    QTest::newRow("ean8 own check digit") << kEan8 << "12345670" << "12345670";
+    QTest::newRow("ean8 wrong check digit") << kEan8 << "12345678" << "";
+    QTest::newRow("upca own check digit") << kUpca << "123456789012" << "123456789012";
+    QTest::newRow("upca wrong check digit") << kUpca << "123456789013" << "";
     QTest::newRow("ean13 arabic-indic digits") << kEan13 << QStringLiteral("\u0661\u0662") << "";
     QTest::newRow("upca") << kUpca << "12345678901" << "123456789012";
     // UPC-E: the six data digits, number system 0 and the real check digit.

@@ -1,7 +1,15 @@
+#include "app/controls/dialog_layer.h"
+#include "app/controls/public_dialog.h"
+#include "app/controls/text_localize.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/print/code_warnings.h"
 #include "app/pages/print/failure_text.h"
 #include "app/pages/print/label_export.h"
 #include "app/render/scene_builder.h"
 #include "print_fixture.h"
+#include "support/code_grid.h"
+#include "support/controls_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
@@ -10,6 +18,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace label_export_test {
 
@@ -265,6 +274,67 @@ class LabelExportTest : public QObject {
       QCOMPARE(QDir(dir_.path()).entryList({"replaced.png*"}, QDir::Files | QDir::Hidden),
                QStringList{"replaced.png"});
     }
+  }
+
+  // A label with a code in error (every symbology, as PDF and PNG): after
+  // the capture the warning names it; stopping writes no file, going on
+  // writes one whose pixels neither zxing-cpp nor zbarimg reads as a code.
+  void warningBeforeWriting_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<bool>("goOn");
+    const QList<ztest::ErrorCode> codes = ztest::errorCodes();
+    for (int i = 0; i < codes.size(); ++i)
+      for (bool pdf : {true, false}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(codes[i].name, pdf ? "PDF" : "PNG"))) << i << pdf << true;
+        if (i == 0) QTest::newRow(qPrintable(QStringLiteral("%1 stopped").arg(pdf ? "PDF" : "PNG"))) << i << pdf << false;
+      }
+  }
+  void warningBeforeWriting() {
+    QFETCH(int, code);
+    QFETCH(bool, pdf);
+    QFETCH(bool, goOn);
+    const ztest::ErrorCode c = ztest::errorCodes().at(code);
+    ztest::LayerWindow window;
+    EditRibbonBaseModel w = ztest::codeElement(
+        c.kind, c.type, c.content, c.kind == RibbonType::barcode ? QRectF(5, 8, 40, 12) : QRectF(15, 5, 20, 20));
+    w.tag = 1;
+    const TemplateModel t = print_fixture::labelOf(50, 30, 90, {w}, QStringLiteral("codes"));
+    const QString path = dir_.filePath(QStringLiteral("error %1 %2.%3").arg(code).arg(goOn).arg(pdf ? "pdf" : "png"));
+    print::LabelExporter exporter(std::make_shared<FixedAnswer>(path));
+    const print::ExportSubject subject{t, [t, w]() -> std::optional<render::LabelScene> {
+                                         render::SceneSource source;
+                                         source.templateModel = t;
+                                         source.wrappers = {w};
+                                         return render::sceneFromTemplate(source, render::RenderMode::edit);
+                                       }};
+    const QList<print::ElementInError> named = print::elementsInError(*subject.scene(), 203);
+    QCOMPARE(named.size(), qsizetype(1));
+    QCOMPARE(named[0].content, c.content);
+    QString shown;
+    // Answers the warning once it has settled on the layer.
+    const auto answer = [&](QEventLoop& loop) {
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* warning = window.layer->openContent(QString::fromLatin1(print::kCodeWarningTag));
+        if (!warning || !window.settled() || !shown.isEmpty()) return;
+        shown = warning->findChild<TextLocalize*>("codeWarningText")->shownText();
+        QWidget* button = warning->findChild<QWidget*>(goOn ? kCustomDialogOkName : kCustomDialogCancelName);
+        if (button) QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+      });
+      poll.start(20);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
+    };
+    const print::ExportOutcome outcome =
+        ztest::runTask(pdf ? exporter.saveAsPDF(subject, {}) : exporter.saveAsImage(subject, false, {}), answer);
+    QVERIFY2(shown.contains(QString::fromUtf8(render::kCodeErrorTip)), qPrintable(shown));
+    QCOMPARE(outcome, goOn ? print::ExportOutcome::saved : print::ExportOutcome::canceled);
+    QCOMPARE(QFile::exists(path), goOn);
+    if (!goOn) return;
+    const QImage picture = pdf ? ztest::pdfPageImage(path, 1) : QImage(path);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(ztest::readersFind(picture, dir_.path()), QStringList());
   }
 };
 

@@ -9,9 +9,11 @@
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/l10n/global_messages.h"
+#include "app/pages/print/code_warnings.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 #include "edit_state/edit_state_fixture.h"
+#include "support/code_grid.h"
 #include "support/controls_fixture.h"
 #include "print_fixture.h"
 #include "support/mute_print_server.h"
@@ -470,6 +472,64 @@ class PrintPanelTest : public QObject {
     QCOMPARE(outcome.handedOver, qint64(1));
     QCOMPARE(panel->pages().state().currentIndex, qint64(1));
     QVERIFY(!window_->layer->isOpen(QString::fromLatin1(print::kPrintProgressTag)));
+  }
+
+  // A label with codes in error: the print button first shows the warning
+  // naming each of them and why; its cancel and its close cross send no
+  // job, going on prints the placeholder, which no reader decodes.
+  void warningBeforePrinting_data() {
+    QTest::addColumn<QString>("stopBy");
+    QTest::newRow("cancel") << QString::fromLatin1(kCustomDialogCancelName);
+    QTest::newRow("close cross") << QString::fromLatin1(kPublicDialogCloseName);
+  }
+  void warningBeforePrinting() {
+    QFETCH(QString, stopBy);
+    BarcodeRibbonModel ean = makeBarcodeModel();
+    ean.x = 2, ean.y = 4, ean.width = 30, ean.height = 10;
+    ean.encodingType = 6;
+    ean.content = "5901234123458";
+    BarcodeRibbonModel narrow = makeBarcodeModel();
+    narrow.x = 0.5, narrow.y = 18, narrow.width = 2, narrow.height = 8;
+    narrow.content = "1234567890123";
+    EditRibbonBaseModel first = ribbonTransformTool().getRibbonBaseModel(ean);
+    EditRibbonBaseModel second = ribbonTransformTool().getRibbonBaseModel(narrow);
+    first.tag = 1, second.tag = 2, second.position = 1;
+    auto sink = std::make_shared<RecordingSink>();
+    QVERIFY(printers_->updateCurrentPrint("zlab"));
+    print::PrintTemplateDialog4* panel = open(labelWith({first, second}), std::nullopt, sink);
+    QVERIFY(panel);
+    const auto warning = [&]() -> QWidget* {
+      return window_->layer->openContent(QString::fromLatin1(print::kCodeWarningTag));
+    };
+    QVERIFY(!warning());
+    tap(child<QWidget>(panel, "printButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(warning() != nullptr, 20000);
+    QVERIFY(window_->waitSettled());
+    const QString text = warning()->findChild<TextLocalize*>("codeWarningText")->shownText();
+    QVERIFY2(text.contains(QStringLiteral("Barcode \u00AB5901234123458\u00BB: 编码错误 请检查")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Barcode \u00AB1234567890123\u00BB: 编码错误 请检查 (2.0 x 8.0 mm <")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Content outside the template area will not be printed")), qPrintable(text));
+    QCOMPARE(text.count(QLatin1Char('\n')), qsizetype(1));
+    QVERIFY(panel->isPrinting());
+    tap(warning()->findChild<QWidget*>(stopBy));
+    QTRY_VERIFY_WITH_TIMEOUT(!warning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isPrinting(), 20000);
+    QVERIFY(!panel->lastOutcome());
+    QVERIFY(sink->documents().isEmpty());
+
+    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    tap(child<QWidget>(panel, "printButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(warning() != nullptr, 20000);
+    QVERIFY(window_->waitSettled());
+    tap(warning()->findChild<QWidget*>(QString::fromLatin1(kCustomDialogOkName)));
+    QVERIFY(done.wait(60000));
+    const print::RunOutcome outcome = done.at(0).at(0).value<print::RunOutcome>();
+    QVERIFY2(outcome.ok, qPrintable(print_fixture::why(outcome.failure)));
+    QCOMPARE(sink->documents().size(), 1);
+    const QList<QImage> pages = pagesOf(*sink);
+    QVERIFY(!pages.value(0).isNull());
+    QCOMPARE(ztest::readersFind(pages.value(0), dir_.path()), QStringList());
   }
 };
 

@@ -3,6 +3,7 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/print/failure_text.h"
+#include "app/pages/print/code_warnings.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/print_pipeline.h"
 #include "print_fixture.h"
@@ -68,6 +69,20 @@ QStringList readCodes(const ztest::PrivateCupsd& cupsd, const QString& queue, co
     out << decodeCode128(ztest::pdfPage(file, 1, 300));
   }
   return out;
+}
+
+// A code element of a 60 x 40 label in its error state: bars across the
+// middle, square kinds 20 mm, PDF417 45 x 12 mm; bound to column "code"
+// when `bound`.
+EditRibbonBaseModel errorElement(RibbonType kind, qint64 type, const QString& content, bool bound = false,
+                                 qint64 tag = 1) {
+  const QRectF mm = kind == RibbonType::barcode ? QRectF(10, 14, 40, 12)
+                    : type == 2                 ? QRectF(7.5, 14, 45, 12)
+                                                : QRectF(20, 10, 20, 20);
+  EditRibbonBaseModel w = ztest::codeElement(kind, type, content, mm, bound ? QStringLiteral("code") : QString());
+  w.tag = tag;
+  w.position = tag;
+  return w;
 }
 
 }  // namespace
@@ -198,6 +213,100 @@ class PrintRunTest : public QObject {
     const QImage page = ztest::pdfPageImage(file, 1);
     QCOMPARE(page.size(), dots);
     QCOMPARE(print_fixture::gridCodeFault(page, c), QString());
+  }
+
+  // Every symbology in its error state printed through the print server
+  // at 203 and 300 dpi: the check before the run names the element, and
+  // the job's own pixels hold bars that neither zxing-cpp nor zbarimg reads.
+  void placeholdersPrintAsNothing_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("dpi");
+    const QList<ztest::ErrorCode> codes = ztest::errorCodes();
+    for (int i = 0; i < codes.size(); ++i)
+      for (double dpi : {203.0, 300.0})
+        QTest::newRow(qPrintable(QStringLiteral("%1 at %2 dpi").arg(codes[i].name).arg(dpi))) << i << dpi;
+  }
+  void placeholdersPrintAsNothing() {
+    QFETCH(int, code);
+    QFETCH(double, dpi);
+    const ztest::ErrorCode c = ztest::errorCodes().at(code);
+    const QString queue = dpi == 203 ? QStringLiteral("zgrid203") : QStringLiteral("zgrid300");
+    const int before = int(cupsd_.jobs(queue).size());
+    print::RunSettings s = plainSettings(labelOf(60, 40, 90), 1, dpi);
+    s.content = std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{errorElement(c.kind, c.type, c.content)},
+                                                     nullptr, true);
+    const QList<print::ElementInError> wrong =
+        print::elementsInError(s.templateModel, *s.content, s.plan.range, false, {}, dpi);
+    QCOMPARE(wrong.size(), 1);
+    QCOMPARE(wrong[0].trouble, render::CodeTrouble::refused);
+    QCOMPARE(wrong[0].content, c.content);
+    QCOMPARE(wrong[0].page, qint64(0));
+    QVERIFY(!wrong[0].cut);
+    print::PrintRun run(s, std::make_shared<print::CupsJobSink>(queue));
+    const print::RunOutcome out = runToEnd(run);
+    QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
+    QVERIFY(cupsd_.waitForJobs(queue, before + 1));
+    const QString file = ztest::writeBytes(dir_.path(), queue + QStringLiteral("-error%1.pdf").arg(code),
+                                           cupsd_.jobs(queue).last().document);
+    const QImage page = ztest::pdfPageImage(file, 1);
+    QCOMPARE(page.size(), platform::pageDots(QSizeF(60, 40), dpi / 25.4));
+    QCOMPARE(ztest::readersFind(page, dir_.path()), QStringList());
+  }
+
+  // Bound rows: the check names each page whose row the code cannot take,
+  // a wrong check digit among them, and only those.
+  void boundRowsInErrorNamed() {
+    const QList<QStringList> rows{{"code"}, {"5901234123457"}, {"5901234123458"}, {"12a"}, {"4006381333931"}};
+    print::RunSettings s = plainSettings(labelOf(60, 40, 90), 1, 203);
+    s.content = std::make_shared<print::PageContent>(
+        QList<EditRibbonBaseModel>{sheetElement(0), errorElement(RibbonType::barcode, 6, QString(), true, 1)},
+        std::make_shared<print::RowTable>(QStringList{"code"}, rows), true);
+    s.plan.range = {1, 2, 3, 4};
+    s.plan.perPage = true;
+    const QList<print::ElementInError> wrong =
+        print::elementsInError(s.templateModel, *s.content, s.plan.range, true, {}, 203);
+    QList<qint64> pages;
+    QStringList contents;
+    for (const print::ElementInError& e : wrong) pages << e.page, contents << e.content;
+    QCOMPARE(pages, (QList<qint64>{2, 3}));
+    QCOMPARE(contents, (QStringList{"5901234123458", "12a"}));
+  }
+
+  // A too-narrow code at the label's edge: named as too small and cut,
+  // with the size its code takes; a wide enough one is not named.
+  void tooSmallAtTheEdgeNamed_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("2 mm at the edge") << 0.5 << 2.0 << 203.0 << true << true;
+    QTest::newRow("2 mm inside") << 28.0 << 2.0 << 203.0 << true << false;
+    QTest::newRow("2 mm at the edge at 300") << 0.5 << 2.0 << 300.0 << true << true;
+    QTest::newRow("40 mm") << 10.0 << 40.0 << 203.0 << false << false;
+  }
+  void tooSmallAtTheEdgeNamed() {
+    QFETCH(double, x);
+    QFETCH(double, width);
+    QFETCH(double, dpi);
+    QFETCH(bool, named);
+    QFETCH(bool, cut);
+    BarcodeRibbonModel m = makeBarcodeModel();
+    m.x = x, m.y = 10, m.width = width, m.height = 10;
+    m.content = "1234567890123";
+    EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+    w.tag = 1;
+    print::RunSettings s = plainSettings(labelOf(60, 40, 90), 1, dpi);
+    s.content = std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{w}, nullptr, true);
+    const QList<print::ElementInError> wrong =
+        print::elementsInError(s.templateModel, *s.content, s.plan.range, false, {}, dpi);
+    QCOMPARE(wrong.size(), named ? 1 : 0);
+    if (!named) return;
+    QCOMPARE(wrong[0].trouble, render::CodeTrouble::tooSmall);
+    QCOMPARE(wrong[0].cut, cut);
+    // 13 digits in code set C with a shift: more modules than 2 mm has dots.
+    QVERIFY2(wrong[0].codeMm.width() > 10 && wrong[0].codeMm.width() < 20, qPrintable(QString::number(wrong[0].codeMm.width())));
+    QVERIFY(std::abs(wrong[0].boxMm.width() - width) < 0.2);
   }
 
   // 40 x 30 mm, paper out to the left, copies 3: three one-copy jobs

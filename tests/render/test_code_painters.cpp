@@ -10,6 +10,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace render;
@@ -58,9 +59,10 @@ Decoded decode(const QImage& picture) {
 
 // A label a good deal larger than the element, so every code has its quiet
 // zone; the element at the label's centre.
-LabelScene labelWith(RibbonType type, const QString& data, const QSizeF& elementDots, double rotation) {
+LabelScene labelWith(RibbonType type, const QString& data, const QSizeF& elementDots, double rotation,
+                     double labelMm = 80) {
   LabelScene s;
-  s.labelRect = QRectF(0, 0, 80 * kDotsPerMm, 80 * kDotsPerMm);
+  s.labelRect = QRectF(0, 0, labelMm * kDotsPerMm, labelMm * kDotsPerMm);
   SceneElement e;
   e.type = type;
   e.tag = 1;
@@ -457,7 +459,7 @@ class CodePaintersTest : public QObject {
       const BarcodeLayout l = barcodeLayout(m, size);
       QVERIFY(l.error);
       QCOMPARE(l.position, 0);
-      QVERIFY(l.symbol && l.symbol->ok());  // the zeros code
+      QVERIFY(!l.symbol);  // placeholder bars, no symbol of any text
     }
     const LabelScene good = scene(kind == 2 && type == 6 ? QStringLiteral("12") : QStringLiteral("1234"));
     QCOMPARE(painter.toolTip(good.elements[0]), QString());
@@ -537,4 +539,120 @@ class CodePaintersTest : public QObject {
 };
 
 ZANTRO_TEST(CodePaintersTest)
+
+// Codes in their error state and codes too small for their element.
+class CodeErrorStateTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir scratch_;
+
+ private slots:
+  // Every symbology in its error state, as the board, a print at 203 and
+  // 300 dpi and an export at 720 dpi draw it: bars where the code would be,
+  // and nothing that zxing-cpp or zbarimg reads as a code.
+  void placeholderReadsAsNothing_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("rotation");
+    for (const ztest::ErrorCode& c : ztest::errorCodes())
+      for (double ratio : {1.0, 300 / 203.0, 720 / 203.0, 0.5})
+        for (double rotation : {0.0, 90.0})
+          if (rotation == 0 || ratio == 1.0)
+            QTest::newRow(qPrintable(QStringLiteral("%1 x%2 at %3").arg(c.name).arg(ratio, 0, 'f', 2).arg(rotation)))
+                << int(c.kind) << c.type << c.content << ratio << rotation;
+  }
+  void placeholderReadsAsNothing() {
+    QFETCH(int, kind);
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(double, ratio);
+    QFETCH(double, rotation);
+    const QSizeF size = kind == 2 ? QSizeF(50 * kDotsPerMm, 15 * kDotsPerMm)
+                                  : (type == 2 ? QSizeF(40 * kDotsPerMm, 15 * kDotsPerMm)
+                                               : QSizeF(25 * kDotsPerMm, 25 * kDotsPerMm));
+    const LabelScene s = labelWith(RibbonType(kind), kind == 2 ? barcodeData(type, content) : qrData(type, content),
+                                   size, rotation, 60);
+    QCOMPARE(codeTrouble(s.elements[0]), CodeTrouble::refused);
+    const QImage img = printed(s, ratio);
+    // Bars are there: a good share of the element is ink.
+    const QRectF box = s.elements[0].geometry.getRect();
+    const QRect area(QPointF(box.topLeft() * ratio).toPoint(), QPointF(box.bottomRight() * ratio).toPoint());
+    int ink = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+      for (int x = area.left(); x < area.right(); ++x) ink += img.pixel(x, y) == qRgb(0, 0, 0);
+    QVERIFY2(ink > area.width() * area.height() / 5, qPrintable(QString::number(ink)));
+    QCOMPARE(ztest::readersFind(img, scratch_.path()), QStringList());
+  }
+
+  // A code larger than its element at one dot per module spills past it:
+  // the board marks it as content that cannot be drawn (mark and tooltip),
+  // paper shows the code whole, at 1-dot modules or rows.
+  void tooSmallCodes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QSizeF>("mm");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<bool>("tooSmall");
+    const QString digits13 = QStringLiteral("1234567890123");
+    const QString long417 = QString(1000, u'7');
+    QTest::newRow("Code 128 2 mm wide") << 2 << qint64(1) << digits13 << QSizeF(2, 10) << 203.0 << true;
+    QTest::newRow("Code 128 2 mm wide at 300") << 2 << qint64(1) << digits13 << QSizeF(2, 10) << 300.0 << true;
+    QTest::newRow("Code 128 14 mm: short at 203") << 2 << qint64(1) << digits13 << QSizeF(14, 10) << 203.0 << true;
+    QTest::newRow("Code 128 14 mm fits at 300") << 2 << qint64(1) << digits13 << QSizeF(14, 10) << 300.0 << false;
+    QTest::newRow("Code 128 30 mm") << 2 << qint64(1) << digits13 << QSizeF(30, 10) << 203.0 << false;
+    QTest::newRow("PDF417 too low for its rows") << 3 << qint64(2) << long417 << QSizeF(60, 1) << 203.0 << true;
+    QTest::newRow("PDF417 high enough") << 3 << qint64(2) << long417 << QSizeF(60, 30) << 203.0 << false;
+    QTest::newRow("QR 3 mm of 300 letters") << 3 << qint64(1) << QString(300, u'x') << QSizeF(3, 3) << 203.0 << true;
+    QTest::newRow("QR 20 mm") << 3 << qint64(1) << QString(300, u'x') << QSizeF(20, 20) << 203.0 << false;
+  }
+  void tooSmallCodes() {
+    QFETCH(int, kind);
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(QSizeF, mm);
+    QFETCH(double, dpi);
+    QFETCH(bool, tooSmall);
+    const LabelScene s = labelWith(RibbonType(kind), kind == 2 ? barcodeData(type, content, 0) : qrData(type, content),
+                                   mm * kDotsPerMm, 0);
+    const SceneElement& el = s.elements[0];
+    QCOMPARE(codeTrouble(el, dpi), tooSmall ? CodeTrouble::tooSmall : CodeTrouble::none);
+    const QRectF extent = codeCheckOf(el, dpi)->covers;
+    QVERIFY(extent.contains(el.geometry.getRect()));
+    QCOMPARE(extent != el.geometry.getRect(), tooSmall);
+    if (dpi != 203) return;
+    const KindPainter& painter = *kindEntry(RibbonType(kind)).painter;
+    QCOMPARE(painter.toolTip(el), tooSmall ? QStringLiteral("编码错误 请检查") : QString());
+    const QPoint centre = el.geometry.getRect().center().toPoint();
+    const auto marked = [&](const QImage& img) {
+      for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+          const QRgb c = img.pixel(centre + QPoint(dx, dy));
+          if (qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80) return true;
+        }
+      return false;
+    };
+    const QImage onBoard = LabelRenderer::capture(s, RenderMode::edit);
+    QCOMPARE(marked(onBoard), tooSmall);
+    const QImage paper = printed(s);
+    QVERIFY(!marked(paper));
+    // On paper the whole symbol, at one dot per module or row where it spills.
+    const QRect ink = inkBounds(paper, paper.rect());
+    if (!tooSmall) return;
+    const QString sizes = QStringLiteral("ink %1 x %2, extent %3 x %4")
+                              .arg(ink.width()).arg(ink.height()).arg(extent.width()).arg(extent.height());
+    const QRectF box = el.geometry.getRect();
+    QVERIFY2(extent.width() > box.width() + 0.5 || extent.height() > box.height() + 0.5, qPrintable(sizes));
+    if (extent.width() > box.width() + 0.5) QVERIFY2(std::abs(ink.width() - extent.width()) <= 2, qPrintable(sizes));
+    if (extent.height() > box.height() + 0.5) QVERIFY2(std::abs(ink.height() - extent.height()) <= 2, qPrintable(sizes));
+    if (kind == 2 || type != 2) {
+      const CodeRead read = readCode(paper);
+      QVERIFY2(read.valid && read.text == content, qPrintable(read.text));
+    }
+  }
+
+};
+
+ZANTRO_TEST(CodeErrorStateTest)
 #include "test_code_painters.moc"

@@ -10,6 +10,9 @@
 #include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/pages/edit/excel/excel_import.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/print/code_warnings.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/print_pipeline.h"
 #include "app/pages/print/printer_models.h"
@@ -98,9 +101,10 @@ class GalleryHeldSink : public print::JobSink {
   std::atomic_bool released_{false};
 };
 
-// The print panel of a 50 x 30 label with a text on it.
+// The print panel of a 50 x 30 label with a text on it (or `elements`).
 print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterList** printers = nullptr,
-                                               std::shared_ptr<print::JobSink> sink = {}) {
+                                               std::shared_ptr<print::JobSink> sink = {},
+                                               std::optional<QList<EditRibbonBaseModel>> elements = std::nullopt) {
   print::PrintPanelServices services;
   if (sink) services.sinkFor = [sink](const QString&) { return sink; };
   services.printers = galleryPrinters(s);
@@ -108,7 +112,8 @@ print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterLi
   services.models = &s.parts.models;
   services.maxPrintNum = [] { return 99.0; };
   services.renderWorkers = 2;
-  TemplateModel t = estest::labelTemplate({estest::textAt(4, 8, 40, 12, 0, QStringLiteral("Shelf 7"))}, 50, 30);
+  TemplateModel t = estest::labelTemplate(
+      elements.value_or(QList<EditRibbonBaseModel>{estest::textAt(4, 8, 40, 12, 0, QStringLiteral("Shelf 7"))}), 50, 30);
   const QString tag = print::showPrintTemplateDialog4(t, std::nullopt, false, services);
   QWidget* frame = s.layer->openContent(tag);
   if (!frame || !s.settled()) return nullptr;
@@ -180,6 +185,26 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
          return s.layer->openContent(tag);
        },
        "printProgressText", 0.01, true},
+      {"warning before printing codes in error",
+       [](GalleryStage& s) -> QWidget* {
+         BarcodeRibbonModel ean = makeBarcodeModel();
+         ean.x = 4, ean.y = 4, ean.width = 40, ean.height = 12, ean.encodingType = 6;
+         ean.content = QStringLiteral("5901234123458");
+         QrRibbonModel qr = makeQrModel();
+         qr.x = 4, qr.y = 18, qr.width = 10, qr.height = 10, qr.content = QString();
+         EditRibbonBaseModel first = ribbonTransformTool().getRibbonBaseModel(ean);
+         EditRibbonBaseModel second = ribbonTransformTool().getRibbonBaseModel(qr);
+         second.position = 1;
+         print::PrinterList* printers = nullptr;
+         print::PrintTemplateDialog4* panel =
+             galleryPrintPanel(s, &printers, std::make_shared<GalleryHeldSink>(), QList{first, second});
+         if (!panel || !printers->updateCurrentPrint(QStringLiteral("shelf-printer"))) return nullptr;
+         if (!s.tapOn(panel->findChild<QWidget*>(QStringLiteral("printButton")))) return nullptr;
+         const QString tag = QString::fromLatin1(print::kCodeWarningTag);
+         if (!QTest::qWaitFor([&s, &tag] { return s.layer->openContent(tag) != nullptr; }, 10000)) return nullptr;
+         return galleryFrameOf(s.layer->openContent(tag));
+       },
+       "codeWarningText", 0.01, true},
   };
 }
 

@@ -1,8 +1,14 @@
 #include "support/code_grid.h"
 
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "support/external_tool.h"
+
 #include <ZXing/ReadBarcode.h>
 
+#include <QDir>
 #include <QPainter>
+#include <QUuid>
 
 namespace ztest {
 
@@ -25,6 +31,78 @@ CodeRead readCode(const QImage& picture) {
       {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
   return {r.isValid(), QString::fromStdString(r.text()), QString::fromStdString(ZXing::ToString(r.format())),
           QString::fromStdString(r.ecLevel())};
+}
+
+QList<ErrorCode> errorCodes() {
+  const RibbonType bar = RibbonType::barcode, two = RibbonType::qrcode;
+  return {
+      {"Code 128 e acute", bar, 1, QStringLiteral("\u00e9")},
+      {"Code 128 empty", bar, 1, QString()},
+      {"Code 39 lower case", bar, 2, QStringLiteral("abc")},
+      {"Code 93 e acute", bar, 3, QStringLiteral("\u00e9")},
+      {"Codabar letters", bar, 4, QStringLiteral("xyz")},
+      {"EAN-8 12a", bar, 5, QStringLiteral("12a")},
+      {"EAN-13 12a", bar, 6, QStringLiteral("12a")},
+      {"EAN-13 wrong check digit", bar, 6, QStringLiteral("5901234123458")},
+      {"UPC-A 12a", bar, 7, QStringLiteral("12a")},
+      {"UPC-E 12a", bar, 8, QStringLiteral("12a")},
+      {"ITF 14 digits", bar, 9, QStringLiteral("12345678901234")},
+      {"QR empty", two, 1, QString()},
+      {"QR past 2953 bytes", two, 1, QString(2954, u'x')},
+      {"PDF417 empty", two, 2, QString()},
+      {"PDF417 past 1101 bytes", two, 2, QString(1200, u'7')},
+      {"Data Matrix empty", two, 3, QString()},
+      {"Data Matrix too long", two, 3, QString(4000, u'x')},
+      {"Aztec empty", two, 4, QString()},
+      {"Aztec too long", two, 4, QString(4000, u'x')},
+  };
+}
+
+EditRibbonBaseModel codeElement(RibbonType kind, qint64 type, const QString& content, const QRectF& mm,
+                                const QString& column) {
+  const auto place = [&](auto m) {
+    m.x = mm.x(), m.y = mm.y(), m.width = mm.width(), m.height = mm.height();
+    m.encodingType = type;
+    m.content = content;
+    m.excelColumnName = column;
+    return ribbonTransformTool().getRibbonBaseModel(m);
+  };
+  if (kind != RibbonType::barcode) return place(makeQrModel());
+  BarcodeRibbonModel m = makeBarcodeModel();
+  m.style = 0;
+  return place(m);
+}
+
+QStringList readersFind(const QImage& picture, const QString& scratch) {
+  QImage flat(picture.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  QPainter(&flat).drawImage(0, 0, picture);
+  const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+  QStringList found;
+  ZXing::DecodeHints hints;
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  hints.setTryDownscale(true);
+  const ZXing::Results results = ZXing::ReadBarcodes(
+      {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
+  for (const ZXing::Result& r : results)
+    if (r.isValid())
+      found << QStringLiteral("zxing %1: %2").arg(QString::fromStdString(ZXing::ToString(r.format())),
+                                                  QString::fromStdString(r.text()));
+  const QString file = QDir(scratch).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".png");
+  if (!grey.save(file)) {
+    found << QStringLiteral("zbarimg: no picture written to %1").arg(file);
+    return found;
+  }
+  // zbarimg exits 4 when it found nothing, 0 with one "TYPE:text" line per symbol.
+  const ToolResult zbar = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), file});
+  QFile::remove(file);
+  if (!zbar.started || (zbar.exitCode != 0 && zbar.exitCode != 4))
+    found << QStringLiteral("zbarimg did not run (exit %1): %2").arg(zbar.exitCode).arg(QString::fromUtf8(zbar.err));
+  else
+    for (const QString& line : QString::fromUtf8(zbar.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      found << QStringLiteral("zbarimg ") + line;
+  return found;
 }
 
 int greyPixels(const QImage& picture, const QRect& area) {

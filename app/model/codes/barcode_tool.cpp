@@ -38,6 +38,12 @@ QString barcodeCheckDigits(const QString& content, const BarcodeCheckRule& rule,
   }
   const QString kept = content.left(rule.keep);
   const int check = barcodeCheckOf(barcodeWeightedSum(kept, rule.threePosition));
+  // A content with its own check digit is an article number as printed:
+  // a wrong one is refused, never replaced by the right one in silence.
+  if (content.size() == rule.keep + 1 && content.back().unicode() - u'0' != check) {
+    if (!quiet) llog().d(QString::fromUtf8(rule.refusal));
+    return {};
+  }
   const QString result = kept.leftJustified(rule.keep, QLatin1Char('0')) + QString::number(check);
   if (!quiet)
     llog().d(QString::fromUtf8(rule.sumLabel) + QString::number(check) + QString::fromUtf8(rule.resultLabel) + result +

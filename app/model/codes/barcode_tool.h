@@ -20,7 +20,10 @@ class BarcodeTool {
   // acceptance of the cleaned text. Logs one console line unless quiet.
   [[nodiscard]] QString validContentFilter(qint64 code, const QString& content, bool quiet = false) const;
 
-  // Cleaning of one symbology; "" when the content is not acceptable.
+  // Cleaning of one symbology; "" when the content is not acceptable. EAN-8,
+  // EAN-13 and UPC-A complete a shorter number with zeros and the check
+  // digit and cut a longer one; a number of the full length whose last
+  // digit is not its check digit is not acceptable.
   [[nodiscard]] QString validCode128(const QString& content, bool quiet = false) const;
   [[nodiscard]] QString validEAN8(const QString& content, bool quiet = false) const;
   [[nodiscard]] QString validEAN13(const QString& content, bool quiet = false) const;

@@ -2,6 +2,7 @@
 
 #include "app/controls/toast.h"
 #include "app/core/llog.h"
+#include "app/pages/print/code_warnings.h"
 #include "app/pages/print/failure_text.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
@@ -135,20 +136,22 @@ PageMaker pictureMaker(bool jpg) {
 // Plain functions handing on run()'s task: no temporaries live across a
 // suspension.
 QCoro::Task<ExportOutcome> LabelExporter::saveAsPDF(ExportSubject subject, CaptureHooks hooks) {
-  PageMaker make = pdfMaker(subject.templateModel.getLabelSizeMM());
+  const QSizeF mm = subject.templateModel.getLabelSizeMM();
+  PageMaker make = pdfMaker(mm);
   return run(std::move(subject), QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), std::move(hooks),
-             std::move(make));
+             std::move(make), exportPixelRatio(mm) * kBoardDpi);
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::saveAsImage(ExportSubject subject, bool isJPG, CaptureHooks hooks) {
   PageMaker make = pictureMaker(isJPG);
   return run(std::move(subject), isJPG ? QStringLiteral(".jpg") : QStringLiteral(".png"),
-             isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)"), std::move(hooks), std::move(make));
+             isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)"), std::move(hooks), std::move(make),
+             kBoardDpi);
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::run(
     ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
-    std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make) {
+    std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make, double dpi) {
   failure_.reset();
   path_.clear();
   showLoadingLocalize();
@@ -173,6 +176,14 @@ QCoro::Task<ExportOutcome> LabelExporter::run(
     failure_ = bytes ? bytes->failure() : Failure(FailureKind::pageEmpty);
     llog().w(QStringLiteral("export: %1").arg(failureLog(*failure_)));
     co_return ExportOutcome::nothingCaptured;
+  }
+  // Codes that came out wrong are named before the file is written;
+  // stopping there writes nothing.
+  if (QList<ElementInError> wrong = elementsInError(*scene, dpi); !wrong.isEmpty()) {
+    dismissDialog(QString::fromLatin1(kLoadingTag));
+    auto asked = askGoOnDespiteErrors(std::move(wrong), QStringLiteral("button_ok"));
+    if (!co_await std::move(asked)) co_return ExportOutcome::canceled;
+    showLoadingLocalize();
   }
   path_ = *path;
   if ((failure_ = writeFileAtomically(*path, bytes->value()))) {

@@ -79,7 +79,8 @@ class LabelExporter {
   explicit LabelExporter(std::shared_ptr<SaveFileDialog> dialog = std::make_shared<SystemSaveFileDialog>());
   void setDialog(std::shared_ptr<SaveFileDialog> dialog) { dialog_ = std::move(dialog); }
 
-  // Loading box, save dialog, capture between the hooks, the file, then
+  // Loading box, save dialog, capture between the hooks, the warning about
+  // codes in error (stop: canceled, nothing written), the file, then
   // "tips_saveSuccess"; a file that was not written is reported, never
   // shown as saved.
   QCoro::Task<ExportOutcome> saveAsPDF(ExportSubject subject, CaptureHooks hooks);
@@ -91,7 +92,8 @@ class LabelExporter {
 
  private:
   QCoro::Task<ExportOutcome> run(ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
-                                 std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make);
+                                 std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make,
+                                 double dpi);
 
   std::shared_ptr<SaveFileDialog> dialog_;
   std::optional<Failure> failure_;

@@ -17,6 +17,7 @@
 #include "app/model/print_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/document_scope.h"
+#include "app/pages/print/code_warnings.h"
 #include "app/pages/print/print_icons.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/printer_models.h"
@@ -27,6 +28,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -576,6 +578,32 @@ void PrintTemplateDialog4::printImage() {
     showToastLocalize(QString::fromUtf8(kNoPrinterNotice));
     return;
   }
+  // Codes that would print wrong are named first; the run starts only when
+  // the user goes on.
+  const QList<ElementInError> wrong =
+      elementsInError(templateModel_, *content_, pages_->getPrintRange(), content_->hasSerialOrExcel(), {},
+                      resolutionFor(services_.models, printer.name));
+  if (!wrong.isEmpty()) {
+    warningOpen_ = true;
+    auto ask = [](QPointer<PrintTemplateDialog4> self, QList<ElementInError> elements,
+                  platform::PrinterEntry entry) -> QCoro::Task<void> {
+      bool goOn = false;
+      try {
+        goOn = co_await askGoOnDespiteErrors(std::move(elements), QStringLiteral("templateCellMenuType_print"));
+      } catch (const std::exception& e) {
+        llog().e(QStringLiteral("print: the warning about codes in error failed: %1").arg(QString::fromUtf8(e.what())));
+      }
+      if (!self) co_return;
+      self->warningOpen_ = false;
+      if (goOn) self->printDespiteErrors(entry);
+    };
+    ask(QPointer<PrintTemplateDialog4>(this), wrong, printer);
+    return;
+  }
+  printDespiteErrors(printer);
+}
+
+void PrintTemplateDialog4::printDespiteErrors(const platform::PrinterEntry& printer) {
   // Pages are drawn on workers, which only take web pictures at hand: the
   // run starts once each has come or failed (at once when all are here).
   waitingForPictures_ = true;

@@ -112,7 +112,7 @@ class PrintTemplateDialog4 : public QWidget {
   [[nodiscard]] PrinterList* printers() const { return services_.printers.get(); }
   [[nodiscard]] bool rangeSectionShown() const;
   [[nodiscard]] bool pageBarShown() const;
-  [[nodiscard]] bool isPrinting() const { return run_ != nullptr || waitingForPictures_; }
+  [[nodiscard]] bool isPrinting() const { return run_ != nullptr || waitingForPictures_ || warningOpen_; }
   [[nodiscard]] const std::optional<RunOutcome>& lastOutcome() const { return lastOutcome_; }
   // What the panel says under its print button, as shown: why the last
   // run failed.
@@ -140,6 +140,8 @@ class PrintTemplateDialog4 : public QWidget {
   void showPage(qint64 page);
   void chooseRange(PrintRangeType type);
   [[nodiscard]] QStringList webPictures() const;
+  // After the warning about codes in error, or without one.
+  void printDespiteErrors(const platform::PrinterEntry& printer);
   void startRun(const platform::PrinterEntry& printer);
   void showRunStatus(const std::optional<FailureText>& cause);
 
@@ -169,6 +171,7 @@ class PrintTemplateDialog4 : public QWidget {
   TextLocalize* runStatus_ = nullptr;
   std::unique_ptr<PrintRun> run_;
   bool waitingForPictures_ = false;  // a print asked for waits for its web pictures
+  bool warningOpen_ = false;         // a print asked for waits on the warning about codes in error
   std::optional<RunOutcome> lastOutcome_;
 };
 
