@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include "app/core/app_timer.h"
+
+#include <QScopeGuard>
 #include <QTest>
 #include <QDateTime>
 
@@ -321,6 +324,8 @@ class StorageBackendTest : public QObject {
     const QByteArray good = sbFrames({Frame(1, "one")});
     const QByteArray content = good + QByteArray("\x05\x00", 2);
     writeFile(path("box.kesto"), content);
+    AppTimer::instance().setVirtualClock(true);
+    const auto realClock = qScopeGuard([] { AppTimer::instance().setVirtualClock(false); });
     std::optional<FaultInjector> fault(std::in_place, [](kesto::KestoFileOp op, const QString& p) {
       return op == kesto::KestoFileOp::Write && p.contains(".kesto.cut-") ? ENOSPC : 0;
     });
@@ -330,6 +335,8 @@ class StorageBackendTest : public QObject {
     QCOMPARE(readFile(path("box.kesto")), content);
     QVERIFY(QDir(dir->path()).entryList({"box.kesto.cut-*"}).isEmpty());
     fault.reset();
+    // The repair is tried again once its wait is over.
+    AppTimer::instance().advance(kesto::StorageBackendVm::kRepairRetryMaxMs);
     awaitTask(box.put(2, "two"));
     QCOMPARE(box.impl()->keystore().get(2)->offset, qint64(good.size()));
     reopenStore(box);
