@@ -60,8 +60,13 @@ class DropDownTest : public QObject {
       picks << qMakePair(i, t);
       openDuringCallback = !win.layer->openTags(LayerEntryKind::attach).isEmpty();
     }, "font", 0);
-    b->setParent(win.root.get());
-    b->move(300, 100);
+    // The list takes its parent's width: a parent narrower than the window
+    // leaves the list room to be centred on the button inside the window.
+    auto* parent = new QWidget(win.root.get());
+    parent->setGeometry(100, 80, 400, 300);
+    parent->show();
+    b->setParent(parent);
+    b->move(200, 20);
     b->show();
     QTest::mouseClick(b, Qt::LeftButton);
     const QString tag = b->openedTag();
