@@ -279,7 +279,7 @@ void paintPlaceholderBars(QPainter& painter, const QRectF& box, const QColor& co
   const int bar = std::min(su, std::max(kThinnest, su / (2 * kBars - 1)));
   const int bars = barsIn(su, bar);
   const SymbolGrid grid = symbolGrid(t, a, box, (2 * bars - 1) * bar, sv);
-  SymbolDeviceFill fill(painter, color);
+  SymbolDeviceFill fill(painter, color, std::nullopt);
   for (int i = 0; i < bars; ++i) fill.add(grid.rect(2 * i * bar, 0, 2 * i * bar + bar, sv));
 }
 

@@ -160,7 +160,8 @@ class BoardDotsTest : public ztest::EditScopeTest {
   static QImage boardOnScreen(DotsWindow& w, double zoom) {
     board::BoardCanvas* canvas = w.canvas();
     // The panel's layer fades out in real time before the board shows whole.
-    QTest::qWaitFor([&w] { return w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty(); }, 10000);
+    // A panel still open shows in the comparison that follows.
+    (void)QTest::qWaitFor([&w] { return w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty(); }, ztest::kWaitMs);
     QTest::qWait(600);
     canvas->zoomTemplate(zoom);
     QCoreApplication::processEvents();
