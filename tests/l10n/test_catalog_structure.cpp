@@ -71,7 +71,7 @@ class CatalogStructureTest : public QObject {
     QTest::addColumn<QString>("catalog");
     QTest::addColumn<int>("count");
     QTest::newRow("A: da") << "da" << 465;
-    QTest::newRow("A: en") << "en" << 465;
+    QTest::newRow("A: en") << "en" << 468;
     QTest::newRow("B: fi") << "fi" << 469;
     QTest::newRow("B: ja") << "ja" << 469;
     QTest::newRow("C: ko") << "ko" << 469;
@@ -88,11 +88,11 @@ class CatalogStructureTest : public QObject {
   }
 
   void keyListIsOrderedAndComplete() {
-    QCOMPARE(list.keys.size(), 469);
+    QCOMPARE(list.keys.size(), 472);
     QStringList sorted = list.keys;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(list.keys, sorted);
-    QCOMPARE(QSet<QString>(list.keys.begin(), list.keys.end()).size(), 469);
+    QCOMPARE(QSet<QString>(list.keys.begin(), list.keys.end()).size(), 472);
     QCOMPARE(QStringList(list.familyOf.keys()), [] {
       QStringList names = l10n::catalogNames();
       std::sort(names.begin(), names.end());
@@ -205,7 +205,7 @@ class CatalogStructureTest : public QObject {
     for (const QString& k : en->keys())
       if (!l10n::isParameterisedKey(k)) expected << k;
     QCOMPARE(Localize::accessorKeys(), expected);
-    QCOMPARE(expected.size(), 461);
+    QCOMPARE(expected.size(), 464);
   }
 };
 
