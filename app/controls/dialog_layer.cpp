@@ -1,5 +1,5 @@
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"

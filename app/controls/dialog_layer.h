@@ -18,6 +18,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -147,3 +150,20 @@ class ToastTextBox : public RoundedBox {
  private:
   TextLocalize* text_;
 };
+
+
+class QMenu;
+class QWidget;
+
+// Where an attached pop-up of natural size `natural` goes beside `anchor`
+// (both in the area's coordinates, the shift already added to the anchor):
+// on the asked side when it fits there, else on the other side when it fits
+// there, else on the roomier side cut to the room it has (its content then
+// scrolls); along the anchor centred, moved in so it stays inside the area.
+[[nodiscard]] QRect attachPlacement(const QRect& area, const QRectF& anchor, QSize natural, AttachAlignment alignment);
+
+// Opens a menu at `at` (anchor coordinates: its preferred top-left, below
+// what it belongs to) where it fits inside the anchor's window: above
+// `flipTop` (the anchor's top unless given) when there is no room below,
+// moved in from the right and left edges.
+void popupInsideWindow(QMenu* menu, QWidget* anchor, QPoint at, std::optional<int> flipTop = std::nullopt);

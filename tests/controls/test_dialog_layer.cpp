@@ -1,6 +1,6 @@
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/toast.h"
 #include "app/core/app_timer.h"

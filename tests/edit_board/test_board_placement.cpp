@@ -1,6 +1,6 @@
 #include "app/pages/edit/board/board_placement.h"
 #include "app/pages/edit/board/ruler.h"
-#include "app/pages/edit/board/ruler_steps.h"
+#include "app/pages/edit/board/ruler.h"
 #include "support/test_registry.h"
 
 #include <QTest>

@@ -94,7 +94,7 @@ class CatalogFamilyBTest : public QObject {
     QVERIFY(catalog);
     QCOMPARE(catalog->localeName(), lang);
     const QStringList keys = familyKeys();
-    QCOMPARE(keys.size(), 469);
+    QCOMPARE(keys.size(), 472);
     QCOMPARE(catalog->keys(), keys);
     for (const QString& key : keys)
       QVERIFY2(catalog->find(key)->isFormatter() == l10n::isParameterisedKey(key), qPrintable(key));

@@ -70,7 +70,7 @@ class CatalogFamilyCTest : public QObject {
     QFETCH(QString, code);
     const l10n::MessageLookup* catalog = l10n::findExact(code);
     QVERIFY(catalog);
-    QCOMPARE(catalog->size(), 469);
+    QCOMPARE(catalog->size(), 472);
     for (const QString& key : Localize::accessorKeys()) QVERIFY2(catalog->find(key), qPrintable(key));
   }
 

@@ -26,7 +26,7 @@ class CatalogFamilyDTest : public QObject {
   void everyKeyAnswered_data() {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<int>("rows");
-    for (const QString& lang : kFamilyD) QTest::newRow(qPrintable(lang)) << lang << (lang == "tr" ? 464 : 465);
+    for (const QString& lang : kFamilyD) QTest::newRow(qPrintable(lang)) << lang << (lang == "tr" ? 467 : 468);
   }
   void everyKeyAnswered() {
     QFETCH(QString, lang);

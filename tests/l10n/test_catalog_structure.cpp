@@ -70,15 +70,15 @@ class CatalogStructureTest : public QObject {
   void keyListCounts_data() {
     QTest::addColumn<QString>("catalog");
     QTest::addColumn<int>("count");
-    QTest::newRow("A: da") << "da" << 465;
+    QTest::newRow("A: da") << "da" << 468;
     QTest::newRow("A: en") << "en" << 468;
-    QTest::newRow("B: fi") << "fi" << 469;
-    QTest::newRow("B: ja") << "ja" << 469;
-    QTest::newRow("C: ko") << "ko" << 469;
-    QTest::newRow("C: ru") << "ru" << 469;
-    QTest::newRow("D: sk") << "sk" << 465;
-    QTest::newRow("D: zh_Hant") << "zh_Hant" << 465;
-    QTest::newRow("D: tr lacks loding") << "tr" << 464;
+    QTest::newRow("B: fi") << "fi" << 472;
+    QTest::newRow("B: ja") << "ja" << 472;
+    QTest::newRow("C: ko") << "ko" << 472;
+    QTest::newRow("C: ru") << "ru" << 472;
+    QTest::newRow("D: sk") << "sk" << 468;
+    QTest::newRow("D: zh_Hant") << "zh_Hant" << 468;
+    QTest::newRow("D: tr lacks loding") << "tr" << 467;
   }
   void keyListCounts() {
     QFETCH(QString, catalog);

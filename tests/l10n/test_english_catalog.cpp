@@ -20,7 +20,7 @@ class EnglishCatalogTest : public QObject {
     en = l10n::findExact(QStringLiteral("en"));
     QVERIFY(en);
     QCOMPARE(en->localeName(), QStringLiteral("en"));
-    QCOMPARE(en->size(), 465);
+    QCOMPARE(en->size(), 468);
   }
 
   void quotedTexts_data() {

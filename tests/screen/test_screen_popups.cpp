@@ -5,7 +5,7 @@
 // what the screen shows there is what it paints.
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 #include "app/core/app_timer.h"
 #include "app/l10n/global_messages.h"
 #include "screen/screen_match.h"

@@ -4,7 +4,7 @@
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/board_viewport.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 
 #include "app/controls/toast.h"
 #include "app/pages/edit/board/board_context_menu.h"

@@ -1,5 +1,5 @@
 #include "app/pages/edit/board/ruler.h"
-#include "app/pages/edit/board/ruler_steps.h"
+#include "app/pages/edit/board/ruler.h"
 
 #include <QFont>
 #include <QFontMetricsF>

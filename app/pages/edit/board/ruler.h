@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <optional>
+#include <QFont>
 
 namespace board {
 
@@ -58,5 +59,24 @@ RulerPlacement leftRuler(const RulerModel& defaults, double h, double hmm, doubl
 // Paints one ruler into a size (length x 44 design units); the left ruler's
 // caller turns the painter a quarter clockwise first.
 void paintRuler(QPainter& p, const QSizeF& size, const RulerModel& m, const QColor& bandColor);
+
+}  // namespace board
+
+
+namespace board {
+
+// The scale's steps in millimetres: a tick every mm, a longer one every 5
+// and a number every 10 while they have room; a long label seen small
+// thins them out (1-2-5 steps) so ticks stay apart and no number runs into
+// the next.
+struct RulerSteps {
+  int tick = 1;
+  int medium = 5;  // 0: no medium ticks
+  int number = 10;
+};
+RulerSteps rulerSteps(const RulerModel& m);
+QFont rulerFont(const RulerModel& m);
+// The box the text of tick i's number covers, from where it starts.
+QRectF rulerNumberRect(const RulerModel& m, int i);
 
 }  // namespace board

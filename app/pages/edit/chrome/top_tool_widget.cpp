@@ -1,6 +1,6 @@
 #include "app/pages/edit/chrome/top_tool_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 
 #include "app/controls/control_bases.h"
 #include "app/controls/public_widget.h"

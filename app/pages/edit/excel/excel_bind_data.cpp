@@ -1,7 +1,7 @@
 #include "app/pages/edit/excel/excel_bind_data.h"
 
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"

@@ -2,7 +2,7 @@
 
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"

@@ -1,6 +1,6 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/popup_fit.h"
+#include "app/controls/dialog_layer.h"
 
 #include "app/controls/image_btn_widget.h"
 #include "app/controls/public_dialog.h"
