@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -161,9 +162,15 @@ class ScreenPopupsTest : public QObject {
       QVERIFY(scroll);
       shown = scroll;
       placed = QRect(scroll->mapToGlobal(QPoint(0, 0)), scroll->size());
-      // Cut to the room it has, it scrolls; else it shows whole.
+      // Cut to the room it has, it scrolls (the holder's bar, or the bar of a
+      // list that scrolls by itself); else it shows whole.
       const bool cut = placed.height() < content->sizeHint().height();
-      QCOMPARE(scroll->verticalScrollBar()->isVisible(), cut);
+      bool scrolls = scroll->verticalScrollBar()->isVisible();
+      for (QAbstractScrollArea* own : content->findChildren<QAbstractScrollArea*>())
+        scrolls = scrolls || own->verticalScrollBar()->isVisible();
+      if (auto* ownArea = qobject_cast<QAbstractScrollArea*>(content))
+        scrolls = scrolls || ownArea->verticalScrollBar()->isVisible();
+      QCOMPARE(scrolls, cut);
       if (Kind(kind) == Kind::attachTall) QVERIFY(cut);
       // Beside its anchor, never over it.
       QVERIFY(placed.top() >= anchorOnScreen.bottom() + 1 || placed.bottom() + 1 <= anchorOnScreen.top());

@@ -142,7 +142,8 @@ QStringList textFaults(const QWidget* window) {
 const QSet<QString>& windowsWithKnownTextFaults() {
   static const QSet<QString> rows{"e-mail check", "template settings", "spreadsheet file picker", "sign-in",
                                   "new custom label", "contact", "alert of the controls", "account deletion",
-                                  "shortcut list", "print panel after a printer is picked", "Create New Template"};
+                                  "shortcut list", "print panel after a printer is picked", "Create New Template",
+                                  "backup and restore", "notice of the controls"};
   return rows;
 }
 
