@@ -30,33 +30,29 @@ using namespace estest;
 
 namespace boarddots {
 
-EditRibbonBaseModel dotsBarcode(qint64 type, const QString& content, QRectF mm, qint64 tag) {
-  BarcodeRibbonModel m = makeBarcodeModel();
+// A code element of that kind and content in a box given in millimetres.
+template <typename Model>
+EditRibbonBaseModel dotsCode(Model m, qint64 type, const QString& content, QRectF mm, qint64 tag) {
   m.x = mm.x();
   m.y = mm.y();
   m.width = mm.width();
   m.height = mm.height();
   m.encodingType = type;
   m.content = content;
-  m.style = 0;  // bars only: the ink is the symbol
   EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
   w.tag = tag;
   w.position = tag;
   return w;
 }
 
+EditRibbonBaseModel dotsBarcode(qint64 type, const QString& content, QRectF mm, qint64 tag) {
+  BarcodeRibbonModel m = makeBarcodeModel();
+  m.style = 0;  // bars only: the ink is the symbol
+  return dotsCode(m, type, content, mm, tag);
+}
+
 EditRibbonBaseModel dotsMatrix(qint64 type, const QString& content, QRectF mm, qint64 tag) {
-  QrRibbonModel m = makeQrModel();
-  m.x = mm.x();
-  m.y = mm.y();
-  m.width = mm.width();
-  m.height = mm.height();
-  m.encodingType = type;
-  m.content = content;
-  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
-  w.tag = tag;
-  w.position = tag;
-  return w;
+  return dotsCode(makeQrModel(), type, content, mm, tag);
 }
 
 struct DotsCode {
