@@ -52,17 +52,18 @@ struct CodeFit {
   QRectF covers;
 };
 
-// Printer dots that fit in `dots` board dots at `dpi`.
-int printerDots(double dots, double dpi) { return int(std::floor(dots * dpi / kCodeBoardDpi + 1e-6)); }
+// Printer dots that fit in `dots` label dots, `perDot` printer dots to a
+// label dot.
+int printerDots(double dots, double perDot) { return int(std::floor(dots * perDot + 1e-6)); }
 
 // A symbol spilling past `box`: `wide` x `high` printer dots, centred.
-QRectF spillOf(const QRectF& box, double wide, double high, double dpi) {
-  QRectF r(0, 0, wide * kCodeBoardDpi / dpi, high * kCodeBoardDpi / dpi);
+QRectF spillOf(const QRectF& box, double wide, double high, double perDot) {
+  QRectF r(0, 0, wide / perDot, high / perDot);
   r.moveCenter(box.center());
   return r.united(box);
 }
 
-CodeFit barcodeFit(const BarcodeRibbonModel& m, const QSizeF& frame, double dpi) {
+CodeFit barcodeFit(const BarcodeRibbonModel& m, const QSizeF& frame, double perDot) {
   const BarcodeLayout l = barcodeLayout(m, frame);
   CodeFit fit{CodeTrouble::none, QRectF(QPointF(), frame)};
   if (l.error || !l.symbol || !l.symbol->ok()) {
@@ -70,14 +71,14 @@ CodeFit barcodeFit(const BarcodeRibbonModel& m, const QSizeF& frame, double dpi)
     return fit;
   }
   const int modules = l.symbol->symbol->modules;
-  if (modules > printerDots(l.bars.width(), dpi)) {
+  if (modules > printerDots(l.bars.width(), perDot)) {
     fit.trouble = CodeTrouble::tooSmall;
-    fit.covers = spillOf(l.bars, modules, l.bars.height() * dpi / kCodeBoardDpi, dpi).united(fit.covers);
+    fit.covers = spillOf(l.bars, modules, l.bars.height() * perDot, perDot).united(fit.covers);
   }
   return fit;
 }
 
-CodeFit qrFit(const QrRibbonModel& m, const QSizeF& box, double dpi) {
+CodeFit qrFit(const QrRibbonModel& m, const QSizeF& box, double perDot) {
   const QrLayout l = qrLayout(m, box);
   CodeFit fit{CodeTrouble::none, QRectF(QPointF(), box)};
   if (l.error || !l.symbol) {
@@ -90,7 +91,7 @@ CodeFit qrFit(const QrRibbonModel& m, const QSizeF& box, double dpi) {
     // Rows share the height by their relative heights, each at least a dot.
     double total = 0;
     for (int r = 0; r < s.rows; ++r) total += s.rowHeights.empty() ? 1.0 : s.rowHeights[std::size_t(r)];
-    const double high = printerDots(b.height(), dpi);
+    const double high = printerDots(b.height(), perDot);
     int rowsHigh = 0;
     bool shortRow = false;
     for (int r = 0; r < s.rows; ++r) {
@@ -99,16 +100,16 @@ CodeFit qrFit(const QrRibbonModel& m, const QSizeF& box, double dpi) {
       shortRow = shortRow || px < 1;
       rowsHigh += std::max(1, px);
     }
-    if (shortRow || s.columns > printerDots(b.width(), dpi)) {
+    if (shortRow || s.columns > printerDots(b.width(), perDot)) {
       fit.trouble = CodeTrouble::tooSmall;
-      fit.covers = spillOf(b, std::max(s.columns, printerDots(b.width(), dpi)), rowsHigh, dpi);
+      fit.covers = spillOf(b, std::max(s.columns, printerDots(b.width(), perDot)), rowsHigh, perDot);
     }
     return fit;
   }
-  const int side = printerDots(b.width(), dpi);
+  const int side = printerDots(b.width(), perDot);
   if (s.columns > side || s.rows > side) {
     fit.trouble = CodeTrouble::tooSmall;
-    fit.covers = spillOf(b, s.columns, s.rows, dpi).united(fit.covers);
+    fit.covers = spillOf(b, s.columns, s.rows, perDot).united(fit.covers);
   }
   return fit;
 }
@@ -137,14 +138,23 @@ bool boardMarksSpill(const CodeFit& fit, const PaintContext& ctx) {
   return ctx.mode == RenderMode::edit && fit.trouble == CodeTrouble::tooSmall;
 }
 
-}  // namespace
+// Printer dots per label dot of a grid; the label's own dots without one.
+double dotsPerLabelDot(const PrinterDots& grid) { return grid.perUnit > 0 ? grid.perUnit : 1.0; }
 
-std::optional<CodeCheck> codeCheckOf(const SceneElement& el, double dpi) {
-  return kindEntry(el.type).painter->codeCheck(el, dpi);
+// The grid the painter draws codes on: the one the board's fit is judged
+// on, so the mark says what the drawing shows.
+double dotsPerLabelDot(const PaintContext& ctx) {
+  return ctx.toDots ? std::sqrt(std::abs(ctx.toDots->determinant())) : 1.0;
 }
 
-CodeTrouble codeTrouble(const SceneElement& el, double dpi) {
-  const std::optional<CodeCheck> check = codeCheckOf(el, dpi);
+}  // namespace
+
+std::optional<CodeCheck> codeCheckOf(const SceneElement& el, const PrinterDots& grid) {
+  return kindEntry(el.type).painter->codeCheck(el, dotsPerLabelDot(grid));
+}
+
+CodeTrouble codeTrouble(const SceneElement& el, const PrinterDots& grid) {
+  const std::optional<CodeCheck> check = codeCheckOf(el, grid);
   return check ? check->trouble : CodeTrouble::none;
 }
 
@@ -261,7 +271,7 @@ void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintConte
     p.drawText(l.textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, l.text);
   }
   p.restore();
-  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), kCodeBoardDpi), ctx))
+  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), dotsPerLabelDot(ctx)), ctx))
     paintCodeErrorIcon(p, frame.center(), kCodeErrorIconSize);
 }
 
@@ -293,7 +303,7 @@ std::optional<QRectF> BarcodePainter::paintedArea(const SceneElement& el, const 
     area |= linearSymbolArea(grid, *l.symbol->symbol, l.bars).translated(frame.topLeft());
   }
   if (l.position != 0) area |= l.textBox.translated(frame.topLeft());
-  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), kCodeBoardDpi), ctx)) area |= codesIconArea(frame);
+  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), dotsPerLabelDot(ctx)), ctx)) area |= codesIconArea(frame);
   return area;
 }
 
@@ -301,10 +311,10 @@ QString BarcodePainter::toolTip(const SceneElement& el) const {
   return codeTrouble(el) == CodeTrouble::none ? QString() : QString::fromUtf8(kCodeErrorTip);
 }
 
-std::optional<CodeCheck> BarcodePainter::codeCheck(const SceneElement& el, double dpi) const {
+std::optional<CodeCheck> BarcodePainter::codeCheck(const SceneElement& el, double perDot) const {
   BarcodeRibbonModel m;
   if (!codesParsed(el, m)) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
-  return checkOf(el, barcodeFit(m, unturnedSize(el), dpi), m.content);
+  return checkOf(el, barcodeFit(m, unturnedSize(el), perDot), m.content);
 }
 
 void QrPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
@@ -324,7 +334,7 @@ void QrPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& c
                       matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417, ctx.toDots);
   else
     paintPlaceholderBars(p, symbolBox);
-  if (l.error || boardMarksSpill(qrFit(m, box.size(), kCodeBoardDpi), ctx))
+  if (l.error || boardMarksSpill(qrFit(m, box.size(), dotsPerLabelDot(ctx)), ctx))
     paintCodeErrorIcon(p, box.center(), kCodeErrorIconSize);
 }
 
@@ -337,7 +347,7 @@ std::optional<QRectF> QrPainter::paintedArea(const SceneElement& el, const Paint
   if (l.symbol)
     area |= matrixSymbolArea(codesGrid(ctx), *l.symbol->symbol, l.symbolBox.translated(box.topLeft()),
                              matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417);
-  if (l.error || boardMarksSpill(qrFit(m, box.size(), kCodeBoardDpi), ctx)) area |= codesIconArea(box);
+  if (l.error || boardMarksSpill(qrFit(m, box.size(), dotsPerLabelDot(ctx)), ctx)) area |= codesIconArea(box);
   return area;
 }
 
@@ -345,10 +355,10 @@ QString QrPainter::toolTip(const SceneElement& el) const {
   return codeTrouble(el) == CodeTrouble::none ? QString() : QString::fromUtf8(kCodeErrorTip);
 }
 
-std::optional<CodeCheck> QrPainter::codeCheck(const SceneElement& el, double dpi) const {
+std::optional<CodeCheck> QrPainter::codeCheck(const SceneElement& el, double perDot) const {
   QrRibbonModel m;
   if (!codesParsed(el, m)) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
-  return checkOf(el, qrFit(m, unturnedSize(el), dpi), m.content);
+  return checkOf(el, qrFit(m, unturnedSize(el), perDot), m.content);
 }
 
 }  // namespace render

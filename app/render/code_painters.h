@@ -42,13 +42,14 @@ struct QrLayout {
 [[nodiscard]] QrLayout qrLayout(const QrRibbonModel& model, const QSizeF& box);
 [[nodiscard]] std::optional<platform::codes::MatrixKind> matrixKindOf(qint64 encodingType);
 
-// The board's dots per inch: the resolution codes are checked at on it.
+// The label's dots per inch: the canvas units codes are measured in.
 inline constexpr double kCodeBoardDpi = 203;
 
-// The code of any element printed at `dpi` (the board's dots by default),
-// through its kind's painter; none for kinds that hold no code.
-[[nodiscard]] std::optional<CodeCheck> codeCheckOf(const SceneElement& element, double dpi = kCodeBoardDpi);
-[[nodiscard]] CodeTrouble codeTrouble(const SceneElement& element, double dpi = kCodeBoardDpi);
+// The code of any element printed on `grid` (printerDotsOver(), as the
+// board paints and the print runs; no grid: the label's own dots), through
+// its kind's painter; none for kinds that hold no code.
+[[nodiscard]] std::optional<CodeCheck> codeCheckOf(const SceneElement& element, const PrinterDots& grid = {});
+[[nodiscard]] CodeTrouble codeTrouble(const SceneElement& element, const PrinterDots& grid = {});
 
 // The spreadsheet mark behind a bound element while it is selected on the
 // board (never in previews or on paper).
@@ -59,7 +60,7 @@ class BarcodePainter : public KindPainter {
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
   [[nodiscard]] QString toolTip(const SceneElement& element) const override;
   [[nodiscard]] std::optional<QRectF> paintedArea(const SceneElement& element, const PaintContext& ctx) const override;
-  [[nodiscard]] std::optional<CodeCheck> codeCheck(const SceneElement& element, double dpi) const override;
+  [[nodiscard]] std::optional<CodeCheck> codeCheck(const SceneElement& element, double perDot) const override;
 };
 
 class QrPainter : public KindPainter {
@@ -67,7 +68,7 @@ class QrPainter : public KindPainter {
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
   [[nodiscard]] QString toolTip(const SceneElement& element) const override;
   [[nodiscard]] std::optional<QRectF> paintedArea(const SceneElement& element, const PaintContext& ctx) const override;
-  [[nodiscard]] std::optional<CodeCheck> codeCheck(const SceneElement& element, double dpi) const override;
+  [[nodiscard]] std::optional<CodeCheck> codeCheck(const SceneElement& element, double perDot) const override;
 };
 
 }  // namespace render

@@ -57,9 +57,9 @@ class KindPainter {
   [[nodiscard]] virtual std::optional<QRectF> paintedArea(const SceneElement&, const PaintContext&) const {
     return std::nullopt;
   }
-  // The element's code printed at `dpi` printer dots per inch; none for
-  // kinds that hold no code.
-  [[nodiscard]] virtual std::optional<CodeCheck> codeCheck(const SceneElement&, double /*dpi*/) const {
+  // The element's code printed at `perDot` printer dots to a label dot;
+  // none for kinds that hold no code.
+  [[nodiscard]] virtual std::optional<CodeCheck> codeCheck(const SceneElement&, double /*perDot*/) const {
     return std::nullopt;
   }
 };

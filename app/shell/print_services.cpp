@@ -70,6 +70,8 @@ PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObje
   // draws for the printer the next print goes to.
   EditGlobalScope& edit = EditGlobalScope::instance();
   edit.setPrinterModels(printerInfo_);
+  // A model list that comes later may change a printer's dpi.
+  connect(printerInfo_, &print::PrinterInfoViewModel::changed, &edit, &EditGlobalScope::printerChanged);
   const QString key = QString::fromLatin1(print::kLastPrinterKey);
   const kesto::KestoValue stored = kesto_.hasValue(key) ? kesto_.getValue(key) : kesto::KestoValue();
   edit.setChosenPrinter(stored.isString() ? stored.text() : QString());

@@ -4,7 +4,15 @@
 // never an exponent.
 #include "app/core/file_tool.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_global_scope.h"
+#include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/print_pipeline.h"
 #include "print_fixture.h"
@@ -30,6 +38,54 @@ QByteArray numberBook(const QByteArray& cell) {
 
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes) {
   return ztest::writeBytes(dir, name, bytes);
+}
+
+// An element at `mm` bound to the column "code" (A) of `file`, or holding
+// `content` when no file is given.
+template <class Model>
+EditRibbonBaseModel numberElement(Model m, const QRectF& mm, const QString& content, const QString& file,
+                                  qint64 position) {
+  m.x = mm.x();
+  m.y = mm.y();
+  m.width = mm.width();
+  m.height = mm.height();
+  m.content = content;
+  if (!file.isEmpty()) {
+    m.excelFileName = file;
+    m.excelColumnName = QStringLiteral("code");
+    m.excelColumnCoordinate = QStringLiteral("A");
+  }
+  EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(m);
+  w.position = w.tag = position;
+  return w;
+}
+
+EditRibbonBaseModel numberText(const QString& content, const QString& file = {}) {
+  TextRibbonModel m = makeTextModel();
+  m.fontSize = 4;
+  return numberElement(m, QRectF(3, 4, 84, 8), content, file, 0);
+}
+
+// The label as the editing board draws the document's elements (its
+// spreadsheet binding merged in and its first row shown, as the editor
+// opens it).
+QImage onTheBoard(const TemplateModel& t, std::optional<ExcelRibbonModel> binding) {
+  EditGlobalScope::resetForTests();
+  QImage drawn;
+  {
+    DocumentScope doc(t, EditGlobalScope::instance(), binding);
+    if (binding) EditAllRibbonExcel::reloadRibbonBindContent(*doc.allRibbon());
+    render::SceneSource source;
+    source.templateModel = t;
+    source.wrappers = doc.allRibbon()->getAllRibbonModel();
+    render::CaptureOptions options;
+    const render::LabelScene scene = render::sceneFromTemplate(source, render::RenderMode::edit);
+    options.cropRect = scene.labelRect;
+    options.bgColor = Qt::white;
+    drawn = render::LabelRenderer::capture(scene, render::RenderMode::edit, options);
+  }
+  EditGlobalScope::resetForTests();
+  return drawn;
 }
 
 }  // namespace
@@ -78,6 +134,25 @@ class BoundNumbersTest : public QObject {
       // What a bound element shows for the first data row.
       const ExcelCellModel cell = ExcelRibbonModelEX::getExcelRowModel(binding, 0, std::nullopt, 1);
       QCOMPARE(cell.value.value_or(QString()) + " " + kind, expected + " " + kind);
+
+      // The board: its bound Code 128 reads the number, and its bound text
+      // draws the pixels of a text holding the number as typed.
+      BarcodeRibbonModel bars = makeBarcodeModel();
+      bars.encodingType = value(BarcodeEncodingType::code128);
+      EditRibbonBaseModel sheet =
+          ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(binding), value(RibbonType::excel), 2);
+      sheet.position = 2;
+      const QImage board = onTheBoard(
+          print_fixture::labelOf(90, 40, 0,
+                                 {numberText(QStringLiteral("x"), binding.fileName),
+                                  numberElement(bars, QRectF(3, 14, 84, 20), QStringLiteral("7"), binding.fileName, 1),
+                                  sheet},
+                                 tag),
+          binding);
+      const QImage typed = onTheBoard(print_fixture::labelOf(90, 40, 0, {numberText(expected)}, tag), std::nullopt);
+      QCOMPARE(print_fixture::decodeCode128(board) + " board " + kind, expected + " board " + kind);
+      const QRect textArea(0, 0, board.width(), int(12 * 203 / 25.4));
+      QVERIFY2(board.copy(textArea) == typed.copy(textArea), qPrintable(kind));
 
       // The job: one label whose Code 128 is bound to the column, printed
       // at 300 dpi, read back from the job's own page.

@@ -308,7 +308,7 @@ class LabelExportTest : public QObject {
                                          source.wrappers = {w};
                                          return render::sceneFromTemplate(source, render::RenderMode::edit);
                                        }};
-    const QList<print::ElementInError> named = print::elementsInError(*subject.scene(), 203);
+    const QList<print::ElementInError> named = print::elementsInError(*subject.scene(), {});
     QCOMPARE(named.size(), qsizetype(1));
     QCOMPARE(named[0].content, c.content);
     QString shown;

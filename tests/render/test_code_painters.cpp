@@ -2,6 +2,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/render/code_painters.h"
 #include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "platform/barcode/code_encoder.h"
 #include "platform/pdf/image_pdf.h"
 #include "support/code_grid.h"
@@ -606,6 +607,8 @@ class CodeErrorStateTest : public QObject {
     QTest::newRow("PDF417 high enough") << 3 << qint64(2) << long417 << QSizeF(60, 30) << 203.0 << false;
     QTest::newRow("QR 3 mm of 300 letters") << 3 << qint64(1) << QString(300, u'x') << QSizeF(3, 3) << 203.0 << true;
     QTest::newRow("QR 20 mm") << 3 << qint64(1) << QString(300, u'x') << QSizeF(20, 20) << 203.0 << false;
+    QTest::newRow("QR 7 mm: short at 203") << 3 << qint64(1) << QString(300, u'x') << QSizeF(7, 7) << 203.0 << true;
+    QTest::newRow("QR 7 mm fits at 300") << 3 << qint64(1) << QString(300, u'x') << QSizeF(7, 7) << 300.0 << false;
   }
   void tooSmallCodes() {
     QFETCH(int, kind);
@@ -617,13 +620,14 @@ class CodeErrorStateTest : public QObject {
     const LabelScene s = labelWith(RibbonType(kind), kind == 2 ? barcodeData(type, content, 0) : qrData(type, content),
                                    mm * kDotsPerMm, 0);
     const SceneElement& el = s.elements[0];
-    QCOMPARE(codeTrouble(el, dpi), tooSmall ? CodeTrouble::tooSmall : CodeTrouble::none);
-    const QRectF extent = codeCheckOf(el, dpi)->covers;
+    // The grid a printer of `dpi` prints the label with, and the board paints on.
+    TemplateModel label;
+    label.width = label.height = 80;
+    const PrinterDots grid = printerDotsOver(s.labelRect, label, dpi);
+    QCOMPARE(codeTrouble(el, grid), tooSmall ? CodeTrouble::tooSmall : CodeTrouble::none);
+    const QRectF extent = codeCheckOf(el, grid)->covers;
     QVERIFY(extent.contains(el.geometry.getRect()));
     QCOMPARE(extent != el.geometry.getRect(), tooSmall);
-    if (dpi != 203) return;
-    const KindPainter& painter = *kindEntry(RibbonType(kind)).painter;
-    QCOMPARE(painter.toolTip(el), tooSmall ? QStringLiteral("编码错误 请检查") : QString());
     const QPoint centre = el.geometry.getRect().center().toPoint();
     const auto marked = [&](const QImage& img) {
       for (int dy = -6; dy <= 6; ++dy)
@@ -633,8 +637,14 @@ class CodeErrorStateTest : public QObject {
         }
       return false;
     };
-    const QImage onBoard = LabelRenderer::capture(s, RenderMode::edit);
-    QCOMPARE(marked(onBoard), tooSmall);
+    // The board marks what the chosen printer's grid makes of the code.
+    LabelScene board = s;
+    board.printerDots = grid;
+    QCOMPARE(marked(LabelRenderer::capture(board, RenderMode::edit)), tooSmall);
+    if (dpi != 203) return;
+    const KindPainter& painter = *kindEntry(RibbonType(kind)).painter;
+    QCOMPARE(painter.toolTip(el), tooSmall ? QStringLiteral("编码错误 请检查") : QString());
+    QCOMPARE(marked(LabelRenderer::capture(s, RenderMode::edit)), tooSmall);
     const QImage paper = printed(s);
     QVERIFY(!marked(paper));
     // On paper the whole symbol, at one dot per module or row where it spills.

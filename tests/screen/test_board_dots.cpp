@@ -7,6 +7,7 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/edit/state/printer_facts.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 #include "app/shell/print_services.h"
@@ -100,6 +101,36 @@ double dotsAdvance(const QString& file, const QString& text) {
   double sum = 0;
   for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs)) sum += a.x();
   return sum;
+}
+
+// The dark pixels of `area` (under half grey), cut to their bounds.
+QImage dotsMask(const QImage& picture, const QRect& area) {
+  const QRect a = area.intersected(picture.rect());
+  QRect bounds;
+  for (int y = a.top(); y <= a.bottom(); ++y)
+    for (int x = a.left(); x <= a.right(); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) bounds |= QRect(x, y, 1, 1);
+  QImage mask(bounds.size().expandedTo(QSize(1, 1)), QImage::Format_Mono);
+  mask.fill(0);
+  for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+    for (int x = bounds.left(); x <= bounds.right(); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) mask.setPixel(x - bounds.left(), y - bounds.top(), 1);
+  return mask;
+}
+
+// The share of two masks' ink that only one of them has, corners laid
+// on each other: 0 for the same glyph pixels.
+double dotsMismatch(const QImage& a, const QImage& b) {
+  const QSize size = a.size().expandedTo(b.size());
+  int either = 0, one = 0;
+  const auto inked = [](const QImage& m, int x, int y) { return x < m.width() && y < m.height() && m.pixelIndex(x, y); };
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      const bool p = inked(a, x, y), q = inked(b, x, y);
+      either += p || q;
+      one += p != q;
+    }
+  return either ? double(one) / either : 1.0;
 }
 
 struct DotsWindow : areatest::ProgramWindow {
@@ -299,7 +330,70 @@ class BoardDotsTest : public ztest::EditScopeTest {
       QVERIFY2(qAbs(printedRatio - expected) < 0.02, qPrintable(widths));
       // At the same scale, the same glyphs: as wide on the board as on paper.
       QVERIFY2(qAbs(boardWidth(0) - printedWidth(0)) <= 1.5, qPrintable(widths));
+
+      // And pixel for pixel: the board at one screen pixel per job pixel
+      // shows the job's glyphs of the downloaded face; the system's
+      // regular face of the family, drawn beside it, does not match them.
+      const QImage atDots = boardOnScreen(w, perDot);
+      const auto boardMask = [&](qint64 tag) {
+        return boarddots::dotsMask(atDots, canvas->toWidget(w.around(tag).translated(label)).toAlignedRect());
+      };
+      const auto jobMask = [&](qint64 tag) {
+        const QRectF a = w.around(tag);
+        return boarddots::dotsMask(job, QRectF(a.topLeft() * perDot, a.size() * perDot).toAlignedRect());
+      };
+      const double same = boarddots::dotsMismatch(boardMask(0), jobMask(0));
+      const double other = boarddots::dotsMismatch(boardMask(1), jobMask(0));
+      const QString glyphs = QStringLiteral("board %1 x %2, job %3 x %4: %5 of the ink differs, %6 for the regular face")
+                                 .arg(boardMask(0).width())
+                                 .arg(boardMask(0).height())
+                                 .arg(jobMask(0).width())
+                                 .arg(jobMask(0).height())
+                                 .arg(same)
+                                 .arg(other);
+      qInfo("%s", qPrintable(glyphs));
+      if (qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) {
+        const QDir out(qEnvironmentVariable("ZANTRO_GALLERY_DIR"));
+        boardMask(0).save(out.filePath(QStringLiteral("board_dots_face_board.png")));
+        jobMask(0).save(out.filePath(QStringLiteral("board_dots_face_job.png")));
+      }
+      QVERIFY2(same < 0.05 && other > 4 * same, qPrintable(glyphs));
     }
+  }
+
+  // Another queue chosen (the print panel's list does it), so another dot
+  // grid: the board repaints by itself. Its screen after the change is what
+  // a whole repaint shows, and differs from what it showed before.
+  void boardRepaintsForAnotherQueue() {
+    TempBoxes boxes;
+    DotsWindow w(boarddots::dotsLabel());
+    PrintServices* services = installPrintServices(boxes.kesto(), &w.view);
+    EditGlobalScope& scope = EditGlobalScope::instance();
+    scope.setChosenPrinter(QStringLiteral("ZL-200"));
+    auto loading = services->printerInfo().build();
+    QTRY_COMPARE_WITH_TIMEOUT(printerDotsPerInch(QString()), 203.0, ztest::kWaitMs);
+    board::BoardCanvas* canvas = w.canvas();
+    const QRect label = canvas->toWidget(w.board().templateViewModel()->getLabelBgRect()).toAlignedRect();
+    const auto screen = [&] {
+      QCoreApplication::processEvents();
+      QTest::qWait(300);
+      const QPoint origin = canvas->mapToGlobal(label.topLeft());
+      return canvas->screen()->grabWindow(0, origin.x(), origin.y(), label.width(), label.height()).toImage();
+    };
+    boardOnScreen(w, 2);  // at twice its size: a dot's difference shows
+    const QImage at203 = screen();
+    scope.setChosenPrinter(QStringLiteral("ZL-300"));
+    QCOMPARE(printerDotsPerInch(QString()), 300.0);
+    const QImage changed = screen();
+    canvas->update();
+    const QImage whole = screen();
+    if (qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) {
+      const QDir out(qEnvironmentVariable("ZANTRO_GALLERY_DIR"));
+      changed.save(out.filePath(QStringLiteral("board_dots_queue_changed.png")));
+      whole.save(out.filePath(QStringLiteral("board_dots_queue_whole.png")));
+    }
+    QVERIFY(whole != at203);
+    QVERIFY(changed == whole);
   }
 };
 

@@ -144,7 +144,7 @@ class ScreenCodeErrorsTest : public QObject {
     const render::LabelScene scene = canvas->scene();
     QCOMPARE(scene.elements.size(), qsizetype(2));
     for (int i = 0; i < 2; ++i) {
-      QCOMPARE(render::codeTrouble(scene.elements[i]), render::CodeTrouble::tooSmall);
+      QCOMPARE(render::codeTrouble(scene.elements[i], scene.printerDots), render::CodeTrouble::tooSmall);
       const QRect box = elementOnScreen(canvas, i);
       QRect centre(QPoint(), QSize(9, 9));
       centre.moveCenter(box.center());

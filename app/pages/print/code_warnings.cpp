@@ -55,11 +55,12 @@ QString lineOf(const ElementInError& e) {
 
 }  // namespace
 
-QList<ElementInError> elementsInError(const render::LabelScene& scene, double dpi, qint64 page) {
+QList<ElementInError> elementsInError(const render::LabelScene& scene, const render::PrinterDots& grid,
+                                      qint64 page) {
   QList<ElementInError> out;
   const QRectF area = printableArea(scene);
   for (const render::SceneElement& el : scene.elements) {
-    const std::optional<render::CodeCheck> check = render::codeCheckOf(el, dpi);
+    const std::optional<render::CodeCheck> check = render::codeCheckOf(el, grid);
     if (!check || check->trouble == render::CodeTrouble::none) continue;
     const QRectF& extent = check->covers;
     ElementInError e;
@@ -90,7 +91,8 @@ QList<ElementInError> elementsInError(const TemplateModel& templateModel, const 
     source.wrappers = content.elementsFor(page);
     source.printableRect = printableRect;
     const render::LabelScene scene = render::sceneFromTemplate(source, render::RenderMode::print);
-    for (const ElementInError& e : elementsInError(scene, dpi, perPage ? page : 0)) {
+    const render::PrinterDots grid = render::printerDotsOver(scene.labelRect, templateModel, dpi);
+    for (const ElementInError& e : elementsInError(scene, grid, perPage ? page : 0)) {
       out << e;
       if (out.size() >= limit) return out;
     }

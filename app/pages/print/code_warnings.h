@@ -30,12 +30,14 @@ struct ElementInError {
   bool operator==(const ElementInError&) const = default;
 };
 
-// The elements of one drawn label in error at `dpi`, in drawing order.
-QList<ElementInError> elementsInError(const render::LabelScene& scene, double dpi, qint64 page = 0);
+// The elements of one drawn label in error on the dot grid `grid` (the
+// printer's, or an export picture's pixels), in drawing order.
+QList<ElementInError> elementsInError(const render::LabelScene& scene, const render::PrinterDots& grid,
+                                      qint64 page = 0);
 
 // The elements in error on the pages of a run (each page once, in order;
 // `perPage` false: the label of the first page stands for all), at most
-// `limit`.
+// `limit`; on the grid a print at `dpi` draws with.
 QList<ElementInError> elementsInError(const TemplateModel& templateModel, const PageContent& content,
                                       const QList<qint64>& pages, bool perPage, const QRectF& printableRect,
                                       double dpi, qsizetype limit = 50);

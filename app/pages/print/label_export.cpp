@@ -139,19 +139,19 @@ QCoro::Task<ExportOutcome> LabelExporter::saveAsPDF(ExportSubject subject, Captu
   const QSizeF mm = subject.templateModel.getLabelSizeMM();
   PageMaker make = pdfMaker(mm);
   return run(std::move(subject), QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), std::move(hooks),
-             std::move(make), exportPixelRatio(mm) * kBoardDpi);
+             std::move(make), exportPixelRatio(mm));
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::saveAsImage(ExportSubject subject, bool isJPG, CaptureHooks hooks) {
   PageMaker make = pictureMaker(isJPG);
   return run(std::move(subject), isJPG ? QStringLiteral(".jpg") : QStringLiteral(".png"),
              isJPG ? QStringLiteral("JPG (*.jpg)") : QStringLiteral("PNG (*.png)"), std::move(hooks), std::move(make),
-             kBoardDpi);
+             1.0);
 }
 
 QCoro::Task<ExportOutcome> LabelExporter::run(
     ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
-    std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make, double dpi) {
+    std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make, double perDot) {
   failure_.reset();
   path_.clear();
   showLoadingLocalize();
@@ -179,7 +179,7 @@ QCoro::Task<ExportOutcome> LabelExporter::run(
   }
   // Codes that came out wrong are named before the file is written;
   // stopping there writes nothing.
-  if (QList<ElementInError> wrong = elementsInError(*scene, dpi); !wrong.isEmpty()) {
+  if (QList<ElementInError> wrong = elementsInError(*scene, {perDot, {}}); !wrong.isEmpty()) {
     dismissDialog(QString::fromLatin1(kLoadingTag));
     auto asked = askGoOnDespiteErrors(std::move(wrong), QStringLiteral("button_ok"));
     if (!co_await std::move(asked)) co_return ExportOutcome::canceled;

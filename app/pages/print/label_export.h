@@ -93,7 +93,7 @@ class LabelExporter {
  private:
   QCoro::Task<ExportOutcome> run(ExportSubject subject, QString suffix, QString filter, CaptureHooks hooks,
                                  std::function<std::optional<Made<QByteArray>>(const render::LabelScene&)> make,
-                                 double dpi);
+                                 double perDot);  // the picture's pixels per label dot
 
   std::shared_ptr<SaveFileDialog> dialog_;
   std::optional<Failure> failure_;

@@ -49,7 +49,7 @@ class BoardDocument : public QObject {
   // The document's printer model is a half-inch one.
   [[nodiscard]] virtual bool isHalfInch() const { return false; }
   // The resolution the label prints at: the board draws codes on that
-  // printer's dots.
+  // printer's dots. A change of it is announced by changed().
   [[nodiscard]] virtual double printerDpi() const { return 203; }
 
  signals:

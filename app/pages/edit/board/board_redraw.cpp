@@ -12,6 +12,7 @@ void DrawnScene::remember(const render::LabelScene& s) {
   for (const render::SceneElement& el : s.elements) drawn_.insert(el.tag, el);
   selection_ = s.overlay.selected;
   lines_ = s.overlay.alignLines;
+  printerDots_ = s.printerDots;
 }
 
 namespace {
@@ -36,6 +37,7 @@ QRectF linesArea(const QList<render::AlignLine>& lines, const render::LabelScene
 }  // namespace
 
 QRectF DrawnScene::dirtySince(const render::LabelScene& s, double side, double zoom) const {
+  if (s.printerDots != printerDots_) return {0, 0, side, side};
   QRectF dirty;
   QSet<qint64> seen;
   const QList<qint64>& selection = s.overlay.selected;

@@ -4,6 +4,7 @@
 #include "app/core/llog.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
+#include "app/pages/edit/state/edit_global_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_commands.h"
@@ -17,6 +18,8 @@ StateBoardDocument::StateBoardDocument(EditorBoard& board, QObject* parent) : Bo
     connect(s, &EditTapRibbonViewModel::changed, this, &BoardDocument::changed);
   if (EditTemplateViewModel* t = board.templateViewModel())
     connect(t, &EditTemplateViewModel::changed, this, &BoardDocument::changed);
+  // Another queue or model list may give the printer another dot grid.
+  connect(&EditGlobalScope::instance(), &EditGlobalScope::printerChanged, this, &BoardDocument::changed);
   listChanged();
 }
 

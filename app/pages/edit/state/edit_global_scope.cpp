@@ -39,6 +39,18 @@ void EditGlobalScope::resetForTests() {
   ending.reset();
 }
 
+void EditGlobalScope::setPrinterModels(const PrinterModelLookup* lookup) {
+  if (printerModels_ == lookup) return;
+  printerModels_ = lookup;
+  emit printerChanged();
+}
+
+void EditGlobalScope::setChosenPrinter(const QString& name) {
+  if (chosenPrinter_ == name) return;
+  chosenPrinter_ = name;
+  emit printerChanged();
+}
+
 TemplateStorage EditGlobalScope::storage() const {
   TemplateStorage s = storage_;
   if (!s.kesto) s.kesto = &KestoManager::instance();

@@ -85,11 +85,11 @@ class EditGlobalScope : public QObject {
   HomeSizeNotifier& homeSize() { return homeSize_; }
 
   const PrinterModelLookup* printerModels() const { return printerModels_; }
-  void setPrinterModels(const PrinterModelLookup* lookup) { printerModels_ = lookup; }
+  void setPrinterModels(const PrinterModelLookup* lookup);
   // The print queue the user chose last (what the print panel starts
   // with); empty when none was chosen or nothing tells.
   QString chosenPrinter() const { return chosenPrinter_; }
-  void setChosenPrinter(const QString& name) { chosenPrinter_ = name; }
+  void setChosenPrinter(const QString& name);
   TemplateStorage storage() const;
   void setStorage(TemplateStorage storage) { storage_ = storage; }
 
@@ -106,6 +106,9 @@ class EditGlobalScope : public QObject {
   KeptFamily<QString, EditTapRibbonViewModel, EditStringHash> selections;
 
  signals:
+  // The queue or the models the boards draw for changed (so may the
+  // printer's dot grid): each board repaints.
+  void printerChanged();
   // A template was written into the template box (the local list re-reads).
   void templateBoxChanged();
   // A print-history copy was written.
