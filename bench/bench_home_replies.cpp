@@ -5,7 +5,9 @@
 // deeper than the client reads. The baseline is the same start with quiet
 // replies, in the same run. A 1 ms timer on the UI thread is the probe: the
 // counter "worst_stall_ms" is the longest it waited. (The template list is
-// asked only once its tab shows: its row is a quiet start.)
+// asked only once its tab shows: its row is a quiet start.) The server runs
+// on a thread of its own, as a real cloud is another machine: writing its
+// replies is not the window's work.
 #include "app/l10n/app_lang.h"
 #include "app/model/user_model.h"
 #include "app/net/net_service.h"
@@ -28,10 +30,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -93,9 +97,10 @@ class HrServer : public QTcpServer {
       }
     });
     listen(QHostAddress::LocalHost, 0);
+    port_ = serverPort();
   }
-  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
-  int answered() const { return answered_; }
+  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  int answered() const { return answered_.load(); }
 
  private:
   void answer(QTcpSocket* socket, const QByteArray& path) {
@@ -109,7 +114,30 @@ class HrServer : public QTcpServer {
   }
   QByteArray pad_;
   int source_;
-  int answered_ = 0;
+  quint16 port_ = 0;
+  std::atomic<int> answered_{0};
+};
+
+// The server made, run and ended on its own thread.
+class HrServerThread {
+ public:
+  HrServerThread(int kind, int source) {
+    context_.moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(
+        &context_, [&] { server_ = new HrServer(kind, source); }, Qt::BlockingQueuedConnection);
+  }
+  ~HrServerThread() {
+    QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  HrServer& operator*() const { return *server_; }
+
+ private:
+  QThread thread_;
+  QObject context_;  // lives on the thread
+  HrServer* server_ = nullptr;
 };
 
 // The program's parts over a store of their own, put together as the
@@ -201,7 +229,8 @@ void BM_HomeReplyStall(benchmark::State& state) {
   const int source = int(state.range(1));
   double worstMs = 0;
   for (auto _ : state) {
-    HrServer server(kind, source);
+    HrServerThread serving(kind, source);
+    const HrServer& server = *serving;
     HrProgram program(server.baseUrl());
     QElapsedTimer sinceTick;
     qint64 worst = 0;

@@ -3,6 +3,7 @@
 #include "app/net/cancel_token.h"
 
 #include <QNetworkReply>
+#include <algorithm>
 #include <utility>
 
 NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, CancelToken* cancelToken, Body mode)
@@ -19,7 +20,14 @@ NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, Canc
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, receiving] {
     receiving();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid()) checkSize(announced.toLongLong());
+    if (!announced.isValid()) return;
+    const qint64 length = announced.toLongLong();
+    // A length within the cap is room taken once, not grown (and copied)
+    // piece by piece; the pages are touched only as bytes arrive.
+    if (collecting && !reason && limits.maxReplyBytes > 0 && length <= limits.maxReplyBytes && length > body.capacity())
+      body.reserve(qsizetype(length));
+    // Last: the abort at the cap may end the exchange, and this watch with it.
+    checkSize(length);
   });
   connect(reply, &QNetworkReply::downloadProgress, this, [this, receiving](qint64 received, qint64) {
     receiving();
@@ -49,9 +57,14 @@ NetReplyWatch::NetReplyWatch(QNetworkReply* r, const NetTimeouts& timeouts, Canc
 
 void NetReplyWatch::collect() {
   while (!reason && reply->bytesAvailable() > 0) {
-    const QByteArray piece = reply->read(kNetReadChunkBytes);
-    if (piece.isEmpty()) break;
-    body += piece;
+    // Read straight into the body: a piece of its own is one more fresh
+    // buffer to fault in and copy, on the UI thread, for every chunk.
+    const qsizetype had = body.size();
+    const qint64 want = std::min(reply->bytesAvailable(), kNetReadChunkBytes);
+    body.resize(had + want);
+    const qint64 got = reply->read(body.data() + had, want);
+    body.resize(had + std::max<qint64>(got, 0));
+    if (got <= 0) break;
     if (limits.maxReplyBytes > 0 && body.size() > limits.maxReplyBytes) {
       body = QByteArray();
       // Aborted from the event loop, not inside the reply's own readyRead:

@@ -153,16 +153,19 @@ class HomeScreenTest : public ztest::EditScopeTest {
     QTRY_COMPARE(column->carousel()->banners().size(), qsizetype(3));
     QCOMPARE(column->userPanel()->avatar()->source(), CircularImageWidget::Source::network);
     QVERIFY(column->userPanel()->designerMark());
+    // A point of plain colour at rest, left of the word on each banner: a
+    // point on the word's edge matched only a frame grabbed mid-slide, which
+    // a loaded machine may never grab.
     const QWidget* c = column->carousel();
-    const QPoint middle = c->mapTo(view.get(), c->rect().center() + QPoint(c->width() / 4, 0));
-    QTRY_COMPARE(view->grab().toImage().pixelColor(middle), colours[0]);
+    const QPoint plain = c->mapTo(view.get(), QPoint(c->width() / 10, c->height() / 2));
+    QTRY_COMPARE(view->grab().toImage().pixelColor(plain), colours[0]);
     const QWidget* avatar = column->userPanel()->avatar();
     const QPoint face = avatar->mapTo(view.get(), avatar->rect().center() + QPoint(0, avatar->height() / 4));
     QTRY_COMPARE(view->grab().toImage().pixelColor(face), QColor(0x8E, 0x44, 0xAD));
     save(view->grab().toImage(), QStringLiteral("home-signed-in.png"));
 
     clock_->advance(4000);
-    QTRY_COMPARE(view->grab().toImage().pixelColor(middle), colours[1]);
+    QTRY_COMPARE(view->grab().toImage().pixelColor(plain), colours[1]);
     save(view->grab().toImage(), QStringLiteral("home-signed-in-banner-2.png"));
     view.reset();
     QTest::qWait(100);
