@@ -30,6 +30,14 @@ void toolkitShot(const QString& name) {
   QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/toolkit-%1.png").arg(name));
 }
 
+// The buttons of a window's button box that do not show their whole text.
+QStringList cutButtons(const QWidget* window) {
+  QStringList cut;
+  for (const QDialogButtonBox* box : window->findChildren<QDialogButtonBox*>())
+    cut << ztest::textsThatDoNotFit(box);
+  return cut;
+}
+
 QString cancelText(const QWidget* window) {
   const auto* box = window->findChild<QDialogButtonBox*>();
   const QPushButton* cancel = box ? box->button(QDialogButtonBox::Cancel) : nullptr;
@@ -81,6 +89,7 @@ class ScreenToolkitWindowsTest : public QObject {
     const auto* label = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
     QVERIFY(label);
     QCOMPARE(label->text(), lookIn);
+    QVERIFY2(cutButtons(&files).isEmpty(), qPrintable(cutButtons(&files).join(QLatin1Char('\n'))));
     toolkitShot(tag + QStringLiteral("-file-dialog"));
     files.close();
 
@@ -93,6 +102,7 @@ class ScreenToolkitWindowsTest : public QObject {
     const auto* month = picker.calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     QVERIFY(month);
     QCOMPARE(month->text(), january);
+    QVERIFY2(cutButtons(&picker).isEmpty(), qPrintable(cutButtons(&picker).join(QLatin1Char('\n'))));
     toolkitShot(tag + QStringLiteral("-calendar"));
     picker.confirm();
     QVERIFY(!picker.onDatePage());
