@@ -2,6 +2,7 @@
 
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
+#include "app/l10n/global_messages.h"
 
 #include <QtMath>
 
@@ -14,6 +15,29 @@ void qzTextStyleSubstituteFamily() {
     return true;
   }();
   Q_UNUSED(done);
+}
+
+// The families the interface asks for in a language (a locale name): its own
+// family first (for Japanese, Korean and Traditional Chinese the CJK family
+// of that language before it), then a family for each other script the
+// catalogs write in, so every language draws in a font with its letters.
+QStringList appFontFamilies(const QString& localeName) {
+  QStringList families{QString::fromLatin1(kAppFontFamily)};
+  // Han characters in the forms the language writes them.
+  if (localeName.startsWith(QLatin1String("ja")))
+    families.prepend(QStringLiteral("Noto Sans CJK JP"));
+  else if (localeName.startsWith(QLatin1String("ko")))
+    families.prepend(QStringLiteral("Noto Sans CJK KR"));
+  else if (localeName.startsWith(QLatin1String("zh_Hant")) || localeName.startsWith(QLatin1String("zh_TW")) ||
+           localeName.startsWith(QLatin1String("zh_HK")))
+    families.prepend(QStringLiteral("Noto Sans CJK TC"));
+  // One family per script the CJK family lacks. Left to the system, a light
+  // or unusual weight can fall back to a monospaced font that draws joined
+  // scripts (Arabic, Thai, Burmese) letter by letter, far apart.
+  for (const char* script :
+       {"Noto Sans", "Noto Sans Arabic", "Noto Sans Hebrew", "Noto Sans Thai", "Noto Sans Myanmar"})
+    families << QString::fromLatin1(script);
+  return families;
 }
 }  // namespace
 
@@ -37,7 +61,8 @@ std::optional<double> AppTextStyle::lineHeightPixels() const {
 
 QFont AppTextStyle::font() const {
   qzTextStyleSubstituteFamily();
-  QFont f(QString::fromLatin1(kAppFontFamily));
+  QFont f;
+  f.setFamilies(appFontFamilies(GlobalMessages::instance().currentLocale()));
   f.setPixelSize(qMax(1, qRound(fontPixels())));
   f.setWeight(fontWeight);
   f.setUnderline(decoration == AppTextDecoration::underline);
@@ -49,6 +74,6 @@ QFont AppTextStyle::font() const {
 QFont appDefaultFont() {
   qzTextStyleSubstituteFamily();
   QFont f;
-  f.setFamily(QString::fromLatin1(kAppFontFamily));
+  f.setFamilies(appFontFamilies(GlobalMessages::instance().currentLocale()));
   return f;
 }

@@ -29,6 +29,7 @@
 #include "app/shell/store_repair_notice.h"
 #include "app/core/window_size_config.h"
 #include "app/controls/qz_text_style.h"
+#include "app/controls/toolkit_button_style.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "platform/console/console.h"
@@ -229,6 +230,7 @@ QWidget* appMain(const QStringList& arguments) {
   // Before the first widget: what uses the toolkit's default font then
   // shares the pages' family and its font engines.
   QGuiApplication::setFont(appDefaultFont());
+  installToolkitButtonStyle();
   appEntryRun().arguments = arguments;
   const StartupOutcome outcome = appEntryRunSteps();
   switch (outcome.kind) {

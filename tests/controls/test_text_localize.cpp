@@ -189,6 +189,59 @@ class TextLocalizeTest : public QObject {
   // in a font of that script with no spacing added: as wide as the same word
   // drawn by a plain painter call in the script's own font, not spread out
   // letter by letter as a monospaced fallback draws it.
+  void joinedScriptsDrawJoined_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("Arabic, light") << "ar" << QString::fromUtf8("القوالب العامة") << "Noto Sans Arabic" << int(QFont::Light);
+    QTest::newRow("Arabic, normal") << "ar" << QString::fromUtf8("مركز المساعدة") << "Noto Sans Arabic" << int(QFont::Normal);
+    QTest::newRow("Hebrew, light") << "he" << QString::fromUtf8("מרכז העזרה") << "Noto Sans Hebrew" << int(QFont::Light);
+    QTest::newRow("Thai, light") << "th" << QString::fromUtf8("ศูนย์ช่วยเหลือ") << "Noto Sans Thai" << int(QFont::Light);
+    QTest::newRow("Burmese, light") << "my" << QString::fromUtf8("အကူအညီစင်တာ") << "Noto Sans Myanmar" << int(QFont::Light);
+  }
+  void joinedScriptsDrawJoined() {
+    QFETCH(QString, locale);
+    QFETCH(QString, word);
+    QFETCH(QString, family);
+    QFETCH(int, weight);
+    ztest::ScopedCatalog catalog({});
+    GlobalMessages::instance().setDefaultLocale(locale);
+    const auto english = qScopeGuard([] { GlobalMessages::instance().setDefaultLocale(QStringLiteral("en")); });
+    const AppTextStyle style{.color = Qt::black, .fontSize = 19, .fontWeight = QFont::Weight(weight)};
+    TextLocalize text(word, {.maxLines = 1, .style = style});
+    text.resize(600, 60);
+    const auto drawn = textLocalizeInkColumns(textLocalizeRender(&text), qRgb(255, 255, 255));
+
+    QImage plain(text.size(), QImage::Format_ARGB32);
+    plain.fill(Qt::white);
+    {
+      QPainter p(&plain);
+      QFont f(family);
+      f.setPixelSize(style.font().pixelSize());
+      f.setWeight(QFont::Weight(weight));
+      p.setFont(f);
+      p.setPen(Qt::black);
+      p.drawText(plain.rect(), Qt::AlignLeft | Qt::AlignVCenter, word);
+    }
+    const auto reference = textLocalizeInkColumns(plain, qRgb(255, 255, 255));
+    QVERIFY(drawn.first >= 0 && reference.first >= 0);
+    const int drawnWidth = drawn.second - drawn.first;
+    const int referenceWidth = reference.second - reference.first;
+    QVERIFY2(qAbs(drawnWidth - referenceWidth) <= referenceWidth / 12,
+             qPrintable(QStringLiteral("drawn %1 px wide, the plain call %2").arg(drawnWidth).arg(referenceWidth)));
+    // And every letter from a font that has it.
+    QTextLayout layout(word, style.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      QVERIFY2(!run.glyphIndexes().contains(0u), qPrintable(run.rawFont().familyName()));
+      QVERIFY2(!run.rawFont().familyName().contains(QLatin1String("Mono"), Qt::CaseInsensitive),
+               qPrintable(run.rawFont().familyName()));
+    }
+  }
+
   void captionNoticeIcon() {
     ztest::ScopedCatalog catalog(kTextLocalizeEnglish);
     std::unique_ptr<LabelWidget> plain(labelWidget("tips"));

@@ -65,6 +65,28 @@ QStringList fitCutLabels(QWidget* root) {
   return cut;
 }
 
+// A new panel, or one whose texts changed language, takes its size when the
+// posted layout requests run (the scroll area holding the panels resizes it
+// then, a step after the panel's own layout): measured before, a panel
+// taller than the one it replaced is still squeezed into the old one's room.
+void settleLayouts() {
+  for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// Switches the program's texts to `lang`, as the settings do.
+bool switchLanguage(const QString& lang) {
+  if (!initializeMessages(lang)) return false;
+  GlobalMessages::instance().setDefaultLocale(lang);
+  relocalizeViews();
+  // The bars rebuild for the new language at the next turn of the loop.
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+  settleLayouts();
+  return true;
+}
+
 }  // namespace
 
 class TextFitTest : public ztest::EditScopeTest {
@@ -86,14 +108,7 @@ class TextFitTest : public ztest::EditScopeTest {
   void chromeTextsFit() {
     QFETCH(QString, lang);
     areatest::ProgramWindow w(labelTemplate({textAt(10, 5, 20, 6, 0, QStringLiteral("Hello"))}, 50, 30));
-    QVERIFY(initializeMessages(lang));
-    GlobalMessages::instance().setDefaultLocale(lang);
-    relocalizeViews();
-    // The bars rebuild for the new language at the next turn of the loop.
-    for (int i = 0; i < 3; ++i) {
-      QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents();
-    }
+    QVERIFY(switchLanguage(lang));
     QCOMPARE(controlsMessage(QStringLiteral("eidtor_toolSave")) == QLatin1String("Save"), lang == QLatin1String("en"));
     // The font-size notice, as a template of an old format version shows it.
     showIOSDialog(w.page(), kThemeColor);
@@ -118,8 +133,34 @@ class TextFitTest : public ztest::EditScopeTest {
     // The text panel of the selected text.
     w.clickElement(0);
     chtest::flushDeletes();
+    settleLayouts();
     QCOMPARE(host->shown(), RibbonToolHost::Shown::panel);
     cut << fitCutTopButtons(top, top->lockCaption()) << fitCutLabels(host);
+    QVERIFY2(cut.isEmpty(), qPrintable(lang + ":\n" + cut.join(QLatin1Char('\n'))));
+  }
+
+  // The text panel open in English while the language changes: its
+  // captions, taller in some scripts, get rows of their new height.
+  void openPanelFollowsSwitch_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("Arabic") << "ar";
+    QTest::newRow("Thai") << "th";
+    QTest::newRow("Burmese") << "my";
+  }
+  void openPanelFollowsSwitch() {
+    QFETCH(QString, lang);
+    areatest::ProgramWindow w(labelTemplate({textAt(10, 5, 20, 6, 0, QStringLiteral("Hello"))}, 50, 30));
+    auto* host = w.page()->findChild<RibbonToolHost*>();
+    QVERIFY(host);
+    w.clickElement(0);
+    chtest::flushDeletes();
+    settleLayouts();
+    QCOMPARE(host->shown(), RibbonToolHost::Shown::panel);
+    const QStringList english = fitCutLabels(host);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+    QVERIFY(switchLanguage(lang));
+    QCOMPARE(host->shown(), RibbonToolHost::Shown::panel);
+    const QStringList cut = fitCutLabels(host);
     QVERIFY2(cut.isEmpty(), qPrintable(lang + ":\n" + cut.join(QLatin1Char('\n'))));
   }
 };

@@ -140,10 +140,10 @@ QStringList textFaults(const QWidget* window) {
 // stay visible without failing the suite; a window leaves the list with its
 // mend, and from then on a new fault in it fails.
 const QSet<QString>& windowsWithKnownTextFaults() {
-  static const QSet<QString> rows{"e-mail check", "template settings", "spreadsheet file picker", "sign-in",
-                                  "new custom label", "contact", "alert of the controls", "account deletion",
-                                  "shortcut list", "print panel after a printer is picked", "Create New Template",
-                                  "backup and restore", "notice of the controls"};
+  static const QSet<QString> rows{"template settings", "spreadsheet file picker", "sign-in", "new custom label",
+                                  "contact", "alert of the controls", "account deletion",
+                                  "print panel after a printer is picked", "Create New Template",
+                                  "notice of the controls"};
   return rows;
 }
 

@@ -2,6 +2,7 @@
 // file dialog, the calendar and the time picker of the time element show
 // their texts, month names and AM/PM in the chosen language. With
 // ZANTRO_SHOT_DIR set, the screen showing each is saved there.
+#include "app/controls/toolkit_button_style.h"
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/toolkit_language.h"
@@ -30,6 +31,32 @@ void toolkitShot(const QString& name) {
   QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/toolkit-%1.png").arg(name));
 }
 
+// The buttons of a window's button box that do not show their whole text.
+QStringList cutButtons(const QWidget* window) {
+  QStringList cut;
+  for (const QDialogButtonBox* box : window->findChildren<QDialogButtonBox*>())
+    cut << ztest::textsThatDoNotFit(box);
+  return cut;
+}
+
+// How far (in pixels) the dark ink of a button's caption stays from the
+// button's left and right edges on the screen; -1 when no ink is found.
+int captionInset(const QAbstractButton* button) {
+  const QPoint at = button->mapToGlobal(QPoint(0, 0));
+  const QImage shot =
+      QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), button->width(), button->height()).toImage();
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < shot.width(); ++x)
+    for (int y = 2; y < shot.height() - 2; ++y)
+      if (qGray(shot.pixel(x, y)) < 0x50) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return first < 0 ? -1 : std::min(first, shot.width() - 1 - last);
+}
+
 QString cancelText(const QWidget* window) {
   const auto* box = window->findChild<QDialogButtonBox*>();
   const QPushButton* cancel = box ? box->button(QDialogButtonBox::Cancel) : nullptr;
@@ -41,7 +68,10 @@ class ScreenToolkitWindowsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+  void initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    installToolkitButtonStyle();
+  }
   void cleanup() {
     applyToolkitLanguage(LocaleId::language(QStringLiteral("en")));
     (void)ztest::useLanguage(QStringLiteral("en"));
@@ -78,9 +108,13 @@ class ScreenToolkitWindowsTest : public QObject {
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     QCOMPARE(cancelText(&files), cancel);
+    // Its caption (dark ink) inside the button, clear of the frame.
+    QTRY_VERIFY2(captionInset(files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)) >= 4,
+                 qPrintable(QString::number(captionInset(files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)))));
     const auto* label = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
     QVERIFY(label);
     QCOMPARE(label->text(), lookIn);
+    QVERIFY2(cutButtons(&files).isEmpty(), qPrintable(cutButtons(&files).join(QLatin1Char('\n'))));
     toolkitShot(tag + QStringLiteral("-file-dialog"));
     files.close();
 
@@ -90,9 +124,12 @@ class ScreenToolkitWindowsTest : public QObject {
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     QCOMPARE(cancelText(&picker), cancel);
+    QTRY_VERIFY2(captionInset(picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)) >= 4,
+                 qPrintable(QString::number(captionInset(picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)))));
     const auto* month = picker.calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     QVERIFY(month);
     QCOMPARE(month->text(), january);
+    QVERIFY2(cutButtons(&picker).isEmpty(), qPrintable(cutButtons(&picker).join(QLatin1Char('\n'))));
     toolkitShot(tag + QStringLiteral("-calendar"));
     picker.confirm();
     QVERIFY(!picker.onDatePage());

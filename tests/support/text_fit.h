@@ -51,7 +51,13 @@ inline QStringList textsThatDoNotFit(const QWidget* root) {
       const QStringList lines = t->shownLines();
       const QFontMetricsF m(t->textStyle().font());
       double widest = 0;
-      for (const QString& line : lines) widest = std::max(widest, m.horizontalAdvance(line));
+      // A wrapped line's trailing spaces take no room: the layout hangs them
+      // past the line's end.
+      for (const QString& line : lines) {
+        QString ink = line;
+        while (!ink.isEmpty() && ink.back().isSpace()) ink.chop(1);
+        widest = std::max(widest, m.horizontalAdvance(ink));
+      }
       const bool cut = squeeze(lines.join(QString())) != squeeze(text) || (!lines.isEmpty() && lines.last().endsWith(ellipsis) && !text.endsWith(ellipsis));
       const double height = lines.size() * m.height();
       if (cut || widest > t->width() + 0.5)

@@ -259,8 +259,10 @@ VerificationEmailWidget::VerificationEmailWidget(NetService& net, Confirm confir
   col->addWidget(email_);
   code_ = new AuthField(QStringLiteral("verify@2x.png"), QStringLiteral("user_hintPleaseVerificationCode"), false, this);
   send_ = authButton(QStringLiteral("user_freeGet"));
-  send_->setFixedSize(units(110), units(35));
   send_->setFont(appFont(14));
+  // 110 units, wider where the language's caption needs more; the countdown
+  // that replaces it is shorter.
+  send_->setFixedSize(std::max(units(110), send_->fontMetrics().horizontalAdvance(send_->text()) + units(16)), units(35));
   code_->setRightWidget(send_);
   col->addWidget(code_);
   if (kind_ != 3) {

@@ -40,8 +40,10 @@ class BackupTile : public QWidget {
     setFixedSize(qRound(uiRatio(kBackupTileSide)), qRound(uiRatio(kBackupTileSide)));
     setCursor(Qt::PointingHandCursor);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(qRound(uiRatio(30)), qRound(uiRatio(30)), qRound(uiRatio(30)), qRound(uiRatio(30)));
-    col->setSpacing(qRound(uiRatio(12)));
+    // Top and bottom insets and gaps kept small: the text below the title
+    // takes up to six lines in the longer languages.
+    col->setContentsMargins(qRound(uiRatio(30)), qRound(uiRatio(20)), qRound(uiRatio(30)), qRound(uiRatio(20)));
+    col->setSpacing(qRound(uiRatio(8)));
     const QImage probe = platform::readPictureFile(QStringLiteral(":/") + picture);
     const double ratio = probe.isNull() || probe.width() == 0 ? 1.0 : double(probe.height()) / probe.width();
     auto* image = new AssetPicture(picture, QSizeF(pictureWidth, pictureWidth * ratio));
@@ -58,7 +60,7 @@ class BackupTile : public QWidget {
     auto* heading = new TextLocalize(title, {.fontSize = 22, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter});
     heading->setObjectName(QStringLiteral("tileTitle"));
     col->addWidget(heading);
-    auto* body = new TextLocalize(text, {.color = QColor(0x66, 0x66, 0x66), .fontSize = 14, .maxLines = 4,
+    auto* body = new TextLocalize(text, {.color = QColor(0x66, 0x66, 0x66), .fontSize = 14, .maxLines = 6,
                                          .textAlign = Qt::AlignHCenter | Qt::AlignTop});
     body->setObjectName(QStringLiteral("tileText"));
     col->addWidget(body, 1);
