@@ -55,3 +55,11 @@ qint64 uuidToInt(const QString& uuid) {
   if (dec.size() < 15) throw std::invalid_argument("uuidToInt: number too short");
   return dec.left(10).toLongLong() + dec.mid(11, 4).toLongLong();
 }
+
+qint64 labelTagOf(const QString& localUUID) {
+  // Versions 1 to 5 set a nibble above bit 75: their decimal form is long
+  // enough for uuidToInt. The nil UUID and other texts are not.
+  const QUuid uuid = QUuid::fromString(localUUID);
+  const QUuid read = !uuid.isNull() && uuid.version() != QUuid::VerUnknown ? uuid : QUuid::createUuidV5(QUuid(), localUUID);
+  return uuidToInt(read.toString(QUuid::WithoutBraces));
+}

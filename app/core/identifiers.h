@@ -15,3 +15,9 @@ QString randomSHA1();
 // Throws std::invalid_argument for a text that is no hex number or whose
 // decimal form has fewer than 15 digits.
 qint64 uuidToInt(const QString& uuid);
+
+// The number of a board's label: uuidToInt of the template's localUUID. A
+// localUUID that is no UUID (an imported shared template keeps its share
+// code there) is read through the name-based UUID of its text, so every
+// template gets a number, the same on each opening.
+qint64 labelTagOf(const QString& localUUID);

@@ -9,6 +9,7 @@
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/core/app_settings.h"
 #include "app/core/app_timer.h"
+#include "app/core/screen_manage.h"
 #include "app/core/key_value_store.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "edit_state/edit_state_fixture.h"
@@ -92,6 +93,24 @@ struct LoginBench {
 class LoginDialogTest : public QObject {
   Q_OBJECT
  private slots:
+  // A field's icon shows at the size it is fitted to, whatever the density
+  // its file name claims ("@2x", "@3x" showed it at a half or a third).
+  void fieldIconsShowAtTheirSize_data() {
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("e-mail, @2x") << "icon_email@2x.png";
+    QTest::newRow("key, @3x") << "key@3x.png";
+    QTest::newRow("name, @2x") << "user@2x.png";
+  }
+  void fieldIconsShowAtTheirSize() {
+    QFETCH(QString, icon);
+    AuthField field(icon, QStringLiteral("user_hintPleaseEmail"), false);
+    auto* label = field.findChild<QLabel*>();
+    QVERIFY(label);
+    const QSizeF shown = label->pixmap().deviceIndependentSize();
+    const double side = int(uiRatio(22));
+    QVERIFY2(std::max(shown.width(), shown.height()) >= side - 1,
+             qPrintable(QStringLiteral("%1 x %2, not %3").arg(shown.width()).arg(shown.height()).arg(side)));
+  }
   void initTestCase() { QVERIFY(useEnglishMessages()); }
   void init() {
     AgreementStateVM::instance().reset();

@@ -41,6 +41,27 @@ class IdentifiersTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, uuidToInt(uuid));
   }
 
+  // A label's number: a UUID's own, any other localUUID (a share code, an
+  // empty or nil one) one that is fixed for the text and differs by text.
+  void labelTagOfAnyText_data() {
+    QTest::addColumn<QString>("localUUID");
+    QTest::addColumn<qint64>("expected");  // -1: not the text's own uuidToInt
+    QTest::newRow("UUID") << "123e4567-e89b-42d3-a456-426614174000" << qint64(2424944496);
+    QTest::newRow("UUID in braces") << "{123e4567-e89b-42d3-a456-426614174000}" << qint64(2424944496);
+    QTest::newRow("share code") << "Ab 1/x" << qint64(-1);
+    QTest::newRow("share code of hex digits only") << "beef7" << qint64(-1);
+    QTest::newRow("nil") << "00000000-0000-0000-0000-000000000000" << qint64(-1);
+    QTest::newRow("empty") << "" << qint64(-1);
+  }
+  void labelTagOfAnyText() {
+    QFETCH(QString, localUUID);
+    QFETCH(qint64, expected);
+    const qint64 tag = labelTagOf(localUUID);
+    if (expected >= 0) QCOMPARE(tag, expected);
+    QCOMPARE(labelTagOf(localUUID), tag);
+    QVERIFY(tag != labelTagOf(QStringLiteral("x") + localUUID));
+  }
+
   void uuidToIntOfFreshUuids() {
     // Every id the program makes has the digits the rule needs.
     for (int i = 0; i < 200; ++i) {

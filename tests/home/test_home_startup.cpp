@@ -7,6 +7,7 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_right_column.h"
+#include "app/pages/home/home_top_label_list.h"
 #include "app/pages/print/first_select_printer.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/home_install.h"

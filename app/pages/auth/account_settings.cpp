@@ -39,7 +39,7 @@ constexpr double kPageWidth = 700;  // the settings dialog's width, design units
 
 QLabel* settingsIcon(const QString& path, double side, QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setPixmap(QPixmap::fromImage(platform::readPictureFile(path).scaled(spx(side), spx(side), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  label->setPixmap(accountPicture(path, spx(side)));
   return label;
 }
 

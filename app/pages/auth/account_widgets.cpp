@@ -29,11 +29,7 @@ int units(double n) { return int(uiRatio(n)); }
 
 QString colourText(const QColor& c) { return c.name(QColor::HexArgb); }
 
-QPixmap authIcon(const QString& name, double side) {
-  const QImage image = platform::readPictureFile(accountAssetPath(name));
-  if (image.isNull()) return {};
-  return QPixmap::fromImage(image.scaled(units(side), units(side), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
+QPixmap authIcon(const QString& name, double side) { return accountPicture(accountAssetPath(name), units(side)); }
 }  // namespace
 
 AuthField::AuthField(const QString& iconName, const QString& hintKey, bool password, QWidget* parent) : QWidget(parent) {
@@ -166,6 +162,15 @@ void EmailTimeLoopVM::start() {
 bool EmailTimeLoopVM::isRunning() const { return task_->isRunning(); }
 bool EmailTimeLoopVM::isFinish() const { return task_->isFinish(); }
 
+namespace {
+// The links of the agreement texts: "a" the user agreement, "p" the privacy
+// policy, each in the current language.
+void openAgreementLink(const QString& which) {
+  const QString lang = GlobalMessages::instance().currentLocale();
+  UrlTool::openURL(which == QStringLiteral("a") ? WebUrl::userAgreement(lang) : WebUrl::privacyPolicy(lang));
+}
+}  // namespace
+
 QWidget* userAgreementLine(double fontSize) {
   auto* line = new QWidget;
   line->setObjectName(QStringLiteral("userAgreementLine"));
@@ -178,19 +183,24 @@ QWidget* userAgreementLine(double fontSize) {
   QObject::connect(&AgreementStateVM::instance(), &AgreementStateVM::changed, tick,
                    [tick] { tick->setValue(AgreementStateVM::instance().value()); });
   row->addWidget(tick);
-  auto* agree = new QLabel(controlsMessage(QStringLiteral("user_iAgreeText")) + QLatin1Char(' '), line);
-  agree->setFont(appFont(fontSize));
-  agree->setStyleSheet(QStringLiteral("color: #999999;"));
-  // The lead-in wraps when the line is short of room; the two links keep
-  // their whole names (they were squeezed to "User Agreeme").
-  agree->setWordWrap(true);
-  row->addWidget(agree);
-  QWidget* links = userAgreementWidget([] { return GlobalMessages::instance().currentLocale(); });
-  for (QLabel* link : links->findChildren<QLabel*>()) link->setMinimumWidth(link->sizeHint().width());
-  row->addWidget(links);
-  // The room left over goes after the links: the lead-in runs straight on
-  // into them (it stretched and left a gap before them).
-  row->addStretch(1);
+  // One text, so the links run on straight after the lead-in and wrap with
+  // it (a lead-in of its own left a gap before the links once it wrapped).
+  auto* text = new QLabel(line);
+  text->setObjectName(QStringLiteral("userAgreementText"));
+  text->setTextFormat(Qt::RichText);
+  text->setWordWrap(true);
+  text->setFont(appFont(fontSize));
+  const QString link = QStringLiteral("<a style='color:%1; text-decoration:none' href='%2'>%3</a>");
+  const QString theme = kThemeColor.name();
+  text->setText(QStringLiteral("<span style='color:#999999'>%1 </span>%2<span style='color:#999999'> %3 </span>%4")
+                    .arg(controlsMessage(QStringLiteral("user_iAgreeText")).toHtmlEscaped(),
+                         link.arg(theme, QStringLiteral("a"),
+                                  controlsMessage(QStringLiteral("user_agreement")).toHtmlEscaped()),
+                         controlsMessage(QStringLiteral("user_and")).toHtmlEscaped(),
+                         link.arg(theme, QStringLiteral("p"),
+                                  controlsMessage(QStringLiteral("user_privetText")).toHtmlEscaped())));
+  QObject::connect(text, &QLabel::linkActivated, text, &openAgreementLink);
+  row->addWidget(text, 1);
   line->setMinimumHeight(units(25));
   return line;
 }
@@ -218,10 +228,7 @@ void showNeedAgreement(std::function<void()> onOK) {
                          controlsMessage(QStringLiteral("user_privetText")).toHtmlEscaped(),
                          controlsMessage(QStringLiteral("allTerms")).toHtmlEscaped(), theme, gap));
   text->setFont(appFont(17));
-  QObject::connect(text, &QLabel::linkActivated, text, [](const QString& which) {
-    const QString lang = GlobalMessages::instance().currentLocale();
-    UrlTool::openURL(which == QStringLiteral("a") ? WebUrl::userAgreement(lang) : WebUrl::privacyPolicy(lang));
-  });
+  QObject::connect(text, &QLabel::linkActivated, text, &openAgreementLink);
   text->setFixedWidth(units(450));
   const int textHeight = std::max(units(40), std::min(text->heightForWidth(units(450)), units(17 * 1.5 * 3)));
   CustomDialogArgs args;

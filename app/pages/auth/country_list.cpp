@@ -164,10 +164,9 @@ class CountryDialogBody : public QWidget {
     check = new QLabel(row);
     check->setObjectName(QStringLiteral("countryCheck"));
     check->setAttribute(Qt::WA_TransparentForMouseEvents);
-    check->setPixmap(QPixmap::fromImage(
-        platform::readPictureFile(kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png")
-                                             : QStringLiteral(":/assets/zantro/icons/select@2x.png"))
-            .scaled(cpx(20), cpx(20), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    check->setPixmap(accountPicture(kIsVellumo ? QStringLiteral(":/assets/icons/select@2x.png")
+                                               : QStringLiteral(":/assets/zantro/icons/select@2x.png"),
+                                    cpx(20)));
     static_cast<QHBoxLayout*>(row->layout())->addWidget(check);
   }
 

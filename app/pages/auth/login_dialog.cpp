@@ -99,7 +99,9 @@ QWidget* loginTypeWidget(std::function<void(int, ThirdPartyType)> onSelect, doub
     col->addWidget(button, 0, Qt::AlignHCenter);
   }
   col->addSpacing(px(10));
-  col->addWidget(userAgreementLine(15), 0, Qt::AlignHCenter);
+  // The whole width: the text wraps in it rather than in its own guess of a
+  // width, which cut the last line off.
+  col->addWidget(userAgreementLine(15));
   return box;
 }
 

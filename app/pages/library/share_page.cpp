@@ -33,7 +33,10 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
       pages_(new PagingController<TemplateModel>(1, this)) {
   resize(qRound(width), qRound(height));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
+  // The page is made for the centre area's width but shown inside the centre
+  // frame's margins: the field and the list take the width it is given, less
+  // 20 at the right (at a fixed width their right edges were cut off).
+  column->setContentsMargins(0, 0, qRound(uiRatio(20)), 0);
   column->setSpacing(qRound(uiRatio(15)));
   column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -61,8 +64,11 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
                                   .borderColor = kColorGreyEBEBEB},
                                  this);
   input->setObjectName(QStringLiteral("shareCodeField"));
-  input->setFixedSize(qRound(width - uiRatio(20)), qRound(uiRatio(100)));
-  column->addWidget(input, 0, Qt::AlignLeft);
+  input->setFixedHeight(qRound(uiRatio(100)));
+  input->setMinimumWidth(0);
+  input->setMaximumWidth(qRound(width - uiRatio(20)));
+  input->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  column->addWidget(input);
 
   get_ = appButton({.bgColor = kThemeColor,
                     .fontSize = 15,
@@ -102,8 +108,11 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
         return cell;
       },
       options);
-  grid_->setFixedSize(qRound(width - uiRatio(20)), qRound(uiRatio(500)));
-  column->addWidget(grid_, 0, Qt::AlignLeft);
+  grid_->setFixedHeight(qRound(uiRatio(500)));
+  grid_->setMinimumWidth(0);
+  grid_->setMaximumWidth(qRound(width - uiRatio(20)));
+  grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  column->addWidget(grid_);
   column->addStretch(1);
   connect(&ref_.share(), &ShareTemplateViewModel::changed, pages_, [this] { pages_->refresh(); });
 }

@@ -30,7 +30,7 @@ BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* p
     : QWidget(parent), doc_(doc),
       placement_(startArea, doc->templateModel().getLabelSize(),
                  doc->templateModel().getLabelBoardExpansionUISize().width(), kBaseLabelBoardPadding()),
-      snap_(uuidToInt(doc->templateModel().localUUID)), gestures_(*this),
+      snap_(labelTagOf(doc->templateModel().localUUID)), gestures_(*this),
       overlays_(this, placement_, [this] { placementChanged(); }) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);

@@ -13,6 +13,7 @@
 #include "app/model/codes/barcode_tool.h"
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/common/number_entry.h"
 #include "app/pages/edit/elements/codes/code_kinds.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
@@ -445,9 +446,11 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
   numOptions.controller = sizeText;
   numOptions.onQtyUpChanged = [applySize](QtyNumber v) { applySize(v); };
   numOptions.onQtyDownChanged = [applySize](QtyNumber v) { applySize(v); };
+  const NumberEntryOnce entry(applySize);
   InputNumWidget* size = inputNumWidget(
-      QtyNumber(vm->getLastState().fontSize), QtyNumber(50.0), QtyNumber(kPanelsMinFontSize), applySize,
-      [typed](QtyNumber v) { *typed = v.toDouble(); }, applySize, 360, QtyNumber(0.1), numOptions);
+      QtyNumber(vm->getLastState().fontSize), QtyNumber(50.0), QtyNumber(kPanelsMinFontSize), entry.callback(),
+      [typed](QtyNumber v) { *typed = v.toDouble(); }, entry.callback(), 360, QtyNumber(0.1), numOptions);
+  entry.watch(size);
   sizeText->setParent(size);
   size->setObjectName(QStringLiteral("textSize"));
   // 360 units at most: in the panel's narrower column the field takes the

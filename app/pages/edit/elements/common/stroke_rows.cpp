@@ -5,6 +5,7 @@
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_localize.h"
 #include "app/core/screen_manage.h"
+#include "app/pages/edit/elements/common/number_entry.h"
 #include "app/pages/edit/state/editor_boards.h"
 
 #include <QHBoxLayout>
@@ -31,8 +32,10 @@ InputNumWidget* strokeRowsNumber(const QString& name, double value, double min, 
   o.controller = text;
   o.onQtyUpChanged = [report](QtyNumber v) { report(v.toDouble()); };
   o.onQtyDownChanged = [report](QtyNumber v) { report(v.toDouble()); };
-  InputNumWidget* w =
-      inputNumWidget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
+  const NumberEntryOnce entry(done);
+  InputNumWidget* w = inputNumWidget(QtyNumber(value), QtyNumber(max), QtyNumber(min), entry.callback(), {},
+                                     entry.callback(), 360, QtyNumber(0.1), o);
+  entry.watch(w);
   text->setParent(w);
   w->setObjectName(name);
   w->setMinimumWidth(0);

@@ -12,6 +12,7 @@
 #include "app/core/screen_manage.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/common/number_entry.h"
 #include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/elements/table/table_kind.h"
 #include "app/pages/edit/elements/text/font_picker.h"
@@ -114,7 +115,10 @@ TablePanelNumber tablePanelNumber(const QString& name, double value, double min,
   const QtyDoneCallback done = [report](std::optional<QtyNumber> v) {
     if (v) report(2, v->toDouble());
   };
-  n.widget = inputNumWidget(QtyNumber(value), QtyNumber(max), QtyNumber(min), done, {}, done, 360, QtyNumber(0.1), o);
+  const NumberEntryOnce entry(done);
+  n.widget = inputNumWidget(QtyNumber(value), QtyNumber(max), QtyNumber(min), entry.callback(), {}, entry.callback(),
+                            360, QtyNumber(0.1), o);
+  entry.watch(n.widget);
   n.widget->setObjectName(name);
   return n;
 }

@@ -13,6 +13,7 @@
 #include "app/core/common_ext.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/chrome/panel_controls.h"
+#include "app/pages/edit/elements/common/number_entry.h"
 #include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/elements/text/custom_time_picker.h"
 #include "app/pages/edit/elements/text/font_picker.h"
@@ -93,9 +94,10 @@ InputNumWidget* textPanelNumber(const QString& name, double value, double min, d
   const QtyDoneCallback done = [store](std::optional<QtyNumber> v) {
     if (v) store(v->toDouble());
   };
-  InputNumWidget* w =
-      inputNumWidget(QtyNumber(blankBase.value_or(value)), QtyNumber(max), QtyNumber(min), done, {}, done, 360,
-                    QtyNumber(0.1), o);
+  const NumberEntryOnce entry(done);
+  InputNumWidget* w = inputNumWidget(QtyNumber(blankBase.value_or(value)), QtyNumber(max), QtyNumber(min),
+                                     entry.callback(), {}, entry.callback(), 360, QtyNumber(0.1), o);
+  entry.watch(w);
   w->setObjectName(name);
   return textPanelFitted(w);
 }
@@ -419,15 +421,25 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
         },
         {std::make_shared<DigitsOnlyTextInputFormatter>()}, start);
   col->addWidget(textPanelLabel(QStringLiteral("editor_SerialIncrementValue")));
-  InputNumOptions io;
-  io.onQtyUpChanged = [edit](QtyNumber v) { edit([v](SerialRibbonModel& s) { s.incrementValue = v.toInt(); }); };
-  io.onQtyDownChanged = io.onQtyUpChanged;
-  const QtyDoneCallback done = [edit](std::optional<QtyNumber> v) {
-    if (v) edit([v](SerialRibbonModel& s) { s.incrementValue = v->toInt(); });
+  // The increment is a number field like the others: a new value is an undo
+  // step of its own (entered with the next step of another control, a typed
+  // increment was undone only together with that step).
+  const auto setIncrement = [c, vm, edit](qint64 v) {
+    if (v == vm->getLastState().incrementValue) return;
+    edit([v](SerialRibbonModel& s) { s.incrementValue = v; });
+    textPanelRecord(c, kTextPanelStepMs);
   };
+  InputNumOptions io;
+  io.onQtyUpChanged = [setIncrement](QtyNumber v) { setIncrement(v.toInt()); };
+  io.onQtyDownChanged = io.onQtyUpChanged;
+  const QtyDoneCallback done = [setIncrement](std::optional<QtyNumber> v) {
+    if (v) setIncrement(v->toInt());
+  };
+  const NumberEntryOnce entry(done);
   InputNumWidget* increment = inputNumWidget(QtyNumber(qint64(std::max<qint64>(1, m.incrementValue))),
-                                            QtyNumber(qint64(10000)), QtyNumber(qint64(1)), done, {}, done, 360,
-                                            QtyNumber(qint64(1)), io);
+                                            QtyNumber(qint64(10000)), QtyNumber(qint64(1)), entry.callback(), {},
+                                            entry.callback(), 360, QtyNumber(qint64(1)), io);
+  entry.watch(increment);
   increment->setObjectName(QStringLiteral("incrementValue"));
   textPanelFitted(increment);
   col->addWidget(increment);
