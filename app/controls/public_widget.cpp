@@ -199,10 +199,29 @@ void TypeTagWidget::scrollBy(int delta, bool easeIn) {
   anim_->start();
 }
 
+void TypeTagWidget::reveal(const QWidget* tag) {
+  const QWidget* view = scroll_->viewport();
+  const int gap = int(uiRatio(10));
+  const int left = tag->mapTo(view, QPoint(0, 0)).x();
+  const int right = left + tag->width();
+  // How far the chips must move to the left on the screen.
+  int shift = 0;
+  if (tag->width() + 2 * gap > view->width())
+    shift = left + tag->width() / 2 - view->width() / 2;
+  else if (left < gap)
+    shift = left - gap;
+  else if (right > view->width() - gap)
+    shift = right - (view->width() - gap);
+  if (shift == 0) return;
+  // A mirrored strip scrolls the other way: its start is at the right.
+  scrollBy(isRightToLeft() ? -shift : shift, false);
+}
+
 bool TypeTagWidget::eventFilter(QObject* obj, QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease && isEnabled()) {
     const int i = int(tags_.indexOf(static_cast<QWidget*>(obj)));
     if (i >= 0 && onTap_) {
+      reveal(tags_[i]);
       onTap_(i);
       return true;
     }

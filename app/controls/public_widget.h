@@ -63,6 +63,8 @@ class TypeTagWidget : public QWidget {
 
  private:
   void scrollBy(int delta, bool easeIn);
+  // Scrolls a tapped chip that lies partly under an arrow into full view.
+  void reveal(const QWidget* tag);
 
   std::function<void(int)> onTap_;
   QScrollArea* scroll_ = nullptr;

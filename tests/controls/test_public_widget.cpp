@@ -132,6 +132,52 @@ class PublicWidgetTest : public QObject {
     delete strip;
   }
 
+  // A chip tapped where the strip cuts it comes whole into view, in both
+  // directions of the interface; one already whole does not move the strip.
+  void tagStripRevealsATappedChip_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<int>("scrolledTo");  // the strip's place before the tap: 0 or its end
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("cut at the end") << Qt::LeftToRight << 0 << 4 << true;
+    QTest::newRow("cut at the start") << Qt::LeftToRight << -1 << 7 << true;
+    QTest::newRow("whole") << Qt::LeftToRight << 0 << 2 << false;
+    QTest::newRow("mirrored, cut at the end") << Qt::RightToLeft << 0 << 4 << true;
+    QTest::newRow("mirrored, cut at the start") << Qt::RightToLeft << -1 << 7 << true;
+    QTest::newRow("mirrored, whole") << Qt::RightToLeft << 0 << 2 << false;
+  }
+  void tagStripRevealsATappedChip() {
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(int, scrolledTo);
+    QFETCH(int, chip);
+    QFETCH(bool, moves);
+    QList<int> taps;
+    std::unique_ptr<TypeTagWidget> strip(typeTagWidget(
+        12, [&](int i) { taps << i; },
+        [](int i) {
+          auto* l = new QLabel(QStringLiteral("tag %1").arg(i));
+          l->setFixedSize(80, 40);
+          return l;
+        },
+        400));
+    strip->setLayoutDirection(direction);
+    strip->show();
+    QVERIFY(QTest::qWaitForWindowExposed(strip.get()));
+    QScrollBar* bar = strip->scrollArea()->horizontalScrollBar();
+    bar->setValue(scrolledTo < 0 ? bar->maximum() : scrolledTo);
+    const QWidget* view = strip->scrollArea()->viewport();
+    const auto shownPart = [&] {
+      return QRect(strip->tag(chip)->mapTo(view, QPoint(0, 0)), strip->tag(chip)->size()).intersected(view->rect());
+    };
+    const int before = bar->value();
+    QCOMPARE(shownPart().width() == 80, !moves);
+    QTest::mouseClick(strip->tag(chip), Qt::LeftButton, {}, QPoint(40, 20));
+    QCOMPARE(taps, QList<int>{chip});
+    QTRY_COMPARE(bar->value(), strip->scrollTarget());
+    QCOMPARE(shownPart().width(), 80);
+    QCOMPARE(bar->value() != before, moves);
+  }
+
   void pictureSourceRules_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("isFile");
