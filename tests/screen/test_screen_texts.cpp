@@ -12,6 +12,7 @@
 #include "app/l10n/message_catalog.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "screen/gallery_stage.h"
+#include "support/quick_animations.h"
 #include "support/test_registry.h"
 #include "support/text_fit.h"
 #include "support/xvfb_screen.h"
@@ -162,10 +163,13 @@ class ScreenTextsTest : public QObject {
   QString locale_;
   std::unique_ptr<GalleryPage> page_;
   std::unique_ptr<GalleryStage> stage_;
+  // Only settled windows are read: their fades need not take real time.
+  std::unique_ptr<ztest::QuickAnimations> quick_;
 
  private slots:
   void initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    quick_ = std::make_unique<ztest::QuickAnimations>(25);
     locale_ = canonicalizedLocale(langTypeLocale(lang_).loaderName());
     QVERIFY(initializeMessages(QStringLiteral("en")));
     QVERIFY2(initializeMessages(locale_), qPrintable(locale_));
