@@ -15,6 +15,7 @@
 #include "edit_chrome/chrome_fixture.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/edit_scope_test.h"
+#include "home/shown_program.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -62,13 +63,9 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
             e.name = QStringLiteral("zlab");
             return QList<platform::PrinterEntry>{e};
           });
-      TemplateLibraryScope library({});
-      printing->setLibrary(&library);
-      AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
-      MyApp view(&scope, makeHomeServices({.printing = printing, .library = &library}));
-      view.resize(1530, 920);
-      view.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs));
+      hometest::ShownProgram program(printing);
+      QVERIFY(program.exposed());
+      MyApp& view = *program.view;
 
       click(view.home()->leftMenu()->entry(HomeMenuType::printHistory));
       auto* page = qobject_cast<print::PrintHistoryPage*>(view.home()->centrePage());

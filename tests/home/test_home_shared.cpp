@@ -17,6 +17,7 @@
 #include "edit_chrome/chrome_fixture.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/edit_scope_test.h"
+#include "home/shown_program.h"
 #include "support/test_registry.h"
 
 #include <QMenu>
@@ -57,13 +58,9 @@ class HomeSharedTest : public ztest::EditScopeTest {
     {
       QObject owner;
       PrintServices* printing = installPrintServices(boxes.kesto(), &owner);
-      TemplateLibraryScope library({});
-      printing->setLibrary(&library);
-      AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
-      MyApp view(&scope, makeHomeServices({.printing = printing, .library = &library}));
-      view.resize(1530, 920);
-      view.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs));
+      hometest::ShownProgram program(printing);
+      QVERIFY(program.exposed());
+      MyApp& view = *program.view;
       QWindow* window = view.windowHandle();
       const auto at = [&view](QWidget* w) { return w->mapTo(&view, w->rect().center()); };
 
