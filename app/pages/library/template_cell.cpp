@@ -222,7 +222,9 @@ void TemplateCell::paintEvent(QPaintEvent*) {
   p.setPen(sizeStyle.color);
   const QFontMetricsF sm(sizeFont);
   const QRectF sizeRect(text.left(), nameRect.bottom() + uiRatio(4), w * 0.65 - text.left(), sm.height() * 2);
-  p.drawText(sizeRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, sizeText());
+  // A left-to-right mark first: in a right-to-left interface the leading
+  // width would otherwise be set apart from the rest ("x 30 mm 40").
+  p.drawText(sizeRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QChar(0x200E) + sizeText());
   if (args_.printNum >= 0) {
     const QString count = QStringLiteral("  ") + QString::number(args_.printNum);
     const double countW = sm.horizontalAdvance(count);
