@@ -2,6 +2,7 @@
 // What the screen gallery's rows share: the patterned page the windows open
 // over, the parts a window may need (made per row, gone after it) and the
 // row itself. The rows live in the gallery test and in gallery_rows_*.cpp.
+#include "screen/pattern_window.h"
 #include "app/controls/dialog_layer.h"
 #include "app/core/file_tool.h"
 #include "app/core/key_value_store.h"
@@ -24,22 +25,13 @@ namespace screengallery {
 
 // The page the windows open over: a pattern, so that a see-through window
 // cannot pass for a painted one, and an anchor for the pop-ups.
-class GalleryPage : public QWidget {
+class GalleryPage : public PatternWindow {
  public:
   GalleryPage() {
-    setWindowFlag(Qt::FramelessWindowHint);
     anchor_ = new QWidget(this);
     anchor_->setGeometry(300, 200, 200, 40);
   }
   QWidget* anchor() const { return anchor_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    for (int y = 0; y < height(); y += 40)
-      for (int x = 0; x < width(); x += 40)
-        p.fillRect(x, y, 40, 40, ((x + y) / 40) % 2 ? QColor(0x2E, 0x8B, 0x57) : QColor(0xF4, 0xA4, 0x60));
-  }
 
  private:
   QWidget* anchor_;
@@ -136,6 +128,9 @@ const QList<GalleryRow>& allGalleryRows();
 // The child of `window` named or of the class `what` that shows; the window
 // itself for an empty name.
 QWidget* galleryFindShown(QWidget* window, const QString& what);
+// A fresh stage over `page` (kept in `stage`, which outlives the window's
+// parts) and the row's window opened on it; null when it did not open.
+QWidget* galleryOpenOnFreshStage(std::unique_ptr<GalleryStage>& stage, GalleryPage* page, const GalleryRow& row);
 // Closes what a row opened and waits until the layer shows nothing.
 bool galleryCloseAll(GalleryStage& stage, const GalleryRow& row, QWidget* window);
 

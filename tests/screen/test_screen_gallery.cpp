@@ -181,6 +181,13 @@ QColor galleryGround(const QImage& picture) {
   return QColor(best);
 }
 
+QWidget* galleryOpenOnFreshStage(std::unique_ptr<GalleryStage>& stage, GalleryPage* page, const GalleryRow& row) {
+  stage = std::make_unique<GalleryStage>();
+  stage->page = page;
+  stage->layer = DialogLayer::instance();
+  return row.open(*stage);
+}
+
 bool galleryCloseAll(GalleryStage& stage, const GalleryRow& row, QWidget* window) {
   if (row.close) row.close(window);
   while (!stage.layer->openTags(LayerEntryKind::dialog).isEmpty() ||
@@ -242,11 +249,8 @@ class ScreenGalleryTest : public QObject {
       QApplication::setLayoutDirection(Qt::RightToLeft);
       relocalizeViews();
     }
-    stage_ = std::make_unique<GalleryStage>();
+    QWidget* window = galleryOpenOnFreshStage(stage_, page_.get(), r);
     GalleryStage* stage = stage_.get();
-    stage->page = page_.get();
-    stage->layer = DialogLayer::instance();
-    QWidget* window = r.open(*stage);
     QVERIFY2(window, "the window did not open");
     const QPointer<QWidget> guard(window);
     QVERIFY(QTest::qWaitFor([&] { return ztest::layerSettled(*stage->layer); }, 10000));

@@ -5,9 +5,9 @@
 // what the screen shows there is what it paints.
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 #include "app/core/app_timer.h"
 #include "app/l10n/global_messages.h"
+#include "screen/pattern_window.h"
 #include "screen/screen_match.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
@@ -29,18 +29,7 @@ namespace screenpopups {
 
 // The window the pop-ups open in: a pattern, so a pop-up that paints
 // nothing cannot pass.
-class PopupWindow : public QWidget {
- public:
-  PopupWindow() { setWindowFlag(Qt::FramelessWindowHint); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    for (int y = 0; y < height(); y += 40)
-      for (int x = 0; x < width(); x += 40)
-        p.fillRect(x, y, 40, 40, ((x + y) / 40) % 2 ? QColor(0x2E, 0x8B, 0x57) : QColor(0xF4, 0xA4, 0x60));
-  }
-};
+using PopupWindow = PatternWindow;
 
 enum class Kind { listShort, listLong, attachAbove, attachTall, menu };
 

@@ -199,11 +199,8 @@ class ScreenTextsTest : public QObject {
   void textsFit() {
     QFETCH(int, row);
     const GalleryRow& r = allGalleryRows()[row];
-    stage_ = std::make_unique<GalleryStage>();
+    QWidget* window = galleryOpenOnFreshStage(stage_, page_.get(), r);
     GalleryStage* stage = stage_.get();
-    stage->page = page_.get();
-    stage->layer = DialogLayer::instance();
-    QWidget* window = r.open(*stage);
     QVERIFY2(window, "the window did not open");
     const QPointer<QWidget> guard(window);
     QVERIFY(stage->settled());
