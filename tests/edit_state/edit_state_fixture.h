@@ -39,17 +39,23 @@
 
 namespace estest {
 
-inline EditRibbonBaseModel textAt(double x, double y, double w, double h, qint64 position,
-                                  const QString& content = QStringLiteral("t")) {
-  TextRibbonModel m = makeTextModel();
+// Any element's record placed at a position and size, wrapped at a layer position.
+template <class M>
+EditRibbonBaseModel placed(M m, double x, double y, double w, double h, qint64 position) {
   m.x = x;
   m.y = y;
   m.width = w;
   m.height = h;
-  m.content = content;
   EditRibbonBaseModel wrapper = ribbonTransformTool().getRibbonBaseModel(m);
   wrapper.position = position;
   return wrapper;
+}
+
+inline EditRibbonBaseModel textAt(double x, double y, double w, double h, qint64 position,
+                                  const QString& content = QStringLiteral("t")) {
+  TextRibbonModel m = makeTextModel();
+  m.content = content;
+  return placed(m, x, y, w, h, position);
 }
 
 inline EditRibbonBaseModel barcodeAt(double x, double y, qint64 position) {

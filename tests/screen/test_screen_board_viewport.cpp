@@ -24,16 +24,7 @@ ZANTRO_TEST_ON_XVFB_SCREEN(ScreenBoardViewport)
 
 namespace boardviewport {
 
-template <class M>
-EditRibbonBaseModel placed(M m, double x, double y, double w, double h, qint64 position) {
-  m.x = x;
-  m.y = y;
-  m.width = w;
-  m.height = h;
-  EditRibbonBaseModel wrapper = ribbonTransformTool().getRibbonBaseModel(m);
-  wrapper.position = position;
-  return wrapper;
-}
+using estest::placed;
 
 // A 60 x 40 mm label (480 x 320 dots) covered edge to edge with elements of
 // every kind drawn on the board, some reaching past the label's edges.
