@@ -11,6 +11,23 @@ function(zantro_collect_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
+# Test code is compiled lighter than the program it checks; the program's
+# own layers keep every check. Test units are the build's largest (more
+# than half its compile time), and each of the two below takes about a
+# third off theirs. Under the sanitizers the test sources take
+# AddressSanitizer only: the undefined-behaviour checks find faults in the
+# program's code, which keeps them, and here would only check the tests.
+# In Release the test sources take -O1: the optimised code under test is
+# the program's.
+function(zantro_test_code_options target)
+  if(ZANTRO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # One executable per test area. Every test class registers itself with
 # ZANTRO_TEST(Class); each class becomes its own CTest entry so ctest -j runs
 # them in parallel while the build links a single binary per area. The class
@@ -18,7 +35,10 @@ endfunction()
 # file or an old one) is a CTest entry after the next build, with no CMake
 # run by hand.
 function(zantro_add_test_area area)
-  cmake_parse_arguments(ARG "" "" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "LABELS;LIBS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h)
   if(NOT area_sources)
@@ -28,6 +48,7 @@ function(zantro_add_test_area area)
   add_executable(${target} ${area_sources})
   target_link_libraries(${target} PRIVATE zantro_test_support ${ARG_LIBS})
   target_precompile_headers(${target} REUSE_FROM zantro_test_support)
+  zantro_test_code_options(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
   set(class_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes.txt)
@@ -45,6 +66,7 @@ function(zantro_add_test_area area)
     "    set_tests_properties(${area}.\${cls} PROPERTIES\n"
     "      LABELS [[${area};${ARG_LABELS}]]\n"
     "      ENVIRONMENT [[${ZANTRO_TEST_ENV}]]\n"
+    "      COST ${ARG_COST}\n"
     "      TIMEOUT 300)\n"
     "  endforeach()\n"
     "else()\n"
@@ -60,9 +82,12 @@ endfunction()
 # executable, its labels, and what it links beyond the test support. An
 # area labelled release is built by the target release_tests, all CI's
 # Release pass builds of the tests.
-#   zantro_test_area(<area> LABELS <label>... [LIBS <lib>...])
+# COST orders a run that has no timings of its own yet (a fresh clone):
+# CTest starts the costliest classes first, so the longest do not start
+# last and hold the run's end alone.
+#   zantro_test_area(<area> LABELS <label>... [LIBS <lib>...] [COST <seconds>])
 function(zantro_test_area area)
-  cmake_parse_arguments(ARG "" "" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "LABELS;LIBS" ${ARGN})
   if(NOT ARG_LABELS)
     message(FATAL_ERROR "test area ${area}: no LABELS")
   endif()
@@ -70,7 +95,7 @@ function(zantro_test_area area)
   if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${area})
     return()
   endif()
-  zantro_add_test_area(${area} LABELS ${ARG_LABELS} LIBS ${ARG_LIBS})
+  zantro_add_test_area(${area} LABELS ${ARG_LABELS} LIBS ${ARG_LIBS} COST "${ARG_COST}")
   if(NOT TARGET release_tests)
     add_custom_target(release_tests)
   endif()
