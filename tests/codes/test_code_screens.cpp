@@ -13,6 +13,7 @@
 #include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/render/code_painters.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/my_app.h"
 #include "edit_state/edit_state_fixture.h"
@@ -21,6 +22,8 @@
 #include "support/test_registry.h"
 
 #include <QLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTest>
 
 using namespace estest;
@@ -67,11 +70,11 @@ TemplateModel screensLabel() {
 struct ScreensWindow {
   AppScope scope{nullptr, [] { return QLocale(QStringLiteral("en_US")); }};
   MyApp view{&scope};
-  ScreensWindow() {
+  explicit ScreensWindow(const TemplateModel& label = screensLabel()) {
     view.resize(1600, 1000);
     view.show();
     (void)QTest::qWaitForWindowExposed(&view, ::ztest::kWaitMs);
-    editorBoards().addEditorModel(screensLabel());
+    editorBoards().addEditorModel(label);
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();
   }
@@ -96,6 +99,44 @@ class CodeScreensTest : public ztest::EditScopeTest {
   void cleanup() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     endScope();
+  }
+
+  // The pointer resting on a code: one the symbology refuses (or an empty
+  // one) tells its trouble, a good one and the bare board tell nothing.
+  void codeInErrorTellsOnHover_data() {
+    QTest::addColumn<bool>("twoD");
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("trouble");
+    QTest::newRow("Code 128") << false << qint64(1) << "1234567890" << false;
+    QTest::newRow("EAN-13 with letters") << false << qint64(6) << "ABCDEFGHIJKL" << true;
+    QTest::newRow("Code 128, not ASCII") << false << qint64(1) << "中文" << true;
+    QTest::newRow("QR") << true << qint64(1) << "1234567890" << false;
+    QTest::newRow("QR, empty") << true << qint64(1) << "" << true;
+  }
+  void codeInErrorTellsOnHover() {
+    QFETCH(bool, twoD);
+    QFETCH(qint64, type);
+    QFETCH(QString, content);
+    QFETCH(bool, trouble);
+    EditRibbonBaseModel code = twoD ? screensQr(type, content, 10, 10, 22, 22) : screensBarcode(type, content, 10, 10);
+    code.position = 0;
+    ScreensWindow w(labelTemplate({code}, 80, 50));
+    board::BoardCanvas* canvas = w.page()->canvas();
+    const QRectF box = w.doc().allRibbon()->state().front()->location().state().getRect();
+    const auto hover = [canvas](QPoint at) {
+      QHelpEvent help(QEvent::ToolTip, at, canvas->mapToGlobal(at));
+      QApplication::sendEvent(canvas, &help);
+      return help.isAccepted();
+    };
+    const QPoint on = canvas->toWidget(box.center()).toPoint();
+    const QString tip = trouble ? QString::fromUtf8(render::kCodeErrorTip) : QString();
+    QCOMPARE(canvas->toolTipAt(on), tip);
+    QCOMPARE(hover(on), trouble);
+    if (trouble) QCOMPARE(QToolTip::text(), tip);
+    const QPoint beside = canvas->toWidget(box.bottomRight() + QPointF(40, 40)).toPoint();
+    QCOMPARE(canvas->toolTipAt(beside), QString());
+    QVERIFY(!hover(beside));
   }
 
   void boardAndBarcodePanel() {

@@ -3,6 +3,7 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_input_fields.h"
+#include "app/core/screen_manage.h"
 #include "app/pages/library/save_name_dialog.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
@@ -66,6 +67,34 @@ class SaveNameDialogTest : public QObject {
     QCOMPARE(shown.cancels, 0);
     // The caller closes it.
     QVERIFY(window.layer->isOpen(QStringLiteral("saveNewName")));
+  }
+
+  // The white area reaches from the title bar to the frame's bottom edge (no
+  // bare band under the buttons), the buttons 40 units above that edge and
+  // the field 60 above the buttons.
+  void whiteAreaFillsTheFrame() {
+    ztest::LayerWindow window;
+    Shown shown;
+    show(shown, QStringLiteral("Box"));
+    QVERIFY(window.waitSettled());
+    QWidget* frame = window.layer->openContent(QStringLiteral("saveNewName"));
+    QVERIFY(frame);
+    QCOMPARE(frame->size(), QSize(qRound(uiRatio(500)), qRound(uiRatio(300))));
+    auto* area = named<QWidget>(shown.dialog, "saveNewNameArea");
+    QVERIFY(area);
+    const auto inFrame = [frame](QWidget* w) { return QRect(w->mapTo(frame, QPoint(0, 0)), w->size()); };
+    const QRect white = inFrame(area);
+    QCOMPARE(white.left(), 0);
+    QCOMPARE(white.width(), frame->width());
+    QCOMPARE(white.top(), qRound(kDialogTitleWidgetHeight()));
+    QCOMPARE(white.bottom(), frame->height() - 1);
+    const QRect ok = inFrame(named<AppButton>(shown.dialog, kSaveNewNameOkName));
+    const QRect cancel = inFrame(named<AppButton>(shown.dialog, kSaveNewNameCancelName));
+    QCOMPARE(ok.bottom() + 1, frame->height() - qRound(uiRatio(40)));
+    QCOMPARE(cancel.bottom(), ok.bottom());
+    const QRect field = inFrame(shown.dialog->field());
+    QCOMPARE(field.bottom() + 1, ok.top() - qRound(uiRatio(60)));
+    QVERIFY(field.top() > white.top());
   }
 
   void cancelAndCross() {

@@ -92,11 +92,11 @@ QList<GalleryRow> libraryGalleryRows() {
       {"new template name",
        [](GalleryStage& s) {
          TemplateModel t = makeTemplateModel(QStringLiteral("Shelf"));
-         showSaveNewNameDialog(new SaveNewNameDialog({}, {}, t, QStringLiteral("templateCellMenuType_rename")),
+         showSaveNewNameDialog(new SaveNewNameDialog({}, {}, t, QStringLiteral("eidtor_toolSaveOther")),
                                QStringLiteral("galleryName"));
          return s.layer->openContent(QStringLiteral("galleryName"));
        },
-       "OneLineTextField"},
+       "OneLineTextField", 0.01, true},
       {"shared templates page",
        [](GalleryStage& s) -> QWidget* {
          // One received template, as an import leaves it in its box.

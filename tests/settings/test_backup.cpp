@@ -16,6 +16,7 @@
 #include "app/model/template_model.h"
 #include "app/pages/setting/backup_dialog.h"
 #include "app/pages/setting/backup_provider.h"
+#include "app/pages/setting/setting_widgets.h"
 #include "app/store/engine/kesto.h"
 #include "app/store/kesto_manager.h"
 #include "platform/zip/aes_zip_writer.h"
@@ -524,6 +525,32 @@ class BackupTest : public QObject {
     if (!clean) QCOMPARE(box->findChild<QLabel*>("resultFolder")->text(), detail);
     dismissTopDialog();
     QCoreApplication::setApplicationName(QStringLiteral("zantro_backup_test"));
+  }
+
+  // The two tiles side by side: one size, their pictures (drawn on canvases
+  // of one size) shown at one size, and pictures, titles and texts each on
+  // one line.
+  void tilesMatch() {
+    auto* dialog = new BackupDialog(1000, 600, BackupDialogContext{});
+    window_->layer->showDialog(dialog);
+    QVERIFY(window_->waitSettled());
+    QWidget* tiles[] = {dialog->backupTile(), dialog->restoreTile()};
+    const auto part = [dialog](QWidget* tile, const char* name) {
+      auto* w = tile->findChild<QWidget*>(QString::fromLatin1(name));
+      return w ? QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()) : QRect();
+    };
+    QCOMPARE(tiles[0]->size(), tiles[1]->size());
+    QCOMPARE(tiles[0]->y(), tiles[1]->y());
+    auto* picture = tiles[0]->findChild<AssetPicture*>(QStringLiteral("tilePicture"));
+    QVERIFY(picture && picture->loaded());
+    QVERIFY(tiles[1]->findChild<AssetPicture*>(QStringLiteral("tilePicture"))->loaded());
+    for (const char* name : {"tilePicture", "tileTitle", "tileText"}) {
+      const QRect left = part(tiles[0], name), right = part(tiles[1], name);
+      QVERIFY2(left.isValid() && right.isValid(), name);
+      QCOMPARE(left.size(), right.size());
+      QCOMPARE(left.top(), right.top());
+    }
+    QVERIFY(part(tiles[0], "tilePicture").bottom() < part(tiles[0], "tileTitle").top());
   }
 
   // The dialog with real clicks: backup shows the loading box, then the

@@ -318,6 +318,46 @@ class TextBoardTest : public ztest::EditScopeTest {
     QCOMPARE(o.element()->getRibbonModel().data, storedAfter);
   }
 
+  // A font size changed as the panel changes it (the model, the refit, one
+  // step): undo gives back the box the text had, redo the refitted one.
+  void fontSizeUndoesWithItsBox_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::newRow("one line, larger") << "t" << 30.0 << 3.0 << 6.0;
+    QTest::newRow("one line, smaller") << "t" << 30.0 << 6.0 << 3.0;
+    QTest::newRow("wrapped, larger") << "one two three four five" << 14.0 << 3.0 << 5.0;
+  }
+  void fontSizeUndoesWithItsBox() {
+    QFETCH(QString, content);
+    QFETCH(double, widthMm);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    OpenText o(boardText(content, 0, widthMm, 4, from));
+    o.advance(400);  // linked and checked: the height is the text's
+    const EditRibbonLocationModel before = o.geometry();
+    QCOMPARE(before.height, o.vm()->fitSize(before.width).height());
+    const QString storedBefore = o.element()->getRibbonModel().data;
+    std::shared_ptr<EditTextLikeViewModel> vm = o.vm();
+    vm->updateFontSize(to);
+    updateSizeAfterChangeContent(*vm, o.geometry());
+    o.board().allRibbon()->record();
+    o.advance(400);
+    const EditRibbonLocationModel after = o.geometry();
+    QVERIFY(to > from ? after.height > before.height : after.height < before.height);
+    const QString storedAfter = o.element()->getRibbonModel().data;
+
+    QTest::keyClick(o.area.get(), Qt::Key_Z, Qt::ControlModifier);
+    o.advance(400);
+    QCOMPARE(o.element()->getRibbonModel().data, storedBefore);
+    QCOMPARE(o.geometry().getRect(), before.getRect());
+    QTest::keyClick(o.area.get(), Qt::Key_Y, Qt::ControlModifier);
+    o.advance(400);
+    QCOMPARE(o.element()->getRibbonModel().data, storedAfter);
+    QCOMPARE(o.geometry().getRect(), after.getRect());
+  }
+
   // An arc text gets the rectangle of its arc 200 ms after it is first drawn.
   void arcRectangleAt200() {
     OpenText o(boardText(QStringLiteral("ARCHED"), 2, 30, 30));

@@ -15,7 +15,11 @@
 SaveNewNameDialog::SaveNewNameDialog(std::function<void()> onCancel, std::function<void(const QString&)> onOk,
                                      const TemplateModel& model, QString titleKey, QWidget* parent)
     : QWidget(parent), titleKey_(std::move(titleKey)), controller_(new TextEditingController(model.name, this)) {
-  setFixedSize(int(uiRatio(500)), int(uiRatio(250)));
+  // The white area takes the whole body under the title bar: a fixed 210
+  // high area left a bare grey band below the buttons. Field and buttons
+  // keep their places counted from the bottom.
+  setMinimumHeight(int(uiRatio(210)));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* area = new QWidget(this);
@@ -24,9 +28,7 @@ SaveNewNameDialog::SaveNewNameDialog(std::function<void()> onCancel, std::functi
   QPalette pal = area->palette();
   pal.setColor(QPalette::Window, Qt::white);
   area->setPalette(pal);
-  area->setFixedHeight(int(uiRatio(210)));
   outer->addWidget(area);
-  outer->addStretch(1);
 
   auto* col = new QVBoxLayout(area);
   const int m = int(uiRatio(20));

@@ -1,6 +1,7 @@
 #include "app/pages/setting/backup_dialog.h"
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/file_dialog_folder.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
@@ -21,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,13 +29,15 @@ namespace {
 
 constexpr double kBackupTileSide = 420;
 constexpr double kBackupPictureSlot = 200;
+// Both tiles' pictures are drawn on canvases of one size, so they are
+// shown at one width: at two widths the pair looks mismatched.
+constexpr double kBackupPictureWidth = 250;
 
 // A white square tile: picture, title and the text centred below it; a
 // click anywhere on it starts its flow.
 class BackupTile : public QWidget {
  public:
-  BackupTile(const QString& picture, double pictureWidth, const QString& title, const QString& text,
-             std::function<void()> onTap)
+  BackupTile(const QString& picture, const QString& title, const QString& text, std::function<void()> onTap)
       : onTap_(std::move(onTap)) {
     setFixedSize(qRound(uiRatio(kBackupTileSide)), qRound(uiRatio(kBackupTileSide)));
     setCursor(Qt::PointingHandCursor);
@@ -46,7 +48,7 @@ class BackupTile : public QWidget {
     col->setSpacing(qRound(uiRatio(8)));
     const QImage probe = platform::readPictureFile(QStringLiteral(":/") + picture);
     const double ratio = probe.isNull() || probe.width() == 0 ? 1.0 : double(probe.height()) / probe.width();
-    auto* image = new AssetPicture(picture, QSizeF(pictureWidth, pictureWidth * ratio));
+    auto* image = new AssetPicture(picture, QSizeF(kBackupPictureWidth, kBackupPictureWidth * ratio));
     image->setObjectName(QStringLiteral("tilePicture"));
     // Pictures of different heights sit on one line in a slot of one
     // height, so both tiles' titles and texts line up.
@@ -154,14 +156,16 @@ QString backupSuccessPicture() {
 BackupFilePicker systemBackupFilePicker() {
   BackupFilePicker p;
   p.savePath = [](const QString& suggested) -> std::optional<QString> {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QDir(folder).filePath(suggested));
+    const QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QDir(fileDialogFolder()).filePath(suggested));
     if (path.isEmpty()) return std::nullopt;
+    rememberFileDialogChoice(path);
     return path;
   };
   p.openPath = []() -> std::optional<QString> {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow());
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), fileDialogFolder());
     if (path.isEmpty()) return std::nullopt;
+    rememberFileDialogChoice(path);
     return path;
   };
   return p;
@@ -221,13 +225,13 @@ BackupDialog::BackupDialog(double width, double height, BackupDialogContext cont
   setObjectName(QStringLiteral("backupDialog"));
   auto* row = new QHBoxLayout(bodyBox()->findChild<QWidget*>(QStringLiteral("backupBody")));
   row->setContentsMargins(0, 0, 0, 0);
-  backupTile_ = new BackupTile(backupTilePicture(), 250, QStringLiteral("backup"), QStringLiteral("backup_text"), [this] {
+  backupTile_ = new BackupTile(backupTilePicture(), QStringLiteral("backup"), QStringLiteral("backup_text"), [this] {
     if (busy_) return;
     auto flow = runBackup();
     Q_UNUSED(flow);
   });
   backupTile_->setObjectName(QStringLiteral("backupTile"));
-  restoreTile_ = new BackupTile(restoreTilePicture(), 230, QStringLiteral("recove"), QStringLiteral("recover_text"), [this] {
+  restoreTile_ = new BackupTile(restoreTilePicture(), QStringLiteral("recove"), QStringLiteral("recover_text"), [this] {
     if (busy_) return;
     auto flow = runRestore();
     Q_UNUSED(flow);

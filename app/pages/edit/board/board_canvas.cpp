@@ -12,6 +12,7 @@
 #include "app/core/app_colors.h"
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"
+#include "app/render/kind_painters.h"
 #include "app/render/scene_builder.h"
 #include "app/render/text_painters.h"
 
@@ -22,6 +23,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QSet>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace board {
@@ -313,7 +315,30 @@ bool BoardCanvas::event(QEvent* e) {
     if (g->gestureType() == Qt::EndNativeGesture) pinch(1, 2);
     return true;
   }
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QString tip = toolTipAt(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
   return QWidget::event(e);
+}
+
+QString BoardCanvas::toolTipAt(const QPointF& widgetPos) const {
+  if (!doc_) return {};
+  const render::Hit hit = gestures_.hitAt(toCanvas(widgetPos));
+  if (hit.kind != render::Hit::Kind::element) return {};
+  for (const render::SceneElement& el : doc_->elements()) {
+    if (el.tag != hit.tag) continue;
+    const render::KindPainter* painter = render::kindEntry(el.type).painter.get();
+    return painter ? painter->toolTip(el) : QString();
+  }
+  return {};
 }
 
 void BoardCanvas::pinch(double scale, int phase) {

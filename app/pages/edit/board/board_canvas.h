@@ -60,6 +60,9 @@ class BoardCanvas : public QWidget, private ToolHost {
   // The scene as drawn now, overlays included.
   [[nodiscard]] render::LabelScene scene() const;
   [[nodiscard]] QPointF toCanvas(const QPointF& widgetPos) const;
+  // What the board shows while the pointer rests there: the kind's text for
+  // the element under it (a code in error names its trouble); empty for none.
+  [[nodiscard]] QString toolTipAt(const QPointF& widgetPos) const;
   [[nodiscard]] QPointF toWidget(const QPointF& canvasPos) const;
   [[nodiscard]] QRectF toWidget(const QRectF& canvasRect) const;
 

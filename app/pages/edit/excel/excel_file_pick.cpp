@@ -1,6 +1,7 @@
 #include "app/pages/edit/excel/excel_file_pick.h"
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/file_dialog_folder.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
@@ -406,8 +407,9 @@ QCoro::Task<void> ExcelFilePick::pickAndAdd() {
   if (env.openFile) {
     picked = env.openFile(window(), extensions);
   } else {
-    const QString path = QFileDialog::getOpenFileName(window(), QString(), QString(),
+    const QString path = QFileDialog::getOpenFileName(window(), QString(), fileDialogFolder(),
                                                       QStringLiteral("(*.%1)").arg(extensions.join(" *.")));
+    rememberFileDialogChoice(path);
     if (!path.isEmpty()) picked = path;
   }
   if (!picked || picked->isEmpty()) co_return;

@@ -362,8 +362,14 @@ void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
       }
       RibbonContentPtr content = ElementEditKinds::instance().decodeOrInert(w);
       if (!content->isShown()) continue;  // an inert element keeps what it has
-      v->updateLocation(content->storedLocation(w.position, w.tag).updateToLocalData());
+      // The box is set again after the content: the kinds' views react to a
+      // box change against the content they hold (a text refits its height
+      // to it), so the first setting alone kept the height of the step's
+      // text, and a larger font undone left the box large.
+      const EditRibbonLocationModel box = content->storedLocation(w.position, w.tag).updateToLocalData();
+      v->updateLocation(box);
       v->updateContent(content);
+      v->updateLocation(box);
       if (auto watch = self->document_.findCombined(w.ribbonUUID, w.type)) watch->updateRibbonModel(*content);
     }
     self->_updatePositionWithModel(targetAll);

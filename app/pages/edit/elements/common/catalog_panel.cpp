@@ -120,7 +120,12 @@ void catalogFillTypes(QWidget* host, FrameDataViewModel* catalog, const QList<Re
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFixedSize(qRound(uiRatio(kCatalogRowWidth)), qRound(uiRatio(kCatalogRowHeight)));
+  // At most the row's width, less where the panel is narrower: the "more"
+  // button beside it must not cover the last names.
+  scroll->setFixedHeight(qRound(uiRatio(kCatalogRowHeight)));
+  scroll->setMaximumWidth(qRound(uiRatio(kCatalogRowWidth)));
+  scroll->setMinimumWidth(0);
+  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* strip = new QWidget;
   auto* names = new QHBoxLayout(strip);
   names->setContentsMargins(0, 0, 0, 0);

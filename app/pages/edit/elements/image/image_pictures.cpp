@@ -1,6 +1,7 @@
 #include "app/pages/edit/elements/image/image_pictures.h"
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/file_dialog_folder.h"
 #include "app/controls/network_image.h"
 #include "app/controls/toast.h"
 #include "app/core/llog.h"
@@ -35,9 +36,10 @@ class DialogImageChooser final : public ImageFileChooser {
     for (const QString& e : extensions) patterns << QStringLiteral("*.") + e;
     QWidget* window = DialogLayer::instance() ? DialogLayer::instance()->root() : nullptr;
     // The modal dialog locks the window while it is open.
-    const QString picked = QFileDialog::getOpenFileName(window, QString(), QString(),
+    const QString picked = QFileDialog::getOpenFileName(window, QString(), fileDialogFolder(),
                                                         QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' '))));
     if (picked.isEmpty()) co_return std::nullopt;
+    rememberFileDialogChoice(picked);
     co_return picked;
   }
 };
