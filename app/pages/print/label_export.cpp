@@ -1,5 +1,6 @@
 #include "app/pages/print/label_export.h"
 
+#include "app/controls/file_dialog_folder.h"
 #include "app/controls/toast.h"
 #include "app/core/llog.h"
 #include "app/pages/print/code_warnings.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace print {
 
@@ -101,9 +101,9 @@ std::optional<Failure> writeFileAtomically(const QString& path, const QByteArray
 
 QCoro::Task<std::optional<QString>> SystemSaveFileDialog::askSavePath(const QString& suggestedName,
                                                                       const QString& filter) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
-                                                    QDir(folder).filePath(suggestedName), filter);
+                                                    QDir(fileDialogFolder()).filePath(suggestedName), filter);
+  rememberFileDialogChoice(path);
   if (path.isEmpty()) co_return std::nullopt;
   co_return path;
 }
