@@ -135,7 +135,7 @@ QCoro::Task<void> run(QString address, QString downloadPath, QString ttfPath, Fo
                                                            : "font download failed: " + failureText(why));
   } else {
     qDebug() << "File downloaded successfully!";
-    QFuture<bool> unpacking = QtConcurrent::run(&unpack, downloadPath, ttfPath, limits.maxBytes, true);
+    QFuture<bool> unpacking = QtConcurrent::run(netWorkerPool(), &unpack, downloadPath, ttfPath, limits.maxBytes, true);
     ok = co_await unpacking;
     if (!ok) {
       qDebug() << "the font download is no gzip font or cannot be unpacked";

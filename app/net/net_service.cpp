@@ -71,7 +71,7 @@ struct FreeLater {
   NetOutcome& out;
   ~FreeLater() {
     if (!out.response || !out.response->decoded || out.response->body.size() < kNetDecodeOnWorkerBytes) return;
-    (void)QtConcurrent::run([decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
+    (void)QtConcurrent::run(netWorkerPool(), [decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
   }
 };
 }  // namespace netdetail
@@ -329,7 +329,7 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
     // The value is handed over, not copied: a copy on the UI thread costs
     // as much as the read.
     QFuture<std::shared_ptr<const NetDecodedBody>> decoding =
-        QtConcurrent::run([body = response.body] { return std::make_shared<const NetDecodedBody>(netDecodeBody(body)); });
+        QtConcurrent::run(netWorkerPool(), [body = response.body] { return std::make_shared<const NetDecodedBody>(netDecodeBody(body)); });
     QFuture<void> finished(decoding);
     co_await finished;
     response.decoded = decoding.takeResult();
