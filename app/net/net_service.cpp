@@ -7,6 +7,7 @@
 #include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
+#include "app/core/work_pool.h"
 #include "platform/console/console.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ struct FreeLater {
   NetOutcome& out;
   ~FreeLater() {
     if (!out.response || !out.response->decoded || out.response->body.size() < kNetDecodeOnWorkerBytes) return;
-    (void)QtConcurrent::run(netWorkerPool(),
+    (void)QtConcurrent::run(workPool(),
                             [decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
   }
 };
@@ -330,7 +331,7 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
     // The value is handed over, not copied: a copy on the UI thread costs
     // as much as the read.
     QFuture<std::shared_ptr<const NetDecodedBody>> decoding = QtConcurrent::run(
-        netWorkerPool(), [body = response.body] { return std::make_shared<const NetDecodedBody>(netDecodeBody(body)); });
+        workPool(), [body = response.body] { return std::make_shared<const NetDecodedBody>(netDecodeBody(body)); });
     QFuture<void> finished(decoding);
     co_await finished;
     response.decoded = decoding.takeResult();

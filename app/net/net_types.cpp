@@ -5,8 +5,6 @@
 
 #include <QHttpMultiPart>
 #include <QRegularExpression>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -82,16 +80,6 @@ QString netMaskedToken(QString text, const QString& token) {
   for (const QString& form : forms)
     if (form == token || form.size() >= 8) text.replace(form, QStringLiteral("***"));
   return text;
-}
-
-QThreadPool* netWorkerPool() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
-    p->setObjectName(QStringLiteral("net-work"));
-    return p;
-  }();
-  return pool;
 }
 
 NetDecodedBody netDecodeBody(const QByteArray& body) {

@@ -13,7 +13,6 @@
 
 class CancelToken;
 class QHttpMultiPart;
-class QThreadPool;
 
 // Header names compare without regard to case; order is the order of sending.
 using NetHeaders = QList<QPair<QString, QString>>;
@@ -89,12 +88,6 @@ struct NetDecodedBody {
 
 // Bodies at least this large are decoded on a worker, not the UI thread.
 inline constexpr qsizetype kNetDecodeOnWorkerBytes = 128 * 1024;
-
-// The client's long work (reading and freeing large replies, unpacking
-// downloads) runs on a pool of its own. Qt's painting hands parts of a fill
-// or an image conversion to the global pool and waits for them: a reply read
-// there for a tenth of a second holds the window's next frame as long.
-QThreadPool* netWorkerPool();
 
 NetDecodedBody netDecodeBody(const QByteArray& body);
 
