@@ -1,5 +1,6 @@
 #include "app/core/file_tool_ex.h"
 
+#include "app/core/work_pool.h"
 #include "platform/console/console.h"
 
 #include <QCryptographicHash>
@@ -177,19 +178,22 @@ FileToolResult<void> file_tool_detail::listable(const QString& folderPath) {
 namespace FileToolEX {
 
 QCoro::Task<FileToolResult<QString>> copyFile(QString sourceFilePath, QString targetFolderPath) {
-  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExCopyFile, sourceFilePath, targetFolderPath);
+  co_return co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExCopyFile, sourceFilePath,
+                                       targetFolderPath);
 }
 
 QCoro::Task<FileToolResult<void>> copyDirectory(QString sourceFolder, QString targetFolder) {
-  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExCopyTree, sourceFolder, targetFolder);
+  co_return co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExCopyTree, sourceFolder, targetFolder);
 }
 
 void createDirectory(const QString& folderPath) { QDir().mkdir(folderPath); }
 
-QCoro::Task<void> deleteDirectory(QString path) { co_await QtConcurrent::run(file_tool_ex_detail::fileToolExDelete, path); }
+QCoro::Task<void> deleteDirectory(QString path) {
+  co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExDelete, path);
+}
 
 QCoro::Task<void> deleteAllFileInDirectory(QString folderPath) {
-  co_await QtConcurrent::run(file_tool_ex_detail::fileToolExDeleteInside, folderPath);
+  co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExDeleteInside, folderPath);
 }
 
 QCoro::Task<void> deleteBackup(const FileTool& tool) {
@@ -199,11 +203,11 @@ QCoro::Task<void> deleteBackup(const FileTool& tool) {
 }
 
 QCoro::Task<FileToolResult<QList<FileInfoModel>>> getAllFilePath(QString folderPath) {
-  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExList, folderPath);
+  co_return co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExList, folderPath);
 }
 
 QCoro::Task<qint64> getDirectorySize(QString folderPath) {
-  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExSize, folderPath);
+  co_return co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExSize, folderPath);
 }
 
 QCoro::Task<qint64> getCacheDirectorySize(const FileTool& tool) {
@@ -211,13 +215,13 @@ QCoro::Task<qint64> getCacheDirectorySize(const FileTool& tool) {
 }
 
 QCoro::Task<QString> fileMD5(QString filePath) {
-  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExDigestOrPrint, filePath, QCryptographicHash::Md5,
-                                       file_tool_ex_detail::kFileToolExMd5Failed);
+  co_return co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExDigestOrPrint, filePath,
+                                       QCryptographicHash::Md5, file_tool_ex_detail::kFileToolExMd5Failed);
 }
 
 QCoro::Task<QString> fileSHA256(QString filePath) {
-  co_return co_await QtConcurrent::run(file_tool_ex_detail::fileToolExDigestOrPrint, filePath, QCryptographicHash::Sha256,
-                                       file_tool_ex_detail::kFileToolExSha256Failed);
+  co_return co_await QtConcurrent::run(workPool(), file_tool_ex_detail::fileToolExDigestOrPrint, filePath,
+                                       QCryptographicHash::Sha256, file_tool_ex_detail::kFileToolExSha256Failed);
 }
 
 }  // namespace FileToolEX

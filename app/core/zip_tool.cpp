@@ -4,6 +4,7 @@
 
 #include "app/core/file_tool_ex.h"
 #include "app/core/llog.h"
+#include "app/core/work_pool.h"
 #include "platform/zip/aes_zip_writer.h"
 #include "platform/zip/zip_reader.h"
 
@@ -159,7 +160,7 @@ QString failureText(const platform::Failure<ZipToolFailure>& failure) {
 }
 
 QCoro::Task<ZipToolResult<void>> ZipTool::zipFiles(QString zipFilePath, QString folderPath, QString password) {
-  co_return co_await QtConcurrent::run(zipToolPack, zipFilePath, folderPath, password);
+  co_return co_await QtConcurrent::run(workPool(), zipToolPack, zipFilePath, folderPath, password);
 }
 
 ZipToolResult<UnzipReport> ZipTool::unZipFile(const QString& targetFolderPath, const QString& zipFilePath,

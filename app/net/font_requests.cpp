@@ -3,6 +3,7 @@
 #include "app/core/app_settings.h"
 #include "app/core/json_reader.h"
 #include "app/core/llog.h"
+#include "app/core/work_pool.h"
 #include "app/net/net_decode.h"
 #include "app/net/net_file_download.h"
 #include "app/net/net_service.h"
@@ -135,7 +136,7 @@ QCoro::Task<void> run(QString address, QString downloadPath, QString ttfPath, Fo
                                                            : "font download failed: " + failureText(why));
   } else {
     qDebug() << "File downloaded successfully!";
-    QFuture<bool> unpacking = QtConcurrent::run(&unpack, downloadPath, ttfPath, limits.maxBytes, true);
+    QFuture<bool> unpacking = QtConcurrent::run(workPool(), &unpack, downloadPath, ttfPath, limits.maxBytes, true);
     ok = co_await unpacking;
     if (!ok) {
       qDebug() << "the font download is no gzip font or cannot be unpacked";

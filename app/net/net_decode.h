@@ -1,8 +1,9 @@
 #pragma once
-// Turns a reply's JSON text into its records. A large text is read on a
-// worker, as the client reads large bodies, so that a wide or long reply
-// never stalls the window; the records come back as plain values and a
-// decoding error is thrown again on the caller's thread.
+// Turns a reply's JSON text into its records. A large text is read on the
+// program's work pool, as the client reads large bodies, so that a wide or
+// long reply never stalls the window; the records come back as plain values
+// and a decoding error is thrown again on the caller's thread.
+#include "app/core/work_pool.h"
 #include "app/net/net_types.h"
 
 #include <QFuture>
@@ -30,7 +31,7 @@ template <class T>
 QCoro::Task<T> netDecodedWith(QString text, std::function<T(const QString&)> decode) {
   if (text.size() < kNetDecodeOnWorkerBytes) co_return decode(text);
   // Named, not a temporary of the co_await: GCC 12 may destroy those twice.
-  QFuture<netdecode::Outcome<T>> decoding = QtConcurrent::run([text = std::move(text), decode = std::move(decode)] {
+  QFuture<netdecode::Outcome<T>> decoding = QtConcurrent::run(workPool(), [text = std::move(text), decode = std::move(decode)] {
     netdecode::Outcome<T> out;
     try {
       out.value.emplace(decode(text));

@@ -7,6 +7,7 @@
 #include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
+#include "app/core/work_pool.h"
 #include "platform/console/console.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,8 @@ struct FreeLater {
   NetOutcome& out;
   ~FreeLater() {
     if (!out.response || !out.response->decoded || out.response->body.size() < kNetDecodeOnWorkerBytes) return;
-    (void)QtConcurrent::run([decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
+    (void)QtConcurrent::run(workPool(),
+                            [decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
   }
 };
 }  // namespace netdetail
@@ -328,8 +330,8 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
     // Named, not temporaries of the co_await: GCC 12 may destroy those twice.
     // The value is handed over, not copied: a copy on the UI thread costs
     // as much as the read.
-    QFuture<std::shared_ptr<const NetDecodedBody>> decoding =
-        QtConcurrent::run([body = response.body] { return std::make_shared<const NetDecodedBody>(netDecodeBody(body)); });
+    QFuture<std::shared_ptr<const NetDecodedBody>> decoding = QtConcurrent::run(
+        workPool(), [body = response.body] { return std::make_shared<const NetDecodedBody>(netDecodeBody(body)); });
     QFuture<void> finished(decoding);
     co_await finished;
     response.decoded = decoding.takeResult();

@@ -126,7 +126,8 @@ class NetworkImageTest : public QObject {
   // one still there may deliver an event (a connection closing) while the
   // application object goes, and the program crashes on its way out. A
   // download still in flight then ends and leaves nothing behind (the leak
-  // checker sees to that where the build has one).
+  // checker sees to that where the build has one). Work still running on
+  // the work pool is waited for while the application object exists.
   void networkThreadsEndBeforeTheApplication() {
     ztest::ProgramSandbox sandbox;
     sandbox.setVariable(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS"));
@@ -141,6 +142,8 @@ class NetworkImageTest : public QObject {
     QVERIFY2(tool.exitCode() == 0, out.constData());
     QVERIFY2(out.contains("thread "), out.constData());
     QVERIFY2(!out.contains("thread QNetworkAccess"), out.constData());
+    const qsizetype finished = out.indexOf("work finished");
+    QVERIFY2(finished >= 0 && finished < out.indexOf("thread "), out.constData());
   }
 };
 

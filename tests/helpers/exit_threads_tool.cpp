@@ -3,13 +3,16 @@
 // asks the cloud client (made as start-up makes it) and the windows'
 // picture cache for <address> and waits for both answers; it also asks the
 // cache for a picture from a server of its own that takes the request and
-// never answers, and returns from main with that download in flight.
+// never answers, and returns from main with that download in flight and a
+// task of the work pool (where the client reads large replies) still
+// running; the task prints "work finished" when it ends.
 // While the application object is ended, once the routines registered after
 // this tool's own have run, it prints the names of the threads still
 // running, one a line: a network manager's thread that is still there may
 // deliver an event while the application object goes. Under the leak
 // checker the download in flight must leave nothing behind.
 #include "app/controls/network_image.h"
+#include "app/core/work_pool.h"
 #include "app/net/net_service.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,5 +100,10 @@ int main(int argc, char** argv) {
         return request.contains("\r\n\r\n");
       }))
     return 4;
+  workPool()->start([] {
+    QThread::msleep(300);
+    std::printf("work finished\n");
+    std::fflush(stdout);
+  });
   return 0;
 }

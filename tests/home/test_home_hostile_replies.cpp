@@ -3,8 +3,11 @@
 // long or very deep. Every large text is read on a worker while the window's
 // timers keep firing: the watch on the JSON reader holds each large read
 // until the UI thread has run a timer, which it can only do when the read is
-// not on the UI thread. (How long the window stalls is a figure of the
-// benchmarks.)
+// not on the UI thread. The timer's tick reaches the held read through Qt's
+// global pool, cut to one thread as on a one-core machine: Qt's painting
+// hands parts of its fills to that pool and waits for them, so a read that
+// held its thread would hold the window's frames too. (How long the window
+// stalls is a figure of the benchmarks.)
 #include "app/core/json_reader.h"
 #include "app/core/llog.h"
 #include "app/net/net_service.h"
@@ -27,6 +30,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 
@@ -36,6 +40,7 @@ using ztest::CloudReply;
 namespace {
 // What the watch on the reader saw.
 std::atomic<int> hostileOnUiThread{0};
+std::atomic<int> hostileOnSharedPool{0};
 std::atomic<int> hostileOnWorker{0};
 std::atomic<int> hostileTickWhileHeld{0};
 std::atomic<int> hostileWaiting{0};
@@ -48,8 +53,14 @@ void hostileWatch(size_t bytes) {
     ++hostileOnUiThread;
     return;
   }
+  // Not held: holding it would hold the tick that could release it.
+  if (QThreadPool::globalInstance()->contains(QThread::currentThread())) {
+    ++hostileOnSharedPool;
+    return;
+  }
   ++hostileOnWorker;
-  // The UI thread's timer hands a tick to each read that waits for one.
+  // The UI thread's timer hands a tick, through the global pool, to each
+  // read that waits for one.
   ++hostileWaiting;
   if (hostileTick.tryAcquire(1, 60000)) ++hostileTickWhileHeld;
 }
@@ -84,6 +95,8 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
   HomeHostileRepliesTest() : EditScopeTest(ztest::Catalog::english) {}
 
  private:
+  int sharedPoolThreads_ = 0;
+
   struct Window {
     estest::TempBoxes boxes;
     QObject owner;
@@ -130,17 +143,22 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
   void init() {
     startScope();
     hostileOnUiThread = 0;
+    hostileOnSharedPool = 0;
     hostileOnWorker = 0;
     hostileTickWhileHeld = 0;
     hostileWaiting = 0;
     hostileTick.acquire(hostileTick.available());
     hostileUiThread = QThread::currentThread();
+    sharedPoolThreads_ = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     setJsonReadWatch(&hostileWatch);
   }
   void cleanup() {
     setJsonReadWatch(nullptr);
     // A read still held after a failed row goes on at once.
     hostileTick.release(hostileWaiting.exchange(0));
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QThreadPool::globalInstance()->setMaxThreadCount(sharedPoolThreads_);
     setNetToastHandler({});
     LLog::setSink({});
     endScope();
@@ -179,7 +197,8 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&ticks] {
       ++ticks;
-      if (const int waiting = hostileWaiting.exchange(0)) hostileTick.release(waiting);
+      if (const int waiting = hostileWaiting.exchange(0))
+        QThreadPool::globalInstance()->start([waiting] { hostileTick.release(waiting); });
     });
     timer.start();
 
@@ -198,10 +217,11 @@ class HomeHostileRepliesTest : public ztest::EditScopeTest {
     // The client reads each body once; a good reply's text is read once more
     // into its record. Each read ends before the counts are judged.
     const int reads = refused ? 2 : 4;
-    QTRY_VERIFY_WITH_TIMEOUT(hostileOnWorker.load() + hostileOnUiThread.load() >= reads &&
+    QTRY_VERIFY_WITH_TIMEOUT(hostileOnWorker.load() + hostileOnUiThread.load() + hostileOnSharedPool.load() >= reads &&
                                  hostileTickWhileHeld.load() == hostileOnWorker.load(),
                              120000);
     QCOMPARE(hostileOnUiThread.load(), 0);
+    QCOMPARE(hostileOnSharedPool.load(), 0);
     QVERIFY(ticks >= hostileOnWorker.load());
     if (refused) {
       // The toast keeps its fixed text; the log says why.

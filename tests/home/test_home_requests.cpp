@@ -8,7 +8,8 @@
 //
 // Then every source answered at once with a reply that is very wide, very
 // long or very deep: each large text is read on a worker, none on the UI
-// thread (the watch on the JSON reader sees where each read runs).
+// thread nor on Qt's global pool, whose threads Qt's painting waits for (the
+// watch on the JSON reader sees where each read runs).
 #include "app/core/json_reader.h"
 #include "app/l10n/app_lang.h"
 #include "app/net/net_service.h"
@@ -31,6 +32,7 @@
 
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <atomic>
 
 using Json = nlohmann::ordered_json;
@@ -39,10 +41,12 @@ using ztest::CloudReply;
 namespace {
 std::atomic<int> largeOnUiThread{0};
 std::atomic<int> largeOnWorker{0};
+std::atomic<int> largeOnSharedPool{0};
 QThread* uiThread = nullptr;
 
 void largeReadWatch(size_t bytes) {
   if (bytes < size_t(kNetDecodeOnWorkerBytes)) return;
+  if (QThreadPool::globalInstance()->contains(QThread::currentThread())) ++largeOnSharedPool;
   ++(QThread::currentThread() == uiThread ? largeOnUiThread : largeOnWorker);
 }
 
@@ -244,6 +248,7 @@ class HomeLargeRepliesTest : public ztest::EditScopeTest {
     startScope();
     largeOnUiThread = 0;
     largeOnWorker = 0;
+    largeOnSharedPool = 0;
     uiThread = QThread::currentThread();
     setJsonReadWatch(&largeReadWatch);
   }
@@ -286,6 +291,7 @@ class HomeLargeRepliesTest : public ztest::EditScopeTest {
       QTest::qWait(100);
     }
     QCOMPARE(largeOnUiThread.load(), 0);
+    QCOMPARE(largeOnSharedPool.load(), 0);
   }
 };
 

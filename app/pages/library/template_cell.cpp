@@ -9,6 +9,7 @@
 #include "app/core/file_tool.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
+#include "app/core/work_pool.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "platform/pictures/picture_file.h"
 
@@ -154,7 +155,7 @@ void TemplateCell::startPreview() {
     watcher->deleteLater();
     setPreview(image.isNull() ? PreviewState::failed : PreviewState::shown, image);
   });
-  watcher->setFuture(QtConcurrent::run(readPreviewFile, path));
+  watcher->setFuture(QtConcurrent::run(workPool(), readPreviewFile, path));
 }
 
 void TemplateCell::resizeEvent(QResizeEvent*) {

@@ -201,14 +201,14 @@ Made<QByteArray> makePagePdf(const RunSettings& s, qint64 page) {
 }
 
 struct PrintRun::Threads {
-  QThreadPool sender;
+  QThreadPool senderPool;
   QFuture<void> driver;
 };
 
 PrintRun::PrintRun(RunSettings settings, std::shared_ptr<JobSink> sink, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), sink_(std::move(sink)), threads_(std::make_unique<Threads>()) {
   qRegisterMetaType<print::RunOutcome>();
-  threads_->sender.setMaxThreadCount(1);
+  threads_->senderPool.setMaxThreadCount(1);
 }
 
 PrintRun::~PrintRun() {
@@ -226,7 +226,7 @@ void PrintRun::start() {
   if (running_.exchange(true)) return;
   cancel_.store(false);
   QPointer<PrintRun> self(this);
-  threads_->driver = QtConcurrent::run(&threads_->sender, [this, self] {
+  threads_->driver = QtConcurrent::run(&threads_->senderPool, [this, self] {
     const RunOutcome outcome = drive();
     running_.store(false);
     QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 
 #include "app/controls/text_editing_controller.h"
 #include "app/core/llog.h"
+#include "app/core/work_pool.h"
 #include "app/model/record/record.h"
 #include "app/store/kesto_manager.h"
 
@@ -191,7 +192,7 @@ QCoro::Task<std::optional<Failure>> PrinterList::load() {
   QPointer<PrinterList> self(this);
   Query query = query_;
   // Optional: a future's result type needs a default.
-  QFuture<std::optional<QueueList>> asked = QtConcurrent::run([query] { return std::optional<QueueList>(query()); });
+  QFuture<std::optional<QueueList>> asked = QtConcurrent::run(workPool(), [query] { return std::optional<QueueList>(query()); });
   const std::optional<QueueList> answer = co_await asked;
   if (!self) co_return std::nullopt;
   if (!answer->ok()) co_return answer->failure();

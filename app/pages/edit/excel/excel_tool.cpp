@@ -3,6 +3,7 @@
 #include "app/core/app_timer.h"
 #include "app/core/file_tool_ex.h"
 #include "app/core/llog.h"
+#include "app/core/work_pool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/excel_cloud.h"
@@ -274,7 +275,7 @@ QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
     // waits for a workbook.
     const qint64 inflated = platform::spreadsheet::xlsxDeclaredBytes(path).value_or(0);
     if (length / 1000 >= kBackgroundBytes / 1000 || inflated >= kBackgroundInflatedBytes) {
-      ExcelOpenResult result = co_await QtConcurrent::run(&openExcelFile, path);
+      ExcelOpenResult result = co_await QtConcurrent::run(workPool(), &openExcelFile, path);
       if (!result.error.isEmpty()) LLog::instance().d(QStringLiteral("打开excel异常 ") + result.error);
       co_return result.model;
     }
@@ -290,7 +291,7 @@ QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
     co_return model;
   }
   // Text of any size is read off the UI thread.
-  ExcelOpenResult result = co_await QtConcurrent::run(&openExcelFile, path);
+  ExcelOpenResult result = co_await QtConcurrent::run(workPool(), &openExcelFile, path);
   if (!result.error.isEmpty()) LLog::instance().d(QStringLiteral("打开excel异常 ") + result.error);
   co_return result.model;
 }

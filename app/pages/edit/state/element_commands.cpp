@@ -2,6 +2,7 @@
 
 #include "app/core/file_tool.h"
 #include "app/core/llog.h"
+#include "app/core/work_pool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/edit_record.h"
@@ -125,7 +126,7 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags, std::opt
                                              {QStringLiteral("savePath"), cache}};
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const std::optional<QString> result =
-            co_await QtConcurrent::run(&updateMirror, message, now);
+            co_await QtConcurrent::run(workPool(), &updateMirror, message, now);
         if (!self) co_return;
         if (!result) {
           llog().e(QStringLiteral("mirror: the picture could not be read or written"));
