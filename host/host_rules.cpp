@@ -1,6 +1,7 @@
 #include "host/host_rules.h"
 
 #include "app/core/package_info.h"
+#include "app/core/work_pool.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -87,7 +88,7 @@ QIcon loadIconFile(const QString& path, int* error) {
 
 void setApplicationIconLater(const QString& path) {
   QPointer<QCoreApplication> app(QCoreApplication::instance());
-  QThreadPool::globalInstance()->start([path, app] {
+  workPool()->start([path, app] {
     QList<QImage> images;
     QImageReader reader(path);
     do {
@@ -108,7 +109,7 @@ void setApplicationIconLater(const QString& path) {
 }
 
 void readFontsLater() {
-  QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
+  workPool()->start([] { (void)QFontDatabase::families(); });
 }
 
 void describeProgram(QCoreApplication& app) {

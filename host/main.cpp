@@ -3,7 +3,6 @@
 #include "host/host_rules.h"
 
 #include <QApplication>
-#include <QThreadPool>
 
 #ifdef Q_OS_WIN
 #include "app/pages/setting/setting_build_values.h"
@@ -29,12 +28,10 @@ int main(int argc, char** argv) {
   host::printLine(host::titleTrace(brand));
 
   QApplication app(argc, argv);
-  // The workers started below use the application's fonts and images: they
-  // are done before it goes, also when start-up ends at once (a later start
-  // hands its arguments over within a millisecond or two).
-  struct WorkersDone {
-    ~WorkersDone() { QThreadPool::globalInstance()->waitForDone(); }
-  } workersDone;
+  // The workers started below use the application's fonts and images: the
+  // work pool is done before the application goes, also when start-up ends
+  // at once (a later start hands its arguments over within a millisecond or
+  // two).
   host::describeProgram(app);
   host::readFontsLater();
   // The compiled-in icon stands in whenever the brand's icon file is missing.
