@@ -67,6 +67,7 @@ class TextLocalizeBlock {
 
   QSizeF size() const { return size_; }
   qreal naturalWidth() const { return naturalWidth_; }
+  bool truncated() const { return truncated_; }
 
  private:
   bool endsInEllipsis(int i) const {
@@ -194,6 +195,14 @@ QStringList TextLocalize::shownLines() const {
   return TextLocalizeBlock(shownText(), style_, args_, false, width()).lines();
 }
 
+bool TextLocalize::isCut() const {
+  if (scaleDown_) return false;
+  const QString shown = shownText();
+  if (shown.isEmpty()) return false;
+  const TextLocalizeBlock block(shown, style_, args_, false, width());
+  return block.truncated() || block.naturalWidth() > width() + 0.5;
+}
+
 QSize TextLocalize::sizeHint() const {
   const TextLocalizeBlock block(shownText(), style_, args_, scaleDown_, -1);
   return QSize(qCeil(block.size().width()), qCeil(block.size().height()));
@@ -242,6 +251,22 @@ void TextLocalize::changeEvent(QEvent* event) {
     update();
   }
   QWidget::changeEvent(event);
+}
+
+bool TextLocalize::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && args_.tooltipWhenCut) {
+    if (!isCut()) {
+      QToolTip::hideText();
+      event->ignore();
+      return true;
+    }
+    textLocalizeStyleTooltips();
+    QString text = shownText();
+    if (Qt::mightBeRichText(text)) text = text.toHtmlEscaped();
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 TooltipLocalize::TooltipLocalize(QWidget* child, const QString& message, std::optional<double> verticalOffset)

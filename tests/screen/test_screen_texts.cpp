@@ -136,18 +136,6 @@ QStringList textFaults(const QWidget* window) {
   return faults;
 }
 
-// Windows whose texts were found cut or clipped in some languages when this
-// test came: their faults are reported as a skip with every line, so they
-// stay visible without failing the suite; a window leaves the list with its
-// mend, and from then on a new fault in it fails.
-const QSet<QString>& windowsWithKnownTextFaults() {
-  static const QSet<QString> rows{"template settings", "spreadsheet file picker", "sign-in", "new custom label",
-                                  "contact", "alert of the controls", "account deletion",
-                                  "print panel after a printer is picked", "Create New Template",
-                                  "notice of the controls"};
-  return rows;
-}
-
 }  // namespace screentexts
 
 using namespace screentexts;
@@ -207,8 +195,6 @@ class ScreenTextsTest : public QObject {
     QVERIFY(guard);
     const QStringList faults = textFaults(window);
     QVERIFY(galleryCloseAll(*stage, r, window));
-    if (!faults.isEmpty() && windowsWithKnownTextFaults().contains(QString::fromLatin1(r.name)))
-      QSKIP(qPrintable(QStringLiteral("known text faults: ") + faults.join(QLatin1Char('\n'))));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   }
 };
