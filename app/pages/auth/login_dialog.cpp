@@ -197,15 +197,25 @@ void UserLoginPage::build() {
       panelLayout_->addSpacing(px(40));
       panelLayout_->addWidget(logo, 0, Qt::AlignHCenter);
       panelLayout_->addSpacing(px(30));
-      panelLayout_->addWidget(loginTypeWidget(
-                                  [this](int, ThirdPartyType type) {
-                                    if (type == ThirdPartyType::email)
-                                      setPage(LoginPageType::emailLogin);
-                                    else
-                                      providerLogin(type);
-                                  },
-                                  360),
-                              0, Qt::AlignHCenter);
+      QWidget* types = loginTypeWidget(
+          [this](int, ThirdPartyType type) {
+            if (type == ThirdPartyType::email)
+              setPage(LoginPageType::emailLogin);
+            else
+              providerLogin(type);
+          },
+          360);
+      // Centred by a row of its own, which asks its height at the width it
+      // gives: centred by the column, it got the height of the column's width,
+      // and a wrapped agreement line (Arabic: two tall lines) was cut.
+      types->setFixedWidth(px(360));
+      auto* centred = new QWidget(panel_);
+      auto* across = new QHBoxLayout(centred);
+      across->setContentsMargins(0, 0, 0, 0);
+      across->addStretch(1);
+      across->addWidget(types);
+      across->addStretch(1);
+      panelLayout_->addWidget(centred);
       break;
     }
     case LoginPageType::emailLogin: panelLayout_->addWidget(emailLoginForm()); break;
