@@ -284,6 +284,51 @@ class TextLocalizeTest : public QObject {
     QVERIFY(!QToolTip::isVisible());
   }
 
+  // A text that may be cut shows itself whole as a tooltip only while it is
+  // cut, in the language of the moment; one line or a wrapped last line.
+  void wholeTextAsTooltipWhileCut_data() {
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("one line, room enough") << 1 << 400 << false;
+    QTest::newRow("one line, too narrow") << 1 << 60 << true;
+    QTest::newRow("two lines, room for both") << 2 << 120 << false;
+    QTest::newRow("two lines, a third needed") << 2 << 45 << true;
+  }
+  void wholeTextAsTooltipWhileCut() {
+    QFETCH(int, maxLines);
+    QFETCH(int, width);
+    QFETCH(bool, cut);
+    const QHash<QString, QString> english{{"hint", "Shelf label paper"}};
+    const QHash<QString, QString> french{{"hint", "Papier pour étiquettes"}};
+    ztest::ScopedCatalog catalog(english);
+    QWidget window;
+    window.resize(500, 200);
+    auto* text = new TextLocalize(
+        "hint", {.maxLines = maxLines, .overflow = TextOverflow::ellipsis, .tooltipWhenCut = true}, &window);
+    text->setGeometry(10, 10, width, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
+    QCOMPARE(text->isCut(), cut);
+    auto hover = [text] {
+      QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), text->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(text, &event);
+    };
+    hover();
+    if (!cut) {
+      QTest::qWait(50);
+      QVERIFY(!QToolTip::isVisible());
+      return;
+    }
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Shelf label paper"));
+    QToolTip::hideText();
+    catalog.switchTo(french);
+    hover();
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Papier pour étiquettes"));
+    QToolTip::hideText();
+  }
+
   void spacersHoldTheirSize() {
     const QZSpaceWidth w(20);
     const QZSpaceHeight h(12);
