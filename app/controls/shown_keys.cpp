@@ -72,6 +72,8 @@ QStringList shownMessageKeys(const QWidget* root) {
 
 void startShownKeyReportWhenAsked() {
   if (!qEnvironmentVariableIsSet(kShownKeyReportEnv)) return;
+  // Said once, so that a reader of the console knows the watch is on.
+  std::fprintf(stderr, "shown message keys: watched\n");
   auto* timer = new QTimer(qApp);
   timer->setInterval(500);
   QObject::connect(timer, &QTimer::timeout, qApp, [] {

@@ -17,6 +17,7 @@ QStringList shownMessageKeys(const QWidget* root);
 
 // With ZANTRO_SHOWN_KEY_REPORT set in the environment, the program looks
 // over its visible windows twice a second and writes each key it finds
-// shown to its console once: "shown message key: <key> in <where>".
+// shown to its console once: "shown message key: <key> in <where>" (after
+// "shown message keys: watched" when it starts).
 inline constexpr const char* kShownKeyReportEnv = "ZANTRO_SHOWN_KEY_REPORT";
 void startShownKeyReportWhenAsked();

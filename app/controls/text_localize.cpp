@@ -73,11 +73,14 @@ class TextLocalizeBlock {
   bool endsInEllipsis(int i) const {
     return i == lineBoxes_.size() - 1 && truncated_ && overflow_ == TextOverflow::ellipsis;
   }
-  // The last line shown of a text that goes on: its own text with an
-  // ellipsis, even when it is short (it may end at a line break).
+  // The last line shown of a text that goes on: the rest of its paragraph,
+  // filling the line up to an ellipsis (a wrap at a word would leave the
+  // line short: "https://…" of a whole address), or its own text with an
+  // ellipsis when it ends at a line break.
   QString lastLineCut() const {
     const QTextLine line = layout_.lineAt(int(lineBoxes_.size()) - 1);
-    QString own = text_.mid(line.textStart(), line.textLength());
+    const qsizetype lineBreak = text_.indexOf(QChar::LineSeparator, line.textStart());
+    QString own = text_.mid(line.textStart(), lineBreak < 0 ? -1 : lineBreak - line.textStart());
     while (!own.isEmpty() && (own.back() == QChar::LineSeparator || own.back().isSpace())) own.chop(1);
     const QString ellipsis(QChar(0x2026));
     const QFontMetricsF metrics(font_);

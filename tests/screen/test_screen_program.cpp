@@ -175,6 +175,7 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
   QVERIFY2(!painter.match(QString::fromUtf8(console)).hasMatch(), console.constData());
   const QRegularExpressionMatch raw = missing.match(QString::fromUtf8(console));
   QVERIFY2(!raw.hasMatch(), qPrintable(raw.captured()));
+  QVERIFY2(console.contains("shown message keys: watched"), "the program did not watch for keys shown as text");
   static const QRegularExpression shownKey(QStringLiteral("shown message key: [^\n]+"));
   const QRegularExpressionMatch shown = shownKey.match(QString::fromUtf8(console));
   QVERIFY2(!shown.hasMatch(), qPrintable(shown.captured()));
