@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QWheelEvent>
 
 void TabNextPreviousVM::setState(double v) {
@@ -64,9 +65,12 @@ class ContainedTabStrip : public QWidget {
     index_ = i;
     update();
   }
+  // The first slot is at the strip's start: its right end in a
+  // right-to-left language.
   QRectF slot(int i) const {
     const double w = tabs_.isEmpty() ? 0 : double(width()) / tabs_.size();
-    return {i * w, 0, w, double(height())};
+    const double x = layoutDirection() == Qt::RightToLeft ? width() - (i + 1) * w : i * w;
+    return {x, 0, w, double(height())};
   }
 
  protected:
@@ -97,7 +101,7 @@ class ContainedTabStrip : public QWidget {
       }
   }
   void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::LanguageChange) update();
+    if (e->type() == QEvent::LanguageChange || e->type() == QEvent::LayoutDirectionChange) update();
     QWidget::changeEvent(e);
   }
 
@@ -128,13 +132,21 @@ ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties prop
   }
   strip_ = new ContainedTabStrip(std::move(tabs), props_, [this](int i) { select(i); }, area_);
   if (tabStripOverflows(props_)) {
-    prevBtn_ = arrowAppButton(ArrowDirection::left, 20, 40, 4, 20,
-                              [this] { vm_->setState(tabStripPreviousOffset(vm_->state())); });
-    nextBtn_ = arrowAppButton(ArrowDirection::right, 20, 40, 4, 20, [this] {
-      vm_->setState(tabStripNextOffset(vm_->state(), tabStripRoom(props_), *props_.tabsWidth));
+    // Each arrow points the way it moves the strip's labels into view: in a
+    // right-to-left language the strip starts at the right, so there the
+    // right arrow steps back to the start.
+    auto previous = [this] { vm_->setState(tabStripPreviousOffset(vm_->state())); };
+    auto next = [this] { vm_->setState(tabStripNextOffset(vm_->state(), tabStripRoom(props_), *props_.tabsWidth)); };
+    leftArrow_ = arrowAppButton(ArrowDirection::left, 20, 40, 4, 20, [this, previous, next] {
+      if (layoutDirection() == Qt::RightToLeft) next();
+      else previous();
     });
-    prevBtn_->setParent(area_);
-    nextBtn_->setParent(area_);
+    rightArrow_ = arrowAppButton(ArrowDirection::right, 20, 40, 4, 20, [this, previous, next] {
+      if (layoutDirection() == Qt::RightToLeft) previous();
+      else next();
+    });
+    leftArrow_->setParent(area_);
+    rightArrow_->setParent(area_);
   }
   pages_ = new QStackedWidget(this);
   for (QWidget* v : views) pages_->addWidget(v);
@@ -158,26 +170,35 @@ void ContainedTabBarView::placeStrip() {
     const QSize s = background_->sizeHint().boundedTo(area_->size());
     background_->setGeometry((w - s.width()) / 2, (h - s.height()) / 2, s.width(), s.height());
   }
+  // Placed from the area's start and mirrored as a whole in a
+  // right-to-left language (the end inset then lies at the left).
+  const Qt::LayoutDirection direction = layoutDirection();
+  const QRect area(0, 0, w, h);
   const double offset =
       props_.tabsWidth ? tabStripClampedOffset(vm_->state(), tabStripRoom(props_), *props_.tabsWidth) : 0;
   if (props_.tabsWidth)
-    strip_->setGeometry(int(std::lround(tabStripLeft(props_, w, offset))), 0, int(*props_.tabsWidth), h);
+    strip_->setGeometry(QStyle::visualRect(
+        direction, area, QRect(int(std::lround(tabStripLeft(props_, w, offset))), 0, int(*props_.tabsWidth), h)));
   else
-    strip_->setGeometry(0, 0, w, h);
-  if (prevBtn_) {
+    strip_->setGeometry(area);
+  if (QWidget* previous = previousButton()) {
+    QWidget* next = nextButton();
     const int end = w - int(std::lround(props_.endInset));
-    prevBtn_->move(0, (h - prevBtn_->height()) / 2);
-    nextBtn_->move(end - nextBtn_->width(), (h - nextBtn_->height()) / 2);
-    prevBtn_->raise();
-    nextBtn_->raise();
+    previous->setGeometry(QStyle::visualRect(direction, area,
+                                             QRect(QPoint(0, (h - previous->height()) / 2), previous->size())));
+    next->setGeometry(QStyle::visualRect(
+        direction, area, QRect(QPoint(end - next->width(), (h - next->height()) / 2), next->size())));
+    previous->raise();
+    next->raise();
     // Labels show, and take clicks, only between the arrows.
-    const QRect shown(QPoint(prevBtn_->width(), 0), QPoint(end - nextBtn_->width() - 1, h - 1));
+    const QRect shown = QStyle::visualRect(
+        direction, area, QRect(QPoint(previous->width(), 0), QPoint(end - next->width() - 1, h - 1)));
     strip_->setMask(QRegion(shown.translated(-strip_->pos())));
   }
 }
 
 void ContainedTabBarView::scrollStrip(double by) {
-  if (!prevBtn_ || !props_.tabsWidth) return;
+  if (!leftArrow_ || !props_.tabsWidth) return;
   const double room = tabStripRoom(props_), t = *props_.tabsWidth;
   vm_->setState(tabStripClampedOffset(tabStripClampedOffset(vm_->state(), room, t) + by, room, t));
 }
@@ -185,6 +206,19 @@ void ContainedTabBarView::scrollStrip(double by) {
 void ContainedTabBarView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   placeStrip();
+}
+
+void ContainedTabBarView::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LayoutDirectionChange) placeStrip();
+}
+
+QWidget* ContainedTabBarView::previousButton() const {
+  return layoutDirection() == Qt::RightToLeft ? rightArrow_ : leftArrow_;
+}
+
+QWidget* ContainedTabBarView::nextButton() const {
+  return layoutDirection() == Qt::RightToLeft ? leftArrow_ : rightArrow_;
 }
 
 bool ContainedTabBarView::eventFilter(QObject* obj, QEvent* e) {
@@ -195,7 +229,7 @@ bool ContainedTabBarView::eventFilter(QObject* obj, QEvent* e) {
 void ContainedTabBarView::wheelEvent(QWheelEvent* e) {
   // The wheel over an overflowing strip moves it: a notch down or right
   // shows what lies further on, as the next arrow does in smaller steps.
-  if (prevBtn_ && area_->geometry().contains(e->position().toPoint())) {
+  if (leftArrow_ && area_->geometry().contains(e->position().toPoint())) {
     const QPoint pixels = e->pixelDelta();
     const QPoint angle = e->angleDelta();
     const int along = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();

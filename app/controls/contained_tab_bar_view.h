@@ -76,12 +76,16 @@ class ContainedTabBarView : public QWidget {
   double stripOffset() const { return vm_->state(); }
   QWidget* tabBarArea() const { return area_; }
   QWidget* strip() const;
-  QWidget* previousButton() const { return prevBtn_; }
-  QWidget* nextButton() const { return nextBtn_; }
+  // The arrow that steps back towards the strip's start, and the one that
+  // steps on towards its end (the start is at the right in a right-to-left
+  // language).
+  QWidget* previousButton() const;
+  QWidget* nextButton() const;
   QStackedWidget* pages() const { return pages_; }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* obj, QEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
 
@@ -95,8 +99,8 @@ class ContainedTabBarView : public QWidget {
   QWidget* area_ = nullptr;
   QWidget* background_ = nullptr;
   ContainedTabStrip* strip_ = nullptr;
-  QWidget* prevBtn_ = nullptr;
-  QWidget* nextBtn_ = nullptr;
+  QWidget* leftArrow_ = nullptr;
+  QWidget* rightArrow_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   int index_ = 0;
   int wheelAccum_ = 0;

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -94,6 +95,11 @@ void PagedGrid::resizeEvent(QResizeEvent* e) {
   scroll_->setGeometry(rect());
   if (state_) state_->setGeometry(rect());
   placeCells();
+}
+
+void PagedGrid::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LayoutDirectionChange) placeCells();
 }
 
 bool PagedGrid::eventFilter(QObject* watched, QEvent* e) {
@@ -181,9 +187,13 @@ void PagedGrid::placeCells() {
   cellSize_ = QSize(int(w), int(h));
   const double left = uiRatio(o_.padding.left());
   const double top = uiRatio(o_.padding.top());
+  // Rows read from the right in a right-to-left language: the first
+  // column is the rightmost.
+  const QRect room(0, 0, scroll_->viewport()->width(), 1);
   for (int i = 0; i < cells_.size(); ++i) {
     const int row = i / columns_, col = i % columns_;
-    cells_[i]->setGeometry(QRect(int(left + col * (w + gap)), int(top + row * (h + gap)), int(w), int(h)));
+    const QRect logical(int(left + col * (w + gap)), int(top + row * (h + gap)), int(w), int(h));
+    cells_[i]->setGeometry(QStyle::visualRect(layoutDirection(), room, logical));
     cells_[i]->show();
   }
   const int rows = int((cells_.size() + columns_ - 1) / columns_);

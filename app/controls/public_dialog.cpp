@@ -55,13 +55,19 @@ PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, Publ
     const int barHeight = qRound(kDialogTitleWidgetHeight());
     titleBar_ = new RoundedBox(kThemeColor, 0, this);
     titleBar_->setFixedSize(width, barHeight);
+    // One line in a bar of fixed height and a frame of fixed width: a title
+    // longer than some languages' room ends in an ellipsis and shows whole
+    // as a tooltip.
     titleView_ = new TextLocalize(title,
                                   {.maxLines = 1,
+                                   .overflow = TextOverflow::ellipsis,
                                    .style = appTextStyle({.color = kWhiteColor,
                                                           .fontSize = 20,
                                                           .fontWeight = QFont::Normal}),
+                                   .tooltipWhenCut = true,
                                    .textAlign = Qt::AlignLeft | Qt::AlignVCenter},
                                   titleBar_);
+    titleView_->setObjectName(QStringLiteral("publicDialogTitle"));
     if (args.showCloseBtn) {
       std::function<void()> onClose = args.onTapClose ? args.onTapClose : std::function<void()>(dismissTopDialog);
       closeButton_ = appButton({.bgColor = kClearColor,

@@ -67,16 +67,20 @@ class TextLocalizeBlock {
 
   QSizeF size() const { return size_; }
   qreal naturalWidth() const { return naturalWidth_; }
+  bool truncated() const { return truncated_; }
 
  private:
   bool endsInEllipsis(int i) const {
     return i == lineBoxes_.size() - 1 && truncated_ && overflow_ == TextOverflow::ellipsis;
   }
-  // The last line shown of a text that goes on: its own text with an
-  // ellipsis, even when it is short (it may end at a line break).
+  // The last line shown of a text that goes on: the rest of its paragraph,
+  // filling the line up to an ellipsis (a wrap at a word would leave the
+  // line short: "https://…" of a whole address), or its own text with an
+  // ellipsis when it ends at a line break.
   QString lastLineCut() const {
     const QTextLine line = layout_.lineAt(int(lineBoxes_.size()) - 1);
-    QString own = text_.mid(line.textStart(), line.textLength());
+    const qsizetype lineBreak = text_.indexOf(QChar::LineSeparator, line.textStart());
+    QString own = text_.mid(line.textStart(), lineBreak < 0 ? -1 : lineBreak - line.textStart());
     while (!own.isEmpty() && (own.back() == QChar::LineSeparator || own.back().isSpace())) own.chop(1);
     const QString ellipsis(QChar(0x2026));
     const QFontMetricsF metrics(font_);
@@ -194,6 +198,14 @@ QStringList TextLocalize::shownLines() const {
   return TextLocalizeBlock(shownText(), style_, args_, false, width()).lines();
 }
 
+bool TextLocalize::isCut() const {
+  if (scaleDown_) return false;
+  const QString shown = shownText();
+  if (shown.isEmpty()) return false;
+  const TextLocalizeBlock block(shown, style_, args_, false, width());
+  return block.truncated() || block.naturalWidth() > width() + 0.5;
+}
+
 QSize TextLocalize::sizeHint() const {
   const TextLocalizeBlock block(shownText(), style_, args_, scaleDown_, -1);
   return QSize(qCeil(block.size().width()), qCeil(block.size().height()));
@@ -242,6 +254,22 @@ void TextLocalize::changeEvent(QEvent* event) {
     update();
   }
   QWidget::changeEvent(event);
+}
+
+bool TextLocalize::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && args_.tooltipWhenCut) {
+    if (!isCut()) {
+      QToolTip::hideText();
+      event->ignore();
+      return true;
+    }
+    textLocalizeStyleTooltips();
+    QString text = shownText();
+    if (Qt::mightBeRichText(text)) text = text.toHtmlEscaped();
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 TooltipLocalize::TooltipLocalize(QWidget* child, const QString& message, std::optional<double> verticalOffset)

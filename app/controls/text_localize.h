@@ -33,6 +33,9 @@ struct TextLocalizeArgs {
   QString notTranslatePrefix{};
   TextOverflow overflow = TextOverflow::clip;
   std::optional<AppTextStyle> style{};
+  // Where a fixed place cannot hold the text in every language: while the
+  // line limit or the width cuts it, the whole text shows as a tooltip.
+  bool tooltipWhenCut = false;
   // Horizontal part: the text's alignment; vertical part: where the text
   // block sits when the control is taller than the text.
   Qt::Alignment textAlign = Qt::AlignLeft | Qt::AlignVCenter;
@@ -53,6 +56,8 @@ class TextLocalize : public QWidget {
   QStringList shownLines() const;
   const AppTextStyle& textStyle() const { return style_; }
   const TextLocalizeArgs& args() const { return args_; }
+  // Whether the text as laid out at the present width loses a part.
+  bool isCut() const;
 
   // Draws the text on one line, shrunk to the width when it does not fit.
   void setScaleDownToFit(bool on);
@@ -68,6 +73,7 @@ class TextLocalize : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QString text_;

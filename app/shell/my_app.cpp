@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/qz_text_style.h"
+#include "app/controls/shown_keys.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
 #include "app/net/net_toast.h"
@@ -83,6 +84,7 @@ MyApp::MyApp(AppScope* scope, HomeServices services, QWidget* parent)
 
   reportFirstFrame_ = qEnvironmentVariableIsSet(kFirstFrameMarkerEnv);
   if (reportFirstFrame_) page()->installEventFilter(this);
+  startShownKeyReportWhenAsked();
 }
 
 QWidget* MyApp::page() const { return home_ ? static_cast<QWidget*>(home_) : bareHome_; }

@@ -110,6 +110,25 @@ class PagedGridTest : public QObject {
     QCOMPARE(grid.cell(columns)->geometry().topLeft(), QPoint(0, cellWidth + 10));
   }
 
+  // In a right-to-left interface a row reads from the right: the first
+  // cell is the rightmost, and a switch of direction moves the cells over.
+  void rowsReadFromTheRightInRightToLeft() {
+    Ints list;
+    list.setLoader([](qint64) { return delayedPage(0, 0, 5, std::nullopt); });
+    PagedGrid grid(&list, [&](int i, QWidget* p) { return numberCell(list, i, p); });
+    grid.resize(250, 1000);  // two columns of 120 with 10 between
+    grid.show();
+    QTRY_COMPARE(grid.cellCount(), 5);
+    QCOMPARE(grid.cell(0)->geometry(), QRect(0, 0, 120, 120));
+    QCOMPARE(grid.cell(1)->geometry(), QRect(130, 0, 120, 120));
+    grid.setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(grid.cell(0)->geometry(), QRect(130, 0, 120, 120));
+    QCOMPARE(grid.cell(1)->geometry(), QRect(0, 0, 120, 120));
+    QCOMPARE(grid.cell(4)->geometry(), QRect(130, 260, 120, 120));
+    grid.setLayoutDirection(Qt::LeftToRight);
+    QCOMPARE(grid.cell(4)->geometry(), QRect(0, 260, 120, 120));
+  }
+
   // The next page is asked for when the grid is scrolled to its end, and
   // nothing after the last page.
   void nextPageWhenScrolledToTheEnd() {

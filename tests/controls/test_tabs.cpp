@@ -196,6 +196,60 @@ class ContainedTabBarViewTest : public QObject {
     QCOMPARE(xs, (QList<int>{-180, -380, -480, -480, -280, -80, 20, 20}));
   }
 
+  // An overflowing strip with room kept at its end for corner buttons, in
+  // both directions: in a right-to-left interface the strip starts at the
+  // area's right, its first label is the rightmost, the arrow back to the
+  // start is at the right and the kept room at the left.
+  void stripMirrorsRightToLeft_data() {
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("stripX");
+    QTest::addColumn<int>("firstLabelX");
+    QTest::addColumn<int>("previousX");
+    QTest::addColumn<int>("nextX");
+    QTest::addColumn<int>("stripXAfterNext");
+    // Area 700 wide, strip 1180 of three 393 px labels at offset 20, 120 px
+    // kept at the end, arrows 20 wide.
+    QTest::newRow("left to right") << false << 20 << 20 << 0 << 560 << -180;
+    QTest::newRow("right to left") << true << -500 << 287 << 680 << 120 << -300;
+  }
+  void stripMirrorsRightToLeft() {
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, stripX);
+    QFETCH(int, firstLabelX);
+    QFETCH(int, previousX);
+    QFETCH(int, nextX);
+    QFETCH(int, stripXAfterNext);
+    TabBarProperties p;
+    p.width = 700;
+    p.tabsWidth = 1180;
+    p.height = 40;
+    p.alignment = TabBarAlignment::start;
+    p.endInset = 120;
+    QList<int> changes;
+    QWidget host;
+    host.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* v = new ContainedTabBarView({"t1", "t2", "t3"}, p, {new QWidget, new QWidget, new QWidget},
+                                      [&](int i) { changes << i; }, &host);
+    v->resize(700, 400);
+    host.resize(700, 400);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(v->strip()->x(), stripX);
+    QCOMPARE(v->previousButton()->x(), previousX);
+    QCOMPARE(v->nextButton()->x(), nextX);
+    // The first label, found where it is drawn: a tap at its middle picks it
+    // (after another tab, so that the pick is a change).
+    v->select(2);
+    changes.clear();
+    const QPoint firstMiddle = v->strip()->mapFrom(v->tabBarArea(), QPoint(firstLabelX + 393 / 2, 20));
+    QTest::mouseClick(v->strip(), Qt::LeftButton, {}, firstMiddle);
+    QCOMPARE(changes, QList<int>{0});
+    QTest::mouseClick(v->nextButton(), Qt::LeftButton);
+    QCOMPARE(v->strip()->x(), stripXAfterNext);
+    QTest::mouseClick(v->previousButton(), Qt::LeftButton);
+    QCOMPARE(v->strip()->x(), stripX);
+  }
+
   void sharedOffsetStartsOverWhenUnwatched() {
     {
       auto vm = tabNextPreviousVMProvider();

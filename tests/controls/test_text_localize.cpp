@@ -284,6 +284,80 @@ class TextLocalizeTest : public QObject {
     QVERIFY(!QToolTip::isVisible());
   }
 
+  // The last line a limit keeps runs on to the ellipsis with the rest of its
+  // paragraph, a wrap at a word in it or not; a line that ends at a line
+  // break keeps its own text.
+  void lastLineFillsToTheEllipsis_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QString>("lastLineStart");
+    QTest::addColumn<int>("width");
+    QTest::newRow("an address") << "https://www.zantro.example" << 1 << "https://www" << 120;
+    QTest::newRow("words") << "Correo electrónico： support@zantro.example" << 1 << "Correo electrónico： sup" << 220;
+    QTest::newRow("second of two lines") << "Shelf label paper for refrigerated goods" << 2 << "for refrig" << 120;
+    QTest::newRow("at a line break") << "Shelf\nlabel paper for the cold room" << 1 << "Shelf\u2026" << 220;
+  }
+  void lastLineFillsToTheEllipsis() {
+    QFETCH(QString, text);
+    QFETCH(int, maxLines);
+    QFETCH(QString, lastLineStart);
+    QFETCH(int, width);
+    ztest::ScopedCatalog catalog({});
+    TextLocalize t(QString(), {.maxLines = maxLines, .notTranslate = text,
+                               .overflow = TextOverflow::ellipsis});
+    t.resize(width, 200);
+    const QStringList lines = t.shownLines();
+    QCOMPARE(lines.size(), maxLines);
+    QVERIFY2(lines.last().startsWith(lastLineStart), qPrintable(lines.last()));
+    QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    QVERIFY(QFontMetricsF(t.textStyle().font()).horizontalAdvance(lines.last()) <= width);
+  }
+
+  // A text that may be cut shows itself whole as a tooltip only while it is
+  // cut, in the language of the moment; one line or a wrapped last line.
+  void wholeTextAsTooltipWhileCut_data() {
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("one line, room enough") << 1 << 400 << false;
+    QTest::newRow("one line, too narrow") << 1 << 60 << true;
+    QTest::newRow("two lines, room for both") << 2 << 120 << false;
+    QTest::newRow("two lines, a third needed") << 2 << 45 << true;
+  }
+  void wholeTextAsTooltipWhileCut() {
+    QFETCH(int, maxLines);
+    QFETCH(int, width);
+    QFETCH(bool, cut);
+    const QHash<QString, QString> english{{"hint", "Shelf label paper"}};
+    const QHash<QString, QString> french{{"hint", "Papier pour étiquettes"}};
+    ztest::ScopedCatalog catalog(english);
+    QWidget window;
+    window.resize(500, 200);
+    auto* text = new TextLocalize(
+        "hint", {.maxLines = maxLines, .overflow = TextOverflow::ellipsis, .tooltipWhenCut = true}, &window);
+    text->setGeometry(10, 10, width, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, ::ztest::kWaitMs));
+    QCOMPARE(text->isCut(), cut);
+    auto hover = [text] {
+      QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), text->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(text, &event);
+    };
+    hover();
+    if (!cut) {
+      QTest::qWait(50);
+      QVERIFY(!QToolTip::isVisible());
+      return;
+    }
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Shelf label paper"));
+    QToolTip::hideText();
+    catalog.switchTo(french);
+    hover();
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Papier pour étiquettes"));
+    QToolTip::hideText();
+  }
+
   void spacersHoldTheirSize() {
     const QZSpaceWidth w(20);
     const QZSpaceHeight h(12);

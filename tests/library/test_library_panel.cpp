@@ -387,6 +387,43 @@ class LibraryPanelTest : public ztest::EditScopeTest {
       QVERIFY2(tabFont.horizontalAdvance(controlsMessage(QString::fromLatin1(key))) <= slot, key);
   }
 
+  // The panel mirrors as a whole in a right-to-left interface: the sort and
+  // refresh buttons at the strip's end (its left there), the strip's first
+  // label and the first template of the grid at the right.
+  void mirrorsRightToLeft_data() { ztest::addTextFitRows(); }
+  void mirrorsRightToLeft() {
+    const ztest::RowLanguage language;
+    QVERIFY(language.ok());
+    const bool rtl = QApplication::layoutDirection() == Qt::RightToLeft;
+    PanelParts parts;
+    ztest::LayerWindow window(QSize(1530, 920));
+    window.root->setLayoutDirection(QApplication::layoutDirection());
+    const double width = 1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30);
+    auto* panel = new HomeTemplateWidget(*parts.ref, width, 920 - uiRatio(45) - 2 * uiRatio(15), window.root.get());
+    panel->show();
+    QVERIFY(window.waitSettled());
+    auto inPanel = [panel](QWidget* w) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
+    const QRect sort = inPanel(panel->sortButton()), refresh = inPanel(panel->refreshButton());
+    const QRect corner = sort.united(refresh);
+    if (rtl) QCOMPARE(corner.left(), 0);
+    else QCOMPARE(corner.right(), panel->width() - 1);
+    // The refresh button is the outer one in both directions.
+    QCOMPARE(refresh.center().x() < sort.center().x(), rtl);
+    // The strip's first label: a tap at the strip's visible start picks it.
+    panel->tabs()->select(1);
+    QWidget* strip = panel->tabs()->strip();
+    const QRect area = inPanel(panel->tabs()->tabBarArea());
+    const QPoint start(rtl ? area.right() - 60 : area.left() + 60, area.center().y());
+    QVERIFY2(inPanel(strip).contains(start), "the strip covers its start");
+    window.click(panel->mapTo(window.root.get(), start));
+    QCOMPARE(panel->tabs()->index(), 0);
+    auto* local = panel->findChild<LocalTemplateListWidget*>();
+    QVERIFY(QTest::qWaitFor([&] { return local->grid()->cellCount() == 4; }, 10000));
+    const QRect first = inPanel(local->cell(0)), second = inPanel(local->cell(1));
+    QCOMPARE(first.top(), second.top());
+    QCOMPARE(first.center().x() > second.center().x(), rtl);
+  }
+
   // A category reply whose leaves lack "children" (missing, null or empty)
   // still gives the chips, and a chip asks for its templates.
   void categoriesWithoutChildrenGiveChips_data() {

@@ -2,8 +2,8 @@
 // (xdotool: pointer and keys as a user gives them): first start, Create New
 // Template, the editor's elements and their panels' drop-downs, a column of
 // a spreadsheet bound through the bind dialog, a print to a queue of a
-// private print server (the job must reach it) and the settings. Its console must carry no painter warning and no
-// missing message key, and it must still run at the end. With
+// private print server (the job must reach it) and the settings. Its console must carry no painter warning, no
+// missing message key and no report of a key shown as text, and it must still run at the end. With
 // ZANTRO_SHOT_DIR set, the screen after each step is saved there
 // (walk-<index>-<step's name>.png).
 #include "app/core/app_colors.h"
@@ -79,6 +79,8 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
   sandbox.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   sandbox.setVariable(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
   sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
+  // The program reports any message key it shows as text on its windows.
+  sandbox.setVariable(QStringLiteral("ZANTRO_SHOWN_KEY_REPORT"), QStringLiteral("1"));
   sandbox.setVariable(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
   QProcess program;
   program.setProgram(QString::fromLatin1(ztest::kProgramPath));
@@ -173,6 +175,10 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
   QVERIFY2(!painter.match(QString::fromUtf8(console)).hasMatch(), console.constData());
   const QRegularExpressionMatch raw = missing.match(QString::fromUtf8(console));
   QVERIFY2(!raw.hasMatch(), qPrintable(raw.captured()));
+  QVERIFY2(console.contains("shown message keys: watched"), "the program did not watch for keys shown as text");
+  static const QRegularExpression shownKey(QStringLiteral("shown message key: [^\n]+"));
+  const QRegularExpressionMatch shown = shownKey.match(QString::fromUtf8(console));
+  QVERIFY2(!shown.hasMatch(), qPrintable(shown.captured()));
 }
 
 ZANTRO_TEST(ScreenProgramTest)

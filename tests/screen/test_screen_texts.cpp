@@ -3,13 +3,12 @@
 // text running outside its window, every character drawn from a font that
 // has it, and no message key shown as text. One CTest entry per language,
 // so a language that breaks is named and the languages run side by side.
+#include "app/controls/shown_keys.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"
 #include "app/core/app_timer.h"
-#include "app/l10n/catalog_registry.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/lang_type.h"
-#include "app/l10n/message_catalog.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "screen/gallery_stage.h"
 #include "support/quick_animations.h"
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QRawFont>
 #include <QScreen>
-#include <QSet>
 #include <QTextLayout>
 #include <iterator>
 
@@ -76,36 +74,6 @@ int missingGlyphs(const QString& text, const QFont& font) {
   return missing;
 }
 
-// Keys of the English catalog that look like keys: no space in them.
-const QSet<QString>& keyShapedKeys() {
-  static const QSet<QString> keys = [] {
-    QSet<QString> out;
-    const l10n::MessageLookup* en = l10n::findExact(QStringLiteral("en"));
-    for (const QString& k : en ? en->keys() : QStringList())
-      if (!k.contains(QLatin1Char(' '))) out.insert(k);
-    return out;
-  }();
-  return keys;
-}
-
-// The languages' own names, which the language list shows as they are
-// (some are keys too: "English").
-const QSet<QString>& languageNames() {
-  static const QSet<QString> names = [] {
-    QSet<QString> out;
-    for (LangType lang : getAllLang()) out.insert(langTypeDisplayName(lang));
-    return out;
-  }();
-  return names;
-}
-
-// A text shown as it stands that is a key of the English catalog, where the
-// current language has a text of its own for it: a key shown unlooked-up.
-bool isRawKey(const QString& text) {
-  const QString t = text.trimmed();
-  return !t.isEmpty() && keyShapedKeys().contains(t) && !languageNames().contains(t) && controlsMessage(t) != t;
-}
-
 QStringList textFaults(const QWidget* window) {
   QStringList faults;
   // A row of a list scrolled out of its view shows nothing at all: it is not
@@ -131,21 +99,9 @@ QStringList textFaults(const QWidget* window) {
                     .arg(inside.height());
     if (const int missing = missingGlyphs(s.text, s.font); missing > 0)
       faults << QStringLiteral("%1 \"%2\" draws %3 missing glyphs").arg(name, s.text).arg(missing);
-    if (isRawKey(s.text)) faults << QStringLiteral("%1 shows the message key \"%2\"").arg(name, s.text.trimmed());
+    if (isShownMessageKey(s.text)) faults << QStringLiteral("%1 shows the message key \"%2\"").arg(name, s.text.trimmed());
   }
   return faults;
-}
-
-// Windows whose texts were found cut or clipped in some languages when this
-// test came: their faults are reported as a skip with every line, so they
-// stay visible without failing the suite; a window leaves the list with its
-// mend, and from then on a new fault in it fails.
-const QSet<QString>& windowsWithKnownTextFaults() {
-  static const QSet<QString> rows{"template settings", "spreadsheet file picker", "sign-in", "new custom label",
-                                  "contact", "alert of the controls", "account deletion",
-                                  "print panel after a printer is picked", "Create New Template",
-                                  "notice of the controls"};
-  return rows;
 }
 
 }  // namespace screentexts
@@ -173,7 +129,7 @@ class ScreenTextsTest : public QObject {
     locale_ = canonicalizedLocale(langTypeLocale(lang_).loaderName());
     QVERIFY(initializeMessages(QStringLiteral("en")));
     QVERIFY2(initializeMessages(locale_), qPrintable(locale_));
-    QVERIFY(!keyShapedKeys().isEmpty());
+    QVERIFY(isShownMessageKey(QStringLiteral("button_ok")));
   }
   void init() {
     AppTimer::instance().setVirtualClock(false);
@@ -207,8 +163,6 @@ class ScreenTextsTest : public QObject {
     QVERIFY(guard);
     const QStringList faults = textFaults(window);
     QVERIFY(galleryCloseAll(*stage, r, window));
-    if (!faults.isEmpty() && windowsWithKnownTextFaults().contains(QString::fromLatin1(r.name)))
-      QSKIP(qPrintable(QStringLiteral("known text faults: ") + faults.join(QLatin1Char('\n'))));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   }
 };

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 
 namespace ztest {
@@ -33,8 +34,27 @@ inline QString textFitName(const QWidget* w) {
   return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
 
+// Whether a pointer resting on `w` shows `whole` as its tooltip: the
+// pointer reaches it (nothing on the way up to `root` lets mouse events
+// through) and the help event it would get brings up that text.
+inline bool showsWholeAsTooltip(const QWidget* w, const QWidget* root, const QString& whole) {
+  for (const QWidget* p = w; p; p = p->parentWidget()) {
+    if (p->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
+    if (p == root) break;
+  }
+  auto* target = const_cast<QWidget*>(w);
+  const QPoint at = target->rect().center();
+  QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &help);
+  const bool shown = QToolTip::isVisible() && QToolTip::text() == whole;
+  QToolTip::hideText();
+  return shown;
+}
+
 // One line per text that does not fit; empty when all do. Texts drawn
-// shrunk to their width (scale-down) fit by construction.
+// shrunk to their width (scale-down) fit by construction. A text that a
+// fixed place cuts short at its end is fine where it shows whole as the
+// tooltip under the pointer.
 inline QStringList textsThatDoNotFit(const QWidget* root) {
   QStringList bad;
   const QChar ellipsis(0x2026);
@@ -60,7 +80,9 @@ inline QStringList textsThatDoNotFit(const QWidget* root) {
       }
       const bool cut = squeeze(lines.join(QString())) != squeeze(text) || (!lines.isEmpty() && lines.last().endsWith(ellipsis) && !text.endsWith(ellipsis));
       const double height = lines.size() * m.height();
-      if (cut || widest > t->width() + 0.5)
+      const bool cutWithTooltip = cut && t->args().overflow == TextOverflow::ellipsis && widest <= t->width() + 0.5 &&
+                                  showsWholeAsTooltip(t, root, text);
+      if ((cut && !cutWithTooltip) || widest > t->width() + 0.5)
         bad << QStringLiteral("%1 %2: \"%3\" needs %4 px, has %5 (%6 lines shown)")
                    .arg(textFitName(w), cut ? QStringLiteral("cut") : QStringLiteral("too wide"), text)
                    .arg(m.horizontalAdvance(text), 0, 'f', 0)

@@ -21,6 +21,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
 
@@ -53,6 +55,44 @@ QLabel* passwordNotice(QWidget* parent) {
   return notice;
 }
 
+// A sign-in provider's button: its frame from the style, its icon and
+// caption drawn here as one centred group, the icon leading (at the right
+// in a right-to-left language). The toolkit's style sheet draws an icon
+// button's caption against the left edge there.
+class ProviderButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    const QIcon icon = option.icon;
+    option.text.clear();
+    option.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButton, option);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QSize side = icon.isNull() ? QSize(0, 0) : iconSize();
+    const int gap = icon.isNull() || caption.isEmpty() ? 0 : 4;
+    const QFontMetrics metrics(font());
+    const int roomForText = std::max(0, room.width() - side.width() - gap);
+    const bool fits = metrics.horizontalAdvance(caption) < roomForText;
+    const int textWidth = fits ? metrics.horizontalAdvance(caption) + 1 : roomForText;
+    const int groupWidth = side.width() + gap + textWidth;
+    const int left = room.x() + std::max(0, (room.width() - groupWidth) / 2);
+    const QRect iconBox(left, room.y() + (room.height() - side.height()) / 2, side.width(), side.height());
+    const QRect textBox(left + side.width() + gap, room.y(), textWidth, room.height());
+    if (!icon.isNull())
+      icon.paint(&p, QStyle::visualRect(layoutDirection(), room, iconBox), Qt::AlignCenter,
+                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    p.setPen(option.palette.color(QPalette::ButtonText));
+    p.drawText(QStyle::visualRect(layoutDirection(), room, textBox), Qt::AlignCenter | Qt::TextSingleLine,
+               fits ? caption : metrics.elidedText(caption, Qt::ElideRight, textWidth));
+  }
+};
+
 void updateNotice(QLabel* notice, const QString& password) {
   notice->setText(!password.isEmpty() && !isValidPassword(password) ? controlsMessage(QStringLiteral("user_passwordNotice"))
                                                                     : QString());
@@ -80,7 +120,10 @@ QWidget* loginTypeWidget(std::function<void(int, ThirdPartyType)> onSelect, doub
   for (int i = 0; i < 4; ++i) {
     const ThirdPartyType type = types[i];
     const auto meta = info(type);
-    auto* button = authButton(QString(), true, box);
+    auto* button = new ProviderButton(box);
+    button->setFont(appFont(16));
+    button->setFixedHeight(px(50));
+    button->setCursor(Qt::PointingHandCursor);
     button->setObjectName(QStringLiteral("login_") + QString::fromLatin1(meta.displayName));
     button->setText(QString::fromLatin1(meta.displayName) + QLatin1Char(' ') + controlsMessage(QStringLiteral("user_login")));
     button->setIcon(QIcon(QPixmap::fromImage(platform::readPictureFile(QStringLiteral(":/") + QString::fromLatin1(meta.icon)))));
@@ -154,15 +197,25 @@ void UserLoginPage::build() {
       panelLayout_->addSpacing(px(40));
       panelLayout_->addWidget(logo, 0, Qt::AlignHCenter);
       panelLayout_->addSpacing(px(30));
-      panelLayout_->addWidget(loginTypeWidget(
-                                  [this](int, ThirdPartyType type) {
-                                    if (type == ThirdPartyType::email)
-                                      setPage(LoginPageType::emailLogin);
-                                    else
-                                      providerLogin(type);
-                                  },
-                                  360),
-                              0, Qt::AlignHCenter);
+      QWidget* types = loginTypeWidget(
+          [this](int, ThirdPartyType type) {
+            if (type == ThirdPartyType::email)
+              setPage(LoginPageType::emailLogin);
+            else
+              providerLogin(type);
+          },
+          360);
+      // Centred by a row of its own, which asks its height at the width it
+      // gives: centred by the column, it got the height of the column's width,
+      // and a wrapped agreement line (Arabic: two tall lines) was cut.
+      types->setFixedWidth(px(360));
+      auto* centred = new QWidget(panel_);
+      auto* across = new QHBoxLayout(centred);
+      across->setContentsMargins(0, 0, 0, 0);
+      across->addStretch(1);
+      across->addWidget(types);
+      across->addStretch(1);
+      panelLayout_->addWidget(centred);
       break;
     }
     case LoginPageType::emailLogin: panelLayout_->addWidget(emailLoginForm()); break;

@@ -11,6 +11,7 @@
 #include "app/pages/setting/setting_widgets.h"
 
 #include <QGridLayout>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -24,20 +25,26 @@ namespace {
 const QString kColon = QStringLiteral("\uFF1A ");
 constexpr double kWebTextPixels = 18;
 
-// The web address as a link: blue, the hand cursor, opens on a click.
+// The web address as a link: blue, the hand cursor, opens on a click. Cut
+// short with an ellipsis where its row has no room for it all; the whole
+// address then shows as a tooltip, and a click still opens it whole.
 class ContactLink : public QWidget {
  public:
   ContactLink(const QString& address, QWidget* parent = nullptr)
       : QWidget(parent), address_(address), open_(openCapturedUrl(address)) {
     setObjectName(QStringLiteral("contactWebLink"));
     setCursor(Qt::PointingHandCursor);
-    text_ = new TextLocalize(QString(), {.color = QColor(0xFF1E6FE8), .fontSize = kWebTextPixels / uiRatio(1), .notTranslatePrefix = address}, this);
-    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    text_->adjustSize();
-    setFixedSize(text_->size());
+    text_ = new TextLocalize(QString(), {.color = QColor(0xFF1E6FE8), .fontSize = kWebTextPixels / uiRatio(1), .maxLines = 1,
+                                         .notTranslatePrefix = address, .overflow = TextOverflow::ellipsis,
+                                         .tooltipWhenCut = true},
+                             this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   }
+  QSize sizeHint() const override { return text_->sizeHint(); }
+  QSize minimumSizeHint() const override { return {0, text_->sizeHint().height()}; }
 
  protected:
+  void resizeEvent(QResizeEvent*) override { text_->setGeometry(rect()); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open_();
   }
@@ -48,6 +55,43 @@ class ContactLink : public QWidget {
   TextLocalize* text_;
 };
 
+// The web row's line: the label with "： ", then the link. The link keeps
+// its whole width as long as the label keeps half the line; past that both
+// give way, each cut short at its end.
+class ContactWebLine : public QWidget {
+ public:
+  ContactWebLine(TextLocalize* label, ContactLink* link) : label_(label), link_(link) {
+    label_->setParent(this);
+    link_->setParent(this);
+  }
+  QSize sizeHint() const override {
+    const QSize a = label_->sizeHint(), b = link_->sizeHint();
+    return {a.width() + b.width(), std::max(a.height(), b.height())};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    const int w = width();
+    const int wanted = label_->sizeHint().width();
+    const int labelWidth = std::min(wanted, std::max(w - link_->sizeHint().width(), w / 2));
+    const int linkWidth = std::min(link_->sizeHint().width(), w - labelWidth);
+    const QRect labelBox(0, 0, labelWidth, height()), linkBox(labelWidth, 0, linkWidth, height());
+    label_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), labelBox));
+    const int linkHeight = link_->sizeHint().height();
+    link_->setGeometry(QStyle::visualRect(layoutDirection(), rect(),
+                                          QRect(linkBox.x(), (height() - linkHeight) / 2, linkWidth, linkHeight)));
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::LanguageChange)
+      resizeEvent(nullptr);
+    QWidget::changeEvent(e);
+  }
+
+ private:
+  TextLocalize* label_;
+  ContactLink* link_;
+};
+
 // A row: the icon, then the label, "： " and the value.
 TileWidget* contactRow(const QString& name, const QString& icon, const QString& label, const QString& value,
                        bool link) {
@@ -56,28 +100,21 @@ TileWidget* contactRow(const QString& name, const QString& icon, const QString& 
   o.leftIconWidget = [icon] { return new AssetPicture(icon, QSizeF(25, 25)); };
   o.leftIconWidgetSize = uiRatio(QSizeF(25, 25));
   o.textWidget = [label, value, link]() -> QWidget* {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
     // The web row's texts are 18 pixels high whatever the scale; the others
-    // are 18 design units.
+    // are 18 design units. The tile's width is fixed: a row whose text does
+    // not fit ends in an ellipsis and shows whole as a tooltip.
     const double size = link ? kWebTextPixels / uiRatio(1) : 18;
     auto* text = new TextLocalize(QString(), {.fontSize = size, .maxLines = 1,
-                                              .notTranslatePrefix = label + kColon + (link ? QString() : value)});
-    text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(text);
-    if (link) row->addWidget(new ContactLink(value));
-    row->addStretch(1);
-    return box;
+                                              .notTranslatePrefix = label + kColon + (link ? QString() : value),
+                                              .overflow = TextOverflow::ellipsis, .tooltipWhenCut = true});
+    if (link) return new ContactWebLine(text, new ContactLink(value));
+    return text;
   };
   auto* tile = tileWidget(uiRatio(33), o);
   tile->setObjectName(name);
-  // The link must take its click; the rest of the row stays inert.
-  if (link)
-    for (auto* l : tile->findChildren<ContactLink*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-  if (link)
-    if (QWidget* caption = tile->captionView()) caption->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  // The link must take its click, and a text cut short its hover for the
+  // tooltip; a click elsewhere on the row still does nothing.
+  if (QWidget* caption = tile->captionView()) caption->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   return tile;
 }
 

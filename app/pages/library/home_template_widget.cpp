@@ -322,8 +322,9 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
       this);
   column->addWidget(tabs_, 1);
 
-  // The sort and refresh buttons at the strip's right end.
+  // The sort and refresh buttons at the strip's end.
   auto* corner = new QWidget(this);
+  corner_ = corner;
   auto* row = new QHBoxLayout(corner);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -340,13 +341,24 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
   row->addWidget(sortButton_);
   row->addWidget(refreshButton_);
   corner->adjustSize();
-  corner->move(qRound(width - corner->width()), libraryPx(50) + (libraryPx(50) - corner->height()) / 2);
+  placeCorner();
   corner->raise();
   connect(&ref_.filter(), &TemplateFilterViewModel::changed, this, [this] {
     updateSortImage();
     sizeButton_->titleView()->setText(ref_.filter().title());
   });
   connect(&ref_.services(), &LibraryServices::printerChanged, this, [this] { updatePrinter(); });
+}
+
+void HomeTemplateWidget::placeCorner() {
+  const QRect logical(qRound(width_ - corner_->width()), libraryPx(50) + (libraryPx(50) - corner_->height()) / 2,
+                      corner_->width(), corner_->height());
+  corner_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), logical));
+}
+
+void HomeTemplateWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::LayoutDirectionChange && corner_) placeCorner();
 }
 
 QWidget* HomeTemplateWidget::filterSearchWidget(double height) {

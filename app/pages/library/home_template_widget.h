@@ -2,7 +2,7 @@
 // The template library panel, the main pane of the home page: a tool bar
 // (printer-model picker, size filter, search) over a tab strip of the local,
 // cloud and public template lists, with the sort and refresh buttons at the
-// strip's right end. The sort, size and printer pop-ups lie over a mask.
+// strip's end (its right end, its left in a right-to-left language). The sort, size and printer pop-ups lie over a mask.
 // The panel keeps nothing but the current tab; the filter, the lists and
 // the printer models live in the run's view models.
 #include <QPointer>
@@ -51,8 +51,12 @@ class HomeTemplateWidget : public QWidget {
   // reloadData ran for the list of that index (0, 1, 2).
   void listReloaded(int index);
 
+ protected:
+  void changeEvent(QEvent* e) override;
+
  private:
   QWidget* filterSearchWidget(double height);
+  void placeCorner();
   void updateSortImage();
   void updatePrinter();
 
@@ -65,6 +69,7 @@ class HomeTemplateWidget : public QWidget {
   ContainedTabBarView* tabs_ = nullptr;
   QWidget* sortButton_ = nullptr;
   QWidget* refreshButton_ = nullptr;
+  QWidget* corner_ = nullptr;
 };
 
 // What the home page calls to frame the panel at its size.

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace file_local {
 
@@ -84,6 +85,7 @@ class CustomLabelCard : public QWidget {
     background_ = platform::readPictureFile(QStringLiteral(":/assets/icons/customBg@3x.png"));
     plus_ = platform::readPictureFile(QStringLiteral(":/assets/icons/add@3x.png"));
     auto* column = new QVBoxLayout(this);
+    column_ = column;
     column->addStretch(1);
     auto* box = new QWidget(this);
     box->setFixedSize(px(70), px(70));
@@ -134,12 +136,25 @@ class CustomLabelCard : public QWidget {
     }
     return QWidget::event(e);
   }
+  // The caption wraps inside the picture's dashed frame, which stands an
+  // eighth of the card's width in from each side: a long caption (Hebrew,
+  // Polish) ran across the dashes.
+  void resizeEvent(QResizeEvent* e) override {
+    const int inset = qCeil(width() * kDashedFrameInset);
+    const QMargins m = column_->contentsMargins();
+    if (m.left() != inset) column_->setContentsMargins(inset, m.top(), inset, m.bottom());
+    QWidget::resizeEvent(e);
+  }
 
  private:
+  // Where the dashes of customBg stand, as a share of its width (their far
+  // side: 94 of 720 pixels).
+  static constexpr double kDashedFrameInset = 94.0 / 720.0;
   QImage background_;
   QImage plus_;
   bool hovered_ = false;
   QWidget* plusBox_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
 };
 
 // The card's tap decider lives and dies with the card.

@@ -294,8 +294,10 @@ ExcelFilePick::ExcelFilePick(std::function<void(QString)> onPicked, QWidget* par
   auto* bar = new QHBoxLayout(bottom);
   bar->setContentsMargins(0, 0, 0, 0);
   bar->setSpacing(int(uiRatio(20)));
+  // Three lines of 14 units fit the bar's 80: the longer languages need
+  // them beside the two buttons.
   auto* formats = new TextLocalize(QStringLiteral("supportedFileFormatsXlsXlsxCsv"),
-                                   {.color = kGrayTextColor, .fontSize = 14, .maxLines = 2});
+                                   {.color = kGrayTextColor, .fontSize = 14, .maxLines = 3});
   auto* xls = new TextLocalize(QStringLiteral("xlsTips"), {.color = kGrayTextColor, .fontSize = 14});
   bar->addWidget(formats, 1);
   bar->addWidget(xls);
