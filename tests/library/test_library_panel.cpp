@@ -89,7 +89,24 @@ struct PanelParts {
         LibraryParts{.printer = &printer, .net = &net, .printerModels = &models});
   }
 };
+
+// The template panel as the home page places it in the default window
+// (1530 x 920), in the interface's direction.
+struct DefaultWindowPanel {
+  PanelParts parts;
+  ztest::LayerWindow window{QSize(1530, 920)};
+  HomeTemplateWidget* panel = nullptr;
+
+  DefaultWindowPanel() {
+    window.root->setLayoutDirection(QApplication::layoutDirection());
+    // The home page's centre in the default window, less its frame.
+    const double width = 1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30);
+    panel = new HomeTemplateWidget(*parts.ref, width, 920 - uiRatio(45) - 2 * uiRatio(15), window.root.get());
+    panel->show();
+  }
+};
 }  // namespace libtest_panel
+using libtest_panel::DefaultWindowPanel;
 using libtest_panel::PanelParts;
 
 namespace {
@@ -322,12 +339,9 @@ class LibraryPanelTest : public ztest::EditScopeTest {
   // brings "Public Templates" out from under the sort and refresh buttons,
   // and a click on it opens its tab; the wheel moves the strip as well.
   void thirdTabByItsArrowsInTheDefaultWindow() {
-    PanelParts parts;
-    ztest::LayerWindow window(QSize(1530, 920));
-    // The home page's centre in the default window, less its frame.
-    const double width = 1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30);
-    auto* panel = new HomeTemplateWidget(*parts.ref, width, 920 - uiRatio(45) - 2 * uiRatio(15), window.root.get());
-    panel->show();
+    DefaultWindowPanel shown;
+    ztest::LayerWindow& window = shown.window;
+    HomeTemplateWidget* panel = shown.panel;
     QVERIFY(window.waitSettled());
     ContainedTabBarView* tabs = panel->tabs();
     QWidget* root = window.root.get();
@@ -372,12 +386,9 @@ class LibraryPanelTest : public ztest::EditScopeTest {
   void textsFit() {
     const ztest::RowLanguage language;
     QVERIFY(language.ok());
-    PanelParts parts;
-    ztest::LayerWindow window(QSize(1530, 920));
-    window.root->setLayoutDirection(QApplication::layoutDirection());
-    const double width = 1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30);
-    auto* panel = new HomeTemplateWidget(*parts.ref, width, 920 - uiRatio(45) - 2 * uiRatio(15), window.root.get());
-    panel->show();
+    DefaultWindowPanel shown;
+    ztest::LayerWindow& window = shown.window;
+    HomeTemplateWidget* panel = shown.panel;
     QVERIFY(window.waitSettled());
     const QStringList bad = ztest::textsThatDoNotFit(panel);
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
@@ -395,12 +406,9 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     const ztest::RowLanguage language;
     QVERIFY(language.ok());
     const bool rtl = QApplication::layoutDirection() == Qt::RightToLeft;
-    PanelParts parts;
-    ztest::LayerWindow window(QSize(1530, 920));
-    window.root->setLayoutDirection(QApplication::layoutDirection());
-    const double width = 1530 - uiRatio(270) - uiRatio(300) - 2 * uiRatio(30);
-    auto* panel = new HomeTemplateWidget(*parts.ref, width, 920 - uiRatio(45) - 2 * uiRatio(15), window.root.get());
-    panel->show();
+    DefaultWindowPanel shown;
+    ztest::LayerWindow& window = shown.window;
+    HomeTemplateWidget* panel = shown.panel;
     QVERIFY(window.waitSettled());
     auto inPanel = [panel](QWidget* w) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
     const QRect sort = inPanel(panel->sortButton()), refresh = inPanel(panel->refreshButton());
