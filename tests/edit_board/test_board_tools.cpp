@@ -13,6 +13,7 @@
 #include "support/test_registry.h"
 
 #include <QTest>
+#include <algorithm>
 
 using board::BoardGestures;
 using board::SelectMoveTool;
@@ -333,8 +334,9 @@ class ToolTableTest : public QObject {
         << QRectF(300, 300, 100, 100);
     // The band's start clears the selection; cut short, it picks nothing.
     QTest::newRow("a band cut short by a press picks nothing")
-        << "corner band" << "p300,300 m1100,1000 p20,20 r20,20" << QStringList{"press 20,20 on the board", "release 20,20"}
-        << QList<qint64>{} << b << 0 << QRectF(300, 300, 800, 700);
+        << "corner band" << "p300,300 m1100,1000 p20,20 r20,20"
+        << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{} << b << 0
+        << QRectF(300, 300, 800, 700);
     QTest::newRow("a drag cut short by a press keeps its undo step")
         << "corner select band" << "p1030,930 m1040,930 p20,20 r20,20"
         << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{2} << b + QPointF(10, 0) << 1
@@ -364,8 +366,11 @@ class ToolTableTest : public QObject {
     QCOMPARE(host.doc.item(1).geometry.getRect(), QRectF(50, 50, 60, 60));
     QCOMPARE(host.doc.item(2).geometry.getRect().topLeft(), bAt);
     QCOMPARE(host.doc.records, records);
-    // A band that was drawn is drawn away again, however it ended.
-    if (!band.isNull()) QVERIFY(!host.redrawn.isEmpty() && host.redrawn.last().contains(band));
+    // A band drawn by one move is drawn again as it ends, however it ends.
+    if (!band.isNull()) {
+      const auto covers = [&](const QRectF& r) { return r.contains(band); };
+      QCOMPARE(std::count_if(host.redrawn.cbegin(), host.redrawn.cend(), covers), 2);
+    }
   }
 
   // The pointer shows the cursor of the tool a press would go to.
