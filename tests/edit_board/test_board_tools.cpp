@@ -1,15 +1,19 @@
 // The board's tools without a widget: presses, moves and releases in board
-// dots go through the gesture switch to a fixture document; each row checks
-// the geometry, the selection, the band, the undo steps and what the tools
-// asked of their host.
+// dots go through the board's table of tools to a fixture document; each row
+// checks the geometry, the selection, the band, the undo steps and what the
+// tools asked of their host. A toy tool in a table of the test's own shows
+// what a new tool takes: one class and one line in a table.
 #include "app/core/app_timer.h"
 #include "app/core/custom_mouse.h"
 #include "app/core/screen_manage.h"
+#include "app/pages/edit/board/band_tool.h"
 #include "app/pages/edit/board/board_gestures.h"
+#include "app/pages/edit/board/select_move_tool.h"
 #include "board_fixture.h"
 #include "support/test_registry.h"
 
 #include <QTest>
+#include <algorithm>
 
 using board::BoardGestures;
 using board::SelectMoveTool;
@@ -56,6 +60,41 @@ void play(BoardGestures& g, const QString& script) {
       default: g.release(p); break;
     }
   }
+}
+
+// A toy tool: it claims every press in the board's top-left corner, over
+// an element or not, and notes what it hears.
+class CornerTool final : public board::BoardTool {
+ public:
+  explicit CornerTool(board::ToolHost&) {}
+  QStringList heard;
+
+  bool claims(const ToolPointer& p, const render::Hit&) const override { return p.at.x() < 100 && p.at.y() < 100; }
+  void press(const ToolPointer& p, const render::Hit& hit) override {
+    const QString under = hit.kind == render::Hit::Kind::none ? QStringLiteral("the board") : QString::number(hit.tag);
+    heard << QStringLiteral("press %1,%2 on %3").arg(p.at.x()).arg(p.at.y()).arg(under);
+  }
+  void move(const ToolPointer& p) override { heard << QStringLiteral("move %1,%2").arg(p.at.x()).arg(p.at.y()); }
+  void release(const ToolPointer& p) override {
+    heard << QStringLiteral("release %1,%2").arg(p.at.x()).arg(p.at.y());
+  }
+  void cancel() override { heard << QStringLiteral("cancel"); }
+  const QCursor* cursor(const render::Hit&) const override {
+    static const QCursor cross(Qt::CrossCursor);
+    return &cross;
+  }
+};
+
+// A table of the test's own from tool names, in order.
+board::BoardToolTable toolTable(const QString& names) {
+  board::BoardToolTable table;
+  for (const QString& name : names.split(QLatin1Char(' '))) {
+    if (name == "corner") table.add<CornerTool>();
+    else if (name == "select") table.add<board::SelectMoveTool>();
+    else if (name == "band") table.add<board::BandTool>();
+    else qFatal("no tool %s", qPrintable(name));
+  }
+  return table;
 }
 
 // The centre of a handle of a selected box, at zoom 1.
@@ -192,11 +231,11 @@ class BoardToolsTest : public QObject {
     const qint64 rest = board::SelectMoveTool::kPressDecisionMs - 1 - (edits ? gap : 0);
     AppTimer::instance().advance(rest);
     QVERIFY(!host.doc.isEditingInPlace(a));
-    QCOMPARE(g.pressCount(), edits ? 2 : 1);
+    QCOMPARE(g.tool<SelectMoveTool>()->pressCount(), edits ? 2 : 1);
     AppTimer::instance().advance(1);
     QCOMPARE(host.doc.isEditingInPlace(a), edits);
     QCOMPARE(host.doc.shortcutsOn, !edits);
-    QCOMPARE(g.pressCount(), 0);
+    QCOMPARE(g.tool<SelectMoveTool>()->pressCount(), 0);
     QCOMPARE(host.doc.selection, QList<qint64>{a});
     // The second press of a double press told the kind of its selected
     // element once, when the decision fell; two taps tell it at once.
@@ -260,4 +299,90 @@ class BoardToolsTest : public QObject {
 };
 
 ZANTRO_TEST(BoardToolsTest)
+
+class ToolTableTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { AppTimer::instance().setVirtualClock(true); }
+  void cleanup() { AppTimer::instance().setVirtualClock(false); }
+
+  // A press goes to the first tool of the table that claims it; that tool
+  // alone hears the gesture, up to its release or the next press.
+  void firstClaimTakesTheGesture_data() {
+    QTest::addColumn<QString>("tools");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("heard");  // by the corner tool
+    QTest::addColumn<QList<qint64>>("after");  // the selection; b (2) was selected
+    QTest::addColumn<QPointF>("bAt");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QRectF>("band");  // drawn, then drawn away; null: none
+    const QPointF b = kB.topLeft();
+    QTest::newRow("in the corner, over an element, the toy has it")
+        << "corner select band" << "p60,60 m70,80 r70,80"
+        << QStringList{"press 60,60 on 1", "move 70,80", "release 70,80"} << QList<qint64>{2} << b << 0 << QRectF();
+    QTest::newRow("outside the corner the next tool that claims it")
+        << "corner select band" << "p1030,930 m1040,930 r1040,930" << QStringList{} << QList<qint64>{2}
+        << b + QPointF(10, 0) << 1 << QRectF();
+    QTest::newRow("after the element's tool, the toy has only the empty corner")
+        << "select corner band" << "p60,60 r60,60 p20,20 r20,20"
+        << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{1} << b << 0 << QRectF();
+    QTest::newRow("a press no tool claims starts nothing")
+        << "corner" << "p300,300 m400,400 r400,400" << QStringList{} << QList<qint64>{2} << b << 0 << QRectF();
+    QTest::newRow("a press before the release cancels the toy's gesture")
+        << "corner band" << "p20,20 m30,30 p300,300 m400,400 r400,400"
+        << QStringList{"press 20,20 on the board", "move 30,30", "cancel"} << QList<qint64>{} << b << 0
+        << QRectF(300, 300, 100, 100);
+    // The band's start clears the selection; cut short, it picks nothing.
+    QTest::newRow("a band cut short by a press picks nothing")
+        << "corner band" << "p300,300 m1100,1000 p20,20 r20,20"
+        << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{} << b << 0
+        << QRectF(300, 300, 800, 700);
+    QTest::newRow("a drag cut short by a press keeps its undo step")
+        << "corner select band" << "p1030,930 m1040,930 p20,20 r20,20"
+        << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{2} << b + QPointF(10, 0) << 1
+        << QRectF();
+  }
+  void firstClaimTakesTheGesture() {
+    QFETCH(QString, tools);
+    QFETCH(QString, script);
+    QFETCH(QStringList, heard);
+    QFETCH(QList<qint64>, after);
+    QFETCH(QPointF, bAt);
+    QFETCH(int, records);
+    QFETCH(QRectF, band);
+    FakeHost host;
+    host.snapper.openAlign(false);
+    host.doc.add(RibbonType::shape, QRectF(50, 50, 60, 60));
+    host.doc.add(RibbonType::shape, kB);
+    host.doc.selection = {2};
+    const board::BoardToolTable table = toolTable(tools);
+    BoardGestures g(host, table);
+    play(g, script);
+    AppTimer::instance().advance(SelectMoveTool::kPressDecisionMs);
+    QVERIFY(!g.active());
+    QVERIFY(!g.band());
+    QCOMPARE(g.tool<CornerTool>()->heard, heard);
+    QCOMPARE(host.doc.selection, after);
+    QCOMPARE(host.doc.item(1).geometry.getRect(), QRectF(50, 50, 60, 60));
+    QCOMPARE(host.doc.item(2).geometry.getRect().topLeft(), bAt);
+    QCOMPARE(host.doc.records, records);
+    // A band drawn by one move is drawn again as it ends, however it ends.
+    if (!band.isNull()) {
+      const auto covers = [&](const QRectF& r) { return r.contains(band); };
+      QCOMPARE(std::count_if(host.redrawn.cbegin(), host.redrawn.cend(), covers), 2);
+    }
+  }
+
+  // The pointer shows the cursor of the tool a press would go to.
+  void cursorIsTheClaimingTools() {
+    FakeHost host;
+    host.doc.add(RibbonType::shape, kB);
+    BoardGestures g(host, toolTable("corner select band"));
+    QCOMPARE(g.cursorAt({20, 20})->shape(), Qt::CrossCursor);
+    QCOMPARE(g.cursorAt({1030, 930})->shape(), Qt::PointingHandCursor);
+    QVERIFY(!g.cursorAt({300, 300}));
+  }
+};
+
+ZANTRO_TEST(ToolTableTest)
 #include "test_board_tools.moc"

@@ -3,6 +3,10 @@
 
 namespace board {
 
+bool BandTool::claims(const ToolPointer&, const render::Hit& hit) const {
+  return hit.kind == render::Hit::Kind::none;
+}
+
 void BandTool::press(const ToolPointer& p, const render::Hit&) {
   state_ = State::pressed;
   pressAt_ = p.at;
@@ -33,6 +37,13 @@ void BandTool::move(const ToolPointer& p) {
   if (old) dirty = *old;
   if (now) dirty = dirty.united(*now);
   if (!dirty.isEmpty()) host_.redrawArea(dirty);
+}
+
+void BandTool::cancel() {
+  const auto was = band();
+  state_ = State::idle;
+  start_ = current_ = {};
+  if (was) host_.redrawArea(*was);
 }
 
 void BandTool::release(const ToolPointer&) {

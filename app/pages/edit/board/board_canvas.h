@@ -9,6 +9,7 @@
 #include "app/pages/edit/board/board_pictures.h"
 #include "app/pages/edit/board/board_redraw.h"
 #include "app/pages/edit/board/board_placement.h"
+#include "app/pages/edit/board/select_move_tool.h"
 #include "app/core/wheel_notches.h"
 #include "app/render/align_snap.h"
 #include "app/render/label_renderer.h"
@@ -75,7 +76,10 @@ class BoardCanvas : public QWidget, private ToolHost {
 
   [[nodiscard]] std::optional<QRectF> band() const { return gestures_.band(); }
   [[nodiscard]] QList<QRect> lastDirtyRects() const { return lastDirty_; }
-  [[nodiscard]] int pressCount() const { return gestures_.pressCount(); }
+  [[nodiscard]] int pressCount() const {
+    const auto* select = gestures_.tool<SelectMoveTool>();
+    return select ? select->pressCount() : 0;
+  }
   [[nodiscard]] const AdaptiveScrollbar* verticalBar() const { return overlays_.verticalBar(); }
   [[nodiscard]] const AdaptiveScrollbar* horizontalBar() const { return overlays_.horizontalBar(); }
   [[nodiscard]] QRectF topRulerBox() const { return overlays_.topRulerBox(); }

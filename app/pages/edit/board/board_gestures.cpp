@@ -1,7 +1,6 @@
 // The board's gestures: the press picks the tool, the tool takes the rest.
 #include "app/pages/edit/board/board_gestures.h"
 
-#include "app/core/custom_mouse.h"
 #include "app/core/screen_manage.h"
 
 namespace board {
@@ -12,36 +11,24 @@ render::Hit BoardGestures::hitAt(const QPointF& at) const {
   return render::hitTest(at, boardHitItems(*doc, host_.zoom()), host_.zoom(), kBoardPointsize());
 }
 
+BoardTool* BoardGestures::claimant(const ToolPointer& p, const render::Hit& hit) const {
+  for (const auto& t : tools_)
+    if (t->claims(p, hit)) return t.get();
+  return nullptr;
+}
+
 const QCursor* BoardGestures::cursorAt(const QPointF& at) const {
   const render::Hit hit = hitAt(at);
-  using render::Handle;
-  switch (hit.kind) {
-    case render::Hit::Kind::none: return nullptr;
-    case render::Hit::Kind::element: {
-      static const QCursor hand(Qt::PointingHandCursor);
-      return &hand;
-    }
-    case render::Hit::Kind::handle: break;
-  }
-  switch (hit.handle) {
-    case Handle::topLeft: return &iconCursorLT();
-    case Handle::topRight: return &iconCursorRT();
-    case Handle::bottomLeft: return &iconCursorLB();
-    case Handle::bottomRight: return &iconCursorRB();
-    case Handle::left:
-    case Handle::right: return &iconCursorHorizontal();
-    default: return &iconCursorVertical();
-  }
+  const BoardTool* tool = claimant({at}, hit);
+  return tool ? tool->cursor(hit) : nullptr;
 }
 
 void BoardGestures::press(const ToolPointer& p) {
+  // A gesture whose release never came ends before the next one starts.
+  if (BoardTool* unfinished = std::exchange(active_, nullptr)) unfinished->cancel();
   const render::Hit hit = hitAt(p.at);
-  switch (hit.kind) {
-    case render::Hit::Kind::handle: active_ = &resize_; break;
-    case render::Hit::Kind::element: active_ = &select_; break;
-    case render::Hit::Kind::none: active_ = &band_; break;
-  }
-  active_->press(p, hit);
+  active_ = claimant(p, hit);
+  if (active_) active_->press(p, hit);
 }
 
 void BoardGestures::move(const ToolPointer& p) {
@@ -49,9 +36,7 @@ void BoardGestures::move(const ToolPointer& p) {
 }
 
 void BoardGestures::release(const ToolPointer& p) {
-  BoardTool* tool = active_;
-  active_ = nullptr;
-  if (tool) tool->release(p);
+  if (BoardTool* tool = std::exchange(active_, nullptr)) tool->release(p);
 }
 
 }  // namespace board

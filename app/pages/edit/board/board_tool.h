@@ -1,10 +1,12 @@
 #pragma once
 // The board's pointer tools: one small object per gesture (select and move,
-// handle resize, rubber band) that turns a press, the moves and the release
-// into document commands. Points are board dots, the units of the label's
-// own geometry, so a tool needs no widget: the canvas converts its pixels
-// and forwards the left button's events; what a tool needs of the screen
-// (zoom, repaints, the kinds' board hooks) it asks of its host.
+// handle resize, rubber band) that claims a press by what lies under it and
+// then turns the moves and the release into document commands. Points are
+// board dots, the units of the label's own geometry, so a tool needs no
+// widget: the canvas converts its pixels and forwards the left button's
+// events; what a tool needs of the screen (zoom, repaints, the kinds' board
+// hooks) it asks of its host. The tools a board uses, and the order it asks
+// them in, are a table (tool_table.h).
 #include "app/pages/edit/board/board_document.h"
 #include "app/render/align_snap.h"
 #include "app/render/board_geometry.h"
@@ -12,6 +14,9 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <optional>
+
+class QCursor;
 
 namespace board {
 
@@ -50,11 +55,21 @@ class ToolHost {
 class BoardTool {
  public:
   virtual ~BoardTool() = default;
+  // Whether a press here, over what lies under it, starts this tool's
+  // gesture; the board gives the press to the first tool that claims it.
+  [[nodiscard]] virtual bool claims(const ToolPointer& p, const render::Hit& hit) const = 0;
   // The press that starts the gesture, with what lay under it.
   virtual void press(const ToolPointer& p, const render::Hit& hit) = 0;
   // A move with the left button held.
   virtual void move(const ToolPointer& p) = 0;
   virtual void release(const ToolPointer& p) = 0;
+  // The gesture stops before its release: a new press came first.
+  virtual void cancel() = 0;
+
+  // The pointer over a point this tool claims (none: the default one).
+  [[nodiscard]] virtual const QCursor* cursor(const render::Hit&) const { return nullptr; }
+  // The band the gesture draws now, in board dots, if it draws one.
+  [[nodiscard]] virtual std::optional<QRectF> band() const { return std::nullopt; }
 };
 
 // The hit test's view of the document's elements at a zoom.

@@ -1,10 +1,29 @@
 // Handle resize: each move is one resize step of the pressed element.
 #include "app/pages/edit/board/resize_tool.h"
 
+#include "app/core/custom_mouse.h"
 #include "app/core/screen_manage.h"
 #include "app/render/kind_painters.h"
 
 namespace board {
+
+bool ResizeTool::claims(const ToolPointer&, const render::Hit& hit) const {
+  return hit.kind == render::Hit::Kind::handle;
+}
+
+// The handle's direction.
+const QCursor* ResizeTool::cursor(const render::Hit& hit) const {
+  using render::Handle;
+  switch (hit.handle) {
+    case Handle::topLeft: return &iconCursorLT();
+    case Handle::topRight: return &iconCursorRT();
+    case Handle::bottomLeft: return &iconCursorLB();
+    case Handle::bottomRight: return &iconCursorRB();
+    case Handle::left:
+    case Handle::right: return &iconCursorHorizontal();
+    default: return &iconCursorVertical();
+  }
+}
 
 void ResizeTool::press(const ToolPointer& p, const render::Hit& hit) {
   state_ = State::pressed;
@@ -41,7 +60,9 @@ void ResizeTool::step(const QPointF& at) {
   }
 }
 
-void ResizeTool::release(const ToolPointer&) {
+void ResizeTool::release(const ToolPointer&) { cancel(); }
+
+void ResizeTool::cancel() {
   const bool dragged = state_ == State::dragging;
   state_ = State::idle;
   endDrag(host_, dragged, tag_);

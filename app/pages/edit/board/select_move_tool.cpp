@@ -2,10 +2,21 @@
 // timer, and the drag of the selection with snapping.
 #include "app/pages/edit/board/select_move_tool.h"
 
+#include <QCursor>
+
 namespace board {
 
 SelectMoveTool::~SelectMoveTool() {
   if (timer_) AppTimer::instance().stop(timer_);
+}
+
+bool SelectMoveTool::claims(const ToolPointer&, const render::Hit& hit) const {
+  return hit.kind == render::Hit::Kind::element;
+}
+
+const QCursor* SelectMoveTool::cursor(const render::Hit&) const {
+  static const QCursor hand(Qt::PointingHandCursor);
+  return &hand;
 }
 
 void SelectMoveTool::pressRule(BoardDocument& doc, qint64 tag, const QPointF& local, bool ctrl) {
@@ -74,7 +85,10 @@ void SelectMoveTool::step(const ToolPointer& p) {
   if (!multiSelectMove(*doc, host_.snap(), doc->templateModel().getLabelBgRect(), d.x(), d.y())) host_.moveRefused();
 }
 
-void SelectMoveTool::release(const ToolPointer&) {
+void SelectMoveTool::release(const ToolPointer&) { cancel(); }
+
+// The press run goes on: its decision still falls on the clock.
+void SelectMoveTool::cancel() {
   const bool dragged = state_ == State::dragging;
   state_ = State::idle;
   if (!endDrag(host_, dragged, tag_)) return;

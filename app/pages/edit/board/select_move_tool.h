@@ -3,7 +3,8 @@
 // add with Ctrl, or tell the kind that its selected element was pressed);
 // a second press within the decision time starts editing in place; the
 // first movement after a press drags the selection, snapping as it goes,
-// and the whole drag is one undo step.
+// and the whole drag is one undo step, also when it ends without its
+// release.
 #include "app/core/app_timer.h"
 #include "app/pages/edit/board/board_tool.h"
 
@@ -19,9 +20,12 @@ class SelectMoveTool final : public BoardTool {
   SelectMoveTool(const SelectMoveTool&) = delete;
   SelectMoveTool& operator=(const SelectMoveTool&) = delete;
 
+  [[nodiscard]] bool claims(const ToolPointer& p, const render::Hit& hit) const override;
   void press(const ToolPointer& p, const render::Hit& hit) override;
   void move(const ToolPointer& p) override;
   void release(const ToolPointer& p) override;
+  void cancel() override;
+  [[nodiscard]] const QCursor* cursor(const render::Hit& hit) const override;
 
   // Presses counted while the decision time runs (0 when it is over).
   [[nodiscard]] int pressCount() const { return tapCount_; }
