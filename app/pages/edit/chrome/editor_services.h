@@ -7,6 +7,7 @@
 // Tests install recording ones.
 #include "app/model/ribbon_enum.h"
 #include "app/model/template_model.h"
+#include "app/render/capture_hooks.h"
 #include "app/render/image_overlay_tool.h"
 
 #include <QByteArray>
@@ -19,13 +20,6 @@
 
 class EditorBoard;
 class QWidget;
-
-// The capture hooks of save and the exports: the first runs just before
-// the board is captured, the second just after.
-struct CaptureHooks {
-  std::function<void()> onCaptureStart;
-  std::function<void()> onCaptureDone;
-};
 
 class EditorPrintExport {
  public:
