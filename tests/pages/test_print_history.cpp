@@ -628,6 +628,16 @@ class ReprintTest : public QObject {
     QVERIFY(!found.binding);
   }
 
+  // Without the spreadsheet files handed in, a bound record is refused, never read.
+  void noSheetFiles() {
+    put("r.csv", kPrinted);
+    print::setSheetFiles({});
+    const auto restore = qScopeGuard([] { print::setSheetFiles(spreadsheetFiles()); });
+    const print::ReprintBinding found = ztest::runTask(print::reprintBinding(record("r.csv")));
+    QVERIFY(found.failed);
+    QVERIFY(!found.binding);
+  }
+
   void noSheetNoBinding() {
     const print::ReprintBinding found = ztest::runTask(print::reprintBinding(print_fixture::labelOf(50, 30, 90)));
     QVERIFY(!found.failed);
