@@ -1,8 +1,9 @@
 #pragma once
 // What the editor's toolbars and panels use of the neighbouring pages:
 // printing and export, the template library's dialogs, the spreadsheet
-// binding and the picture catalogs. Each of those pages implements one of
-// these interfaces and installs it with editorServices().set...(); until
+// binding and the picture catalogs. Each of those pages, or the shell for a
+// page that stands beside the editor (printing), implements one of these
+// interfaces and installs it with editorServices().set...(); until
 // one is installed its commands log the missing service and do nothing.
 // Tests install recording ones.
 #include "app/model/ribbon_enum.h"
