@@ -5,6 +5,7 @@
 #include "app/core/llog.h"
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
@@ -63,7 +64,8 @@ PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObje
     return select ? select->getState() : PrinterInfoModel{};
   });
   history_ = print::PrintHistoryViewModel::forBox(kesto_, this);
-  service_ = std::make_unique<print::PrintExportService>();
+  print::setSheetFiles(spreadsheetFiles());
+  service_ = std::make_unique<PrintExportService>();
   service_->setPrintOpener([this](EditorBoard& board) { openPanel(board); });
   editorServices().setPrintExport(service_.get());
   // The editor asks the same models and the queue last chosen, so the board
@@ -76,6 +78,8 @@ PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObje
   const kesto::KestoValue stored = kesto_.hasValue(key) ? kesto_.getValue(key) : kesto::KestoValue();
   edit.setChosenPrinter(stored.isString() ? stored.text() : QString());
 }
+
+print::SheetFiles spreadsheetFiles() { return {&ExcelTool::getExcelFilePath, &ExcelTool::inOpenExcel}; }
 
 PrintServices::~PrintServices() {
   // A command that comes after the view is gone finds no service instead

@@ -4,9 +4,9 @@
 // owner (the application view) lives; with them the run's printer models
 // (the known ones and the one the user chose) and the first start's
 // question for a model.
-#include "app/pages/print/label_export.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
+#include "app/shell/print_export_service.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +18,7 @@ class KestoManager;
 class TemplateLibraryScope;
 namespace print {
 class PrintHistoryViewModel;
+struct SheetFiles;
 }
 
 struct PrintServiceParts {
@@ -38,7 +39,7 @@ class PrintServices : public QObject {
 
   print::PrinterInfoViewModel& printerInfo() { return *printerInfo_; }
   print::SelectPrinterViewModel& selectPrinter() { return *selectPrinter_; }
-  print::PrintExportService& exports() { return *service_; }
+  PrintExportService& exports() { return *service_; }
   // The home page's first build: without a chosen model, the first-start
   // dialog 500 ms later.
   bool homeFirstBuilt();
@@ -65,9 +66,13 @@ class PrintServices : public QObject {
   print::PrinterInfoViewModel* printerInfo_;
   print::SelectPrinterViewModel* selectPrinter_;
   print::PrintHistoryViewModel* history_;
-  std::unique_ptr<print::PrintExportService> service_;
+  std::unique_ptr<PrintExportService> service_;
   QPointer<TemplateLibraryScope> library_;
 };
+
+// The spreadsheet binding's file tools as a reprint finds and reads a
+// record's spreadsheet with them; the print services install them.
+print::SheetFiles spreadsheetFiles();
 
 PrintServices* installPrintServices(KestoManager& kesto, QObject* owner, PrintServiceParts parts = {});
 // The same with only the queue list given.

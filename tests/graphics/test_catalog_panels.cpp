@@ -4,8 +4,8 @@
 // element, mirroring by the flag.
 #include "app/net/api.h"
 #include "app/net/net_service.h"
-#include "app/pages/edit/elements/common/catalog_panel.h"
 #include "app/pages/edit/elements/frame/frame_kind.h"
+#include "app/pages/edit/elements/image/catalog_panel.h"
 #include "app/pages/edit/elements/image/frame_data_view_model.h"
 #include "app/pages/edit/elements/image/material_data_view_model.h"
 #include "app/pages/edit/elements/material/material_kind.h"

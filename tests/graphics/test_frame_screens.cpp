@@ -9,7 +9,7 @@
 #include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
 #include "app/pages/edit/editor/open_board_stack.h"
-#include "app/pages/edit/elements/common/catalog_panel.h"
+#include "app/pages/edit/elements/image/catalog_panel.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/my_app.h"

@@ -11,6 +11,7 @@
 #include "app/pages/print/first_select_printer.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/printer_models.h"
+#include "app/shell/print_services.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toast.h"
 #include "app/core/file_tool.h"
@@ -582,6 +583,8 @@ class ReprintTest : public QObject {
   void initTestCase() {
     qputenv("HOME", QFile::encodeName(home_.path()));
     QVERIFY(fileTool().configDirectory());
+    // The program's spreadsheet files, as its print services install them.
+    print::setSheetFiles(spreadsheetFiles());
   }
   void init() {
     QVERIFY(QDir().mkpath(fileTool().excelDirPath()));
@@ -620,6 +623,16 @@ class ReprintTest : public QObject {
   // A folder that cannot be listed is a failed look-up, not an exception.
   void missingFolders() {
     QVERIFY(QDir(fileTool().excelNetDirPath()).removeRecursively());
+    const print::ReprintBinding found = ztest::runTask(print::reprintBinding(record("r.csv")));
+    QVERIFY(found.failed);
+    QVERIFY(!found.binding);
+  }
+
+  // Without the spreadsheet files handed in, a bound record is refused, never read.
+  void noSheetFiles() {
+    put("r.csv", kPrinted);
+    print::setSheetFiles({});
+    const auto restore = qScopeGuard([] { print::setSheetFiles(spreadsheetFiles()); });
     const print::ReprintBinding found = ztest::runTask(print::reprintBinding(record("r.csv")));
     QVERIFY(found.failed);
     QVERIFY(!found.binding);

@@ -5,9 +5,9 @@
 // for the new-label dialog's printer model and opens the result on a new
 // board; for the template settings it hands the result to the editor.
 // Nothing is stored here.
+#include "app/model/measurement_units.h"
 #include "app/model/print_enum.h"
 #include "app/model/template_model.h"
-#include "app/pages/setting/setting_data_provider.h"
 
 #include <QList>
 #include <QStringList>

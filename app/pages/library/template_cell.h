@@ -5,7 +5,7 @@
 // from a list of entry kinds; what an entry does is the grid's affair.
 // Also the grid layout the template grids share.
 #include "app/controls/qz_text_style.h"
-#include "app/pages/setting/setting_data_provider.h"
+#include "app/model/measurement_units.h"
 
 #include <QImage>
 #include <QMenu>

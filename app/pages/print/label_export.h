@@ -6,8 +6,8 @@
 // out; the target comes from a save dialog behind an interface, and the
 // file is replaced only once every byte is written.
 #include "app/model/template_model.h"
-#include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/print/print_failure.h"
+#include "app/render/capture_hooks.h"
 #include "app/render/label_scene.h"
 #include "platform/pdf/image_pdf.h"
 
@@ -98,40 +98,6 @@ class LabelExporter {
   std::shared_ptr<SaveFileDialog> dialog_;
   std::optional<Failure> failure_;
   QString path_;
-};
-
-// The board's scene as its canvas draws it, paper and background pictures
-// included; built from the editing state alone (without those pictures)
-// while the board has no canvas.
-std::optional<render::LabelScene> sceneFromState(EditorBoard& board);
-
-}  // namespace print
-
-namespace print {
-
-// The editor's print and export commands. The scene of a board comes from
-// `sceneOf` (the composition root hands in the canvas's, with the pictures
-// it loaded), else from the editing state.
-class PrintExportService : public EditorPrintExport {
- public:
-  using SceneOf = std::function<std::optional<render::LabelScene>(EditorBoard&)>;
-  explicit PrintExportService(std::shared_ptr<SaveFileDialog> dialog = std::make_shared<SystemSaveFileDialog>(),
-                              SceneOf sceneOf = {});
-
-  void printTemplate(EditorBoard& board) override;
-  QCoro::Task<void> saveAsImage(EditorBoard& board, bool isJPG, CaptureHooks hooks) override;
-  QCoro::Task<void> saveAsPDF(EditorBoard& board, CaptureHooks hooks) override;
-
-  // Opens the print panel for a board (installed with the panel).
-  void setPrintOpener(std::function<void(EditorBoard&)> open) { openPrint_ = std::move(open); }
-  LabelExporter& exporter() { return exporter_; }
-
- private:
-  ExportSubject subjectOf(EditorBoard& board);
-
-  LabelExporter exporter_;
-  SceneOf sceneOf_;
-  std::function<void(EditorBoard&)> openPrint_;
 };
 
 }  // namespace print

@@ -12,7 +12,6 @@
 #include "app/core/llog.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/print/print_icons.h"
 #include "app/pages/print/printer_models.h"
 #include "app/core/screen_manage.h"
@@ -125,7 +124,14 @@ ReprintBinding refusedBinding(QString reason) {
   out.reason = std::move(reason);
   return out;
 }
+
+SheetFiles& installedSheetFiles() {
+  static SheetFiles files;
+  return files;
+}
 }  // namespace
+
+void setSheetFiles(SheetFiles files) { installedSheetFiles() = std::move(files); }
 
 QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
   ReprintBinding out;
@@ -148,9 +154,11 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
   // the two folders list.
   if (!binding.fileName.isEmpty() && !isPlainSheetName(binding.fileName))
     co_return refusedBinding(QStringLiteral("the sheet name is not a plain file name"));
+  const SheetFiles sheets = installedSheetFiles();
+  if (!sheets.find || !sheets.open) co_return refusedBinding(QStringLiteral("no spreadsheet files installed"));
   QString path;
   try {
-    auto finding = ExcelTool::getExcelFilePath(binding.fileName, binding.md5);
+    auto finding = sheets.find(binding.fileName, binding.md5);
     path = co_await std::move(finding);
   } catch (const std::exception& e) {
     co_return refusedBinding(QString::fromUtf8(e.what()));
@@ -164,7 +172,7 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
   }
   ExcelRibbonModel read;
   try {
-    auto reading = ExcelTool::inOpenExcel(path);
+    auto reading = sheets.open(path);
     read = co_await std::move(reading);
   } catch (const std::exception& e) {
     co_return refusedBinding(QString::fromUtf8(e.what()));

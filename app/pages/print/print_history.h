@@ -83,6 +83,19 @@ struct ReprintBinding {
 };
 QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record);
 
+// How a reprint finds and reads a spreadsheet again: the spreadsheet
+// binding's file tools, handed in by the composition root. Until they are,
+// a record's spreadsheet is not found.
+struct SheetFiles {
+  // The file of the two spreadsheet folders that a binding's name and
+  // digest name; "" when none.
+  std::function<QCoro::Task<QString>(QString fileName, QString md5)> find;
+  // The file read into a binding (`err` when it does not read); throws when
+  // it cannot be opened.
+  std::function<QCoro::Task<ExcelRibbonModel>(QString path)> open;
+};
+void setSheetFiles(SheetFiles files);
+
 // Print again: the loading box while the copy's spreadsheet is found and
 // read, then the print panel for the copy (a new localUUID) with the
 // history written. A spreadsheet that is not there, or not the one printed,

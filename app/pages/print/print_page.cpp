@@ -1,6 +1,6 @@
 #include "app/pages/print/print_page.h"
 
-#include "app/pages/edit/state/document_scope.h"
+#include "app/model/printer_model_lookup.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
 

@@ -3,7 +3,7 @@
 // system's print queues the print panel offers behind the "PDF"
 // placeholder.
 #include "app/model/printer_info_model.h"
-#include "app/pages/edit/state/document_scope.h"
+#include "app/model/printer_model_lookup.h"
 #include "app/pages/print/print_failure.h"
 #include "platform/printing/cups_printing.h"
 

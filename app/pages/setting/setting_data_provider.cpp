@@ -4,21 +4,6 @@
 
 #include <QPointer>
 
-int measurementUnitNumber(MeasurementUnitsEnum unit) { return int(unit); }
-
-QString measurementUnitText(MeasurementUnitsEnum unit) {
-  return unit == MeasurementUnitsEnum::inch ? QStringLiteral("inch") : QStringLiteral("mm");
-}
-
-QString toString(MeasurementUnitsEnum unit) {
-  return QStringLiteral("MeasurementUnitsEnum.") + measurementUnitText(unit);
-}
-
-MeasurementUnits& MeasurementUnits::instance() {
-  static MeasurementUnits units;
-  return units;
-}
-
 QCoro::Task<qint64> cacheSize(const FileTool& tool) { co_return co_await FileToolEX::getCacheDirectorySize(tool); }
 
 QString cacheSizeText(qint64 bytes) {

@@ -1,26 +1,11 @@
 #pragma once
 // What the settings dialog shows besides its rows: the measured size of the
-// cache folder and the length unit sizes are shown in (millimetres for the
-// whole run).
+// cache folder.
 #include "app/core/file_tool.h"
 
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
-
-enum class MeasurementUnitsEnum { mm = 1, inch = 2 };
-
-int measurementUnitNumber(MeasurementUnitsEnum unit);
-QString measurementUnitText(MeasurementUnitsEnum unit);  // "mm", "inch"
-QString toString(MeasurementUnitsEnum unit);             // "MeasurementUnitsEnum.mm"
-
-// The unit never changes: no screen offers a choice and nothing stores one.
-class MeasurementUnits {
- public:
-  static MeasurementUnits& instance();
-  MeasurementUnitsEnum state() const { return MeasurementUnitsEnum::mm; }
-  bool isInch() const { return state() == MeasurementUnitsEnum::inch; }
-};
 
 // The total size in bytes of every file under the cache folder.
 QCoro::Task<qint64> cacheSize(const FileTool& tool = fileTool());

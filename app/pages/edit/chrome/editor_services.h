@@ -1,12 +1,14 @@
 #pragma once
 // What the editor's toolbars and panels use of the neighbouring pages:
 // printing and export, the template library's dialogs, the spreadsheet
-// binding and the picture catalogs. Each of those pages implements one of
-// these interfaces and installs it with editorServices().set...(); until
+// binding and the picture catalogs. Each of those pages, or the shell for a
+// page that stands beside the editor (printing), implements one of these
+// interfaces and installs it with editorServices().set...(); until
 // one is installed its commands log the missing service and do nothing.
 // Tests install recording ones.
 #include "app/model/ribbon_enum.h"
 #include "app/model/template_model.h"
+#include "app/render/capture_hooks.h"
 #include "app/render/image_overlay_tool.h"
 
 #include <QByteArray>
@@ -19,13 +21,6 @@
 
 class EditorBoard;
 class QWidget;
-
-// The capture hooks of save and the exports: the first runs just before
-// the board is captured, the second just after.
-struct CaptureHooks {
-  std::function<void()> onCaptureStart;
-  std::function<void()> onCaptureDone;
-};
 
 class EditorPrintExport {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 // One registration per element kind. A kind lives in one folder
-// (app/pages/edit/elements/<kind>/, the spreadsheet binding in
+// (app/pages/edit/elements/<kind>/; the spreadsheet binding, which has no
+// panel or editor here, registers beside this file and keeps its code in
 // app/pages/edit/excel/) whose <folder>_registration.cpp fills the kind's
 // entry in every layer's table at once: the model's row (codec, maker,
 // stored-code check), the renderer's entry (painter, handles), the board's

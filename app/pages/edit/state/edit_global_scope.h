@@ -11,7 +11,7 @@
 // template state into the family, and the open-board list (editor_boards)
 // is made there and only kept here, so that it ends first.
 #include "app/model/edit_ribbon_location_model.h"
-#include "app/model/printer_info_model.h"
+#include "app/model/printer_model_lookup.h"
 #include "app/model/template_model.h"
 #include "app/pages/edit/state/editor_switches.h"
 #include "app/pages/edit/state/scope_family.h"
@@ -27,19 +27,6 @@ class EditTemplateViewModel;
 class KestoManager;
 class RibbonCombinedWatch;
 class RibbonLocationViewModel;
-
-// Printer models by name: the printing page's printer-model list implements
-// it; until then nothing is found.
-class PrinterModelLookup {
- public:
-  virtual ~PrinterModelLookup() = default;
-  virtual std::optional<PrinterInfoModel> getPrinterInfoModel(const QString& deviceName) const = 0;
-};
-
-// The template's printer model (the first name of its `device` text) is a
-// half-inch one. The board, printing, export and the spreadsheet preview all
-// ask this, so a frame lays out alike on each.
-[[nodiscard]] bool isHalfInchDevice(const PrinterModelLookup* models, const QString& device);
 
 // Where templates are saved; the defaults are the application's box store
 // and folders.

@@ -1,7 +1,7 @@
 #include "app/pages/edit/elements/frame/frame_kind.h"
 
 #include "app/core/llog.h"
-#include "app/pages/edit/elements/common/catalog_panel.h"
+#include "app/pages/edit/elements/image/catalog_panel.h"
 
 QWidget* editFrameToolWidget(const RibbonPanelContext& c) {
   FrameDataViewModel* catalog = frameDataViewModelProvider(c.localUUID, c.device);

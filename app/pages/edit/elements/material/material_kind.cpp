@@ -1,6 +1,6 @@
 #include "app/pages/edit/elements/material/material_kind.h"
 
-#include "app/pages/edit/elements/common/catalog_panel.h"
+#include "app/pages/edit/elements/image/catalog_panel.h"
 
 QWidget* editResourceToolWidget(const RibbonPanelContext& c) {
   return catalogKindPanel<EditMaterialRibbonViewModel>(c, QStringLiteral("eidtor_ribbonMaterial"),

@@ -1,5 +1,7 @@
 // The spreadsheet binding's registration: its rows in every layer. It is no
-// figure on the label: no painter, hooks or panel of its own.
+// figure on the label: no painter, hooks or panel of its own. It sits with
+// the kinds' registrations: the binding's own code (app/pages/edit/excel/)
+// lies below the kinds and does not know their tables.
 #include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"

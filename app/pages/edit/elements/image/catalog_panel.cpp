@@ -1,4 +1,4 @@
-#include "app/pages/edit/elements/common/catalog_panel.h"
+#include "app/pages/edit/elements/image/catalog_panel.h"
 
 #include "app/controls/button_widget.h"
 #include "app/controls/paged_grid.h"
