@@ -32,6 +32,12 @@ bool allRibbonDiffer(EditRibbonBaseModel a, EditRibbonBaseModel b) {
   return !(a == b);
 }
 
+// The same elements in the same drawing order.
+bool allRibbonSame(const QList<EditRibbonBaseModel>& a, const QList<EditRibbonBaseModel>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return !allRibbonDiffer(x, y); });
+}
+
 QString allRibbonTagText(const QList<qint64>& tags) {
   QStringList parts;
   for (qint64 t : tags) parts << QString::number(t);
@@ -282,12 +288,21 @@ void EditAllRibbon::verticalDivideLayer(const QList<qint64>& tags, bool needReco
 }
 
 void EditAllRibbon::record(qint64 durationMilliseconds, std::optional<QString> bgColorImgStr) {
+  if (openEdits_ > 0) {  // the open edit takes the step
+    pending_.settleMs = std::max(pending_.settleMs, durationMilliseconds);
+    if (bgColorImgStr) pending_.background = std::move(bgColorImgStr);
+    return;
+  }
   QPointer<EditAllRibbon> self(this);
   AppTimer::instance().singleShot(std::max<qint64>(0, durationMilliseconds), [self, bgColorImgStr] {
     if (!self) return;
+    EditRecord& history = *self->record_;
+    QList<EditRibbonBaseModel> all = self->getAllRibbonModel();
+    const bool newBackground = bgColorImgStr && *bgColorImgStr != history.backgroundAt(history.currentIndex());
+    if (!newBackground && allRibbonSame(all, history._getCurrentNode()->allModels)) return;
     QList<EditRibbonBaseModel> touched;
     for (const auto& v : self->selectRibbonData_) touched.push_back(v->getRibbonModel());
-    self->record_->addNode(std::move(touched), self->getAllRibbonModel(), bgColorImgStr);
+    history.addNode(std::move(touched), std::move(all), bgColorImgStr);
   });
 }
 

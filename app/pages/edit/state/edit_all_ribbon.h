@@ -11,9 +11,10 @@
 //
 // Board entry points: state()/getLastState(), getTapRibbon(),
 // updateTapRibbonUI() (taps, Ctrl+taps, drag start, rubber band),
-// doubleTapState2() (double press / leaving in-place editing), record()
-// (end of a drag or handle move), addNewRibbon(), deleteRibbon(),
-// rotateRibbon().
+// doubleTapState2() (double press / leaving in-place editing),
+// addNewRibbon(), deleteRibbon(), rotateRibbon(). Every other change
+// reaches the undo history through editStep() or an EditTransaction
+// (edit_transaction.h).
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 
@@ -83,8 +84,6 @@ class EditAllRibbon : public QObject {
   void verticalDivideLayer(const QList<qint64>& tags, bool needRecord = true, bool needZeroSpaceVertical = false);
 
   // ---- undo history
-  // Takes a snapshot after the wait, always in a later turn of the loop.
-  void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt);
   void updateRecordRibbons(std::optional<QString> bgColorImgStr, const QList<EditRibbonBaseModel>& leftSelect,
                            bool isUndo, const QList<EditRibbonBaseModel>& targetAll,
                            const QList<EditRibbonBaseModel>& targetSelect);
@@ -100,7 +99,20 @@ class EditAllRibbon : public QObject {
   void recordApplied();
 
  private:
+  friend class EditTransaction;
+
   void publish(RibbonList next);
+  // Takes a snapshot after the wait, always in a later turn of the loop,
+  // unless the board and the background then match the current step.
+  void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt);
+
+  // The step that the edits now open will take once the outermost ends.
+  struct PendingStep {
+    qint64 settleMs = 0;
+    std::optional<QString> background;
+  };
+  int openEdits_ = 0;
+  PendingStep pending_;
 
   QString localUUID_;
   QList<EditRibbonBaseModel> models_;

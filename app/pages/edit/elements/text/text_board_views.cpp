@@ -14,6 +14,7 @@
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
 
@@ -137,10 +138,7 @@ QObject* textInPlaceField(board::BoardCanvas& canvas, qint64 tag) {
   QPointer<EditAllRibbon> steps(list);
   auto* field = new board::ElementInputField(
       &canvas, tag, controller, apply,
-      [apply, steps](const QString& text) {
-        apply(text);
-        if (steps) steps->record();
-      },
+      [apply, steps](const QString& text) { editStep(steps.data(), [&] { apply(text); }); },
       inPlaceFontSizeDots(vm->getLastState().fontSize));
   vm->setParent(field);
   controller->setParent(field);

@@ -22,6 +22,7 @@
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/board_geometry.h"
@@ -35,10 +36,6 @@ namespace {
 constexpr qint64 kTextPanelStepMs = 100;
 constexpr qint64 kTextPanelArcSizeMs = 50;
 constexpr double kTextPanelMinFontSize = 2;
-
-void textPanelRecord(const RibbonPanelContext& c, qint64 ms) {
-  if (c.allRibbon) c.allRibbon->record(ms);
-}
 
 KeyboardInEditorBoardFocus& textPanelKeys(const RibbonPanelContext& c) {
   return (c.global ? *c.global : EditGlobalScope::instance()).keyboardFocus();
@@ -153,8 +150,8 @@ class TextStyleGroup : public QWidget {
                                               {1, QStringLiteral("assets/icons/tool_text_center@2x.png")},
                                               {2, QStringLiteral("assets/icons/tool_text_right@2x.png")}},
                                              int(l.textAlignment), [this](int v) {
-                                               vm_->updateTextAlignment(v);
-                                               textPanelRecord(c_, kTextPanelStepMs);
+                                               editStep(c_.allRibbon, [&] { vm_->updateTextAlignment(v); },
+                                                        {.settleMs = kTextPanelStepMs});
                                              });
     alignment_->setObjectName(QStringLiteral("textAlignment"));
     col->addWidget(alignment_);
@@ -184,8 +181,7 @@ class TextStyleGroup : public QWidget {
   }
 
   void refitAndRecord(const EditRibbonLocationModel& geometry) {
-    updateSizeAfterChangeContent(*vm_, geometry);
-    textPanelRecord(c_, kTextPanelStepMs);
+    editStep(c_.allRibbon, [&] { updateSizeAfterChangeContent(*vm_, geometry); }, {.settleMs = kTextPanelStepMs});
   }
 
   void changeSize(double v, const EditRibbonLocationModel& built) {
@@ -199,6 +195,7 @@ class TextStyleGroup : public QWidget {
     const qint64 d = vm_->look().textDir;
     RibbonLocationViewModel& loc = location();
     if (v == 0 || v == 1) {
+      const EditTransaction step(c_.allRibbon, {.settleMs = kTextPanelStepMs});
       vm_->updateTextDir(v);
       loc.circularRect = QRectF();
       if (d != v) {
@@ -210,7 +207,6 @@ class TextStyleGroup : public QWidget {
         loc.updateSize(QSizeF(w, h));
         vm_->checkWH(w, h, g.rotation);
       }
-      textPanelRecord(c_, kTextPanelStepMs);
       vm_->element()->tapSelf();
       return;
     }
@@ -221,10 +217,10 @@ class TextStyleGroup : public QWidget {
     QPointer<EditTextLikeViewModel> vm(vm_);
     QPointer<EditAllRibbon> list(c_.allRibbon);
     AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
+      const EditTransaction step(list.data(), {.settleMs = kTextPanelStepMs});
       if (!vm) return;
       RibbonLocationViewModel& l = vm->element()->location();
       l.updateSize(l.circularRect.size());
-      if (list) list->record(kTextPanelStepMs);
     });
   }
 
@@ -237,12 +233,12 @@ class TextStyleGroup : public QWidget {
     QPointer<EditTextLikeViewModel> vm(vm_);
     QPointer<EditAllRibbon> list(c_.allRibbon);
     AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
+      const EditTransaction step(list.data(), {.settleMs = kTextPanelStepMs});
       if (!vm) return;
       // The frame's box around the arc becomes the element's geometry.
       RibbonLocationViewModel& l = vm->element()->location();
       const EditRibbonLocationModel g = l.state();
       l.updateRect(render::frameBox(g.getRect(), 1, 0, true, l.circularRect, g.rotation));
-      if (list) list->record(kTextPanelStepMs);
     });
   }
 
@@ -256,10 +252,10 @@ class TextStyleGroup : public QWidget {
     }
     row->addWidget(fontSelectListWidget(
         [vm = vm_, c = c_](int, const FontModel& chosen) {
+          const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
           const bool system = chosen.id == 0 && chosen.name == controlsMessage(QString::fromLatin1(kSystemFontKey));
           vm->updateFont(system ? QString() : chosen.name);
           updateSizeAfterChangeContent(*vm, vm->element()->location().state());
-          textPanelRecord(c, kTextPanelStepMs);
         },
         font, 45, 180, 300));
   }
@@ -297,8 +293,8 @@ class TextStyleGroup : public QWidget {
       const QString name = QString::fromLatin1(s.name);
       auto* b = new StyleBtn(QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), s.on,
                              [vm = vm_, c = c_, update = s.update, on = s.on] {
+                               const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
                                (vm->*update)(!on);
-                               textPanelRecord(c, kTextPanelStepMs);
                              },
                              true);
       b->setObjectName(QStringLiteral("style:") + name);
@@ -353,7 +349,8 @@ QWidget* editTextToolWidget(const RibbonPanelContext& c) {
   o.height = 120;
   const auto finish = [keys, c, editing] {
     keys->requestFocus();
-    if (std::exchange(*editing, false)) textPanelRecord(c, 0);
+    // The typed text is on the board already; its step ends here.
+    if (std::exchange(*editing, false)) editStep(c.allRibbon, {});
   };
   o.onTapOutside = [finish](const QString&) { finish(); };
   QWidget* field = toolInputText(
@@ -425,9 +422,9 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
   // step of its own (entered with the next step of another control, a typed
   // increment was undone only together with that step).
   const auto setIncrement = [c, vm, edit](qint64 v) {
+    const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
     if (v == vm->getLastState().incrementValue) return;
     edit([v](SerialRibbonModel& s) { s.incrementValue = v; });
-    textPanelRecord(c, kTextPanelStepMs);
   };
   InputNumOptions io;
   io.onQtyUpChanged = [setIncrement](QtyNumber v) { setIncrement(v.toInt()); };
@@ -521,8 +518,8 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
   auto [panel, vm] = textPanelColumn<EditTimeRibbonViewModel>(c);
   auto* col = static_cast<QVBoxLayout*>(panel->layout());
   const auto sizeAndRecord = [c, vm] {
+    const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
     updateSizeAfterChangeContent(*vm, vm->element()->location().state());
-    textPanelRecord(c, kTextPanelStepMs);
   };
   auto* title = textPanelLabel(QStringLiteral("eidtor_ribbonTime"), 18);
   col->addWidget(title);
@@ -535,13 +532,13 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
     auto* kind = new SlidingSegmentedControl(
         {{1, {}, QStringLiteral("currentDate")}, {0, {}, QStringLiteral("tagertData")}}, realTime ? 1 : 0,
         [c, vm](int v) {
+          const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
           // The present moment is stored once; nothing refreshes it later.
           if (v == 1) {
             const qint64 now = DateTimeExtension::getCurrent10Timestamp(QDateTime::currentDateTime());
             vm->updateTimestamp(now);
           }
           vm->updateRealTime(v == 1);
-          textPanelRecord(c, kTextPanelStepMs);
         });
     kind->setObjectName(QStringLiteral("timeKind"));
     rows->addWidget(kind);

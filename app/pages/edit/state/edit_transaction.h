@@ -1,0 +1,46 @@
+#pragma once
+// The one way an edit reaches the undo history: editStep() makes the change
+// and records its step, or an EditTransaction opened at the top of a scope
+// records, when the scope ends, what the scope changed. Transactions opened
+// while another is open join it, so an edit made of other edits is one
+// step. The step is taken once the outermost ends, after the longest wait
+// any of them asked for, and only when the board (or the background) then
+// differs from the step the history stands on: an edit that changed
+// nothing leaves no step.
+//
+// A change spread over several events (typing, a drag) is made as it comes
+// and ends with an editStep() that makes the last of it (or none).
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class EditAllRibbon;
+
+struct EditStepOptions {
+  // What the change sets going in later turns of the loop (a refit, a
+  // picture read) settles within this wait and is part of the step.
+  qint64 settleMs = 0;
+  // The background the edit put in force; a new one alone is a change.
+  std::optional<QString> background = std::nullopt;
+};
+
+class EditTransaction {
+ public:
+  // Without a list the scope's changes are made and nothing is recorded.
+  explicit EditTransaction(EditAllRibbon* list, EditStepOptions options = {});
+  explicit EditTransaction(EditAllRibbon& list, EditStepOptions options = {})
+      : EditTransaction(&list, std::move(options)) {}
+  ~EditTransaction();
+  EditTransaction(const EditTransaction&) = delete;
+  EditTransaction& operator=(const EditTransaction&) = delete;
+
+ private:
+  QPointer<EditAllRibbon> list_;  // the change may close the document
+};
+
+// Makes change (also without a list) as one step of list.
+void editStep(EditAllRibbon* list, const std::function<void()>& change, EditStepOptions options = {});
+inline void editStep(EditAllRibbon& list, const std::function<void()>& change, EditStepOptions options = {}) {
+  editStep(&list, change, std::move(options));
+}
