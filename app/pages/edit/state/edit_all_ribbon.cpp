@@ -287,19 +287,21 @@ void EditAllRibbon::verticalDivideLayer(const QList<qint64>& tags, bool needReco
   if (needRecord) record();
 }
 
-void EditAllRibbon::record(qint64 durationMilliseconds, std::optional<QString> bgColorImgStr) {
-  if (openEdits_ > 0) {  // the open edit takes the step
-    pending_.settleMs = std::max(pending_.settleMs, durationMilliseconds);
-    if (bgColorImgStr) pending_.background = std::move(bgColorImgStr);
+void EditAllRibbon::takeStep(PendingStep step) {
+  if (openEdits_ > 0) {
+    pending_.settleMs = std::max(pending_.settleMs, step.settleMs);
+    if (step.background) pending_.background = std::move(step.background);
+    pending_.evenUnchanged = pending_.evenUnchanged || step.evenUnchanged;
     return;
   }
   QPointer<EditAllRibbon> self(this);
-  AppTimer::instance().singleShot(std::max<qint64>(0, durationMilliseconds), [self, bgColorImgStr] {
+  AppTimer::instance().singleShot(std::max<qint64>(0, step.settleMs), [self, step] {
     if (!self) return;
     EditRecord& history = *self->record_;
+    const std::optional<QString>& bgColorImgStr = step.background;
     QList<EditRibbonBaseModel> all = self->getAllRibbonModel();
     const bool newBackground = bgColorImgStr && *bgColorImgStr != history.backgroundAt(history.currentIndex());
-    if (!newBackground && allRibbonSame(all, history._getCurrentNode()->allModels)) return;
+    if (!step.evenUnchanged && !newBackground && allRibbonSame(all, history._getCurrentNode()->allModels)) return;
     QList<EditRibbonBaseModel> touched;
     for (const auto& v : self->selectRibbonData_) touched.push_back(v->getRibbonModel());
     history.addNode(std::move(touched), std::move(all), bgColorImgStr);

@@ -102,17 +102,23 @@ class EditAllRibbon : public QObject {
   friend class EditTransaction;
 
   void publish(RibbonList next);
-  // Takes a snapshot after the wait, always in a later turn of the loop,
-  // unless the board and the background then match the current step.
-  void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt);
-
-  // The step that the edits now open will take once the outermost ends.
+  // A step of the list's own commands: taken also when they changed
+  // nothing.
+  void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt) {
+    takeStep({durationMilliseconds, std::move(bgColorImgStr), true});
+  }
   struct PendingStep {
     qint64 settleMs = 0;
     std::optional<QString> background;
+    bool evenUnchanged = false;
   };
+  // Joins the edit that is open, or takes a snapshot after the wait, always
+  // in a later turn of the loop; unless evenUnchanged, none when the board
+  // and the background then match the current step.
+  void takeStep(PendingStep step);
+
   int openEdits_ = 0;
-  PendingStep pending_;
+  PendingStep pending_;  // what the open edits have asked for
 
   QString localUUID_;
   QList<EditRibbonBaseModel> models_;

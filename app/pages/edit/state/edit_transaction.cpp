@@ -8,13 +8,12 @@ EditTransaction::EditTransaction(EditAllRibbon* list, EditStepOptions options) :
   if (!list) return;
   // From here every step asked of the list joins the open edit.
   ++list->openEdits_;
-  list->record(options.settleMs, std::move(options.background));
+  list->takeStep({options.settleMs, std::move(options.background), options.evenUnchanged});
 }
 
 EditTransaction::~EditTransaction() {
   if (!list_ || --list_->openEdits_ > 0) return;
-  EditAllRibbon::PendingStep step = std::exchange(list_->pending_, {});
-  list_->record(step.settleMs, std::move(step.background));
+  list_->takeStep(std::exchange(list_->pending_, {}));
 }
 
 void editStep(EditAllRibbon* list, const std::function<void()>& change, EditStepOptions options) {

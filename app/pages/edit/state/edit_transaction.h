@@ -6,7 +6,8 @@
 // step. The step is taken once the outermost ends, after the longest wait
 // any of them asked for, and only when the board (or the background) then
 // differs from the step the history stands on: an edit that changed
-// nothing leaves no step.
+// nothing leaves no step (unless it asks for one, as the list's own
+// commands do).
 //
 // A change spread over several events (typing, a drag) is made as it comes
 // and ends with an editStep() that makes the last of it (or none).
@@ -23,6 +24,8 @@ struct EditStepOptions {
   qint64 settleMs = 0;
   // The background the edit put in force; a new one alone is a change.
   std::optional<QString> background = std::nullopt;
+  // A control that reports its current value again still makes a step.
+  bool evenUnchanged = false;
 };
 
 class EditTransaction {

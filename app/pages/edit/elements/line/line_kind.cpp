@@ -55,9 +55,10 @@ QWidget* editLineToolWidget(const RibbonPanelContext& c) {
                               c.ribbon->location().updateH(lineBoxHeight(mm));
                               vm->updatelineThickness(mm);
                             },
+                        // Every reported gap counts, the current one too.
                         .gap =
                             [c, vm](double mm) {
-                              const EditTransaction step(c.allRibbon);
+                              const EditTransaction step(c.allRibbon, {.evenUnchanged = true});
                               vm->updatelineGap(mm);
                             }});
   col->addStretch();

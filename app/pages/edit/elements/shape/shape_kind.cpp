@@ -114,7 +114,7 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
                         // Every reported gap counts, the current one too.
                         .gap =
                             [c, vm](double mm) {
-                              const EditTransaction step(c.allRibbon);
+                              const EditTransaction step(c.allRibbon, {.evenUnchanged = true});
                               vm->updatelineGap(mm);
                             }});
   col->addStretch();
