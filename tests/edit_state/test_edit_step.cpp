@@ -90,9 +90,14 @@ class EditStepTest : public ztest::EditScopeTest {
         stepBox(l, 0).updateDX(-8);
       });
     }) << 0;
-    QTest::newRow("a layer command that moves nothing") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
-      EditAllRibbonLayer::moveToLeft(l, {0});
-      editStep(l, [&] { EditAllRibbonLayer::moveToLeft(l, {0}); });
+    QTest::newRow("nothing, after a change made outside") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
+      stepBox(l, 0).updateDX(8);
+      editStep(l, [] {});
+    }) << 0;
+    QTest::newRow("the end of an edit made outside") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
+      stepBox(l, 0).updateDX(8);
+      stepBox(l, 1).updateDX(8);
+      finishEdit(l, {.settleMs = 100});
     }) << 1;
     QTest::newRow("the background in force") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel& t) {
       editStep(l, [&] { stepBackground(t, ""); }, {.background = QString()});
@@ -101,6 +106,9 @@ class EditStepTest : public ztest::EditScopeTest {
       editStep(l, [] {}, {.evenUnchanged = true});
     }) << 1;
     // The list's own commands keep their step when they change nothing.
+    QTest::newRow("a layer command that moves nothing, inside an edit") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
+      editStep(l, [&] { EditAllRibbonLayer::moveToLeft(l, {7}); });
+    }) << 1;
     QTest::newRow("a deletion of no element, inside an edit") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
       editStep(l, [&] { l.deleteRibbon({-1}); });
     }) << 1;
@@ -161,11 +169,13 @@ class EditStepTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     auto* fill = panel->findChild<SwitchButton*>(QStringLiteral("shapeFill"));
     QVERIFY(fill);
+    clock_->advance(200);
     const QStringList before = stepBoard(list);
+    const qsizetype steps = list.recordProvider().state().size();
     QTest::mouseClick(fill, Qt::LeftButton);
     clock_->advance(200);
     QVERIFY(shapeRibbonModelFromJson(list.getTapRibbon(0)->getRibbonModel().data).isFilled);
-    QCOMPARE(list.recordProvider().state().size(), 2);
+    QCOMPARE(list.recordProvider().state().size(), steps + 1);
     list.applyUndo();
     clock_->advance(50);
     QCOMPARE(stepBoard(list), before);

@@ -169,7 +169,7 @@ class ListDocumentTest : public ztest::EditScopeTest {
     } else if (command == "leave editing") {
       list.doubleTapState2({}, {});
     } else if (command == "undo") {
-      editStep(list, {}, {.background = QStringLiteral("B")});
+      finishEdit(list, {.background = QStringLiteral("B")});
       clock_->advance(0);
       editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(8); });
       clock_->advance(0);

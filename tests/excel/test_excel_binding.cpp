@@ -525,7 +525,7 @@ class ExcelBindingTest : public QObject {
     ExcelRowBar bar(list);
     QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
     QCOMPARE(shown(list, 0), QString("r5c0"));
-    editStep(list, {});  // a step taken on the second row
+    finishEdit(list);  // a step taken on the second row
     QVERIFY(advanceUntil([&] { return list.recordProvider().hasUndo(); }));
     QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
     QCOMPARE(bar.counterText(), QString("3 / 3"));

@@ -201,7 +201,7 @@ class TableStructureTest : public ztest::EditScopeTest {
   // view model its earlier rows.
   void undoRowInsertion() {
     TableBoard board(makeTableModel());
-    editStep(board.doc.allRibbon(), {});
+    finishEdit(board.doc.allRibbon());
     clock_->advance(10);
     QVERIFY(board.vm->insertRowAtLast());
     editStep(board.doc.allRibbon(), [&] { tableUpdateNewSize(board.element->location(), *board.vm); });

@@ -137,7 +137,7 @@ bool StateBoardDocument::isEditingInPlace(qint64 tag) const {
 
 void StateBoardDocument::record() {
   // The gesture moved the elements as it went; its step ends here.
-  editStep(list(), {});
+  finishEdit(list());
 }
 
 void StateBoardDocument::rotateRibbon(const QList<qint64>& tags, int degrees) {

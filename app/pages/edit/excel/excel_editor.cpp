@@ -83,7 +83,7 @@ QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, 
   co_await appDelay(kBeforeRecordMs);
   if (!alive(b)) co_return;
   // The new list has settled; its step ends here.
-  editStep(b->allRibbon(), {});
+  finishEdit(b->allRibbon());
   if (EditTapRibbonViewModel* s = b->selection()) s->cancelTap();
 }
 
@@ -155,9 +155,8 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
           EditAllRibbonExcel::bindExcelToRibbon(*l, choice, choice.colIndex, false, tag);
           AppTimer::instance().singleShot(150, [l] {
             if (!l) return;
-            editStep(l.data(), [&] {
-              EditAllRibbonExcel::indexExcelRow(*l, ExcelRowIndexVMFamily::get(l->localUUID())->getIndex());
-            });
+            EditAllRibbonExcel::indexExcelRow(*l, ExcelRowIndexVMFamily::get(l->localUUID())->getIndex());
+            finishEdit(l.data());
           });
         },
         e->typeEnum(), preselect);

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -287,11 +288,25 @@ void EditAllRibbon::verticalDivideLayer(const QList<qint64>& tags, bool needReco
   if (needRecord) record();
 }
 
+void EditAllRibbon::closeEdit() {
+  if (--openEdits_ > 0) return;
+  PendingStep step = std::exchange(pending_, {});
+  // Decided now, before later edits touch the board: what changed is a
+  // step; when nothing did, only what the wait or the background brings
+  // can make one.
+  if (!step.evenUnchanged && step.before) {
+    if (!allRibbonSame(getAllRibbonModel(), *step.before)) step.evenUnchanged = true;
+    else if (step.settleMs == 0 && !step.background) return;
+  }
+  takeStep(std::move(step));
+}
+
 void EditAllRibbon::takeStep(PendingStep step) {
   if (openEdits_ > 0) {
     pending_.settleMs = std::max(pending_.settleMs, step.settleMs);
     if (step.background) pending_.background = std::move(step.background);
     pending_.evenUnchanged = pending_.evenUnchanged || step.evenUnchanged;
+    if (!pending_.before) pending_.before = std::move(step.before);
     return;
   }
   QPointer<EditAllRibbon> self(this);
@@ -301,7 +316,7 @@ void EditAllRibbon::takeStep(PendingStep step) {
     const std::optional<QString>& bgColorImgStr = step.background;
     QList<EditRibbonBaseModel> all = self->getAllRibbonModel();
     const bool newBackground = bgColorImgStr && *bgColorImgStr != history.backgroundAt(history.currentIndex());
-    if (!step.evenUnchanged && !newBackground && allRibbonSame(all, history._getCurrentNode()->allModels)) return;
+    if (!step.evenUnchanged && !newBackground && step.before && allRibbonSame(all, *step.before)) return;
     QList<EditRibbonBaseModel> touched;
     for (const auto& v : self->selectRibbonData_) touched.push_back(v->getRibbonModel());
     history.addNode(std::move(touched), std::move(all), bgColorImgStr);

@@ -28,6 +28,7 @@
 
 class EditRecord;
 class ElementListDocument;
+struct EditStepOptions;
 
 using RibbonList = QList<RibbonElementPtr>;
 
@@ -100,22 +101,26 @@ class EditAllRibbon : public QObject {
 
  private:
   friend class EditTransaction;
+  friend void finishEdit(EditAllRibbon*, EditStepOptions);
 
   void publish(RibbonList next);
   // A step of the list's own commands: taken also when they changed
   // nothing.
   void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt) {
-    takeStep({durationMilliseconds, std::move(bgColorImgStr), true});
+    takeStep({durationMilliseconds, std::move(bgColorImgStr), true, std::nullopt});
   }
   struct PendingStep {
     qint64 settleMs = 0;
     std::optional<QString> background;
     bool evenUnchanged = false;
+    std::optional<QList<EditRibbonBaseModel>> before;  // the board when the edit began
   };
   // Joins the edit that is open, or takes a snapshot after the wait, always
   // in a later turn of the loop; unless evenUnchanged, none when the board
-  // and the background then match the current step.
+  // is then as it was before and the background is the one in force.
   void takeStep(PendingStep step);
+  // The end of an open edit; the outermost takes the step they asked for.
+  void closeEdit();
 
   int openEdits_ = 0;
   PendingStep pending_;  // what the open edits have asked for

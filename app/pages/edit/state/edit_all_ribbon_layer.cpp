@@ -11,6 +11,9 @@
 
 namespace {
 
+// A layer command is a step also when it moved nothing.
+const EditStepOptions kLayerStep{.evenUnchanged = true};
+
 struct LayerFrame {
   QRectF label;      // L
   QRectF printable;  // P, relative to the label's corner
@@ -40,7 +43,7 @@ RibbonList layerInListOrder(const EditAllRibbon& list, const QList<qint64>& tags
 }
 
 void layerFinishOrder(EditAllRibbon& list, RibbonList next) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   list.updateOrder(std::move(next));
   EditAllRibbonLayer::_resetPositions(list);
 }
@@ -109,7 +112,7 @@ void moveLayerTop(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void moveToLeft(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -122,7 +125,7 @@ void moveToLeft(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void moveToRight(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -137,7 +140,7 @@ void moveToRight(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void moveToTop(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -150,7 +153,7 @@ void moveToTop(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void moveToBottom(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -165,7 +168,7 @@ void moveToBottom(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void moveToHorizontalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -181,7 +184,7 @@ void moveToHorizontalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void moveToVerticalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -198,7 +201,7 @@ void moveToVerticalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   RibbonList e = layerByTags(list, tags);
   if (!e.isEmpty()) {
     std::stable_sort(e.begin(), e.end(),
@@ -233,7 +236,7 @@ void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void verticalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, kLayerStep);
   list.verticalDivideLayer(tags, false);
 }
 

@@ -7,13 +7,18 @@
 EditTransaction::EditTransaction(EditAllRibbon* list, EditStepOptions options) : list_(list) {
   if (!list) return;
   // From here every step asked of the list joins the open edit.
+  std::optional<QList<EditRibbonBaseModel>> before;
+  if (list->openEdits_ == 0) before = list->getAllRibbonModel();
   ++list->openEdits_;
-  list->takeStep({options.settleMs, std::move(options.background), options.evenUnchanged});
+  list->takeStep({options.settleMs, std::move(options.background), options.evenUnchanged, std::move(before)});
 }
 
 EditTransaction::~EditTransaction() {
-  if (!list_ || --list_->openEdits_ > 0) return;
-  list_->takeStep(std::exchange(list_->pending_, {}));
+  if (list_) list_->closeEdit();
+}
+
+void finishEdit(EditAllRibbon* list, EditStepOptions options) {
+  if (list) list->takeStep({options.settleMs, std::move(options.background), true, std::nullopt});
 }
 
 void editStep(EditAllRibbon* list, const std::function<void()>& change, EditStepOptions options) {

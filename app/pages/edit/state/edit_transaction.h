@@ -1,16 +1,16 @@
 #pragma once
-// The one way an edit reaches the undo history: editStep() makes the change
+// The ways an edit reaches the undo history: editStep() makes the change
 // and records its step, or an EditTransaction opened at the top of a scope
 // records, when the scope ends, what the scope changed. Transactions opened
 // while another is open join it, so an edit made of other edits is one
 // step. The step is taken once the outermost ends, after the longest wait
-// any of them asked for, and only when the board (or the background) then
-// differs from the step the history stands on: an edit that changed
+// any of them asked for, and only when the board then differs from the
+// board at the start or the background changed: an edit that changed
 // nothing leaves no step (unless it asks for one, as the list's own
 // commands do).
 //
-// A change spread over several events (typing, a drag) is made as it comes
-// and ends with an editStep() that makes the last of it (or none).
+// A change spread over several events (typing, a drag, a picture fetched)
+// is made as it comes; finishEdit() at its end records its step.
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -41,6 +41,11 @@ class EditTransaction {
  private:
   QPointer<EditAllRibbon> list_;  // the change may close the document
 };
+
+// The step of an edit made over several events, taken as the board is
+// once the wait is over.
+void finishEdit(EditAllRibbon* list, EditStepOptions options = {});
+inline void finishEdit(EditAllRibbon& list, EditStepOptions options = {}) { finishEdit(&list, std::move(options)); }
 
 // Makes change (also without a list) as one step of list.
 void editStep(EditAllRibbon* list, const std::function<void()>& change, EditStepOptions options = {});

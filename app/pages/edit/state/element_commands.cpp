@@ -33,7 +33,7 @@ constexpr int kMirrorPngCompression = 66;
 }  // namespace
 
 void lockRibbon(EditAllRibbon& list, const QList<qint64>& tags) {
-  const EditTransaction step(list);
+  const EditTransaction step(list, {.evenUnchanged = true});
   const RibbonList views = list.getAllRibbonWidget(tags);
   const bool anyLocked =
       std::any_of(views.begin(), views.end(), [](const auto& v) { return v->location().state().isLock; });
@@ -143,7 +143,7 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags, std::opt
     }
   }
   // The pictures came over several turns of the loop; the step ends here.
-  if (self) editStep(self.data(), {});
+  if (self) finishEdit(self.data());
 }
 
 void updateRibbonLocation(EditAllRibbon& list, const QRectF& newLabelRect) {

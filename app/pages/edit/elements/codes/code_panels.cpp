@@ -318,9 +318,8 @@ void bindSelectedExcelColumn(const RibbonPanelContext& context, const BindDataTy
   QPointer<EditAllRibbon> list(context.allRibbon);
   AppTimer::instance().singleShot(kPanelsBindWaitMs, [list] {
     if (!list) return;
-    editStep(list.data(), [&] {
-      EditAllRibbonExcel::indexExcelRow(*list, ExcelRowIndexVMFamily::get(list->localUUID())->getIndex());
-    });
+    EditAllRibbonExcel::indexExcelRow(*list, ExcelRowIndexVMFamily::get(list->localUUID())->getIndex());
+    finishEdit(list.data());
   });
 }
 
@@ -363,12 +362,12 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
             [keys, c, editing] {
               keys->requestFocus();
               platform::consolePrint(QStringLiteral("控件失去焦点"));
-              if (std::exchange(*editing, false)) editStep(c.allRibbon, {});
+              if (std::exchange(*editing, false)) finishEdit(c.allRibbon);
             },
             [keys, c, editing](const QString& text) {
               platform::consolePrint(QStringLiteral("点击外部结束编辑，文本为: ") + text);
               keys->requestFocus();
-              if (std::exchange(*editing, false)) editStep(c.allRibbon, {});
+              if (std::exchange(*editing, false)) finishEdit(c.allRibbon);
             });
       },
       contentError);
@@ -507,7 +506,7 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
             [keys, c] {
               keys->requestFocus();
               // The typed text is on the board already; its step ends here.
-              editStep(c.allRibbon, {});
+              finishEdit(c.allRibbon);
             },
             {});
       },

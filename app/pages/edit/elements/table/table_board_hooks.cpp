@@ -101,7 +101,8 @@ QObject* tableHooksEditor(board::BoardCanvas& canvas, qint64 tag) {
     const auto model = weak.lock();
     if (*committed || !model || !typed) return;
     *committed = true;
-    editStep(list.data(), [&] { model->updateContent(typed->text()); });
+    model->updateContent(typed->text());
+    finishEdit(list.data());
     llog().d(line, QStringLiteral("表格"));
   };
   session->commit = [commit] { commit(QStringLiteral("  文字编辑结束")); };

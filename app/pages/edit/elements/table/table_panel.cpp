@@ -272,10 +272,10 @@ class TablePanel : public QWidget {
     o.placeholder = QStringLiteral("请编辑内容");
     auto editing = std::make_shared<bool>(false);
     const auto blur = [this, editing] {
-      const EditTransaction step(c_.allRibbon);
       if (!std::exchange(*editing, false)) return;
       vm_->updateContent(content_->text());
       keys().requestFocus();
+      finishEdit(c_.allRibbon);
     };
     o.onTapOutside = [blur](const QString&) { blur(); };
     contentBox_ = toolInputText(
@@ -331,8 +331,9 @@ class TablePanel : public QWidget {
   }
 
   void finishInput(double v) {
-    const EditTransaction step(c_.allRibbon);
     if (v == vm_->getLastState().boardW) return;
+    // A width typed is a step, also when it is stored as the one in force.
+    const EditTransaction step(c_.allRibbon, {.evenUnchanged = true});
     vm_->updateBoardWidth(v);
     tableUpdateNewSize(location(), *vm_);
   }

@@ -138,7 +138,10 @@ QObject* textInPlaceField(board::BoardCanvas& canvas, qint64 tag) {
   QPointer<EditAllRibbon> steps(list);
   auto* field = new board::ElementInputField(
       &canvas, tag, controller, apply,
-      [apply, steps](const QString& text) { editStep(steps.data(), [&] { apply(text); }); },
+      [apply, steps](const QString& text) {
+        apply(text);
+        finishEdit(steps.data());
+      },
       inPlaceFontSizeDots(vm->getLastState().fontSize));
   vm->setParent(field);
   controller->setParent(field);

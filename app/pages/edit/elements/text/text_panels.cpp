@@ -157,16 +157,14 @@ class TextStyleGroup : public QWidget {
     col->addWidget(alignment_);
     col->addWidget(textPanelLabel(QStringLiteral("editor_wordSpacing")));
     col->addWidget(textPanelNumber(QStringLiteral("wordSpacing"), l.wordSpacing, 0, 5, [this](double v) {
-      vm_->updateWordSpacing(typed(v));
-      refitAndRecord(lastBuilt_);
+      refitAndRecord(lastBuilt_, [&] { vm_->updateWordSpacing(typed(v)); });
       return vm_->look().wordSpacing;
     }, allDecimals, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_lineSpacing")));
     // An emptied field steps from 0 in the text panel, from the current
     // spacing in the others.
     lineSpacing_ = textPanelNumber(QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5, [this](double v) {
-      vm_->updatelineSpacing(typed(v));
-      refitAndRecord(lastBuilt_);
+      refitAndRecord(lastBuilt_, [&] { vm_->updatelineSpacing(typed(v)); });
       return vm_->look().lineSpacing;
     }, allDecimals, this, kind_ == TextPanelKind::text ? std::optional<double>(0) : std::nullopt);
     col->addWidget(lineSpacing_);
@@ -180,22 +178,26 @@ class TextStyleGroup : public QWidget {
     return kind_ == TextPanelKind::serial ? v : QtyNumber(v).toStringAsFixed(1).toDouble();
   }
 
-  void refitAndRecord(const EditRibbonLocationModel& geometry) {
-    editStep(c_.allRibbon, [&] { updateSizeAfterChangeContent(*vm_, geometry); }, {.settleMs = kTextPanelStepMs});
+  // The change and the refit to `geometry` as one step.
+  void refitAndRecord(const EditRibbonLocationModel& geometry, const std::function<void()>& change) {
+    editStep(c_.allRibbon, [&] {
+      change();
+      updateSizeAfterChangeContent(*vm_, geometry);
+    }, {.settleMs = kTextPanelStepMs});
   }
 
   void changeSize(double v, const EditRibbonLocationModel& built) {
     v = typed(v);
     if (v < kTextPanelMinFontSize) return;
-    vm_->updateFontSize(v);
-    refitAndRecord(kind_ == TextPanelKind::text ? built : location().state());
+    refitAndRecord(kind_ == TextPanelKind::text ? built : location().state(), [&] { vm_->updateFontSize(v); });
   }
 
   void changeDirection(int v) {
     const qint64 d = vm_->look().textDir;
     RibbonLocationViewModel& loc = location();
     if (v == 0 || v == 1) {
-      const EditTransaction step(c_.allRibbon, {.settleMs = kTextPanelStepMs});
+      // The direction in force chosen again is a step all the same.
+      const EditTransaction step(c_.allRibbon, {.settleMs = kTextPanelStepMs, .evenUnchanged = true});
       vm_->updateTextDir(v);
       loc.circularRect = QRectF();
       if (d != v) {
@@ -350,7 +352,7 @@ QWidget* editTextToolWidget(const RibbonPanelContext& c) {
   const auto finish = [keys, c, editing] {
     keys->requestFocus();
     // The typed text is on the board already; its step ends here.
-    if (std::exchange(*editing, false)) editStep(c.allRibbon, {});
+    if (std::exchange(*editing, false)) finishEdit(c.allRibbon);
   };
   o.onTapOutside = [finish](const QString&) { finish(); };
   QWidget* field = toolInputText(
@@ -517,8 +519,10 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
   if (!c.ribbon || !textLikeModelOf<TimeRibbonModel>(*c.ribbon->content())) return textPanelEmpty();
   auto [panel, vm] = textPanelColumn<EditTimeRibbonViewModel>(c);
   auto* col = static_cast<QVBoxLayout*>(panel->layout());
-  const auto sizeAndRecord = [c, vm] {
+  // The change and the refit to the box it leaves, as one step.
+  const auto sizeAndRecord = [c, vm](const std::function<void()>& change) {
     const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
+    change();
     updateSizeAfterChangeContent(*vm, vm->element()->location().state());
   };
   auto* title = textPanelLabel(QStringLiteral("eidtor_ribbonTime"), 18);
@@ -551,8 +555,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
               QDateTime::currentDateTime(),
               [vm = QPointer<EditTimeRibbonViewModel>(vm), sizeAndRecord](const QDateTime& moment) {
                 if (!vm) return;
-                vm->updateTimestamp(DateTimeExtension::getCurrent10Timestamp(moment));
-                sizeAndRecord();
+                sizeAndRecord([&] { vm->updateTimestamp(DateTimeExtension::getCurrent10Timestamp(moment)); });
               },
               anchor ? anchor->window() : nullptr);
           picker->open();
@@ -574,8 +577,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
         kTimeFormatTypeMembers, m.timeFormat, QStringLiteral("timeFormat"), to,
         [vm] { return vm->getLastState().dateFormat == 0; },
         [vm, sizeAndRecord](qint64 code) {
-          vm->updateTimeFormat(code);
-          sizeAndRecord();
+          sizeAndRecord([&] { vm->updateTimeFormat(code); });
         }));
     rows->addSpacing(qRound(uiRatio(20)));
     ArrowListButtonOptions dopt;
@@ -585,8 +587,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
         kDateFormatTypeMembers, m.dateFormat, QStringLiteral("dateFormat"), dopt,
         [vm] { return vm->getLastState().timeFormat == 0; },
         [vm, sizeAndRecord](qint64 code) {
-          vm->updateDateFormat(code);
-          sizeAndRecord();
+          sizeAndRecord([&] { vm->updateDateFormat(code); });
         }));
   };
   buildFormats();
