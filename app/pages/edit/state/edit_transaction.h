@@ -3,11 +3,11 @@
 // and records its step, or an EditTransaction opened at the top of a scope
 // records, when the scope ends, what the scope changed. Transactions opened
 // while another is open join it, so an edit made of other edits is one
-// step. The step is taken once the outermost ends, after the longest wait
-// any of them asked for, and only when the board then differs from the
-// board at the start or the background changed: an edit that changed
-// nothing leaves no step (unless it asks for one, as the list's own
-// commands do).
+// step, taken after the longest wait any of them asked for. When the
+// outermost ends and the board is as it was at its start, there is no
+// step, unless a new background, a change made during the wait, or the
+// edit itself asks for one (the list's own commands and the controls that
+// step also on an unchanged value do).
 //
 // A change spread over several events (typing, a drag, a picture fetched)
 // is made as it comes; finishEdit() at its end records its step.
@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class EditAllRibbon;
 

@@ -196,7 +196,8 @@ QWidget* editImageToolWidget(const RibbonPanelContext& c) {
   col->addWidget(imagePanelText(QStringLiteral("eidtor_ribbonImage"), 17));
   col->addWidget(imagePanelText(QStringLiteral("editor_scalingMode"), 14));
   col->addWidget(new ImageScaleSwitch(c.ribbon->location().state().isFreeDrag, [c](bool free) {
-    editStep(c.allRibbon, [&] { c.ribbon->location().updateFreeDrag(free); });
+    // The flag is not part of the stored element, so the step is asked for.
+    editStep(c.allRibbon, [&] { c.ribbon->location().updateFreeDrag(free); }, {.evenUnchanged = true});
   }));
   col->addWidget(imagePanelText(QStringLiteral("eidtor_ribbonImage"), 14));
   const QPointer<EditImageRibbonViewModel> alive(vm);
