@@ -7,6 +7,7 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/core/app_timer.h"
 
@@ -39,8 +40,7 @@ void BM_EditRecordAndUndoMove(benchmark::State& state) {
   RibbonElementPtr moved = list.state()[250];
   list.updateTapRibbonUI({moved});
   for (auto _ : state) {
-    moved->location().updateDX(8);
-    list.record();
+    editStep(list, [&] { moved->location().updateDX(8); });
     AppTimer::instance().advance(0);
     list.applyUndo();
     AppTimer::instance().advance(50);

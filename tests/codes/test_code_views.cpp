@@ -2,6 +2,7 @@
 // content, its picture, undo, and which changes make pictures anew.
 #include "app/model/codes/code_cache.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
@@ -82,16 +83,14 @@ class CodeViewsTest : public ztest::EditScopeTest {
     EditAllRibbon& list = *doc.allRibbon();
     const RibbonElementPtr e = list.getTapRibbon(0);
     auto view = qrRibbonView(doc, e);
-    view->remake417();
-    list.record();
+    editStep(list, [&] { view->remake417(); });
     clock_->advance(10);
     const QByteArray firstPicture = view->viewModel().png417();
     QVERIFY(!firstPicture.isEmpty());
 
     const QString longer(40, u'7');  // three rows: 38 x 12
     view->viewModel().updateContent(longer);
-    view->remake417();
-    list.record();
+    editStep(list, [&] { view->remake417(); });
     clock_->advance(10);
     QVERIFY(qAbs(viewsSavedWidth(e) - 10 * 38.0 / 12) < 1e-6);
     QVERIFY(view->viewModel().png417() != firstPicture);

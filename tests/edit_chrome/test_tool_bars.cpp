@@ -6,6 +6,7 @@
 #include "app/pages/edit/chrome/chrome_board_view.h"
 #include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/template_settings.h"
 #include "chrome_fixture.h"
 #include "support/edit_scope_test.h"
@@ -245,8 +246,7 @@ class ToolBarsTest : public ztest::EditScopeTest {
     const QRectF before = list.getTapRibbon(0)->location().state().getRect();
     click(child(bar, "rotateTemplate"));
     QCOMPARE(list.getTapRibbon(0)->location().state().getRect(), before);
-    list.getTapRibbon(0)->location().updateDX(16);
-    list.record();
+    editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(16); });
     clock_->advance(0);
     EditAllEditorBoardViewModel& boards = editorBoards();
     boards.redoAndUndo(true);

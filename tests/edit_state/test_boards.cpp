@@ -1,4 +1,5 @@
 #include "app/controls/qz_button.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/store/engine/kesto_file.h"
 #include "edit_state_fixture.h"
@@ -118,8 +119,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QCOMPARE(boards.openBoards().size(), 1);
     clock_->advance(300);
 
-    board->allRibbon()->state().front()->location().updateDX(8);
-    board->allRibbon()->record();
+    editStep(board->allRibbon(), [&] { board->allRibbon()->state().front()->location().updateDX(8); });
     clock_->advance(0);
     boards.closeEditorBoard(t.localUUID, std::nullopt, false);
     QVERIFY(window.layer->isOpen("checkNeedSave"));
@@ -177,8 +177,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QList<bool> captureFlags;
     connect(&EditGlobalScope::instance().editTemplateSave(), &BoolViewModel::changed,
             [&](bool v) { captureFlags << v; });
-    board->allRibbon()->state().front()->location().updateDX(8);
-    board->allRibbon()->record();
+    editStep(board->allRibbon(), [&] { board->allRibbon()->state().front()->location().updateDX(8); });
     clock_->advance(0);
     boards.closeEditorBoard(t.localUUID, std::nullopt, false);
     boardsClick(boardsButton(window.layer, "button_save"));

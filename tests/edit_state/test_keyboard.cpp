@@ -1,3 +1,4 @@
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "edit_state_fixture.h"
 #include "support/controls_fixture.h"
@@ -169,8 +170,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }, ::ztest::kWaitMs));
     EditAllRibbon& list = *board_->allRibbon();
     list.updateTapRibbonUI({list.getTapRibbon(0)});
-    list.getTapRibbon(0)->location().updateDX(8);
-    list.record();
+    editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(8); });
     clock_->advance(0);
     QTest::keyClicks(field, "ab");
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);

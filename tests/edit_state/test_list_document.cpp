@@ -4,6 +4,7 @@
 // keyboard, background, frame facts, label facts) is checked per command.
 #include "edit_state_fixture.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_document.h"
 #include "support/test_registry.h"
 
@@ -168,10 +169,9 @@ class ListDocumentTest : public ztest::EditScopeTest {
     } else if (command == "leave editing") {
       list.doubleTapState2({}, {});
     } else if (command == "undo") {
-      list.record(0, QStringLiteral("B"));
+      finishEdit(list, {.background = QStringLiteral("B")});
       clock_->advance(0);
-      list.getTapRibbon(0)->location().updateDX(8);
-      list.record();
+      editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(8); });
       clock_->advance(0);
       QVERIFY(list.applyUndo());
       clock_->advance(50);

@@ -2,6 +2,7 @@
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/store/engine/kesto_file.h"
 #include "app/core/file_tool_ex.h"
 #include "app/core/identifiers.h"
@@ -18,8 +19,7 @@ namespace {
 
 // Moves an element and lets the step be recorded.
 void saveChange(EditAllRibbon& list) {
-  list.state().front()->location().updateDX(8);
-  list.record();
+  editStep(list, [&] { list.state().front()->location().updateDX(8); });
   AppTimer::instance().advance(0);
 }
 

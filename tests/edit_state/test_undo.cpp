@@ -1,3 +1,4 @@
+#include "app/pages/edit/state/edit_transaction.h"
 #include "edit_state_fixture.h"
 #include "support/test_registry.h"
 
@@ -46,8 +47,7 @@ class EditUndoTest : public ztest::EditScopeTest {
     QTest::addColumn<QList<qint64>>("touched");  // tags whose objects may change
     QTest::newRow("move") << UndoStep([](EditAllRibbon& l) {
       l.updateTapRibbonUI({l.getTapRibbon(1)});
-      l.getTapRibbon(1)->location().updateDX(40);
-      l.record();
+      editStep(l, [&] { l.getTapRibbon(1)->location().updateDX(40); });
     }) << QList<qint64>{};
     QTest::newRow("addition") << UndoStep([](EditAllRibbon& l) { l.addNewRibbon({textAt(9, 9, 5, 5, 0, "new")}); })
                               << QList<qint64>{3};
@@ -140,8 +140,7 @@ class EditUndoTest : public ztest::EditScopeTest {
     EditAllRibbon& list = *doc.allRibbon();
     EditRecord& history = list.recordProvider();
     for (int i = 0; i < 3; ++i) {
-      list.getTapRibbon(0)->location().updateDX(8);
-      list.record();
+      editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(8); });
       clock_->advance(0);
     }
     list.applyUndo();
@@ -149,8 +148,7 @@ class EditUndoTest : public ztest::EditScopeTest {
     list.applyUndo();
     clock_->advance(50);
     const EditRecordNodePtr kept = history.nodeAt(1);
-    list.getTapRibbon(0)->location().updateDY(8);
-    list.record();
+    editStep(list, [&] { list.getTapRibbon(0)->location().updateDY(8); });
     clock_->advance(0);
     QCOMPARE(history.state().size(), 3);
     QCOMPARE(history.nodeAt(1), kept);
@@ -175,13 +173,11 @@ class EditUndoTest : public ztest::EditScopeTest {
     EditAllRibbon& list = *doc.allRibbon();
     EditTemplateViewModel& tvm = *doc.templateViewModel();
     auto setBackground = [&](const QString& bg) {
-      tvm.updateModel(tvm.state().copyWith({.bgColorImgStr = bg}));
-      list.record(0, bg);
+      editStep(list, [&] { tvm.updateModel(tvm.state().copyWith({.bgColorImgStr = bg})); }, {.background = bg});
       clock_->advance(0);
     };
     setBackground("B");  // node 1
-    list.getTapRibbon(0)->location().updateDX(8);
-    list.record();  // node 2, no background
+    editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(8); });  // node 2, no background
     clock_->advance(0);
     setBackground("C");  // node 3
     QStringList undone, redone;
@@ -203,8 +199,7 @@ class EditUndoTest : public ztest::EditScopeTest {
     DocumentScope doc(labelTemplate({textAt(1, 1, 10, 3, 0)}));
     EditAllRibbon& list = *doc.allRibbon();
     EditRecord& history = list.recordProvider();
-    list.getTapRibbon(0)->location().updateDX(8);
-    list.record();
+    editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(8); });
     clock_->advance(0);
     const quint64 saved = history.changeCount();
     history.clearDirtyIfUnchangedSince(saved);

@@ -5,6 +5,7 @@
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/controls/input_num_widget.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/test_registry.h"
 
@@ -524,7 +525,7 @@ class ExcelBindingTest : public QObject {
     ExcelRowBar bar(list);
     QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
     QCOMPARE(shown(list, 0), QString("r5c0"));
-    list.record();  // a step taken on the second row
+    finishEdit(list);  // a step taken on the second row
     QVERIFY(advanceUntil([&] { return list.recordProvider().hasUndo(); }));
     QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
     QCOMPARE(bar.counterText(), QString("3 / 3"));

@@ -3,6 +3,7 @@
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "library_fixture.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
@@ -105,8 +106,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
 
     // An unsaved edit on the second board.
     EditorBoard* second = boards.getLabelEditBoard(boards.openBoards()[1]->id());
-    second->allRibbon()->state().front()->location().updateDX(8);
-    second->allRibbon()->record();
+    editStep(second->allRibbon(), [&] { second->allRibbon()->state().front()->location().updateDX(8); });
     AppTimer::instance().advance(0);
     const QString editedData = getRibbonData(second->allRibbon()->getAllRibbonModel());
     ref.services().edit().homeSwitch().showHome(true);

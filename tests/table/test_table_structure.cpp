@@ -3,6 +3,7 @@
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 #include "app/pages/edit/elements/table/table_panel.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "table/table_fixture.h"
 
 using namespace tabletest;
@@ -200,11 +201,10 @@ class TableStructureTest : public ztest::EditScopeTest {
   // view model its earlier rows.
   void undoRowInsertion() {
     TableBoard board(makeTableModel());
-    board.doc.allRibbon()->record();
+    finishEdit(board.doc.allRibbon());
     clock_->advance(10);
     QVERIFY(board.vm->insertRowAtLast());
-    tableUpdateNewSize(board.element->location(), *board.vm);
-    board.doc.allRibbon()->record();
+    editStep(board.doc.allRibbon(), [&] { tableUpdateNewSize(board.element->location(), *board.vm); });
     clock_->advance(10);
     QVERIFY(near(board.geometry().height, 176.0));
 

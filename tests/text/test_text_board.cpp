@@ -12,6 +12,7 @@
 #include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_panels.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/render/board_geometry.h"
 #include "app/render/text_painters.h"
@@ -340,9 +341,11 @@ class TextBoardTest : public ztest::EditScopeTest {
     QCOMPARE(before.height, o.vm()->fitSize(before.width).height());
     const QString storedBefore = o.element()->getRibbonModel().data;
     std::shared_ptr<EditTextLikeViewModel> vm = o.vm();
-    vm->updateFontSize(to);
-    updateSizeAfterChangeContent(*vm, o.geometry());
-    o.board().allRibbon()->record();
+    {
+      const EditTransaction step(o.board().allRibbon());
+      vm->updateFontSize(to);
+      updateSizeAfterChangeContent(*vm, o.geometry());
+    }
     o.advance(400);
     const EditRibbonLocationModel after = o.geometry();
     QVERIFY(to > from ? after.height > before.height : after.height < before.height);

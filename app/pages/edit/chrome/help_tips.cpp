@@ -14,6 +14,7 @@
 #include "app/pages/edit/state/printer_facts.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/template_settings.h"
@@ -215,8 +216,7 @@ void EditLearningWidget::clearMainBgImage() {
   EditTemplateViewModel* t = board_.templateViewModel();
   EditAllRibbon* list = board_.allRibbon();
   if (!t || !list) return;
-  EditTemplateSettings::updateBgColorImgStr(*t, QString());
-  list->record(0, QString());
+  editStep(list, [&] { EditTemplateSettings::updateBgColorImgStr(*t, QString()); }, {.background = QString()});
 }
 
 void EditLearningWidget::setBackground(const QString& croppedPath) {
@@ -234,8 +234,9 @@ void EditLearningWidget::setBackground(const QString& croppedPath) {
       }
       const QString copy = *copied;
       if (!boardAlive || !boardAlive->templateViewModel() || !boardAlive->allRibbon()) co_return;
-      EditTemplateSettings::updateBgColorImgStr(*boardAlive->templateViewModel(), copy);
-      boardAlive->allRibbon()->record(0, copy);
+      editStep(boardAlive->allRibbon(),
+               [&] { EditTemplateSettings::updateBgColorImgStr(*boardAlive->templateViewModel(), copy); },
+               {.background = copy});
     } catch (const std::exception& e) {
       llog().e(QStringLiteral("background picture not set: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -3,6 +3,7 @@
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
 #include "app/pages/edit/state/edit_global_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
@@ -135,7 +136,8 @@ bool StateBoardDocument::isEditingInPlace(qint64 tag) const {
 }
 
 void StateBoardDocument::record() {
-  if (EditAllRibbon* l = list()) l->record();
+  // The gesture moved the elements as it went; its step ends here.
+  finishEdit(list());
 }
 
 void StateBoardDocument::rotateRibbon(const QList<qint64>& tags, int degrees) {

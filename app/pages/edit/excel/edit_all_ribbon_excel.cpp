@@ -7,6 +7,7 @@
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
@@ -238,6 +239,7 @@ void updateExcel(EditAllRibbon& list, const ExcelRibbonModel& model) {
 }
 
 void unBindExcel(EditAllRibbon& list) {
+  const EditTransaction step(list);
   QList<qint64> sheets;
   for (const RibbonElementPtr& v : list.state()) {
     if (v->typeEnum() == RibbonType::excel) sheets << v->tag();
@@ -245,7 +247,6 @@ void unBindExcel(EditAllRibbon& list) {
   }
   list.deleteRibbon(sheets, false);
   list.reload();
-  list.record(0);
 }
 
 void checkNeedUnBindExcel(EditAllRibbon& list) {

@@ -17,6 +17,7 @@
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
@@ -81,7 +82,8 @@ QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, 
   list.updateOrder(list.makeRibbonWidget(wrappers));
   co_await appDelay(kBeforeRecordMs);
   if (!alive(b)) co_return;
-  b->allRibbon()->record();
+  // The new list has settled; its step ends here.
+  finishEdit(b->allRibbon());
   if (EditTapRibbonViewModel* s = b->selection()) s->cancelTap();
 }
 
@@ -153,8 +155,8 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
           EditAllRibbonExcel::bindExcelToRibbon(*l, choice, choice.colIndex, false, tag);
           AppTimer::instance().singleShot(150, [l] {
             if (!l) return;
-            l->record();
             EditAllRibbonExcel::indexExcelRow(*l, ExcelRowIndexVMFamily::get(l->localUUID())->getIndex());
+            finishEdit(l.data());
           });
         },
         e->typeEnum(), preselect);

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,12 @@ bool allRibbonDiffer(EditRibbonBaseModel a, EditRibbonBaseModel b) {
   a.ribbonUUID.clear();
   b.ribbonUUID.clear();
   return !(a == b);
+}
+
+// The same elements in the same drawing order.
+bool allRibbonSame(const QList<EditRibbonBaseModel>& a, const QList<EditRibbonBaseModel>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return !allRibbonDiffer(x, y); });
 }
 
 QString allRibbonTagText(const QList<qint64>& tags) {
@@ -281,13 +288,38 @@ void EditAllRibbon::verticalDivideLayer(const QList<qint64>& tags, bool needReco
   if (needRecord) record();
 }
 
-void EditAllRibbon::record(qint64 durationMilliseconds, std::optional<QString> bgColorImgStr) {
+void EditAllRibbon::closeEdit() {
+  if (--openEdits_ > 0) return;
+  PendingStep step = std::exchange(pending_, {});
+  // Decided now, before later edits touch the board: what changed is a
+  // step; when nothing did, only what the wait or the background brings
+  // can make one.
+  if (!step.evenUnchanged && step.before) {
+    if (!allRibbonSame(getAllRibbonModel(), *step.before)) step.evenUnchanged = true;
+    else if (step.settleMs == 0 && !step.background) return;
+  }
+  takeStep(std::move(step));
+}
+
+void EditAllRibbon::takeStep(PendingStep step) {
+  if (openEdits_ > 0) {
+    pending_.settleMs = std::max(pending_.settleMs, step.settleMs);
+    if (step.background) pending_.background = std::move(step.background);
+    pending_.evenUnchanged = pending_.evenUnchanged || step.evenUnchanged;
+    if (!pending_.before) pending_.before = std::move(step.before);
+    return;
+  }
   QPointer<EditAllRibbon> self(this);
-  AppTimer::instance().singleShot(std::max<qint64>(0, durationMilliseconds), [self, bgColorImgStr] {
+  AppTimer::instance().singleShot(std::max<qint64>(0, step.settleMs), [self, step] {
     if (!self) return;
+    EditRecord& history = *self->record_;
+    const std::optional<QString>& bgColorImgStr = step.background;
+    QList<EditRibbonBaseModel> all = self->getAllRibbonModel();
+    const bool newBackground = bgColorImgStr && *bgColorImgStr != history.backgroundAt(history.currentIndex());
+    if (!step.evenUnchanged && !newBackground && step.before && allRibbonSame(all, *step.before)) return;
     QList<EditRibbonBaseModel> touched;
     for (const auto& v : self->selectRibbonData_) touched.push_back(v->getRibbonModel());
-    self->record_->addNode(std::move(touched), self->getAllRibbonModel(), bgColorImgStr);
+    history.addNode(std::move(touched), std::move(all), bgColorImgStr);
   });
 }
 

@@ -11,9 +11,10 @@
 //
 // Board entry points: state()/getLastState(), getTapRibbon(),
 // updateTapRibbonUI() (taps, Ctrl+taps, drag start, rubber band),
-// doubleTapState2() (double press / leaving in-place editing), record()
-// (end of a drag or handle move), addNewRibbon(), deleteRibbon(),
-// rotateRibbon().
+// doubleTapState2() (double press / leaving in-place editing),
+// addNewRibbon(), deleteRibbon(), rotateRibbon(). Every other change
+// reaches the undo history through editStep() or an EditTransaction
+// (edit_transaction.h).
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 
@@ -27,6 +28,7 @@
 
 class EditRecord;
 class ElementListDocument;
+struct EditStepOptions;
 
 using RibbonList = QList<RibbonElementPtr>;
 
@@ -83,8 +85,6 @@ class EditAllRibbon : public QObject {
   void verticalDivideLayer(const QList<qint64>& tags, bool needRecord = true, bool needZeroSpaceVertical = false);
 
   // ---- undo history
-  // Takes a snapshot after the wait, always in a later turn of the loop.
-  void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt);
   void updateRecordRibbons(std::optional<QString> bgColorImgStr, const QList<EditRibbonBaseModel>& leftSelect,
                            bool isUndo, const QList<EditRibbonBaseModel>& targetAll,
                            const QList<EditRibbonBaseModel>& targetSelect);
@@ -100,7 +100,30 @@ class EditAllRibbon : public QObject {
   void recordApplied();
 
  private:
+  friend class EditTransaction;
+  friend void finishEdit(EditAllRibbon*, EditStepOptions);
+
   void publish(RibbonList next);
+  // A step of the list's own commands: taken also when they changed
+  // nothing.
+  void record(qint64 durationMilliseconds = 0, std::optional<QString> bgColorImgStr = std::nullopt) {
+    takeStep({durationMilliseconds, std::move(bgColorImgStr), true, std::nullopt});
+  }
+  struct PendingStep {
+    qint64 settleMs = 0;
+    std::optional<QString> background;
+    bool evenUnchanged = false;
+    std::optional<QList<EditRibbonBaseModel>> before;  // the board when the edit began
+  };
+  // Joins the edit that is open, or takes a snapshot after the wait, always
+  // in a later turn of the loop; unless evenUnchanged, none when the board
+  // is then as it was before and the background is the one in force.
+  void takeStep(PendingStep step);
+  // The end of an open edit; the outermost takes the step they asked for.
+  void closeEdit();
+
+  int openEdits_ = 0;
+  PendingStep pending_;  // what the open edits have asked for
 
   QString localUUID_;
   QList<EditRibbonBaseModel> models_;

@@ -1,6 +1,7 @@
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
 
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_document.h"
 #include "app/pages/edit/state/element_state.h"
 
@@ -9,6 +10,9 @@
 #include <limits>
 
 namespace {
+
+// A layer command is a step also when it moved nothing.
+const EditStepOptions kLayerStep{.evenUnchanged = true};
 
 struct LayerFrame {
   QRectF label;      // L
@@ -39,9 +43,9 @@ RibbonList layerInListOrder(const EditAllRibbon& list, const QList<qint64>& tags
 }
 
 void layerFinishOrder(EditAllRibbon& list, RibbonList next) {
+  const EditTransaction step(list, kLayerStep);
   list.updateOrder(std::move(next));
   EditAllRibbonLayer::_resetPositions(list);
-  list.record();
 }
 
 template <class F>
@@ -108,6 +112,7 @@ void moveLayerTop(EditAllRibbon& list, const QList<qint64>& tags) {
 }
 
 void moveToLeft(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -117,10 +122,10 @@ void moveToLeft(EditAllRibbon& list, const QList<qint64>& tags) {
     for (const auto& v : e) x = std::min(x, v->location().state().x);
     layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft(x); });
   }
-  list.record();
 }
 
 void moveToRight(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -132,10 +137,10 @@ void moveToRight(EditAllRibbon& list, const QList<qint64>& tags) {
     for (const auto& v : e) r = std::max(r, v->location().state().x + v->location().state().width);
     layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft(r - l.state().width); });
   }
-  list.record();
 }
 
 void moveToTop(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -145,10 +150,10 @@ void moveToTop(EditAllRibbon& list, const QList<qint64>& tags) {
     for (const auto& v : e) y = std::min(y, v->location().state().y);
     layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop(y); });
   }
-  list.record();
 }
 
 void moveToBottom(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -160,10 +165,10 @@ void moveToBottom(EditAllRibbon& list, const QList<qint64>& tags) {
     for (const auto& v : e) b = std::max(b, v->location().state().y + v->location().state().height);
     layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop(b - l.state().height); });
   }
-  list.record();
 }
 
 void moveToHorizontalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -176,10 +181,10 @@ void moveToHorizontalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
     }
     layerEach(e, [&](RibbonLocationViewModel& l) { l.updateLeft((rgt - lft) / 2 + lft - l.state().width / 2); });
   }
-  list.record();
 }
 
 void moveToVerticalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, kLayerStep);
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
@@ -193,10 +198,10 @@ void moveToVerticalCenter(EditAllRibbon& list, const QList<qint64>& tags) {
     }
     layerEach(e, [&](RibbonLocationViewModel& l) { l.updateTop((b - t) / 2 + t - l.state().height / 2); });
   }
-  list.record();
 }
 
 void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, kLayerStep);
   RibbonList e = layerByTags(list, tags);
   if (!e.isEmpty()) {
     std::stable_sort(e.begin(), e.end(),
@@ -228,13 +233,11 @@ void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
       }
     }
   }
-  list.record();
 }
 
 void verticalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
-  // The list's own command skips its step when no tag has an element.
-  if (layerByTags(list, tags).isEmpty()) list.record();
-  else list.verticalDivideLayer(tags);
+  const EditTransaction step(list, kLayerStep);
+  list.verticalDivideLayer(tags, false);
 }
 
 }  // namespace EditAllRibbonLayer

@@ -9,6 +9,7 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/core/app_colors.h"
 #include "app/core/app_timer.h"
@@ -296,13 +297,13 @@ void EditAllEditorBoardViewModel::selectRibbonMoveLRTD(double dx, double dy) {
   const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   if (tags.isEmpty()) return;
   EditAllRibbon* list = board->allRibbon();
-  const RibbonList views = list->getAllRibbonWidget(tags);
-  for (const auto& v : views) {
-    const EditRibbonLocationModel& now = v->location().state();
-    v->location().setState(now.copyWith({.x = now.x + dx, .y = now.y + dy}));
-  }
   // One key press is one step, however many elements it moved.
-  if (!views.isEmpty()) list->record(100);
+  editStep(list, [&] {
+    for (const auto& v : list->getAllRibbonWidget(tags)) {
+      const EditRibbonLocationModel& now = v->location().state();
+      v->location().setState(now.copyWith({.x = now.x + dx, .y = now.y + dy}));
+    }
+  }, {.settleMs = 100});
 }
 
 void EditAllEditorBoardViewModel::cancelSelectRibbon() {
@@ -350,14 +351,11 @@ void EditAllEditorBoardViewModel::keyboardTextStyleRibbon(bool bold, bool italic
   bool on = false;
   for (const auto& v : kept)
     if (!*v->content()->textStyle(style)) on = true;
-  bool changedAny = false;
-  for (const auto& v : kept) {
-    if (*v->content()->textStyle(style) == on) continue;
-    v->updateContent(v->content()->withTextStyle(style, on));
-    changedAny = true;
-  }
   // A style change is a step like any other: undoable and unsaved.
-  if (changedAny) board->allRibbon()->record();
+  editStep(board->allRibbon(), [&] {
+    for (const auto& v : kept)
+      if (*v->content()->textStyle(style) != on) v->updateContent(v->content()->withTextStyle(style, on));
+  });
 }
 
 void EditAllEditorBoardViewModel::saveTemplate() {

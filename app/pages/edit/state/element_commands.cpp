@@ -6,6 +6,7 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/edit_record.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/pages/edit/state/web_pictures.h"
@@ -32,6 +33,7 @@ constexpr int kMirrorPngCompression = 66;
 }  // namespace
 
 void lockRibbon(EditAllRibbon& list, const QList<qint64>& tags) {
+  const EditTransaction step(list, {.evenUnchanged = true});
   const RibbonList views = list.getAllRibbonWidget(tags);
   const bool anyLocked =
       std::any_of(views.begin(), views.end(), [](const auto& v) { return v->location().state().isLock; });
@@ -39,7 +41,6 @@ void lockRibbon(EditAllRibbon& list, const QList<qint64>& tags) {
     RibbonLocationViewModel& loc = v->location();
     if (loc.state().isLock != !anyLocked) loc.setState(loc.state().copyWith({.isLock = !anyLocked}));
   }
-  list.record();
 }
 
 void copyRibbon(EditAllRibbon& list, const QList<qint64>& tags) {
@@ -141,7 +142,8 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags, std::opt
         break;
     }
   }
-  if (self) self->record();
+  // The pictures came over several turns of the loop; the step ends here.
+  if (self) finishEdit(self.data());
 }
 
 void updateRibbonLocation(EditAllRibbon& list, const QRectF& newLabelRect) {

@@ -20,6 +20,7 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/code_painters.h"
@@ -146,10 +147,6 @@ QWidget* panelsGap(double units) {
 
 KeyboardInEditorBoardFocus& panelsKeyboard(const RibbonPanelContext& c) {
   return (c.global ? *c.global : EditGlobalScope::instance()).keyboardFocus();
-}
-
-void panelsRecord(const RibbonPanelContext& c, qint64 ms) {
-  if (c.allRibbon) c.allRibbon->record(ms);
 }
 
 ArrowListButton* panelsDropDown(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
@@ -321,8 +318,8 @@ void bindSelectedExcelColumn(const RibbonPanelContext& context, const BindDataTy
   QPointer<EditAllRibbon> list(context.allRibbon);
   AppTimer::instance().singleShot(kPanelsBindWaitMs, [list] {
     if (!list) return;
-    list->record();
     EditAllRibbonExcel::indexExcelRow(*list, ExcelRowIndexVMFamily::get(list->localUUID())->getIndex());
+    finishEdit(list.data());
   });
 }
 
@@ -365,12 +362,12 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
             [keys, c, editing] {
               keys->requestFocus();
               platform::consolePrint(QStringLiteral("控件失去焦点"));
-              if (std::exchange(*editing, false)) panelsRecord(c, 0);
+              if (std::exchange(*editing, false)) finishEdit(c.allRibbon);
             },
             [keys, c, editing](const QString& text) {
               platform::consolePrint(QStringLiteral("点击外部结束编辑，文本为: ") + text);
               keys->requestFocus();
-              if (std::exchange(*editing, false)) panelsRecord(c, 0);
+              if (std::exchange(*editing, false)) finishEdit(c.allRibbon);
             });
       },
       contentError);
@@ -397,13 +394,13 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
     typeList->replace(panelsDropDown(
         entries,
         [c, vm](int, const QString& name) {
+          const EditTransaction step(c.allRibbon, {.settleMs = kPanelsTypeStepMs});
           try {
             vm->updateType(value(fromName<BarcodeEncodingType>(name)));
           } catch (const std::invalid_argument& e) {
             llog().e(QString::fromUtf8(e.what()));
             return;
           }
-          panelsRecord(c, kPanelsTypeStepMs);
         },
         title, 50, 200, QStringLiteral("barcodeType")));
   };
@@ -417,9 +414,9 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
        {1, QStringLiteral("assets/icons/tool_barcode_top@2x.png")}},
       int(vm->getLastState().style),
       [c, vm](int v) {
+        const EditTransaction step(c.allRibbon);
         platform::consolePrint(QStringLiteral("一维码文字位置: ") + QString::number(v));
         vm->updateStyle(v);
-        panelsRecord(c, 0);
       });
   position->setObjectName(QStringLiteral("textPosition"));
   col->addWidget(position);
@@ -430,6 +427,7 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
   auto typed = std::make_shared<std::optional<double>>();
   auto* sizeText = new TextEditingController(QtyNumber(vm->getLastState().fontSize).toString());
   const auto applySize = [c, vm, typed, sizeText](std::optional<QtyNumber> v) {
+    const EditTransaction step(c.allRibbon, {.settleMs = kPanelsTypeStepMs});
     const std::optional<double> wanted = *typed;
     typed->reset();
     if (!v || (wanted && *wanted < kPanelsMinFontSize) || v->toDouble() < kPanelsMinFontSize) {
@@ -437,7 +435,6 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
       return;
     }
     vm->updateFontSize(v->toDouble());
-    panelsRecord(c, kPanelsTypeStepMs);
   };
   InputNumOptions numOptions;
   numOptions.canDecimal = true;
@@ -508,7 +505,8 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
             [keys] { keys->unfocus(); },
             [keys, c] {
               keys->requestFocus();
-              panelsRecord(c, 0);
+              // The typed text is on the board already; its step ends here.
+              finishEdit(c.allRibbon);
             },
             {});
       },
@@ -531,6 +529,7 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
     kindList->replace(panelsDropDown(
         entries,
         [c, vm, weakView, geometry](int, const QString& name) {
+          const EditTransaction step(c.allRibbon, {.settleMs = kPanelsTypeStepMs});
           QrcodeEncodingType kind;
           try {
             kind = fromName<QrcodeEncodingType>(name);
@@ -545,7 +544,6 @@ QWidget* editQrToolWidget(const RibbonPanelContext& c) {
             c.ribbon->location().updateSize({side, side});
           }
           vm->updateType(value(kind));
-          panelsRecord(c, kPanelsTypeStepMs);
           c.ribbon->tapSelf();
         },
         title, 50, 200, QStringLiteral("qrType")));

@@ -9,6 +9,7 @@
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,8 +35,7 @@ QWidget* catalogKindPanel(const RibbonPanelContext& c, const QString& titleKey, 
   auto* vm = new VM(c.ribbon);
   const QPointer<EditAllRibbon> list(c.allRibbon);
   QWidget* panel = catalogPicturePanel({.titleKey = titleKey, .catalog = catalog, .pick = [vm, list](const QString& address) {
-                                          vm->updateImageUrl(address);
-                                          if (list) list->record();
+                                          editStep(list.data(), [&] { vm->updateImageUrl(address); });
                                         }});
   vm->setParent(panel);
   return elementsFramed(panel, c.ribbon->ribbonUUID());

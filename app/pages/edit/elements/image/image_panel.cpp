@@ -12,6 +12,7 @@
 #include "app/pages/edit/elements/image/image_kinds.h"
 #include "app/pages/edit/elements/image/image_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
@@ -114,10 +115,10 @@ QCoro::Task<void> imagePanelReplace(RibbonPanelContext c, std::shared_ptr<ImageP
     if (data.bytes && data.width > 0 && data.height > 0 && c.templateViewModel)
       stored = ImageTool::storePictureCopy(c.templateViewModel->getDirPath(), *data.bytes);
     if (!stored.isEmpty()) {
+      const EditTransaction step(c.allRibbon);
       RibbonLocationViewModel& location = c.ribbon->location();
       location.updateSize(imageKeepWidth(location.state().getRect().size(), QSizeF(data.width, data.height)));
       vm->updateImgSrc(stored);
-      if (c.allRibbon) c.allRibbon->record();
     }
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("replace picture: %1").arg(QString::fromUtf8(e.what())));
@@ -144,8 +145,7 @@ void imagePanelRestore(const RibbonPanelContext& c, EditImageRibbonViewModel* vm
   const double minimum = uiRatio(32);
   if (size.width() < minimum || size.height() < minimum)
     size *= std::max(minimum / size.width(), minimum / size.height());
-  location.updateSize(size);
-  if (c.allRibbon) c.allRibbon->record();
+  editStep(c.allRibbon, [&] { location.updateSize(size); });
 }
 
 QCoro::Task<void> imagePanelCrop(RibbonPanelContext c, std::shared_ptr<ImagePanelState> state,
@@ -170,10 +170,10 @@ QCoro::Task<void> imagePanelCrop(RibbonPanelContext c, std::shared_ptr<ImagePane
     if (!file.open(QIODevice::ReadOnly)) return;
     const QString stored = ImageTool::storePictureCopy(c.templateViewModel->getDirPath(), file.readAll());
     if (stored.isEmpty()) return showToastLocalize(QStringLiteral("TheOperationFailed,pleaseTryAgain"));
+    const EditTransaction step(c.allRibbon);
     RibbonLocationViewModel& location = c.ribbon->location();
     location.updateSize(r >= 1 ? QSizeF(built.width(), built.width() / r) : QSizeF(built.height() * r, built.height()));
     vm->updateImgSrc(stored);
-    if (c.allRibbon) c.allRibbon->record();
   };
   cropImageDialog(std::move(args));
 }
@@ -196,8 +196,8 @@ QWidget* editImageToolWidget(const RibbonPanelContext& c) {
   col->addWidget(imagePanelText(QStringLiteral("eidtor_ribbonImage"), 17));
   col->addWidget(imagePanelText(QStringLiteral("editor_scalingMode"), 14));
   col->addWidget(new ImageScaleSwitch(c.ribbon->location().state().isFreeDrag, [c](bool free) {
-    c.ribbon->location().updateFreeDrag(free);
-    if (c.allRibbon) c.allRibbon->record();
+    // The flag is not part of the stored element, so the step is asked for.
+    editStep(c.allRibbon, [&] { c.ribbon->location().updateFreeDrag(free); }, {.evenUnchanged = true});
   }));
   col->addWidget(imagePanelText(QStringLiteral("eidtor_ribbonImage"), 14));
   const QPointer<EditImageRibbonViewModel> alive(vm);

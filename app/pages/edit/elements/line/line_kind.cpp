@@ -3,6 +3,7 @@
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/shape_painters.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 // The box is the line's thickness and this much more.
 constexpr double kLineBoxMarginMm = 0.85;
-
-void lineKindRecord(const RibbonPanelContext& c) {
-  if (c.allRibbon) c.allRibbon->record();
-}
 
 }  // namespace
 
@@ -47,21 +44,22 @@ QWidget* editLineToolWidget(const RibbonPanelContext& c) {
       col, m.isDotted, m.lineThickness, m.lineGap,
       StrokeRowsActions{.dotted =
                             [c, vm](bool dotted) {
+                              const EditTransaction step(c.allRibbon);
                               vm->updateDotted(dotted);
-                              lineKindRecord(c);
                             },
                         // The box grows with the stroke.
                         .thickness =
                             [c, vm](double mm) {
+                              const EditTransaction step(c.allRibbon);
                               if (mm == vm->getLastState().lineThickness) return;
                               c.ribbon->location().updateH(lineBoxHeight(mm));
                               vm->updatelineThickness(mm);
-                              lineKindRecord(c);
                             },
+                        // Every reported gap counts, the current one too.
                         .gap =
                             [c, vm](double mm) {
+                              const EditTransaction step(c.allRibbon, {.evenUnchanged = true});
                               vm->updatelineGap(mm);
-                              lineKindRecord(c);
                             }});
   col->addStretch();
   QObject::connect(vm, &ElementViewModel::changed, panel, [vm, rows] {

@@ -6,6 +6,7 @@
 #include "app/model/ribbon_enum.h"
 #include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
 
 #include <QHBoxLayout>
@@ -16,11 +17,6 @@
 namespace {
 
 void shapeKindCheck(const ShapeRibbonModel& m) { (void)fromValue<ShapeOption>(m.shape); }
-
-// Every snapshot of this panel is recorded at once.
-void shapeKindRecord(const RibbonPanelContext& c) {
-  if (c.allRibbon) c.allRibbon->record();
-}
 
 }  // namespace
 
@@ -73,6 +69,7 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
        {int(value(ShapeOption::rectangle)), icon("矩形")}},
       int(m.shape),
       [c, vm](int code) {
+        const EditTransaction step(c.allRibbon);
         // A circle is round only in a square box.
         if (code == value(ShapeOption::circle)) {
           const EditRibbonLocationModel& g = c.ribbon->location().state();
@@ -80,7 +77,6 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
           c.ribbon->location().updateSize({side, side});
         }
         vm->updateShape(code);
-        shapeKindRecord(c);
         c.ribbon->tapSelf();
       },
       kindLook);
@@ -94,8 +90,8 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
   fill->addStretch();
   SwitchButton* filled = switchButton(
       [c, vm](bool on) {
+        const EditTransaction step(c.allRibbon);
         vm->updateFill(on);
-        shapeKindRecord(c);
       },
       m.isFilled);
   filled->setObjectName(QStringLiteral("shapeFill"));
@@ -106,20 +102,20 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
       col, m.isDotted, m.lineThickness, m.lineGap,
       StrokeRowsActions{.dotted =
                             [c, vm](bool dotted) {
+                              const EditTransaction step(c.allRibbon);
                               vm->updateDotted(dotted);
-                              shapeKindRecord(c);
                             },
                         .thickness =
                             [c, vm](double mm) {
+                              const EditTransaction step(c.allRibbon);
                               if (mm == vm->getLastState().lineThickness) return;
                               vm->updatelineThickness(mm);
-                              shapeKindRecord(c);
                             },
                         // Every reported gap counts, the current one too.
                         .gap =
                             [c, vm](double mm) {
+                              const EditTransaction step(c.allRibbon, {.evenUnchanged = true});
                               vm->updatelineGap(mm);
-                              shapeKindRecord(c);
                             }});
   col->addStretch();
 

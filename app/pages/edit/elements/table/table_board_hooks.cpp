@@ -12,6 +12,7 @@
 #include "app/pages/edit/elements/table/table_panel.h"
 #include "app/pages/edit/elements/table/table_view_model.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 
 #include <QHash>
@@ -101,7 +102,7 @@ QObject* tableHooksEditor(board::BoardCanvas& canvas, qint64 tag) {
     if (*committed || !model || !typed) return;
     *committed = true;
     model->updateContent(typed->text());
-    if (list) list->record();
+    finishEdit(list.data());
     llog().d(line, QStringLiteral("表格"));
   };
   session->commit = [commit] { commit(QStringLiteral("  文字编辑结束")); };

@@ -19,6 +19,7 @@
 #include "app/pages/edit/elements/table/table_view_model.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
 
@@ -212,22 +213,23 @@ class TablePanel : public QWidget {
                                               {1, QStringLiteral("assets/icons/tool_text_center@2x.png")},
                                               {2, QStringLiteral("assets/icons/tool_text_right@2x.png")}},
                                              int(value(textCell().alignment)), [this](int v) {
-                                               vm_->updateTableTextStyle({.textAlignment = v});
-                                               record(kTablePanelStyleMs);
+                                               editStep(c_.allRibbon,
+                                                        [&] { vm_->updateTableTextStyle({.textAlignment = v}); },
+                                                        {.settleMs = kTablePanelStyleMs});
                                              });
     alignment_->setObjectName(QStringLiteral("textAlignment"));
     col->addWidget(alignment_);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_wordSpacing")));
     wordSpacing_ = tablePanelNumber(QStringLiteral("wordSpacing"), textCell().wordSpacing, 0, 5, this, [this](int, double v) {
+      const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
       vm_->updateTableTextStyle({.wordSpacing = v});
-      record(kTablePanelStyleMs);
     });
     col->addWidget(wordSpacing_.widget);
     col->addWidget(tablePanelLabel(QStringLiteral("editor_lineSpacing")));
     lineSpacing_ = tablePanelNumber(QStringLiteral("lineSpacing"), textCell().lineSpacing, -5, 5, this, [this](int, double v) {
+      const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
       vm_->updateTableTextStyle({.lineSpacing = v});
-      record(kTablePanelStyleMs);
     });
     col->addWidget(lineSpacing_.widget);
     col->addStretch();
@@ -240,9 +242,6 @@ class TablePanel : public QWidget {
 
  private:
   RibbonLocationViewModel& location() const { return vm_->element()->location(); }
-  void record(qint64 ms) const {
-    if (c_.allRibbon) c_.allRibbon->record(ms);
-  }
   KeyboardInEditorBoardFocus& keys() const { return (c_.global ? *c_.global : EditGlobalScope::instance()).keyboardFocus(); }
 
   // The text cell's style (the merged cell's for a merged anchor).
@@ -276,7 +275,7 @@ class TablePanel : public QWidget {
       if (!std::exchange(*editing, false)) return;
       vm_->updateContent(content_->text());
       keys().requestFocus();
-      record(0);
+      finishEdit(c_.allRibbon);
     };
     o.onTapOutside = [blur](const QString&) { blur(); };
     contentBox_ = toolInputText(
@@ -294,6 +293,7 @@ class TablePanel : public QWidget {
   }
 
   void structureTapped(TableStructureButton::Kind kind) {
+    const EditTransaction step(c_.allRibbon);
     using K = TableStructureButton::Kind;
     switch (kind) {
       case K::addColumn:
@@ -318,36 +318,36 @@ class TablePanel : public QWidget {
         break;
     }
     tableUpdateNewSize(location(), *vm_);
-    record(0);
   }
 
   void cellSize(int kind, double v, bool width) {
+    const EditTransaction step(c_.allRibbon);
     if (tablePanelSameShown(v, width ? shownWidth() : shownHeight())) return;
     if (width)
       vm_->changeSelectCellWH2(kind, v, std::nullopt);
     else
       vm_->changeSelectCellWH2(kind, std::nullopt, v);
     tableUpdateNewSize(location(), *vm_);
-    record(0);
   }
 
   void finishInput(double v) {
     if (v == vm_->getLastState().boardW) return;
+    // A width typed is a step, also when it is stored as the one in force.
+    const EditTransaction step(c_.allRibbon, {.evenUnchanged = true});
     vm_->updateBoardWidth(v);
     tableUpdateNewSize(location(), *vm_);
-    record(0);
   }
 
   void changeSize(double v) {
+    const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
     if (v < 2.0) return;
     vm_->updateFontSize(v);
-    record(kTablePanelStyleMs);
   }
 
   void fontPicked(const QString& shown) {
+    const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
     const QString system = tablePanelSystemFont();
     vm_->updateFont(shown == system ? QString() : shown);
-    record(kTablePanelStyleMs);
   }
 
   // The picker is made again only when the text cell's font changes, so an
@@ -365,12 +365,12 @@ class TablePanel : public QWidget {
   }
 
   void mergeTapped(bool split) {
+    const EditTransaction step(c_.allRibbon);
     if (split)
       vm_->splitCell();
     else
       vm_->mergeCell();
     tableUpdateNewSize(location(), *vm_);
-    record(0);
   }
 
   void refresh() {
@@ -434,8 +434,8 @@ class TablePanel : public QWidget {
       const QString name = QString::fromLatin1(t.name);
       auto* b = new StyleBtn(QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), t.on,
                              [this, apply = t.apply, on = t.on] {
+                               const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
                                apply(*vm_, !on);
-                               record(kTablePanelStyleMs);
                              },
                              true);
       b->setObjectName(QStringLiteral("style:") + name);

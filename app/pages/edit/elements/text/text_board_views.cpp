@@ -14,6 +14,7 @@
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
 
@@ -139,7 +140,7 @@ QObject* textInPlaceField(board::BoardCanvas& canvas, qint64 tag) {
       &canvas, tag, controller, apply,
       [apply, steps](const QString& text) {
         apply(text);
-        if (steps) steps->record();
+        finishEdit(steps.data());
       },
       inPlaceFontSizeDots(vm->getLastState().fontSize));
   vm->setParent(field);

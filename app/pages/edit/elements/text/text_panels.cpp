@@ -22,6 +22,7 @@
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/board_geometry.h"
@@ -35,10 +36,6 @@ namespace {
 constexpr qint64 kTextPanelStepMs = 100;
 constexpr qint64 kTextPanelArcSizeMs = 50;
 constexpr double kTextPanelMinFontSize = 2;
-
-void textPanelRecord(const RibbonPanelContext& c, qint64 ms) {
-  if (c.allRibbon) c.allRibbon->record(ms);
-}
 
 KeyboardInEditorBoardFocus& textPanelKeys(const RibbonPanelContext& c) {
   return (c.global ? *c.global : EditGlobalScope::instance()).keyboardFocus();
@@ -153,23 +150,21 @@ class TextStyleGroup : public QWidget {
                                               {1, QStringLiteral("assets/icons/tool_text_center@2x.png")},
                                               {2, QStringLiteral("assets/icons/tool_text_right@2x.png")}},
                                              int(l.textAlignment), [this](int v) {
-                                               vm_->updateTextAlignment(v);
-                                               textPanelRecord(c_, kTextPanelStepMs);
+                                               editStep(c_.allRibbon, [&] { vm_->updateTextAlignment(v); },
+                                                        {.settleMs = kTextPanelStepMs});
                                              });
     alignment_->setObjectName(QStringLiteral("textAlignment"));
     col->addWidget(alignment_);
     col->addWidget(textPanelLabel(QStringLiteral("editor_wordSpacing")));
     col->addWidget(textPanelNumber(QStringLiteral("wordSpacing"), l.wordSpacing, 0, 5, [this](double v) {
-      vm_->updateWordSpacing(typed(v));
-      refitAndRecord(lastBuilt_);
+      refitAndRecord(lastBuilt_, [&] { vm_->updateWordSpacing(typed(v)); });
       return vm_->look().wordSpacing;
     }, allDecimals, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_lineSpacing")));
     // An emptied field steps from 0 in the text panel, from the current
     // spacing in the others.
     lineSpacing_ = textPanelNumber(QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5, [this](double v) {
-      vm_->updatelineSpacing(typed(v));
-      refitAndRecord(lastBuilt_);
+      refitAndRecord(lastBuilt_, [&] { vm_->updatelineSpacing(typed(v)); });
       return vm_->look().lineSpacing;
     }, allDecimals, this, kind_ == TextPanelKind::text ? std::optional<double>(0) : std::nullopt);
     col->addWidget(lineSpacing_);
@@ -183,22 +178,26 @@ class TextStyleGroup : public QWidget {
     return kind_ == TextPanelKind::serial ? v : QtyNumber(v).toStringAsFixed(1).toDouble();
   }
 
-  void refitAndRecord(const EditRibbonLocationModel& geometry) {
-    updateSizeAfterChangeContent(*vm_, geometry);
-    textPanelRecord(c_, kTextPanelStepMs);
+  // The change and the refit to `geometry` as one step.
+  void refitAndRecord(const EditRibbonLocationModel& geometry, const std::function<void()>& change) {
+    editStep(c_.allRibbon, [&] {
+      change();
+      updateSizeAfterChangeContent(*vm_, geometry);
+    }, {.settleMs = kTextPanelStepMs});
   }
 
   void changeSize(double v, const EditRibbonLocationModel& built) {
     v = typed(v);
     if (v < kTextPanelMinFontSize) return;
-    vm_->updateFontSize(v);
-    refitAndRecord(kind_ == TextPanelKind::text ? built : location().state());
+    refitAndRecord(kind_ == TextPanelKind::text ? built : location().state(), [&] { vm_->updateFontSize(v); });
   }
 
   void changeDirection(int v) {
     const qint64 d = vm_->look().textDir;
     RibbonLocationViewModel& loc = location();
     if (v == 0 || v == 1) {
+      // The direction in force chosen again is a step all the same.
+      const EditTransaction step(c_.allRibbon, {.settleMs = kTextPanelStepMs, .evenUnchanged = true});
       vm_->updateTextDir(v);
       loc.circularRect = QRectF();
       if (d != v) {
@@ -210,7 +209,6 @@ class TextStyleGroup : public QWidget {
         loc.updateSize(QSizeF(w, h));
         vm_->checkWH(w, h, g.rotation);
       }
-      textPanelRecord(c_, kTextPanelStepMs);
       vm_->element()->tapSelf();
       return;
     }
@@ -221,10 +219,10 @@ class TextStyleGroup : public QWidget {
     QPointer<EditTextLikeViewModel> vm(vm_);
     QPointer<EditAllRibbon> list(c_.allRibbon);
     AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
+      const EditTransaction step(list.data(), {.settleMs = kTextPanelStepMs});
       if (!vm) return;
       RibbonLocationViewModel& l = vm->element()->location();
       l.updateSize(l.circularRect.size());
-      if (list) list->record(kTextPanelStepMs);
     });
   }
 
@@ -237,12 +235,12 @@ class TextStyleGroup : public QWidget {
     QPointer<EditTextLikeViewModel> vm(vm_);
     QPointer<EditAllRibbon> list(c_.allRibbon);
     AppTimer::instance().singleShot(kTextPanelArcSizeMs, [vm, list] {
+      const EditTransaction step(list.data(), {.settleMs = kTextPanelStepMs});
       if (!vm) return;
       // The frame's box around the arc becomes the element's geometry.
       RibbonLocationViewModel& l = vm->element()->location();
       const EditRibbonLocationModel g = l.state();
       l.updateRect(render::frameBox(g.getRect(), 1, 0, true, l.circularRect, g.rotation));
-      if (list) list->record(kTextPanelStepMs);
     });
   }
 
@@ -256,10 +254,10 @@ class TextStyleGroup : public QWidget {
     }
     row->addWidget(fontSelectListWidget(
         [vm = vm_, c = c_](int, const FontModel& chosen) {
+          const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
           const bool system = chosen.id == 0 && chosen.name == controlsMessage(QString::fromLatin1(kSystemFontKey));
           vm->updateFont(system ? QString() : chosen.name);
           updateSizeAfterChangeContent(*vm, vm->element()->location().state());
-          textPanelRecord(c, kTextPanelStepMs);
         },
         font, 45, 180, 300));
   }
@@ -297,8 +295,8 @@ class TextStyleGroup : public QWidget {
       const QString name = QString::fromLatin1(s.name);
       auto* b = new StyleBtn(QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), s.on,
                              [vm = vm_, c = c_, update = s.update, on = s.on] {
+                               const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
                                (vm->*update)(!on);
-                               textPanelRecord(c, kTextPanelStepMs);
                              },
                              true);
       b->setObjectName(QStringLiteral("style:") + name);
@@ -353,7 +351,8 @@ QWidget* editTextToolWidget(const RibbonPanelContext& c) {
   o.height = 120;
   const auto finish = [keys, c, editing] {
     keys->requestFocus();
-    if (std::exchange(*editing, false)) textPanelRecord(c, 0);
+    // The typed text is on the board already; its step ends here.
+    if (std::exchange(*editing, false)) finishEdit(c.allRibbon);
   };
   o.onTapOutside = [finish](const QString&) { finish(); };
   QWidget* field = toolInputText(
@@ -425,9 +424,9 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
   // step of its own (entered with the next step of another control, a typed
   // increment was undone only together with that step).
   const auto setIncrement = [c, vm, edit](qint64 v) {
+    const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
     if (v == vm->getLastState().incrementValue) return;
     edit([v](SerialRibbonModel& s) { s.incrementValue = v; });
-    textPanelRecord(c, kTextPanelStepMs);
   };
   InputNumOptions io;
   io.onQtyUpChanged = [setIncrement](QtyNumber v) { setIncrement(v.toInt()); };
@@ -520,9 +519,11 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
   if (!c.ribbon || !textLikeModelOf<TimeRibbonModel>(*c.ribbon->content())) return textPanelEmpty();
   auto [panel, vm] = textPanelColumn<EditTimeRibbonViewModel>(c);
   auto* col = static_cast<QVBoxLayout*>(panel->layout());
-  const auto sizeAndRecord = [c, vm] {
+  // The change and the refit to the box it leaves, as one step.
+  const auto sizeAndRecord = [c, vm](const std::function<void()>& change) {
+    const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
+    change();
     updateSizeAfterChangeContent(*vm, vm->element()->location().state());
-    textPanelRecord(c, kTextPanelStepMs);
   };
   auto* title = textPanelLabel(QStringLiteral("eidtor_ribbonTime"), 18);
   col->addWidget(title);
@@ -535,13 +536,13 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
     auto* kind = new SlidingSegmentedControl(
         {{1, {}, QStringLiteral("currentDate")}, {0, {}, QStringLiteral("tagertData")}}, realTime ? 1 : 0,
         [c, vm](int v) {
+          const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
           // The present moment is stored once; nothing refreshes it later.
           if (v == 1) {
             const qint64 now = DateTimeExtension::getCurrent10Timestamp(QDateTime::currentDateTime());
             vm->updateTimestamp(now);
           }
           vm->updateRealTime(v == 1);
-          textPanelRecord(c, kTextPanelStepMs);
         });
     kind->setObjectName(QStringLiteral("timeKind"));
     rows->addWidget(kind);
@@ -554,8 +555,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
               QDateTime::currentDateTime(),
               [vm = QPointer<EditTimeRibbonViewModel>(vm), sizeAndRecord](const QDateTime& moment) {
                 if (!vm) return;
-                vm->updateTimestamp(DateTimeExtension::getCurrent10Timestamp(moment));
-                sizeAndRecord();
+                sizeAndRecord([&] { vm->updateTimestamp(DateTimeExtension::getCurrent10Timestamp(moment)); });
               },
               anchor ? anchor->window() : nullptr);
           picker->open();
@@ -577,8 +577,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
         kTimeFormatTypeMembers, m.timeFormat, QStringLiteral("timeFormat"), to,
         [vm] { return vm->getLastState().dateFormat == 0; },
         [vm, sizeAndRecord](qint64 code) {
-          vm->updateTimeFormat(code);
-          sizeAndRecord();
+          sizeAndRecord([&] { vm->updateTimeFormat(code); });
         }));
     rows->addSpacing(qRound(uiRatio(20)));
     ArrowListButtonOptions dopt;
@@ -588,8 +587,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
         kDateFormatTypeMembers, m.dateFormat, QStringLiteral("dateFormat"), dopt,
         [vm] { return vm->getLastState().timeFormat == 0; },
         [vm, sizeAndRecord](qint64 code) {
-          vm->updateDateFormat(code);
-          sizeAndRecord();
+          sizeAndRecord([&] { vm->updateDateFormat(code); });
         }));
   };
   buildFormats();
