@@ -295,7 +295,9 @@ void EditAllRibbon::closeEdit() {
   // step; when nothing did, only what the wait or the background brings
   // can make one.
   if (!step.evenUnchanged && step.before) {
-    if (!allRibbonSame(getAllRibbonModel(), *step.before)) step.evenUnchanged = true;
+    // A change seen here is a step whatever the wait brings: the snapshot
+    // it was judged against is no longer needed.
+    if (!allRibbonSame(getAllRibbonModel(), *step.before)) step.before.reset();
     else if (step.settleMs == 0 && !step.background) return;
   }
   takeStep(std::move(step));
