@@ -10,6 +10,8 @@
 
 namespace platform::cupslib {
 
+// One list of names, laid out as a block.
+// clang-format off
 #define ZANTRO_CUPS_CALLS(X)                                                                                      \
   X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsDoRequest) X(cupsEncryption) \
   X(cupsFindDestDefault) X(cupsFindDestSupported) X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) \
@@ -18,6 +20,7 @@ namespace platform::cupslib {
   X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpAssembleURI) X(httpClose) X(httpConnect2) X(httpError)  \
   X(httpSetTimeout) X(ippAddString) X(ippDelete) X(ippEnumString) X(ippEnumValue) X(ippGetBoolean)              \
   X(ippGetCount) X(ippGetInteger) X(ippGetName) X(ippGetString) X(ippGetValueTag) X(ippNewRequest) X(ippPort)
+// clang-format on
 
 struct Api {
 #define ZANTRO_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
