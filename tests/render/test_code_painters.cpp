@@ -78,6 +78,7 @@ LabelScene labelWith(RibbonType type, const QString& data, const QSizeF& element
   e.wrapper.type = value(type);
   e.wrapper.tag = 1;
   e.wrapper.data = data;
+  e.model = paintedModelOf(e.wrapper);
   s.elements << e;
   return s;
 }
@@ -534,6 +535,7 @@ class CodePaintersTest : public QObject {
     (void)printed(s, 2);
     QCOMPARE(platform::codes::encoderCalls(), calls);
     s.elements[1].wrapper.data = qrData(3, QStringLiteral("repaint-3"));
+    s.elements[1].model = paintedModelOf(s.elements[1].wrapper);
     (void)printed(s);
     QCOMPARE(platform::codes::encoderCalls(), calls + 1);
   }

@@ -1,5 +1,6 @@
 #include "app/model/model_make_tool.h"
 #include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "app/render/screen_pictures.h"
 #include "app/render/text_painters.h"
 #include "support/test_registry.h"
@@ -27,6 +28,7 @@ SceneElement sceneElement(qint64 tag, RibbonType type, const QString& data, cons
   e.wrapper.type = value(type);
   e.wrapper.tag = tag;
   e.wrapper.data = data;
+  e.model = paintedModelOf(e.wrapper);
   return e;
 }
 
@@ -205,6 +207,7 @@ class ScreenPicturesTest : public QObject {
       TextRibbonModel t = textRibbonModelFromJson(before.elements[0].wrapper.data);
       t.font = arriving;
       before.elements[0].wrapper.data = textRibbonModelToJson(t);
+      before.elements[0].model = RibbonModel(t);
     }
     Surface at;
     (void)board(before, at);
@@ -216,6 +219,7 @@ class ScreenPicturesTest : public QObject {
     if (change == "font") t.isBold = true;
     if (change == "size") t.fontSize = 4.2;
     text.wrapper.data = textRibbonModelToJson(t);
+    text.model = RibbonModel(t);
     if (change == "box") text.geometry.width += 0.5;
     if (change == "zoom") at.zoom = 1.01;
     if (change == "selection") after.overlay.selected = {};

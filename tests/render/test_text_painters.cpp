@@ -1,6 +1,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/render/board_geometry.h"
 #include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "app/render/text_content.h"
 #include "app/render/text_painters.h"
 #include "support/golden_image.h"
@@ -88,6 +89,7 @@ SceneElement textElement(const QString& data, RibbonType type, const QRectF& box
   e.wrapper.type = value(type);
   e.wrapper.tag = 1;
   e.wrapper.data = data;
+  e.model = paintedModelOf(e.wrapper);
   return e;
 }
 
