@@ -185,6 +185,38 @@ class EditElementListTest : public ztest::EditScopeTest {
     }
   }
 
+  // The model the board draws is the one the element's stored data gives,
+  // as opened and after a move, a resize and a quarter turn; an element the
+  // editor cannot show has none.
+  void drawnModelIsTheStoredOne_data() {
+    QTest::addColumn<qint64>("code");
+    for (RibbonType t : ribbonKinds().types())
+      if (t != RibbonType::excel) QTest::newRow(qPrintable(enumText(t))) << value(t);
+  }
+  void drawnModelIsTheStoredOne() {
+    QFETCH(qint64, code);
+    const RibbonKind& kind = *ribbonKinds().findByCode(code);
+    DocumentScope doc(labelTemplate({ribbonTransformTool().makeBaseModel(ribbonModelToJson(kind.make()), code),
+                                     EditRibbonBaseModel{.data = QStringLiteral("{}"), .position = 1, .type = 99}}));
+    const RibbonElementPtr element = doc.allRibbon()->state().front();
+    RibbonLocationViewModel& at = element->location();
+    const auto sameAsStored = [&](const char* when) {
+      const std::optional<RibbonModel>& drawn = element->modelNow();
+      const EditRibbonBaseModel stored = element->getRibbonModel();
+      QVERIFY2(drawn, when);
+      QVERIFY2(*drawn == getRibbonModel(stored).value(), qPrintable(QString::fromUtf8(when) + QStringLiteral(": ") +
+                                                                   drawn->toJson() + QStringLiteral(" / ") + stored.data));
+    };
+    sameAsStored("opened");
+    at.setState(at.state().copyWith({.x = at.state().x + 24, .y = at.state().y + 8}));
+    at.updateSize(at.state().getRect().size() + QSizeF(16, 8));
+    sameAsStored("moved and resized");
+    at.updateRotation(90);
+    sameAsStored("turned");
+    QVERIFY(doc.allRibbon()->state().back()->isInert());
+    QVERIFY(!doc.allRibbon()->state().back()->modelNow());
+  }
+
   void closingReleasesTheDocument() {
     EditGlobalScope& global = EditGlobalScope::instance();
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
