@@ -1,4 +1,5 @@
 #include "edit_state_fixture.h"
+#include "support/stored_code_rows.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -83,6 +84,19 @@ class EditElementListTest : public ztest::EditScopeTest {
     const rec::Json out = rec::parseJson(list.getRibbonData());
     QCOMPARE(QString::fromStdString(out[1]["data"].get<std::string>()), data);
     QCOMPARE(out[1]["type"].get<qint64>(), type);
+  }
+
+  // The editor opens an element whose codes its kind's check knows and
+  // keeps any other inert, by the same table.
+  void storedCodesDecideInert_data() { ztest::storedCodeData(); }
+  void storedCodesDecideInert() {
+    QFETCH(qint64, kind);
+    QFETCH(QString, data);
+    QFETCH(bool, known);
+    ErrorLog log;
+    DocumentScope doc(labelTemplate({ribbonTransformTool().makeBaseModel(data, kind)}));
+    QCOMPARE(doc.allRibbon()->state().size(), 1);
+    QCOMPARE(doc.allRibbon()->state().front()->isInert(), !known);
   }
 
   void deletesAndStillRecords() {
