@@ -62,8 +62,8 @@ class EditElementListTest : public ztest::EditScopeTest {
     QTest::addColumn<QString>("data");
     QTest::newRow("unknown kind") << qint64(99) << QStringLiteral("{\"x\":1.0}");
     QTest::newRow("empty kind") << qint64(0) << QStringLiteral("{}");
-    QTest::newRow("refused data") << qint64(1) << QStringLiteral("{\"x\":\"left\"}");
-    QTest::newRow("unknown stored code") << qint64(9) << QStringLiteral("{\"shape\":77}");
+    QTest::newRow("refused data") << value(RibbonType::text) << QStringLiteral("{\"x\":\"left\"}");
+    QTest::newRow("unknown stored code") << value(RibbonType::shape) << QStringLiteral("{\"shape\":77}");
   }
   void inertEntries() {
     QFETCH(qint64, type);
@@ -218,8 +218,9 @@ class EditElementListTest : public ztest::EditScopeTest {
       const std::optional<RibbonModel>& drawn = element->modelNow();
       const EditRibbonBaseModel stored = element->getRibbonModel();
       QVERIFY2(drawn, when);
-      QVERIFY2(*drawn == getRibbonModel(stored).value(), qPrintable(QString::fromUtf8(when) + QStringLiteral(": ") +
-                                                                   drawn->toJson() + QStringLiteral(" / ") + stored.data));
+      QVERIFY2(*drawn == getRibbonModel(stored).value(),
+               qPrintable(QString::fromUtf8(when) + QStringLiteral(": ") + drawn->toJson() + QStringLiteral(" / ") +
+                          stored.data));
     };
     sameAsStored("opened");
     at.setState(at.state().copyWith({.x = at.state().x + 24, .y = at.state().y + 8}));

@@ -2,9 +2,9 @@
 // Stored codes of the built-in kinds, known and unknown, as test rows: the
 // model's check of an element's codes and the editor's opening of it both
 // read them, so both areas test the same table.
+#include "app/model/record/record.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_kinds.h"
-#include "app/model/record/record.h"
 
 #include <QTest>
 #include <string>
@@ -36,8 +36,8 @@ inline const std::vector<StoredCodeRow>& storedCodeRows() {
       {"time format zh", RibbonType::time, "/timeFormat", value(TimeFormatType::zh_hms), true},
       {"time format 5", RibbonType::time, "/timeFormat", 5, false},
       {"time alignment 3", RibbonType::time, "/textAlignment", 3, false},
-      {"table cell alignment right", RibbonType::table, "/dataArray/0/0/textAlignment",
-       value(TextAlignmentType::right), true},
+      {"table cell alignment right", RibbonType::table, "/dataArray/0/0/textAlignment", value(TextAlignmentType::right),
+       true},
       {"table cell alignment 5", RibbonType::table, "/dataArray/0/0/textAlignment", 5, false},
       {"shape straight line", RibbonType::shape, "/shape", value(ShapeOption::straightLine), true},
       {"shape 7", RibbonType::shape, "/shape", 7, false},
