@@ -8,6 +8,7 @@
 #include "app/model/codes/code_cache.h"
 #include "app/model/model_make_tool.h"
 #include "app/render/kind_painters.h"
+#include "app/render/scene_builder.h"
 
 #include <zint.h>
 
@@ -33,6 +34,7 @@ render::SceneElement codesElement(RibbonType type, const QString& data, double w
   e.geometry.height = heightMm * kCodesDotsPerMm;
   e.wrapper.type = value(type);
   e.wrapper.data = data;
+  e.model = render::paintedModelOf(e.wrapper);
   return e;
 }
 

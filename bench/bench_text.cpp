@@ -29,6 +29,7 @@ render::SceneElement textElement(const QString& content, qint64 dir, double wMm,
   e.geometry.height = hMm * kTextDotsPerMm;
   e.wrapper.type = value(RibbonType::text);
   e.wrapper.data = ribbonModelToJson(RibbonModel{m});
+  e.model = RibbonModel{m};
   return e;
 }
 

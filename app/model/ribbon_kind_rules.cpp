@@ -7,14 +7,6 @@
 
 namespace {
 
-void checkTableCells(const TableRibbonModel& table) {
-  for (const auto& row : table.dataArray)
-    for (const auto& cell : row) {
-      fromValue<TextAlignmentType>(cell.textAlignment);
-      if (cell.mergeText) fromValue<TextAlignmentType>(cell.mergeText->textAlignment);
-    }
-}
-
 // A table's box is its cells' whatever its stored width and height say.
 EditRibbonLocationModel locateTable(const TableRibbonModel& m, const EditRibbonLocationModel& zero) {
   const QSizeF size = TableTool::tableSizeMm(m);
@@ -24,12 +16,36 @@ EditRibbonLocationModel locateTable(const TableRibbonModel& m, const EditRibbonL
 
 }  // namespace
 
+void checkTextCodes(const TextRibbonModel& m) { (void)fromValue<TextAlignmentType>(m.textAlignment); }
+
+void checkBarcodeCodes(const BarcodeRibbonModel& m) { (void)fromValue<BarcodeEncodingType>(m.encodingType); }
+
+void checkQrCodes(const QrRibbonModel& m) { (void)fromValue<QrcodeEncodingType>(m.encodingType); }
+
+void checkTimeCodes(const TimeRibbonModel& m) {
+  (void)fromValue<DateFormatType>(m.dateFormat);
+  (void)fromValue<TimeFormatType>(m.timeFormat);
+  (void)fromValue<TextAlignmentType>(m.textAlignment);
+}
+
+void checkTableCodes(const TableRibbonModel& m) {
+  for (const auto& row : m.dataArray)
+    for (const auto& cell : row) {
+      (void)fromValue<TextAlignmentType>(cell.textAlignment);
+      if (cell.mergeText) (void)fromValue<TextAlignmentType>(cell.mergeText->textAlignment);
+    }
+}
+
+void checkShapeCodes(const ShapeRibbonModel& m) { (void)fromValue<ShapeOption>(m.shape); }
+
+void checkSerialCodes(const SerialRibbonModel& m) { (void)fromValue<TextAlignmentType>(m.textAlignment); }
+
 RibbonKindSpec<TextRibbonModel> textRibbonKind() {
   return {
       .type = RibbonType::text,
       .code = value(RibbonType::text),
       .make = makeTextModel,
-      .checkStoredCodes = [](const TextRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
+      .checkStoredCodes = checkTextCodes,
   };
 }
 
@@ -38,7 +54,7 @@ RibbonKindSpec<BarcodeRibbonModel> barcodeRibbonKind() {
       .type = RibbonType::barcode,
       .code = value(RibbonType::barcode),
       .make = makeBarcodeModel,
-      .checkStoredCodes = [](const BarcodeRibbonModel& m) { fromValue<BarcodeEncodingType>(m.encodingType); },
+      .checkStoredCodes = checkBarcodeCodes,
   };
 }
 
@@ -47,7 +63,7 @@ RibbonKindSpec<QrRibbonModel> qrRibbonKind() {
       .type = RibbonType::qrcode,
       .code = value(RibbonType::qrcode),
       .make = makeQrModel,
-      .checkStoredCodes = [](const QrRibbonModel& m) { fromValue<QrcodeEncodingType>(m.encodingType); },
+      .checkStoredCodes = checkQrCodes,
   };
 }
 
@@ -65,12 +81,7 @@ RibbonKindSpec<TimeRibbonModel> timeRibbonKind() {
       .type = RibbonType::time,
       .code = value(RibbonType::time),
       .make = makeTimeModel,
-      .checkStoredCodes =
-          [](const TimeRibbonModel& m) {
-            fromValue<DateFormatType>(m.dateFormat);
-            fromValue<TimeFormatType>(m.timeFormat);
-            fromValue<TextAlignmentType>(m.textAlignment);
-          },
+      .checkStoredCodes = checkTimeCodes,
   };
 }
 
@@ -96,7 +107,7 @@ RibbonKindSpec<TableRibbonModel> tableRibbonKind() {
       .type = RibbonType::table,
       .code = value(RibbonType::table),
       .make = makeTableModel,
-      .checkStoredCodes = checkTableCells,
+      .checkStoredCodes = checkTableCodes,
       .locate = locateTable,
   };
 }
@@ -106,7 +117,7 @@ RibbonKindSpec<ShapeRibbonModel> shapeRibbonKind() {
       .type = RibbonType::shape,
       .code = value(RibbonType::shape),
       .make = makeShapeModel,
-      .checkStoredCodes = [](const ShapeRibbonModel& m) { fromValue<ShapeOption>(m.shape); },
+      .checkStoredCodes = checkShapeCodes,
   };
 }
 
@@ -123,7 +134,7 @@ RibbonKindSpec<SerialRibbonModel> serialRibbonKind() {
       .type = RibbonType::serial,
       .code = value(RibbonType::serial),
       .make = makeSerialModel,
-      .checkStoredCodes = [](const SerialRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
+      .checkStoredCodes = checkSerialCodes,
   };
 }
 

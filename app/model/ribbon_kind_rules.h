@@ -7,6 +7,18 @@
 #include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/ribbon_model.h"
 
+// The checks of the kinds' stored codes: each looks up every code the views
+// turn into an enumeration member and throws the lookup's
+// std::invalid_argument for the first unknown one. The kinds' rows and the
+// editing entries both use them.
+void checkTextCodes(const TextRibbonModel& m);
+void checkBarcodeCodes(const BarcodeRibbonModel& m);
+void checkQrCodes(const QrRibbonModel& m);
+void checkTimeCodes(const TimeRibbonModel& m);
+void checkTableCodes(const TableRibbonModel& m);
+void checkShapeCodes(const ShapeRibbonModel& m);
+void checkSerialCodes(const SerialRibbonModel& m);
+
 RibbonKindSpec<TextRibbonModel> textRibbonKind();
 RibbonKindSpec<BarcodeRibbonModel> barcodeRibbonKind();
 RibbonKindSpec<QrRibbonModel> qrRibbonKind();

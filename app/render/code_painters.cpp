@@ -4,7 +4,6 @@
 #include "app/render/board_geometry.h"
 #include "app/render/code_symbols.h"
 #include "app/render/kind_painters.h"
-#include "app/render/parsed_models.h"
 #include "platform/pictures/picture_file.h"
 
 #include <QFile>
@@ -17,6 +16,9 @@
 namespace render {
 
 namespace {
+
+// How many laid-out text sizes are kept before they are dropped.
+constexpr int kCodesTextSizesKept = 4096;
 
 // Laid-out sizes of the texts under the bars, by pixel size and text: a
 // repaint lays out nothing. Bounded, dropped whole when full; thread-safe.
@@ -32,17 +34,9 @@ QSizeF codesTextSize(const QString& text, const QFont& font) {
   options.height = 1.0;
   const QSizeF size = StringEX::textSize(text, font, options);
   std::lock_guard lock(mutex);
-  if (sizes.size() >= kParsedModelsCapacity) sizes.clear();
+  if (sizes.size() >= kCodesTextSizesKept) sizes.clear();
   sizes.insert(key, size);
   return size;
-}
-
-bool codesParsed(const SceneElement& el, BarcodeRibbonModel& out) {
-  return parsedModel<BarcodeRibbonModel>(el.wrapper.data, out, &barcodeRibbonModelFromJson);
-}
-
-bool codesParsed(const SceneElement& el, QrRibbonModel& out) {
-  return parsedModel<QrRibbonModel>(el.wrapper.data, out, &qrRibbonModelFromJson);
 }
 
 // A code's trouble and the unturned box its drawing covers, origin at the
@@ -248,16 +242,16 @@ QrLayout qrLayout(const QrRibbonModel& m, const QSizeF& box) {
 
 void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
   const QRectF frame = ctx.contentRect;
-  BarcodeRibbonModel m;
-  if (!codesParsed(el, m)) {
+  const BarcodeRibbonModel* m = el.modelIf<BarcodeRibbonModel>();
+  if (!m) {
     paintCodeErrorIcon(p, frame.center(), kCodeErrorIconSize);
     return;
   }
-  const bool bound = !m.excelFileName.isEmpty();
+  const bool bound = !m->excelFileName.isEmpty();
   // Typed in place on the board: the field stands where the code was.
   if (ctx.mode == RenderMode::edit && el.facts.doubleInput && !bound) return;
   paintExcelMark(p, frame, ctx, bound);
-  const BarcodeLayout l = barcodeLayout(m, frame.size());
+  const BarcodeLayout l = barcodeLayout(*m, frame.size());
   p.save();
   p.translate(frame.topLeft());
   std::optional<QTransform> toDots;
@@ -271,7 +265,7 @@ void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintConte
     p.drawText(l.textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, l.text);
   }
   p.restore();
-  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), dotsPerLabelDot(ctx)), ctx))
+  if (l.error || boardMarksSpill(barcodeFit(*m, frame.size(), dotsPerLabelDot(ctx)), ctx))
     paintCodeErrorIcon(p, frame.center(), kCodeErrorIconSize);
 }
 
@@ -294,16 +288,16 @@ QRectF codesIconArea(const QRectF& box) {
 
 std::optional<QRectF> BarcodePainter::paintedArea(const SceneElement& el, const PaintContext& ctx) const {
   const QRectF frame = ctx.contentRect;
-  BarcodeRibbonModel m;
-  if (!codesParsed(el, m)) return codesIconArea(frame);
-  const BarcodeLayout l = barcodeLayout(m, frame.size());
+  const BarcodeRibbonModel* m = el.modelIf<BarcodeRibbonModel>();
+  if (!m) return codesIconArea(frame);
+  const BarcodeLayout l = barcodeLayout(*m, frame.size());
   QRectF area = frame;
   if (l.symbol && l.symbol->ok()) {
     const QTransform grid = QTransform::fromTranslate(frame.left(), frame.top()) * codesGrid(ctx);
     area |= linearSymbolArea(grid, *l.symbol->symbol, l.bars).translated(frame.topLeft());
   }
   if (l.position != 0) area |= l.textBox.translated(frame.topLeft());
-  if (l.error || boardMarksSpill(barcodeFit(m, frame.size(), dotsPerLabelDot(ctx)), ctx)) area |= codesIconArea(frame);
+  if (l.error || boardMarksSpill(barcodeFit(*m, frame.size(), dotsPerLabelDot(ctx)), ctx)) area |= codesIconArea(frame);
   return area;
 }
 
@@ -312,42 +306,42 @@ QString BarcodePainter::toolTip(const SceneElement& el) const {
 }
 
 std::optional<CodeCheck> BarcodePainter::codeCheck(const SceneElement& el, double perDot) const {
-  BarcodeRibbonModel m;
-  if (!codesParsed(el, m)) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
-  return checkOf(el, barcodeFit(m, unturnedSize(el), perDot), m.content);
+  const BarcodeRibbonModel* m = el.modelIf<BarcodeRibbonModel>();
+  if (!m) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
+  return checkOf(el, barcodeFit(*m, unturnedSize(el), perDot), m->content);
 }
 
 void QrPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
   const QRectF box = ctx.contentRect;
-  QrRibbonModel m;
-  if (!codesParsed(el, m)) {
+  const QrRibbonModel* m = el.modelIf<QrRibbonModel>();
+  if (!m) {
     paintCodeErrorIcon(p, box.center(), kCodeErrorIconSize);
     return;
   }
-  const bool bound = hasBindExcel(m);
+  const bool bound = hasBindExcel(*m);
   if (ctx.mode == RenderMode::edit && el.facts.doubleInput && !bound) return;
   paintExcelMark(p, box, ctx, bound);
-  const QrLayout l = qrLayout(m, box.size());
+  const QrLayout l = qrLayout(*m, box.size());
   const QRectF symbolBox = l.symbolBox.translated(box.topLeft());
   if (l.symbol)
     paintMatrixSymbol(p, *l.symbol->symbol, symbolBox, Qt::black,
-                      matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417, ctx.toDots);
+                      matrixKindOf(m->encodingType) != platform::codes::MatrixKind::pdf417, ctx.toDots);
   else
     paintPlaceholderBars(p, symbolBox);
-  if (l.error || boardMarksSpill(qrFit(m, box.size(), dotsPerLabelDot(ctx)), ctx))
+  if (l.error || boardMarksSpill(qrFit(*m, box.size(), dotsPerLabelDot(ctx)), ctx))
     paintCodeErrorIcon(p, box.center(), kCodeErrorIconSize);
 }
 
 std::optional<QRectF> QrPainter::paintedArea(const SceneElement& el, const PaintContext& ctx) const {
   const QRectF box = ctx.contentRect;
-  QrRibbonModel m;
-  if (!codesParsed(el, m)) return codesIconArea(box);
-  const QrLayout l = qrLayout(m, box.size());
+  const QrRibbonModel* m = el.modelIf<QrRibbonModel>();
+  if (!m) return codesIconArea(box);
+  const QrLayout l = qrLayout(*m, box.size());
   QRectF area = box;
   if (l.symbol)
     area |= matrixSymbolArea(codesGrid(ctx), *l.symbol->symbol, l.symbolBox.translated(box.topLeft()),
-                             matrixKindOf(m.encodingType) != platform::codes::MatrixKind::pdf417);
-  if (l.error || boardMarksSpill(qrFit(m, box.size(), dotsPerLabelDot(ctx)), ctx)) area |= codesIconArea(box);
+                             matrixKindOf(m->encodingType) != platform::codes::MatrixKind::pdf417);
+  if (l.error || boardMarksSpill(qrFit(*m, box.size(), dotsPerLabelDot(ctx)), ctx)) area |= codesIconArea(box);
   return area;
 }
 
@@ -356,9 +350,9 @@ QString QrPainter::toolTip(const SceneElement& el) const {
 }
 
 std::optional<CodeCheck> QrPainter::codeCheck(const SceneElement& el, double perDot) const {
-  QrRibbonModel m;
-  if (!codesParsed(el, m)) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
-  return checkOf(el, qrFit(m, unturnedSize(el), perDot), m.content);
+  const QrRibbonModel* m = el.modelIf<QrRibbonModel>();
+  if (!m) return checkOf(el, {CodeTrouble::refused, QRectF(QPointF(), unturnedSize(el))}, {});
+  return checkOf(el, qrFit(*m, unturnedSize(el), perDot), m->content);
 }
 
 }  // namespace render

@@ -4,7 +4,6 @@
 #include "app/model/ribbons/frame_ribbon_model.h"
 #include "app/model/ribbons/resource_ribbon_model.h"
 #include "app/render/image_painter.h"
-#include "app/render/parsed_models.h"
 
 namespace render {
 
@@ -60,17 +59,17 @@ void mirrorOnLabel(QPainter& painter, double rotation) {
 }
 
 void FramePainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
-  FrameRibbonModel m;
-  if (!parsedModel<FrameRibbonModel>(el.wrapper.data, m, &frameRibbonModelFromJson)) {
+  const FrameRibbonModel* m = el.modelIf<FrameRibbonModel>();
+  if (!m) {
     PlaceholderPainter().paint(p, el, ctx);
     return;
   }
   const QRectF box = ctx.contentRect;
   p.save();
   framesUndoOtherTurns(p, el.geometry.rotation);
-  if (m.isMirror) mirrorOnLabel(p, el.geometry.rotation);
+  if (m->isMirror) mirrorOnLabel(p, el.geometry.rotation);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QImage picture = sourcePicture(m.imageSrc, ctx.pictureFolder, devicePixels(p, box.size()));
+  const QImage picture = sourcePicture(m->imageSrc, ctx.pictureFolder, devicePixels(p, box.size()));
   if (ctx.halfInch) {
     // Nothing until a picture is at hand: the ends' proportions need it.
     p.translate(box.topLeft());
@@ -86,11 +85,11 @@ void FramePainter::paint(QPainter& p, const SceneElement& el, const PaintContext
 std::optional<QSizeF> FramePainter::minDragSize(const SceneElement& el) const {
   // The board frees a frame's corners everywhere but on half-inch printers.
   if (el.geometry.isFreeDrag) return std::nullopt;
-  FrameRibbonModel m;
-  if (!parsedModel<FrameRibbonModel>(el.wrapper.data, m, &frameRibbonModelFromJson)) return std::nullopt;
+  const FrameRibbonModel* m = el.modelIf<FrameRibbonModel>();
+  if (!m) return std::nullopt;
   // Only a catalog picture at hand gives the ends' size.
-  if (!m.imageSrc.startsWith(QLatin1String("http"))) return std::nullopt;
-  const QImage picture = sourcePicture(m.imageSrc, {}, {});
+  if (!m->imageSrc.startsWith(QLatin1String("http"))) return std::nullopt;
+  const QImage picture = sourcePicture(m->imageSrc, {}, {});
   if (picture.isNull()) return std::nullopt;
   const double rotation = el.geometry.rotation;
   const bool turned = imageQuarterTurns(rotation) % 2 == 1;
@@ -102,8 +101,8 @@ std::optional<QSizeF> FramePainter::minDragSize(const SceneElement& el) const {
 }
 
 void MaterialPainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
-  ResourceRibbonModel m;
-  if (!parsedModel<ResourceRibbonModel>(el.wrapper.data, m, &resourceRibbonModelFromJson)) {
+  const ResourceRibbonModel* m = el.modelIf<ResourceRibbonModel>();
+  if (!m) {
     PlaceholderPainter().paint(p, el, ctx);
     return;
   }
@@ -111,9 +110,9 @@ void MaterialPainter::paint(QPainter& p, const SceneElement& el, const PaintCont
   p.save();
   framesUndoOtherTurns(p, el.geometry.rotation);
   p.setClipRect(box, Qt::IntersectClip);
-  if (m.isMirror) mirrorOnLabel(p, el.geometry.rotation);
+  if (m->isMirror) mirrorOnLabel(p, el.geometry.rotation);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QImage picture = sourcePicture(m.imageSrc, ctx.pictureFolder, devicePixels(p, box.size()));
+  const QImage picture = sourcePicture(m->imageSrc, ctx.pictureFolder, devicePixels(p, box.size()));
   if (picture.isNull()) {
     paintNullPicture(p, box);
   } else {

@@ -203,11 +203,8 @@ void paintNullPicture(QPainter& painter, const QRectF& box) {
 }
 
 void ImagePainter::paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const {
-  QString source;
-  try {
-    source = imageRibbonModelFromJson(element.wrapper.data).imageSrc;
-  } catch (const std::exception&) {
-  }
+  const ImageRibbonModel* m = element.modelIf<ImageRibbonModel>();
+  const QString source = m ? m->imageSrc : QString();
   const QRectF box = ctx.contentRect;
   painter.save();
   // Only whole quarter turns turn the picture; the renderer has turned the

@@ -43,8 +43,9 @@ struct CodeCheck {
 class KindPainter {
  public:
   virtual ~KindPainter() = default;
-  // Paints the element's content into ctx.contentRect; the painter is
-  // already turned by the element's rotation about the box centre.
+  // Paints the element's content, from its model (element.model), into
+  // ctx.contentRect; the painter is already turned by the element's
+  // rotation about the box centre.
   virtual void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const = 0;
   // The smallest size a handle drag may leave; none falls back to the
   // board's gesture minimum.

@@ -5,12 +5,14 @@
 // refers to a widget or a view model.
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/edit_ribbon_location_model.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/render/board_geometry.h"
 
 #include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QRectF>
+#include <optional>
 
 namespace render {
 
@@ -26,8 +28,18 @@ struct SceneElement {
   EditRibbonLocationModel geometry;  // board dots on the canvas (turned box at 90 and 270)
   HandleFacts facts;
   QRectF circularRect;          // last laid-out arc text rectangle, if any
-  EditRibbonBaseModel wrapper;  // the element's stored data for its kind's painter
+  EditRibbonBaseModel wrapper;  // the element's stored data
+  // The element's model, what its painter draws: decoded once where the
+  // scene is built (the editor gives the one it holds); none when the data
+  // cannot be read.
+  std::optional<RibbonModel> model;
   QList<QList<qint64>> selectedCells;  // a table's selected cells as [row, column], edit mode only
+
+  // The model if it is an M, else null.
+  template <class M>
+  [[nodiscard]] const M* modelIf() const {
+    return model ? model->getIf<M>() : nullptr;
+  }
 };
 
 // One snapping target and the line drawn for it.

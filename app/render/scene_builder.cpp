@@ -27,10 +27,23 @@ SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& la
   el.type = ribbonTypeOfCode(wrapper.type);
   el.tag = wrapper.tag;
   el.wrapper = wrapper;
-  el.geometry = getLocationModel(wrapper).updateWithLabelFrameAndRotate(labelRect);
+  el.model = getRibbonModel(wrapper);
+  el.geometry = ribbonTransformTool()
+                    .loadLocationDataFrom(el.model, wrapper.position, wrapper.tag)
+                    .updateToLocalData()
+                    .updateWithLabelFrameAndRotate(labelRect);
   el.geometry.tag = wrapper.tag;
   el.facts = handleFactsOf(el.type, wrapper.data);
   return el;
+}
+
+std::optional<RibbonModel> paintedModelOf(const EditRibbonBaseModel& wrapper) {
+  if (!ribbonKinds().findByCode(wrapper.type)) return std::nullopt;
+  try {
+    return getRibbonModel(wrapper);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode) {

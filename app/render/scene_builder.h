@@ -28,7 +28,12 @@ LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode);
 // The printer's dots over a label lying at `labelRect` on the canvas.
 [[nodiscard]] PrinterDots printerDotsOver(const QRectF& labelRect, const TemplateModel& model, double dpi);
 
-// One element on the board from its wrapper, against a label rectangle.
+// One element on the board from its wrapper, against a label rectangle:
+// its data read once, into the model its painter draws and its geometry.
+// Throws the reader's rec::ReadError for data its kind refuses.
 SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& labelRect);
+// The model a wrapper's data gives its painter; none when no kind has the
+// wrapper's code or its reader refuses the data.
+[[nodiscard]] std::optional<RibbonModel> paintedModelOf(const EditRibbonBaseModel& wrapper);
 
 }  // namespace render

@@ -2,7 +2,6 @@
 
 #include "app/model/ribbon_enum.h"
 #include "app/render/dashed_line_painter.h"
-#include "app/render/parsed_models.h"
 
 #include <QPen>
 #include <cmath>
@@ -126,35 +125,35 @@ void paintShapeModel(QPainter& p, const ShapeRibbonModel& m, const QSizeF& size)
 }
 
 void ShapePainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
-  ShapeRibbonModel m;
+  const ShapeRibbonModel* m = el.modelIf<ShapeRibbonModel>();
   // Data that cannot be read shows the element's box, as a kind without a
   // painter does.
-  if (!parsedModel<ShapeRibbonModel>(el.wrapper.data, m, &shapeRibbonModelFromJson)) {
+  if (!m) {
     PlaceholderPainter().paint(p, el, ctx);
     return;
   }
   p.save();
   shapesUndoOtherTurns(p, el.geometry.rotation);
   p.translate(ctx.contentRect.topLeft());
-  paintShapeModel(p, m, ctx.contentRect.size());
+  paintShapeModel(p, *m, ctx.contentRect.size());
   p.restore();
 }
 
 void LinePainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {
-  LineRibbonModel m;
-  if (!parsedModel<LineRibbonModel>(el.wrapper.data, m, &lineRibbonModelFromJson)) {
+  const LineRibbonModel* m = el.modelIf<LineRibbonModel>();
+  if (!m) {
     PlaceholderPainter().paint(p, el, ctx);
     return;
   }
   const QSizeF canvas = ctx.contentRect.size();
-  const double gap = strokeDots(m.lineGap);
+  const double gap = strokeDots(m->lineGap);
   p.save();
   shapesUndoOtherTurns(p, el.geometry.rotation);
   // A last dash running past the end is cut at the box.
   p.setClipRect(ctx.contentRect, Qt::IntersectClip);
   p.translate(ctx.contentRect.topLeft());
   p.setRenderHint(QPainter::Antialiasing, true);
-  DashedLinePainter(canvas.width(), strokeDots(m.lineThickness), m.isDotted, gap, gap).paint(p, canvas);
+  DashedLinePainter(canvas.width(), strokeDots(m->lineThickness), m->isDotted, gap, gap).paint(p, canvas);
   p.restore();
 }
 

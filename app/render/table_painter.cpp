@@ -2,23 +2,12 @@
 
 #include "app/render/text_painters.h"
 
-#include <QCache>
 #include <algorithm>
 #include <cmath>
 
 namespace render {
 
 namespace {
-
-// Decoded tables by their data text: a repaint of an unchanged table reads
-// no JSON. One cache per thread keeps the renderer reentrant.
-std::shared_ptr<const TableRibbonModel> tablePtDecoded(const QString& data) {
-  thread_local QCache<QString, std::shared_ptr<const TableRibbonModel>> cache(64);
-  if (auto* hit = cache.object(data)) return *hit;
-  auto made = std::make_shared<const TableRibbonModel>(tableRibbonModelFromJson(data));
-  cache.insert(data, new std::shared_ptr<const TableRibbonModel>(made));
-  return made;
-}
 
 Qt::Alignment tablePtAlignment(TextAlignmentType a) {
   switch (a) {
@@ -101,12 +90,13 @@ EZITableGrid tableGridForBox(const TableRibbonModel& table, const QSizeF& box) {
 }
 
 void TablePainter::paint(QPainter& p, const SceneElement& element, const PaintContext& ctx) const {
-  std::shared_ptr<const TableRibbonModel> table;
-  EZITableGrid grid;
+  const TableRibbonModel* table = element.modelIf<TableRibbonModel>();
+  std::optional<EZITableGrid> grid;
   try {
-    table = tablePtDecoded(element.wrapper.data);
-    grid = tableGridForBox(*table, ctx.contentRect.size());
+    if (table) grid = tableGridForBox(*table, ctx.contentRect.size());
   } catch (const std::exception&) {
+  }
+  if (!grid) {
     PlaceholderPainter().paint(p, element, ctx);
     return;
   }
@@ -117,13 +107,14 @@ void TablePainter::paint(QPainter& p, const SceneElement& element, const PaintCo
   if (d.tintSelected) d.selected = element.selectedCells;
   p.save();
   p.translate(ctx.contentRect.topLeft());
-  paintTableGrid(p, grid, d);
+  paintTableGrid(p, *grid, d);
   p.restore();
 }
 
 std::optional<QSizeF> TablePainter::minDragSize(const SceneElement& element) const {
+  const TableRibbonModel* table = element.modelIf<TableRibbonModel>();
+  if (!table) return std::nullopt;
   try {
-    const std::shared_ptr<const TableRibbonModel> table = tablePtDecoded(element.wrapper.data);
     const EZITableGrid grid = TableTool::parserComponent(table->dataArray, table->boardW);
     if (grid.isEmpty()) return std::nullopt;
     const QList<double> limits = TableTool::dragMaxAndMinBase(grid, element.geometry.rotation);

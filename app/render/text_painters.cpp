@@ -9,9 +9,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
-#include <atomic>
 #include <numbers>
-#include <unordered_map>
 
 namespace render {
 
@@ -263,33 +261,6 @@ void paintTextContent(QPainter& p, const TextContent& c, const QRectF& box) {
   p.restore();
 }
 
-quint64 TextKindPainter::nextId() {
-  static std::atomic<quint64> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-TextContent TextKindPainter::read(const QString& data) const {
-  if (reading_ == Reading::eachPaint) return reader_(data);
-  // One cache per thread keeps the painter reentrant; a reader that throws
-  // leaves nothing behind.
-  struct Key {
-    quint64 painter;
-    QString data;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const { return qHashMulti(0, k.painter, k.data); }
-  };
-  thread_local std::unordered_map<Key, TextContent, KeyHash> cache;
-  constexpr std::size_t kTextPtMaxKept = 4096;
-  Key key{id_, data};
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  TextContent content = reader_(data);
-  if (cache.size() >= kTextPtMaxKept) cache.clear();
-  cache.emplace(std::move(key), content);
-  return content;
-}
-
 size_t qHash(const TextLook& l, size_t seed) {
   return qHashMulti(seed, l.fontSize, l.font, l.isBold, l.isObliqueness, l.isUnderline, l.isStrikethrough,
                     l.antiWhite, l.textAlignment, l.textDir, l.wordSpacing, l.lineSpacing, l.angle);
@@ -330,14 +301,13 @@ QRectF textInkArea(const TextContent& c, const QRectF& box) {
 }
 
 void TextKindPainter::paint(QPainter& p, const SceneElement& element, const PaintContext& ctx) const {
-  TextContent content;
-  try {
-    content = read(element.wrapper.data);
-  } catch (const std::exception& e) {
+  const std::optional<TextContent> read = element.model ? reader_(*element.model) : std::nullopt;
+  if (!read) {
     // Data that cannot be read draws as the neutral box, never as nothing.
     PlaceholderPainter().paint(p, element, ctx);
     return;
   }
+  const TextContent& content = *read;
   // Text turns by the four quarter turns only; any other stored rotation
   // draws it unturned in the element's box.
   QRectF box = ctx.contentRect;
@@ -359,25 +329,37 @@ void TextKindPainter::paint(QPainter& p, const SceneElement& element, const Pain
   textScreenPictures().paint(p, TextPictureKey{content, box, marked}, [&] { return textInkArea(content, box); }, draw);
 }
 
+namespace {
+
+// The reader of one text-like kind's content from its model M.
+template <class M, class F>
+TextContentReader textReaderOf(F contentOf) {
+  return [contentOf](const RibbonModel& model) -> std::optional<TextContent> {
+    const M* m = model.getIf<M>();
+    if (!m) return std::nullopt;
+    return contentOf(*m);
+  };
+}
+
+}  // namespace
+
 std::shared_ptr<const KindPainter> textRibbonPainter() {
-  return std::make_shared<TextKindPainter>([](const QString& data) {
-    const TextRibbonModel m = textRibbonModelFromJson(data);
+  return std::make_shared<TextKindPainter>(textReaderOf<TextRibbonModel>([](const TextRibbonModel& m) {
     return TextContent{m.content, textLookOf(m), hasBindExcel(m)};
-  });
+  }));
 }
 
 std::shared_ptr<const KindPainter> serialRibbonPainter() {
-  return std::make_shared<TextKindPainter>([](const QString& data) {
-    const SerialRibbonModel m = serialRibbonModelFromJson(data);
+  return std::make_shared<TextKindPainter>(textReaderOf<SerialRibbonModel>([](const SerialRibbonModel& m) {
     return TextContent{serialContent(m, true), textLookOf(m), false};
-  });
+  }));
 }
 
 std::shared_ptr<const KindPainter> timeRibbonPainter() {
-  return std::make_shared<TextKindPainter>([](const QString& data) {
-    const TimeRibbonModel m = timeRibbonModelFromJson(data);
+  // The date is formatted at each paint: local time follows the zone.
+  return std::make_shared<TextKindPainter>(textReaderOf<TimeRibbonModel>([](const TimeRibbonModel& m) {
     return TextContent{formatDateString(m), textLookOf(m), false};
-  }, TextKindPainter::Reading::eachPaint);  // local time follows the zone
+  }));
 }
 
 }  // namespace render

@@ -132,24 +132,17 @@ size_t qHash(const TextPictureKey& key, size_t seed = 0);
 // The rectangle a text-like element's drawing stays in: its box, the laid
 // out paragraph or arc, and a margin for overhanging glyphs.
 [[nodiscard]] QRectF textInkArea(const TextContent& content, const QRectF& box);
-using TextContentReader = std::function<TextContent(const QString& data)>;
+// What a text-like element shows, from its model; none for a model of
+// another kind.
+using TextContentReader = std::function<std::optional<TextContent>(const RibbonModel& model)>;
 
 class TextKindPainter : public KindPainter {
  public:
-  // A pure reader's content is kept per element data, so a repaint of an
-  // unchanged element reads nothing again.
-  enum class Reading { pure, eachPaint };
-  explicit TextKindPainter(TextContentReader reader, Reading reading = Reading::pure)
-      : reader_(std::move(reader)), reading_(reading), id_(nextId()) {}
+  explicit TextKindPainter(TextContentReader reader) : reader_(std::move(reader)) {}
   void paint(QPainter& painter, const SceneElement& element, const PaintContext& ctx) const override;
 
  private:
-  TextContent read(const QString& data) const;
-  static quint64 nextId();
-
   TextContentReader reader_;
-  Reading reading_;
-  quint64 id_;  // never reused, unlike an address
 };
 
 // Draws a text-like element's content into its unturned box.

@@ -3,6 +3,7 @@
 // recorded steps kept as plain values, so each test sees exactly which
 // commands the board sent.
 #include "app/pages/edit/board/board_document.h"
+#include "app/render/scene_builder.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -46,7 +47,14 @@ class FixtureDocument : public board::BoardDocument {
   }
 
   TemplateModel templateModel() const override { return t_; }
-  QList<render::SceneElement> elements() const override { return items; }
+  // Each element with the model its stored data gives, as the editor's
+  // document hands its elements to the renderer.
+  QList<render::SceneElement> elements() const override {
+    QList<render::SceneElement> out = items;
+    for (render::SceneElement& e : out)
+      if (!e.model) e.model = render::paintedModelOf(e.wrapper);
+    return out;
+  }
   // The editor's own document says nothing when a geometry is set as it was.
   bool quietWhenUnchanged = false;
   void setGeometry(qint64 tag, const EditRibbonLocationModel& g) override {

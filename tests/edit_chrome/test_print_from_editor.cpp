@@ -152,7 +152,8 @@ class EditorPrintTest : public ztest::EditScopeTest {
       }
       b.sheetModelList = {sheet};
       EditAllRibbon& list = *w.board().allRibbon();
-      EditRibbonBaseModel element = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+      EditRibbonBaseModel element =
+          ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), value(RibbonType::excel), 9);
       list.addNewRibbon({element.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                         {.recordAction = false});
       EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);

@@ -1,4 +1,5 @@
 #include "edit_state_fixture.h"
+#include "support/stored_code_rows.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -61,8 +62,8 @@ class EditElementListTest : public ztest::EditScopeTest {
     QTest::addColumn<QString>("data");
     QTest::newRow("unknown kind") << qint64(99) << QStringLiteral("{\"x\":1.0}");
     QTest::newRow("empty kind") << qint64(0) << QStringLiteral("{}");
-    QTest::newRow("refused data") << qint64(1) << QStringLiteral("{\"x\":\"left\"}");
-    QTest::newRow("unknown stored code") << qint64(9) << QStringLiteral("{\"shape\":77}");
+    QTest::newRow("refused data") << value(RibbonType::text) << QStringLiteral("{\"x\":\"left\"}");
+    QTest::newRow("unknown stored code") << value(RibbonType::shape) << QStringLiteral("{\"shape\":77}");
   }
   void inertEntries() {
     QFETCH(qint64, type);
@@ -83,6 +84,19 @@ class EditElementListTest : public ztest::EditScopeTest {
     const rec::Json out = rec::parseJson(list.getRibbonData());
     QCOMPARE(QString::fromStdString(out[1]["data"].get<std::string>()), data);
     QCOMPARE(out[1]["type"].get<qint64>(), type);
+  }
+
+  // The editor opens an element whose codes its kind's check knows and
+  // keeps any other inert, by the same table.
+  void storedCodesDecideInert_data() { ztest::storedCodeData(); }
+  void storedCodesDecideInert() {
+    QFETCH(qint64, kind);
+    QFETCH(QString, data);
+    QFETCH(bool, known);
+    ErrorLog log;
+    DocumentScope doc(labelTemplate({ribbonTransformTool().makeBaseModel(data, kind)}));
+    QCOMPARE(doc.allRibbon()->state().size(), 1);
+    QCOMPARE(doc.allRibbon()->state().front()->isInert(), !known);
   }
 
   void deletesAndStillRecords() {
@@ -183,6 +197,39 @@ class EditElementListTest : public ztest::EditScopeTest {
       QVERIFY2(kind, qPrintable(enumText(t)));
       QCOMPARE(kind->ribbonType(), t);
     }
+  }
+
+  // The model the board draws is the one the element's stored data gives,
+  // as opened and after a move, a resize and a quarter turn; an element the
+  // editor cannot show has none.
+  void drawnModelIsTheStoredOne_data() {
+    QTest::addColumn<qint64>("code");
+    for (RibbonType t : ribbonKinds().types())
+      if (t != RibbonType::excel) QTest::newRow(qPrintable(enumText(t))) << value(t);
+  }
+  void drawnModelIsTheStoredOne() {
+    QFETCH(qint64, code);
+    const RibbonKind& kind = *ribbonKinds().findByCode(code);
+    DocumentScope doc(labelTemplate({ribbonTransformTool().makeBaseModel(ribbonModelToJson(kind.make()), code),
+                                     EditRibbonBaseModel{.data = QStringLiteral("{}"), .position = 1, .type = 99}}));
+    const RibbonElementPtr element = doc.allRibbon()->state().front();
+    RibbonLocationViewModel& at = element->location();
+    const auto sameAsStored = [&](const char* when) {
+      const std::optional<RibbonModel>& drawn = element->modelNow();
+      const EditRibbonBaseModel stored = element->getRibbonModel();
+      QVERIFY2(drawn, when);
+      QVERIFY2(*drawn == getRibbonModel(stored).value(),
+               qPrintable(QString::fromUtf8(when) + QStringLiteral(": ") + drawn->toJson() + QStringLiteral(" / ") +
+                          stored.data));
+    };
+    sameAsStored("opened");
+    at.setState(at.state().copyWith({.x = at.state().x + 24, .y = at.state().y + 8}));
+    at.updateSize(at.state().getRect().size() + QSizeF(16, 8));
+    sameAsStored("moved and resized");
+    at.updateRotation(90);
+    sameAsStored("turned");
+    QVERIFY(doc.allRibbon()->state().back()->isInert());
+    QVERIFY(!doc.allRibbon()->state().back()->modelNow());
   }
 
   void closingReleasesTheDocument() {

@@ -1,3 +1,4 @@
+#include "app/model/table/text_sticker_item.h"
 #include "app/render/image_tool.h"
 #include "edit_state_fixture.h"
 #include "support/test_registry.h"
@@ -134,15 +135,17 @@ class EditGeometryTest : public QObject {
     QTest::addColumn<std::optional<qint64>>("textDir");
     QTest::addColumn<std::optional<qint64>>("qrType");
     TextRibbonModel text = makeTextModel();
-    text.textDir = 2;
+    text.textDir = value(TextDirectionAlignmentType::arcAngle);
     QrRibbonModel qr = makeQrModel();
-    qr.encodingType = 3;
+    qr.encodingType = value(QrcodeEncodingType::matriz);
     QTest::newRow("text") << ribbonTransformTool().getRibbonBaseModel(text) << 1 << RibbonType::text
-                          << std::optional<qint64>(2) << std::optional<qint64>();
+                          << std::optional<qint64>(value(TextDirectionAlignmentType::arcAngle))
+                          << std::optional<qint64>();
     QTest::newRow("serial") << ribbonTransformTool().getRibbonBaseModel(makeSerialModel()) << 1 << RibbonType::serial
-                            << std::optional<qint64>(0) << std::optional<qint64>();
+                            << std::optional<qint64>(value(TextDirectionAlignmentType::normal))
+                            << std::optional<qint64>();
     QTest::newRow("qr") << ribbonTransformTool().getRibbonBaseModel(qr) << 1 << RibbonType::qrcode
-                        << std::optional<qint64>() << std::optional<qint64>(3);
+                        << std::optional<qint64>() << std::optional<qint64>(value(QrcodeEncodingType::matriz));
     QTest::newRow("barcode") << ribbonTransformTool().getRibbonBaseModel(makeBarcodeModel()) << 0
                              << RibbonType::barcode << std::optional<qint64>() << std::optional<qint64>();
     // A line's selection refreshes its frame facts (its kind) like a text's.

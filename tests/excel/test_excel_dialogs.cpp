@@ -776,7 +776,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(!sheets.excelToolButton(board));
     const ExcelRibbonModel b = bindingOf({{"Code"}, {"A1"}, {"B2"}, {"C3"}}, {1, 3});
     EditAllRibbon& list = *board.allRibbon();
-    EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+    EditRibbonBaseModel sheet =
+        ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), value(RibbonType::excel), 9);
     list.addNewRibbon({sheet.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                       {.recordAction = false});
     EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
@@ -809,7 +810,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "plain")}));
     EditAllRibbon& list = *editorBoards(global).currentEditorBoard()->allRibbon();
     const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}}, {2});
-    EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+    EditRibbonBaseModel sheet =
+        ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), value(RibbonType::excel), 9);
     list.addNewRibbon({sheet.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                       {.recordAction = false});
     QVERIFY(!list.recordProvider().hasUndo());

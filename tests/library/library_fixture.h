@@ -31,7 +31,7 @@ inline EditRibbonBaseModel boundText(const QString& content, const QString& file
 inline EditRibbonBaseModel excelElement(const QString& file) {
   ExcelRibbonModel binding;
   binding.fileName = file;
-  return ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(binding), 13);
+  return ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(binding), value(RibbonType::excel));
 }
 
 // A template kept in the box (and so openable by its folder name).

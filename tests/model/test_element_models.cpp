@@ -160,7 +160,8 @@ class ElementModelsTest : public QObject {
   // Writing and reading back gives the same record but for isVip and
   // ribbonUUID, which never travel in the element's own text.
   void roundTrips() {
-    const BarcodeRibbonModel b = makeBarcodeModel().copyWith({.content = "A\"\\/é\n", .encodingType = 6, .isVip = 1});
+    const BarcodeRibbonModel b = makeBarcodeModel().copyWith(
+        {.content = "A\"\\/é\n", .encodingType = value(BarcodeEncodingType::ean13), .isVip = 1});
     QVERIFY(barcodeRibbonModelFromJson(barcodeRibbonModelToJson(b)) == b.copyWith({.isVip = 0, .ribbonUUID = QString()}));
     const QrRibbonModel q = makeQrModel().copyWith({.encodingType = 9, .rotation = 270});
     const QrRibbonModel qBack = qrRibbonModelFromJson(qrRibbonModelToJson(q));

@@ -110,7 +110,7 @@ class GraphicModelsTest : public QObject {
 
   void lineCopyKeepsShapeAndFill() {
     const LineRibbonModel l = makeLineModel().copyWith({.isDotted = true});
-    QCOMPARE(l.shape, qint64(6));
+    QCOMPARE(l.shape, value(ShapeOption::straightLine));
     QVERIFY(!l.isFilled);
     QVERIFY(l.isDotted);
   }

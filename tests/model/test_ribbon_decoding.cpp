@@ -106,18 +106,19 @@ class RibbonDecodingTest : public QObject {
 
   void modelTakesTheWrapperIdentity() {
     EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(
-        R"({"x":1,"y":2,"width":3,"height":4,"shape":3,"ribbonUUID":"inner","isVip":5})", 9);
+        R"({"x":1,"y":2,"width":3,"height":4,"shape":3,"ribbonUUID":"inner","isVip":5})", value(RibbonType::shape));
     w.isVip = 1;
     const auto model = getRibbonModel(w);
     QVERIFY(model);
     const auto& shape = model->get<ShapeRibbonModel>();
     QCOMPARE(shape.ribbonUUID, w.ribbonUUID);
     QCOMPARE(shape.isVip, qint64(1));
-    QCOMPARE(shape.shape, qint64(3));
+    QCOMPARE(shape.shape, value(ShapeOption::oval));
   }
 
   void excelElement() {
-    const EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(modeltest::baseText("excel"), 13, 4);
+    const EditRibbonBaseModel w =
+        ribbonTransformTool().makeBaseModel(modeltest::baseText("excel"), value(RibbonType::excel), 4);
     QCOMPARE(w.tag, qint64(4));
     QCOMPARE(w.type, qint64(13));
     const auto model = getRibbonModel(w);

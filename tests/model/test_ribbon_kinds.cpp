@@ -6,6 +6,7 @@
 #include "model_test_util.h"
 #include "support/fake_kinds.h"
 #include "support/layer_kinds.h"
+#include "support/stored_code_rows.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -75,6 +76,21 @@ class RibbonKindsTest : public QObject {
     QVERIFY(back == kind.decode(made.toJson(), QStringLiteral("uuid-1"), 1));
     QVERIFY(!(back == kind.decode(made.toJson(), QStringLiteral("uuid-2"), 1)));
     QVERIFY_THROWS_EXCEPTION(rec::ReadError, kind.decode(QStringLiteral("[]"), {}, 0));
+  }
+
+  // A kind's check knows each code its views turn into a member and refuses
+  // any other; reading the data alone refuses none.
+  void storedCodesChecked_data() { ztest::storedCodeData(); }
+  void storedCodesChecked() {
+    QFETCH(qint64, kind);
+    QFETCH(QString, data);
+    QFETCH(bool, known);
+    const RibbonKind& k = *ribbonKinds().findByCode(kind);
+    const RibbonModel model = k.decode(data, QStringLiteral("uuid-1"), 0);
+    if (known)
+      k.checkStoredCodes(model);
+    else
+      QVERIFY_THROWS_EXCEPTION(std::invalid_argument, k.checkStoredCodes(model));
   }
 
   void erasedModelAccess() {

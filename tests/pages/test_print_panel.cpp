@@ -486,7 +486,7 @@ class PrintPanelTest : public QObject {
     QFETCH(QString, stopBy);
     BarcodeRibbonModel ean = makeBarcodeModel();
     ean.x = 2, ean.y = 4, ean.width = 30, ean.height = 10;
-    ean.encodingType = 6;
+    ean.encodingType = value(BarcodeEncodingType::ean13);
     ean.content = "5901234123458";
     BarcodeRibbonModel narrow = makeBarcodeModel();
     narrow.x = 0.5, narrow.y = 18, narrow.width = 2, narrow.height = 8;

@@ -1,3 +1,5 @@
+#include "app/model/ribbon_enum.h"
+#include "app/model/table/text_sticker_item.h"
 #include "app/render/board_geometry.h"
 #include "app/render/kind_painters.h"
 #include "support/test_registry.h"
@@ -9,13 +11,17 @@ Q_DECLARE_METATYPE(render::HandleFacts)
 Q_DECLARE_METATYPE(render::Handle)
 
 namespace {
-HandleFacts facts(RibbonType t, std::optional<qint64> dir = {}, std::optional<qint64> qr = {},
-                  std::optional<qint64> shape = {}) {
+// The text directions by the model's names.
+constexpr TextDirectionAlignmentType kStraight = TextDirectionAlignmentType::normal;
+constexpr TextDirectionAlignmentType kVertical = TextDirectionAlignmentType::ver;
+constexpr TextDirectionAlignmentType kArc = TextDirectionAlignmentType::arcAngle;
+HandleFacts facts(RibbonType t, std::optional<TextDirectionAlignmentType> dir = {},
+                  std::optional<QrcodeEncodingType> qr = {}, std::optional<ShapeOption> shape = {}) {
   HandleFacts f;
   f.type = t;
-  f.textTextDir = dir;
-  f.qrType = qr;
-  f.shapeType = shape;
+  if (dir) f.textTextDir = value(*dir);
+  if (qr) f.qrType = value(*qr);
+  if (shape) f.shapeType = value(*shape);
   return f;
 }
 QString handleNames(const HandleSet& s) {
@@ -36,15 +42,15 @@ class BoardGeometryTest : public QObject {
     QTest::addColumn<QString>("handles");
     const QString eight = "TL TR BL BR T B L R";
     const QString four = "TL TR BL BR";
-    QTest::newRow("pdf417") << facts(RibbonType::qrcode, {}, 2) << 0.0 << false << eight;
-    QTest::newRow("qr") << facts(RibbonType::qrcode, {}, 1) << 0.0 << false << four;
-    QTest::newRow("circle") << facts(RibbonType::shape, {}, {}, 2) << 0.0 << false << four;
-    QTest::newRow("rectangle") << facts(RibbonType::shape, {}, {}, 5) << 0.0 << false << eight;
-    QTest::newRow("straight text") << facts(RibbonType::text, 0) << 0.0 << false << "L R";
-    QTest::newRow("straight text at 90") << facts(RibbonType::text, 0) << 90.0 << false << "T B";
-    QTest::newRow("vertical date") << facts(RibbonType::time, 1) << 0.0 << false << "T B";
-    QTest::newRow("vertical serial at 270") << facts(RibbonType::serial, 1) << 270.0 << false << "L R";
-    QTest::newRow("arc text") << facts(RibbonType::text, 2) << 0.0 << false << "";
+    QTest::newRow("pdf417") << facts(RibbonType::qrcode, {}, QrcodeEncodingType::pdf417) << 0.0 << false << eight;
+    QTest::newRow("qr") << facts(RibbonType::qrcode, {}, QrcodeEncodingType::qrcode) << 0.0 << false << four;
+    QTest::newRow("circle") << facts(RibbonType::shape, {}, {}, ShapeOption::circle) << 0.0 << false << four;
+    QTest::newRow("rectangle") << facts(RibbonType::shape, {}, {}, ShapeOption::rectangle) << 0.0 << false << eight;
+    QTest::newRow("straight text") << facts(RibbonType::text, kStraight) << 0.0 << false << "L R";
+    QTest::newRow("straight text at 90") << facts(RibbonType::text, kStraight) << 90.0 << false << "T B";
+    QTest::newRow("vertical date") << facts(RibbonType::time, kVertical) << 0.0 << false << "T B";
+    QTest::newRow("vertical serial at 270") << facts(RibbonType::serial, kVertical) << 270.0 << false << "L R";
+    QTest::newRow("arc text") << facts(RibbonType::text, kArc) << 0.0 << false << "";
     QTest::newRow("barcode") << facts(RibbonType::barcode) << 0.0 << false << eight;
     QTest::newRow("line at 270") << facts(RibbonType::line) << 270.0 << false << "T B";
     QTest::newRow("line at 45") << facts(RibbonType::line) << 45.0 << false << "L R";

@@ -24,6 +24,9 @@ using ztest::readCode;
 namespace {
 
 constexpr double kDotsPerMm = 203.0 / 25.4;
+// The two code kinds, as the rows' kind column holds them.
+const int kBarcode = int(RibbonType::barcode);
+const int kQr = int(RibbonType::qrcode);
 
 struct Decoded {
   bool valid = false;
@@ -78,6 +81,7 @@ LabelScene labelWith(RibbonType type, const QString& data, const QSizeF& element
   e.wrapper.type = value(type);
   e.wrapper.tag = 1;
   e.wrapper.data = data;
+  e.model = paintedModelOf(e.wrapper);
   s.elements << e;
   return s;
 }
@@ -125,17 +129,39 @@ class CodePaintersTest : public QObject {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("format");
-    QTest::newRow("Code 128") << qint64(1) << "1234567890" << "1234567890" << "Code128";
-    QTest::newRow("Code 128 letters") << qint64(1) << "Label-42 ok" << "Label-42 ok" << "Code128";
-    QTest::newRow("Code 39") << qint64(2) << "CODE-39 $" << "CODE-39 $" << "Code39";
-    QTest::newRow("Code 93") << qint64(3) << "Code93x" << "Code93x" << "Code93";
-    QTest::newRow("Codabar") << qint64(4) << "12345-$" << "12345-$" << "Codabar";
-    QTest::newRow("EAN-8") << qint64(5) << "1234567" << "12345670" << "EAN-8";
-    QTest::newRow("EAN-13") << qint64(6) << "123456789012" << "1234567890128" << "EAN-13";
-    QTest::newRow("UPC-A") << qint64(7) << "12345678901" << "123456789012" << "UPC-A";
-    QTest::newRow("UPC-E short") << qint64(8) << "123" << "00012362" << "UPC-E";
-    QTest::newRow("UPC-E six") << qint64(8) << "123456" << "01234565" << "UPC-E";
-    QTest::newRow("ITF-16") << qint64(9) << "1234567890123456" << "1234567890123456" << "ITF";
+    QTest::newRow("Code 128") << value(BarcodeEncodingType::code128) << "1234567890"
+                              << "1234567890"
+                              << "Code128";
+    QTest::newRow("Code 128 letters") << value(BarcodeEncodingType::code128) << "Label-42 ok"
+                                      << "Label-42 ok"
+                                      << "Code128";
+    QTest::newRow("Code 39") << value(BarcodeEncodingType::code39) << "CODE-39 $"
+                             << "CODE-39 $"
+                             << "Code39";
+    QTest::newRow("Code 93") << value(BarcodeEncodingType::code93) << "Code93x"
+                             << "Code93x"
+                             << "Code93";
+    QTest::newRow("Codabar") << value(BarcodeEncodingType::codeBar) << "12345-$"
+                             << "12345-$"
+                             << "Codabar";
+    QTest::newRow("EAN-8") << value(BarcodeEncodingType::ean8) << "1234567"
+                           << "12345670"
+                           << "EAN-8";
+    QTest::newRow("EAN-13") << value(BarcodeEncodingType::ean13) << "123456789012"
+                            << "1234567890128"
+                            << "EAN-13";
+    QTest::newRow("UPC-A") << value(BarcodeEncodingType::upca) << "12345678901"
+                           << "123456789012"
+                           << "UPC-A";
+    QTest::newRow("UPC-E short") << value(BarcodeEncodingType::upce) << "123"
+                                 << "00012362"
+                                 << "UPC-E";
+    QTest::newRow("UPC-E six") << value(BarcodeEncodingType::upce) << "123456"
+                               << "01234565"
+                               << "UPC-E";
+    QTest::newRow("ITF-16") << value(BarcodeEncodingType::itf25) << "1234567890123456"
+                            << "1234567890123456"
+                            << "ITF";
   }
   void linearReadsBack() {
     QFETCH(qint64, type);
@@ -163,14 +189,18 @@ class CodePaintersTest : public QObject {
     const QSizeF square(25 * kDotsPerMm, 25 * kDotsPerMm);
     const QSizeF wide(50 * kDotsPerMm, 50 * kDotsPerMm * 8 / 38);
     const QString mixed = QStringLiteral("中文 été");
-    QTest::newRow("QR") << qint64(1) << "1234567890" << "QRCode" << square;
-    QTest::newRow("QR mixed") << qint64(1) << mixed << "QRCode" << square;
-    QTest::newRow("PDF417") << qint64(2) << "1234567890" << "PDF417" << wide;
-    QTest::newRow("PDF417 mixed") << qint64(2) << mixed << "PDF417" << wide;
-    QTest::newRow("Data Matrix") << qint64(3) << "1234567890" << "DataMatrix" << square;
-    QTest::newRow("Data Matrix mixed") << qint64(3) << mixed << "DataMatrix" << square;
-    QTest::newRow("Aztec") << qint64(4) << "1234567890" << "Aztec" << square;
-    QTest::newRow("Aztec mixed") << qint64(4) << mixed << "Aztec" << square;
+    QTest::newRow("QR") << value(QrcodeEncodingType::qrcode) << "1234567890"
+                        << "QRCode" << square;
+    QTest::newRow("QR mixed") << value(QrcodeEncodingType::qrcode) << mixed << "QRCode" << square;
+    QTest::newRow("PDF417") << value(QrcodeEncodingType::pdf417) << "1234567890"
+                            << "PDF417" << wide;
+    QTest::newRow("PDF417 mixed") << value(QrcodeEncodingType::pdf417) << mixed << "PDF417" << wide;
+    QTest::newRow("Data Matrix") << value(QrcodeEncodingType::matriz) << "1234567890"
+                                 << "DataMatrix" << square;
+    QTest::newRow("Data Matrix mixed") << value(QrcodeEncodingType::matriz) << mixed << "DataMatrix" << square;
+    QTest::newRow("Aztec") << value(QrcodeEncodingType::aztec) << "1234567890"
+                           << "Aztec" << square;
+    QTest::newRow("Aztec mixed") << value(QrcodeEncodingType::aztec) << mixed << "Aztec" << square;
   }
   void matrixReadsBack() {
     QFETCH(qint64, type);
@@ -182,8 +212,8 @@ class CodePaintersTest : public QObject {
       QVERIFY2(d.valid, qPrintable(QStringLiteral("no read at %1").arg(rotation)));
       QCOMPARE(d.format, format);
       QCOMPARE(d.text, content);
-      if (type == 1) QCOMPARE(d.ecLevel, QStringLiteral("L"));
-      if (type == 2) QCOMPARE(d.ecLevel, QStringLiteral("2"));
+      if (type == value(QrcodeEncodingType::qrcode)) QCOMPARE(d.ecLevel, QStringLiteral("L"));
+      if (type == value(QrcodeEncodingType::pdf417)) QCOMPARE(d.ecLevel, QStringLiteral("2"));
     }
   }
 
@@ -240,25 +270,30 @@ class CodePaintersTest : public QObject {
   // No grey pixel inside bars or modules, at ratio 1 and 2 and a quarter
   // turn; the element sits at a fractional position on purpose.
   void crispModules_data() {
-    QTest::addColumn<int>("kind");  // 2 barcode, 3 qrcode
+    QTest::addColumn<int>("kind");  // kBarcode or kQr
     QTest::addColumn<qint64>("type");
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<QString>("content");
     const QString digits = QStringLiteral("123456789012");
     const QString ten = QStringLiteral("1234567890");
-    QTest::newRow("Code 128 160x80") << 2 << qint64(1) << QSizeF(160, 80) << digits;
-    QTest::newRow("Code 39 301x60") << 2 << qint64(2) << QSizeF(301.3, 60.2) << "CODE-39";
-    QTest::newRow("Code 93 330x60") << 2 << qint64(3) << QSizeF(330.4, 60.4) << "Code93";
-    QTest::newRow("Codabar 190x60") << 2 << qint64(4) << QSizeF(190.6, 60.6) << "123-456";
-    QTest::newRow("EAN-8 150x70") << 2 << qint64(5) << QSizeF(150.8, 70.8) << "1234567";
-    QTest::newRow("EAN-13 213x90") << 2 << qint64(6) << QSizeF(213.3, 90.7) << digits;
-    QTest::newRow("UPC-A 200x80") << 2 << qint64(7) << QSizeF(200.1, 80.1) << "12345678901";
-    QTest::newRow("UPC-E 120x70") << 2 << qint64(8) << QSizeF(120.9, 70.9) << "123456";
-    QTest::newRow("ITF-16 260x70") << 2 << qint64(9) << QSizeF(260.5, 70.5) << "1234567890123456";
-    QTest::newRow("QR 81x81") << 3 << qint64(1) << QSizeF(81.5, 81.5) << ten;
-    QTest::newRow("PDF417 190x40") << 3 << qint64(2) << QSizeF(190.2, 40.1) << ten;
-    QTest::newRow("Data Matrix 77x77") << 3 << qint64(3) << QSizeF(77.7, 77.7) << ten;
-    QTest::newRow("Aztec 83x83") << 3 << qint64(4) << QSizeF(83.3, 83.3) << ten;
+    QTest::newRow("Code 128 160x80") << kBarcode << value(BarcodeEncodingType::code128) << QSizeF(160, 80) << digits;
+    QTest::newRow("Code 39 301x60") << kBarcode << value(BarcodeEncodingType::code39) << QSizeF(301.3, 60.2)
+                                    << "CODE-39";
+    QTest::newRow("Code 93 330x60") << kBarcode << value(BarcodeEncodingType::code93) << QSizeF(330.4, 60.4)
+                                    << "Code93";
+    QTest::newRow("Codabar 190x60") << kBarcode << value(BarcodeEncodingType::codeBar) << QSizeF(190.6, 60.6)
+                                    << "123-456";
+    QTest::newRow("EAN-8 150x70") << kBarcode << value(BarcodeEncodingType::ean8) << QSizeF(150.8, 70.8) << "1234567";
+    QTest::newRow("EAN-13 213x90") << kBarcode << value(BarcodeEncodingType::ean13) << QSizeF(213.3, 90.7) << digits;
+    QTest::newRow("UPC-A 200x80") << kBarcode << value(BarcodeEncodingType::upca) << QSizeF(200.1, 80.1)
+                                  << "12345678901";
+    QTest::newRow("UPC-E 120x70") << kBarcode << value(BarcodeEncodingType::upce) << QSizeF(120.9, 70.9) << "123456";
+    QTest::newRow("ITF-16 260x70") << kBarcode << value(BarcodeEncodingType::itf25) << QSizeF(260.5, 70.5)
+                                   << "1234567890123456";
+    QTest::newRow("QR 81x81") << kQr << value(QrcodeEncodingType::qrcode) << QSizeF(81.5, 81.5) << ten;
+    QTest::newRow("PDF417 190x40") << kQr << value(QrcodeEncodingType::pdf417) << QSizeF(190.2, 40.1) << ten;
+    QTest::newRow("Data Matrix 77x77") << kQr << value(QrcodeEncodingType::matriz) << QSizeF(77.7, 77.7) << ten;
+    QTest::newRow("Aztec 83x83") << kQr << value(QrcodeEncodingType::aztec) << QSizeF(83.3, 83.3) << ten;
   }
   void crispModules() {
     QFETCH(int, kind);
@@ -267,7 +302,7 @@ class CodePaintersTest : public QObject {
     QFETCH(QString, content);
     for (double ratio : {1.0, 2.0})
       for (double rotation : {0.0, 90.0}) {
-        const QString data = kind == 2 ? barcodeData(type, content, 0) : qrData(type, content);
+        const QString data = kind == kBarcode ? barcodeData(type, content, 0) : qrData(type, content);
         LabelScene s = labelWith(RibbonType(kind), data, size, rotation);
         s.elements[0].geometry.x += 0.37;
         s.elements[0].geometry.y += 0.61;
@@ -288,22 +323,27 @@ class CodePaintersTest : public QObject {
   // element sits at a fractional position on purpose; the last rows are too
   // narrow for one-pixel modules and overflow both sides alike.
   void modulesOnTheDotGrid_data() {
-    QTest::addColumn<int>("kind");  // 2 barcode, 3 qrcode
+    QTest::addColumn<int>("kind");  // kBarcode or kQr
     QTest::addColumn<qint64>("type");
     QTest::addColumn<QString>("content");
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<QString>("expected");
     const QSizeF linear(40 * kDotsPerMm, 12 * kDotsPerMm), square(20 * kDotsPerMm, 20 * kDotsPerMm);
-    QTest::newRow("Code 128") << 2 << qint64(1) << "LBL-0042-X" << linear << "LBL-0042-X";
-    QTest::newRow("EAN-13") << 2 << qint64(6) << "590123412345" << linear << "5901234123457";
-    QTest::newRow("UPC-A") << 2 << qint64(7) << "03600029145" << linear << "036000291452";
-    QTest::newRow("QR") << 3 << qint64(1) << "https://example.invalid/42" << square << "https://example.invalid/42";
-    QTest::newRow("Data Matrix") << 3 << qint64(3) << "DM 1234567890" << square << "DM 1234567890";
-    QTest::newRow("PDF417") << 3 << qint64(2) << "PDF417 0042" << QSizeF(45 * kDotsPerMm, 12 * kDotsPerMm)
-                            << "PDF417 0042";
-    QTest::newRow("Code 128 too narrow") << 2 << qint64(1) << "LBL-0042-X" << QSizeF(60.3, 80) << "LBL-0042-X";
-    QTest::newRow("QR too small") << 3 << qint64(1) << "https://example.invalid/42" << QSizeF(15.5, 15.5)
-                                  << "https://example.invalid/42";
+    QTest::newRow("Code 128") << kBarcode << value(BarcodeEncodingType::code128) << "LBL-0042-X" << linear
+                              << "LBL-0042-X";
+    QTest::newRow("EAN-13") << kBarcode << value(BarcodeEncodingType::ean13) << "590123412345" << linear
+                            << "5901234123457";
+    QTest::newRow("UPC-A") << kBarcode << value(BarcodeEncodingType::upca) << "03600029145" << linear << "036000291452";
+    QTest::newRow("QR") << kQr << value(QrcodeEncodingType::qrcode) << "https://example.invalid/42" << square
+                        << "https://example.invalid/42";
+    QTest::newRow("Data Matrix") << kQr << value(QrcodeEncodingType::matriz) << "DM 1234567890" << square
+                                 << "DM 1234567890";
+    QTest::newRow("PDF417") << kQr << value(QrcodeEncodingType::pdf417) << "PDF417 0042"
+                            << QSizeF(45 * kDotsPerMm, 12 * kDotsPerMm) << "PDF417 0042";
+    QTest::newRow("Code 128 too narrow") << kBarcode << value(BarcodeEncodingType::code128) << "LBL-0042-X"
+                                         << QSizeF(60.3, 80) << "LBL-0042-X";
+    QTest::newRow("QR too small") << kQr << value(QrcodeEncodingType::qrcode) << "https://example.invalid/42"
+                                  << QSizeF(15.5, 15.5) << "https://example.invalid/42";
   }
   void modulesOnTheDotGrid() {
     QFETCH(int, kind);
@@ -314,7 +354,7 @@ class CodePaintersTest : public QObject {
     std::optional<platform::codes::LinearSymbol> bars;
     std::optional<platform::codes::MatrixSymbol> modules;
     QString data;
-    if (kind == 2) {
+    if (kind == kBarcode) {
       BarcodeRibbonModel m = makeBarcodeModel();
       m.encodingType = type;
       m.content = content;
@@ -370,7 +410,7 @@ class CodePaintersTest : public QObject {
   // shows each code as the printer's dots lay it: as large and where the
   // printed one is, within one printer dot, at any zoom and quarter turn.
   void codesOnThePrintersDots_data() {
-    QTest::addColumn<int>("kind");  // 2 barcode, 3 qrcode
+    QTest::addColumn<int>("kind");  // kBarcode or kQr
     QTest::addColumn<qint64>("type");
     QTest::addColumn<QString>("content");
     QTest::addColumn<QSizeF>("size");
@@ -379,11 +419,14 @@ class CodePaintersTest : public QObject {
     const QSizeF linear(29.6 * kDotsPerMm, 7.3 * kDotsPerMm), square(8.7 * kDotsPerMm, 8.7 * kDotsPerMm);
     for (const double dpi : {203.0, 300.0}) {
       const QString at = QStringLiteral(" %1 dpi").arg(dpi);
-      QTest::newRow(qPrintable("Code 128" + at)) << 2 << qint64(1) << "1234567890123" << linear << dpi;
-      QTest::newRow(qPrintable("EAN-13" + at)) << 2 << qint64(6) << "590123412345" << linear << dpi;
-      QTest::newRow(qPrintable("QR" + at)) << 3 << qint64(1) << "ZANTRO-59" << square << dpi;
-      QTest::newRow(qPrintable("Data Matrix" + at)) << 3 << qint64(3) << "1234567890" << square << dpi;
-      QTest::newRow(qPrintable("PDF417" + at)) << 3 << qint64(2) << "PDF417-59"
+      QTest::newRow(qPrintable("Code 128" + at))
+          << kBarcode << value(BarcodeEncodingType::code128) << "1234567890123" << linear << dpi;
+      QTest::newRow(qPrintable("EAN-13" + at))
+          << kBarcode << value(BarcodeEncodingType::ean13) << "590123412345" << linear << dpi;
+      QTest::newRow(qPrintable("QR" + at)) << kQr << value(QrcodeEncodingType::qrcode) << "ZANTRO-59" << square << dpi;
+      QTest::newRow(qPrintable("Data Matrix" + at))
+          << kQr << value(QrcodeEncodingType::matriz) << "1234567890" << square << dpi;
+      QTest::newRow(qPrintable("PDF417" + at)) << kQr << value(QrcodeEncodingType::pdf417) << "PDF417-59"
                                                << QSizeF(23.3 * kDotsPerMm, 8.3 * kDotsPerMm) << dpi;
     }
   }
@@ -393,7 +436,7 @@ class CodePaintersTest : public QObject {
     QFETCH(QString, content);
     QFETCH(QSizeF, size);
     QFETCH(double, dpi);
-    const QString data = kind == 2 ? barcodeData(type, content, 0) : qrData(type, content);
+    const QString data = kind == kBarcode ? barcodeData(type, content, 0) : qrData(type, content);
     const double k = dpi / 203.0;
     for (double rotation : {0.0, 90.0})
       for (double zoom : {1.5, 2.25, 3.1}) {
@@ -431,12 +474,12 @@ class CodePaintersTest : public QObject {
     QTest::addColumn<int>("kind");
     QTest::addColumn<qint64>("type");
     QTest::addColumn<QString>("content");
-    QTest::newRow("EAN-13 12a") << 2 << qint64(6) << "12a";
-    QTest::newRow("Code 128 e acute") << 2 << qint64(1) << QStringLiteral("\u00e9");
-    QTest::newRow("Code 128 61 letters") << 2 << qint64(1) << QString(61, u'a');
-    QTest::newRow("PDF417 368 CJK") << 3 << qint64(2) << QString(368, QChar(0x4E2D));
-    QTest::newRow("QR past 2953 bytes") << 3 << qint64(1) << QString(2954, u'x');
-    QTest::newRow("2-D empty") << 3 << qint64(3) << "";
+    QTest::newRow("EAN-13 12a") << kBarcode << value(BarcodeEncodingType::ean13) << "12a";
+    QTest::newRow("Code 128 e acute") << kBarcode << value(BarcodeEncodingType::code128) << QStringLiteral("\u00e9");
+    QTest::newRow("Code 128 61 letters") << kBarcode << value(BarcodeEncodingType::code128) << QString(61, u'a');
+    QTest::newRow("PDF417 368 CJK") << kQr << value(QrcodeEncodingType::pdf417) << QString(368, QChar(0x4E2D));
+    QTest::newRow("QR past 2953 bytes") << kQr << value(QrcodeEncodingType::qrcode) << QString(2954, u'x');
+    QTest::newRow("2-D empty") << kQr << value(QrcodeEncodingType::matriz) << "";
   }
   void errorState() {
     QFETCH(int, kind);
@@ -445,7 +488,7 @@ class CodePaintersTest : public QObject {
     const KindPainter& painter = *kindEntry(RibbonType(kind)).painter;
     const QSizeF size(50 * kDotsPerMm, 15 * kDotsPerMm);
     const auto scene = [&](const QString& c) {
-      return labelWith(RibbonType(kind), kind == 2 ? barcodeData(type, c) : qrData(type, c), size, 0);
+      return labelWith(RibbonType(kind), kind == kBarcode ? barcodeData(type, c) : qrData(type, c), size, 0);
     };
     const LabelScene bad = scene(content);
     QCOMPARE(painter.toolTip(bad.elements[0]), QStringLiteral("编码错误 请检查"));
@@ -453,7 +496,7 @@ class CodePaintersTest : public QObject {
     const QPoint centre = bad.elements[0].geometry.getRect().center().toPoint();
     const QRgb mark = img.pixel(centre + QPoint(-12, 0));
     QVERIFY(qRed(mark) > 200 && qGreen(mark) < 80);
-    if (kind == 2) {
+    if (kind == kBarcode) {
       BarcodeRibbonModel m = makeBarcodeModel();
       m.encodingType = type;
       m.content = content;
@@ -462,7 +505,8 @@ class CodePaintersTest : public QObject {
       QCOMPARE(l.position, 0);
       QVERIFY(!l.symbol);  // placeholder bars, no symbol of any text
     }
-    const LabelScene good = scene(kind == 2 && type == 6 ? QStringLiteral("12") : QStringLiteral("1234"));
+    const LabelScene good = scene(
+        kind == kBarcode && type == value(BarcodeEncodingType::ean13) ? QStringLiteral("12") : QStringLiteral("1234"));
     QCOMPARE(painter.toolTip(good.elements[0]), QString());
     const QRgb plain = printed(good).pixel(centre + QPoint(-12, 0));
     QVERIFY(!(qRed(plain) > 200 && qGreen(plain) < 80));
@@ -482,9 +526,9 @@ class CodePaintersTest : public QObject {
   void hostileMatrixTexts() {
     QFETCH(QString, content);
     QFETCH(bool, fits);
-    for (qint64 type = 1; type <= 4; ++type) {
+    for (QrcodeEncodingType type : kQrcodeEncodingTypeMembers) {
       QrRibbonModel m = makeQrModel();
-      m.encodingType = type;
+      m.encodingType = value(type);
       m.content = content;
       const QrLayout l = qrLayout(m, {200, 200});
       QCOMPARE(l.error, !fits);
@@ -522,8 +566,12 @@ class CodePaintersTest : public QObject {
   // A repaint, a move or a resize encodes nothing; a new content does.
   void repaintsEncodeNothing() {
     codes::clearCodeCache();
-    LabelScene s = labelWith(RibbonType::barcode, barcodeData(1, QStringLiteral("repaint-1")), {160, 80}, 0);
-    s.elements << labelWith(RibbonType::qrcode, qrData(3, QStringLiteral("repaint-2")), {80, 80}, 0).elements[0];
+    LabelScene s =
+        labelWith(RibbonType::barcode, barcodeData(value(BarcodeEncodingType::code128), QStringLiteral("repaint-1")),
+                  {160, 80}, 0);
+    s.elements << labelWith(RibbonType::qrcode, qrData(value(QrcodeEncodingType::matriz), QStringLiteral("repaint-2")),
+                            {80, 80}, 0)
+                      .elements[0];
     s.elements[1].tag = 2;
     (void)printed(s);
     const auto calls = platform::codes::encoderCalls();
@@ -533,7 +581,8 @@ class CodePaintersTest : public QObject {
     (void)printed(s);
     (void)printed(s, 2);
     QCOMPARE(platform::codes::encoderCalls(), calls);
-    s.elements[1].wrapper.data = qrData(3, QStringLiteral("repaint-3"));
+    s.elements[1].wrapper.data = qrData(value(QrcodeEncodingType::matriz), QStringLiteral("repaint-3"));
+    s.elements[1].model = paintedModelOf(s.elements[1].wrapper);
     (void)printed(s);
     QCOMPARE(platform::codes::encoderCalls(), calls + 1);
   }
@@ -569,11 +618,12 @@ class CodeErrorStateTest : public QObject {
     QFETCH(QString, content);
     QFETCH(double, ratio);
     QFETCH(double, rotation);
-    const QSizeF size = kind == 2 ? QSizeF(50 * kDotsPerMm, 15 * kDotsPerMm)
-                                  : (type == 2 ? QSizeF(40 * kDotsPerMm, 15 * kDotsPerMm)
-                                               : QSizeF(25 * kDotsPerMm, 25 * kDotsPerMm));
-    const LabelScene s = labelWith(RibbonType(kind), kind == 2 ? barcodeData(type, content) : qrData(type, content),
-                                   size, rotation, 60);
+    const QSizeF size = kind == kBarcode
+                            ? QSizeF(50 * kDotsPerMm, 15 * kDotsPerMm)
+                            : (type == value(QrcodeEncodingType::pdf417) ? QSizeF(40 * kDotsPerMm, 15 * kDotsPerMm)
+                                                                         : QSizeF(25 * kDotsPerMm, 25 * kDotsPerMm));
+    const LabelScene s = labelWith(
+        RibbonType(kind), kind == kBarcode ? barcodeData(type, content) : qrData(type, content), size, rotation, 60);
     QCOMPARE(codeTrouble(s.elements[0]), CodeTrouble::refused);
     const QImage img = printed(s, ratio);
     // Bars are there: a good share of the element is ink.
@@ -598,17 +648,28 @@ class CodeErrorStateTest : public QObject {
     QTest::addColumn<bool>("tooSmall");
     const QString digits13 = QStringLiteral("1234567890123");
     const QString long417 = QString(1000, u'7');
-    QTest::newRow("Code 128 2 mm wide") << 2 << qint64(1) << digits13 << QSizeF(2, 10) << 203.0 << true;
-    QTest::newRow("Code 128 2 mm wide at 300") << 2 << qint64(1) << digits13 << QSizeF(2, 10) << 300.0 << true;
-    QTest::newRow("Code 128 14 mm: short at 203") << 2 << qint64(1) << digits13 << QSizeF(14, 10) << 203.0 << true;
-    QTest::newRow("Code 128 14 mm fits at 300") << 2 << qint64(1) << digits13 << QSizeF(14, 10) << 300.0 << false;
-    QTest::newRow("Code 128 30 mm") << 2 << qint64(1) << digits13 << QSizeF(30, 10) << 203.0 << false;
-    QTest::newRow("PDF417 too low for its rows") << 3 << qint64(2) << long417 << QSizeF(60, 1) << 203.0 << true;
-    QTest::newRow("PDF417 high enough") << 3 << qint64(2) << long417 << QSizeF(60, 30) << 203.0 << false;
-    QTest::newRow("QR 3 mm of 300 letters") << 3 << qint64(1) << QString(300, u'x') << QSizeF(3, 3) << 203.0 << true;
-    QTest::newRow("QR 20 mm") << 3 << qint64(1) << QString(300, u'x') << QSizeF(20, 20) << 203.0 << false;
-    QTest::newRow("QR 7 mm: short at 203") << 3 << qint64(1) << QString(300, u'x') << QSizeF(7, 7) << 203.0 << true;
-    QTest::newRow("QR 7 mm fits at 300") << 3 << qint64(1) << QString(300, u'x') << QSizeF(7, 7) << 300.0 << false;
+    QTest::newRow("Code 128 2 mm wide") << kBarcode << value(BarcodeEncodingType::code128) << digits13 << QSizeF(2, 10)
+                                        << 203.0 << true;
+    QTest::newRow("Code 128 2 mm wide at 300")
+        << kBarcode << value(BarcodeEncodingType::code128) << digits13 << QSizeF(2, 10) << 300.0 << true;
+    QTest::newRow("Code 128 14 mm: short at 203")
+        << kBarcode << value(BarcodeEncodingType::code128) << digits13 << QSizeF(14, 10) << 203.0 << true;
+    QTest::newRow("Code 128 14 mm fits at 300")
+        << kBarcode << value(BarcodeEncodingType::code128) << digits13 << QSizeF(14, 10) << 300.0 << false;
+    QTest::newRow("Code 128 30 mm") << kBarcode << value(BarcodeEncodingType::code128) << digits13 << QSizeF(30, 10)
+                                    << 203.0 << false;
+    QTest::newRow("PDF417 too low for its rows")
+        << kQr << value(QrcodeEncodingType::pdf417) << long417 << QSizeF(60, 1) << 203.0 << true;
+    QTest::newRow("PDF417 high enough") << kQr << value(QrcodeEncodingType::pdf417) << long417 << QSizeF(60, 30)
+                                        << 203.0 << false;
+    QTest::newRow("QR 3 mm of 300 letters")
+        << kQr << value(QrcodeEncodingType::qrcode) << QString(300, u'x') << QSizeF(3, 3) << 203.0 << true;
+    QTest::newRow("QR 20 mm") << kQr << value(QrcodeEncodingType::qrcode) << QString(300, u'x') << QSizeF(20, 20)
+                              << 203.0 << false;
+    QTest::newRow("QR 7 mm: short at 203")
+        << kQr << value(QrcodeEncodingType::qrcode) << QString(300, u'x') << QSizeF(7, 7) << 203.0 << true;
+    QTest::newRow("QR 7 mm fits at 300") << kQr << value(QrcodeEncodingType::qrcode) << QString(300, u'x')
+                                         << QSizeF(7, 7) << 300.0 << false;
   }
   void tooSmallCodes() {
     QFETCH(int, kind);
@@ -617,8 +678,8 @@ class CodeErrorStateTest : public QObject {
     QFETCH(QSizeF, mm);
     QFETCH(double, dpi);
     QFETCH(bool, tooSmall);
-    const LabelScene s = labelWith(RibbonType(kind), kind == 2 ? barcodeData(type, content, 0) : qrData(type, content),
-                                   mm * kDotsPerMm, 0);
+    const LabelScene s = labelWith(
+        RibbonType(kind), kind == kBarcode ? barcodeData(type, content, 0) : qrData(type, content), mm * kDotsPerMm, 0);
     const SceneElement& el = s.elements[0];
     // The grid a printer of `dpi` prints the label with, and the board paints on.
     TemplateModel label;
@@ -656,7 +717,7 @@ class CodeErrorStateTest : public QObject {
     QVERIFY2(extent.width() > box.width() + 0.5 || extent.height() > box.height() + 0.5, qPrintable(sizes));
     if (extent.width() > box.width() + 0.5) QVERIFY2(std::abs(ink.width() - extent.width()) <= 2, qPrintable(sizes));
     if (extent.height() > box.height() + 0.5) QVERIFY2(std::abs(ink.height() - extent.height()) <= 2, qPrintable(sizes));
-    if (kind == 2 || type != 2) {
+    if (kind == kBarcode || type != value(QrcodeEncodingType::pdf417)) {
       const CodeRead read = readCode(paper);
       QVERIFY2(read.valid && read.text == content, qPrintable(read.text));
     }

@@ -57,10 +57,12 @@ QImage framesCapture(RibbonType type, const QSizeF& box, double rotation, bool m
     FrameRibbonModel m = makeFrameModel(kFramesAddress);
     m.isMirror = mirror;
     e.wrapper.data = frameRibbonModelToJson(m);
+    e.model = RibbonModel(m);
   } else {
     ResourceRibbonModel m = makeResourceModel(kFramesAddress);
     m.isMirror = mirror;
     e.wrapper.data = resourceRibbonModelToJson(m);
+    e.model = RibbonModel(m);
   }
   s.elements << e;
   QImage out = blankImage(s.labelRect.size().toSize());
@@ -301,6 +303,7 @@ class FramePaintersTest : public QObject {
     e.type = RibbonType::frame;
     e.wrapper.type = value(RibbonType::frame);
     e.wrapper.data = frameRibbonModelToJson(makeFrameModel(kFramesAddress));
+    e.model = RibbonModel(makeFrameModel(kFramesAddress));
     const bool turned = rotation == 90 || rotation == 270;
     e.geometry.width = turned ? 20 : 300;
     e.geometry.height = turned ? 300 : 20;

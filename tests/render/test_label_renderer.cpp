@@ -7,6 +7,7 @@
 #include "support/layer_kinds.h"
 #include "support/test_registry.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace render;
@@ -335,6 +336,74 @@ class LabelRendererTest : public QObject {
 };
 
 ZANTRO_TEST(LabelRendererTest)
+
+namespace {
+// One element of each drawn kind with content of its own, 30 x 15 mm at
+// (5, 5) mm, as its stored data.
+template <class M>
+QString storedData(M m) {
+  m.x = 5, m.y = 5, m.width = 30, m.height = 15;
+  return ribbonModelToJson(RibbonModel(m));
+}
+}  // namespace
+
+// The painters draw the model the scene carries: the scene's builder reads
+// the stored data once, and nothing reads it again while drawing.
+class PaintedModelTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void paintsTheModelTheSceneCarries_data() {
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<QString>("data");
+    TextRibbonModel text = makeTextModel();
+    text.content = "From the model";
+    SerialRibbonModel serial = makeSerialModel();
+    BarcodeRibbonModel bars = makeBarcodeModel();
+    bars.content = "12345678";
+    QrRibbonModel qr = makeQrModel();
+    qr.content = "https://example.invalid/model";
+    ShapeRibbonModel shape = makeShapeModel();
+    shape.shape = value(ShapeOption::oval);
+    ImageRibbonModel image = makeImageModel();
+    image.imageSrc = "pic.png";
+    QTest::newRow("text") << value(RibbonType::text) << storedData(text);
+    QTest::newRow("serial") << value(RibbonType::serial) << storedData(serial);
+    QTest::newRow("barcode") << value(RibbonType::barcode) << storedData(bars);
+    QTest::newRow("qr") << value(RibbonType::qrcode) << storedData(qr);
+    QTest::newRow("table") << value(RibbonType::table) << storedData(makeTableModel());
+    QTest::newRow("shape") << value(RibbonType::shape) << storedData(shape);
+    QTest::newRow("line") << value(RibbonType::line) << storedData(makeLineModel());
+    QTest::newRow("image") << value(RibbonType::image) << storedData(image);
+  }
+  void paintsTheModelTheSceneCarries() {
+    QFETCH(qint64, code);
+    QFETCH(QString, data);
+    QTemporaryDir folder;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(folder.filePath("pic.png")));
+    TemplateModel t = makeTemplateModel("models");
+    t.width = 50;
+    t.height = 30;
+    LabelScene s = sceneFromTemplate(SceneSource{t, {ribbonTransformTool().makeBaseModel(data, code, 1)}, {}, {}, {}},
+                                     RenderMode::print);
+    s.pictureFolder = folder.path();
+    QCOMPARE(s.elements.size(), qsizetype(1));
+    QVERIFY(s.elements[0].model);
+    QCOMPARE(s.elements[0].model->type(), ribbonTypeOfCode(code));
+    const QImage drawn = LabelRenderer::capture(s, RenderMode::print);
+    // Without its stored data the element draws just the same.
+    LabelScene modelOnly = s;
+    modelOnly.elements[0].wrapper.data.clear();
+    QVERIFY(LabelRenderer::capture(modelOnly, RenderMode::print) == drawn);
+    // Without its model it draws as data that cannot be read.
+    LabelScene dataOnly = s;
+    dataOnly.elements[0].model.reset();
+    QVERIFY(LabelRenderer::capture(dataOnly, RenderMode::print) != drawn);
+  }
+};
+
+ZANTRO_TEST(PaintedModelTest)
 #include "test_label_renderer.moc"
 
 // The tests of the renderer run with the kinds of the layers below the pages.

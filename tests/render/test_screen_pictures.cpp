@@ -1,5 +1,7 @@
 #include "app/model/model_make_tool.h"
+#include "app/model/table/text_sticker_item.h"
 #include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "app/render/screen_pictures.h"
 #include "app/render/text_painters.h"
 #include "support/test_registry.h"
@@ -27,6 +29,7 @@ SceneElement sceneElement(qint64 tag, RibbonType type, const QString& data, cons
   e.wrapper.type = value(type);
   e.wrapper.tag = tag;
   e.wrapper.data = data;
+  e.model = paintedModelOf(e.wrapper);
   return e;
 }
 
@@ -47,17 +50,17 @@ LabelScene textScene(double rotation = 0) {
   QList<SceneElement>& e = s.elements;
   TextRibbonModel t = textModel(QStringLiteral("Straight 12.50 gjpq"));
   t.isUnderline = t.isStrikethrough = true;
-  t.textAlignment = 1;
+  t.textAlignment = value(TextAlignmentType::center);
   e << sceneElement(1, RibbonType::text, textRibbonModelToJson(t), {30, 30, 260, 40}, rotation);
   t = textModel(QStringLiteral("Inverse"));
   t.antiWhite = true;
   t.isObliqueness = true;
   e << sceneElement(2, RibbonType::text, textRibbonModelToJson(t), {300, 30, 200, 40}, rotation);
   t = textModel(QString::fromUtf8("AB\xe4\xb8\xad\xe6\x96\x87"), 5);
-  t.textDir = 1;
+  t.textDir = value(TextDirectionAlignmentType::ver);
   e << sceneElement(3, RibbonType::text, textRibbonModelToJson(t), {30, 90, 60, 200}, rotation);
   t = textModel(QStringLiteral("ARC TEXT"));
-  t.textDir = 2;
+  t.textDir = value(TextDirectionAlignmentType::arcAngle);
   t.angle = 180;
   e << sceneElement(4, RibbonType::text, textRibbonModelToJson(t), {100, 90, 200, 120}, rotation);
   t.angle = -180;
@@ -75,8 +78,8 @@ LabelScene textScene(double rotation = 0) {
   TimeRibbonModel date = makeTimeModel();
   date.fontSize = 4;
   date.timestamp = 1700000000;
-  date.dateFormat = 1;
-  date.timeFormat = 1;
+  date.dateFormat = value(DateFormatType::type1);
+  date.timeFormat = value(TimeFormatType::hms);
   e << sceneElement(9, RibbonType::time, timeRibbonModelToJson(date), {320, 330, 240, 40}, rotation);
   // Room around every element, turned ones included, inside the canvas. A
   // quarter-turned element stores its turned box.
@@ -205,6 +208,7 @@ class ScreenPicturesTest : public QObject {
       TextRibbonModel t = textRibbonModelFromJson(before.elements[0].wrapper.data);
       t.font = arriving;
       before.elements[0].wrapper.data = textRibbonModelToJson(t);
+      before.elements[0].model = RibbonModel(t);
     }
     Surface at;
     (void)board(before, at);
@@ -216,6 +220,7 @@ class ScreenPicturesTest : public QObject {
     if (change == "font") t.isBold = true;
     if (change == "size") t.fontSize = 4.2;
     text.wrapper.data = textRibbonModelToJson(t);
+    text.model = RibbonModel(t);
     if (change == "box") text.geometry.width += 0.5;
     if (change == "zoom") at.zoom = 1.01;
     if (change == "selection") after.overlay.selected = {};

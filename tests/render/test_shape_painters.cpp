@@ -3,6 +3,7 @@
 // dashed, quarter turns through the renderer, and the stored pictures.
 #include "app/model/model_make_tool.h"
 #include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "app/render/shape_painters.h"
 #include "support/golden_image.h"
 #include "support/test_registry.h"
@@ -66,6 +67,7 @@ LabelScene shapesScene(RibbonType type, const QString& data, const QSizeF& box, 
   e.wrapper.type = value(type);
   e.wrapper.tag = 1;
   e.wrapper.data = data;
+  e.model = paintedModelOf(e.wrapper);
   s.elements << e;
   return s;
 }

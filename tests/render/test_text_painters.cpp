@@ -1,6 +1,8 @@
 #include "app/model/model_make_tool.h"
+#include "app/model/table/text_sticker_item.h"
 #include "app/render/board_geometry.h"
 #include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "app/render/text_content.h"
 #include "app/render/text_painters.h"
 #include "support/golden_image.h"
@@ -88,6 +90,7 @@ SceneElement textElement(const QString& data, RibbonType type, const QRectF& box
   e.wrapper.type = value(type);
   e.wrapper.tag = 1;
   e.wrapper.data = data;
+  e.model = paintedModelOf(e.wrapper);
   return e;
 }
 
@@ -158,7 +161,7 @@ class TextPaintersTest : public QObject {
     QCOMPARE(straight.family, QStringLiteral("DejaVu Sans"));
     look.isStrikethrough = false;
     QVERIFY(textStyleOf(look).underline && !textStyleOf(look).strikeOut);
-    look.textDir = 1;
+    look.textDir = value(TextDirectionAlignmentType::ver);
     const TextStyle vertical = textStyleOf(look);
     QVERIFY(!vertical.underline && !vertical.strikeOut);
     QCOMPARE(vertical.letterSpacing, 0.0);
@@ -386,7 +389,7 @@ class TextPaintersTest : public QObject {
     const TextStyle s = textStyleOf([] {
       TextLook l;
       l.fontSize = 5;
-      l.textDir = 1;
+      l.textDir = value(TextDirectionAlignmentType::ver);
       return l;
     }());
     const double fs = s.fontSize;
@@ -550,7 +553,7 @@ class TextPaintersTest : public QObject {
     TimeRibbonModel d = makeTimeModel();
     d.fontSize = 4;
     d.timestamp = 0;
-    d.dateFormat = 9;
+    d.dateFormat = value(DateFormatType::type9);
     scene.elements << textElement(textRibbonModelToJson(t), RibbonType::text, {10, 10, 200, 40})
                    << textElement(QString::fromStdString(serialData.dump()), RibbonType::serial, {10, 100, 200, 40})
                    << textElement(timeRibbonModelToJson(d), RibbonType::time, {10, 200, 200, 40});

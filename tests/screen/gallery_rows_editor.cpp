@@ -58,7 +58,8 @@ ExcelRowBar* galleryRowBar(GalleryStage& s) {
   if (!board) return nullptr;
   const ExcelRibbonModel b = galleryBinding();
   EditAllRibbon& list = *board->allRibbon();
-  EditRibbonBaseModel sheet = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), 13, 9);
+  EditRibbonBaseModel sheet =
+      ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), value(RibbonType::excel), 9);
   list.addNewRibbon({sheet.copyWith({.useOriginalTag = true, .ribbonModelx = excelRibbonModelRunTimeJson(b)})},
                     {.recordAction = false});
   EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);

@@ -188,7 +188,7 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
       {"warning before printing codes in error",
        [](GalleryStage& s) -> QWidget* {
          BarcodeRibbonModel ean = makeBarcodeModel();
-         ean.x = 4, ean.y = 4, ean.width = 40, ean.height = 12, ean.encodingType = 6;
+         ean.x = 4, ean.y = 4, ean.width = 40, ean.height = 12, ean.encodingType = value(BarcodeEncodingType::ean13);
          ean.content = QStringLiteral("5901234123458");
          QrRibbonModel qr = makeQrModel();
          qr.x = 4, qr.y = 18, qr.width = 10, qr.height = 10, qr.content = QString();

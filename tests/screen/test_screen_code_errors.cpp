@@ -134,10 +134,12 @@ class ScreenCodeErrorsTest : public QObject {
   // A too-narrow Code 128 at the label's edge and a PDF417 too low for its
   // rows: each carries the mark on the screen, and the board's tooltip.
   void tooSmallCodesMarked() {
-    board::BoardCanvas* canvas = show(estest::labelTemplate(
-        {codeElement(RibbonType::barcode, 1, QStringLiteral("1234567890123"), QRectF(0.5, 4, 2, 10), 0),
-         codeElement(RibbonType::qrcode, 2, QString(1000, u'7'), QRectF(10, 26, 45, 1), 1)},
-        60, 40));
+    board::BoardCanvas* canvas =
+        show(estest::labelTemplate({codeElement(RibbonType::barcode, value(BarcodeEncodingType::code128),
+                                                QStringLiteral("1234567890123"), QRectF(0.5, 4, 2, 10), 0),
+                                    codeElement(RibbonType::qrcode, value(QrcodeEncodingType::pdf417),
+                                                QString(1000, u'7'), QRectF(10, 26, 45, 1), 1)},
+                                   60, 40));
     QVERIFY(canvas);
     const QImage shot = onScreen(canvas);
     keep(shot, QStringLiteral("too-small"));

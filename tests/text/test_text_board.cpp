@@ -1,13 +1,14 @@
 // Text-like elements on a real board: the steps that follow a shown
 // element on the virtual clock, and typing on the board with real keys.
+#include "app/core/key_value_store.h"
 #include "app/core/screen_manage.h"
+#include "app/model/table/text_sticker_item.h"
+#include "app/net/api.h"
+#include "app/net/net_service.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/editor/open_board_stack.h"
-#include "app/core/key_value_store.h"
-#include "app/net/api.h"
-#include "app/net/net_service.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_panels.h"
@@ -380,10 +381,10 @@ class TextBoardTest : public ztest::EditScopeTest {
     const double column = o.vm()->verticalBlock().size.width();
     QVERIFY(column > 0 && column < 30 * 8);
     QCOMPARE(o.geometry().width, column);
-    o.vm()->updateTextDir(0);
+    o.vm()->updateTextDir(value(TextDirectionAlignmentType::normal));
     o.advance(400);
     o.element()->location().updateW(300);
-    o.vm()->updateTextDir(1);
+    o.vm()->updateTextDir(value(TextDirectionAlignmentType::ver));
     o.advance(99);
     QCOMPARE(o.geometry().width, 300.0);
     o.advance(1 + 16);

@@ -1,3 +1,4 @@
+#include "app/model/table/text_sticker_item.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "edit_state/edit_state_fixture.h"
@@ -77,8 +78,10 @@ class TextViewModelsTest : public ztest::EditScopeTest {
         {[](auto& v) { v.updateUnderLine(true); }, [](L& l) { l.isUnderline = true; }},
         {[](auto& v) { v.updateStrikethrough(true); }, [](L& l) { l.isStrikethrough = true; }},
         {[](auto& v) { v.updateAntiWhite(true); }, [](L& l) { l.antiWhite = true; }},
-        {[](auto& v) { v.updateTextAlignment(2); }, [](L& l) { l.textAlignment = 2; }},
-        {[](auto& v) { v.updateTextDir(2); }, [](L& l) { l.textDir = 2; }},
+        {[](auto& v) { v.updateTextAlignment(value(TextAlignmentType::right)); },
+         [](L& l) { l.textAlignment = value(TextAlignmentType::right); }},
+        {[](auto& v) { v.updateTextDir(value(TextDirectionAlignmentType::arcAngle)); },
+         [](L& l) { l.textDir = value(TextDirectionAlignmentType::arcAngle); }},
         {[](auto& v) { v.updateAngle(-90); }, [](L& l) { l.angle = -90; }},
         {[](auto& v) { v.updateFont(QStringLiteral("DejaVu Sans")); },
          [](L& l) { l.font = QStringLiteral("DejaVu Sans"); }},
@@ -162,8 +165,8 @@ class TextViewModelsTest : public ztest::EditScopeTest {
 
     Board time(wrapperOf(makeTimeModel()));
     auto& tvm = dynamic_cast<EditTimeRibbonViewModel&>(*time.vm);
-    tvm.updateDateFormat(9);
-    tvm.updateTimeFormat(2);
+    tvm.updateDateFormat(value(DateFormatType::type9));
+    tvm.updateTimeFormat(value(TimeFormatType::hm));
     tvm.updateTimestamp(946684800);
     tvm.updateRealTime(true);
     const TimeRibbonModel t = tvm.getLastState();

@@ -38,15 +38,22 @@ RibbonType EditRibbonElement::typeEnum() const { return ribbonTypeOfCode(baseMod
 EditRibbonBaseModel EditRibbonElement::getRibbonModel() const {
   const EditRibbonLocationModel& now = location_->state();
   EditRibbonBaseModel wrapper = baseModel_.copyWith({.position = now.position, .tag = now.tag});
-  const EditRibbonLocationModel stored = location_->originalLocationModel();
-  if (!cache_ || cache_->content != content_ || !(cache_->stored == stored))
-    cache_ = DataCache{content_, stored, content_->toJson(stored), std::nullopt};
-  wrapper.data = cache_->data;
+  DataCache& cache = dataNow();
+  wrapper.data = cache.data;
   if (const ExcelRibbonModel* binding = content_->excelModel()) {
-    if (!cache_->runTime) cache_->runTime = excelRibbonModelRunTimeJson(*binding);
-    wrapper.ribbonModelx = *cache_->runTime;
+    if (!cache.runTime) cache.runTime = excelRibbonModelRunTimeJson(*binding);
+    wrapper.ribbonModelx = *cache.runTime;
   }
   return wrapper;
+}
+
+const std::optional<RibbonModel>& EditRibbonElement::modelNow() const { return dataNow().model; }
+
+EditRibbonElement::DataCache& EditRibbonElement::dataNow() const {
+  const EditRibbonLocationModel stored = location_->originalLocationModel();
+  if (!cache_ || cache_->content != content_ || !(cache_->stored == stored))
+    cache_ = DataCache{content_, stored, content_->toJson(stored), content_->modelAt(stored), std::nullopt};
+  return *cache_;
 }
 
 void EditRibbonElement::updateLocation(const EditRibbonLocationModel& storedDots) {

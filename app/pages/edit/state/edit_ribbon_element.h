@@ -57,6 +57,9 @@ class EditRibbonElement : public QObject {
   // A fresh wrapper of the element as it is now: the content's JSON with
   // the stored geometry, position and tag from the geometry state.
   EditRibbonBaseModel getRibbonModel() const;
+  // The element's model as it is now, at its stored geometry: what the
+  // wrapper's data says, as the renderer draws it. None for an inert element.
+  const std::optional<RibbonModel>& modelNow() const;
   // Stored geometry in dots (relative to the label, unturned).
   void updateLocation(const EditRibbonLocationModel& storedDots);
   void updateContent(RibbonContentPtr content);
@@ -84,8 +87,11 @@ class EditRibbonElement : public QObject {
     RibbonContentPtr content;
     EditRibbonLocationModel stored;
     QString data;
+    std::optional<RibbonModel> model;
     std::optional<rec::Json> runTime;  // a spreadsheet element's whole binding
   };
+  // The cache for the content and stored geometry as they are now.
+  DataCache& dataNow() const;
   mutable std::optional<DataCache> cache_;
 };
 

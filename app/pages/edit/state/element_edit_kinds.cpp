@@ -27,9 +27,10 @@ class KindsGenericContent final : public RibbonContent {
     return ribbonTransformTool().loadLocationDataFrom(RibbonModel{model_}, position, tag);
   }
 
-  QString toJson(const EditRibbonLocationModel& g) const override {
+  QString toJson(const EditRibbonLocationModel& g) const override { return ribbonModelToJson(*modelAt(g)); }
+  std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& g) const override {
     const RibbonModel model{model_};
-    return ribbonModelToJson(model.kind().place(model, g));
+    return model.kind().place(model, g);
   }
 
   std::optional<CombinedModel> combined(const CombinedModel& current) const override {
@@ -169,8 +170,9 @@ class KindsTableContent final : public RibbonContent {
   EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override {
     return ribbonTransformTool().loadLocationDataFrom(model_, position, tag);
   }
-  QString toJson(const EditRibbonLocationModel& g) const override {
-    return ribbonModelToJson(model_.kind().place(model_, g));
+  QString toJson(const EditRibbonLocationModel& g) const override { return ribbonModelToJson(*modelAt(g)); }
+  std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& g) const override {
+    return model_.kind().place(model_, g);
   }
   std::optional<CombinedModel> combined(const CombinedModel& current) const override {
     CombinedModel next = current;
@@ -198,6 +200,7 @@ class KindsInertContent final : public RibbonContent {
     return {.position = position, .tag = tag};
   }
   QString toJson(const EditRibbonLocationModel&) const override { return data_; }
+  std::optional<RibbonModel> modelAt(const EditRibbonLocationModel&) const override { return std::nullopt; }
   std::optional<CombinedModel> combined(const CombinedModel&) const override { return std::nullopt; }
 
  private:

@@ -39,6 +39,9 @@ class RibbonContent {
   virtual EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const = 0;
   // The element's JSON text with the given stored geometry.
   virtual QString toJson(const EditRibbonLocationModel& stored) const = 0;
+  // The element's model with the given stored geometry, what toJson writes
+  // and the renderer draws; none for an element that is never drawn.
+  virtual std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& stored) const = 0;
   // The frame facts after a refresh from this content, or nothing when the
   // kind publishes none.
   virtual std::optional<CombinedModel> combined(const CombinedModel& current) const = 0;

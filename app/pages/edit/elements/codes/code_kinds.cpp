@@ -1,16 +1,7 @@
 #include "app/pages/edit/elements/codes/code_kinds.h"
 
+#include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/state/element_state.h"
-
-namespace {
-
-void codeKindsCheckBarcode(const BarcodeRibbonModel& m) {
-  (void)fromValue<BarcodeEncodingType>(m.encodingType);  // an unknown symbology is refused
-}
-
-void codeKindsCheckQr(const QrRibbonModel& m) { (void)fromValue<QrcodeEncodingType>(m.encodingType); }
-
-}  // namespace
 
 std::optional<CombinedModel> BarcodeContent::combined(const CombinedModel&) const { return std::nullopt; }
 
@@ -25,9 +16,9 @@ const BarcodeRibbonModel* barcodeModelOf(const RibbonContent& content) { return 
 const QrRibbonModel* qrModelOf(const RibbonContent& content) { return framedModelOf<QrContent>(content); }
 
 std::shared_ptr<const RibbonKindEdit> barcodeEditKind() {
-  return framedEditKind<BarcodeContent>(RibbonType::barcode, &barcodeRibbonModelFromJson, &codeKindsCheckBarcode);
+  return framedEditKind<BarcodeContent>(RibbonType::barcode, &barcodeRibbonModelFromJson, &checkBarcodeCodes);
 }
 
 std::shared_ptr<const RibbonKindEdit> qrEditKind() {
-  return framedEditKind<QrContent>(RibbonType::qrcode, &qrRibbonModelFromJson, &codeKindsCheckQr);
+  return framedEditKind<QrContent>(RibbonType::qrcode, &qrRibbonModelFromJson, &checkQrCodes);
 }

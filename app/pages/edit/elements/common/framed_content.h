@@ -39,6 +39,11 @@ class FramedContent : public RibbonContent {
     return m;
   }
   QString toJson(const EditRibbonLocationModel& stored) const override { return rec::compactText(placed(stored).toJson()); }
+  std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& stored) const override {
+    const RibbonKind* kind = ribbonKindOfModel(typeid(M));
+    if (!kind) return std::nullopt;
+    return RibbonModel(*kind, placed(stored));
+  }
   // The frame learns the kind and nothing more.
   std::optional<CombinedModel> combined(const CombinedModel& current) const override {
     CombinedModel next = current;

@@ -4,6 +4,7 @@
 #include "app/controls/segmented_control.h"
 #include "app/core/screen_manage.h"
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_transaction.h"
@@ -13,12 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-void shapeKindCheck(const ShapeRibbonModel& m) { (void)fromValue<ShapeOption>(m.shape); }
-
-}  // namespace
 
 std::optional<CombinedModel> ShapeContent::combined(const CombinedModel& current) const {
   CombinedModel next = *FramedContent::combined(current);
@@ -129,5 +124,5 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
 }
 
 std::shared_ptr<const RibbonKindEdit> shapeEditKind() {
-  return framedEditKind<ShapeContent>(RibbonType::shape, &shapeRibbonModelFromJson, &shapeKindCheck);
+  return framedEditKind<ShapeContent>(RibbonType::shape, &shapeRibbonModelFromJson, &checkShapeCodes);
 }

@@ -1,13 +1,7 @@
 #include "app/pages/edit/elements/table/table_kind.h"
 
+#include "app/model/ribbon_kind_rules.h"
 #include "app/model/ribbon_transform_tool.h"
-
-namespace {
-
-// An alignment the enumeration does not know is refused.
-void tableKindCheck(const TableRibbonModel& m) { checkStoredCodes(RibbonModel(m)); }
-
-}  // namespace
 
 EditRibbonLocationModel TableContent::storedLocation(qint64 position, qint64 tag) const {
   return ribbonTransformTool().loadLocationDataFrom(RibbonModel(model()), position, tag);
@@ -16,5 +10,5 @@ EditRibbonLocationModel TableContent::storedLocation(qint64 position, qint64 tag
 const TableRibbonModel* tableModelOf(const RibbonContent& content) { return framedModelOf<TableContent>(content); }
 
 std::shared_ptr<const RibbonKindEdit> tableEditKind() {
-  return framedEditKind<TableContent>(RibbonType::table, &tableRibbonModelFromJson, &tableKindCheck);
+  return framedEditKind<TableContent>(RibbonType::table, &tableRibbonModelFromJson, &checkTableCodes);
 }

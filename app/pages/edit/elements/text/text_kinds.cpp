@@ -46,7 +46,7 @@ EditRibbonLocationModel TextLikeContent<M>::storedLocation(qint64 position, qint
 }
 
 template <class M>
-QString TextLikeContent<M>::toJson(const EditRibbonLocationModel& g) const {
+std::optional<RibbonModel> TextLikeContent<M>::modelAt(const EditRibbonLocationModel& g) const {
   M m = model_;
   m.x = g.x;
   m.y = g.y;
@@ -54,7 +54,12 @@ QString TextLikeContent<M>::toJson(const EditRibbonLocationModel& g) const {
   m.height = g.height;
   m.rotation = g.rotation;
   m.isLock = g.isLock;
-  return ribbonModelToJson(RibbonModel{m});
+  return RibbonModel{m};
+}
+
+template <class M>
+QString TextLikeContent<M>::toJson(const EditRibbonLocationModel& g) const {
+  return ribbonModelToJson(*modelAt(g));
 }
 
 template <class M>

@@ -16,6 +16,7 @@ class TextLikeContent final : public RibbonContent {
   RibbonType ribbonType() const override;
   EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override;
   QString toJson(const EditRibbonLocationModel& stored) const override;
+  std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& stored) const override;
   // The frame follows the direction, the arc angle and the spacing.
   std::optional<CombinedModel> combined(const CombinedModel& current) const override;
   bool hasBindExcel() const override;
