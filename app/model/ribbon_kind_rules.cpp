@@ -28,6 +28,7 @@ RibbonKindSpec<TextRibbonModel> textRibbonKind() {
   return {
       .type = RibbonType::text,
       .code = value(RibbonType::text),
+      .traits = {.bindable = true, .textStyle = true, .namedFont = true},
       .make = makeTextModel,
       .checkStoredCodes = [](const TextRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
   };
@@ -37,6 +38,7 @@ RibbonKindSpec<BarcodeRibbonModel> barcodeRibbonKind() {
   return {
       .type = RibbonType::barcode,
       .code = value(RibbonType::barcode),
+      .traits = {.bindable = true, .codeChoice = true},
       .make = makeBarcodeModel,
       .checkStoredCodes = [](const BarcodeRibbonModel& m) { fromValue<BarcodeEncodingType>(m.encodingType); },
   };
@@ -46,6 +48,7 @@ RibbonKindSpec<QrRibbonModel> qrRibbonKind() {
   return {
       .type = RibbonType::qrcode,
       .code = value(RibbonType::qrcode),
+      .traits = {.bindable = true, .codeChoice = true},
       .make = makeQrModel,
       .checkStoredCodes = [](const QrRibbonModel& m) { fromValue<QrcodeEncodingType>(m.encodingType); },
   };
@@ -55,6 +58,7 @@ RibbonKindSpec<FrameRibbonModel> frameRibbonKind() {
   return {
       .type = RibbonType::frame,
       .code = value(RibbonType::frame),
+      .traits = {.picture = true, .labelBorder = true},
       .make = [] { return makeFrameModel({}); },
       .wrappedByMaker = true,
   };
@@ -64,6 +68,7 @@ RibbonKindSpec<TimeRibbonModel> timeRibbonKind() {
   return {
       .type = RibbonType::time,
       .code = value(RibbonType::time),
+      .traits = {.textStyle = true, .namedFont = true},
       .make = makeTimeModel,
       .checkStoredCodes =
           [](const TimeRibbonModel& m) {
@@ -78,6 +83,7 @@ RibbonKindSpec<ResourceRibbonModel> resourceRibbonKind() {
   return {
       .type = RibbonType::resource,
       .code = value(RibbonType::resource),
+      .traits = {.picture = true},
       .make = [] { return makeResourceModel({}); },
   };
 }
@@ -86,6 +92,7 @@ RibbonKindSpec<ImageRibbonModel> imageRibbonKind() {
   return {
       .type = RibbonType::image,
       .code = value(RibbonType::image),
+      .traits = {.picture = true},
       .make = makeImageModel,
       .wrappedByMaker = true,
   };
@@ -122,6 +129,7 @@ RibbonKindSpec<SerialRibbonModel> serialRibbonKind() {
   return {
       .type = RibbonType::serial,
       .code = value(RibbonType::serial),
+      .traits = {.perRow = true, .runningNumber = true, .textStyle = true},
       .make = makeSerialModel,
       .checkStoredCodes = [](const SerialRibbonModel& m) { fromValue<TextAlignmentType>(m.textAlignment); },
   };
@@ -131,6 +139,7 @@ RibbonKindSpec<ExcelRibbonModel> excelRibbonKind() {
   return {
       .type = RibbonType::excel,
       .code = value(RibbonType::excel),
+      .traits = {.perRow = true, .sheet = true},
       .make = [] { return ExcelRibbonModel{.ribbonUUID = uuidV4()}; },
       .locate =
           [](const ExcelRibbonModel&, const EditRibbonLocationModel& zero) {

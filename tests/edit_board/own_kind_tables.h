@@ -3,6 +3,7 @@
 // registered here never reach the program's tables.
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
@@ -14,5 +15,6 @@ struct OwnKindTables {
   board::ElementHookTable hooks{model};
   RibbonPanelRegistry panels{model};
   ElementEditKinds editing{model};
-  ElementKindTables all() { return {model, painters, hooks, panels, editing}; }
+  InsertBarTable insertBar{model};
+  ElementKindTables all() { return {model, painters, hooks, panels, editing, insertBar}; }
 };

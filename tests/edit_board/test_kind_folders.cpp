@@ -53,6 +53,7 @@ class KindFoldersTest : public QObject {
     QCOMPARE(missing.hooks, QList<RibbonType>{});
     QCOMPARE(missing.panels, QList<RibbonType>{});
     QCOMPARE(missing.editing, QList<RibbonType>{});
+    QCOMPARE(own.insertBar.missingKinds(), QList<RibbonType>{});
     QCOMPARE(render::KindRegistry::instance().missingKinds(), QList<RibbonType>{});
     QCOMPARE(ElementEditKinds::instance().missingKinds(), QList<RibbonType>{});
 
@@ -95,7 +96,8 @@ class KindFoldersTest : public QObject {
     };
     const ElementKindTables badgeTables{own.model, pick("painters", own.painters, scratch.painters),
                                         pick("hooks", own.hooks, scratch.hooks), pick("panels", own.panels, scratch.panels),
-                                        pick("editing", own.editing, scratch.editing)};
+                                        pick("editing", own.editing, scratch.editing),
+                                        pick("insert bar", own.insertBar, scratch.insertBar)};
     registerFakeBadgeKind(badgeTables);
 
     QCOMPARE(own.model.types().size(), ribbonKinds().types().size() + 1);

@@ -5,7 +5,7 @@
 // app/pages/edit/excel/) whose <folder>_registration.cpp fills the kind's
 // entry in every layer's table at once: the model's row (codec, maker,
 // stored-code check), the renderer's entry (painter, handles), the board's
-// hooks, the property panel and the editing state's entry. Each layer keeps
+// hooks, the property panel, the editing state's entry and the insert bar's. Each layer keeps
 // its own table and its test that no kind of the model's table is missing
 // there; the code of records and painters stays in its own layer, only the
 // act of registering lives here. The tables are given as arguments, so a
@@ -16,6 +16,7 @@
 class RibbonKindTable;
 class RibbonPanelRegistry;
 class ElementEditKinds;
+class InsertBarTable;
 namespace render {
 class KindRegistry;
 }
@@ -29,6 +30,7 @@ struct ElementKindTables {
   board::ElementHookTable& boardHooks;
   RibbonPanelRegistry& panels;
   ElementEditKinds& editing;
+  InsertBarTable& insertBar;
 };
 
 // The program's tables (as the accessors answer: a stand-in's while one

@@ -36,8 +36,7 @@ BindFields bindFieldsOfModel(const M& m, RibbonType type, qint64 code) {
 
 std::optional<BindFields> bindFields(const EditRibbonElement& v) {
   const RibbonType type = v.typeEnum();
-  if (v.isInert() || (type != RibbonType::text && type != RibbonType::barcode && type != RibbonType::qrcode))
-    return std::nullopt;
+  if (v.isInert() || !ribbonTraits(type).bindable) return std::nullopt;
   try {
     const std::optional<RibbonModel> model = getRibbonModel(v.getRibbonModel());
     if (!model) return std::nullopt;
@@ -54,7 +53,7 @@ std::optional<BindFields> bindFields(const EditRibbonElement& v) {
 bool boundByFile(const BindFields& f) { return !f.fileName.isEmpty(); }
 // The view-model test: codes count as bound only with a column title.
 bool boundByView(const BindFields& f) {
-  return f.type == RibbonType::text ? !f.fileName.isEmpty() : !f.columnName.isEmpty();
+  return ribbonTraits(f.type).codeChoice ? !f.columnName.isEmpty() : !f.fileName.isEmpty();
 }
 
 template <class M>
@@ -150,7 +149,7 @@ QList<qint64> pendingTags(const EditAllRibbon& list, bool labels) {
   QList<qint64> tags;
   for (const RibbonElementPtr& v : list.state()) {
     const EditRibbonBaseModel& w = v->baseModel();
-    if (v->typeEnum() != RibbonType::excel && w.newExcelPreview && w.newExcelColName == labels) tags << v->tag();
+    if (!ribbonTraits(v->typeEnum()).sheet && w.newExcelPreview && w.newExcelColName == labels) tags << v->tag();
   }
   return tags;
 }
@@ -170,7 +169,7 @@ QSizeF excelMeasureText(const QString& text, double pixelSize) {
 
 std::optional<ExcelRibbonModel> getExcelModel(const EditAllRibbon& list) {
   for (const RibbonElementPtr& v : list.state())
-    if (v->typeEnum() == RibbonType::excel)
+    if (ribbonTraits(v->typeEnum()).sheet)
       if (const ExcelRibbonModel* m = v->content()->excelModel()) return *m;
   return std::nullopt;
 }
@@ -234,7 +233,7 @@ void reloadRibbonBindContent(EditAllRibbon& list) {
 
 void updateExcel(EditAllRibbon& list, const ExcelRibbonModel& model) {
   for (const RibbonElementPtr& v : list.state())
-    if (v->typeEnum() == RibbonType::excel)
+    if (ribbonTraits(v->typeEnum()).sheet)
       if (RibbonContentPtr next = v->content()->withExcelModel(model)) v->updateContent(next);
 }
 
@@ -242,7 +241,7 @@ void unBindExcel(EditAllRibbon& list) {
   const EditTransaction step(list);
   QList<qint64> sheets;
   for (const RibbonElementPtr& v : list.state()) {
-    if (v->typeEnum() == RibbonType::excel) sheets << v->tag();
+    if (ribbonTraits(v->typeEnum()).sheet) sheets << v->tag();
     else if (const auto f = bindFields(*v); f && (boundByFile(*f) || !f->columnName.isEmpty() || !f->coordinate.isEmpty())) clearBinding(*v);
   }
   list.deleteRibbon(sheets, false);
@@ -261,7 +260,7 @@ void cancelBindExcel(EditAllRibbon& list, const QList<qint64>& tags) {
 
 bool checkBindTypeEqual(const BindDataTypeModel& choice, const EditRibbonElement& element) {
   if (element.typeEnum() != choice.type) return false;
-  if (choice.type != RibbonType::barcode && choice.type != RibbonType::qrcode) return true;
+  if (!ribbonTraits(choice.type).codeChoice) return true;
   const auto f = bindFields(element);
   return f && f->code == choice.code;
 }
@@ -314,7 +313,7 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
   bool others = false;
   double lowest = 0;
   for (const RibbonElementPtr& v : list.state()) {
-    if (v->typeEnum() == RibbonType::excel) continue;
+    if (ribbonTraits(v->typeEnum()).sheet) continue;
     const EditRibbonLocationModel stored = v->location().originalLocationModel(labelBgRect);
     lowest = others ? std::max(lowest, stored.y + stored.height) : stored.y + stored.height;
     others = true;

@@ -11,6 +11,7 @@
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"
 #include "app/model/codes/barcode_tool.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/excel/excel_widgets.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex) {
 }
 
 bool isSpreadsheetBindable(RibbonType type) {
-  return type == RibbonType::text || type == RibbonType::barcode || type == RibbonType::qrcode;
+  return ribbonTraits(type).bindable;
 }
 
 QString excelKindText(const BindDataTypeModel& choice) {

@@ -7,7 +7,7 @@
 #include "app/controls/text_localize.h"
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
-#include "app/pages/edit/chrome/chrome_icons.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
@@ -197,7 +197,7 @@ QWidget* ExcelEditorSpreadsheet::excelToolButton(EditorBoard& board) {
   if (!list || !list->hasExcel()) return nullptr;
   QPointer<EditorBoard> b(&board);
   auto holder = std::make_shared<QPointer<QWidget>>();
-  auto* button = new ImageBtnWidget(chromeIcon(QStringLiteral("eidtor_ribbonExcel")), QStringLiteral("eidtor_ribbonExcel"),
+  auto* button = new ImageBtnWidget(insertBarIcon(RibbonType::excel), QStringLiteral("eidtor_ribbonExcel"),
                                     [b, holder] {
                                       QWidget* self = *holder;
                                       if (!b || !self) return;
