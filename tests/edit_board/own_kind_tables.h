@@ -6,6 +6,7 @@
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_painters.h"
 
@@ -16,5 +17,6 @@ struct OwnKindTables {
   RibbonPanelRegistry panels{model};
   ElementEditKinds editing{model};
   InsertBarTable insertBar{model};
-  ElementKindTables all() { return {model, painters, hooks, panels, editing, insertBar}; }
+  SheetColumnKinds sheetColumns{model};
+  ElementKindTables all() { return {model, painters, hooks, panels, editing, insertBar, sheetColumns}; }
 };

@@ -5,6 +5,7 @@
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_entries.h"
 
@@ -44,7 +45,7 @@ void useProgramKindsWithoutBoardCode() {
   static board::ElementHookTable asideHooks(programRibbonKinds());
   static RibbonPanelRegistry asidePanels(programRibbonKinds());
   registerElementKinds({programRibbonKinds(), render::KindRegistry::instance(), asideHooks, asidePanels,
-                        ElementEditKinds::instance(), InsertBarTable::instance()});
+                        ElementEditKinds::instance(), InsertBarTable::instance(), SheetColumnKinds::instance()});
 }
 
 }  // namespace ztest

@@ -1,7 +1,9 @@
 #include "edit_board/fake_kind/fake_badge_kind.h"
 
 #include "app/core/identifiers.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/common/framed_content.h"
 #include "app/pages/edit/elements/element_kinds.h"
@@ -66,4 +68,13 @@ void registerFakeBadgeKind(const ElementKindTables& t) {
   t.boardHooks.add(fakebadge::kType, std::move(hooks));
   t.panels.add(fakebadge::kType, &badgePanel);
   t.editing.add(framedEditKind<BadgeContent>(fakebadge::kType, &readBadge, &checkBadge));
+  // On the bar between the 2-D code and the image, a new badge at once.
+  t.insertBar.add(fakebadge::kType,
+                  InsertBarEntry{.order = fakebadge::kBarOrder,
+                                 .key = QString::fromLatin1(fakebadge::kBarKey),
+                                 .icon = QString::fromLatin1(fakebadge::kBarIcon),
+                                 .add = [](::EditorBoard& board) {
+                                   const QString data = rec::compactText(badgeSpec().make().toJson());
+                                   addToBoard(&board, ribbonTransformTool().makeBaseModel(data, fakebadge::kCode));
+                                 }});
 }

@@ -10,16 +10,16 @@ class EditorBoard;
 class NewRibbonToolWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit NewRibbonToolWidget(EditorBoard& board, QWidget* parent = nullptr);
+  explicit NewRibbonToolWidget(::EditorBoard& board, QWidget* parent = nullptr);
 
  private:
   void rebuild();
 
-  EditorBoard& board_;
+  ::EditorBoard& board_;
   QWidget* content_ = nullptr;
   int excelElements_ = -1;
 };
 
 namespace EditorBoardTool {
-NewRibbonToolWidget* getNewRibbonToolWidget(EditorBoard& board);
+NewRibbonToolWidget* getNewRibbonToolWidget(::EditorBoard& board);
 }  // namespace EditorBoardTool

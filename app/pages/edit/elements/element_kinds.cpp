@@ -4,6 +4,7 @@
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_painters.h"
 
@@ -13,7 +14,8 @@ ElementKindTables programKindTables() {
           .boardHooks = board::elementHookTable(),
           .panels = RibbonPanelRegistry::instance(),
           .editing = ElementEditKinds::instance(),
-          .insertBar = InsertBarTable::instance()};
+          .insertBar = InsertBarTable::instance(),
+          .sheetColumns = SheetColumnKinds::instance()};
 }
 
 ScopedKindTablesStandIn::ScopedKindTablesStandIn(const ElementKindTables& tables) {
@@ -23,9 +25,11 @@ ScopedKindTablesStandIn::ScopedKindTablesStandIn(const ElementKindTables& tables
   RibbonPanelRegistry::setStandIn(&tables.panels);
   ElementEditKinds::setStandIn(&tables.editing);
   InsertBarTable::setStandIn(&tables.insertBar);
+  SheetColumnKinds::setStandIn(&tables.sheetColumns);
 }
 
 ScopedKindTablesStandIn::~ScopedKindTablesStandIn() {
+  SheetColumnKinds::setStandIn(nullptr);
   InsertBarTable::setStandIn(nullptr);
   ElementEditKinds::setStandIn(nullptr);
   RibbonPanelRegistry::setStandIn(nullptr);

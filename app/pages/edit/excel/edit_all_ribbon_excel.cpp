@@ -5,7 +5,9 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/excel_row_index.h"
+#include "app/pages/edit/excel/excel_bind_ribbon.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
@@ -331,70 +333,31 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
     }
     const BindDataTypeModel& choice = cell.bindDataTypeModel;
     const QString letters = ExcelTool::columnIndexToLetter(std::max<qint64>(0, cell.colIndex));
-    std::optional<EditRibbonBaseModel> made;
-    if (choice.type == RibbonType::qrcode) {
-      QrRibbonModel m = makeQrModel();
-      const bool pdf417 = choice.code == value(QrcodeEncodingType::pdf417);
-      m.x = x;
-      m.y = y;
-      m.width = pdf417 ? 15 : 10;
-      m.height = pdf417 ? 4.5 : 10;
-      m.content = cell.firstValue;
-      m.encodingType = choice.code;
-      m.rotation = 0;
-      m.isVip = 0;
-      m.ribbonUUID = freshUuid();
-      m.excelFileName = model->fileName;
-      m.excelColumnName = cell.columnTitle;
-      m.excelColumnCoordinate = letters;
-      made = wrapperOf(m, value(RibbonType::qrcode));
-      y += m.height;
-    } else if (choice.type == RibbonType::barcode) {
-      BarcodeRibbonModel m = makeBarcodeModel();
-      m.x = x;
-      m.y = y;
-      m.width = std::max(20.0, excelMeasureText(cell.firstValue, 21).width());
-      m.height = 10;
-      m.content = cell.firstValue;
-      m.codeString = QString();
-      m.fontSize = 2.4;
-      m.style = 2;
-      m.wordSpacing = 0;
-      m.encodingType = choice.code;
-      m.rotation = 0;
-      m.isVip = 0;
-      m.ribbonUUID = freshUuid();
-      m.excelFileName = model->fileName;
-      m.excelColumnName = cell.columnTitle;
-      m.excelColumnCoordinate = letters;
-      made = wrapperOf(m, value(RibbonType::barcode));
-      y += 10;
-    } else {
-      const QSizeF size = excelMeasureText(cell.firstValue, 25);
-      TextRibbonModel m = newTextModel(cell.firstValue);
-      const double labelWidth = dotsToMM(labelBgRect.width());
-      if (printable && labelWidth != 0) m.width = labelWidth - x;
-      else if (printable) m.width = dotsToMM(printable->width()) - x;
-      else m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
-      m.x = x;
-      m.y = y;
-      m.height = size.height();
-      m.excelFileName = model->fileName;
-      m.excelColumnName = cell.columnTitle;
-      m.excelColumnCoordinate = letters;
-      made = wrapperOf(m, value(RibbonType::text));
-      y += m.height;
+    const SheetColumnKind* kind = SheetColumnKinds::instance().find(choice.type);
+    if (!kind) {
+      llog().e(QStringLiteral("excel binding: a column chosen as a kind that binds to none"));
+      continue;
     }
+    SheetColumnElement made = kind->make({.x = x,
+                                          .y = y,
+                                          .code = choice.code,
+                                          .firstValue = cell.firstValue,
+                                          .fileName = model->fileName,
+                                          .columnTitle = cell.columnTitle,
+                                          .columnLetters = letters,
+                                          .labelBgRect = labelBgRect,
+                                          .printable = printable});
+    y += made.height;
     if (choice.targetRibbonTag != -1) {
-      made->tag = choice.targetRibbonTag;
-      made->useOriginalTag = true;
+      made.wrapper.tag = choice.targetRibbonTag;
+      made.wrapper.useOriginalTag = true;
     }
     if (isPreview) {
-      made->isPreview = true;
-      made->newExcelPreview = options.newExcelPreview;
-      made->newExcelIndex = cell.colIndex;
+      made.wrapper.isPreview = true;
+      made.wrapper.newExcelPreview = options.newExcelPreview;
+      made.wrapper.newExcelIndex = cell.colIndex;
     }
-    added << *made;
+    added << made.wrapper;
   }
   return addAll(list, added, labelBgRect);
 }
@@ -471,3 +434,75 @@ QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel ce
 }
 
 }  // namespace EditAllRibbonExcel
+
+SheetColumnKind textSheetColumnKind() {
+  return {.make = [](const SheetColumnPlace& at) {
+    const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
+    TextRibbonModel m = newTextModel(at.firstValue);
+    const double labelWidth = dotsToMM(at.labelBgRect.width());
+    if (at.printable && labelWidth != 0) m.width = labelWidth - at.x;
+    else if (at.printable) m.width = dotsToMM(at.printable->width()) - at.x;
+    else m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
+    m.x = at.x;
+    m.y = at.y;
+    m.height = size.height();
+    m.excelFileName = at.fileName;
+    m.excelColumnName = at.columnTitle;
+    m.excelColumnCoordinate = at.columnLetters;
+    return SheetColumnElement{wrapperOf(m, value(RibbonType::text)), m.height};
+  }};
+}
+
+SheetColumnKind barcodeSheetColumnKind() {
+  return {
+      .codeName = [](qint64 code) { return displayName(fromValue<BarcodeEncodingType>(code)); },
+      .fits = &excelColumnFitsBarcode,
+      .make =
+          [](const SheetColumnPlace& at) {
+            BarcodeRibbonModel m = makeBarcodeModel();
+            m.x = at.x;
+            m.y = at.y;
+            m.width = std::max(20.0, EditAllRibbonExcel::excelMeasureText(at.firstValue, 21).width());
+            m.height = 10;
+            m.content = at.firstValue;
+            m.codeString = QString();
+            m.fontSize = 2.4;
+            m.style = 2;
+            m.wordSpacing = 0;
+            m.encodingType = at.code;
+            m.rotation = 0;
+            m.isVip = 0;
+            m.ribbonUUID = freshUuid();
+            m.excelFileName = at.fileName;
+            m.excelColumnName = at.columnTitle;
+            m.excelColumnCoordinate = at.columnLetters;
+            return SheetColumnElement{wrapperOf(m, value(RibbonType::barcode)), m.height};
+          },
+  };
+}
+
+SheetColumnKind qrSheetColumnKind() {
+  return {
+      .codeName = [](qint64 code) { return displayName(fromValue<QrcodeEncodingType>(code)); },
+      .fits = [](const ExcelRibbonModel& binding, qint64 column,
+                 qint64) { return excelColumnFitsQrcode(binding, column); },
+      .make =
+          [](const SheetColumnPlace& at) {
+            QrRibbonModel m = makeQrModel();
+            const bool pdf417 = at.code == value(QrcodeEncodingType::pdf417);
+            m.x = at.x;
+            m.y = at.y;
+            m.width = pdf417 ? 15 : 10;
+            m.height = pdf417 ? 4.5 : 10;
+            m.content = at.firstValue;
+            m.encodingType = at.code;
+            m.rotation = 0;
+            m.isVip = 0;
+            m.ribbonUUID = freshUuid();
+            m.excelFileName = at.fileName;
+            m.excelColumnName = at.columnTitle;
+            m.excelColumnCoordinate = at.columnLetters;
+            return SheetColumnElement{wrapperOf(m, value(RibbonType::qrcode)), m.height};
+          },
+  };
+}

@@ -13,6 +13,7 @@
 #include "app/model/codes/barcode_tool.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/excel/excel_widgets.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -32,6 +33,11 @@ bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex) {
   return true;
 }
 
+bool excelColumnFits(const ExcelRibbonModel& binding, qint64 colIndex, const BindDataTypeModel& choice) {
+  const SheetColumnKind* kind = SheetColumnKinds::instance().find(choice.type);
+  return !kind || !kind->fits || kind->fits(binding, colIndex, choice.code);
+}
+
 bool isSpreadsheetBindable(RibbonType type) {
   return ribbonTraits(type).bindable;
 }
@@ -41,11 +47,9 @@ QString excelKindText(const BindDataTypeModel& choice) {
   // encoding to the kind's name.
   if (!isSpreadsheetBindable(choice.type)) return {};
   const QString kind = controlsMessage(nameKey(choice.type));
+  const SheetColumnKind* column = SheetColumnKinds::instance().find(choice.type);
   try {
-    if (choice.type == RibbonType::barcode)
-      return kind + " / " + displayName(fromValue<BarcodeEncodingType>(choice.code));
-    if (choice.type == RibbonType::qrcode)
-      return kind + " / " + displayName(fromValue<QrcodeEncodingType>(choice.code));
+    if (column && column->codeName) return kind + " / " + column->codeName(choice.code);
   } catch (const std::invalid_argument&) {
   }
   return kind;
@@ -189,8 +193,7 @@ std::optional<BindDataTypeModel> ExcelBindRibbonDialog::checkValid(BarcodeEncodi
 }
 
 void ExcelBindRibbonDialog::chooseColumn(qint64 column) {
-  if (choice_.type == RibbonType::barcode && !excelColumnFitsBarcode(binding_, column, choice_.code)) return mismatch();
-  if (choice_.type == RibbonType::qrcode && !excelColumnFitsQrcode(binding_, column)) return mismatch();
+  if (!excelColumnFits(binding_, column, choice_)) return mismatch();
   choice_.colIndex = column;
   refresh();
 }

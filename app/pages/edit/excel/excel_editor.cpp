@@ -77,7 +77,7 @@ QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, 
   EditAllRibbon& list = *board.allRibbon();
   // The binding travels in the spreadsheet element of the new list.
   for (auto& w : wrappers)
-    if (w.type == value(RibbonType::excel)) w = w.copyWith({.ribbonModelx = excelRibbonModelRunTimeJson(binding)});
+    if (ribbonTraitsOfCode(w.type).sheet) w = w.copyWith({.ribbonModelx = excelRibbonModelRunTimeJson(binding)});
   list.deleteAll();
   list.updateOrder(list.makeRibbonWidget(wrappers));
   co_await appDelay(kBeforeRecordMs);

@@ -247,7 +247,7 @@ void EditAllRibbon::deleteSelectRibbonToData(const RibbonList& views) {
 
 void EditAllRibbon::indexSerial(qint64 index) {
   for (const auto& v : state_) {
-    if (v->baseModel().type != value(RibbonType::serial)) continue;
+    if (!ribbonTraitsOfCode(v->baseModel().type).runningNumber) continue;
     if (RibbonContentPtr next = v->content()->withCopyIndex(index)) v->updateContent(next);
   }
 }

@@ -6,6 +6,7 @@
 #include "app/pages/edit/elements/codes/code_kinds.h"
 #include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/render/kind_entries.h"
 
 void registerBarcodeKind(const ElementKindTables& t) {
@@ -14,6 +15,7 @@ void registerBarcodeKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::barcode, barcodeBoardHooks());
   t.panels.add(RibbonType::barcode, &editBarcodeToolWidget);
   t.editing.add(barcodeEditKind());
+  t.sheetColumns.add(RibbonType::barcode, barcodeSheetColumnKind());
   t.insertBar.add(RibbonType::barcode, InsertBarEntry{.order = 20,
                                                   .key = nameKey(RibbonType::barcode),
                                                   .icon = QStringLiteral("editor_new_barcode"),
@@ -26,6 +28,7 @@ void registerQrKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::qrcode, qrBoardHooks());
   t.panels.add(RibbonType::qrcode, &editQrToolWidget);
   t.editing.add(qrEditKind());
+  t.sheetColumns.add(RibbonType::qrcode, qrSheetColumnKind());
   t.insertBar.add(RibbonType::qrcode, InsertBarEntry{.order = 30,
                                                   .key = nameKey(RibbonType::qrcode),
                                                   .icon = QStringLiteral("editor_new_qrcode"),

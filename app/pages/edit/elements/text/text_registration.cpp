@@ -10,6 +10,7 @@
 #include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_panels.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/render/kind_entries.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@ void registerTextKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::text, textBoardHooks());
   t.panels.add(RibbonType::text, &editTextToolWidget);
   t.editing.add(textEditKind());
+  t.sheetColumns.add(RibbonType::text, textSheetColumnKind());
   t.insertBar.add(RibbonType::text, InsertBarEntry{.order = 10,
                                                   .key = nameKey(RibbonType::text),
                                                   .icon = QStringLiteral("editor_new_text"),
