@@ -246,14 +246,11 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
               [check = std::move(check)](const RibbonModel& m) {
                 if (check) check(m.get<M>());
               },
-          .locate = [locate = std::move(locate)](const RibbonModel& m, const EditRibbonLocationModel& zero) {
-            return locate(m.get<M>(), zero);
-          },
-          .place =
-              [place = std::move(place)](const RibbonKind& self, const RibbonModel& m,
-                                         const EditRibbonLocationModel& stored) {
-                return RibbonModel(self, place(m.get<M>(), stored));
-              },
+          .locate = [locate = std::move(locate)](
+                        const RibbonModel& m, const EditRibbonLocationModel& zero) { return locate(m.get<M>(), zero); },
+          .place = [place = std::move(place)](
+                       const RibbonKind& self, const RibbonModel& m,
+                       const EditRibbonLocationModel& stored) { return RibbonModel(self, place(m.get<M>(), stored)); },
           .equal = [](const RibbonModel& a, const RibbonModel& b) { return a.get<M>() == b.get<M>(); },
       },
   };

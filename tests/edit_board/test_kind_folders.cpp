@@ -97,10 +97,13 @@ class KindFoldersTest : public QObject {
     const auto pick = [&leftOut](const char* layer, auto& mine, auto& other) -> decltype(mine) {
       return leftOut == QLatin1String(layer) ? other : mine;
     };
-    const ElementKindTables badgeTables{own.model, pick("painters", own.painters, scratch.painters),
-                                        pick("hooks", own.hooks, scratch.hooks), pick("panels", own.panels, scratch.panels),
+    const ElementKindTables badgeTables{own.model,
+                                        pick("painters", own.painters, scratch.painters),
+                                        pick("hooks", own.hooks, scratch.hooks),
+                                        pick("panels", own.panels, scratch.panels),
                                         pick("editing", own.editing, scratch.editing),
-                                        pick("insert bar", own.insertBar, scratch.insertBar), own.sheetColumns};
+                                        pick("insert bar", own.insertBar, scratch.insertBar),
+                                        own.sheetColumns};
     registerFakeBadgeKind(badgeTables);
 
     QCOMPARE(own.model.types().size(), ribbonKinds().types().size() + 1);

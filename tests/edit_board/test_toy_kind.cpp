@@ -102,11 +102,11 @@ class ToyKindTest : public ztest::EditScopeTest {
     ToyEditor t;
     QStringList names;
     for (ImageBtnWidget* b : t.barButtons()) names << b->objectName();
-    QCOMPARE(names, (QStringList{"new:eidtor_ribbonText", "new:eidtor_ribbonBarcode", "new:eidtor_ribbonQRCode",
-                                 "new:add", "new:eidtor_ribbonImage", "new:eidtor_ribbonMaterial",
-                                 "new:eidtor_ribbonFrame", "new:eidtor_ribbonTime", "new:eidtor_ribbonSerial",
-                                 "new:eidtor_ribbonLine", "new:eidtor_ribbonShape", "new:eidtor_ribbonExcel",
-                                 "new:eidtor_ribbonTable"}));
+    QCOMPARE(names,
+             (QStringList{"new:eidtor_ribbonText", "new:eidtor_ribbonBarcode", "new:eidtor_ribbonQRCode", "new:add",
+                          "new:eidtor_ribbonImage", "new:eidtor_ribbonMaterial", "new:eidtor_ribbonFrame",
+                          "new:eidtor_ribbonTime", "new:eidtor_ribbonSerial", "new:eidtor_ribbonLine",
+                          "new:eidtor_ribbonShape", "new:eidtor_ribbonExcel", "new:eidtor_ribbonTable"}));
     ImageBtnWidget* badge = t.badgeButton();
     QVERIFY(badge);
     QCOMPARE(badge->tooltipKey(), QString::fromLatin1(fakebadge::kBarKey));

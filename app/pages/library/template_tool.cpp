@@ -118,7 +118,8 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices
     for (const EditRibbonBaseModel& wrapper : wrappers) {
       const RibbonKindTraits traits = ribbonTraitsOfCode(wrapper.type);
       if (traits.sheet) continue;
-      if (traits.bindable) kept.push_back(unboundWrapper(wrapper));
+      if (traits.bindable)
+        kept.push_back(unboundWrapper(wrapper));
       else kept.push_back(wrapper);
     }
     wrappers = std::move(kept);

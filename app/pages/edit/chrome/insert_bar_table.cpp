@@ -22,7 +22,8 @@ QList<const InsertBarEntry*> InsertBarTable::ordered() const {
   // The kinds table's order first, so that equal places keep it.
   for (RibbonType type : kinds_->types())
     if (const InsertBarEntry* e = find(type)) out.push_back(e);
-  std::stable_sort(out.begin(), out.end(), [](const InsertBarEntry* a, const InsertBarEntry* b) { return a->order < b->order; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const InsertBarEntry* a, const InsertBarEntry* b) { return a->order < b->order; });
   return out;
 }
 

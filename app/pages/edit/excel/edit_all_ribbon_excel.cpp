@@ -5,14 +5,13 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/excel_row_index.h"
-#include "app/pages/edit/excel/excel_bind_ribbon.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
-#include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
+#include "app/pages/edit/state/element_state.h"
 
 #include "app/core/app_timer.h"
 
@@ -243,7 +242,8 @@ void unBindExcel(EditAllRibbon& list) {
   const EditTransaction step(list);
   QList<qint64> sheets;
   for (const RibbonElementPtr& v : list.state()) {
-    if (ribbonTraits(v->typeEnum()).sheet) sheets << v->tag();
+    if (ribbonTraits(v->typeEnum()).sheet)
+      sheets << v->tag();
     else if (const auto f = bindFields(*v); f && (boundByFile(*f) || !f->columnName.isEmpty() || !f->coordinate.isEmpty())) clearBinding(*v);
   }
   list.deleteRibbon(sheets, false);
@@ -440,9 +440,12 @@ SheetColumnKind textSheetColumnKind() {
     const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
     TextRibbonModel m = newTextModel(at.firstValue);
     const double labelWidth = dotsToMM(at.labelBgRect.width());
-    if (at.printable && labelWidth != 0) m.width = labelWidth - at.x;
-    else if (at.printable) m.width = dotsToMM(at.printable->width()) - at.x;
-    else m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
+    if (at.printable && labelWidth != 0)
+      m.width = labelWidth - at.x;
+    else if (at.printable)
+      m.width = dotsToMM(at.printable->width()) - at.x;
+    else
+      m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
     m.x = at.x;
     m.y = at.y;
     m.height = size.height();

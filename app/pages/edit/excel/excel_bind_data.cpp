@@ -635,7 +635,8 @@ void ExcelBindDataWidget::switchColumnNames() {
 }
 
 void ExcelBindDataWidget::chooseColumnKind(qint64 position, const BindDataTypeModel& choice) {
-  if (excelColumnFits(vm_->state(), position, choice)) addNew_->updateBindModel(position, choice);
+  if (excelColumnFits(vm_->state(), position, choice))
+    addNew_->updateBindModel(position, choice);
   else showToastLocalize(QStringLiteral("dataCodeMismatch"));
   EditAllRibbonExcel::changeNewRibbonType(previewList(), addNew_->getColumnModel(position));
 }

@@ -2,7 +2,6 @@
 
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
@@ -21,26 +20,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
-    if (barcodeTool().validContentFilter(code, cell.value.value_or(QString()), true).isEmpty()) return false;
-  return true;
-}
-
-bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
-    if (cell.value.value_or(QString()).isEmpty()) return false;
-  return true;
-}
-
 bool excelColumnFits(const ExcelRibbonModel& binding, qint64 colIndex, const BindDataTypeModel& choice) {
   const SheetColumnKind* kind = SheetColumnKinds::instance().find(choice.type);
   return !kind || !kind->fits || kind->fits(binding, colIndex, choice.code);
 }
 
-bool isSpreadsheetBindable(RibbonType type) {
-  return ribbonTraits(type).bindable;
-}
+bool isSpreadsheetBindable(RibbonType type) { return ribbonTraits(type).bindable; }
 
 QString excelKindText(const BindDataTypeModel& choice) {
   // Only the kinds a column can be bound to are offered; the codes add their

@@ -16,11 +16,6 @@ class ArrowListButton;
 class QMenu;
 class TextLocalize;
 
-// Every cell of the column (header cell left out) passes the barcode check
-// of `code`; no cells pass.
-bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code);
-// Every cell of the column has a value.
-bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
 // Whether every value of the column fits the choice's kind and code (the
 // kind's column entry says; a kind without a check takes any value).
 bool excelColumnFits(const ExcelRibbonModel& binding, qint64 colIndex, const BindDataTypeModel& choice);

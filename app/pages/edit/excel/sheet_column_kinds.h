@@ -22,8 +22,8 @@ struct SheetColumnPlace {
   QString fileName;     // the binding's file
   QString columnTitle;
   QString columnLetters;
-  QRectF labelBgRect;                 // board dots
-  std::optional<QRectF> printable;    // the printable area in board dots, when known
+  QRectF labelBgRect;               // board dots
+  std::optional<QRectF> printable;  // the printable area in board dots, when known
 };
 
 struct SheetColumnElement {
@@ -62,6 +62,12 @@ class SheetColumnKinds {
   const RibbonKindTable* kinds_;
   RibbonKindMap<SheetColumnKind> entries_;
 };
+
+// Every cell of the column (header cell left out) passes the barcode check
+// of `code`; no cells pass.
+bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code);
+// Every cell of the column has a value.
+bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
 
 // The built-in bindable kinds' entries (their makers use the binding's
 // defaults for new elements, edit_all_ribbon_excel.cpp).

@@ -1,12 +1,12 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 
+#include "app/core/app_timer.h"
+#include "app/core/identifiers.h"
+#include "app/core/llog.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/element_document.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/core/app_timer.h"
-#include "app/core/identifiers.h"
-#include "app/core/llog.h"
 
 #include <QSet>
 #include <algorithm>

@@ -6,16 +6,16 @@
 #include "app/controls/rounded_box.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/core/app_colors.h"
-#include "app/core/app_timer.h"
-#include "app/core/llog.h"
-#include "app/core/screen_manage.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

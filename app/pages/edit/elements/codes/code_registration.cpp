@@ -16,10 +16,11 @@ void registerBarcodeKind(const ElementKindTables& t) {
   t.panels.add(RibbonType::barcode, &editBarcodeToolWidget);
   t.editing.add(barcodeEditKind());
   t.sheetColumns.add(RibbonType::barcode, barcodeSheetColumnKind());
-  t.insertBar.add(RibbonType::barcode, InsertBarEntry{.order = 20,
-                                                  .key = nameKey(RibbonType::barcode),
-                                                  .icon = QStringLiteral("editor_new_barcode"),
-                                                  .add = [](EditorBoard& board) { addToBoard(&board, makeBaseBarcodeModel()); }});
+  t.insertBar.add(RibbonType::barcode,
+                  InsertBarEntry{.order = 20,
+                                 .key = nameKey(RibbonType::barcode),
+                                 .icon = QStringLiteral("editor_new_barcode"),
+                                 .add = [](EditorBoard& board) { addToBoard(&board, makeBaseBarcodeModel()); }});
 }
 
 void registerQrKind(const ElementKindTables& t) {
@@ -29,8 +30,9 @@ void registerQrKind(const ElementKindTables& t) {
   t.panels.add(RibbonType::qrcode, &editQrToolWidget);
   t.editing.add(qrEditKind());
   t.sheetColumns.add(RibbonType::qrcode, qrSheetColumnKind());
-  t.insertBar.add(RibbonType::qrcode, InsertBarEntry{.order = 30,
-                                                  .key = nameKey(RibbonType::qrcode),
-                                                  .icon = QStringLiteral("editor_new_qrcode"),
-                                                  .add = [](EditorBoard& board) { addToBoard(&board, makeBaseQrModel()); }});
+  t.insertBar.add(RibbonType::qrcode,
+                  InsertBarEntry{.order = 30,
+                                 .key = nameKey(RibbonType::qrcode),
+                                 .icon = QStringLiteral("editor_new_qrcode"),
+                                 .add = [](EditorBoard& board) { addToBoard(&board, makeBaseQrModel()); }});
 }

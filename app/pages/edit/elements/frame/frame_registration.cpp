@@ -40,7 +40,7 @@ void registerFrameKind(const ElementKindTables& t) {
   t.panels.add(RibbonType::frame, &editFrameToolWidget);
   t.editing.add(frameEditKind());
   t.insertBar.add(RibbonType::frame, InsertBarEntry{.order = 60,
-                                                   .key = nameKey(RibbonType::frame),
-                                                   .icon = QStringLiteral("editor_new_frame"),
-                                                   .add = &addPickedFrame});
+                                                    .key = nameKey(RibbonType::frame),
+                                                    .icon = QStringLiteral("editor_new_frame"),
+                                                    .add = &addPickedFrame});
 }

@@ -34,7 +34,7 @@ void registerImageKind(const ElementKindTables& t) {
   t.panels.add(RibbonType::image, &editImageToolWidget);
   t.editing.add(imageEditKind());
   t.insertBar.add(RibbonType::image, InsertBarEntry{.order = 40,
-                                                   .key = nameKey(RibbonType::image),
-                                                   .icon = QStringLiteral("editor_new_image"),
-                                                   .add = &addPickedImage});
+                                                    .key = nameKey(RibbonType::image),
+                                                    .icon = QStringLiteral("editor_new_image"),
+                                                    .add = &addPickedImage});
 }

@@ -14,8 +14,11 @@ void registerLineKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::line, {});
   t.panels.add(RibbonType::line, &editLineToolWidget);
   t.editing.add(lineEditKind());
-  t.insertBar.add(RibbonType::line, InsertBarEntry{.order = 90,
-                                                  .key = nameKey(RibbonType::line),
-                                                  .icon = QStringLiteral("editor_new_line"),
-                                                  .add = [](EditorBoard& board) { addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeLineModel())); }});
+  t.insertBar.add(RibbonType::line,
+                  InsertBarEntry{.order = 90,
+                                 .key = nameKey(RibbonType::line),
+                                 .icon = QStringLiteral("editor_new_line"),
+                                 .add = [](EditorBoard& board) {
+                                   addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeLineModel()));
+                                 }});
 }

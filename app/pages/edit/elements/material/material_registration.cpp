@@ -37,7 +37,7 @@ void registerResourceKind(const ElementKindTables& t) {
   t.panels.add(RibbonType::resource, &editResourceToolWidget);
   t.editing.add(materialEditKind());
   t.insertBar.add(RibbonType::resource, InsertBarEntry{.order = 50,
-                                                      .key = nameKey(RibbonType::resource),
-                                                      .icon = QStringLiteral("editor_new_icon"),
-                                                      .add = &addPickedMaterial});
+                                                       .key = nameKey(RibbonType::resource),
+                                                       .icon = QStringLiteral("editor_new_icon"),
+                                                       .add = &addPickedMaterial});
 }

@@ -14,8 +14,11 @@ void registerShapeKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::shape, {});
   t.panels.add(RibbonType::shape, &editShapeToolWidget);
   t.editing.add(shapeEditKind());
-  t.insertBar.add(RibbonType::shape, InsertBarEntry{.order = 100,
-                                                  .key = nameKey(RibbonType::shape),
-                                                  .icon = QStringLiteral("editor_new_shape"),
-                                                  .add = [](EditorBoard& board) { addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeShapeModel())); }});
+  t.insertBar.add(RibbonType::shape,
+                  InsertBarEntry{.order = 100,
+                                 .key = nameKey(RibbonType::shape),
+                                 .icon = QStringLiteral("editor_new_shape"),
+                                 .add = [](EditorBoard& board) {
+                                   addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeShapeModel()));
+                                 }});
 }

@@ -15,8 +15,11 @@ void registerTableKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::table, tableBoardHooks());
   t.panels.add(RibbonType::table, &editTableToolWidget);
   t.editing.add(tableEditKind());
-  t.insertBar.add(RibbonType::table, InsertBarEntry{.order = 120,
-                                                  .key = nameKey(RibbonType::table),
-                                                  .icon = QStringLiteral("editor_new_table"),
-                                                  .add = [](EditorBoard& board) { addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeTableModel())); }});
+  t.insertBar.add(RibbonType::table,
+                  InsertBarEntry{.order = 120,
+                                 .key = nameKey(RibbonType::table),
+                                 .icon = QStringLiteral("editor_new_table"),
+                                 .add = [](EditorBoard& board) {
+                                   addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeTableModel()));
+                                 }});
 }

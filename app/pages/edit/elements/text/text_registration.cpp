@@ -22,10 +22,14 @@ void registerTextKind(const ElementKindTables& t) {
   t.panels.add(RibbonType::text, &editTextToolWidget);
   t.editing.add(textEditKind());
   t.sheetColumns.add(RibbonType::text, textSheetColumnKind());
-  t.insertBar.add(RibbonType::text, InsertBarEntry{.order = 10,
-                                                  .key = nameKey(RibbonType::text),
-                                                  .icon = QStringLiteral("editor_new_text"),
-                                                  .add = [](EditorBoard& board) { addToBoard(&board, makeBaseTextModel(controlsMessage(QStringLiteral("Double_click_to_edit")))); }});
+  t.insertBar.add(
+      RibbonType::text,
+      InsertBarEntry{.order = 10,
+                     .key = nameKey(RibbonType::text),
+                     .icon = QStringLiteral("editor_new_text"),
+                     .add = [](EditorBoard& board) {
+                       addToBoard(&board, makeBaseTextModel(controlsMessage(QStringLiteral("Double_click_to_edit"))));
+                     }});
 }
 
 void registerSerialKind(const ElementKindTables& t) {
@@ -34,10 +38,13 @@ void registerSerialKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::serial, textLikeBoardHooks());
   t.panels.add(RibbonType::serial, &editSerialToolWidget);
   t.editing.add(serialEditKind());
-  t.insertBar.add(RibbonType::serial, InsertBarEntry{.order = 80,
-                                                  .key = nameKey(RibbonType::serial),
-                                                  .icon = QStringLiteral("editor_new_serial"),
-                                                  .add = [](EditorBoard& board) { addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeSerialModel())); }});
+  t.insertBar.add(RibbonType::serial,
+                  InsertBarEntry{.order = 80,
+                                 .key = nameKey(RibbonType::serial),
+                                 .icon = QStringLiteral("editor_new_serial"),
+                                 .add = [](EditorBoard& board) {
+                                   addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeSerialModel()));
+                                 }});
 }
 
 void registerTimeKind(const ElementKindTables& t) {
@@ -47,11 +54,11 @@ void registerTimeKind(const ElementKindTables& t) {
   t.panels.add(RibbonType::time, &editTimeToolWidget);
   t.editing.add(timeEditKind());
   t.insertBar.add(RibbonType::time, InsertBarEntry{.order = 70,
-                                                  .key = nameKey(RibbonType::time),
-                                                  .icon = QStringLiteral("editor_new_time"),
-                                                  .add = [](EditorBoard& board) {
-                         TimeRibbonModel m = makeTimeModel();
-                         m.timestamp = QDateTime::currentSecsSinceEpoch();
-                         addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(m));
-                       }});
+                                                   .key = nameKey(RibbonType::time),
+                                                   .icon = QStringLiteral("editor_new_time"),
+                                                   .add = [](EditorBoard& board) {
+                                                     TimeRibbonModel m = makeTimeModel();
+                                                     m.timestamp = QDateTime::currentSecsSinceEpoch();
+                                                     addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(m));
+                                                   }});
 }
