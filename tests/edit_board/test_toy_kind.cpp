@@ -5,6 +5,7 @@
 // handles and selecting it opens its panel. Nothing outside its folder names
 // it.
 #include "app/controls/image_btn_widget.h"
+#include "app/controls/tool_buttons.h"
 #include "app/core/screen_manage.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/board_canvas.h"
@@ -168,6 +169,26 @@ class ToyKindTest : public ztest::EditScopeTest {
     QWidget* panel = t.area->findChild<QWidget*>(QString::fromLatin1(fakebadge::kPanelName));
     QVERIFY(panel);
     QVERIFY(panel->isVisible());
+  }
+
+  // The top bar asks the kind's traits, not its type: the badge counts as a
+  // picture, so the mirror command takes it alone, and not beside a text.
+  void theTopBarAsksItsTraits() {
+    ToyEditor t;
+    const RibbonElementPtr badge = t.addBadge();
+    QVERIFY(badge);
+    t.list().addNewRibbon({textAt(20, 20, 10, 3, 0)});
+    const RibbonElementPtr text = t.list().state().last();
+    const auto mirror = [&t]() -> bool {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      auto* button = t.area->findChild<TopMenuToolBtn*>(QStringLiteral("top:eidtor_toolMirror"));
+      return button && button->isActive();
+    };
+    t.list().updateTapRibbonUI({badge});
+    QVERIFY(mirror());
+    t.list().updateTapRibbonUI({badge, text});
+    QVERIFY(!mirror());
   }
 };
 

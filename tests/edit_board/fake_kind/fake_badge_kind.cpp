@@ -19,11 +19,13 @@ ZANTRO_RECORD_DEFINE_READER(FakeBadge, FAKE_BADGE_FIELDS)
 
 namespace {
 
-// The model: a shade outside 0..3 is a stored code no one knows.
+// The model: a shade outside 0..3 is a stored code no one knows. It counts
+// as a picture (the top bar's mirror acts on it).
 RibbonKindSpec<FakeBadge> badgeSpec() {
   return {
       .type = fakebadge::kType,
       .code = fakebadge::kCode,
+      .traits = {.picture = true},
       .make = [] { return FakeBadge{.shade = 1, .ribbonUUID = uuidV4()}; },
       .checkStoredCodes =
           [](const FakeBadge& m) {
