@@ -15,6 +15,8 @@ class ImageBtnWidget : public HoverWidget {
                  double iconSize = 45, QWidget* parent = nullptr);
   QString tooltipText() const;
   const QString& tooltipKey() const { return key_; }
+  // The icon's resource path, as given.
+  const QString& image() const { return image_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -44,6 +44,7 @@ RibbonKindSpec<TextRibbonModel> textRibbonKind() {
   return {
       .type = RibbonType::text,
       .code = value(RibbonType::text),
+      .traits = {.bindable = true, .textStyle = true, .namedFont = true},
       .make = makeTextModel,
       .checkStoredCodes = checkTextCodes,
   };
@@ -53,6 +54,7 @@ RibbonKindSpec<BarcodeRibbonModel> barcodeRibbonKind() {
   return {
       .type = RibbonType::barcode,
       .code = value(RibbonType::barcode),
+      .traits = {.bindable = true, .codeChoice = true},
       .make = makeBarcodeModel,
       .checkStoredCodes = checkBarcodeCodes,
   };
@@ -62,6 +64,7 @@ RibbonKindSpec<QrRibbonModel> qrRibbonKind() {
   return {
       .type = RibbonType::qrcode,
       .code = value(RibbonType::qrcode),
+      .traits = {.bindable = true, .codeChoice = true},
       .make = makeQrModel,
       .checkStoredCodes = checkQrCodes,
   };
@@ -71,6 +74,7 @@ RibbonKindSpec<FrameRibbonModel> frameRibbonKind() {
   return {
       .type = RibbonType::frame,
       .code = value(RibbonType::frame),
+      .traits = {.picture = true, .labelBorder = true},
       .make = [] { return makeFrameModel({}); },
       .wrappedByMaker = true,
   };
@@ -80,6 +84,7 @@ RibbonKindSpec<TimeRibbonModel> timeRibbonKind() {
   return {
       .type = RibbonType::time,
       .code = value(RibbonType::time),
+      .traits = {.textStyle = true, .namedFont = true},
       .make = makeTimeModel,
       .checkStoredCodes = checkTimeCodes,
   };
@@ -89,6 +94,7 @@ RibbonKindSpec<ResourceRibbonModel> resourceRibbonKind() {
   return {
       .type = RibbonType::resource,
       .code = value(RibbonType::resource),
+      .traits = {.picture = true},
       .make = [] { return makeResourceModel({}); },
   };
 }
@@ -97,6 +103,7 @@ RibbonKindSpec<ImageRibbonModel> imageRibbonKind() {
   return {
       .type = RibbonType::image,
       .code = value(RibbonType::image),
+      .traits = {.picture = true},
       .make = makeImageModel,
       .wrappedByMaker = true,
   };
@@ -133,6 +140,7 @@ RibbonKindSpec<SerialRibbonModel> serialRibbonKind() {
   return {
       .type = RibbonType::serial,
       .code = value(RibbonType::serial),
+      .traits = {.perRow = true, .runningNumber = true, .textStyle = true},
       .make = makeSerialModel,
       .checkStoredCodes = checkSerialCodes,
   };
@@ -142,6 +150,7 @@ RibbonKindSpec<ExcelRibbonModel> excelRibbonKind() {
   return {
       .type = RibbonType::excel,
       .code = value(RibbonType::excel),
+      .traits = {.perRow = true, .sheet = true},
       .make = [] { return ExcelRibbonModel{.ribbonUUID = uuidV4()}; },
       .locate =
           [](const ExcelRibbonModel&, const EditRibbonLocationModel& zero) {

@@ -88,3 +88,13 @@ RibbonType ribbonTypeOfCode(qint64 code) {
   const RibbonKind* kind = ribbonKinds().findByCode(code);
   return kind ? kind->type : RibbonType::empty;
 }
+
+RibbonKindTraits ribbonTraits(RibbonType type) {
+  const RibbonKind* kind = ribbonKinds().find(type);
+  return kind ? kind->traits : RibbonKindTraits{};
+}
+
+RibbonKindTraits ribbonTraitsOfCode(qint64 code) {
+  const RibbonKind* kind = ribbonKinds().findByCode(code);
+  return kind ? kind->traits : RibbonKindTraits{};
+}

@@ -113,11 +113,27 @@ class RibbonModel {
   std::shared_ptr<const void> model_;
 };
 
+// What a kind can do, for the code that treats several kinds alike (the top
+// bar, the spreadsheet binding, opening and printing a template): it asks
+// the flag, never the type, so a new kind says in its row where it belongs.
+struct RibbonKindTraits {
+  bool picture = false;        // a picked picture: the mirror command acts on it
+  bool bindable = false;       // its content can come from a spreadsheet column
+  bool codeChoice = false;     // bound, it also takes the column's symbology (its encodingType)
+  bool perRow = false;         // each printed copy differs (a print run counts its copies)
+  bool sheet = false;          // the spreadsheet binding itself: no figure, holds the rows
+  bool runningNumber = false;  // printed with the copy's running number
+  bool textStyle = false;      // takes bold, italic and underline from the top bar
+  bool namedFont = false;      // its font is fetched when a template opens
+  bool labelBorder = false;    // a border of the whole label: fixed in place on a half-inch tape
+};
+
 // How one kind is registered, in terms of its own model type.
 template <RibbonRecord M>
 struct RibbonKindSpec {
   RibbonType type;
   qint64 code;  // kept in a wrapper's "type"; the built-in kinds take value(type)
+  RibbonKindTraits traits = {};
   // A new element with the editor's defaults and a fresh ribbonUUID.
   std::function<M()> make;
   // Looks up every stored code the views turn into an enumeration member;
@@ -146,6 +162,7 @@ class RibbonKind {
   const char* modelName;
   bool wrappedByMaker;
   bool framed;  // the model has a frame of its own (x, y, width, height, ...)
+  RibbonKindTraits traits;
 
   struct Operations {
     std::function<RibbonModel(const RibbonKind& self, const QString& data, const QString& ribbonUUID, qint64 isVip)>
@@ -214,6 +231,7 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
       .modelName = M::kRecordName,
       .wrappedByMaker = spec.wrappedByMaker,
       .framed = FramedRibbonRecord<M>,
+      .traits = spec.traits,
       .operations = {
           .decode =
               [](const RibbonKind& self, const QString& data, const QString& ribbonUUID, qint64 isVip) {
@@ -228,14 +246,11 @@ RibbonKind makeRibbonKind(RibbonKindSpec<M> spec) {
               [check = std::move(check)](const RibbonModel& m) {
                 if (check) check(m.get<M>());
               },
-          .locate = [locate = std::move(locate)](const RibbonModel& m, const EditRibbonLocationModel& zero) {
-            return locate(m.get<M>(), zero);
-          },
-          .place =
-              [place = std::move(place)](const RibbonKind& self, const RibbonModel& m,
-                                         const EditRibbonLocationModel& stored) {
-                return RibbonModel(self, place(m.get<M>(), stored));
-              },
+          .locate = [locate = std::move(locate)](
+                        const RibbonModel& m, const EditRibbonLocationModel& zero) { return locate(m.get<M>(), zero); },
+          .place = [place = std::move(place)](
+                       const RibbonKind& self, const RibbonModel& m,
+                       const EditRibbonLocationModel& stored) { return RibbonModel(self, place(m.get<M>(), stored)); },
           .equal = [](const RibbonModel& a, const RibbonModel& b) { return a.get<M>() == b.get<M>(); },
       },
   };
@@ -288,6 +303,14 @@ RibbonType ribbonTypeOf(const RibbonKindTable& kinds = ribbonKinds()) {
 // The kind whose stored code ("type" of a wrapper) this is, or
 // RibbonType::empty when no registered kind has it.
 RibbonType ribbonTypeOfCode(qint64 code);
+
+// Whether a type names a kind at all (every member but RibbonType::empty).
+[[nodiscard]] inline bool isElementKind(RibbonType type) { return type != RibbonType::empty; }
+
+// The traits of the program's kind of `type`; none for a type no kind has.
+RibbonKindTraits ribbonTraits(RibbonType type);
+// The same for a wrapper's stored code.
+RibbonKindTraits ribbonTraitsOfCode(qint64 code);
 
 // A higher layer's own per-kind parts, keyed by RibbonType. Each kind's
 // registration fills its entry; the layer checks in a test that

@@ -3,8 +3,10 @@
 // registered here never reach the program's tables.
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_painters.h"
 
@@ -14,5 +16,7 @@ struct OwnKindTables {
   board::ElementHookTable hooks{model};
   RibbonPanelRegistry panels{model};
   ElementEditKinds editing{model};
-  ElementKindTables all() { return {model, painters, hooks, panels, editing}; }
+  InsertBarTable insertBar{model};
+  SheetColumnKinds sheetColumns{model};
+  ElementKindTables all() { return {model, painters, hooks, panels, editing, insertBar, sheetColumns}; }
 };

@@ -24,10 +24,11 @@ using KindFolderTables = OwnKindTables;
 
 // What each layer's check reports missing.
 struct KindFolderMissing {
-  QList<RibbonType> painters, hooks, panels, editing;
+  QList<RibbonType> painters, hooks, panels, editing, insertBar;
 };
 KindFolderMissing missingOf(const KindFolderTables& t) {
-  return {t.painters.missingKinds(), t.hooks.missingKinds(), t.panels.missingKinds(), t.editing.missingKinds()};
+  return {t.painters.missingKinds(), t.hooks.missingKinds(), t.panels.missingKinds(), t.editing.missingKinds(),
+          t.insertBar.missingKinds()};
 }
 
 EditRibbonBaseModel badgeWrapper(qint64 shade) {
@@ -53,6 +54,8 @@ class KindFoldersTest : public QObject {
     QCOMPARE(missing.hooks, QList<RibbonType>{});
     QCOMPARE(missing.panels, QList<RibbonType>{});
     QCOMPARE(missing.editing, QList<RibbonType>{});
+    QCOMPARE(missing.insertBar, QList<RibbonType>{});
+    QCOMPARE(own.sheetColumns.missingKinds(), QList<RibbonType>{});
     QCOMPARE(render::KindRegistry::instance().missingKinds(), QList<RibbonType>{});
     QCOMPARE(ElementEditKinds::instance().missingKinds(), QList<RibbonType>{});
 
@@ -83,6 +86,7 @@ class KindFoldersTest : public QObject {
     QTest::newRow("board hooks") << QStringLiteral("hooks");
     QTest::newRow("panel") << QStringLiteral("panels");
     QTest::newRow("editing entry") << QStringLiteral("editing");
+    QTest::newRow("insert-bar entry") << QStringLiteral("insert bar");
   }
   void oneRegistrationFillsEveryLayer() {
     QFETCH(QString, leftOut);
@@ -93,9 +97,13 @@ class KindFoldersTest : public QObject {
     const auto pick = [&leftOut](const char* layer, auto& mine, auto& other) -> decltype(mine) {
       return leftOut == QLatin1String(layer) ? other : mine;
     };
-    const ElementKindTables badgeTables{own.model, pick("painters", own.painters, scratch.painters),
-                                        pick("hooks", own.hooks, scratch.hooks), pick("panels", own.panels, scratch.panels),
-                                        pick("editing", own.editing, scratch.editing)};
+    const ElementKindTables badgeTables{own.model,
+                                        pick("painters", own.painters, scratch.painters),
+                                        pick("hooks", own.hooks, scratch.hooks),
+                                        pick("panels", own.panels, scratch.panels),
+                                        pick("editing", own.editing, scratch.editing),
+                                        pick("insert bar", own.insertBar, scratch.insertBar),
+                                        own.sheetColumns};
     registerFakeBadgeKind(badgeTables);
 
     QCOMPARE(own.model.types().size(), ribbonKinds().types().size() + 1);
@@ -105,10 +113,12 @@ class KindFoldersTest : public QObject {
     QCOMPARE(missing.hooks, leftOut == QLatin1String("hooks") ? badge : QList<RibbonType>{});
     QCOMPARE(missing.panels, leftOut == QLatin1String("panels") ? badge : QList<RibbonType>{});
     QCOMPARE(missing.editing, leftOut == QLatin1String("editing") ? badge : QList<RibbonType>{});
+    QCOMPARE(missing.insertBar, leftOut == QLatin1String("insert bar") ? badge : QList<RibbonType>{});
     // The program's tables never had the badge.
     QVERIFY(!ribbonKinds().find(fakebadge::kType));
     QVERIFY(!render::KindRegistry::instance().has(fakebadge::kType));
     QVERIFY(!RibbonPanelRegistry::instance().find(fakebadge::kType));
+    QVERIFY(!InsertBarTable::instance().find(fakebadge::kType));
   }
 
   // Each layer's entry is the badge's own: its model decodes and checks,

@@ -13,6 +13,7 @@
 #include "support/test_registry.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -83,6 +84,16 @@ class ToolBarsTest : public ztest::EditScopeTest {
     }
     QCOMPARE(tips, (QStringList{"Text", "Barcode", "QR Code", "Image", "Icon", "Border", "Time", "Serial Number",
                                 "Line", "Shape", "Excel", "Table"}));
+    // Each shows its kind's icon, and the icon is among the program's assets.
+    QStringList icons;
+    for (ImageBtnWidget* b : buttons) {
+      QVERIFY2(QFile::exists(b->image()), qPrintable(b->image()));
+      icons << b->image().section(QLatin1Char('/'), -1);
+    }
+    QCOMPARE(icons, (QStringList{"editor_new_text@2x.png", "editor_new_barcode@2x.png", "editor_new_qrcode@2x.png",
+                                 "editor_new_image@2x.png", "editor_new_icon@2x.png", "editor_new_frame@2x.png",
+                                 "editor_new_time@2x.png", "editor_new_serial@2x.png", "editor_new_line@2x.png",
+                                 "editor_new_shape@2x.png", "editor_new_excel@2x.png", "editor_new_table@2x.png"}));
   }
 
   // One click adds the kind's default element where its maker puts it,

@@ -2,8 +2,10 @@
 
 #include "app/model/ribbon_kind_rules.h"
 #include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/element_kinds.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_entries.h"
 
@@ -43,7 +45,7 @@ void useProgramKindsWithoutBoardCode() {
   static board::ElementHookTable asideHooks(programRibbonKinds());
   static RibbonPanelRegistry asidePanels(programRibbonKinds());
   registerElementKinds({programRibbonKinds(), render::KindRegistry::instance(), asideHooks, asidePanels,
-                        ElementEditKinds::instance()});
+                        ElementEditKinds::instance(), InsertBarTable::instance(), SheetColumnKinds::instance()});
 }
 
 }  // namespace ztest

@@ -8,8 +8,8 @@
 #include "app/controls/segmented_control.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_input_fields.h"
-#include "app/controls/tool_buttons.h"
 #include "app/controls/text_localize.h"
+#include "app/controls/tool_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/core/common_ext.h"
 #include "app/core/identifiers.h"
@@ -17,6 +17,7 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/library/library_pixels.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/new_label_view_model.h"
 #include "app/pages/print/printer_models.h"
@@ -30,8 +31,6 @@
 #include <QVBoxLayout>
 
 namespace file_local {
-
-int px(double units) { return qRound(uiRatio(units)); }
 
 QString customPaperCode() { return controlsMessage(QStringLiteral("papercodeCustom")); }
 

@@ -17,6 +17,7 @@
 #include "app/core/screen_manage.h"
 #include "app/core/timer_tools.h"
 #include "app/pages/library/custom_label_dialog.h"
+#include "app/pages/library/library_pixels.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/new_label_view_model.h"
 #include "app/pages/library/template_cell.h"
@@ -36,8 +37,6 @@
 #include <QtMath>
 
 namespace file_local {
-
-int px(double units) { return qRound(uiRatio(units)); }
 
 void dismissTag(const char* tag) {
   if (DialogLayer* layer = DialogLayer::instance()) layer->dismiss(QString::fromLatin1(tag));

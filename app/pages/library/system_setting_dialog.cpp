@@ -9,6 +9,7 @@
 #include "app/core/screen_manage.h"
 #include "app/l10n/lang_type.h"
 #include "app/pages/library/designer_category.h"
+#include "app/pages/library/library_pixels.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -20,8 +21,6 @@
 #include <QWidgetAction>
 
 namespace file_local {
-
-int px(double units) { return qRound(uiRatio(units)); }
 
 const QString kChoose = QString::fromUtf8("请选择");
 // The picker's text starts after six blanks.
@@ -174,12 +173,12 @@ void SystemSettingBody::showChoice() {
   auto* row = new QWidget(this);
   auto* grid = new QGridLayout(row);
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(file_local::px(15));
-  grid->setVerticalSpacing(file_local::px(20));
+  grid->setHorizontalSpacing(px(15));
+  grid->setVerticalSpacing(px(20));
   const QStringList labels{QString::fromUtf8("语言:"), QString::fromUtf8("分类:")};
   for (int i = 0; i < labels.size(); ++i) {
     auto* label = file_local::plain(labels[i], 20, Qt::AlignRight, row);
-    label->setFixedHeight(file_local::px(40));
+    label->setFixedHeight(px(40));
     grid->addWidget(label, i, 0, Qt::AlignRight);
   }
 
@@ -189,7 +188,7 @@ void SystemSettingBody::showChoice() {
   const std::shared_ptr<DesignerSystemTypeVM> vm = choice_;
   ArrowListButtonOptions o;
   o.showBoard = true;
-  o.listWidth = file_local::px(250);
+  o.listWidth = px(250);
   o.itemForShow = 6;
   const QString langStr = vm->state().langStr;
   language_ = buttonArrowListWidget(
@@ -198,14 +197,14 @@ void SystemSettingBody::showChoice() {
         if (index < 0 || index >= langs.size()) return;
         vm->updateLang(designerLangID(langTypeCode(langs[index])), langTypeUploadName(langs[index]));
       },
-      langStr.isEmpty() ? file_local::kChoose : langStr, file_local::px(250), o, row);
+      langStr.isEmpty() ? file_local::kChoose : langStr, px(250), o, row);
   language_->setObjectName(QStringLiteral("systemSettingLanguage"));
   grid->addWidget(language_, 0, 1);
 
   const QPointer<SystemSettingBody> self(this);
   box_ = new file_local::PickerBox([self] { if (self) self->toggleMenu(); }, row);
   auto* inside = new QHBoxLayout(box_);
-  inside->setContentsMargins(0, 0, file_local::px(10), 0);
+  inside->setContentsMargins(0, 0, px(10), 0);
   boxText_ = file_local::plain(QString(), 16, Qt::AlignLeft, box_);
   boxText_->setAttribute(Qt::WA_TransparentForMouseEvents);
   inside->addWidget(boxText_);
@@ -238,7 +237,7 @@ void SystemSettingBody::toggleMenu() {
   menu_ = new QMenu;
   menu_->setObjectName(QStringLiteral("categoryMenu"));
   menu_->setAttribute(Qt::WA_DeleteOnClose);
-  menu_->setMaximumSize(file_local::px(400), file_local::px(600));
+  menu_->setMaximumSize(px(400), px(600));
   for (const CategoryModel& c : categories_->types()) {
     if (c.children.isEmpty()) {
       file_local::addEntry(menu_, c, choice_);
@@ -247,7 +246,7 @@ void SystemSettingBody::toggleMenu() {
     // A category with children is only their heading.
     QMenu* sub = menu_->addMenu(c.name);
     sub->setObjectName(QStringLiteral("categorySubmenu"));
-    sub->setMaximumSize(file_local::px(400), file_local::px(600));
+    sub->setMaximumSize(px(400), px(600));
     for (const CategoryModel& child : c.children) file_local::addEntry(sub, child, choice_);
   }
   menu_->popup(box_->mapToGlobal(QPoint(0, box_->height())));

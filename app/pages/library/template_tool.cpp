@@ -5,6 +5,7 @@
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/ribbon_model.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
@@ -47,7 +48,7 @@ EditRibbonBaseModel unboundWrapper(EditRibbonBaseModel wrapper) {
 // for elements that do not decode.
 std::optional<QString> elementFont(const EditRibbonBaseModel& wrapper) {
   const RibbonType type = fromValue<RibbonType>(wrapper.type);
-  if (type != RibbonType::text && type != RibbonType::time) return std::nullopt;
+  if (!ribbonTraits(type).namedFont) return std::nullopt;
   try {
     const std::optional<RibbonModel> model = getRibbonModel(wrapper);
     if (!model) return std::nullopt;
@@ -115,9 +116,9 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices
   } else {
     QList<EditRibbonBaseModel> kept;
     for (const EditRibbonBaseModel& wrapper : wrappers) {
-      const RibbonType type = fromValue<RibbonType>(wrapper.type);
-      if (type == RibbonType::excel) continue;
-      if (type == RibbonType::text || type == RibbonType::barcode || type == RibbonType::qrcode)
+      const RibbonKindTraits traits = ribbonTraitsOfCode(wrapper.type);
+      if (traits.sheet) continue;
+      if (traits.bindable)
         kept.push_back(unboundWrapper(wrapper));
       else kept.push_back(wrapper);
     }

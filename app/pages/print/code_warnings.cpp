@@ -4,6 +4,7 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/print/print_pipeline.h"
 #include "app/render/scene_builder.h"
 
@@ -40,9 +41,7 @@ QString shownContent(const QString& content) {
 }
 
 QString lineOf(const ElementInError& e) {
-  QString line = controlsMessage(e.type == RibbonType::qrcode ? QStringLiteral("eidtor_ribbonQRCode")
-                                                              : QStringLiteral("eidtor_ribbonBarcode")) +
-                 QLatin1Char(' ') + shownContent(e.content);
+  QString line = controlsMessage(nameKey(e.type)) + QLatin1Char(' ') + shownContent(e.content);
   if (e.page > 0) line += QStringLiteral(" (") + controlsMessage(QStringLiteral("currentPage")) +
                           QLatin1Char(' ') + QString::number(e.page) + QLatin1Char(')');
   line += QStringLiteral(": ") + QString::fromUtf8(render::kCodeErrorTip);

@@ -139,7 +139,7 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
   bool found = false;
   try {
     for (const EditRibbonBaseModel& w : ribbonTransformTool().getRibbonDataToModel(record.ribbonData)) {
-      if (w.type == value(RibbonType::excel)) {
+      if (ribbonTraitsOfCode(w.type).sheet) {
         data = w.data;
         found = true;
         break;

@@ -3,6 +3,7 @@
 #include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/print_server.h"
 #include "app/render/label_renderer.h"
@@ -122,15 +123,13 @@ PageContent::PageContent(QList<EditRibbonBaseModel> elements, std::shared_ptr<co
     : elements_(std::move(elements)), rows_(std::move(rows)), firstRowSelected_(firstRowSelected) {}
 
 bool PageContent::hasSerialOrExcel() const {
-  return std::any_of(elements_.begin(), elements_.end(), [](const EditRibbonBaseModel& w) {
-    const RibbonType t = kindOf(w);
-    return t == RibbonType::serial || t == RibbonType::excel;
-  });
+  return std::any_of(elements_.begin(), elements_.end(),
+                     [](const EditRibbonBaseModel& w) { return ribbonTraits(kindOf(w)).perRow; });
 }
 
 bool PageContent::hasExcel() const {
   return std::any_of(elements_.begin(), elements_.end(),
-                     [](const EditRibbonBaseModel& w) { return kindOf(w) == RibbonType::excel; });
+                     [](const EditRibbonBaseModel& w) { return ribbonTraits(kindOf(w)).sheet; });
 }
 
 QList<EditRibbonBaseModel> PageContent::elementsFor(qint64 page) const {
@@ -139,7 +138,7 @@ QList<EditRibbonBaseModel> PageContent::elementsFor(qint64 page) const {
   const QStringList columns = rows_ ? rows_->columns() : QStringList{};
   const QStringList row = rows_ ? rows_->row(position) : QStringList{};
   for (EditRibbonBaseModel& w : out) {
-    if (kindOf(w) == RibbonType::serial) {
+    if (ribbonTraits(kindOf(w)).runningNumber) {
       // The running number is not part of the stored form: set it in the
       // data the painter reads.
       nlohmann::ordered_json json = readJsonOrDiscarded(w.data.toStdString());

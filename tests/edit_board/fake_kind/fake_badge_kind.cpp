@@ -1,7 +1,9 @@
 #include "edit_board/fake_kind/fake_badge_kind.h"
 
 #include "app/core/identifiers.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/common/framed_content.h"
 #include "app/pages/edit/elements/element_kinds.h"
@@ -17,11 +19,13 @@ ZANTRO_RECORD_DEFINE_READER(FakeBadge, FAKE_BADGE_FIELDS)
 
 namespace {
 
-// The model: a shade outside 0..3 is a stored code no one knows.
+// The model: a shade outside 0..3 is a stored code no one knows. It counts
+// as a picture (the top bar's mirror acts on it).
 RibbonKindSpec<FakeBadge> badgeSpec() {
   return {
       .type = fakebadge::kType,
       .code = fakebadge::kCode,
+      .traits = {.picture = true},
       .make = [] { return FakeBadge{.shade = 1, .ribbonUUID = uuidV4()}; },
       .checkStoredCodes =
           [](const FakeBadge& m) {
@@ -66,4 +70,13 @@ void registerFakeBadgeKind(const ElementKindTables& t) {
   t.boardHooks.add(fakebadge::kType, std::move(hooks));
   t.panels.add(fakebadge::kType, &badgePanel);
   t.editing.add(framedEditKind<BadgeContent>(fakebadge::kType, &readBadge, &checkBadge));
+  // On the bar between the 2-D code and the image, a new badge at once.
+  t.insertBar.add(fakebadge::kType,
+                  InsertBarEntry{.order = fakebadge::kBarOrder,
+                                 .key = QString::fromLatin1(fakebadge::kBarKey),
+                                 .icon = QString::fromLatin1(fakebadge::kBarIcon),
+                                 .add = [](::EditorBoard& board) {
+                                   const QString data = rec::compactText(badgeSpec().make().toJson());
+                                   addToBoard(&board, ribbonTransformTool().makeBaseModel(data, fakebadge::kCode));
+                                 }});
 }

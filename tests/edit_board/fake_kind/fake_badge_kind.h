@@ -1,8 +1,8 @@
 #pragma once
 // A kind the program does not have, kept in one folder as a kind of the
 // program would be: its record, its painter, its editing content, its panel,
-// its board hooks and the one registration that puts each into its layer's
-// table. The tests of the kinds' folders register it into tables of their
+// its board hooks, its insert-bar entry and the one registration that puts
+// each into its layer's table. The tests of the kinds' folders register it into tables of their
 // own.
 #include "app/model/record/record.h"
 #include "app/model/ribbon_kinds.h"
@@ -33,6 +33,10 @@ inline const RibbonType kType = RibbonType(kCode);
 inline const QColor kInk(0x12, 0x9C, 0x55);
 // The object name of its panel.
 inline constexpr const char* kPanelName = "fakeBadgePanel";
+// Its insert-bar entry: caption key, icon and place (after the 2-D code's 30).
+inline constexpr const char* kBarKey = "add";
+inline constexpr const char* kBarIcon = "editor_bg_add";
+inline constexpr int kBarOrder = 35;
 
 }  // namespace fakebadge
 

@@ -1,7 +1,8 @@
 #pragma once
-// The new-element toolbar on the left of the editor page: one icon button
-// per element kind; each adds one element (most at once with the kind's
-// defaults, three after a catalog or picker dialog) through addNewRibbon.
+// The new-element toolbar on the left of the editor page: one button per
+// entry of the insert bar's table (insert_bar_table.h), top to bottom; each
+// adds one element of its kind (most at once with the kind's defaults, some
+// after a catalog or picker dialog).
 #include <QWidget>
 
 class EditorBoard;
@@ -9,19 +10,16 @@ class EditorBoard;
 class NewRibbonToolWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit NewRibbonToolWidget(EditorBoard& board, QWidget* parent = nullptr);
-  // The caption keys of the buttons, top to bottom.
-  static const QStringList& buttonKeys();
+  explicit NewRibbonToolWidget(::EditorBoard& board, QWidget* parent = nullptr);
 
  private:
   void rebuild();
-  void run(int index);
 
-  EditorBoard& board_;
+  ::EditorBoard& board_;
   QWidget* content_ = nullptr;
   int excelElements_ = -1;
 };
 
 namespace EditorBoardTool {
-NewRibbonToolWidget* getNewRibbonToolWidget(EditorBoard& board);
+NewRibbonToolWidget* getNewRibbonToolWidget(::EditorBoard& board);
 }  // namespace EditorBoardTool

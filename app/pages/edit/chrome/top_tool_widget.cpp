@@ -11,6 +11,7 @@
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/chrome/chrome_board_view.h"
 #include "app/pages/edit/chrome/chrome_icons.h"
 #include "app/pages/edit/chrome/editor_services.h"
@@ -144,10 +145,8 @@ QString TopToolWidget::lockCaption() const {
 bool TopToolWidget::mirrorEnabled() const {
   EditTapRibbonViewModel* s = board_.selection();
   if (!s || s->state().isEmpty()) return false;
-  return std::all_of(s->state().begin(), s->state().end(), [](const RibbonTag& t) {
-    return t.ribbonType == RibbonType::image || t.ribbonType == RibbonType::resource ||
-           t.ribbonType == RibbonType::frame;
-  });
+  return std::all_of(s->state().begin(), s->state().end(),
+                     [](const RibbonTag& t) { return ribbonTraits(t.ribbonType).picture; });
 }
 
 void TopToolWidget::rebuild() {

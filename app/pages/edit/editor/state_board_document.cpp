@@ -2,11 +2,12 @@
 
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
 #include "app/pages/edit/state/edit_global_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_commands.h"
 #include "app/pages/edit/state/element_state.h"
@@ -196,7 +197,7 @@ void StateBoardDocument::refreshExcel() {
   if (!l || !board_->scope().excelRibbonModel()) return;
   const ExcelRibbonModel& binding = *board_->scope().excelRibbonModel();
   for (const RibbonElementPtr& v : l->state()) {
-    if (v->typeEnum() != RibbonType::excel || v->isInert()) continue;
+    if (!ribbonTraits(v->typeEnum()).sheet || v->isInert()) continue;
     if (RibbonContentPtr next = v->content()->withExcelBinding(binding)) v->updateContent(next);
   }
 }

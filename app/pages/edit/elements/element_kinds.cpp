@@ -2,7 +2,9 @@
 
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/render/kind_painters.h"
 
@@ -11,7 +13,9 @@ ElementKindTables programKindTables() {
           .painters = render::KindRegistry::instance(),
           .boardHooks = board::elementHookTable(),
           .panels = RibbonPanelRegistry::instance(),
-          .editing = ElementEditKinds::instance()};
+          .editing = ElementEditKinds::instance(),
+          .insertBar = InsertBarTable::instance(),
+          .sheetColumns = SheetColumnKinds::instance()};
 }
 
 ScopedKindTablesStandIn::ScopedKindTablesStandIn(const ElementKindTables& tables) {
@@ -20,9 +24,13 @@ ScopedKindTablesStandIn::ScopedKindTablesStandIn(const ElementKindTables& tables
   board::setElementHookTableStandIn(&tables.boardHooks);
   RibbonPanelRegistry::setStandIn(&tables.panels);
   ElementEditKinds::setStandIn(&tables.editing);
+  InsertBarTable::setStandIn(&tables.insertBar);
+  SheetColumnKinds::setStandIn(&tables.sheetColumns);
 }
 
 ScopedKindTablesStandIn::~ScopedKindTablesStandIn() {
+  SheetColumnKinds::setStandIn(nullptr);
+  InsertBarTable::setStandIn(nullptr);
   ElementEditKinds::setStandIn(nullptr);
   RibbonPanelRegistry::setStandIn(nullptr);
   board::setElementHookTableStandIn(nullptr);

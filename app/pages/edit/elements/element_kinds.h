@@ -5,7 +5,8 @@
 // app/pages/edit/excel/) whose <folder>_registration.cpp fills the kind's
 // entry in every layer's table at once: the model's row (codec, maker,
 // stored-code check), the renderer's entry (painter, handles), the board's
-// hooks, the property panel and the editing state's entry. Each layer keeps
+// hooks, the property panel, the editing state's entry, the insert bar's and,
+// for a kind a spreadsheet column binds to, the binding's. Each layer keeps
 // its own table and its test that no kind of the model's table is missing
 // there; the code of records and painters stays in its own layer, only the
 // act of registering lives here. The tables are given as arguments, so a
@@ -16,6 +17,8 @@
 class RibbonKindTable;
 class RibbonPanelRegistry;
 class ElementEditKinds;
+class InsertBarTable;
+class SheetColumnKinds;
 namespace render {
 class KindRegistry;
 }
@@ -29,6 +32,8 @@ struct ElementKindTables {
   board::ElementHookTable& boardHooks;
   RibbonPanelRegistry& panels;
   ElementEditKinds& editing;
+  InsertBarTable& insertBar;
+  SheetColumnKinds& sheetColumns;  // the kinds a spreadsheet column binds to
 };
 
 // The program's tables (as the accessors answer: a stand-in's while one

@@ -6,11 +6,12 @@
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
-#include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
+#include "app/pages/edit/state/element_state.h"
 
 #include "app/core/app_timer.h"
 
@@ -36,8 +37,7 @@ BindFields bindFieldsOfModel(const M& m, RibbonType type, qint64 code) {
 
 std::optional<BindFields> bindFields(const EditRibbonElement& v) {
   const RibbonType type = v.typeEnum();
-  if (v.isInert() || (type != RibbonType::text && type != RibbonType::barcode && type != RibbonType::qrcode))
-    return std::nullopt;
+  if (v.isInert() || !ribbonTraits(type).bindable) return std::nullopt;
   try {
     const std::optional<RibbonModel> model = getRibbonModel(v.getRibbonModel());
     if (!model) return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<BindFields> bindFields(const EditRibbonElement& v) {
 bool boundByFile(const BindFields& f) { return !f.fileName.isEmpty(); }
 // The view-model test: codes count as bound only with a column title.
 bool boundByView(const BindFields& f) {
-  return f.type == RibbonType::text ? !f.fileName.isEmpty() : !f.columnName.isEmpty();
+  return ribbonTraits(f.type).codeChoice ? !f.columnName.isEmpty() : !f.fileName.isEmpty();
 }
 
 template <class M>
@@ -150,7 +150,7 @@ QList<qint64> pendingTags(const EditAllRibbon& list, bool labels) {
   QList<qint64> tags;
   for (const RibbonElementPtr& v : list.state()) {
     const EditRibbonBaseModel& w = v->baseModel();
-    if (v->typeEnum() != RibbonType::excel && w.newExcelPreview && w.newExcelColName == labels) tags << v->tag();
+    if (!ribbonTraits(v->typeEnum()).sheet && w.newExcelPreview && w.newExcelColName == labels) tags << v->tag();
   }
   return tags;
 }
@@ -170,7 +170,7 @@ QSizeF excelMeasureText(const QString& text, double pixelSize) {
 
 std::optional<ExcelRibbonModel> getExcelModel(const EditAllRibbon& list) {
   for (const RibbonElementPtr& v : list.state())
-    if (v->typeEnum() == RibbonType::excel)
+    if (ribbonTraits(v->typeEnum()).sheet)
       if (const ExcelRibbonModel* m = v->content()->excelModel()) return *m;
   return std::nullopt;
 }
@@ -234,7 +234,7 @@ void reloadRibbonBindContent(EditAllRibbon& list) {
 
 void updateExcel(EditAllRibbon& list, const ExcelRibbonModel& model) {
   for (const RibbonElementPtr& v : list.state())
-    if (v->typeEnum() == RibbonType::excel)
+    if (ribbonTraits(v->typeEnum()).sheet)
       if (RibbonContentPtr next = v->content()->withExcelModel(model)) v->updateContent(next);
 }
 
@@ -242,7 +242,8 @@ void unBindExcel(EditAllRibbon& list) {
   const EditTransaction step(list);
   QList<qint64> sheets;
   for (const RibbonElementPtr& v : list.state()) {
-    if (v->typeEnum() == RibbonType::excel) sheets << v->tag();
+    if (ribbonTraits(v->typeEnum()).sheet)
+      sheets << v->tag();
     else if (const auto f = bindFields(*v); f && (boundByFile(*f) || !f->columnName.isEmpty() || !f->coordinate.isEmpty())) clearBinding(*v);
   }
   list.deleteRibbon(sheets, false);
@@ -261,7 +262,7 @@ void cancelBindExcel(EditAllRibbon& list, const QList<qint64>& tags) {
 
 bool checkBindTypeEqual(const BindDataTypeModel& choice, const EditRibbonElement& element) {
   if (element.typeEnum() != choice.type) return false;
-  if (choice.type != RibbonType::barcode && choice.type != RibbonType::qrcode) return true;
+  if (!ribbonTraits(choice.type).codeChoice) return true;
   const auto f = bindFields(element);
   return f && f->code == choice.code;
 }
@@ -314,7 +315,7 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
   bool others = false;
   double lowest = 0;
   for (const RibbonElementPtr& v : list.state()) {
-    if (v->typeEnum() == RibbonType::excel) continue;
+    if (ribbonTraits(v->typeEnum()).sheet) continue;
     const EditRibbonLocationModel stored = v->location().originalLocationModel(labelBgRect);
     lowest = others ? std::max(lowest, stored.y + stored.height) : stored.y + stored.height;
     others = true;
@@ -332,70 +333,31 @@ QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const Q
     }
     const BindDataTypeModel& choice = cell.bindDataTypeModel;
     const QString letters = ExcelTool::columnIndexToLetter(std::max<qint64>(0, cell.colIndex));
-    std::optional<EditRibbonBaseModel> made;
-    if (choice.type == RibbonType::qrcode) {
-      QrRibbonModel m = makeQrModel();
-      const bool pdf417 = choice.code == value(QrcodeEncodingType::pdf417);
-      m.x = x;
-      m.y = y;
-      m.width = pdf417 ? 15 : 10;
-      m.height = pdf417 ? 4.5 : 10;
-      m.content = cell.firstValue;
-      m.encodingType = choice.code;
-      m.rotation = 0;
-      m.isVip = 0;
-      m.ribbonUUID = freshUuid();
-      m.excelFileName = model->fileName;
-      m.excelColumnName = cell.columnTitle;
-      m.excelColumnCoordinate = letters;
-      made = wrapperOf(m, value(RibbonType::qrcode));
-      y += m.height;
-    } else if (choice.type == RibbonType::barcode) {
-      BarcodeRibbonModel m = makeBarcodeModel();
-      m.x = x;
-      m.y = y;
-      m.width = std::max(20.0, excelMeasureText(cell.firstValue, 21).width());
-      m.height = 10;
-      m.content = cell.firstValue;
-      m.codeString = QString();
-      m.fontSize = 2.4;
-      m.style = 2;
-      m.wordSpacing = 0;
-      m.encodingType = choice.code;
-      m.rotation = 0;
-      m.isVip = 0;
-      m.ribbonUUID = freshUuid();
-      m.excelFileName = model->fileName;
-      m.excelColumnName = cell.columnTitle;
-      m.excelColumnCoordinate = letters;
-      made = wrapperOf(m, value(RibbonType::barcode));
-      y += 10;
-    } else {
-      const QSizeF size = excelMeasureText(cell.firstValue, 25);
-      TextRibbonModel m = newTextModel(cell.firstValue);
-      const double labelWidth = dotsToMM(labelBgRect.width());
-      if (printable && labelWidth != 0) m.width = labelWidth - x;
-      else if (printable) m.width = dotsToMM(printable->width()) - x;
-      else m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
-      m.x = x;
-      m.y = y;
-      m.height = size.height();
-      m.excelFileName = model->fileName;
-      m.excelColumnName = cell.columnTitle;
-      m.excelColumnCoordinate = letters;
-      made = wrapperOf(m, value(RibbonType::text));
-      y += m.height;
+    const SheetColumnKind* kind = SheetColumnKinds::instance().find(choice.type);
+    if (!kind) {
+      llog().e(QStringLiteral("excel binding: a column chosen as a kind that binds to none"));
+      continue;
     }
+    SheetColumnElement made = kind->make({.x = x,
+                                          .y = y,
+                                          .code = choice.code,
+                                          .firstValue = cell.firstValue,
+                                          .fileName = model->fileName,
+                                          .columnTitle = cell.columnTitle,
+                                          .columnLetters = letters,
+                                          .labelBgRect = labelBgRect,
+                                          .printable = printable});
+    y += made.height;
     if (choice.targetRibbonTag != -1) {
-      made->tag = choice.targetRibbonTag;
-      made->useOriginalTag = true;
+      made.wrapper.tag = choice.targetRibbonTag;
+      made.wrapper.useOriginalTag = true;
     }
     if (isPreview) {
-      made->isPreview = true;
-      made->newExcelPreview = options.newExcelPreview;
-      made->newExcelIndex = cell.colIndex;
+      made.wrapper.isPreview = true;
+      made.wrapper.newExcelPreview = options.newExcelPreview;
+      made.wrapper.newExcelIndex = cell.colIndex;
     }
-    added << *made;
+    added << made.wrapper;
   }
   return addAll(list, added, labelBgRect);
 }
@@ -472,3 +434,78 @@ QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel ce
 }
 
 }  // namespace EditAllRibbonExcel
+
+SheetColumnKind textSheetColumnKind() {
+  return {.make = [](const SheetColumnPlace& at) {
+    const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
+    TextRibbonModel m = newTextModel(at.firstValue);
+    const double labelWidth = dotsToMM(at.labelBgRect.width());
+    if (at.printable && labelWidth != 0)
+      m.width = labelWidth - at.x;
+    else if (at.printable)
+      m.width = dotsToMM(at.printable->width()) - at.x;
+    else
+      m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
+    m.x = at.x;
+    m.y = at.y;
+    m.height = size.height();
+    m.excelFileName = at.fileName;
+    m.excelColumnName = at.columnTitle;
+    m.excelColumnCoordinate = at.columnLetters;
+    return SheetColumnElement{wrapperOf(m, value(RibbonType::text)), m.height};
+  }};
+}
+
+SheetColumnKind barcodeSheetColumnKind() {
+  return {
+      .codeName = [](qint64 code) { return displayName(fromValue<BarcodeEncodingType>(code)); },
+      .fits = &excelColumnFitsBarcode,
+      .make =
+          [](const SheetColumnPlace& at) {
+            BarcodeRibbonModel m = makeBarcodeModel();
+            m.x = at.x;
+            m.y = at.y;
+            m.width = std::max(20.0, EditAllRibbonExcel::excelMeasureText(at.firstValue, 21).width());
+            m.height = 10;
+            m.content = at.firstValue;
+            m.codeString = QString();
+            m.fontSize = 2.4;
+            m.style = 2;
+            m.wordSpacing = 0;
+            m.encodingType = at.code;
+            m.rotation = 0;
+            m.isVip = 0;
+            m.ribbonUUID = freshUuid();
+            m.excelFileName = at.fileName;
+            m.excelColumnName = at.columnTitle;
+            m.excelColumnCoordinate = at.columnLetters;
+            return SheetColumnElement{wrapperOf(m, value(RibbonType::barcode)), m.height};
+          },
+  };
+}
+
+SheetColumnKind qrSheetColumnKind() {
+  return {
+      .codeName = [](qint64 code) { return displayName(fromValue<QrcodeEncodingType>(code)); },
+      .fits = [](const ExcelRibbonModel& binding, qint64 column,
+                 qint64) { return excelColumnFitsQrcode(binding, column); },
+      .make =
+          [](const SheetColumnPlace& at) {
+            QrRibbonModel m = makeQrModel();
+            const bool pdf417 = at.code == value(QrcodeEncodingType::pdf417);
+            m.x = at.x;
+            m.y = at.y;
+            m.width = pdf417 ? 15 : 10;
+            m.height = pdf417 ? 4.5 : 10;
+            m.content = at.firstValue;
+            m.encodingType = at.code;
+            m.rotation = 0;
+            m.isVip = 0;
+            m.ribbonUUID = freshUuid();
+            m.excelFileName = at.fileName;
+            m.excelColumnName = at.columnTitle;
+            m.excelColumnCoordinate = at.columnLetters;
+            return SheetColumnElement{wrapperOf(m, value(RibbonType::qrcode)), m.height};
+          },
+  };
+}

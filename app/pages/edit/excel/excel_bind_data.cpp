@@ -243,7 +243,7 @@ ExcelBindDataWidget::ExcelBindDataWidget(TemplateModel templateModel, bool first
   // The element list without the spreadsheet element, then a fresh one
   // carrying the binding (and its sheets) with the next tag.
   QList<EditRibbonBaseModel> wrappers = ribbonTransformTool().getRibbonDataToModel(templateModel.ribbonData);
-  wrappers.removeIf([](const EditRibbonBaseModel& w) { return w.type == value(RibbonType::excel); });
+  wrappers.removeIf([](const EditRibbonBaseModel& w) { return ribbonTraitsOfCode(w.type).sheet; });
   otherElements_ = !wrappers.isEmpty();
   qint64 maxTag = 0;
   for (const auto& w : wrappers) maxTag = std::max(maxTag, w.tag);
@@ -635,10 +635,8 @@ void ExcelBindDataWidget::switchColumnNames() {
 }
 
 void ExcelBindDataWidget::chooseColumnKind(qint64 position, const BindDataTypeModel& choice) {
-  bool fits = true;
-  if (choice.type == RibbonType::barcode) fits = excelColumnFitsBarcode(vm_->state(), position, choice.code);
-  else if (choice.type == RibbonType::qrcode) fits = excelColumnFitsQrcode(vm_->state(), position);
-  if (fits) addNew_->updateBindModel(position, choice);
+  if (excelColumnFits(vm_->state(), position, choice))
+    addNew_->updateBindModel(position, choice);
   else showToastLocalize(QStringLiteral("dataCodeMismatch"));
   EditAllRibbonExcel::changeNewRibbonType(previewList(), addNew_->getColumnModel(position));
 }

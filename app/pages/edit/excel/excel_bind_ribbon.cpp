@@ -2,7 +2,6 @@
 
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
@@ -11,7 +10,9 @@
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"
 #include "app/model/codes/barcode_tool.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/excel/excel_widgets.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -19,32 +20,21 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
-    if (barcodeTool().validContentFilter(code, cell.value.value_or(QString()), true).isEmpty()) return false;
-  return true;
+bool excelColumnFits(const ExcelRibbonModel& binding, qint64 colIndex, const BindDataTypeModel& choice) {
+  const SheetColumnKind* kind = SheetColumnKinds::instance().find(choice.type);
+  return !kind || !kind->fits || kind->fits(binding, colIndex, choice.code);
 }
 
-bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
-    if (cell.value.value_or(QString()).isEmpty()) return false;
-  return true;
-}
-
-bool isSpreadsheetBindable(RibbonType type) {
-  return type == RibbonType::text || type == RibbonType::barcode || type == RibbonType::qrcode;
-}
+bool isSpreadsheetBindable(RibbonType type) { return ribbonTraits(type).bindable; }
 
 QString excelKindText(const BindDataTypeModel& choice) {
   // Only the kinds a column can be bound to are offered; the codes add their
   // encoding to the kind's name.
   if (!isSpreadsheetBindable(choice.type)) return {};
   const QString kind = controlsMessage(nameKey(choice.type));
+  const SheetColumnKind* column = SheetColumnKinds::instance().find(choice.type);
   try {
-    if (choice.type == RibbonType::barcode)
-      return kind + " / " + displayName(fromValue<BarcodeEncodingType>(choice.code));
-    if (choice.type == RibbonType::qrcode)
-      return kind + " / " + displayName(fromValue<QrcodeEncodingType>(choice.code));
+    if (column && column->codeName) return kind + " / " + column->codeName(choice.code);
   } catch (const std::invalid_argument&) {
   }
   return kind;
@@ -188,8 +178,7 @@ std::optional<BindDataTypeModel> ExcelBindRibbonDialog::checkValid(BarcodeEncodi
 }
 
 void ExcelBindRibbonDialog::chooseColumn(qint64 column) {
-  if (choice_.type == RibbonType::barcode && !excelColumnFitsBarcode(binding_, column, choice_.code)) return mismatch();
-  if (choice_.type == RibbonType::qrcode && !excelColumnFitsQrcode(binding_, column)) return mismatch();
+  if (!excelColumnFits(binding_, column, choice_)) return mismatch();
   choice_.colIndex = column;
   refresh();
 }

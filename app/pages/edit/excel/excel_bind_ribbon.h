@@ -16,14 +16,12 @@ class ArrowListButton;
 class QMenu;
 class TextLocalize;
 
-// Every cell of the column (header cell left out) passes the barcode check
-// of `code`; no cells pass.
-bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code);
-// Every cell of the column has a value.
-bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
-// The text a kind choice shows: "Text", or "Barcode / Code128".
-// Texts, barcodes and 2-D codes are the kinds a spreadsheet column binds to.
+// Whether every value of the column fits the choice's kind and code (the
+// kind's column entry says; a kind without a check takes any value).
+bool excelColumnFits(const ExcelRibbonModel& binding, qint64 colIndex, const BindDataTypeModel& choice);
+// Whether a spreadsheet column binds to the kind (its trait says).
 bool isSpreadsheetBindable(RibbonType type);
+// The text a kind choice shows: "Text", or "Barcode / Code128".
 QString excelKindText(const BindDataTypeModel& choice);
 // The column titles the dialogs offer: one per cell of the first row.
 QStringList excelColumnTitles(const ExcelRibbonModel& binding);

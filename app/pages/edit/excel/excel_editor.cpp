@@ -7,7 +7,11 @@
 #include "app/controls/text_localize.h"
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
-#include "app/pages/edit/chrome/chrome_icons.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/barcode_ribbon_model.h"
+#include "app/model/ribbons/qr_ribbon_model.h"
+#include "app/model/ribbons/text_ribbon_model.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
@@ -17,15 +21,11 @@
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/model/ribbon_transform_tool.h"
-#include "app/model/ribbons/barcode_ribbon_model.h"
-#include "app/model/ribbons/qr_ribbon_model.h"
-#include "app/model/ribbons/text_ribbon_model.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -77,7 +77,7 @@ QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, 
   EditAllRibbon& list = *board.allRibbon();
   // The binding travels in the spreadsheet element of the new list.
   for (auto& w : wrappers)
-    if (w.type == value(RibbonType::excel)) w = w.copyWith({.ribbonModelx = excelRibbonModelRunTimeJson(binding)});
+    if (ribbonTraitsOfCode(w.type).sheet) w = w.copyWith({.ribbonModelx = excelRibbonModelRunTimeJson(binding)});
   list.deleteAll();
   list.updateOrder(list.makeRibbonWidget(wrappers));
   co_await appDelay(kBeforeRecordMs);
@@ -197,14 +197,14 @@ QWidget* ExcelEditorSpreadsheet::excelToolButton(EditorBoard& board) {
   if (!list || !list->hasExcel()) return nullptr;
   QPointer<EditorBoard> b(&board);
   auto holder = std::make_shared<QPointer<QWidget>>();
-  auto* button = new ImageBtnWidget(chromeIcon(QStringLiteral("eidtor_ribbonExcel")), QStringLiteral("eidtor_ribbonExcel"),
-                                    [b, holder] {
-                                      QWidget* self = *holder;
-                                      if (!b || !self) return;
-                                      QMenu* menu = EditorBoardExcelImport::excelMenu(*b, self);
-                                      menu->setAttribute(Qt::WA_DeleteOnClose);
-                                      popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
-                                    });
+  auto* button =
+      new ImageBtnWidget(insertBarIcon(RibbonType::excel), QStringLiteral("eidtor_ribbonExcel"), [b, holder] {
+        QWidget* self = *holder;
+        if (!b || !self) return;
+        QMenu* menu = EditorBoardExcelImport::excelMenu(*b, self);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
+      });
   *holder = button;
   return button;
 }

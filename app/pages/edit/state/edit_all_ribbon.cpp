@@ -1,11 +1,12 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 
-#include "app/pages/edit/state/edit_record.h"
-#include "app/pages/edit/state/element_document.h"
-#include "app/pages/edit/state/element_state.h"
 #include "app/core/app_timer.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
+#include "app/model/ribbon_kinds.h"
+#include "app/pages/edit/state/edit_record.h"
+#include "app/pages/edit/state/element_document.h"
+#include "app/pages/edit/state/element_state.h"
 
 #include <QSet>
 #include <algorithm>
@@ -77,7 +78,7 @@ RibbonList EditAllRibbon::makeRibbonWidget(const QList<EditRibbonBaseModel>& mod
 RibbonElementPtr EditAllRibbon::_createRibbonWidget(const QRectF& rect, const EditRibbonBaseModel& wrapper,
                                                     bool isCopy) {
   const EditRibbonBaseModel own = wrapper.copyWith({.ribbonUUID = uuidV4()});
-  const bool frame = fromValue<RibbonType>(own.type) == RibbonType::frame;
+  const bool frame = ribbonTraitsOfCode(own.type).labelBorder;
   auto element = std::make_shared<EditRibbonElement>(
       EditRibbonElement::Args{own, isCopy, rect, localUUID_, frame && isHalfInch()}, document_);
   if (!own.isPreview) {
@@ -135,13 +136,11 @@ QString EditAllRibbon::getRibbonData() const { return ::getRibbonData(getAllRibb
 bool EditAllRibbon::isHalfInch() const { return document_.isHalfInch(); }
 
 bool EditAllRibbon::hasExcel() const {
-  return std::any_of(state_.begin(), state_.end(), [](const auto& v) { return v->typeEnum() == RibbonType::excel; });
+  return std::any_of(state_.begin(), state_.end(), [](const auto& v) { return ribbonTraits(v->typeEnum()).sheet; });
 }
 
 bool EditAllRibbon::hasSerialOrExcel() const {
-  return std::any_of(state_.begin(), state_.end(), [](const auto& v) {
-    return v->typeEnum() == RibbonType::excel || v->typeEnum() == RibbonType::serial;
-  });
+  return std::any_of(state_.begin(), state_.end(), [](const auto& v) { return ribbonTraits(v->typeEnum()).perRow; });
 }
 
 void EditAllRibbon::addNewRibbon(const QList<EditRibbonBaseModel>& models, AddOptions options) {
@@ -248,7 +247,7 @@ void EditAllRibbon::deleteSelectRibbonToData(const RibbonList& views) {
 
 void EditAllRibbon::indexSerial(qint64 index) {
   for (const auto& v : state_) {
-    if (v->baseModel().type != value(RibbonType::serial)) continue;
+    if (!ribbonTraitsOfCode(v->baseModel().type).runningNumber) continue;
     if (RibbonContentPtr next = v->content()->withCopyIndex(index)) v->updateContent(next);
   }
 }

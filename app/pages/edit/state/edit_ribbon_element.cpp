@@ -1,5 +1,6 @@
 #include "app/pages/edit/state/edit_ribbon_element.h"
 
+#include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 
 #include "app/pages/edit/state/element_document.h"
@@ -21,7 +22,7 @@ EditRibbonElement::EditRibbonElement(Args args, ElementDocument& document)
   // and 270; a copy stands 30 dots right of and below its source.
   EditRibbonLocationModel placed =
       content_->storedLocation(baseModel_.position, baseModel_.tag).updateToLocalData();
-  if (typeEnum() == RibbonType::frame) placed.isFreeDrag = !isHalfInch_;
+  if (ribbonTraits(typeEnum()).labelBorder) placed.isFreeDrag = !isHalfInch_;
   if (isCopy_) placed = placed.copyWith({.x = placed.x + 30, .y = placed.y + 30});
   labelFrame_ = labelBgRect_;
   location_ = document.watchLocation(placed.updateWithLabelFrameAndRotate(labelFrame_));

@@ -6,15 +6,16 @@
 #include "app/controls/rounded_box.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/core/app_colors.h"
-#include "app/core/app_timer.h"
-#include "app/core/llog.h"
-#include "app/core/screen_manage.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -287,7 +288,7 @@ void EditAllEditorBoardViewModel::keyboardSelectAllRibbon() {
   if (currentId_ == QStringLiteral("-1") || !board || !board->allRibbon()) return;
   RibbonList views;
   for (const auto& v : board->allRibbon()->getAllRibbonWidget())
-    if (v->typeEnum() != RibbonType::excel) views.push_back(v);
+    if (!ribbonTraits(v->typeEnum()).sheet) views.push_back(v);
   board->allRibbon()->updateTapRibbonUI(views);
 }
 
@@ -343,8 +344,7 @@ void EditAllEditorBoardViewModel::keyboardTextStyleRibbon(bool bold, bool italic
   if (!bold && !italic && !underline) return;
   RibbonList kept;
   for (const RibbonTag& t : board->selection()->getTapRibbonsTagModel()) {
-    if (t.ribbonType != RibbonType::text && t.ribbonType != RibbonType::time && t.ribbonType != RibbonType::serial)
-      continue;
+    if (!ribbonTraits(t.ribbonType).textStyle) continue;
     if (RibbonElementPtr v = board->allRibbon()->getTapRibbon(t.tag); v && v->content()->textStyle(style))
       kept.push_back(v);
   }

@@ -232,7 +232,7 @@ ElementEditKinds& ElementEditKinds::instance() {
 void ElementEditKinds::setStandIn(ElementEditKinds* standIn) { editKindsStandIn = standIn; }
 
 void ElementEditKinds::add(std::shared_ptr<const RibbonKindEdit> kind) {
-  if (!kind || kind->ribbonType() == RibbonType::empty) throw std::logic_error("an editing entry without a kind");
+  if (!kind || !isElementKind(kind->ribbonType())) throw std::logic_error("an editing entry without a kind");
   const RibbonType type = kind->ribbonType();
   kinds_.add(type, std::move(kind));
 }
@@ -245,7 +245,7 @@ const RibbonKindEdit* ElementEditKinds::find(RibbonType type) const {
 RibbonContentPtr ElementEditKinds::decodeOrInert(const EditRibbonBaseModel& wrapper) const {
   const RibbonKind* kind = table_->findByCode(wrapper.type);
   const RibbonType type = kind ? kind->type : RibbonType::empty;
-  if (type != RibbonType::empty) {
+  if (isElementKind(type)) {
     try {
       const RibbonKindEdit* own = find(type);
       return own ? own->decode(wrapper) : decodeByTable(*table_, wrapper);

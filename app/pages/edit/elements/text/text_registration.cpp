@@ -1,12 +1,19 @@
 // The text, serial-number and date/time kinds' registrations: their rows in
 // every layer.
+#include "app/controls/text_localize.h"
+#include "app/model/model_make_tool.h"
 #include "app/model/ribbon_kind_rules.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/element_hooks.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_panels.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/render/kind_entries.h"
+
+#include <QDateTime>
 
 void registerTextKind(const ElementKindTables& t) {
   t.model.add(textRibbonKind());
@@ -14,6 +21,15 @@ void registerTextKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::text, textBoardHooks());
   t.panels.add(RibbonType::text, &editTextToolWidget);
   t.editing.add(textEditKind());
+  t.sheetColumns.add(RibbonType::text, textSheetColumnKind());
+  t.insertBar.add(
+      RibbonType::text,
+      InsertBarEntry{.order = 10,
+                     .key = nameKey(RibbonType::text),
+                     .icon = QStringLiteral("editor_new_text"),
+                     .add = [](EditorBoard& board) {
+                       addToBoard(&board, makeBaseTextModel(controlsMessage(QStringLiteral("Double_click_to_edit"))));
+                     }});
 }
 
 void registerSerialKind(const ElementKindTables& t) {
@@ -22,6 +38,13 @@ void registerSerialKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::serial, textLikeBoardHooks());
   t.panels.add(RibbonType::serial, &editSerialToolWidget);
   t.editing.add(serialEditKind());
+  t.insertBar.add(RibbonType::serial,
+                  InsertBarEntry{.order = 80,
+                                 .key = nameKey(RibbonType::serial),
+                                 .icon = QStringLiteral("editor_new_serial"),
+                                 .add = [](EditorBoard& board) {
+                                   addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeSerialModel()));
+                                 }});
 }
 
 void registerTimeKind(const ElementKindTables& t) {
@@ -30,4 +53,12 @@ void registerTimeKind(const ElementKindTables& t) {
   t.boardHooks.add(RibbonType::time, textLikeBoardHooks());
   t.panels.add(RibbonType::time, &editTimeToolWidget);
   t.editing.add(timeEditKind());
+  t.insertBar.add(RibbonType::time, InsertBarEntry{.order = 70,
+                                                   .key = nameKey(RibbonType::time),
+                                                   .icon = QStringLiteral("editor_new_time"),
+                                                   .add = [](EditorBoard& board) {
+                                                     TimeRibbonModel m = makeTimeModel();
+                                                     m.timestamp = QDateTime::currentSecsSinceEpoch();
+                                                     addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(m));
+                                                   }});
 }

@@ -1,0 +1,76 @@
+#pragma once
+// What a kind that binds to a spreadsheet column (RibbonKindTraits::bindable)
+// does with one: the caption of its choice, whether a column's values fit it
+// and the new element bound to a column. Each bindable kind's registration
+// adds its entry; the binding's dialogs and the elements it adds ask the
+// entry and never name a kind. A table is a plain object over one model
+// table (a test makes its own); the binding reads the program's.
+#include "app/model/edit_ribbon_base_model.h"
+#include "app/model/ribbon_kinds.h"
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
+
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Where and from what column a new bound element is made.
+struct SheetColumnPlace {
+  double x = 0, y = 0;  // mm from the label's corner
+  qint64 code = -1;     // the choice's symbology (-1: none)
+  QString firstValue;   // the column's first value: the element's content
+  QString fileName;     // the binding's file
+  QString columnTitle;
+  QString columnLetters;
+  QRectF labelBgRect;               // board dots
+  std::optional<QRectF> printable;  // the printable area in board dots, when known
+};
+
+struct SheetColumnElement {
+  EditRibbonBaseModel wrapper;
+  double height = 0;  // mm: the next new element goes this much lower
+};
+
+struct SheetColumnKind {
+  // The name of the chosen symbology, shown after the kind's name; throws
+  // std::invalid_argument for a code the kind does not know. None: the
+  // kind's name alone.
+  std::function<QString(qint64 code)> codeName = {};
+  // Whether every value of the column can be shown by the kind with the
+  // code. None: any value can.
+  std::function<bool(const ExcelRibbonModel& binding, qint64 column, qint64 code)> fits = {};
+  std::function<SheetColumnElement(const SheetColumnPlace&)> make;
+};
+
+class SheetColumnKinds {
+ public:
+  explicit SheetColumnKinds(const RibbonKindTable& kinds) : kinds_(&kinds) {}
+  SheetColumnKinds(const SheetColumnKinds&) = delete;
+  SheetColumnKinds& operator=(const SheetColumnKinds&) = delete;
+  // The program's table, over ribbonKinds(), or the one standing in for it.
+  static SheetColumnKinds& instance();
+  // While set, instance() answers with `standIn` (null: the program's).
+  static void setStandIn(SheetColumnKinds* standIn);
+
+  // A second entry for a kind throws std::logic_error.
+  void add(RibbonType type, SheetColumnKind kind) { entries_.add(type, std::move(kind)); }
+  [[nodiscard]] const SheetColumnKind* find(RibbonType type) const { return entries_.find(type); }
+  // The bindable kinds of the model's table without an entry here.
+  [[nodiscard]] QList<RibbonType> missingKinds() const;
+
+ private:
+  const RibbonKindTable* kinds_;
+  RibbonKindMap<SheetColumnKind> entries_;
+};
+
+// Every cell of the column (header cell left out) passes the barcode check
+// of `code`; no cells pass.
+bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code);
+// Every cell of the column has a value.
+bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
+
+// The built-in bindable kinds' entries (their makers use the binding's
+// defaults for new elements, edit_all_ribbon_excel.cpp).
+[[nodiscard]] SheetColumnKind textSheetColumnKind();
+[[nodiscard]] SheetColumnKind barcodeSheetColumnKind();
+[[nodiscard]] SheetColumnKind qrSheetColumnKind();
