@@ -5,6 +5,8 @@
 #include "platform/failure/result.h"
 
 #include <QString>
+#include <stdexcept>
+#include <utility>
 
 enum class CloudFailureKind {
   unreachable,  // no address, no connection, no answer
@@ -40,3 +42,20 @@ enum class CloudFileFailure {
 };
 QString failureText(const platform::Failure<CloudFileFailure>& failure);
 using CloudFileResult = platform::Result<QString, CloudFileFailure>;
+
+// The paged lists take a page that failed as an exception: their error
+// note, which asks again on a click.
+struct CloudPageFailed : std::runtime_error {
+  explicit CloudPageFailed(CloudFailure why)
+      : std::runtime_error(why.message.toStdString()), failure(std::move(why)) {}
+  CloudFailure failure;
+};
+
+// A page's rows for a paged list: a reply that cannot be read fails the
+// page; the other failures, which the client has shown, give no rows.
+template <class T>
+T cloudPageRows(CloudOutcome<T> got) {
+  if (got) return std::move(got).value();
+  if (got.kind() == CloudFailureKind::badReply) throw CloudPageFailed(got.failure());
+  return T{};
+}

@@ -307,7 +307,7 @@ class FirstSelectPrinterTest : public QObject {
     ztest::CloudDouble cloud;
     cloud.on("GET", "/api/ping", ztest::CloudReply::envelope(0));
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
-    print::PrinterInfoViewModel models(boxes.kesto(), [] () -> QCoro::Task<QList<PrinterInfoModel>> { co_return {}; });
+    print::PrinterInfoViewModel models(boxes.kesto(), [] () -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> { co_return QList<PrinterInfoModel>{}; });
     print::SelectPrinterViewModel selected(boxes.kesto(),
                                            [&net](const QString& name) { net.updateHeaders({}, {}, name); });
     ztest::runTask(models.build());
@@ -524,7 +524,7 @@ class FirstSelectPrinterTest : public QObject {
       m.deviceName = "ZL-200";
       boxes.kesto().setLastUsePrinter(m);
     }
-    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<QList<PrinterInfoModel>> { co_return {}; });
+    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> { co_return QList<PrinterInfoModel>{}; });
     print::SelectPrinterViewModel selected(boxes.kesto(), {});
     selected.build();
     ztest::LayerWindow window(QSize(1300, 900));
