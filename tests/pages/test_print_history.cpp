@@ -332,7 +332,8 @@ class FirstSelectPrinterTest : public QObject {
     QCOMPARE(filterResets, 1);
     QVERIFY(dialog->okButton()->isEnable());
     QVERIFY(!boxes.kesto().getLastUsePrinter());  // chosen, not stored yet
-    ztest::runTask(net.get2(QStringLiteral("/api/ping")));
+    // The ping is answered with a refusal: only the header it carried counts.
+    QCOMPARE(ztest::runTask(net.get(QStringLiteral("/api/ping"))).kind(), CloudFailureKind::refused);
     QCOMPARE(cloud.requestsTo("GET", "/api/ping").last().header("model"), QByteArray("ZL-300"));
 
     QTemporaryDir scratch;
