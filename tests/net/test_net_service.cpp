@@ -235,7 +235,7 @@ class NetServiceEnvelopeTest : public QObject {
       disconnect(&net->errorCodes(), nullptr, this, nullptr);
 
       if (good) {
-        QVERIFY2(result, qPrintable(failureText(result.failure())));
+        QVERIFY2(result, qPrintable(result ? QString() : failureText(result.failure())));
         QVERIFY2(nlohmann::ordered_json::parse(result->toStdString()) == nlohmann::ordered_json::parse(body.toStdString()),
                  qPrintable(*result));
       } else {
