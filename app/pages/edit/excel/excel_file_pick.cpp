@@ -169,33 +169,32 @@ void ExcelFileViewModel::sortRefreshAllData(std::optional<CloudExcelItem> addMod
 
 QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::addLocalFile(QString path) {
   QPointer<ExcelFileViewModel> self(this);
-  try {
-    // Both reads fail alike on a file that cannot be opened.
-    (void)ExcelTool::isXLSXFileType(path);
-    (void)ExcelTool::isXLSFileType(path);
-    const QString folder = fileTool().excelDirPath();
-    if (!makeFolderPath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
-    const FileToolResult<QString> copied = co_await FileToolEX::copyFile(path, folder);
-    if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
-    const QString copy = *copied;
-    if (copy.isEmpty() || !QFileInfo::exists(copy)) throw std::runtime_error("copy failed: " + path.toStdString());
-    CloudExcelItem row;
-    row.originalName = QFileInfo(copy).fileName();
-    row.size = QFileInfo(path).size();
-    row.timestamp = QDateTime::currentMSecsSinceEpoch();
-    row.isLocalFile = true;
-    row.kestoId = uuidV4();
-    if (!self) co_return std::nullopt;
-    boxes().addExcelItem(row);
-    rows_ << row.copyWith({.listViewId = uuidV4()});
-    loaded_ = true;
-    sortRefreshAllData();
-    co_return row;
-  } catch (const std::exception& e) {
-    logFailure(QString::fromUtf8(e.what()));
+  // Each step that fails is logged and told the same way.
+  const auto refuse = [](const QString& why) -> std::optional<CloudExcelItem> {
+    logFailure(why);
     showToastLocalize(QStringLiteral("openExcelError"));
-    co_return std::nullopt;
-  }
+    return std::nullopt;
+  };
+  if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
+    co_return refuse(QStringLiteral("cannot open %1: %2").arg(path, probe.errorString()));
+  const QString folder = fileTool().excelDirPath();
+  if (!makeFolderPath(folder)) co_return refuse(QStringLiteral("cannot make ") + folder);
+  const FileToolResult<QString> copied = co_await FileToolEX::copyFile(path, folder);
+  if (!copied) co_return refuse(failureText(copied.failure()));
+  const QString copy = *copied;
+  if (copy.isEmpty() || !QFileInfo::exists(copy)) co_return refuse(QStringLiteral("copy failed: ") + path);
+  CloudExcelItem row;
+  row.originalName = QFileInfo(copy).fileName();
+  row.size = QFileInfo(path).size();
+  row.timestamp = QDateTime::currentMSecsSinceEpoch();
+  row.isLocalFile = true;
+  row.kestoId = uuidV4();
+  if (!self) co_return std::nullopt;
+  boxes().addExcelItem(row);
+  rows_ << row.copyWith({.listViewId = uuidV4()});
+  loaded_ = true;
+  sortRefreshAllData();
+  co_return row;
 }
 
 QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::uploadExcel(CloudExcelItem row) {
