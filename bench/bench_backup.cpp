@@ -11,12 +11,12 @@
 #include "app/store/engine/kesto.h"
 #include "app/store/kesto_manager.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <optional>
 #include <stdexcept>
 

@@ -19,7 +19,7 @@ enum class CloudFailureKind {
 
 struct CloudFailure {
   CloudFailureKind kind = CloudFailureKind::unreachable;
-  int status = 0;  // the HTTP status of an answer; 0 when none came
+  int status = 0;   // the HTTP status of an answer; 0 when none came
   qint64 code = 0;  // the reply's "ret" of a refusal at status 200
   QString message;  // for the log; carries no token and no query
 
@@ -46,8 +46,7 @@ using CloudFileResult = platform::Result<QString, CloudFileFailure>;
 // The paged lists take a page that failed as an exception: their error
 // note, which asks again on a click.
 struct CloudPageFailed : std::runtime_error {
-  explicit CloudPageFailed(CloudFailure why)
-      : std::runtime_error(why.message.toStdString()), failure(std::move(why)) {}
+  explicit CloudPageFailed(CloudFailure why) : std::runtime_error(why.message.toStdString()), failure(std::move(why)) {}
   CloudFailure failure;
 };
 

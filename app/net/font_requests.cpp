@@ -50,7 +50,8 @@ QCoro::Task<CloudOutcome<QList<FontModel>>> getFontList(NetService& net, qint64 
   body["pageNo"] = pageNo;
   body["pageSize"] = kFontPageSize;
   body["typeId"] = 0;
-  CloudOutcome<QString> reply = co_await net.post(QString::fromLatin1("/api/fontVip/getFontList"), NetBody(std::move(body)));
+  CloudOutcome<QString> reply =
+      co_await net.post(QString::fromLatin1("/api/fontVip/getFontList"), NetBody(std::move(body)));
   llog().d(QString::fromUtf8("end 获取font 数据"));
   co_return co_await netRead(std::move(reply), &fontRowsOf);
 }
@@ -59,7 +60,8 @@ QCoro::Task<CloudOutcome<std::optional<FontModel>>> getFontModel(NetService& net
   llog().d(QString::fromUtf8("开始获取font 数据"));
   NetQuery query;
   query.append(qMakePair(QString::fromLatin1("name"), name));
-  CloudOutcome<QString> reply = co_await net.get(QString::fromLatin1("/api/fontVip/getFontInfoByName"), std::move(query));
+  CloudOutcome<QString> reply =
+      co_await net.get(QString::fromLatin1("/api/fontVip/getFontInfoByName"), std::move(query));
   llog().d(QString::fromUtf8("end 获取font 数据"));
   co_return co_await netRead(std::move(reply), &fontRecordOf);
 }

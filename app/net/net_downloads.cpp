@@ -3,7 +3,6 @@
 #include "app/net/net_file_download.h"
 #include "app/net/net_service.h"
 
-
 QCoro::Task<CloudFileResult> NetService::downImage(QString folder, QString url) {
   const QUrl address(url);
   // The last segment, query included, as one safe name.

@@ -168,7 +168,7 @@ NetRequest NetService::makeRequest(QByteArray method, const QString& path, const
 }
 
 QCoro::Task<CloudOutcome<QString>> NetService::get(QString path, NetQuery queryParameters,
-                                                    std::optional<NetRequestOptions> options) {
+                                                   std::optional<NetRequestOptions> options) {
   NetRequest r = makeRequest("GET", path, queryParameters);
   if (options) {
     for (const auto& [name, value] : options->headers) netSetHeader(r.headers, name, value);
@@ -177,8 +177,8 @@ QCoro::Task<CloudOutcome<QString>> NetService::get(QString path, NetQuery queryP
   co_return co_await run(std::move(r), true);
 }
 
-QCoro::Task<CloudOutcome<QString>> NetService::post(QString path, NetBody data, std::shared_ptr<CancelToken> cancelToken,
-                                                     bool checkResponse) {
+QCoro::Task<CloudOutcome<QString>> NetService::post(QString path, NetBody data,
+                                                    std::shared_ptr<CancelToken> cancelToken, bool checkResponse) {
   NetRequest r = makeRequest("POST", path, {});
   r.cancelToken = std::move(cancelToken);
   try {

@@ -44,8 +44,8 @@ class NetService : public QObject {
                                          std::optional<NetRequestOptions> options = {});
   // Without checkResponse any answer at status 200 is taken: an object as
   // its text, anything else as one JSON text value.
-  QCoro::Task<CloudOutcome<QString>> post(QString path, NetBody data = {}, std::shared_ptr<CancelToken> cancelToken = {},
-                                          bool checkResponse = true);
+  QCoro::Task<CloudOutcome<QString>> post(QString path, NetBody data = {},
+                                          std::shared_ptr<CancelToken> cancelToken = {}, bool checkResponse = true);
   QCoro::Task<CloudOutcome<QString>> put(QString path);
 
   // One exchange through the hooks, without the result rules of the three

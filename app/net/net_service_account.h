@@ -5,8 +5,8 @@
 // reply for a good one of the wrong shape. Passwords and codes are sent as
 // typed and never logged.
 #include "app/model/record/record.h"
-#include "app/net/cloud_outcome.h"
 #include "app/model/user_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <QList>
 #include <QString>

@@ -163,26 +163,30 @@ QCoro::Task<CloudOutcome<qint64>> addSysTmpl(NetService& net, rec::Json template
 QCoro::Task<CloudOutcome<qint64>> delMyTmpl(NetService& net, qint64 id) {
   const Json body{{"ids", Json::array({id})}};
   CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/delMyTmpl"), body);
-  co_return co_await netRead(std::move(reply), [](const QString& t) { return responseDecode<qint64>(t).data.value_or(-1); });
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return responseDecode<qint64>(t).data.value_or(-1); });
 }
 
 QCoro::Task<CloudOutcome<bool>> updateMyTmplName(NetService& net, qint64 id, QString name) {
   const Json body{{"id", id}, {"name", name.toStdString()}};
   CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/updateMyTmplName"), body);
-  co_return co_await netRead(std::move(reply), [](const QString& t) { return responseDecode<bool>(t).data.value_or(false); });
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return responseDecode<bool>(t).data.value_or(false); });
 }
 
 QCoro::Task<CloudOutcome<QList<TemplateSizeModel>>> getTemplateSizeCategory(NetService& net, QString dev,
-                                                                             bool isSystem) {
+                                                                            bool isSystem) {
   const QString path = QStringLiteral("/api/templateVip") +
                        (isSystem ? QStringLiteral("/getSizeCategory/") : QStringLiteral("/getPersonalSizeCategory/")) +
                        API::pathSegment(dev);
   CloudOutcome<QString> reply = co_await net.get(path);
-  co_return co_await netRead(std::move(reply), [](const QString& t) { return catalogRead<TemplateSizeResponse>(t).data; });
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return catalogRead<TemplateSizeResponse>(t).data; });
 }
 
 QCoro::Task<CloudOutcome<QList<CategoryModel>>> getCategory(NetService& net, QString dev) {
-  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
+  CloudOutcome<QString> reply =
+      co_await net.get(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
   // The "all" entries are added where the reply is read: a reply of many
   // categories is copied once more there, not on the caller's thread.
   co_return co_await netRead(std::move(reply), [](const QString& t) {
@@ -201,7 +205,8 @@ QCoro::Task<CloudOutcome<QList<CategoryModel>>> getDeskTemplateTypeList(NetServi
 
 QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> getDeviceList(NetService& net) {
   CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/templateVip/getDeviceList"));
-  co_return co_await netRead(std::move(reply), [](const QString& t) { return catalogRead<PrinterInfoModelReq>(t).data; });
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return catalogRead<PrinterInfoModelReq>(t).data; });
 }
 
 QCoro::Task<CloudOutcome<QString>> getQALink(NetService& net, QString device, QString lang, qint64 type) {
@@ -223,7 +228,8 @@ QCoro::Task<CloudOutcome<QList<Banner>>> getBanner(NetService& net, QString dev,
 
 namespace NetServiceUser {
 QCoro::Task<CloudOutcome<QList<LabelTypeModel>>> getTypeList(NetService& net, QString printerName) {
-  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/label/getTypeList/") + API::pathSegment(printerName));
+  CloudOutcome<QString> reply =
+      co_await net.get(QStringLiteral("/api/label/getTypeList/") + API::pathSegment(printerName));
   co_return co_await netRead(std::move(reply), [](const QString& t) {
     return *responseListDecode<LabelTypeModel>(t, catalogConverter<LabelTypeModel>()).data;
   });
@@ -252,7 +258,8 @@ QCoro::Task<CloudOutcome<TemplateModel>> getShareTemplate(NetService& net, QStri
   CloudOutcome<QString> reply =
       co_await net.get(QStringLiteral("/api/share/v2/getShareTemplate/") + API::pathSegment(code));
   if (reply) llog().d(QStringLiteral("请求链接:") + *reply);
-  co_return co_await netRead(std::move(reply), [](const QString& t) { return catalogRead<NetTemplateInfoReq>(t).data; });
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return catalogRead<NetTemplateInfoReq>(t).data; });
 }
 
 QCoro::Task<CloudOutcome<QString>> getShareCodeByDevId(NetService& net, ShareCodeByDevIdModel model) {
@@ -325,7 +332,8 @@ QCoro::Task<CloudOutcome<QList<CloudExcelItem>>> getTemplateExcelList(NetService
 QCoro::Task<CloudOutcome<qint64>> delExcel(NetService& net, qint64 id) {
   const Json body{{"ids", Json::array({id})}};
   CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/delMyExcel"), body);
-  co_return co_await netRead(std::move(reply), [](const QString& t) { return responseDecode<qint64>(t).data.value_or(-1); });
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return responseDecode<qint64>(t).data.value_or(-1); });
 }
 
 ExcelRibbonModel excelFromParserReply(const QString& filePath, const QString& replyText) {

@@ -32,13 +32,12 @@ CategoryModel allTagCategory();
 QList<CategoryModel> categoriesWithAllEntries(const QList<CategoryModel>& categories);
 
 namespace NetServiceTemplate {
-QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getCloudTemplate(NetService& net, QString dev, qint64 pageNo,
-                                                                   QString searchName,
-                                                                   std::optional<QStringList> sizeIdStrings = std::nullopt);
-QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getNetTemplate(NetService& net, QString dev, qint64 pageNo,
-                                                                 QString searchName,
-                                                                 std::optional<QStringList> sizeIdStrings = std::nullopt,
-                                                                 std::optional<qint64> typeId = std::nullopt);
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getCloudTemplate(
+    NetService& net, QString dev, qint64 pageNo, QString searchName,
+    std::optional<QStringList> sizeIdStrings = std::nullopt);
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getNetTemplate(
+    NetService& net, QString dev, qint64 pageNo, QString searchName,
+    std::optional<QStringList> sizeIdStrings = std::nullopt, std::optional<qint64> typeId = std::nullopt);
 QCoro::Task<CloudOutcome<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem = true);
 // The new template's id.
 QCoro::Task<CloudOutcome<qint64>> editMyTmpl(NetService& net, rec::Json templateMap);
@@ -48,7 +47,7 @@ QCoro::Task<CloudOutcome<qint64>> delMyTmpl(NetService& net, qint64 id);
 QCoro::Task<CloudOutcome<bool>> updateMyTmplName(NetService& net, qint64 id, QString name);
 
 QCoro::Task<CloudOutcome<QList<TemplateSizeModel>>> getTemplateSizeCategory(NetService& net, QString dev,
-                                                                             bool isSystem = true);
+                                                                            bool isSystem = true);
 QCoro::Task<CloudOutcome<QList<CategoryModel>>> getCategory(NetService& net, QString dev);
 QCoro::Task<CloudOutcome<QList<CategoryModel>>> getDeskTemplateTypeList(NetService& net);
 QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> getDeviceList(NetService& net);

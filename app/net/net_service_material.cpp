@@ -36,9 +36,9 @@ QCoro::Task<CloudOutcome<QList<CategoryModel>>> getMaterialCategory(NetService& 
 }
 
 QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> getMaterialList(NetService& net,
-                                                                   std::shared_ptr<CancelToken> cancelToken,
-                                                                   QString model, qint64 page, qint64 typeId,
-                                                                   QString word) {
+                                                                    std::shared_ptr<CancelToken> cancelToken,
+                                                                    QString model, qint64 page, qint64 typeId,
+                                                                    QString word) {
   nlohmann::ordered_json body;
   body["pageNo"] = page;
   body["pageSize"] = kMaterialPageSize;
@@ -50,8 +50,9 @@ QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> getMaterialList(NetService& 
   co_return co_await netRead(std::move(reply), [](const QString& t) { return materialRows(t, "getMaterialList"); });
 }
 
-QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> getMyFavoriteMaterialList(
-    NetService& net, std::shared_ptr<CancelToken> cancelToken, qint64 page) {
+QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> getMyFavoriteMaterialList(NetService& net,
+                                                                              std::shared_ptr<CancelToken> cancelToken,
+                                                                              qint64 page) {
   nlohmann::ordered_json body;
   body["pageNo"] = page;
   body["pageSize"] = kMaterialPageSize;

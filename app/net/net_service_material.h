@@ -21,12 +21,13 @@ QCoro::Task<CloudOutcome<QList<CategoryModel>>> getMaterialCategory(NetService& 
 
 // POST /api/materialVip/materialList; model is the short device name.
 QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> getMaterialList(NetService& net,
-                                                                   std::shared_ptr<CancelToken> cancelToken,
-                                                                   QString model, qint64 page, qint64 typeId,
-                                                                   QString word);
+                                                                    std::shared_ptr<CancelToken> cancelToken,
+                                                                    QString model, qint64 page, qint64 typeId,
+                                                                    QString word);
 // POST /api/materialVip/getMyFavoriteMaterialList.
-QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> getMyFavoriteMaterialList(
-    NetService& net, std::shared_ptr<CancelToken> cancelToken, qint64 page);
+QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> getMyFavoriteMaterialList(NetService& net,
+                                                                              std::shared_ptr<CancelToken> cancelToken,
+                                                                              qint64 page);
 // PUT /api/materialVip/favorite/<id>: the reply's data as a boolean.
 QCoro::Task<CloudOutcome<bool>> collectMaterial(NetService& net, qint64 materialId);
 }  // namespace NetServiceMaterialVip

@@ -173,7 +173,9 @@ class AccountRequestsTest : public QObject {
       switch (op) {
         case 0: ztest::runTask(userLogin(vm, "a@b.co", "secret1")); break;
         case 1: ztest::runTask(userRegister(vm, "a@b.co", 0, "Ann", "secret1")); break;
-        case 2: QCOMPARE(ztest::runTask(NetServiceUser::forgetPassword(net, "C1", "a@b.co", "secret1")).ok(), accepted); break;
+        case 2:
+          QCOMPARE(ztest::runTask(NetServiceUser::forgetPassword(net, "C1", "a@b.co", "secret1")).ok(), accepted);
+          break;
         case 3: QCOMPARE(ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 1)).ok(), accepted); break;
         case 4: QCOMPARE(ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 2)).ok(), accepted); break;
         case 5: QCOMPARE(ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 3)).ok(), accepted); break;

@@ -57,7 +57,7 @@ struct CatalogRow {
   QByteArray body;   // exactly as sent; empty: none
   Json data;         // "data" of the good reply
   Call call;
-  Json good;         // a part of the result of the good reply
+  Json good;  // a part of the result of the good reply
 };
 
 Json templateRow(qint64 id) { return {{"id", id}, {"preview", "p.png"}, {"name", "T"}, {"width", 40}, {"height", 30}}; }
@@ -72,22 +72,41 @@ QList<CatalogRow> catalogRows() {
       {"POST", "/api/templateVip/getTmpl2", R"({"dev":"M 1","pageNo":2,"pageSize":40,"orderBy":0,"searchName":"x"})",
        page({templateRow(7)}), [](NetService& n) { return asJson(getCloudTemplate(n, "M 1", 2, "x")); },
        Json::array({{{"id", 7}, {"isLengthFixed", 1}, {"version", 0}, {"device", ""}}})},
-      {"POST", "/api/templateVip/getTmpl2", R"({"dev":"M","pageNo":1,"pageSize":40,"orderBy":0,"sizeIdStrings":["1","2"]})",
-       page(Json::array()), [](NetService& n) { return asJson(getCloudTemplate(n, "M", 1, "", QStringList{"1", "2"})); },
+      {"POST", "/api/templateVip/getTmpl2",
+       R"({"dev":"M","pageNo":1,"pageSize":40,"orderBy":0,"sizeIdStrings":["1","2"]})", page(Json::array()),
+       [](NetService& n) {
+         return asJson(getCloudTemplate(n, "M", 1, "", QStringList{"1", "2"}));
+       },
        emptyList},
       {"POST", "/api/templateVip/getSysTmpl2",
-       R"({"dev":"M","pageNo":3,"pageSize":12,"typeId":5,"sizeIdStrings":["9"],"searchName":"s"})", page({templateRow(8)}),
+       R"({"dev":"M","pageNo":3,"pageSize":12,"typeId":5,"sizeIdStrings":["9"],"searchName":"s"})",
+       page({templateRow(8)}),
        [](NetService& n) { return asJson(getNetTemplate(n, "M", 3, "s", QStringList{"9"}, 5)); },
        Json::array({{{"id", 8}}})},
-      {"GET", "/api/templateVip/getSysTmpl2/12", "", templateJson(),
-       [](NetService& n) { return asJson(getTemplateInfo(n, 12)); }, {{"name", "T"}}},
-      {"GET", "/api/templateVip/getTmpl2/12", "", templateJson(),
-       [](NetService& n) { return asJson(getTemplateInfo(n, 12, false)); }, {{"name", "T"}}},
+      {"GET",
+       "/api/templateVip/getSysTmpl2/12",
+       "",
+       templateJson(),
+       [](NetService& n) { return asJson(getTemplateInfo(n, 12)); },
+       {{"name", "T"}}},
+      {"GET",
+       "/api/templateVip/getTmpl2/12",
+       "",
+       templateJson(),
+       [](NetService& n) { return asJson(getTemplateInfo(n, 12, false)); },
+       {{"name", "T"}}},
       {"POST", "/api/templateVip/myTmpl2", R"({"name":"T","id":0})", 55,
-       [](NetService& n) { return asJson(editMyTmpl(n, Json{{"name", "T"}, {"id", 0}})); }, 55},
+       [](NetService& n) {
+         return asJson(editMyTmpl(n, Json{{"name", "T"}, {"id", 0}}));
+       },
+       55},
       {"POST", "/api/templateVip/addSysTmpl", R"({"name":"T"})", 56,
-       [](NetService& n) { return asJson(addSysTmpl(n, Json{{"name", "T"}})); }, 56},
-      {"POST", "/api/templateVip/delMyTmpl", R"({"ids":[9]})", 1, [](NetService& n) { return asJson(delMyTmpl(n, 9)); }, 1},
+       [](NetService& n) {
+         return asJson(addSysTmpl(n, Json{{"name", "T"}}));
+       },
+       56},
+      {"POST", "/api/templateVip/delMyTmpl", R"({"ids":[9]})", 1, [](NetService& n) { return asJson(delMyTmpl(n, 9)); },
+       1},
       {"POST", "/api/templateVip/updateMyTmplName", R"({"id":9,"name":"New"})", true,
        [](NetService& n) { return asJson(updateMyTmplName(n, 9, "New")); }, true},
       {"GET", "/api/templateVip/getSizeCategory/M%2F1", "",
@@ -96,7 +115,8 @@ QList<CatalogRow> catalogRows() {
        Json::array({{{"idString", "40x30"}, {"isAllSize", false}, {"width", 40.0}}})},
       {"GET", "/api/templateVip/getPersonalSizeCategory/M", "", Json::array(),
        [](NetService& n) { return asJson(getTemplateSizeCategory(n, "M", false)); }, emptyList},
-      {"GET", "/api/templateVip/getCategory/M", "", Json::array({{{"id", 3}, {"name", "c"}, {"children", Json::array()}}}),
+      {"GET", "/api/templateVip/getCategory/M", "",
+       Json::array({{{"id", 3}, {"name", "c"}, {"children", Json::array()}}}),
        [](NetService& n) { return asJson(getCategory(n, "M")); },
        Json::array({{{"id", 0}, {"name", "all_tag"}}, {{"id", 3}, {"pid", 0}}})},
       {"GET", "/api/templateVip/getDeskTemplateTypeList", "",
@@ -115,8 +135,12 @@ QList<CatalogRow> catalogRows() {
        page({{{"labelWidth", 40}, {"cableLength", 2.7}}}),
        [](NetService& n) { return asJson(NetServiceUser::getLabelList(n, "M", 1, 4)); },
        Json::array({{{"labelWidth", 40.0}, {"cableLength", 2}, {"bg", Json::array()}}})},
-      {"GET", "/api/share/v2/getShareTemplate/a%2Fb%3Fc", "", templateJson(),
-       [](NetService& n) { return asJson(NetServiceShare::getShareTemplate(n, "a/b?c")); }, {{"name", "T"}}},
+      {"GET",
+       "/api/share/v2/getShareTemplate/a%2Fb%3Fc",
+       "",
+       templateJson(),
+       [](NetService& n) { return asJson(NetServiceShare::getShareTemplate(n, "a/b?c")); },
+       {{"name", "T"}}},
       {"POST", "/api/share/getShareCodeByDevId",
        R"({"accessKeyId":"K","cableLength":0,"cableRotation":0,"dev":"M","devId":"D","gap":0.0,"height":30.0,"isCable":0,"isLengthFixed":1,"name":"N","paperCode":null,"paperType":0,"preview":"p","ribbonData":"[]","rotation":0,"version":6,"width":40.0,"isVip":0})",
        "✪CODE✪",
@@ -139,7 +163,10 @@ QList<CatalogRow> catalogRows() {
          return asJson(NetServiceShare::getShareCodeById(n, ShareCodeByIdModel{.dev = "M", .devId = "D", .templateId = "12"}));
        },
        "S"},
-      {"POST", "/api/firmware/verifyForDesk", R"({"versionName":"1.2.0"})", {{"hasNewVersion", true}, {"version", "2"}},
+      {"POST",
+       "/api/firmware/verifyForDesk",
+       R"({"versionName":"1.2.0"})",
+       {{"hasNewVersion", true}, {"version", "2"}},
        [](NetService& n) { return asJson(NetServiceFirmware::verifyForDesk(n, "1.2.0")); },
        {{"hasNewVersion", true}, {"showDialog", true}}},
       {"GET", "/api/materialVip/typeList?model=M+1", "", Json::array(),
@@ -156,9 +183,14 @@ QList<CatalogRow> catalogRows() {
        [](NetService& n) { return asJson(NetServiceMaterialVip::collectMaterial(n, 6)); }, true},
       {"POST", "/api/fontVip/getFontList", R"({"pageNo":1,"pageSize":40,"typeId":0})",
        page({{{"id", 1}, {"name", "F"}, {"fontTypeIdList", {1.9, 2}}}}),
-       [](NetService& n) { return asJson(getFontList(n, 1)); }, Json::array({{{"name", "F"}, {"fontTypeIdList", {1, 2}}}})},
-      {"GET", "/api/fontVip/getFontInfoByName?name=My+Font", "", {{"id", 1}, {"name", "My Font"}},
-       [](NetService& n) { return asJson(getFontModel(n, "My Font")); }, {{"name", "My Font"}}},
+       [](NetService& n) { return asJson(getFontList(n, 1)); },
+       Json::array({{{"name", "F"}, {"fontTypeIdList", {1, 2}}}})},
+      {"GET",
+       "/api/fontVip/getFontInfoByName?name=My+Font",
+       "",
+       {{"id", 1}, {"name", "My Font"}},
+       [](NetService& n) { return asJson(getFontModel(n, "My Font")); },
+       {{"name", "My Font"}}},
       {"GET", "/api/templateVip/getResourceTypeList?model=M", "", Json::array({{{"id", 1}, {"name", "r"}}}),
        [](NetService& n) { return asJson(getResourceTypeList(n, "M")); }, Json::array({{{"name", "r"}}})},
       {"POST", "/api/templateVip/getResourceList", R"({"model":"M","pageNo":1,"pageSize":80,"typeId":0,"word":""})",
@@ -172,7 +204,8 @@ QList<CatalogRow> catalogRows() {
        [token](NetService& n) { return asJson(getFrameList(n, token, "M", 2, 7, "z")); },
        Json::array({{{"isFrame", true}}})},
       {"POST", "/api/templateVip/getExcelList", R"({"pageNo":1,"pageSize":999})", page({CloudExcelItem{}.toJson()}),
-       [](NetService& n) { return asJson(NetServiceTemplateExcel::getExcelList(n, 1)); }, Json::array({Json::object()})},
+       [](NetService& n) { return asJson(NetServiceTemplateExcel::getExcelList(n, 1)); },
+       Json::array({Json::object()})},
       {"POST", "/api/templateVip/getTemplateExcelList", R"({"pageNo":1,"pageSize":-1})", page(Json::array()),
        [](NetService& n) { return asJson(NetServiceTemplateExcel::getTemplateExcelList(n, -1)); }, emptyList},
       {"POST", "/api/templateVip/delMyExcel", R"({"ids":[3]})", 1,
@@ -260,7 +293,8 @@ class CloudCatalogTest : public QObject {
       {
         NetService net(QStringLiteral("http://127.0.0.1:%1").arg(closed), {});
         const Json result = ztest::runTask(row.call(net));
-        QVERIFY2(result == failureJson(CloudFailureKind::unreachable), qPrintable(name + " " + QString::fromStdString(result.dump())));
+        QVERIFY2(result == failureJson(CloudFailureKind::unreachable),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
       }
       {
         CloudDouble cloud;
@@ -269,7 +303,8 @@ class CloudCatalogTest : public QObject {
                                    std::chrono::milliseconds(5000)});
         cloud.on(row.method, bare, CloudReply::never());
         const Json result = ztest::runTask(row.call(net));
-        QVERIFY2(result == failureJson(CloudFailureKind::timedOut), qPrintable(name + " " + QString::fromStdString(result.dump())));
+        QVERIFY2(result == failureJson(CloudFailureKind::timedOut),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
       }
       {
         CloudDouble cloud;
@@ -294,7 +329,8 @@ class CloudCatalogTest : public QObject {
         auto task = row.call(*net);
         QVERIFY(cloud.waitForRequests(1));
         const Json result = ztest::runTask(std::move(task), [&net](QEventLoop&) { net.reset(); });
-        QVERIFY2(result == failureJson(CloudFailureKind::cancelled), qPrintable(name + " " + QString::fromStdString(result.dump())));
+        QVERIFY2(result == failureJson(CloudFailureKind::cancelled),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
       }
     }
   }

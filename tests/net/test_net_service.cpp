@@ -150,7 +150,7 @@ class NetServiceHeadersTest : public QObject {
 
   void queryParametersKeepOrderAndEncoding() {
     QVERIFY(ztest::runTask(net->get(QStringLiteral("/api/x"), {{QStringLiteral("b"), QStringLiteral("x y")},
-                                                           {QStringLiteral("a"), QStringLiteral("1&2=3")}})));
+                                                               {QStringLiteral("a"), QStringLiteral("1&2=3")}})));
     QVERIFY(ztest::runTask(net->get(QStringLiteral("/api/x?pre=1"), {{QStringLiteral("k"), QStringLiteral("v")}})));
     const auto r = cloud->requests().at(0);
     QCOMPARE(r.rawQuery, QStringLiteral("b=x+y&a=1%262%3D3"));
@@ -180,7 +180,7 @@ class NetServiceEnvelopeTest : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("good");
-    QTest::addColumn<int>("kind");  // of the failure; -1 when good
+    QTest::addColumn<int>("kind");       // of the failure; -1 when good
     QTest::addColumn<int>("published");  // -1: nothing published
     QTest::addColumn<QString>("toast");  // empty: no toast
     QTest::addColumn<QString>("logPart");
@@ -188,30 +188,61 @@ class NetServiceEnvelopeTest : public QObject {
     const QString noLog;
     const QByteArray ok = R"({"ret":200,"msg":"成功","data":{"id":7,"w":50.0,"rows":[1,2]}})";
     QTest::newRow("ret 200") << 200 << ok << true << -1 << -1 << QString() << noLog;
-    QTest::newRow("ret 2018 is good") << 200 << QByteArray(R"({"ret":2018,"msg":"x","data":null})") << true << -1 << -1 << QString() << noLog;
-    QTest::newRow("http 404 silent") << 404 << ok << false << int(CloudFailureKind::refused) << -1 << QString() << noLog;
-    QTest::newRow("http 500 with a rejected code") << 500 << QByteArray(R"({"ret":4003,"msg":""})") << false << int(CloudFailureKind::refused) << -1 << QString() << noLog;
+    QTest::newRow("ret 2018 is good") << 200 << QByteArray(R"({"ret":2018,"msg":"x","data":null})") << true << -1 << -1
+                                      << QString() << noLog;
+    QTest::newRow("http 404 silent") << 404 << ok << false << int(CloudFailureKind::refused) << -1 << QString()
+                                     << noLog;
+    QTest::newRow("http 500 with a rejected code") << 500 << QByteArray(R"({"ret":4003,"msg":""})") << false
+                                                   << int(CloudFailureKind::refused) << -1 << QString() << noLog;
     QTest::newRow("http 201") << 201 << ok << false << int(CloudFailureKind::refused) << -1 << QString() << noLog;
-    QTest::newRow("4003 toasts") << 200 << QByteArray(R"({"ret":4003,"msg":"too big"})") << false << int(CloudFailureKind::refused) << 4003 << "NetworkCode4003" << "接口状态码错误";
-    QTest::newRow("2001 toasts") << 200 << QByteArray(R"({"ret":2001,"msg":""})") << false << int(CloudFailureKind::refused) << 2001 << "NetworkCode2001" << "接口状态码错误";
-    QTest::newRow("2012 toasts its key") << 200 << QByteArray(R"({"ret":2012,"msg":""})") << false << int(CloudFailureKind::refused) << 2012 << "NetworkCode2012" << "接口状态码错误";
-    QTest::newRow("0 toasts") << 200 << QByteArray(R"({"ret":0,"msg":""})") << false << int(CloudFailureKind::refused) << 0 << "NetworkCode0" << "接口状态码错误";
-    QTest::newRow("6 toasts") << 200 << QByteArray(R"({"ret":6,"msg":""})") << false << int(CloudFailureKind::refused) << 6 << "NetworkCode6" << "接口状态码错误";
-    QTest::newRow("2009 only logged") << 200 << QByteArray(R"({"ret":2009,"msg":""})") << false << int(CloudFailureKind::refused) << -1 << QString() << "net error 2009 !!!!!";
-    QTest::newRow("2021 published only") << 200 << QByteArray(R"({"ret":2021,"msg":""})") << false << int(CloudFailureKind::refused) << 2021 << QString() << noLog;
-    QTest::newRow("4002 published only") << 200 << QByteArray(R"({"ret":4002,"msg":""})") << false << int(CloudFailureKind::refused) << 4002 << QString() << noLog;
-    QTest::newRow("500 logged") << 200 << QByteArray(R"({"ret":500,"msg":""})") << false << int(CloudFailureKind::refused) << 500 << QString() << "接口状态码错误";
-    QTest::newRow("2002 logged") << 200 << QByteArray(R"({"ret":2002,"msg":""})") << false << int(CloudFailureKind::refused) << 2002 << QString() << "接口状态码错误";
-    QTest::newRow("4001 logged") << 200 << QByteArray(R"({"ret":4001,"msg":""})") << false << int(CloudFailureKind::refused) << 4001 << QString() << "接口状态码错误";
-    QTest::newRow("4004 logged") << 200 << QByteArray(R"({"ret":4004,"msg":""})") << false << int(CloudFailureKind::refused) << 4004 << QString() << "接口状态码错误";
-    QTest::newRow("code nobody knows") << 200 << QByteArray(R"({"ret":1234,"msg":""})") << false << int(CloudFailureKind::refused) << 1234 << "net error unknown" << "接口状态码错误";
-    QTest::newRow("not JSON") << 200 << QByteArray("<html>busy</html>") << false << int(CloudFailureKind::badReply) << -1 << "net error unknown" << "net error :";
-    QTest::newRow("empty body") << 200 << QByteArray() << false << int(CloudFailureKind::badReply) << -1 << "net error unknown" << "net error :";
-    QTest::newRow("ret as text") << 200 << QByteArray(R"({"ret":"200","msg":""})") << false << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
-    QTest::newRow("ret as real") << 200 << QByteArray(R"({"ret":200.0,"msg":""})") << false << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
-    QTest::newRow("no ret") << 200 << QByteArray(R"({"msg":""})") << false << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
-    QTest::newRow("array body") << 200 << QByteArray("[200]") << false << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
-    QTest::newRow("truncated JSON") << 200 << QByteArray(R"({"ret":200,"msg":)") << false << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
+    QTest::newRow("4003 toasts") << 200 << QByteArray(R"({"ret":4003,"msg":"too big"})") << false
+                                 << int(CloudFailureKind::refused) << 4003 << "NetworkCode4003"
+                                 << "接口状态码错误";
+    QTest::newRow("2001 toasts") << 200 << QByteArray(R"({"ret":2001,"msg":""})") << false
+                                 << int(CloudFailureKind::refused) << 2001 << "NetworkCode2001"
+                                 << "接口状态码错误";
+    QTest::newRow("2012 toasts its key") << 200 << QByteArray(R"({"ret":2012,"msg":""})") << false
+                                         << int(CloudFailureKind::refused) << 2012 << "NetworkCode2012"
+                                         << "接口状态码错误";
+    QTest::newRow("0 toasts") << 200 << QByteArray(R"({"ret":0,"msg":""})") << false << int(CloudFailureKind::refused)
+                              << 0 << "NetworkCode0"
+                              << "接口状态码错误";
+    QTest::newRow("6 toasts") << 200 << QByteArray(R"({"ret":6,"msg":""})") << false << int(CloudFailureKind::refused)
+                              << 6 << "NetworkCode6"
+                              << "接口状态码错误";
+    QTest::newRow("2009 only logged") << 200 << QByteArray(R"({"ret":2009,"msg":""})") << false
+                                      << int(CloudFailureKind::refused) << -1 << QString() << "net error 2009 !!!!!";
+    QTest::newRow("2021 published only") << 200 << QByteArray(R"({"ret":2021,"msg":""})") << false
+                                         << int(CloudFailureKind::refused) << 2021 << QString() << noLog;
+    QTest::newRow("4002 published only") << 200 << QByteArray(R"({"ret":4002,"msg":""})") << false
+                                         << int(CloudFailureKind::refused) << 4002 << QString() << noLog;
+    QTest::newRow("500 logged") << 200 << QByteArray(R"({"ret":500,"msg":""})") << false
+                                << int(CloudFailureKind::refused) << 500 << QString() << "接口状态码错误";
+    QTest::newRow("2002 logged") << 200 << QByteArray(R"({"ret":2002,"msg":""})") << false
+                                 << int(CloudFailureKind::refused) << 2002 << QString() << "接口状态码错误";
+    QTest::newRow("4001 logged") << 200 << QByteArray(R"({"ret":4001,"msg":""})") << false
+                                 << int(CloudFailureKind::refused) << 4001 << QString() << "接口状态码错误";
+    QTest::newRow("4004 logged") << 200 << QByteArray(R"({"ret":4004,"msg":""})") << false
+                                 << int(CloudFailureKind::refused) << 4004 << QString() << "接口状态码错误";
+    QTest::newRow("code nobody knows") << 200 << QByteArray(R"({"ret":1234,"msg":""})") << false
+                                       << int(CloudFailureKind::refused) << 1234 << "net error unknown"
+                                       << "接口状态码错误";
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>busy</html>") << false << int(CloudFailureKind::badReply)
+                              << -1 << "net error unknown"
+                              << "net error :";
+    QTest::newRow("empty body") << 200 << QByteArray() << false << int(CloudFailureKind::badReply) << -1
+                                << "net error unknown"
+                                << "net error :";
+    QTest::newRow("ret as text") << 200 << QByteArray(R"({"ret":"200","msg":""})") << false
+                                 << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
+    QTest::newRow("ret as real") << 200 << QByteArray(R"({"ret":200.0,"msg":""})") << false
+                                 << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
+    QTest::newRow("no ret") << 200 << QByteArray(R"({"msg":""})") << false << int(CloudFailureKind::badReply) << -1
+                            << "net error unknown" << noLog;
+    QTest::newRow("array body") << 200 << QByteArray("[200]") << false << int(CloudFailureKind::badReply) << -1
+                                << "net error unknown" << noLog;
+    QTest::newRow("truncated JSON") << 200 << QByteArray(R"({"ret":200,"msg":)") << false
+                                    << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
   }
   void resultCodeTable() {
     QFETCH(int, status);
@@ -236,8 +267,9 @@ class NetServiceEnvelopeTest : public QObject {
 
       if (good) {
         QVERIFY2(result, qPrintable(result ? QString() : failureText(result.failure())));
-        QVERIFY2(nlohmann::ordered_json::parse(result->toStdString()) == nlohmann::ordered_json::parse(body.toStdString()),
-                 qPrintable(*result));
+        QVERIFY2(
+            nlohmann::ordered_json::parse(result->toStdString()) == nlohmann::ordered_json::parse(body.toStdString()),
+            qPrintable(*result));
       } else {
         QVERIFY(!result);
         QCOMPARE(int(result.kind()), kind);
@@ -285,10 +317,12 @@ class NetServiceEnvelopeTest : public QObject {
 
   void uncheckedPostReturnsAnyBody() {
     cloud->on("POST", "/api/u", CloudReply::raw(R"({"ret":1,"msg":"no"})", 404));
-    QCOMPARE(ztest::runTask(net->post(QStringLiteral("/api/u"), {}, {}, false)).value(), QStringLiteral(R"({"ret":1,"msg":"no"})"));
+    QCOMPARE(ztest::runTask(net->post(QStringLiteral("/api/u"), {}, {}, false)).value(),
+             QStringLiteral(R"({"ret":1,"msg":"no"})"));
     cloud->on("POST", "/api/u", CloudReply::raw(R"({"ret":4003,"msg":"no"})"));
     NetWatch watch;
-    QCOMPARE(ztest::runTask(net->post(QStringLiteral("/api/u"), {}, {}, false)).value(), QStringLiteral(R"({"ret":4003,"msg":"no"})"));
+    QCOMPARE(ztest::runTask(net->post(QStringLiteral("/api/u"), {}, {}, false)).value(),
+             QStringLiteral(R"({"ret":4003,"msg":"no"})"));
     QCOMPARE(watch.toasts, QStringList{"NetworkCode4003"});
   }
 };
@@ -383,17 +417,19 @@ class NetServiceFailureTest : public QObject {
     QTest::newRow("nested 10000 levels") << CloudReply::raw(deep) << "net error unknown"
                                          << "reply refused: JSON text nested deeper than 512 levels"
                                          << CloudFailureKind::badReply;
-    QTest::newRow("not JSON") << CloudReply::raw("<html>") << "net error unknown" << "reply is not JSON: "
-                              << CloudFailureKind::badReply;
-    QTest::newRow("40000 keys") << CloudReply::raw(hrManyKeys(40000)) << "" << "" << CloudFailureKind::badReply;
+    QTest::newRow("not JSON") << CloudReply::raw("<html>") << "net error unknown"
+                              << "reply is not JSON: " << CloudFailureKind::badReply;
+    QTest::newRow("40000 keys") << CloudReply::raw(hrManyKeys(40000)) << ""
+                                << "" << CloudFailureKind::badReply;
     const QByteArray announced = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2147483648\r\n\r\n";
     QTest::newRow("announced 2 GiB") << CloudReply::stream(announced, QByteArray(1 << 20, ' '), 4096, 5)
-                                     << "net error badResponse" << "reply larger than 1048576 bytes"
-                                     << CloudFailureKind::badReply;
+                                     << "net error badResponse"
+                                     << "reply larger than 1048576 bytes" << CloudFailureKind::badReply;
     // Past the cap while it streams in (the length announced honestly).
     const QByteArray bigHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                QByteArray::number(3 << 20) + "\r\n\r\n";
-    QTest::newRow("3 MB") << CloudReply::stream(bigHead, QByteArray(3 << 20, ' '), 1 << 16, 1) << "net error badResponse"
+    QTest::newRow("3 MB") << CloudReply::stream(bigHead, QByteArray(3 << 20, ' '), 1 << 16, 1)
+                          << "net error badResponse"
                           << "reply larger than 1048576 bytes" << CloudFailureKind::badReply;
     const QByteArray good = "{\"ret\":200,\"data\":{}}";
     const QByteArray dripHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +

@@ -307,7 +307,9 @@ class FirstSelectPrinterTest : public QObject {
     ztest::CloudDouble cloud;
     cloud.on("GET", "/api/ping", ztest::CloudReply::envelope(0));
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
-    print::PrinterInfoViewModel models(boxes.kesto(), [] () -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> { co_return QList<PrinterInfoModel>{}; });
+    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> {
+      co_return QList<PrinterInfoModel>{};
+    });
     print::SelectPrinterViewModel selected(boxes.kesto(),
                                            [&net](const QString& name) { net.updateHeaders({}, {}, name); });
     ztest::runTask(models.build());
@@ -525,7 +527,9 @@ class FirstSelectPrinterTest : public QObject {
       m.deviceName = "ZL-200";
       boxes.kesto().setLastUsePrinter(m);
     }
-    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> { co_return QList<PrinterInfoModel>{}; });
+    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> {
+      co_return QList<PrinterInfoModel>{};
+    });
     print::SelectPrinterViewModel selected(boxes.kesto(), {});
     selected.build();
     ztest::LayerWindow window(QSize(1300, 900));

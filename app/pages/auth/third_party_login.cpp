@@ -213,7 +213,8 @@ QCoro::Task<std::optional<UserModel>> thirdBind(UserInfoViewModel& vm, LoopTask&
   QPointer<UserInfoViewModel> self(&vm);
   const QString token = co_await providerToken(type, pollTask, vm.service());
   if (token.isEmpty() || !self) co_return std::nullopt;
-  const CloudOutcome<std::optional<QString>> id = co_await NetServiceThirdParty::bindThirdParty(self->service(), token, type);
+  const CloudOutcome<std::optional<QString>> id =
+      co_await NetServiceThirdParty::bindThirdParty(self->service(), token, type);
   if (!self) co_return std::nullopt;
   if (id && *id) UserInfoViewModelEX::updateBindId(*self, type, **id);
   co_return self->model();

@@ -82,8 +82,8 @@ QCoro::Task<void> MaterialDataViewModel::setTypeId(std::function<void()> onNeedL
 QCoro::Task<bool> MaterialDataViewModel::collectionMaterial(qint64 materialId) {
   const QPointer<MaterialDataViewModel> self(this);
   showLoadingLocalize();
-  const bool ok =
-      (co_await NetServiceMaterialVip::collectMaterial(setup_.net ? *setup_.net : netService(), materialId)).value_or(false);
+  const bool ok = (co_await NetServiceMaterialVip::collectMaterial(setup_.net ? *setup_.net : netService(), materialId))
+                      .value_or(false);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (!self || !ok) co_return false;
   QList<MaterialDataModel> next;
