@@ -181,7 +181,7 @@ QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::addLocalFile(QStr
   if (!makeFolderPath(folder)) co_return refuse(QStringLiteral("cannot make ") + folder);
   const FileToolResult<QString> copied = co_await FileToolEX::copyFile(path, folder);
   if (!copied) co_return refuse(failureText(copied.failure()));
-  const QString copy = *copied;
+  const QString& copy = *copied;
   if (copy.isEmpty() || !QFileInfo::exists(copy)) co_return refuse(QStringLiteral("copy failed: ") + path);
   CloudExcelItem row;
   row.originalName = QFileInfo(copy).fileName();
