@@ -167,22 +167,25 @@ void ExcelFileViewModel::sortRefreshAllData(std::optional<CloudExcelItem> addMod
   emit changed();
 }
 
+namespace {
+// Each step of adding a file that fails is logged and told the same way.
+std::optional<CloudExcelItem> refusePickedFile(const QString& why) {
+  logFailure(why);
+  showToastLocalize(QStringLiteral("openExcelError"));
+  return std::nullopt;
+}
+}  // namespace
+
 QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::addLocalFile(QString path) {
   QPointer<ExcelFileViewModel> self(this);
-  // Each step that fails is logged and told the same way.
-  const auto refuse = [](const QString& why) -> std::optional<CloudExcelItem> {
-    logFailure(why);
-    showToastLocalize(QStringLiteral("openExcelError"));
-    return std::nullopt;
-  };
   if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
-    co_return refuse(QStringLiteral("cannot open %1: %2").arg(path, probe.errorString()));
+    co_return refusePickedFile(QStringLiteral("cannot open %1: %2").arg(path, probe.errorString()));
   const QString folder = fileTool().excelDirPath();
-  if (!makeFolderPath(folder)) co_return refuse(QStringLiteral("cannot make ") + folder);
+  if (!makeFolderPath(folder)) co_return refusePickedFile(QStringLiteral("cannot make ") + folder);
   const FileToolResult<QString> copied = co_await FileToolEX::copyFile(path, folder);
-  if (!copied) co_return refuse(failureText(copied.failure()));
+  if (!copied) co_return refusePickedFile(failureText(copied.failure()));
   const QString& copy = *copied;
-  if (copy.isEmpty() || !QFileInfo::exists(copy)) co_return refuse(QStringLiteral("copy failed: ") + path);
+  if (copy.isEmpty() || !QFileInfo::exists(copy)) co_return refusePickedFile(QStringLiteral("copy failed: ") + path);
   CloudExcelItem row;
   row.originalName = QFileInfo(copy).fileName();
   row.size = QFileInfo(path).size();
