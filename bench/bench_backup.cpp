@@ -11,13 +11,14 @@
 #include "app/store/engine/kesto.h"
 #include "app/store/kesto_manager.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -51,7 +52,8 @@ struct BackupBenchHome {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("zantro_bench_backup"));
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
-    files.configDirectory();
+    // Without its folders the bench would measure nothing.
+    if (!files.configDirectory()) throw std::runtime_error("the bench's data folders cannot be made");
     box = std::make_unique<KestoManager>(engine);
     box->setTokenKeyFile(dir.filePath(QStringLiteral("token.key")));
     backupBenchRun(box->initDB(dir.filePath(QStringLiteral("Database"))));

@@ -129,9 +129,9 @@ QCoro::Task<void> bjFetchOnWorker(NetService& net) {
 }
 
 QCoro::Task<void> bjFetchOnUiThread(NetService& net) {
-  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getCategory/ZL-200"));
+  const CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/templateVip/getCategory/ZL-200"));
   try {
-    benchmark::DoNotOptimize(categoryModelFromJson(text));
+    benchmark::DoNotOptimize(categoryModelFromJson(reply.value_or(QString())));
   } catch (const std::exception&) {
   }
 }

@@ -350,7 +350,8 @@ QWidget* userAgreementWidget(std::function<QString()> currentLangCode, QWidget* 
   row->setSpacing(0);
   auto code = [currentLangCode] { return currentLangCode ? currentLangCode() : QStringLiteral("en"); };
   auto link = [&](const QString& key, QString (*address)(const QString&)) {
-    auto* l = new PublicWidgetLink(controlsMessage(key), [code, address] { UrlTool::openURL(address(code())); }, line);
+    auto* l = new PublicWidgetLink(
+        controlsMessage(key), [code, address] { UrlTool::openURLFromClick(address(code())); }, line);
     l->setObjectName(key);
     l->setFont(appFont(14));
     publicWidgetTextColour(l, kThemeColor);

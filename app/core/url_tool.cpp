@@ -1,6 +1,7 @@
 #include "app/core/url_tool.h"
 
 #include "app/core/app_settings.h"
+#include "app/core/llog.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -29,4 +30,8 @@ platform::Result<void, UrlTool::UrlFailure> UrlTool::openURL(const QString& addr
 void UrlTool::openExplorer(const QString& path) {
   if (path.isEmpty()) return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void UrlTool::openURLFromClick(const QString& address) {
+  if (const auto opened = openURL(address); !opened) llog().e(failureText(opened.failure()));
 }

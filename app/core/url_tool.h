@@ -19,6 +19,8 @@ QString failureText(const platform::Failure<UrlFailure>& failure);
 // Opens an http or https address with the system's handler. Any other
 // address is refused (notLaunched, as when the handler fails).
 platform::Result<void, UrlFailure> openURL(const QString& address);
+// The same from a click, where nobody can act on a failure: it is logged.
+void openURLFromClick(const QString& address);
 // Shows the folder in the desktop's file manager; the outcome is not
 // reported.
 void openExplorer(const QString& path);

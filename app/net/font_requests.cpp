@@ -44,24 +44,26 @@ QList<FontModel> fontRowsOf(const QString& text) {
 
 }  // namespace
 
-QCoro::Task<QList<FontModel>> getFontList(NetService& net, qint64 pageNo) {
+QCoro::Task<CloudOutcome<QList<FontModel>>> getFontList(NetService& net, qint64 pageNo) {
   llog().d(QString::fromUtf8("开始获取font 数据"));
   nlohmann::ordered_json body = nlohmann::ordered_json::object();
   body["pageNo"] = pageNo;
   body["pageSize"] = kFontPageSize;
   body["typeId"] = 0;
-  const QString text = co_await net.post2(QString::fromLatin1("/api/fontVip/getFontList"), NetBody(std::move(body)));
+  CloudOutcome<QString> reply =
+      co_await net.post(QString::fromLatin1("/api/fontVip/getFontList"), NetBody(std::move(body)));
   llog().d(QString::fromUtf8("end 获取font 数据"));
-  co_return co_await netDecoded(text, &fontRowsOf);
+  co_return co_await netRead(std::move(reply), &fontRowsOf);
 }
 
-QCoro::Task<std::optional<FontModel>> getFontModel(NetService& net, QString name) {
+QCoro::Task<CloudOutcome<std::optional<FontModel>>> getFontModel(NetService& net, QString name) {
   llog().d(QString::fromUtf8("开始获取font 数据"));
   NetQuery query;
   query.append(qMakePair(QString::fromLatin1("name"), name));
-  const QString text = co_await net.get2(QString::fromLatin1("/api/fontVip/getFontInfoByName"), std::move(query));
+  CloudOutcome<QString> reply =
+      co_await net.get(QString::fromLatin1("/api/fontVip/getFontInfoByName"), std::move(query));
   llog().d(QString::fromUtf8("end 获取font 数据"));
-  co_return co_await netDecoded(text, &fontRecordOf);
+  co_return co_await netRead(std::move(reply), &fontRecordOf);
 }
 
 namespace fontdownload {

@@ -3,6 +3,7 @@
 // uses a plain client of its own: no base address, none of the client's
 // default headers (no access token), no result codes or toasts.
 #include "app/model/font_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -14,10 +15,10 @@ class NetService;
 
 inline constexpr qint64 kFontPageSize = 40;
 
-// One page of the catalog; empty on any failure.
-QCoro::Task<QList<FontModel>> getFontList(NetService& net, qint64 pageNo);
-// The catalog's record of a font name, or nothing.
-QCoro::Task<std::optional<FontModel>> getFontModel(NetService& net, QString name);
+// One page of the catalog.
+QCoro::Task<CloudOutcome<QList<FontModel>>> getFontList(NetService& net, qint64 pageNo);
+// The catalog's record of a font name; nothing when the reply holds none.
+QCoro::Task<CloudOutcome<std::optional<FontModel>>> getFontModel(NetService& net, QString name);
 
 struct FontDownloadHandlers {
   std::function<void()> onFail;

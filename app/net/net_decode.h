@@ -3,8 +3,11 @@
 // program's work pool, as the client reads large bodies, so that a wide or
 // long reply never stalls the window; the records come back as plain values
 // and a decoding error is thrown again on the caller's thread.
+#include "app/core/llog.h"
 #include "app/core/work_pool.h"
+#include "app/net/cloud_outcome.h"
 #include "app/net/net_types.h"
+#include "app/net/response_base.h"
 
 #include <QFuture>
 #include <QString>
@@ -54,4 +57,30 @@ template <class F>
 auto netDecoded(QString text, F decode) {
   using T = std::invoke_result_t<F&, const QString&>;
   return netDecodedWith<T>(std::move(text), std::function<T(const QString&)>(std::move(decode)));
+}
+
+// A call's reply read into its value: a failed call passes its failure on;
+// a reply its decoder cannot read is a bad reply (logged with the reader's
+// words), as a reply that is no JSON is.
+template <class T>
+QCoro::Task<CloudOutcome<T>> netReadWith(CloudOutcome<QString> reply, std::function<T(const QString&)> decode) {
+  if (!reply) co_return reply.failure();
+  QString why;
+  try {
+    co_return co_await netDecodedWith<T>(std::move(reply).value(), std::move(decode));
+  } catch (const rec::ReadError& e) {
+    why = QString::fromUtf8(e.what());
+  } catch (const netenv::DecodeError& e) {
+    why = QString::fromUtf8(e.what());
+  } catch (const nlohmann::ordered_json::exception& e) {
+    why = QString::fromUtf8(e.what());
+  }
+  llog().e(QStringLiteral("cloud reply not readable: ") + why);
+  co_return CloudFailure{CloudFailureKind::badReply, 200, 0, why};
+}
+
+template <class F>
+auto netRead(CloudOutcome<QString> reply, F decode) {
+  using T = std::invoke_result_t<F&, const QString&>;
+  return netReadWith<T>(std::move(reply), std::function<T(const QString&)>(std::move(decode)));
 }

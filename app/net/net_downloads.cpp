@@ -3,9 +3,7 @@
 #include "app/net/net_file_download.h"
 #include "app/net/net_service.h"
 
-#include <stdexcept>
-
-QCoro::Task<QString> NetService::downImage(QString folder, QString url) {
+QCoro::Task<CloudFileResult> NetService::downImage(QString folder, QString url) {
   const QUrl address(url);
   // The last segment, query included, as one safe name.
   QString name = QUrl::fromPercentEncoding(address.path(QUrl::FullyEncoded).section(QLatin1Char('/'), -1).toUtf8());
@@ -15,6 +13,6 @@ QCoro::Task<QString> NetService::downImage(QString folder, QString url) {
   limits.idle = std::chrono::seconds(15);
   QCoro::Task<NetDownloadResult> pending = netDownloadFile(address, target, limits);
   const NetDownloadResult result = co_await std::move(pending);
-  if (!result) throw std::runtime_error("download failed: " + failureText(result.failure()).toStdString());
+  if (!result) co_return platform::failure(CloudFileFailure::notFetched, {failureText(result.failure())});
   co_return target;
 }

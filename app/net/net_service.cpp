@@ -167,7 +167,8 @@ NetRequest NetService::makeRequest(QByteArray method, const QString& path, const
   return r;
 }
 
-QCoro::Task<QString> NetService::get2(QString path, NetQuery queryParameters, std::optional<NetRequestOptions> options) {
+QCoro::Task<CloudOutcome<QString>> NetService::get(QString path, NetQuery queryParameters,
+                                                   std::optional<NetRequestOptions> options) {
   NetRequest r = makeRequest("GET", path, queryParameters);
   if (options) {
     for (const auto& [name, value] : options->headers) netSetHeader(r.headers, name, value);
@@ -176,8 +177,8 @@ QCoro::Task<QString> NetService::get2(QString path, NetQuery queryParameters, st
   co_return co_await run(std::move(r), true);
 }
 
-QCoro::Task<QString> NetService::post2(QString path, NetBody data, std::shared_ptr<CancelToken> cancelToken,
-                                       bool checkResponse) {
+QCoro::Task<CloudOutcome<QString>> NetService::post(QString path, NetBody data,
+                                                    std::shared_ptr<CancelToken> cancelToken, bool checkResponse) {
   NetRequest r = makeRequest("POST", path, {});
   r.cancelToken = std::move(cancelToken);
   try {
@@ -189,39 +190,69 @@ QCoro::Task<QString> NetService::post2(QString path, NetBody data, std::shared_p
       r.body = writeCompactJsonText(*data.json()).toUtf8();
     }
   } catch (const std::exception& e) {
-    // An unwritable body (text that is not UTF-8) fails like any other error.
-    netShowToast(QString::fromUtf8(e.what()));
-    co_return QString();
+    // An unwritable body (text that is not UTF-8) is shown like any other error.
+    const QString why = QString::fromUtf8(e.what());
+    netShowToast(why);
+    co_return CloudFailure{CloudFailureKind::notSent, 0, 0, why};
   }
   co_return co_await run(std::move(r), checkResponse);
 }
 
-QCoro::Task<QString> NetService::put(QString path) { co_return co_await run(makeRequest("PUT", path, {}), true); }
+QCoro::Task<CloudOutcome<QString>> NetService::put(QString path) {
+  co_return co_await run(makeRequest("PUT", path, {}), true);
+}
 
-QString NetService::goodBodyText(const NetResponse& response) {
-  if (response.statusCode != 200) return {};
+CloudOutcome<QString> NetService::goodBodyText(const NetResponse& response) {
+  if (response.statusCode != 200)
+    return CloudFailure{CloudFailureKind::refused, response.statusCode, 0,
+                        QStringLiteral("status ") + QString::number(response.statusCode)};
   try {
     const NetDecodedBody& decoded = response.json();
     const auto& body = decoded.value;
-    if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer()) return {};
+    if (!body.is_object() || !body.contains("ret") || !body["ret"].is_number_integer())
+      return CloudFailure{CloudFailureKind::badReply, 200, 0, QStringLiteral("the reply has no integer \"ret\"")};
     const auto ret = body["ret"].get<qint64>();
-    if (ret != 200 && ret != 2018) return {};
+    if (ret != 200 && ret != 2018)
+      return CloudFailure{CloudFailureKind::refused, 200, ret, QStringLiteral("result code ") + QString::number(ret)};
     return decoded.compactText;
-  } catch (const std::exception&) {
-    return {};
+  } catch (const std::exception& e) {
+    return CloudFailure{CloudFailureKind::badReply, 200, 0, QString::fromUtf8(e.what())};
   }
 }
 
-QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
+CloudFailure NetService::cloudFailureOf(const NetOutcome& outcome) {
+  const QString message = outcome.failure ? outcome.failure->message : QString();
+  if (outcome.turnedDown) {
+    // An answer came: a result code the hooks would not take is a refusal,
+    // anything else a reply that cannot be read.
+    const NetResponse& reply = *outcome.turnedDown;
+    const CloudOutcome<QString> checked = goodBodyText(reply);
+    if (!checked) return CloudFailure{checked.kind(), reply.statusCode, checked.failure().code, message};
+    return CloudFailure{CloudFailureKind::refused, reply.statusCode, 0, message};
+  }
+  const NetFailureKind kind = outcome.failure ? outcome.failure->kind : NetFailureKind::unknown;
+  switch (kind) {
+    case NetFailureKind::connectionTimeout:
+    case NetFailureKind::sendTimeout:
+    case NetFailureKind::receiveTimeout: return CloudFailure{CloudFailureKind::timedOut, 0, 0, message};
+    case NetFailureKind::badResponse: return CloudFailure{CloudFailureKind::badReply, 0, 0, message};
+    case NetFailureKind::cancel: return CloudFailure{CloudFailureKind::cancelled, 0, 0, message};
+    case NetFailureKind::connectionError:
+    case NetFailureKind::unknown: break;
+  }
+  return CloudFailure{CloudFailureKind::unreachable, 0, 0, message};
+}
+
+QCoro::Task<CloudOutcome<QString>> NetService::run(NetRequest request, bool checkResponse) {
   QPointer<NetService> self(this);
   try {
     NetOutcome out = co_await fetch(request);
     const netdetail::FreeLater freeLater{out};
     // Gone while a large reply was read on a worker.
-    if (!self) co_return QString();
+    if (!self) co_return CloudFailure{CloudFailureKind::cancelled, 0, 0, QStringLiteral("the client is closing")};
     if (out.failure) {
       reportFailure(request, *out.failure);
-      co_return QString();
+      co_return cloudFailureOf(out);
     }
     if (!checkResponse) {
       const QByteArray& body = out.response->body;
@@ -229,8 +260,10 @@ QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
       if (decoded.value.is_object()) co_return decoded.compactText;
       // A body that is no JSON comes back as one JSON text value; one nested
       // too deeply to be read is refused.
-      if (decoded.tooDeep)
-        throw std::runtime_error(decoded.error.toStdString());
+      if (decoded.tooDeep) {
+        netShowToast(netRedactedText(decoded.error, currentToken()));
+        co_return CloudFailure{CloudFailureKind::badReply, out.response->statusCode, 0, decoded.error};
+      }
       co_return writeCompactJsonText(decoded.value.is_discarded() ? nlohmann::ordered_json(body.toStdString())
                                                                  : decoded.value);
     }
@@ -240,14 +273,16 @@ QCoro::Task<QString> NetService::run(NetRequest request, bool checkResponse) {
     const bool isConnection = text.contains(QStringLiteral("connection error")) ||
                               text.contains(QStringLiteral("connectionError"));
     netShowToast(isConnection ? QStringLiteral("connection error") : netRedactedText(text, currentToken()));
+    co_return CloudFailure{isConnection ? CloudFailureKind::unreachable : CloudFailureKind::badReply, 0, 0,
+                           netRedactedText(text, currentToken())};
   } catch (...) {
     netShowToast(QStringLiteral("net error unknown"));
   }
-  co_return QString();
+  co_return CloudFailure{CloudFailureKind::badReply, 0, 0, QStringLiteral("net error unknown")};
 }
 
 void NetService::reportFailure(const NetRequest& request, const NetFailure& failure) const {
-  if (request.method == "GET") llog().d(QStringLiteral("get2 error ") + failure.message);
+  if (request.method == "GET") llog().d(QStringLiteral("get error ") + failure.message);
   if (failure.kind == NetFailureKind::cancel) {
     llog().d(QStringLiteral("主动cancel请求 : ") + netRedactedText(request.path, currentToken()));
     return;
@@ -257,7 +292,6 @@ void NetService::reportFailure(const NetRequest& request, const NetFailure& fail
   platform::consolePrint(QStringLiteral("net error ") + netFailureKindName(failure.kind) + QStringLiteral(" (") +
                          netRedactedUrl(request.url, currentToken()) + QStringLiteral("): ") +
                          netRedactedText(failure.message, currentToken()));
-  if (failure.kind != NetFailureKind::badResponse) ++unreached;
   netShowToast(QStringLiteral("net error ") + netFailureKindName(failure.kind));
 }
 
@@ -270,6 +304,7 @@ QCoro::Task<NetOutcome> NetService::fetch(NetRequest request) {
     for (auto& hook : interceptors) {
       if (auto failure = hook->onResponse(request, *out.response)) {
         out.failure = std::move(failure);
+        out.turnedDown = std::move(out.response);
         out.response.reset();
         break;
       }

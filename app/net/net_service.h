@@ -1,7 +1,9 @@
 #pragma once
-// The one client of the cloud service. Every operation goes through get2,
-// post2 or put, which never fail: they give the reply body as JSON text when
-// the reply is good (status 200, "ret" 200 or 2018) and "" otherwise.
+// The one client of the cloud service. Every operation goes through get,
+// post or put: they give the reply body as JSON text when the reply is good
+// (status 200, "ret" 200 or 2018), else the failure with its kind. The
+// client has shown its notice for a failure by then (none for a cancel).
+#include "app/net/cloud_outcome.h"
 #include "app/net/code_stream.h"
 #include "app/net/net_interceptor.h"
 #include "app/net/net_types.h"
@@ -16,7 +18,7 @@ class NetService : public QObject {
   Q_OBJECT
  public:
   // Tests make their own clients; the application has exactly one, made by
-  // init. Requests still waiting when a client goes end as cancelled ("").
+  // init. Requests still waiting when a client goes end as cancelled.
   NetService(QString baseUrl, NetHeaders defaultHeaders, NetTimeouts timeouts = {}, QObject* parent = nullptr);
   ~NetService() override;
 
@@ -38,31 +40,31 @@ class NetService : public QObject {
 
   void addInterceptor(std::shared_ptr<NetInterceptor> interceptor);
 
-  // Requests so far that reached no answer (no address, no connection, time
-  // limit; not a cancel): a caller that got "" compares the count before and
-  // after to tell an unreachable cloud from a refusal.
-  quint64 unreachedCount() const { return unreached; }
-
-  QCoro::Task<QString> get2(QString path, NetQuery queryParameters = {}, std::optional<NetRequestOptions> options = {});
-  QCoro::Task<QString> post2(QString path, NetBody data = {}, std::shared_ptr<CancelToken> cancelToken = {},
-                             bool checkResponse = true);
-  QCoro::Task<QString> put(QString path);
+  QCoro::Task<CloudOutcome<QString>> get(QString path, NetQuery queryParameters = {},
+                                         std::optional<NetRequestOptions> options = {});
+  // Without checkResponse any answer at status 200 is taken: an object as
+  // its text, anything else as one JSON text value.
+  QCoro::Task<CloudOutcome<QString>> post(QString path, NetBody data = {},
+                                          std::shared_ptr<CancelToken> cancelToken = {}, bool checkResponse = true);
+  QCoro::Task<CloudOutcome<QString>> put(QString path);
 
   // One exchange through the hooks, without the result rules of the three
   // operations above.
   QCoro::Task<NetOutcome> fetch(NetRequest request);
 
-  // The body text when the reply is good, else "".
-  static QString goodBodyText(const NetResponse& response);
+  // The body text when the reply is good, else why not.
+  static CloudOutcome<QString> goodBodyText(const NetResponse& response);
+  // The kind of a transport failure or of a reply a hook turned down.
+  static CloudFailure cloudFailureOf(const NetOutcome& outcome);
 
   // Saves the address's last segment, as one safe name, into the folder,
   // fetched with a plain client of its own: no base address, none of the
-  // default headers, no hooks (net_downloads.cpp). Throws on failure.
-  static QCoro::Task<QString> downImage(QString folder, QString url);
+  // default headers, no hooks (net_downloads.cpp): the saved file's path.
+  static QCoro::Task<CloudFileResult> downImage(QString folder, QString url);
 
  private:
   NetRequest makeRequest(QByteArray method, const QString& path, const NetQuery& query) const;
-  QCoro::Task<QString> run(NetRequest request, bool checkResponse);
+  QCoro::Task<CloudOutcome<QString>> run(NetRequest request, bool checkResponse);
   QCoro::Task<NetOutcome> exchange(NetRequest request);
   void reportFailure(const NetRequest& request, const NetFailure& failure) const;
   QString currentToken() const;
@@ -73,7 +75,6 @@ class NetService : public QObject {
   QNetworkAccessManager* manager;
   CodeStream* codes;
   std::vector<std::shared_ptr<NetInterceptor>> interceptors;
-  mutable quint64 unreached = 0;
 };
 
 // The application's client (NetService::instance()).

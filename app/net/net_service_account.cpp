@@ -33,43 +33,44 @@ QString API::verifyEmailByCode(const QString& code) {
 QString API::getCountryName(qint64 id) { return QStringLiteral("/api/user/getCountryName/") + QString::number(id); }
 
 namespace {
-std::optional<UserModel> accountUserOf(const QString& text, const QString& what) {
-  if (text.isEmpty()) return std::nullopt;
-  try {
-    const UserModelReq reply = UserModelReq::fromJson(rec::parseObject(text, UserModelReq::kRecordName));
-    llog().d(what + QStringLiteral(" ") + reply.toString());
-    return reply.data;
-  } catch (const std::exception& e) {
-    llog().e(what + QStringLiteral(": the reply is no user record"));
-    return std::nullopt;
-  }
+UserModel accountUserOf(const QString& text, const QString& what) {
+  const UserModelReq reply = UserModelReq::fromJson(rec::parseObject(text, UserModelReq::kRecordName));
+  llog().d(what + QStringLiteral(" ") + reply.toString());
+  return reply.data;
 }
 Json accountText(const QString& text) { return Json(text.toStdString()); }
+
+// A call whose good reply is all the answer there is.
+CloudOutcome<void> accountDone(const CloudOutcome<QString>& reply) {
+  if (!reply) return reply.failure();
+  return {};
+}
+
+QString accountTextData(const QString& text) { return responseDecode<QString>(text).data.value_or(QString()); }
 }  // namespace
 
 namespace NetServiceUser {
-QCoro::Task<std::optional<UserModel>> login(NetService& net, QString email, QString password) {
+QCoro::Task<CloudOutcome<UserModel>> login(NetService& net, QString email, QString password) {
   const Json body{{"email", accountText(email)}, {"password", accountText(password)}};
-  const QString text = co_await net.post2(QStringLiteral("/api/user/login"), body);
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/user/login"), body);
   const QString what = QStringLiteral("login");
   // Named: a capturing lambda may not be a temporary of the co_await.
-  const std::function<std::optional<UserModel>(const QString&)> decode = [what](const QString& t) {
-    return accountUserOf(t, what);
-  };
-  co_return co_await netDecoded(text, decode);
+  const std::function<UserModel(const QString&)> decode = [what](const QString& t) { return accountUserOf(t, what); };
+  co_return co_await netReadWith(std::move(reply), decode);
 }
 
-QCoro::Task<bool> registerUser(NetService& net, QString email, qint64 isSubscribe, QString nickname, QString password) {
+QCoro::Task<CloudOutcome<void>> registerUser(NetService& net, QString email, qint64 isSubscribe, QString nickname,
+                                             QString password) {
   const Json body{{"email", accountText(email)},
                   {"password", accountText(password)},
                   {"isSubscribe", isSubscribe ? 1 : 0},
                   {"nickname", accountText(nickname)}};
-  co_return !(co_await net.post2(QStringLiteral("/api/user/register"), body)).isEmpty();
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/register"), body));
 }
 
-QCoro::Task<bool> forgetPassword(NetService& net, QString code, QString email, QString password) {
+QCoro::Task<CloudOutcome<void>> forgetPassword(NetService& net, QString code, QString email, QString password) {
   const Json body{{"email", accountText(email)}, {"password", accountText(password)}, {"code", accountText(code)}};
-  co_return !(co_await net.post2(QStringLiteral("/api/user/changePWDByCode"), body)).isEmpty();
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/changePWDByCode"), body));
 }
 
 QString verificationCodePath(int kind) {
@@ -78,67 +79,63 @@ QString verificationCodePath(int kind) {
   return QStringLiteral("/api/user/sendVerificationCode");
 }
 
-QCoro::Task<bool> sendVerificationCode(NetService& net, QString email, int kind) {
+QCoro::Task<CloudOutcome<void>> sendVerificationCode(NetService& net, QString email, int kind) {
   const Json body{{"email", accountText(email)}};
-  const QString text = co_await net.post2(verificationCodePath(kind), body);
-  co_return !text.isEmpty();
+  co_return accountDone(co_await net.post(verificationCodePath(kind), body));
 }
 
-QCoro::Task<bool> emailVerification(NetService& net, QString code) {
-  co_return !(co_await net.post2(API::verifyEmailByCode(code))).isEmpty();
+QCoro::Task<CloudOutcome<void>> emailVerification(NetService& net, QString code) {
+  co_return accountDone(co_await net.post(API::verifyEmailByCode(code)));
 }
 
-QCoro::Task<bool> bindEmail(NetService& net, QString code, QString email, QString password) {
+QCoro::Task<CloudOutcome<void>> bindEmail(NetService& net, QString code, QString email, QString password) {
   const Json body{{"email", accountText(email)}, {"code", accountText(code)}, {"password", accountText(password)}};
-  co_return !(co_await net.post2(QStringLiteral("/api/user/bindEmail"), body)).isEmpty();
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/bindEmail"), body));
 }
 
-QCoro::Task<bool> changeNickName(NetService& net, QString nickname) {
+QCoro::Task<CloudOutcome<void>> changeNickName(NetService& net, QString nickname) {
   const Json body{{"nickname", accountText(nickname)}};
-  const QString text = co_await net.post2(QStringLiteral("/api/user/nickname"), body);
-  co_return !text.isEmpty();
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/nickname"), body));
 }
 
-QCoro::Task<QString> uploadAvatar(NetService& net, QString filePath) {
+QCoro::Task<CloudOutcome<QString>> uploadAvatar(NetService& net, QString filePath) {
   const NetBody form = NetBody::form(netFileForm(filePath));
-  const QString text = co_await net.post2(QStringLiteral("/api/user/uploadAvatar"), form);
-  if (text.isEmpty()) co_return QString();
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); })).data.value_or(QString());
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/user/uploadAvatar"), form);
+  co_return co_await netRead(std::move(reply), &accountTextData);
 }
 
-QCoro::Task<bool> subscribe(NetService& net) {
-  co_return !(co_await net.get2(QStringLiteral("/api/user/subscribe"))).isEmpty();
+QCoro::Task<CloudOutcome<void>> subscribe(NetService& net) {
+  co_return accountDone(co_await net.get(QStringLiteral("/api/user/subscribe")));
 }
 
-QCoro::Task<bool> changePassword(NetService& net, QString newPassword, QString oldPassword) {
+QCoro::Task<CloudOutcome<void>> changePassword(NetService& net, QString newPassword, QString oldPassword) {
   const Json body{{"newPassword", accountText(newPassword)}, {"oldPassword", accountText(oldPassword)}};
-  co_return !(co_await net.post2(QStringLiteral("/api/user/changePassword"), body)).isEmpty();
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/changePassword"), body));
 }
 
-QCoro::Task<bool> cancelAccount(NetService& net) {
-  co_return !(co_await net.post2(QStringLiteral("/api/user/cancelAccount"))).isEmpty();
+QCoro::Task<CloudOutcome<void>> cancelAccount(NetService& net) {
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/cancelAccount")));
 }
 
-QCoro::Task<bool> exitLogin(NetService& net) {
-  co_return !(co_await net.post2(QStringLiteral("/api/user/exitLogin"))).isEmpty();
+QCoro::Task<CloudOutcome<void>> exitLogin(NetService& net) {
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/exitLogin")));
 }
 
-QCoro::Task<QList<CountryModel>> getCountryList(NetService& net) {
-  const QString text = co_await net.get2(QStringLiteral("/api/user/getCountryList"));
-  if (text.isEmpty()) co_return {};
-  co_return *(co_await netDecoded(text, [](const QString& t) { return responseListDecode<CountryModel>(t, [](const Json& j) { return CountryModel::fromJson(j); }); })).data;
+QCoro::Task<CloudOutcome<QList<CountryModel>>> getCountryList(NetService& net) {
+  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/user/getCountryList"));
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    return *responseListDecode<CountryModel>(t, [](const Json& j) { return CountryModel::fromJson(j); }).data;
+  });
 }
 
-QCoro::Task<int> setCountryId(NetService& net, qint64 countryId) {
+QCoro::Task<CloudOutcome<void>> setCountryId(NetService& net, qint64 countryId) {
   const Json body{{"countryId", countryId}};
-  const QString text = co_await net.post2(QStringLiteral("/api/user/setCountryId"), body);
-  co_return text.isEmpty() ? -1 : 1;
+  co_return accountDone(co_await net.post(QStringLiteral("/api/user/setCountryId"), body));
 }
 
-QCoro::Task<QString> getCountryName(NetService& net, qint64 countryId) {
-  const QString text = co_await net.get2(API::getCountryName(countryId));
-  if (text.isEmpty()) co_return QString();
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); })).data.value_or(QString());
+QCoro::Task<CloudOutcome<QString>> getCountryName(NetService& net, qint64 countryId) {
+  CloudOutcome<QString> reply = co_await net.get(API::getCountryName(countryId));
+  co_return co_await netRead(std::move(reply), &accountTextData);
 }
 }  // namespace NetServiceUser
 
@@ -161,33 +158,36 @@ QString bindPath(ThirdPartyType type) {
   }
 }
 
-QCoro::Task<std::optional<UserModel>> loginThirdParty(NetService& net, QString token, ThirdPartyType type) {
+namespace {
+CloudFailure thirdPartyNoPath() {
+  return CloudFailure{CloudFailureKind::notSent, 0, 0, QStringLiteral("the provider has no route of its own")};
+}
+}  // namespace
+
+QCoro::Task<CloudOutcome<UserModel>> loginThirdParty(NetService& net, QString token, ThirdPartyType type) {
   const QString path = loginPath(type);
-  if (path.isEmpty()) co_return std::nullopt;
+  if (path.isEmpty()) co_return thirdPartyNoPath();
   const Json body{{"token", accountText(token)}};
-  const QString text = co_await net.post2(path, body);
+  CloudOutcome<QString> reply = co_await net.post(path, body);
   const QString what = QStringLiteral("loginThirdParty");
   // Named: a capturing lambda may not be a temporary of the co_await.
-  const std::function<std::optional<UserModel>(const QString&)> decode = [what](const QString& t) {
-    return accountUserOf(t, what);
-  };
-  co_return co_await netDecoded(text, decode);
+  const std::function<UserModel(const QString&)> decode = [what](const QString& t) { return accountUserOf(t, what); };
+  co_return co_await netReadWith(std::move(reply), decode);
 }
 
-QCoro::Task<std::optional<QString>> bindThirdParty(NetService& net, QString token, ThirdPartyType type) {
+QCoro::Task<CloudOutcome<std::optional<QString>>> bindThirdParty(NetService& net, QString token, ThirdPartyType type) {
   const QString path = bindPath(type);
-  if (path.isEmpty()) co_return std::nullopt;
+  if (path.isEmpty()) co_return thirdPartyNoPath();
   const Json body{{"token", accountText(token)}};
-  const QString text = co_await net.post2(path, body);
-  if (text.isEmpty()) co_return std::nullopt;
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); })).data;
+  CloudOutcome<QString> reply = co_await net.post(path, body);
+  co_return co_await netRead(std::move(reply), [](const QString& t) { return responseDecode<QString>(t).data; });
 }
 
-QCoro::Task<bool> deleteThirdBinding(NetService& net, ThirdPartyType type) {
+QCoro::Task<CloudOutcome<bool>> deleteThirdBinding(NetService& net, ThirdPartyType type) {
   const Json body{{"typeId", info(type).typeId}};
-  const QString text = co_await net.post2(QStringLiteral("/api/user/deleteThirdBinding"), body);
-  if (text.isEmpty()) co_return false;
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<bool>(t); })).data.value_or(false);
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/user/deleteThirdBinding"), body);
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return responseDecode<bool>(t).data.value_or(false); });
 }
 }  // namespace NetServiceThirdParty
 

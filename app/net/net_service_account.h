@@ -1,11 +1,12 @@
 #pragma once
 // The account endpoints: e-mail sign-in, registration, codes, verification
 // and binding, the settings' changes, sign-in and binding through another
-// provider, and the country list. All go through the client; "accepted"
-// means the client gave a non-empty body. Passwords and codes are sent as
+// provider, and the country list. Each gives the client's failure, or a bad
+// reply for a good one of the wrong shape. Passwords and codes are sent as
 // typed and never logged.
 #include "app/model/record/record.h"
 #include "app/model/user_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <QList>
 #include <QString>
@@ -50,39 +51,43 @@ QString getCountryName(qint64 id);
 }  // namespace API
 
 namespace NetServiceUser {
-QCoro::Task<std::optional<UserModel>> login(NetService& net, QString email, QString password);
-QCoro::Task<bool> registerUser(NetService& net, QString email, qint64 isSubscribe, QString nickname, QString password);
-QCoro::Task<bool> forgetPassword(NetService& net, QString code, QString email, QString password);
+// A reply that is no user record is a bad reply.
+QCoro::Task<CloudOutcome<UserModel>> login(NetService& net, QString email, QString password);
+QCoro::Task<CloudOutcome<void>> registerUser(NetService& net, QString email, qint64 isSubscribe, QString nickname,
+                                             QString password);
+QCoro::Task<CloudOutcome<void>> forgetPassword(NetService& net, QString code, QString email, QString password);
 // Kind 2: the binding code; 3: the verification code; any other: a new
 // password's code.
 QString verificationCodePath(int kind);
-QCoro::Task<bool> sendVerificationCode(NetService& net, QString email, int kind);
-QCoro::Task<bool> emailVerification(NetService& net, QString code);
-QCoro::Task<bool> bindEmail(NetService& net, QString code, QString email, QString password);
+QCoro::Task<CloudOutcome<void>> sendVerificationCode(NetService& net, QString email, int kind);
+QCoro::Task<CloudOutcome<void>> emailVerification(NetService& net, QString code);
+QCoro::Task<CloudOutcome<void>> bindEmail(NetService& net, QString code, QString email, QString password);
 
-QCoro::Task<bool> changeNickName(NetService& net, QString nickname);
-// The new address, "" on failure; throws when the file cannot be read.
-QCoro::Task<QString> uploadAvatar(NetService& net, QString filePath);
-QCoro::Task<bool> subscribe(NetService& net);
-QCoro::Task<bool> changePassword(NetService& net, QString newPassword, QString oldPassword);
-QCoro::Task<bool> cancelAccount(NetService& net);
-QCoro::Task<bool> exitLogin(NetService& net);
+QCoro::Task<CloudOutcome<void>> changeNickName(NetService& net, QString nickname);
+// The new address ("" when the reply names none); throws when the file
+// cannot be read.
+QCoro::Task<CloudOutcome<QString>> uploadAvatar(NetService& net, QString filePath);
+QCoro::Task<CloudOutcome<void>> subscribe(NetService& net);
+QCoro::Task<CloudOutcome<void>> changePassword(NetService& net, QString newPassword, QString oldPassword);
+QCoro::Task<CloudOutcome<void>> cancelAccount(NetService& net);
+QCoro::Task<CloudOutcome<void>> exitLogin(NetService& net);
 
-// An empty list when the request failed.
-QCoro::Task<QList<CountryModel>> getCountryList(NetService& net);
-// 1 when accepted, -1 otherwise.
-QCoro::Task<int> setCountryId(NetService& net, qint64 countryId);
-QCoro::Task<QString> getCountryName(NetService& net, qint64 countryId);
+QCoro::Task<CloudOutcome<QList<CountryModel>>> getCountryList(NetService& net);
+QCoro::Task<CloudOutcome<void>> setCountryId(NetService& net, qint64 countryId);
+// "" when the reply names none.
+QCoro::Task<CloudOutcome<QString>> getCountryName(NetService& net, qint64 countryId);
 }  // namespace NetServiceUser
 
 namespace NetServiceThirdParty {
-// The sign-in and binding paths of a provider; empty for google and email.
+// The sign-in and binding paths of a provider; empty for google and email
+// (their calls fail as not sent).
 QString loginPath(ThirdPartyType type);
 QString bindPath(ThirdPartyType type);
-QCoro::Task<std::optional<UserModel>> loginThirdParty(NetService& net, QString token, ThirdPartyType type);
-// The provider account's id, or nothing.
-QCoro::Task<std::optional<QString>> bindThirdParty(NetService& net, QString token, ThirdPartyType type);
-QCoro::Task<bool> deleteThirdBinding(NetService& net, ThirdPartyType type);
+QCoro::Task<CloudOutcome<UserModel>> loginThirdParty(NetService& net, QString token, ThirdPartyType type);
+// The provider account's id, when the reply names one.
+QCoro::Task<CloudOutcome<std::optional<QString>>> bindThirdParty(NetService& net, QString token, ThirdPartyType type);
+// The reply's answer; false when it gives none.
+QCoro::Task<CloudOutcome<bool>> deleteThirdBinding(NetService& net, ThirdPartyType type);
 }  // namespace NetServiceThirdParty
 
 // E-mail address rule: the whole text matches, nothing trimmed.

@@ -108,10 +108,7 @@ void addSizesAndSearch(Json& body, const std::optional<QStringList>& sizeIdStrin
   if (sizeIdStrings) body["sizeIdStrings"] = rec::toJsonValue(*sizeIdStrings);
   if (!searchName.isEmpty()) body["searchName"] = searchName.toStdString();
 }
-QList<TemplateDetails> templateRows(const QString& text) {
-  if (text.isEmpty()) return {};
-  return catalogRead<NetTemplateReq>(text).data.rows;
-}
+QList<TemplateDetails> templateRows(const QString& text) { return catalogRead<NetTemplateReq>(text).data.rows; }
 qint64 requiredInteger(const QString& text) {
   const auto env = responseDecode<qint64>(text);
   if (!env.data) throw netenv::DecodeError("\"data\" is missing");
@@ -119,127 +116,133 @@ qint64 requiredInteger(const QString& text) {
 }
 }  // namespace
 
-QCoro::Task<QList<TemplateDetails>> getCloudTemplate(NetService& net, QString dev, qint64 pageNo, QString searchName,
-                                                     std::optional<QStringList> sizeIdStrings) {
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getCloudTemplate(NetService& net, QString dev, qint64 pageNo,
+                                                                   QString searchName,
+                                                                   std::optional<QStringList> sizeIdStrings) {
   Json body = templatePageBody(dev, pageNo, 40);
   body["orderBy"] = 0;
   addSizesAndSearch(body, sizeIdStrings, searchName);
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getTmpl2"), body);
-  co_return co_await netDecoded(text, &templateRows);
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/getTmpl2"), body);
+  co_return co_await netRead(std::move(reply), &templateRows);
 }
 
-QCoro::Task<QList<TemplateDetails>> getNetTemplate(NetService& net, QString dev, qint64 pageNo, QString searchName,
-                                                   std::optional<QStringList> sizeIdStrings,
-                                                   std::optional<qint64> typeId) {
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getNetTemplate(NetService& net, QString dev, qint64 pageNo,
+                                                                 QString searchName,
+                                                                 std::optional<QStringList> sizeIdStrings,
+                                                                 std::optional<qint64> typeId) {
   Json body = templatePageBody(dev, pageNo, 12);
   if (typeId) body["typeId"] = *typeId;
   addSizesAndSearch(body, sizeIdStrings, searchName);
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getSysTmpl2"), body);
-  co_return co_await netDecoded(text, &templateRows);
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/getSysTmpl2"), body);
+  co_return co_await netRead(std::move(reply), &templateRows);
 }
 
-QCoro::Task<std::optional<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem) {
+QCoro::Task<CloudOutcome<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem) {
   const QString path = QStringLiteral("/api/templateVip") +
                        (isSystem ? QStringLiteral("/getSysTmpl2/") : QStringLiteral("/getTmpl2/")) + QString::number(id);
-  const QString text = co_await net.get2(path);
-  if (text.isEmpty()) co_return std::nullopt;
-  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<NetTemplateInfoReq>(t); })).data.copyWith({.localStorageType = 2});
-}
-
-QCoro::Task<qint64> editMyTmpl(NetService& net, rec::Json templateMap) {
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/myTmpl2"), templateMap);
-  if (text.isEmpty()) co_return -1;
-  const qint64 id = (co_await netDecoded(text, [](const QString& t) { return requiredInteger(t); }));
-  llog().d(QStringLiteral("myTmpl2 ") + QString::number(id));
-  co_return id;
-}
-
-QCoro::Task<qint64> addSysTmpl(NetService& net, rec::Json templateMap) {
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/addSysTmpl"), templateMap);
-  if (text.isEmpty()) co_return -1;
-  const qint64 id = (co_await netDecoded(text, [](const QString& t) { return requiredInteger(t); }));
-  llog().d(QStringLiteral("addSysTmpl ") + QString::number(id));
-  co_return id;
-}
-
-QCoro::Task<qint64> delMyTmpl(NetService& net, qint64 id) {
-  const Json body{{"ids", Json::array({id})}};
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/delMyTmpl"), body);
-  if (text.isEmpty()) co_return -1;
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<qint64>(t); })).data.value_or(-1);
-}
-
-QCoro::Task<bool> updateMyTmplName(NetService& net, qint64 id, QString name) {
-  const Json body{{"id", id}, {"name", name.toStdString()}};
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/updateMyTmplName"), body);
-  if (text.isEmpty()) co_return false;
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<bool>(t); })).data.value_or(false);
-}
-
-QCoro::Task<QList<TemplateSizeModel>> getTemplateSizeCategory(NetService& net, QString dev, bool isSystem) {
-  const QString path = QStringLiteral("/api/templateVip") +
-                       (isSystem ? QStringLiteral("/getSizeCategory/") : QStringLiteral("/getPersonalSizeCategory/")) +
-                       API::pathSegment(dev);
-  const QString text = co_await net.get2(path);
-  if (text.isEmpty()) co_return {};
-  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<TemplateSizeResponse>(t); })).data;
-}
-
-QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev) {
-  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
-  if (text.isEmpty()) co_return {};
-  // The "all" entries are added where the reply is read: a reply of many
-  // categories is copied once more there, not on the caller's thread.
-  co_return co_await netDecoded(text, [](const QString& t) {
-    const CategoryModelReq reply = categoryModelFromJson(t);
-    return reply.ret == 200 ? categoriesWithAllEntries(reply.data) : QList<CategoryModel>{};
+  CloudOutcome<QString> reply = co_await net.get(path);
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    return catalogRead<NetTemplateInfoReq>(t).data.copyWith({.localStorageType = 2});
   });
 }
 
-QCoro::Task<QList<CategoryModel>> getDeskTemplateTypeList(NetService& net) {
-  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getDeskTemplateTypeList"));
-  if (text.isEmpty()) co_return {};
-  const auto reply = (co_await netDecoded(text, [](const QString& t) { return categoryModelFromJson(t); }));
-  if (reply.ret != 200) co_return {};
-  co_return reply.data;
+QCoro::Task<CloudOutcome<qint64>> editMyTmpl(NetService& net, rec::Json templateMap) {
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/myTmpl2"), templateMap);
+  CloudOutcome<qint64> id = co_await netRead(std::move(reply), &requiredInteger);
+  if (id) llog().d(QStringLiteral("myTmpl2 ") + QString::number(*id));
+  co_return id;
 }
 
-QCoro::Task<QList<PrinterInfoModel>> getDeviceList(NetService& net) {
-  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getDeviceList"));
-  if (text.isEmpty()) co_return {};
-  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<PrinterInfoModelReq>(t); })).data;
+QCoro::Task<CloudOutcome<qint64>> addSysTmpl(NetService& net, rec::Json templateMap) {
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/addSysTmpl"), templateMap);
+  CloudOutcome<qint64> id = co_await netRead(std::move(reply), &requiredInteger);
+  if (id) llog().d(QStringLiteral("addSysTmpl ") + QString::number(*id));
+  co_return id;
 }
 
-QCoro::Task<QString> getQALink(NetService& net, QString device, QString lang, qint64 type) {
+QCoro::Task<CloudOutcome<qint64>> delMyTmpl(NetService& net, qint64 id) {
+  const Json body{{"ids", Json::array({id})}};
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/delMyTmpl"), body);
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return responseDecode<qint64>(t).data.value_or(-1); });
+}
+
+QCoro::Task<CloudOutcome<bool>> updateMyTmplName(NetService& net, qint64 id, QString name) {
+  const Json body{{"id", id}, {"name", name.toStdString()}};
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/updateMyTmplName"), body);
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return responseDecode<bool>(t).data.value_or(false); });
+}
+
+QCoro::Task<CloudOutcome<QList<TemplateSizeModel>>> getTemplateSizeCategory(NetService& net, QString dev,
+                                                                            bool isSystem) {
+  const QString path = QStringLiteral("/api/templateVip") +
+                       (isSystem ? QStringLiteral("/getSizeCategory/") : QStringLiteral("/getPersonalSizeCategory/")) +
+                       API::pathSegment(dev);
+  CloudOutcome<QString> reply = co_await net.get(path);
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return catalogRead<TemplateSizeResponse>(t).data; });
+}
+
+QCoro::Task<CloudOutcome<QList<CategoryModel>>> getCategory(NetService& net, QString dev) {
+  CloudOutcome<QString> reply =
+      co_await net.get(QStringLiteral("/api/templateVip/getCategory/") + API::pathSegment(dev));
+  // The "all" entries are added where the reply is read: a reply of many
+  // categories is copied once more there, not on the caller's thread.
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    const CategoryModelReq read = categoryModelFromJson(t);
+    return read.ret == 200 ? categoriesWithAllEntries(read.data) : QList<CategoryModel>{};
+  });
+}
+
+QCoro::Task<CloudOutcome<QList<CategoryModel>>> getDeskTemplateTypeList(NetService& net) {
+  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/templateVip/getDeskTemplateTypeList"));
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    const CategoryModelReq read = categoryModelFromJson(t);
+    return read.ret == 200 ? read.data : QList<CategoryModel>{};
+  });
+}
+
+QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> getDeviceList(NetService& net) {
+  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/templateVip/getDeviceList"));
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return catalogRead<PrinterInfoModelReq>(t).data; });
+}
+
+QCoro::Task<CloudOutcome<QString>> getQALink(NetService& net, QString device, QString lang, qint64 type) {
   const Json body{{"device", device.toStdString()}, {"lang", lang.toStdString()}, {"type", type}};
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getQALink"), body);
-  if (text.isEmpty()) co_return QString();
-  const auto env = (co_await netDecoded(text, [](const QString& t) { return responseDecode<QString>(t); }));
-  if (!env.data) throw netenv::DecodeError("\"data\" is missing");
-  co_return *env.data;
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/getQALink"), body);
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    const auto env = responseDecode<QString>(t);
+    if (!env.data) throw netenv::DecodeError("\"data\" is missing");
+    return *env.data;
+  });
 }
 
-QCoro::Task<QList<Banner>> getBanner(NetService& net, QString dev, qint64 position) {
+QCoro::Task<CloudOutcome<QList<Banner>>> getBanner(NetService& net, QString dev, qint64 position) {
   const Json body{{"dev", dev.toStdString()}, {"position", position}};
-  const QString text = co_await net.post2(QStringLiteral("/api/banner/list"), body);
-  if (text.isEmpty()) co_return {};
-  co_return (co_await netDecoded(text, [](const QString& t) { return bannerResponseFromJson(t); })).data;
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/banner/list"), body);
+  co_return co_await netRead(std::move(reply), [](const QString& t) { return bannerResponseFromJson(t).data; });
 }
 }  // namespace NetServiceTemplate
 
 namespace NetServiceUser {
-QCoro::Task<QList<LabelTypeModel>> getTypeList(NetService& net, QString printerName) {
-  const QString text = co_await net.get2(QStringLiteral("/api/label/getTypeList/") + API::pathSegment(printerName));
-  if (text.isEmpty()) co_return {};
-  co_return *(co_await netDecoded(text, [](const QString& t) { return responseListDecode<LabelTypeModel>(t, catalogConverter<LabelTypeModel>()); })).data;
+QCoro::Task<CloudOutcome<QList<LabelTypeModel>>> getTypeList(NetService& net, QString printerName) {
+  CloudOutcome<QString> reply =
+      co_await net.get(QStringLiteral("/api/label/getTypeList/") + API::pathSegment(printerName));
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    return *responseListDecode<LabelTypeModel>(t, catalogConverter<LabelTypeModel>()).data;
+  });
 }
 
-QCoro::Task<QList<LabelModel>> getLabelList(NetService& net, QString dev, qint64 pageNo, std::optional<qint64> typeId) {
+QCoro::Task<CloudOutcome<QList<LabelModel>>> getLabelList(NetService& net, QString dev, qint64 pageNo,
+                                                          std::optional<qint64> typeId) {
   Json body{{"dev", dev.toStdString()}, {"pageNo", pageNo}, {"pageSize", 40}};
   if (typeId) body["typeId"] = *typeId;
-  const QString text = co_await net.post2(QStringLiteral("/api/label/getLabelList"), body);
-  if (text.isEmpty()) co_return {};
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseRowDataDecode<LabelModel>(t, catalogConverter<LabelModel>()); })).data->rows;
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/label/getLabelList"), body);
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    return responseRowDataDecode<LabelModel>(t, catalogConverter<LabelModel>()).data->rows;
+  });
 }
 }  // namespace NetServiceUser
 
@@ -251,79 +254,86 @@ QString shareCodeOf(const QString& text) {
 }
 }  // namespace
 
-QCoro::Task<std::optional<TemplateModel>> getShareTemplate(NetService& net, QString code) {
-  const QString text = co_await net.get2(QStringLiteral("/api/share/v2/getShareTemplate/") + API::pathSegment(code));
-  if (text.isEmpty()) co_return std::nullopt;
-  llog().d(QStringLiteral("请求链接:") + text);
-  co_return (co_await netDecoded(text, [](const QString& t) { return catalogRead<NetTemplateInfoReq>(t); })).data;
+QCoro::Task<CloudOutcome<TemplateModel>> getShareTemplate(NetService& net, QString code) {
+  CloudOutcome<QString> reply =
+      co_await net.get(QStringLiteral("/api/share/v2/getShareTemplate/") + API::pathSegment(code));
+  if (reply) llog().d(QStringLiteral("请求链接:") + *reply);
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return catalogRead<NetTemplateInfoReq>(t).data; });
 }
 
-QCoro::Task<QString> getShareCodeByDevId(NetService& net, ShareCodeByDevIdModel model) {
-  const QString text = co_await net.post2(QStringLiteral("/api/share/getShareCodeByDevId"), shareCodeByDevIdToMap(model));
-  if (text.isEmpty()) co_return QString();
-  co_return co_await netDecoded(text, &shareCodeOf);
+QCoro::Task<CloudOutcome<QString>> getShareCodeByDevId(NetService& net, ShareCodeByDevIdModel model) {
+  CloudOutcome<QString> reply =
+      co_await net.post(QStringLiteral("/api/share/getShareCodeByDevId"), shareCodeByDevIdToMap(model));
+  co_return co_await netRead(std::move(reply), &shareCodeOf);
 }
 
-QCoro::Task<QString> getShareCodeById(NetService& net, ShareCodeByIdModel model) {
+QCoro::Task<CloudOutcome<QString>> getShareCodeById(NetService& net, ShareCodeByIdModel model) {
   const Json body{{"templateId", model.templateId.toStdString()},
                   {"dev", model.dev.value_or(QString()).toStdString()},
                   {"devId", model.devId.toStdString()}};
-  const QString text = co_await net.post2(QStringLiteral("/api/share/v2/getShareCodeById"), body);
-  if (text.isEmpty()) co_return QString();
-  co_return co_await netDecoded(text, &shareCodeOf);
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/share/v2/getShareCodeById"), body);
+  co_return co_await netRead(std::move(reply), &shareCodeOf);
 }
 }  // namespace NetServiceShare
 
 namespace NetServiceFirmware {
-QCoro::Task<VersionModel> verifyForDesk(NetService& net, QString versionName) {
+QCoro::Task<CloudOutcome<VersionModel>> verifyForDesk(NetService& net, QString versionName) {
   const Json body{{"versionName", versionName.toStdString()}};
-  const QString text = co_await net.post2(QStringLiteral("/api/firmware/verifyForDesk"), body);
-  if (text.isEmpty()) co_return VersionModel{};
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<VersionModel>(t, catalogConverter<VersionModel>()); })).data.value_or(VersionModel{});
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/firmware/verifyForDesk"), body);
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    return responseDecode<VersionModel>(t, catalogConverter<VersionModel>()).data.value_or(VersionModel{});
+  });
 }
 }  // namespace NetServiceFirmware
 
 namespace NetServiceTemplateExcel {
 namespace {
-QCoro::Task<std::optional<CloudExcelItem>> uploadTo(NetService& net, QString route, QString filePath, QString logPrefix) {
+QCoro::Task<CloudOutcome<CloudExcelItem>> uploadTo(NetService& net, QString route, QString filePath,
+                                                   QString logPrefix) {
   const NetBody form = NetBody::form(netFileForm(filePath));
-  const QString text = co_await net.post2(route + catalogFileMd5(filePath), form);
-  if (text.isEmpty()) co_return std::nullopt;
-  const auto env = (co_await netDecoded(text, [](const QString& t) { return responseDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()); }));
-  if (!env.data) throw netenv::DecodeError("\"data\" is missing");
-  llog().d(logPrefix + env.toString());
-  co_return env.data;
+  CloudOutcome<QString> reply = co_await net.post(route + catalogFileMd5(filePath), form);
+  // Named: a capturing lambda may not be a temporary of the co_await.
+  const std::function<CloudExcelItem(const QString&)> decode = [logPrefix](const QString& t) {
+    const auto env = responseDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>());
+    if (!env.data) throw netenv::DecodeError("\"data\" is missing");
+    llog().d(logPrefix + env.toString());
+    return *env.data;
+  };
+  co_return co_await netReadWith(std::move(reply), decode);
 }
 }  // namespace
 
-QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(NetService& net, QString filePath) {
+QCoro::Task<CloudOutcome<CloudExcelItem>> uploadExcel(NetService& net, QString filePath) {
   co_return co_await uploadTo(net, QStringLiteral("/api/templateVip/uploadExcel/"), filePath, QString());
 }
 
-QCoro::Task<std::optional<CloudExcelItem>> uploadTemplateExcel(NetService& net, QString filePath) {
+QCoro::Task<CloudOutcome<CloudExcelItem>> uploadTemplateExcel(NetService& net, QString filePath) {
   co_return co_await uploadTo(net, QStringLiteral("/api/templateVip/uploadTemplateExcel/"), filePath,
                               QStringLiteral("上传 TemplateExcel : "));
 }
 
-QCoro::Task<QList<CloudExcelItem>> getExcelList(NetService& net, qint64 pageNo) {
+QCoro::Task<CloudOutcome<QList<CloudExcelItem>>> getExcelList(NetService& net, qint64 pageNo) {
   const Json body{{"pageNo", pageNo}, {"pageSize", 999}};
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getExcelList"), body);
-  if (text.isEmpty()) co_return {};
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseRowDataDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()); })).data->rows;
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/getExcelList"), body);
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    return responseRowDataDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()).data->rows;
+  });
 }
 
-QCoro::Task<QList<CloudExcelItem>> getTemplateExcelList(NetService& net, qint64 pageSize) {
+QCoro::Task<CloudOutcome<QList<CloudExcelItem>>> getTemplateExcelList(NetService& net, qint64 pageSize) {
   const Json body{{"pageNo", 1}, {"pageSize", pageSize}};
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getTemplateExcelList"), body);
-  if (text.isEmpty()) co_return {};
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseRowDataDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()); })).data->rows;
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/getTemplateExcelList"), body);
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
+    return responseRowDataDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>()).data->rows;
+  });
 }
 
-QCoro::Task<qint64> delExcel(NetService& net, qint64 id) {
+QCoro::Task<CloudOutcome<qint64>> delExcel(NetService& net, qint64 id) {
   const Json body{{"ids", Json::array({id})}};
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/delMyExcel"), body);
-  if (text.isEmpty()) co_return -1;
-  co_return (co_await netDecoded(text, [](const QString& t) { return responseDecode<qint64>(t); })).data.value_or(-1);
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/delMyExcel"), body);
+  co_return co_await netRead(std::move(reply),
+                             [](const QString& t) { return responseDecode<qint64>(t).data.value_or(-1); });
 }
 
 ExcelRibbonModel excelFromParserReply(const QString& filePath, const QString& replyText) {
@@ -372,19 +382,19 @@ ExcelRibbonModel excelFromParserReply(const QString& filePath, const QString& re
   return out;
 }
 
-QCoro::Task<ExcelRibbonModel> parseXls(NetService& net, QString filePath) {
+QCoro::Task<CloudOutcome<ExcelRibbonModel>> parseXls(NetService& net, QString filePath) {
   const NetBody form = NetBody::form(netFileForm(filePath));
-  const QString text = co_await net.post2(QStringLiteral("/api/template/parseXls"), form);
-  llog().d(QStringLiteral("parseXls ") + text.left(2000));
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/template/parseXls"), form);
+  if (reply) llog().d(QStringLiteral("parseXls ") + reply->left(2000));
   // Named: a capturing lambda may not be a temporary of the co_await.
   const std::function<ExcelRibbonModel(const QString&)> decode = [filePath](const QString& t) {
     return excelFromParserReply(filePath, t);
   };
-  co_return co_await netDecoded(text, decode);
+  co_return co_await netReadWith(std::move(reply), decode);
 }
 
-QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString accessToken, QString cacheFolder,
-                               QString excelFolder) {
+QCoro::Task<CloudFileResult> downExcel(NetService& net, CloudExcelItem item, QString accessToken, QString cacheFolder,
+                                       QString excelFolder) {
   llog().d(QStringLiteral("[excel] 开始下载完成，  ") + QString::number(item.id));
   const QString target = netPathInFolder(cacheFolder, item.code + QLatin1Char('-') + item.originalName);
   QString base = net.baseUrl();
@@ -392,7 +402,7 @@ QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString acc
   const QUrl url(base + QStringLiteral("/api/templateVip/download/") + API::pathSegment(item.fileName.value_or(QString())) +
                      QLatin1Char('/') + API::pathSegment(accessToken),
                  QUrl::StrictMode);
-  if (!netAddressAllowed(url)) throw std::runtime_error("the spreadsheet address is refused");
+  if (!netAddressAllowed(url)) co_return platform::failure(CloudFileFailure::addressRefused);
   // The token is in the address: it may not follow a redirect anywhere.
   NetDownloadOptions options;
   options.noRedirect = true;
@@ -400,10 +410,10 @@ QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString acc
   const NetDownloadResult got = co_await std::move(pending);
   if (!got) {
     llog().e(QStringLiteral("[excel] download failed: ") + failureText(got.failure()));
-    throw std::runtime_error("the spreadsheet download failed");
+    co_return platform::failure(CloudFileFailure::notFetched, {failureText(got.failure())});
   }
   const FileToolResult<QString> copy = co_await FileToolEX::copyFile(target, excelFolder);
-  if (!copy) throw std::runtime_error(failureText(copy.failure()).toStdString());
+  if (!copy) co_return platform::failure(CloudFileFailure::notCopied, {failureText(copy.failure())});
   llog().d(QStringLiteral("[excel] 文件下载完成，保存路径: ") + *copy);
   co_return *copy;
 }

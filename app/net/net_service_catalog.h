@@ -1,16 +1,15 @@
 #pragma once
 // The cloud service's operations for templates, label papers, share codes,
 // banners, the update check and spreadsheets. Each sends one request
-// through the client and gives a fixed value when the client gave "" (the
-// client has already shown its notice).
-// A good reply of the wrong shape throws (rec::ReadError or
-// netenv::DecodeError) to the caller. Values placed in a path are encoded as
-// one path segment each.
+// through the client and gives its failure (the client has already shown its
+// notice); a good reply of the wrong shape is a bad reply. Values placed in a
+// path are encoded as one path segment each.
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/cloud_excel_item.h"
 #include "app/model/printer_info_model.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <QList>
 #include <QString>
@@ -33,56 +32,63 @@ CategoryModel allTagCategory();
 QList<CategoryModel> categoriesWithAllEntries(const QList<CategoryModel>& categories);
 
 namespace NetServiceTemplate {
-QCoro::Task<QList<TemplateDetails>> getCloudTemplate(NetService& net, QString dev, qint64 pageNo, QString searchName,
-                                                     std::optional<QStringList> sizeIdStrings = std::nullopt);
-QCoro::Task<QList<TemplateDetails>> getNetTemplate(NetService& net, QString dev, qint64 pageNo, QString searchName,
-                                                   std::optional<QStringList> sizeIdStrings = std::nullopt,
-                                                   std::optional<qint64> typeId = std::nullopt);
-QCoro::Task<std::optional<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem = true);
-QCoro::Task<qint64> editMyTmpl(NetService& net, rec::Json templateMap);
-QCoro::Task<qint64> addSysTmpl(NetService& net, rec::Json templateMap);
-QCoro::Task<qint64> delMyTmpl(NetService& net, qint64 id);
-QCoro::Task<bool> updateMyTmplName(NetService& net, qint64 id, QString name);
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getCloudTemplate(
+    NetService& net, QString dev, qint64 pageNo, QString searchName,
+    std::optional<QStringList> sizeIdStrings = std::nullopt);
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getNetTemplate(
+    NetService& net, QString dev, qint64 pageNo, QString searchName,
+    std::optional<QStringList> sizeIdStrings = std::nullopt, std::optional<qint64> typeId = std::nullopt);
+QCoro::Task<CloudOutcome<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem = true);
+// The new template's id.
+QCoro::Task<CloudOutcome<qint64>> editMyTmpl(NetService& net, rec::Json templateMap);
+QCoro::Task<CloudOutcome<qint64>> addSysTmpl(NetService& net, rec::Json templateMap);
+// The reply's answer (1: deleted); -1 when it gives none.
+QCoro::Task<CloudOutcome<qint64>> delMyTmpl(NetService& net, qint64 id);
+QCoro::Task<CloudOutcome<bool>> updateMyTmplName(NetService& net, qint64 id, QString name);
 
-QCoro::Task<QList<TemplateSizeModel>> getTemplateSizeCategory(NetService& net, QString dev, bool isSystem = true);
-QCoro::Task<QList<CategoryModel>> getCategory(NetService& net, QString dev);
-QCoro::Task<QList<CategoryModel>> getDeskTemplateTypeList(NetService& net);
-QCoro::Task<QList<PrinterInfoModel>> getDeviceList(NetService& net);
-QCoro::Task<QString> getQALink(NetService& net, QString device, QString lang, qint64 type);
-QCoro::Task<QList<Banner>> getBanner(NetService& net, QString dev, qint64 position);
+QCoro::Task<CloudOutcome<QList<TemplateSizeModel>>> getTemplateSizeCategory(NetService& net, QString dev,
+                                                                            bool isSystem = true);
+QCoro::Task<CloudOutcome<QList<CategoryModel>>> getCategory(NetService& net, QString dev);
+QCoro::Task<CloudOutcome<QList<CategoryModel>>> getDeskTemplateTypeList(NetService& net);
+QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> getDeviceList(NetService& net);
+QCoro::Task<CloudOutcome<QString>> getQALink(NetService& net, QString device, QString lang, qint64 type);
+QCoro::Task<CloudOutcome<QList<Banner>>> getBanner(NetService& net, QString dev, qint64 position);
 }  // namespace NetServiceTemplate
 
 namespace NetServiceUser {
-QCoro::Task<QList<LabelTypeModel>> getTypeList(NetService& net, QString printerName);
-QCoro::Task<QList<LabelModel>> getLabelList(NetService& net, QString dev, qint64 pageNo,
-                                            std::optional<qint64> typeId = std::nullopt);
+QCoro::Task<CloudOutcome<QList<LabelTypeModel>>> getTypeList(NetService& net, QString printerName);
+QCoro::Task<CloudOutcome<QList<LabelModel>>> getLabelList(NetService& net, QString dev, qint64 pageNo,
+                                                          std::optional<qint64> typeId = std::nullopt);
 }  // namespace NetServiceUser
 
 namespace NetServiceShare {
-QCoro::Task<std::optional<TemplateModel>> getShareTemplate(NetService& net, QString code);
-QCoro::Task<QString> getShareCodeByDevId(NetService& net, ShareCodeByDevIdModel model);
-QCoro::Task<QString> getShareCodeById(NetService& net, ShareCodeByIdModel model);
+QCoro::Task<CloudOutcome<TemplateModel>> getShareTemplate(NetService& net, QString code);
+// The share code; "" when the reply names none.
+QCoro::Task<CloudOutcome<QString>> getShareCodeByDevId(NetService& net, ShareCodeByDevIdModel model);
+QCoro::Task<CloudOutcome<QString>> getShareCodeById(NetService& net, ShareCodeByIdModel model);
 }  // namespace NetServiceShare
 
 namespace NetServiceFirmware {
-QCoro::Task<VersionModel> verifyForDesk(NetService& net, QString versionName);
+// A reply without data gives the default record.
+QCoro::Task<CloudOutcome<VersionModel>> verifyForDesk(NetService& net, QString versionName);
 }  // namespace NetServiceFirmware
 
 namespace NetServiceTemplateExcel {
-QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(NetService& net, QString filePath);
-QCoro::Task<std::optional<CloudExcelItem>> uploadTemplateExcel(NetService& net, QString filePath);
-QCoro::Task<QList<CloudExcelItem>> getExcelList(NetService& net, qint64 pageNo);
-QCoro::Task<QList<CloudExcelItem>> getTemplateExcelList(NetService& net, qint64 pageSize);
-QCoro::Task<qint64> delExcel(NetService& net, qint64 id);
-QCoro::Task<ExcelRibbonModel> parseXls(NetService& net, QString filePath);
+QCoro::Task<CloudOutcome<CloudExcelItem>> uploadExcel(NetService& net, QString filePath);
+QCoro::Task<CloudOutcome<CloudExcelItem>> uploadTemplateExcel(NetService& net, QString filePath);
+QCoro::Task<CloudOutcome<QList<CloudExcelItem>>> getExcelList(NetService& net, qint64 pageNo);
+QCoro::Task<CloudOutcome<QList<CloudExcelItem>>> getTemplateExcelList(NetService& net, qint64 pageSize);
+// The reply's answer (1: deleted); -1 when it gives none.
+QCoro::Task<CloudOutcome<qint64>> delExcel(NetService& net, qint64 id);
+QCoro::Task<CloudOutcome<ExcelRibbonModel>> parseXls(NetService& net, QString filePath);
 // The sheets of a parser reply (its "data": lists of cell objects).
 ExcelRibbonModel excelFromParserReply(const QString& filePath, const QString& replyText);
 // Downloads into the cache folder and copies into the downloaded
-// spreadsheets' folder; throws on any failure. The address carries the
-// token as its last segment (the service's route), so it must be https (or
-// a loopback double) and is never logged; no redirect is followed.
-QCoro::Task<QString> downExcel(NetService& net, CloudExcelItem item, QString accessToken, QString cacheFolder,
-                               QString excelFolder);
+// spreadsheets' folder: the copy's path. The address carries the token as
+// its last segment (the service's route), so it must be https (or a
+// loopback double) and is never logged; no redirect is followed.
+QCoro::Task<CloudFileResult> downExcel(NetService& net, CloudExcelItem item, QString accessToken, QString cacheFolder,
+                                       QString excelFolder);
 }  // namespace NetServiceTemplateExcel
 
 // A multipart form with one part "file" holding the file under its base

@@ -11,23 +11,16 @@ namespace {
 
 QList<ResourceType> framesTypes(const QString& text) {
   QList<ResourceType> types;
-  if (text.isEmpty()) return types;
-  try {
-    const rec::Json body = rec::parseObject(text, "ResourceTypeListResponse");
-    const auto data = body.find("data");
-    if (data == body.end() || !data->is_array()) return types;
-    for (const rec::Json& t : *data)
-      types << ResourceType{t.at("id").get<qint64>(), QString::fromStdString(t.at("name").get<std::string>())};
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("type list ") + QString::fromUtf8(e.what()));
-    types.clear();
-  }
+  const rec::Json body = rec::parseObject(text, "ResourceTypeListResponse");
+  const auto data = body.find("data");
+  if (data == body.end() || !data->is_array()) return types;
+  for (const rec::Json& t : *data)
+    types << ResourceType{t.at("id").get<qint64>(), QString::fromStdString(t.at("name").get<std::string>())};
   return types;
 }
 
 QList<ResourceItem> framesRows(const QString& text, bool isFrame) {
   QList<ResourceItem> rows;
-  if (text.isEmpty()) return rows;
   const rec::Json body = rec::parseObject(text, "ResourceListResponse");
   const rec::Json& list = body.at("data").at("rows");
   for (const rec::Json& row : list) {
@@ -53,32 +46,33 @@ nlohmann::ordered_json framesBody(const char* deviceKey, const QString& device, 
 
 namespace NetServiceTemplate {
 
-QCoro::Task<QList<ResourceType>> getFrameTypeList(NetService& net, QString device) {
+QCoro::Task<CloudOutcome<QList<ResourceType>>> getFrameTypeList(NetService& net, QString device) {
   NetQuery query;
   query.append({QStringLiteral("device"), device});
-  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getBorderTypeList"), query);
-  co_return co_await netDecoded(text, &framesTypes);
+  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/templateVip/getBorderTypeList"), query);
+  co_return co_await netRead(std::move(reply), &framesTypes);
 }
 
-QCoro::Task<QList<ResourceType>> getResourceTypeList(NetService& net, QString model) {
+QCoro::Task<CloudOutcome<QList<ResourceType>>> getResourceTypeList(NetService& net, QString model) {
   NetQuery query;
   query.append({QStringLiteral("model"), model});
-  const QString text = co_await net.get2(QStringLiteral("/api/templateVip/getResourceTypeList"), query);
-  co_return co_await netDecoded(text, &framesTypes);
+  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/templateVip/getResourceTypeList"), query);
+  co_return co_await netRead(std::move(reply), &framesTypes);
 }
 
-QCoro::Task<QList<ResourceItem>> getFrameList(NetService& net, std::shared_ptr<CancelToken> cancelToken, QString device,
-                                              qint64 page, qint64 typeId, QString word) {
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getBorderList"),
-                                          framesBody("device", device, page, typeId, word), cancelToken);
-  co_return co_await netDecoded(text, [](const QString& t) { return framesRows(t, true); });
+QCoro::Task<CloudOutcome<QList<ResourceItem>>> getFrameList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
+                                                            QString device, qint64 page, qint64 typeId, QString word) {
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/getBorderList"),
+                                                  framesBody("device", device, page, typeId, word), cancelToken);
+  co_return co_await netRead(std::move(reply), [](const QString& t) { return framesRows(t, true); });
 }
 
-QCoro::Task<QList<ResourceItem>> getResourceList(NetService& net, std::shared_ptr<CancelToken> cancelToken,
-                                                 QString model, qint64 page, qint64 typeId, QString word) {
-  const QString text = co_await net.post2(QStringLiteral("/api/templateVip/getResourceList"),
-                                          framesBody("model", model, page, typeId, word), cancelToken);
-  co_return co_await netDecoded(text, [](const QString& t) { return framesRows(t, false); });
+QCoro::Task<CloudOutcome<QList<ResourceItem>>> getResourceList(NetService& net,
+                                                               std::shared_ptr<CancelToken> cancelToken, QString model,
+                                                               qint64 page, qint64 typeId, QString word) {
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/templateVip/getResourceList"),
+                                                  framesBody("model", model, page, typeId, word), cancelToken);
+  co_return co_await netRead(std::move(reply), [](const QString& t) { return framesRows(t, false); });
 }
 
 }  // namespace NetServiceTemplate

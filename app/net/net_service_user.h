@@ -1,6 +1,7 @@
 #pragma once
 // The user endpoints of the cloud service.
 #include "app/model/user_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -8,7 +9,7 @@
 class NetService;
 
 namespace NetServiceUser {
-// GET /api/user/getUserInfo: the service's record of the signed-in user, or
-// nothing when the request failed or the reply is not a user record.
-QCoro::Task<std::optional<UserModel>> getUserInfo(NetService& net);
+// GET /api/user/getUserInfo: the service's record of the signed-in user; a
+// reply that is no user record is a bad reply.
+QCoro::Task<CloudOutcome<UserModel>> getUserInfo(NetService& net);
 }  // namespace NetServiceUser

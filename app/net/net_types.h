@@ -42,7 +42,7 @@ struct NetTimeouts {
   bool operator==(const NetTimeouts&) const = default;
 };
 
-// Per-request extras for get2: headers merged over the defaults, own time-outs.
+// Per-request extras for a GET: headers merged over the defaults, own time-outs.
 struct NetRequestOptions {
   NetHeaders headers;
   std::optional<NetTimeouts> timeouts;
@@ -112,6 +112,8 @@ struct NetFailure {
 struct NetOutcome {
   std::optional<NetResponse> response;
   std::optional<NetFailure> failure;
+  // The reply a response hook turned into the failure: an answer came.
+  std::optional<NetResponse> turnedDown{};
 };
 
 // Addresses as they may appear in logs: no query (it can carry a signature)

@@ -23,16 +23,13 @@
 #include <stdexcept>
 
 namespace NetServiceShare {
-QCoro::Task<std::optional<StorageCredentials>> getStorageCredentials(NetService& net, QString devId) {
+QCoro::Task<CloudOutcome<StorageCredentials>> getStorageCredentials(NetService& net, QString devId) {
   const qint64 timestamp = QDateTime::currentMSecsSinceEpoch();
   const auto key = encryption(timestamp);
-  // The upload and share steps that ask still take this failure as an
-  // exception, which they log with its text.
-  if (!key) throw std::runtime_error(failureText(key.failure()).toStdString());
+  if (!key) co_return CloudFailure{CloudFailureKind::notSent, 0, 0, failureText(key.failure())};
   const QString query = signedCredentialQuery(AppSettings::instance().signAppId(), devId, *key, timestamp);
-  const QString text = co_await net.get2(QStringLiteral("/api/share/getAliSTS?") + query);
-  if (text.isEmpty()) co_return std::nullopt;
-  co_return co_await netDecoded(text, [](const QString& t) {
+  CloudOutcome<QString> reply = co_await net.get(QStringLiteral("/api/share/getAliSTS?") + query);
+  co_return co_await netRead(std::move(reply), [](const QString& t) {
     return StorageCredentialsResponse::fromJson(rec::parseObject(t, StorageCredentialsResponse::kRecordName)).data;
   });
 }

@@ -2,6 +2,7 @@
 // Credentials for object storage and the upload of one file there. The
 // storage request is signed with the common HMAC-SHA1 header scheme; its
 // scheme word and header prefix are settings.
+#include "app/net/cloud_outcome.h"
 #include "app/net/storage_credentials.h"
 
 #include <QByteArray>
@@ -15,10 +16,10 @@ class NetService;
 class QNetworkAccessManager;
 
 namespace NetServiceShare {
-// GET /api/share/getAliSTS with the signed query; nothing when the request
-// failed. Neither the query nor the reply is logged. Throws when the keys do
-// not parse or a good reply lacks a credentials field.
-QCoro::Task<std::optional<StorageCredentials>> getStorageCredentials(NetService& net, QString devId);
+// GET /api/share/getAliSTS with the signed query. Neither the query nor the
+// reply is logged. Keys that do not parse fail as not sent; a good reply
+// that lacks a credentials field is a bad reply.
+QCoro::Task<CloudOutcome<StorageCredentials>> getStorageCredentials(NetService& net, QString devId);
 }  // namespace NetServiceShare
 
 // METHOD\nContent-MD5\nContent-Type\nDate\n<prefixed headers, lower-case

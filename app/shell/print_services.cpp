@@ -56,7 +56,8 @@ QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qin
 PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObject* owner)
     : QObject(owner), kesto_(kesto), parts_(std::move(parts)) {
   print::PrinterInfoViewModel::DeviceListFetch devices = parts_.devices;
-  if (!devices) devices = []() -> QCoro::Task<QList<PrinterInfoModel>> { co_return QList<PrinterInfoModel>{}; };
+  if (!devices)
+    devices = []() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> { co_return QList<PrinterInfoModel>{}; };
   printerInfo_ = new print::PrinterInfoViewModel(kesto_, std::move(devices), this);
   selectPrinter_ = new print::SelectPrinterViewModel(kesto_, parts_.setModelHeader, this);
   selectPrinter_->build();

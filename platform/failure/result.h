@@ -29,7 +29,7 @@ Failure<Kind> failure(Kind kind, QStringList args = {}) {
 }
 
 template <class T, class F>
-class Outcome {
+class [[nodiscard]] Outcome {
  public:
   using FailureType = F;
   Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
@@ -69,7 +69,7 @@ class Outcome {
 
 // An operation that gives nothing but success or a failure.
 template <class F>
-class Outcome<void, F> {
+class [[nodiscard]] Outcome<void, F> {
  public:
   using FailureType = F;
   Outcome() = default;

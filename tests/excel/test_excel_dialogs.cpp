@@ -251,6 +251,19 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(!openBody<ExcelFilePick>(window_->layer));
   }
 
+  // A file that cannot be read is refused with its notice and adds no row;
+  // a readable one is copied and listed.
+  void pickerRefusesAFileItCannotRead() {
+    ExcelFilePick* pick = excelFilePickDialog([](QString) {});
+    QVERIFY(advanceUntil([&] { return pick->viewModel().loaded(); }));
+    QVERIFY(!driveTask(pick->viewModel().addLocalFile(home_.filePath("missing.csv"))));
+    QVERIFY(toastKeys(window_->layer).contains("openExcelError"));
+    QVERIFY(pick->viewModel().state().isEmpty());
+    QVERIFY(boxes_->kesto().getAllExcelItemModel().isEmpty());
+    QVERIFY(driveTask(pick->viewModel().addLocalFile(writeFile(home_.filePath("t.csv"), kCsv))));
+    QCOMPARE(pick->viewModel().state().size(), 1);
+  }
+
   // A cloud row: a failed download closes the loading box and leaves the
   // picker usable; a copy found by its digest is used without a download.
   void pickerCloudRow() {

@@ -59,8 +59,10 @@ void printThreads() {
 
 QCoro::Task<void> askCloud(bool& answered) {
   try {
-    auto asking = NetService::instance().get2(QStringLiteral("/api/nothing"));
-    co_await std::move(asking);
+    auto asking = NetService::instance().get(QStringLiteral("/api/nothing"));
+    // Only that an answer came counts, not what it was.
+    const CloudOutcome<QString> reply = co_await std::move(asking);
+    Q_UNUSED(reply);
   } catch (...) {
   }
   answered = true;

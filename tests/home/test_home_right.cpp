@@ -49,15 +49,15 @@ struct RightWindow {
     services.langCode = [] { return QStringLiteral("en"); };
     // The service's reply as the cloud client gives it: the envelope's
     // data text.
-    services.helpLink = [this](QString dev, QString lang, qint64 type) -> QCoro::Task<QString> {
+    services.helpLink = [this](QString dev, QString lang, qint64 type) -> QCoro::Task<CloudOutcome<QString>> {
       helpAsks << QStringList{dev, lang, QString::number(type)};
       QString address = helpAddress;
       co_return address;
     };
     services.openUrl = [this](const QString& address) { opened << address; };
-    services.banners = [this](QString dev, qint64 position) -> QCoro::Task<QList<Banner>> {
+    services.banners = [this](QString dev, qint64 position) -> QCoro::Task<CloudOutcome<QList<Banner>>> {
       auto asking = NetServiceTemplate::getBanner(net, dev, position);
-      QList<Banner> list = co_await asking;
+      CloudOutcome<QList<Banner>> list = co_await asking;
       co_return list;
     };
     services.watchBannerSources = [this](QObject*, std::function<void()> changed) { modelsChanged = std::move(changed); };

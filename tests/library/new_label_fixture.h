@@ -19,7 +19,7 @@ using ztest::CloudDouble;
 using ztest::CloudReply;
 using Json = nlohmann::ordered_json;
 
-inline QCoro::Task<QList<PrinterInfoModel>> oneModel() {
+inline QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> oneModel() {
   PrinterInfoModel m;
   m.deviceName = QStringLiteral("P1");
   m.paperType = QStringLiteral("1,2");

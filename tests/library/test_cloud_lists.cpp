@@ -130,14 +130,19 @@ class CloudListsTest : public ztest::EditScopeTest {
   // box. A click on the note asks again.
   void unreachableCloudIsSaid_data() {
     QTest::addColumn<bool>("dropped");
-    QTest::newRow("nobody listens") << true;
-    QTest::newRow("refused with ret 500") << false;
+    QTest::addColumn<int>("ret");  // of the refusal the cloud answers
+    QTest::newRow("nobody listens") << true << 500;
+    QTest::newRow("refused with ret 500") << false << 500;
+    // A result code the client has no text for is still a refusal, not a
+    // cloud out of reach.
+    QTest::newRow("refused with a code nobody knows") << false << 1234;
   }
   void unreachableCloudIsSaid() {
     QFETCH(bool, dropped);
+    QFETCH(int, ret);
     CloudParts parts(true);
     parts.cloud.onSequence("POST", "/api/templateVip/getTmpl2",
-                           {CloudReply::envelope(500, "no"), CloudReply::envelope(200, "", page(rows(3, 1, "P1")))});
+                           {CloudReply::envelope(ret, "no"), CloudReply::envelope(200, "", page(rows(3, 1, "P1")))});
     // Without an answer: a client whose address nobody listens on.
     NetService closed(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
     TemplateLibraryScope unreached(LibraryParts{.user = parts.user.get(), .printer = &parts.printer, .net = &closed});
@@ -158,9 +163,12 @@ class CloudListsTest : public ztest::EditScopeTest {
     QCOMPARE(texts.contains(QStringLiteral("tips_nullTemplate")), !dropped);
     if (!dropped) return;
     // A click asks again (and still finds nobody).
-    const quint64 before = closed.unreachedCount();
+    bool askedAgain = false;
+    connect(c, &PagingList::changed, grid, [&askedAgain, c] {
+      if (c->status() == PagingList::Status::loading) askedAgain = true;
+    });
     QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
-    QVERIFY(QTest::qWaitFor([&] { return closed.unreachedCount() > before; }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return askedAgain && c->status() == PagingList::Status::failed; }, 15000));
   }
 
   // Signed out: nothing is asked and the list ends empty.

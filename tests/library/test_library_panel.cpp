@@ -35,7 +35,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-QCoro::Task<QList<PrinterInfoModel>> noDevices() { co_return QList<PrinterInfoModel>{}; }
+QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> noDevices() { co_return QList<PrinterInfoModel>{}; }
 
 QByteArray previewPng(const QColor& color) {
   QImage img(160, 120, QImage::Format_ARGB32);

@@ -173,10 +173,12 @@ class AccountRequestsTest : public QObject {
       switch (op) {
         case 0: ztest::runTask(userLogin(vm, "a@b.co", "secret1")); break;
         case 1: ztest::runTask(userRegister(vm, "a@b.co", 0, "Ann", "secret1")); break;
-        case 2: ztest::runTask(NetServiceUser::forgetPassword(net, "C1", "a@b.co", "secret1")); break;
-        case 3: ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 1)); break;
-        case 4: ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 2)); break;
-        case 5: ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 3)); break;
+        case 2:
+          QCOMPARE(ztest::runTask(NetServiceUser::forgetPassword(net, "C1", "a@b.co", "secret1")).ok(), accepted);
+          break;
+        case 3: QCOMPARE(ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 1)).ok(), accepted); break;
+        case 4: QCOMPARE(ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 2)).ok(), accepted); break;
+        case 5: QCOMPARE(ztest::runTask(NetServiceUser::sendVerificationCode(net, "a@b.co", 3)).ok(), accepted); break;
         case 6: ztest::runTask(emailVerification(vm, "a/b?c")); break;
         case 7: ztest::runTask(bindNewEmail(vm, "C1", "n@b.co", "secret1")); break;
         case 8: ztest::runTask(changeNickName(vm, "Bo")); break;
@@ -236,15 +238,15 @@ class AccountRequestsTest : public QObject {
     b.cloud.on("GET", "/api/user/getCountryList",
                CloudReply::envelope(200, "", Json::array({{{"countryName", "China"}, {"id", 3.0}}, {{"id", nullptr}}})));
     b.cloud.on("GET", "/api/user/getCountryName/3", CloudReply::envelope(200, "", "China"));
-    const auto list = ztest::runTask(NetServiceUser::getCountryList(*b.net));
+    const auto list = ztest::runTask(NetServiceUser::getCountryList(*b.net)).value();
     QCOMPARE(list.size(), 2);
     QCOMPARE(list[0].id, qint64(3));
     QCOMPARE(list[1], CountryModel{});
     QCOMPARE(list[0].toString(), QStringLiteral("CountryModel(countryName: China, id: 3, select: false)"));
-    QCOMPARE(ztest::runTask(NetServiceUser::getCountryName(*b.net, 3)), QStringLiteral("China"));
-    QCOMPARE(ztest::runTask(NetServiceUser::getCountryName(*b.net, 4)), QString());
+    QCOMPARE(ztest::runTask(NetServiceUser::getCountryName(*b.net, 3)).value(), QStringLiteral("China"));
+    QCOMPARE(ztest::runTask(NetServiceUser::getCountryName(*b.net, 4)).failure().status, 404);
     b.cloud.on("GET", "/api/user/getCountryList", CloudReply::withStatus(500));
-    QVERIFY(ztest::runTask(NetServiceUser::getCountryList(*b.net)).isEmpty());
+    QCOMPARE(ztest::runTask(NetServiceUser::getCountryList(*b.net)).failure().status, 500);
   }
 };
 

@@ -37,9 +37,16 @@ bool catalogSubset(const Json& part, const Json& whole) {
   return part == whole;
 }
 
+// A failure as {"failed": kind, "status", "code"}.
+Json failureJson(CloudFailureKind kind, int status = 0, qint64 code = 0) {
+  return {{"failed", cloudFailureKindName(kind).toStdString()}, {"status", status}, {"code", code}};
+}
+
 template <class T>
-QCoro::Task<Json> asJson(QCoro::Task<T> task) {
-  co_return rec::toJsonValue(co_await std::move(task));
+QCoro::Task<Json> asJson(QCoro::Task<CloudOutcome<T>> task) {
+  const CloudOutcome<T> got = co_await std::move(task);
+  if (!got) co_return failureJson(got.kind(), got.failure().status, got.failure().code);
+  co_return rec::toJsonValue(*got);
 }
 
 using Call = std::function<QCoro::Task<Json>(NetService&)>;
@@ -50,8 +57,7 @@ struct CatalogRow {
   QByteArray body;   // exactly as sent; empty: none
   Json data;         // "data" of the good reply
   Call call;
-  Json good;         // a part of the result of the good reply
-  Json failed;       // the whole result on failure
+  Json good;  // a part of the result of the good reply
 };
 
 Json templateRow(qint64 id) { return {{"id", id}, {"preview", "p.png"}, {"name", "T"}, {"width", 40}, {"height", 30}}; }
@@ -62,58 +68,79 @@ QList<CatalogRow> catalogRows() {
   using namespace NetServiceTemplate;
   const auto token = CancelToken::create();
   const Json emptyList = Json::array();
-  const Json nothing = nullptr;
   QList<CatalogRow> rows{
       {"POST", "/api/templateVip/getTmpl2", R"({"dev":"M 1","pageNo":2,"pageSize":40,"orderBy":0,"searchName":"x"})",
        page({templateRow(7)}), [](NetService& n) { return asJson(getCloudTemplate(n, "M 1", 2, "x")); },
-       Json::array({{{"id", 7}, {"isLengthFixed", 1}, {"version", 0}, {"device", ""}}}), emptyList},
-      {"POST", "/api/templateVip/getTmpl2", R"({"dev":"M","pageNo":1,"pageSize":40,"orderBy":0,"sizeIdStrings":["1","2"]})",
-       page(Json::array()), [](NetService& n) { return asJson(getCloudTemplate(n, "M", 1, "", QStringList{"1", "2"})); },
-       emptyList, emptyList},
+       Json::array({{{"id", 7}, {"isLengthFixed", 1}, {"version", 0}, {"device", ""}}})},
+      {"POST", "/api/templateVip/getTmpl2",
+       R"({"dev":"M","pageNo":1,"pageSize":40,"orderBy":0,"sizeIdStrings":["1","2"]})", page(Json::array()),
+       [](NetService& n) {
+         return asJson(getCloudTemplate(n, "M", 1, "", QStringList{"1", "2"}));
+       },
+       emptyList},
       {"POST", "/api/templateVip/getSysTmpl2",
-       R"({"dev":"M","pageNo":3,"pageSize":12,"typeId":5,"sizeIdStrings":["9"],"searchName":"s"})", page({templateRow(8)}),
+       R"({"dev":"M","pageNo":3,"pageSize":12,"typeId":5,"sizeIdStrings":["9"],"searchName":"s"})",
+       page({templateRow(8)}),
        [](NetService& n) { return asJson(getNetTemplate(n, "M", 3, "s", QStringList{"9"}, 5)); },
-       Json::array({{{"id", 8}}}), emptyList},
-      {"GET", "/api/templateVip/getSysTmpl2/12", "", templateJson(),
-       [](NetService& n) { return asJson(getTemplateInfo(n, 12)); }, {{"name", "T"}}, nothing},
-      {"GET", "/api/templateVip/getTmpl2/12", "", templateJson(),
-       [](NetService& n) { return asJson(getTemplateInfo(n, 12, false)); }, {{"name", "T"}}, nothing},
+       Json::array({{{"id", 8}}})},
+      {"GET",
+       "/api/templateVip/getSysTmpl2/12",
+       "",
+       templateJson(),
+       [](NetService& n) { return asJson(getTemplateInfo(n, 12)); },
+       {{"name", "T"}}},
+      {"GET",
+       "/api/templateVip/getTmpl2/12",
+       "",
+       templateJson(),
+       [](NetService& n) { return asJson(getTemplateInfo(n, 12, false)); },
+       {{"name", "T"}}},
       {"POST", "/api/templateVip/myTmpl2", R"({"name":"T","id":0})", 55,
-       [](NetService& n) { return asJson(editMyTmpl(n, Json{{"name", "T"}, {"id", 0}})); }, 55, -1},
+       [](NetService& n) {
+         return asJson(editMyTmpl(n, Json{{"name", "T"}, {"id", 0}}));
+       },
+       55},
       {"POST", "/api/templateVip/addSysTmpl", R"({"name":"T"})", 56,
-       [](NetService& n) { return asJson(addSysTmpl(n, Json{{"name", "T"}})); }, 56, -1},
-      {"POST", "/api/templateVip/delMyTmpl", R"({"ids":[9]})", 1, [](NetService& n) { return asJson(delMyTmpl(n, 9)); }, 1,
-       -1},
+       [](NetService& n) {
+         return asJson(addSysTmpl(n, Json{{"name", "T"}}));
+       },
+       56},
+      {"POST", "/api/templateVip/delMyTmpl", R"({"ids":[9]})", 1, [](NetService& n) { return asJson(delMyTmpl(n, 9)); },
+       1},
       {"POST", "/api/templateVip/updateMyTmplName", R"({"id":9,"name":"New"})", true,
-       [](NetService& n) { return asJson(updateMyTmplName(n, 9, "New")); }, true, false},
+       [](NetService& n) { return asJson(updateMyTmplName(n, 9, "New")); }, true},
       {"GET", "/api/templateVip/getSizeCategory/M%2F1", "",
        Json::array({{{"width", 40}, {"height", 30}, {"idString", "40x30"}}}),
        [](NetService& n) { return asJson(getTemplateSizeCategory(n, "M/1")); },
-       Json::array({{{"idString", "40x30"}, {"isAllSize", false}, {"width", 40.0}}}), emptyList},
+       Json::array({{{"idString", "40x30"}, {"isAllSize", false}, {"width", 40.0}}})},
       {"GET", "/api/templateVip/getPersonalSizeCategory/M", "", Json::array(),
-       [](NetService& n) { return asJson(getTemplateSizeCategory(n, "M", false)); }, emptyList, emptyList},
-      {"GET", "/api/templateVip/getCategory/M", "", Json::array({{{"id", 3}, {"name", "c"}, {"children", Json::array()}}}),
+       [](NetService& n) { return asJson(getTemplateSizeCategory(n, "M", false)); }, emptyList},
+      {"GET", "/api/templateVip/getCategory/M", "",
+       Json::array({{{"id", 3}, {"name", "c"}, {"children", Json::array()}}}),
        [](NetService& n) { return asJson(getCategory(n, "M")); },
-       Json::array({{{"id", 0}, {"name", "all_tag"}}, {{"id", 3}, {"pid", 0}}}), emptyList},
+       Json::array({{{"id", 0}, {"name", "all_tag"}}, {{"id", 3}, {"pid", 0}}})},
       {"GET", "/api/templateVip/getDeskTemplateTypeList", "",
        Json::array({{{"id", 3}, {"name", "c"}, {"children", Json::array()}}}),
-       [](NetService& n) { return asJson(getDeskTemplateTypeList(n)); }, Json::array({{{"id", 3}}}), emptyList},
+       [](NetService& n) { return asJson(getDeskTemplateTypeList(n)); }, Json::array({{{"id", 3}}})},
       {"GET", "/api/templateVip/getDeviceList", "", Json::array({PrinterInfoModel{}.toJson()}),
-       [](NetService& n) { return asJson(getDeviceList(n)); }, Json::array({Json::object()}), emptyList},
+       [](NetService& n) { return asJson(getDeviceList(n)); }, Json::array({Json::object()})},
       {"POST", "/api/templateVip/getQALink", R"({"device":"M","lang":"en","type":0})", "https://help.test/q",
-       [](NetService& n) { return asJson(getQALink(n, "M", "en", 0)); }, "https://help.test/q", ""},
+       [](NetService& n) { return asJson(getQALink(n, "M", "en", 0)); }, "https://help.test/q"},
       {"POST", "/api/banner/list", R"({"dev":"M","position":2})", Json::array({{{"id", 1}, {"image", "b.png"}}}),
-       [](NetService& n) { return asJson(getBanner(n, "M", 2)); }, Json::array({{{"id", 1}, {"link", nullptr}}}),
-       emptyList},
+       [](NetService& n) { return asJson(getBanner(n, "M", 2)); }, Json::array({{{"id", 1}, {"link", nullptr}}})},
       {"GET", "/api/label/getTypeList/P%201", "", Json::array({{{"id", 2.0}, {"typeName", "t"}}}),
        [](NetService& n) { return asJson(NetServiceUser::getTypeList(n, "P 1")); },
-       Json::array({{{"id", 2}, {"isAllSize", false}}}), emptyList},
+       Json::array({{{"id", 2}, {"isAllSize", false}}})},
       {"POST", "/api/label/getLabelList", R"({"dev":"M","pageNo":1,"pageSize":40,"typeId":4})",
        page({{{"labelWidth", 40}, {"cableLength", 2.7}}}),
        [](NetService& n) { return asJson(NetServiceUser::getLabelList(n, "M", 1, 4)); },
-       Json::array({{{"labelWidth", 40.0}, {"cableLength", 2}, {"bg", Json::array()}}}), emptyList},
-      {"GET", "/api/share/v2/getShareTemplate/a%2Fb%3Fc", "", templateJson(),
-       [](NetService& n) { return asJson(NetServiceShare::getShareTemplate(n, "a/b?c")); }, {{"name", "T"}}, nothing},
+       Json::array({{{"labelWidth", 40.0}, {"cableLength", 2}, {"bg", Json::array()}}})},
+      {"GET",
+       "/api/share/v2/getShareTemplate/a%2Fb%3Fc",
+       "",
+       templateJson(),
+       [](NetService& n) { return asJson(NetServiceShare::getShareTemplate(n, "a/b?c")); },
+       {{"name", "T"}}},
       {"POST", "/api/share/getShareCodeByDevId",
        R"({"accessKeyId":"K","cableLength":0,"cableRotation":0,"dev":"M","devId":"D","gap":0.0,"height":30.0,"isCable":0,"isLengthFixed":1,"name":"N","paperCode":null,"paperType":0,"preview":"p","ribbonData":"[]","rotation":0,"version":6,"width":40.0,"isVip":0})",
        "✪CODE✪",
@@ -130,52 +157,59 @@ QList<CatalogRow> catalogRows() {
          m.ribbonData = "[]";
          return asJson(NetServiceShare::getShareCodeByDevId(n, m));
        },
-       "✪CODE✪", ""},
+       "✪CODE✪"},
       {"POST", "/api/share/v2/getShareCodeById", R"({"templateId":"12","dev":"M","devId":"D"})", "S",
        [](NetService& n) {
          return asJson(NetServiceShare::getShareCodeById(n, ShareCodeByIdModel{.dev = "M", .devId = "D", .templateId = "12"}));
        },
-       "S", ""},
-      {"POST", "/api/firmware/verifyForDesk", R"({"versionName":"1.2.0"})", {{"hasNewVersion", true}, {"version", "2"}},
+       "S"},
+      {"POST",
+       "/api/firmware/verifyForDesk",
+       R"({"versionName":"1.2.0"})",
+       {{"hasNewVersion", true}, {"version", "2"}},
        [](NetService& n) { return asJson(NetServiceFirmware::verifyForDesk(n, "1.2.0")); },
-       {{"hasNewVersion", true}, {"showDialog", true}}, VersionModel{}.toJson()},
+       {{"hasNewVersion", true}, {"showDialog", true}}},
       {"GET", "/api/materialVip/typeList?model=M+1", "", Json::array(),
        [](NetService& n) { return asJson(NetServiceMaterialVip::getMaterialCategory(n, "M 1")); },
-       Json::array({{{"name", "all_tag"}}}), emptyList},
+       Json::array({{{"name", "all_tag"}}})},
       {"POST", "/api/materialVip/materialList",
        R"({"pageNo":1,"pageSize":40,"functionId":0,"model":"M","typeId":3,"word":"w"})", page({{{"id", 4}}}),
        [token](NetService& n) { return asJson(NetServiceMaterialVip::getMaterialList(n, token, "M", 1, 3, "w")); },
-       Json::array({{{"id", 4}}}), emptyList},
+       Json::array({{{"id", 4}}})},
       {"POST", "/api/materialVip/getMyFavoriteMaterialList", R"({"pageNo":2,"pageSize":40})", page({{{"id", 5}}}),
        [token](NetService& n) { return asJson(NetServiceMaterialVip::getMyFavoriteMaterialList(n, token, 2)); },
-       Json::array({{{"id", 5}}}), emptyList},
+       Json::array({{{"id", 5}}})},
       {"PUT", "/api/materialVip/favorite/6", "", true,
-       [](NetService& n) { return asJson(NetServiceMaterialVip::collectMaterial(n, 6)); }, true, false},
+       [](NetService& n) { return asJson(NetServiceMaterialVip::collectMaterial(n, 6)); }, true},
       {"POST", "/api/fontVip/getFontList", R"({"pageNo":1,"pageSize":40,"typeId":0})",
        page({{{"id", 1}, {"name", "F"}, {"fontTypeIdList", {1.9, 2}}}}),
-       [](NetService& n) { return asJson(getFontList(n, 1)); }, Json::array({{{"name", "F"}, {"fontTypeIdList", {1, 2}}}}),
-       emptyList},
-      {"GET", "/api/fontVip/getFontInfoByName?name=My+Font", "", {{"id", 1}, {"name", "My Font"}},
-       [](NetService& n) { return asJson(getFontModel(n, "My Font")); }, {{"name", "My Font"}}, nothing},
+       [](NetService& n) { return asJson(getFontList(n, 1)); },
+       Json::array({{{"name", "F"}, {"fontTypeIdList", {1, 2}}}})},
+      {"GET",
+       "/api/fontVip/getFontInfoByName?name=My+Font",
+       "",
+       {{"id", 1}, {"name", "My Font"}},
+       [](NetService& n) { return asJson(getFontModel(n, "My Font")); },
+       {{"name", "My Font"}}},
       {"GET", "/api/templateVip/getResourceTypeList?model=M", "", Json::array({{{"id", 1}, {"name", "r"}}}),
-       [](NetService& n) { return asJson(getResourceTypeList(n, "M")); }, Json::array({{{"name", "r"}}}), emptyList},
+       [](NetService& n) { return asJson(getResourceTypeList(n, "M")); }, Json::array({{{"name", "r"}}})},
       {"POST", "/api/templateVip/getResourceList", R"({"model":"M","pageNo":1,"pageSize":80,"typeId":0,"word":""})",
        page({{{"id", 1}, {"image", "i"}}}),
        [token](NetService& n) { return asJson(getResourceList(n, token, "M", 1, 0, "")); },
-       Json::array({{{"isFrame", false}}}), emptyList},
+       Json::array({{{"isFrame", false}}})},
       {"GET", "/api/templateVip/getBorderTypeList?device=M", "", Json::array({{{"id", 1}, {"name", "f"}}}),
-       [](NetService& n) { return asJson(getFrameTypeList(n, "M")); }, Json::array({{{"id", 1}}}), emptyList},
+       [](NetService& n) { return asJson(getFrameTypeList(n, "M")); }, Json::array({{{"id", 1}}})},
       {"POST", "/api/templateVip/getBorderList", R"({"device":"M","pageNo":2,"pageSize":80,"typeId":7,"word":"z"})",
        page({{{"id", 1}, {"image", "i"}, {"isFrame", false}}}),
        [token](NetService& n) { return asJson(getFrameList(n, token, "M", 2, 7, "z")); },
-       Json::array({{{"isFrame", true}}}), emptyList},
+       Json::array({{{"isFrame", true}}})},
       {"POST", "/api/templateVip/getExcelList", R"({"pageNo":1,"pageSize":999})", page({CloudExcelItem{}.toJson()}),
-       [](NetService& n) { return asJson(NetServiceTemplateExcel::getExcelList(n, 1)); }, Json::array({Json::object()}),
-       emptyList},
+       [](NetService& n) { return asJson(NetServiceTemplateExcel::getExcelList(n, 1)); },
+       Json::array({Json::object()})},
       {"POST", "/api/templateVip/getTemplateExcelList", R"({"pageNo":1,"pageSize":-1})", page(Json::array()),
-       [](NetService& n) { return asJson(NetServiceTemplateExcel::getTemplateExcelList(n, -1)); }, emptyList, emptyList},
+       [](NetService& n) { return asJson(NetServiceTemplateExcel::getTemplateExcelList(n, -1)); }, emptyList},
       {"POST", "/api/templateVip/delMyExcel", R"({"ids":[3]})", 1,
-       [](NetService& n) { return asJson(NetServiceTemplateExcel::delExcel(n, 3)); }, 1, -1},
+       [](NetService& n) { return asJson(NetServiceTemplateExcel::delExcel(n, 3)); }, 1},
   };
   return rows;
 }
@@ -214,7 +248,9 @@ class CloudCatalogTest : public QObject {
         if (round == 0)
           QVERIFY2(catalogSubset(row.good, result), qPrintable(name + " gave " + QString::fromStdString(result.dump())));
         else
-          QVERIFY2(result == row.failed, qPrintable(name + " failed as " + QString::fromStdString(result.dump())));
+          QVERIFY2(result == (round == 1 ? failureJson(CloudFailureKind::refused, 404)
+                                         : failureJson(CloudFailureKind::refused, 200, 4003)),
+                   qPrintable(name + " failed as " + QString::fromStdString(result.dump())));
       }
     }
   }
@@ -245,6 +281,60 @@ class CloudCatalogTest : public QObject {
     QVERIFY(watch.toasts.isEmpty());
   }
 
+  // Every call tells how it failed, against the loopback double: nobody
+  // listening, an answer that never comes in time, a refusal with its code,
+  // a reply that is no JSON, and a cancel (the client going while it waits).
+  void everyRowTellsHowItFailed() {
+    NetWatch watch;
+    const quint16 closed = CloudDouble::closedPort();
+    for (const CatalogRow& row : catalogRows()) {
+      const QString name = rowName(row);
+      const QString bare = QUrl::fromPercentEncoding(row.path.section('?', 0, 0).toUtf8());
+      {
+        NetService net(QStringLiteral("http://127.0.0.1:%1").arg(closed), {});
+        const Json result = ztest::runTask(row.call(net));
+        QVERIFY2(result == failureJson(CloudFailureKind::unreachable),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
+      }
+      {
+        CloudDouble cloud;
+        NetService net(cloud.baseUrl(), {},
+                       NetTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(150),
+                                   std::chrono::milliseconds(5000)});
+        cloud.on(row.method, bare, CloudReply::never());
+        const Json result = ztest::runTask(row.call(net));
+        QVERIFY2(result == failureJson(CloudFailureKind::timedOut),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
+      }
+      {
+        CloudDouble cloud;
+        NetService net(cloud.baseUrl(), {});
+        cloud.on(row.method, bare, CloudReply::envelope(2001, "no"));
+        const Json result = ztest::runTask(row.call(net));
+        QVERIFY2(result == failureJson(CloudFailureKind::refused, 200, 2001),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
+      }
+      {
+        CloudDouble cloud;
+        NetService net(cloud.baseUrl(), {});
+        cloud.on(row.method, bare, CloudReply::raw("<html>busy</html>"));
+        const Json result = ztest::runTask(row.call(net));
+        QVERIFY2(result == failureJson(CloudFailureKind::badReply, 200),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
+      }
+      {
+        CloudDouble cloud;
+        auto net = std::make_unique<NetService>(cloud.baseUrl(), NetHeaders{});
+        cloud.on(row.method, bare, CloudReply::never());
+        auto task = row.call(*net);
+        QVERIFY(cloud.waitForRequests(1));
+        const Json result = ztest::runTask(std::move(task), [&net](QEventLoop&) { net.reset(); });
+        QVERIFY2(result == failureJson(CloudFailureKind::cancelled),
+                 qPrintable(name + " " + QString::fromStdString(result.dump())));
+      }
+    }
+  }
+
   void cancelledRowsGiveTheirFailureValueQuietly() {
     NetWatch watch;
     CloudDouble cloud;
@@ -255,25 +345,24 @@ class CloudCatalogTest : public QObject {
     QVERIFY(cloud.waitForRequests(1));
     token->cancel();
     const auto rows = ztest::runTask(std::move(task));
-    QVERIFY(rows.isEmpty());
+    QCOMPARE(rows.kind(), CloudFailureKind::cancelled);
     QVERIFY(watch.toasts.isEmpty());
   }
 
-  void wrongShapeReachesTheCaller() {
+  void wrongShapeIsABadReply() {
     CloudDouble cloud;
     NetService net(cloud.baseUrl(), {});
     // A row without "name" makes the page unreadable; integer data absent.
     cloud.on("POST", "/api/templateVip/getTmpl2",
              CloudReply::envelope(200, "", page({{{"id", 1}, {"preview", "p"}, {"width", 1}, {"height", 1}}})));
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             ztest::runTask(NetServiceTemplate::getCloudTemplate(net, "M", 1, "")));
+    QCOMPARE(ztest::runTask(NetServiceTemplate::getCloudTemplate(net, "M", 1, "")).kind(), CloudFailureKind::badReply);
     cloud.on("POST", "/api/templateVip/myTmpl2", CloudReply::envelope(200));
-    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplate::editMyTmpl(net, Json::object())));
+    QCOMPARE(ztest::runTask(NetServiceTemplate::editMyTmpl(net, Json::object())).kind(), CloudFailureKind::badReply);
     // Absent data where a default is given.
     cloud.on("POST", "/api/templateVip/delMyTmpl", CloudReply::envelope(200));
-    QCOMPARE(ztest::runTask(NetServiceTemplate::delMyTmpl(net, 1)), qint64(-1));
+    QCOMPARE(ztest::runTask(NetServiceTemplate::delMyTmpl(net, 1)).value(), qint64(-1));
     cloud.on("PUT", "/api/materialVip/favorite/1", CloudReply::envelope(200));
-    QCOMPARE(ztest::runTask(NetServiceMaterialVip::collectMaterial(net, 1)), false);
+    QCOMPARE(ztest::runTask(NetServiceMaterialVip::collectMaterial(net, 1)).value(), false);
   }
 
   void fetchedTemplateIsACloudOne() {
@@ -296,7 +385,7 @@ class CloudCatalogTest : public QObject {
     for (int i = 0; i < 3; ++i) children.push_back({{"id", 20 + i}, {"name", "k"}, {"children", Json::array()}});
     const Json parent = {{"id", 2}, {"name", "two"}, {"children", children}};
     cloud.on("GET", "/api/templateVip/getCategory/M", CloudReply::envelope(200, "", Json::array({leaf, parent})));
-    const auto tree = ztest::runTask(NetServiceTemplate::getCategory(net, "M"));
+    const auto tree = ztest::runTask(NetServiceTemplate::getCategory(net, "M")).value();
     QCOMPARE(tree.size(), 3);
     QCOMPARE(tree[0], allTagCategory());
     QCOMPARE(tree[1], CategoryModel::fromJson(leaf));
@@ -307,7 +396,7 @@ class CloudCatalogTest : public QObject {
     QCOMPARE(tree[2].children[1].id, qint64(20));
     // A good reply whose ret is 2018 gives no tree.
     cloud.on("GET", "/api/templateVip/getCategory/M", CloudReply::envelope(2018, "", Json::array({leaf})));
-    QVERIFY(ztest::runTask(NetServiceTemplate::getCategory(net, "M")).isEmpty());
+    QVERIFY(ztest::runTask(NetServiceTemplate::getCategory(net, "M")).value().isEmpty());
   }
 };
 
@@ -380,7 +469,7 @@ class SpreadsheetCloudTest : public QObject {
     cloud.on("POST", "/api/templateVip/uploadExcel/" + md5,
              CloudReply::envelope(200, "", CloudExcelItem{}.copyWith({}).toJson()));
     const auto sheet = ztest::runTask(NetServiceTemplateExcel::parseXls(net, file));
-    QCOMPARE(sheet.sheetModelList.size(), 1);
+    QCOMPARE(sheet.value().sheetModelList.size(), 1);
     const auto item = ztest::runTask(NetServiceTemplateExcel::uploadExcel(net, file));
     QVERIFY(item);
     QCOMPARE(cloud.requests().size(), 2);
@@ -408,7 +497,7 @@ class SpreadsheetCloudTest : public QObject {
     AppSettings::setInstance(s);
     NetWatch watch;
     const QString copy =
-        ztest::runTask(NetServiceTemplateExcel::downExcel(net, item, "tok/en", cache.path(), excel.path()));
+        ztest::runTask(NetServiceTemplateExcel::downExcel(net, item, "tok/en", cache.path(), excel.path())).value();
     QVERIFY(copy.startsWith(excel.path() + "/"));
     QFile f(copy);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -422,8 +511,8 @@ class SpreadsheetCloudTest : public QObject {
     for (const auto& line : watch.logs) QVERIFY(!line.contains("tok"));
     // Plain http without the loopback setting is refused before sending.
     AppSettings::setInstance(AppSettings());
-    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplateExcel::downExcel(
-                                                 net, item, "t", cache.path(), excel.path())));
+    QCOMPARE(ztest::runTask(NetServiceTemplateExcel::downExcel(net, item, "t", cache.path(), excel.path())).kind(),
+             CloudFileFailure::addressRefused);
     QCOMPARE(cloud.requests().size(), 1);
   }
 
@@ -442,8 +531,8 @@ class SpreadsheetCloudTest : public QObject {
     QTemporaryDir cache, excel;
     CloudExcelItem item;
     item.fileName = "f.xlsx";
-    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplateExcel::downExcel(
-                                                 net, item, "t", cache.path(), excel.path())));
+    QCOMPARE(ztest::runTask(NetServiceTemplateExcel::downExcel(net, item, "t", cache.path(), excel.path())).kind(),
+             CloudFileFailure::notFetched);
     QCOMPARE(cloud.requests().size(), 1);
     AppSettings::setInstance(AppSettings());
   }

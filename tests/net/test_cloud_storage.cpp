@@ -197,11 +197,11 @@ class RequestSigningTest : public QObject {
     CloudDouble cloud;
     NetService net(cloud.baseUrl(), {});
     cloud.on("GET", "/api/share/getAliSTS", CloudReply::withStatus(404));
-    QVERIFY(!ztest::runTask(NetServiceShare::getStorageCredentials(net, QStringLiteral("d"))));
+    QCOMPARE(ztest::runTask(NetServiceShare::getStorageCredentials(net, QStringLiteral("d"))).failure().status, 404);
     auto partial = storageTestCredentials("https://oss.test");
     partial.erase("securityToken");
     cloud.on("GET", "/api/share/getAliSTS", CloudReply::envelope(200, "", partial));
-    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceShare::getStorageCredentials(net, "d")));
+    QCOMPARE(ztest::runTask(NetServiceShare::getStorageCredentials(net, "d")).kind(), CloudFailureKind::badReply);
   }
 };
 
@@ -474,7 +474,7 @@ class NetDownloadTest : public QObject {
     CloudDouble server;
     server.onAnyOther([](const ztest::RecordedRequest&) { return CloudReply::raw("PNGDATA", 200, "image/png"); });
     QTemporaryDir folder(dir.filePath("imgXXXXXX"));
-    const QString saved = ztest::runTask(NetService::downImage(folder.path(), server.baseUrl() + path));
+    const QString saved = ztest::runTask(NetService::downImage(folder.path(), server.baseUrl() + path)).value();
     QCOMPARE(saved, folder.path() + "/" + savedAs);
     QCOMPARE(storageTestRead(saved), QByteArray("PNGDATA"));
     QVERIFY(!server.requests()[0].hasHeader("accessToken"));
@@ -482,8 +482,9 @@ class NetDownloadTest : public QObject {
 
   void imageFailureReachesTheCaller() {
     CloudDouble server;
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             ztest::runTask(NetService::downImage(dir.path(), server.baseUrl() + "/missing.png")));
+    const CloudFileResult saved = ztest::runTask(NetService::downImage(dir.path(), server.baseUrl() + "/missing.png"));
+    QCOMPARE(saved.kind(), CloudFileFailure::notFetched);
+    QVERIFY2(saved.failure().arg(0).contains("404"), qPrintable(saved.failure().arg(0)));
   }
 };
 

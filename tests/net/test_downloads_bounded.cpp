@@ -111,15 +111,9 @@ class BoundedDownloadsTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(update.state(), DownloadState::error(), 60000);
       QCOMPARE(update.installerPath(), QDir(folderPath).filePath("install.exe"));
     } else {
-      bool failed = false;
-      QString error;
-      try {
-        runWithin(NetService::downImage(folder.path(), server.url("/big.png")));
-      } catch (const std::exception& e) {
-        failed = true;
-        error = QString::fromUtf8(e.what());
-      }
-      QVERIFY(failed);
+      const CloudFileResult image = runWithin(NetService::downImage(folder.path(), server.url("/big.png")));
+      QVERIFY(!image);
+      const QString error = failureText(image.failure());
       QVERIFY2(error.contains(reason), qPrintable(error));
     }
     QCOMPARE(filesIn(folderPath).filter(QStringLiteral("install")), QStringList());
@@ -134,9 +128,9 @@ class BoundedDownloadsTest : public QObject {
   // cap, having read little more than the cap.
   void clientStopsAChunkedReplyAtTheCap_data() {
     QTest::addColumn<QString>("operation");
-    QTest::newRow("get2") << "get2";
-    QTest::newRow("post2") << "post2";
-    QTest::newRow("post2 unchecked") << "post2 unchecked";
+    QTest::newRow("get") << "get";
+    QTest::newRow("post") << "post";
+    QTest::newRow("post unchecked") << "post unchecked";
     QTest::newRow("put") << "put";
   }
   void clientStopsAChunkedReplyAtTheCap() {
@@ -149,12 +143,12 @@ class BoundedDownloadsTest : public QObject {
     setNetToastHandler([&toasts](const QString& text) { toasts << text; });
     const auto restore = qScopeGuard([] { setNetToastHandler({}); });
     const QString path = QStringLiteral("/api/x");
-    QString text;
-    if (operation == "get2") text = runWithin(net.get2(path));
-    if (operation == "post2") text = runWithin(net.post2(path));
-    if (operation == "post2 unchecked") text = runWithin(net.post2(path, {}, {}, false));
+    CloudOutcome<QString> text = CloudFailure{};
+    if (operation == "get") text = runWithin(net.get(path));
+    if (operation == "post") text = runWithin(net.post(path));
+    if (operation == "post unchecked") text = runWithin(net.post(path, {}, {}, false));
     if (operation == "put") text = runWithin(net.put(path));
-    QCOMPARE(text, QString());
+    QCOMPARE(text.kind(), CloudFailureKind::badReply);
     QCOMPARE(toasts, QStringList{QStringLiteral("net error badResponse")});
     QCOMPARE(server.requests(), 1);
     QVERIFY2(server.sent() < kCap + 32 * 1024 * 1024, qPrintable(QString::number(server.sent())));

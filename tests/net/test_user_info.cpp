@@ -155,7 +155,9 @@ class UserInfoViewModelTest : public QObject {
   }
   QByteArray tokenOfNextRequest() {
     const qsizetype before = cloud->requests().size();
-    ztest::runTask(net->get2(QStringLiteral("/api/probe")));
+    // Only the header sent counts here, not the answer.
+    const CloudOutcome<QString> probed = ztest::runTask(net->get(QStringLiteral("/api/probe")));
+    Q_UNUSED(probed);
     return cloud->requests().at(before).header("accessToken");
   }
 
@@ -298,7 +300,7 @@ class UserInfoViewModelTest : public QObject {
     UserInfoViewModel vm(*net, *box);
     int changes = 0;
     connect(&vm, &UserInfoViewModel::changed, this, [&changes] { ++changes; });
-    QCOMPARE(ztest::runTask(net->post2(QStringLiteral("/api/templateVip/list"))), QString());
+    QCOMPARE(ztest::runTask(net->post(QStringLiteral("/api/templateVip/list"))).failure().code, 4002);
     QTRY_VERIFY(!vm.hasLogin());
     QVERIFY(vm.model() == UserModel::empty());
     QCOMPARE(changes, 1);
@@ -313,7 +315,7 @@ class UserInfoViewModelTest : public QObject {
 
     // Signed out already: the notice shows again, the empty record stays.
     watch.clear();
-    ztest::runTask(net->post2(QStringLiteral("/api/templateVip/list")));
+    QCOMPARE(ztest::runTask(net->post(QStringLiteral("/api/templateVip/list"))).failure().code, 4002);
     QTRY_COMPARE(watch.toasts, QStringList{"NetworkCode4002"});
     QVERIFY(vm.model() == UserModel::empty());
   }

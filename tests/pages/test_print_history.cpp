@@ -307,7 +307,9 @@ class FirstSelectPrinterTest : public QObject {
     ztest::CloudDouble cloud;
     cloud.on("GET", "/api/ping", ztest::CloudReply::envelope(0));
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
-    print::PrinterInfoViewModel models(boxes.kesto(), [] () -> QCoro::Task<QList<PrinterInfoModel>> { co_return {}; });
+    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> {
+      co_return QList<PrinterInfoModel>{};
+    });
     print::SelectPrinterViewModel selected(boxes.kesto(),
                                            [&net](const QString& name) { net.updateHeaders({}, {}, name); });
     ztest::runTask(models.build());
@@ -332,7 +334,8 @@ class FirstSelectPrinterTest : public QObject {
     QCOMPARE(filterResets, 1);
     QVERIFY(dialog->okButton()->isEnable());
     QVERIFY(!boxes.kesto().getLastUsePrinter());  // chosen, not stored yet
-    ztest::runTask(net.get2(QStringLiteral("/api/ping")));
+    // The ping is answered with a refusal: only the header it carried counts.
+    QCOMPARE(ztest::runTask(net.get(QStringLiteral("/api/ping"))).kind(), CloudFailureKind::refused);
     QCOMPARE(cloud.requestsTo("GET", "/api/ping").last().header("model"), QByteArray("ZL-300"));
 
     QTemporaryDir scratch;
@@ -524,7 +527,9 @@ class FirstSelectPrinterTest : public QObject {
       m.deviceName = "ZL-200";
       boxes.kesto().setLastUsePrinter(m);
     }
-    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<QList<PrinterInfoModel>> { co_return {}; });
+    print::PrinterInfoViewModel models(boxes.kesto(), []() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> {
+      co_return QList<PrinterInfoModel>{};
+    });
     print::SelectPrinterViewModel selected(boxes.kesto(), {});
     selected.build();
     ztest::LayerWindow window(QSize(1300, 900));

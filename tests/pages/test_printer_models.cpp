@@ -23,7 +23,7 @@ QStringList namesOf(const QList<PrinterInfoModel>& models) {
 }
 
 print::PrinterInfoViewModel::DeviceListFetch cloudAnswers(QList<PrinterInfoModel> models) {
-  return [models]() -> QCoro::Task<QList<PrinterInfoModel>> { co_return models; };
+  return [models]() -> QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> { co_return models; };
 }
 
 }  // namespace

@@ -417,7 +417,8 @@ class UserSettingPage : public QWidget {
       countryName_.clear();
       auto fetch = [](QPointer<UserInfoViewModel> vmArg, QPointer<QWidget> pageArg, qint64 idArg) -> QCoro::Task<void> {
         if (!vmArg) co_return;
-        const QString name = co_await NetServiceUser::getCountryName(vmArg->service(), idArg);
+        // A failed fetch leaves the row blank; the client has said why.
+        const QString name = (co_await NetServiceUser::getCountryName(vmArg->service(), idArg)).value_or(QString());
         auto* page = static_cast<UserSettingPage*>(pageArg.data());
         if (!page || page->countryFetched_ != idArg) co_return;
         page->countryName_ = name;

@@ -167,7 +167,7 @@ namespace {
 // policy, each in the current language.
 void openAgreementLink(const QString& which) {
   const QString lang = GlobalMessages::instance().currentLocale();
-  UrlTool::openURL(which == QStringLiteral("a") ? WebUrl::userAgreement(lang) : WebUrl::privacyPolicy(lang));
+  UrlTool::openURLFromClick(which == QStringLiteral("a") ? WebUrl::userAgreement(lang) : WebUrl::privacyPolicy(lang));
 }
 }  // namespace
 
@@ -351,7 +351,7 @@ void VerificationEmailWidget::sendVerify() {
   QPointer<VerificationEmailWidget> self(this);
   auto run = [](QPointer<VerificationEmailWidget> selfArg, NetService& netArg, QString emailArg, int kindArg) -> QCoro::Task<void> {
     showLoadingLocalize();
-    const bool sent = co_await NetServiceUser::sendVerificationCode(netArg, emailArg, kindArg);
+    const bool sent = (co_await NetServiceUser::sendVerificationCode(netArg, emailArg, kindArg)).ok();
     dismissTopDialog();
     if (!sent || !selfArg) co_return;
     showToastLocalize(QStringLiteral("tips_hasSend"));

@@ -30,18 +30,14 @@ CountryListVM::CountryListVM(NetService& net, qint64 openingId, QObject* parent)
 
 QCoro::Task<void> CountryListVM::build() {
   QPointer<CountryListVM> self(this);
-  QList<CountryModel> list;
-  try {
-    list = co_await NetServiceUser::getCountryList(net_);
-  } catch (const std::exception&) {
-    if (self) {
-      self->phase_ = Phase::error;
-      Q_EMIT self->changed();
-    }
+  CloudOutcome<QList<CountryModel>> list = co_await NetServiceUser::getCountryList(net_);
+  if (!self) co_return;
+  if (!list) {
+    phase_ = Phase::error;
+    Q_EMIT changed();
     co_return;
   }
-  if (!self) co_return;
-  all_ = list;
+  all_ = std::move(list).value();
   phase_ = Phase::ready;
   publish(all_);
   AppTimer::instance().singleShot(200, [self] {

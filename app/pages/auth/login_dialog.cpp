@@ -375,7 +375,8 @@ QWidget* UserLoginPage::forgetForm() {
     auto run = [](QPointer<UserLoginPage> selfArg, QString emailArg, QString passwordArg, QString codeArg) -> QCoro::Task<void> {
       if (!selfArg || !selfArg->vm_) co_return;
       showLoadingLocalize();
-      const bool ok = co_await NetServiceUser::forgetPassword(selfArg->vm_->service(), codeArg, emailArg, passwordArg);
+      const bool ok =
+          (co_await NetServiceUser::forgetPassword(selfArg->vm_->service(), codeArg, emailArg, passwordArg)).ok();
       dismissTopDialog();
       if (!ok || !selfArg) co_return;
       selfArg->setPage(LoginPageType::emailLogin);

@@ -91,8 +91,10 @@ QCoro::Task<void> pollOnce(std::shared_ptr<NetService> relay, QString path, std:
   NetTimeouts limits = relay->timeouts();
   limits.send = std::chrono::seconds(1);
   options.timeouts = limits;
-  const QString text = co_await relay->get2(path, {}, options);
-  if (text.isEmpty() || state->found) co_return;
+  // A poll that fails is followed by the next one.
+  const CloudOutcome<QString> reply = co_await relay->get(path, {}, options);
+  if (!reply || state->found) co_return;
+  const QString& text = *reply;
   try {
     const auto env = responseNullDecode<ThirdCodeModel>(text, [](const Json& j) { return ThirdCodeModel::fromJson(j); });
     llog().d(QStringLiteral("third-party sign-in: poll answered ") + (env.data ? QStringLiteral("with data") : QStringLiteral("without data")));
@@ -201,17 +203,19 @@ QCoro::Task<std::optional<UserModel>> thirdLogin(UserInfoViewModel& vm, LoopTask
   QPointer<UserInfoViewModel> self(&vm);
   const QString token = co_await providerToken(type, pollTask, vm.service());
   if (token.isEmpty() || !self) co_return std::nullopt;
-  const auto user = co_await NetServiceThirdParty::loginThirdParty(self->service(), token, type);
-  if (user && self) self->updateModel(*user);
-  co_return user;
+  const CloudOutcome<UserModel> user = co_await NetServiceThirdParty::loginThirdParty(self->service(), token, type);
+  if (!user) co_return std::nullopt;
+  if (self) self->updateModel(*user);
+  co_return *user;
 }
 
 QCoro::Task<std::optional<UserModel>> thirdBind(UserInfoViewModel& vm, LoopTask& pollTask, ThirdPartyType type) {
   QPointer<UserInfoViewModel> self(&vm);
   const QString token = co_await providerToken(type, pollTask, vm.service());
   if (token.isEmpty() || !self) co_return std::nullopt;
-  const auto id = co_await NetServiceThirdParty::bindThirdParty(self->service(), token, type);
+  const CloudOutcome<std::optional<QString>> id =
+      co_await NetServiceThirdParty::bindThirdParty(self->service(), token, type);
   if (!self) co_return std::nullopt;
-  if (id) UserInfoViewModelEX::updateBindId(*self, type, *id);
+  if (id && *id) UserInfoViewModelEX::updateBindId(*self, type, **id);
   co_return self->model();
 }

@@ -63,16 +63,14 @@ QCoro::Task<void> UserInfoViewModel::reloadUserInfo() {
 
 QCoro::Task<std::optional<UserModel>> UserInfoViewModel::getUserInfo() {
   QPointer<UserInfoViewModel> self(this);
-  std::optional<UserModel> fromService;
-  try {
-    fromService = co_await NetServiceUser::getUserInfo(net);
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("getUserInfo ") + QString::fromUtf8(e.what()));
+  const CloudOutcome<UserModel> fromService = co_await NetServiceUser::getUserInfo(net);
+  if (!fromService) {
+    llog().e(QStringLiteral("getUserInfo ") + failureText(fromService.failure()));
     co_return std::nullopt;
   }
-  if (!fromService || !self) co_return fromService;
+  if (!self) co_return *fromService;
   updateModel(mergeRefresh(state, *fromService));
-  co_return fromService;
+  co_return *fromService;
 }
 
 UserModel UserInfoViewModel::mergeRefresh(const UserModel& current, const UserModel& s) {

@@ -8,16 +8,17 @@
 namespace UserInfoViewModelEX {
 QCoro::Task<std::optional<UserModel>> userLogin(UserInfoViewModel& vm, QString email, QString password) {
   QPointer<UserInfoViewModel> self(&vm);
-  const auto user = co_await NetServiceUser::login(vm.service(), email, password);
-  if (user && self) self->updateModel(*user);
-  co_return user;
+  const CloudOutcome<UserModel> user = co_await NetServiceUser::login(vm.service(), email, password);
+  if (!user) co_return std::nullopt;
+  if (self) self->updateModel(*user);
+  co_return *user;
 }
 
 QCoro::Task<RegisterOutcome> userRegister(UserInfoViewModel& vm, QString email, qint64 isSubscribe, QString nickname,
                                           QString password) {
   QPointer<UserInfoViewModel> self(&vm);
   auto registering = NetServiceUser::registerUser(vm.service(), email, isSubscribe, nickname, password);
-  const bool registered = co_await registering;
+  const bool registered = (co_await registering).ok();
   if (!registered) co_return RegisterOutcome::failed;
   if (!self) co_return RegisterOutcome::registeredOnly;
   const auto user = co_await userLogin(*self, email, password);
@@ -26,14 +27,14 @@ QCoro::Task<RegisterOutcome> userRegister(UserInfoViewModel& vm, QString email, 
 
 QCoro::Task<bool> emailVerification(UserInfoViewModel& vm, QString code) {
   QPointer<UserInfoViewModel> self(&vm);
-  const bool ok = co_await NetServiceUser::emailVerification(vm.service(), code);
+  const bool ok = (co_await NetServiceUser::emailVerification(vm.service(), code)).ok();
   if (ok && self) self->updateModel(self->model().copyWith({.emailVerification = 1}));
   co_return ok;
 }
 
 QCoro::Task<bool> bindNewEmail(UserInfoViewModel& vm, QString code, QString email, QString password) {
   QPointer<UserInfoViewModel> self(&vm);
-  const bool ok = co_await NetServiceUser::bindEmail(vm.service(), code, email, password);
+  const bool ok = (co_await NetServiceUser::bindEmail(vm.service(), code, email, password)).ok();
   if (ok && self) self->updateModel(self->model().copyWith({.email = email, .emailVerification = 1}));
   co_return ok;
 }
@@ -51,52 +52,54 @@ void updateBindId(UserInfoViewModel& vm, ThirdPartyType type, const QString& id)
 
 QCoro::Task<bool> unbind(UserInfoViewModel& vm, ThirdPartyType type) {
   QPointer<UserInfoViewModel> self(&vm);
-  const bool ok = co_await NetServiceThirdParty::deleteThirdBinding(vm.service(), type);
+  const bool ok = (co_await NetServiceThirdParty::deleteThirdBinding(vm.service(), type)).value_or(false);
   if (ok && self) updateBindId(*self, type, QString());
   co_return ok;
 }
 
 QCoro::Task<bool> changeNickName(UserInfoViewModel& vm, QString nickname) {
   QPointer<UserInfoViewModel> self(&vm);
-  const bool ok = co_await NetServiceUser::changeNickName(vm.service(), nickname);
+  const bool ok = (co_await NetServiceUser::changeNickName(vm.service(), nickname)).ok();
   if (ok && self) self->updateModel(self->model().copyWith({.nickname = nickname}));
   co_return ok;
 }
 
 QCoro::Task<QString> uploadAvatar(UserInfoViewModel& vm, QString filePath) {
   QPointer<UserInfoViewModel> self(&vm);
-  const QString address = co_await NetServiceUser::uploadAvatar(vm.service(), filePath);
+  const QString address = (co_await NetServiceUser::uploadAvatar(vm.service(), filePath)).value_or(QString());
   if (!address.isEmpty() && self) self->updateModel(self->model().copyWith({.avatar = address}));
   co_return address;
 }
 
 QCoro::Task<bool> subscribe(UserInfoViewModel& vm) {
   QPointer<UserInfoViewModel> self(&vm);
-  const bool ok = co_await NetServiceUser::subscribe(vm.service());
+  const bool ok = (co_await NetServiceUser::subscribe(vm.service())).ok();
   if (ok && self) self->updateModel(self->model().copyWith({.isSubscribe = self->model().isSubscribe == 1 ? 0 : 1}));
   co_return ok;
 }
 
 QCoro::Task<bool> changePassword(UserInfoViewModel& vm, QString newPassword, QString oldPassword) {
-  co_return co_await NetServiceUser::changePassword(vm.service(), newPassword, oldPassword);
+  co_return (co_await NetServiceUser::changePassword(vm.service(), newPassword, oldPassword)).ok();
 }
 
 QCoro::Task<bool> cancelAccount(UserInfoViewModel& vm) {
   QPointer<UserInfoViewModel> self(&vm);
-  const bool ok = co_await NetServiceUser::cancelAccount(vm.service());
+  const bool ok = (co_await NetServiceUser::cancelAccount(vm.service())).ok();
   if (ok && self) self->cleanUser();
   co_return ok;
 }
 
 QCoro::Task<void> userLogout(UserInfoViewModel& vm) {
   QPointer<UserInfoViewModel> self(&vm);
-  co_await NetServiceUser::exitLogin(vm.service());
+  // Signed out here whatever the cloud says: the user asked to leave.
+  const CloudOutcome<void> told = co_await NetServiceUser::exitLogin(vm.service());
+  if (!told) llog().d(QStringLiteral("sign-out not told to the cloud: ") + failureText(told.failure()));
   if (self) self->cleanUser();
 }
 
 QCoro::Task<void> setCountryId(UserInfoViewModel& vm, qint64 countryId) {
   QPointer<UserInfoViewModel> self(&vm);
-  const int result = co_await NetServiceUser::setCountryId(vm.service(), countryId);
-  if (result != -1 && self) self->updateModel(self->model().copyWith({.setCountryId = countryId}));
+  const bool ok = (co_await NetServiceUser::setCountryId(vm.service(), countryId)).ok();
+  if (ok && self) self->updateModel(self->model().copyWith({.setCountryId = countryId}));
 }
 }  // namespace UserInfoViewModelEX

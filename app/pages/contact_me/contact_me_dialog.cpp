@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 std::function<void()> openCapturedUrl(const QString& address) {
-  return [address] { UrlTool::openURL(address); };
+  return [address] { UrlTool::openURLFromClick(address); };
 }
 
 namespace {

@@ -42,7 +42,7 @@ void homeOpenUrl(const HomeServices& services, const QString& address) {
     services.openUrl(address);
     return;
   }
-  if (const auto opened = UrlTool::openURL(address); !opened) llog().e(failureText(opened.failure()));
+  UrlTool::openURLFromClick(address);
 }
 
 QCoro::Task<QString> getHelpCenterURL(const HomeServices& services) {
@@ -50,14 +50,16 @@ QCoro::Task<QString> getHelpCenterURL(const HomeServices& services) {
   const QString device = services.chosenDevice ? services.chosenDevice() : QString();
   const QString lang = services.langCode ? services.langCode() : QString();
   auto asking = services.helpLink(device, lang, 0);
-  co_return co_await asking;
+  // Without a link the help centre does not open; the client has shown why.
+  co_return (co_await asking).value_or(QString());
 }
 
 QCoro::Task<QList<Banner>> getBanner(const HomeServices& services) {
   const QString device = services.chosenDevice ? services.chosenDevice() : QString();
   if (device.isEmpty() || !services.banners) co_return QList<Banner>{};
   auto asking = services.banners(device, kIsVellumo ? 2 : 1);
-  co_return co_await asking;
+  // Without the cloud's banners there are none to show.
+  co_return (co_await asking).value_or({});
 }
 
 HomeUserWidget::HomeUserWidget(UserInfoViewModel* user, const HomeServices& services, QWidget* parent)

@@ -4,6 +4,7 @@
 // centre page showing the entry's name, dialogs that do not open, checks
 // that find nothing to do).
 #include "app/model/cloud/cloud_replies.h"
+#include "app/net/cloud_outcome.h"
 #include "app/pages/home/home_menu_switch_provider.h"
 
 #include <QSizeF>
@@ -46,8 +47,8 @@ struct HomeServices {
   std::function<QString()> langCode;
   // The service's banner list for a model and position, and its help
   // centre address for a model, language and type.
-  std::function<QCoro::Task<QList<Banner>>(QString device, qint64 position)> banners;
-  std::function<QCoro::Task<QString>(QString device, QString lang, qint64 type)> helpLink;
+  std::function<QCoro::Task<CloudOutcome<QList<Banner>>>(QString device, qint64 position)> banners;
+  std::function<QCoro::Task<CloudOutcome<QString>>(QString device, QString lang, qint64 type)> helpLink;
   // Calls `changed` (while `context` lives) when what the banners are asked
   // for changes (the chosen model's name): the banners are fetched again.
   std::function<void(QObject* context, std::function<void()> changed)> watchBannerSources;

@@ -35,11 +35,14 @@ QCoro::Task<void> DesignerCategoryViewModel::read() {
   QList<CategoryModel> types;
   bool failed = false;
   if (net_) {
-    try {
-      auto asking = NetServiceTemplate::getDeskTemplateTypeList(*net_);
-      types = co_await asking;
-    } catch (const std::exception& e) {
-      llog().e(QStringLiteral("desk template types: ") + QString::fromUtf8(e.what()));
+    auto asking = NetServiceTemplate::getDeskTemplateTypeList(*net_);
+    CloudOutcome<QList<CategoryModel>> got = co_await asking;
+    if (got) {
+      types = std::move(got).value();
+    } else if (got.kind() == CloudFailureKind::badReply) {
+      // A reply that cannot be read fails the list; after the other
+      // failures, which the client has shown, it is empty.
+      llog().e(QStringLiteral("desk template types: ") + failureText(got.failure()));
       failed = true;
     }
   }

@@ -49,12 +49,12 @@ QCoro::Task<void> TemplateNetCategoryViewModel::build() {
   // model asks when it comes).
   const QString device = services_.deviceName();
   if (NetService* net = services_.net(); net && !device.isEmpty()) {
-    try {
-      auto asking = NetServiceTemplate::getCategory(*net, device);
-      list = co_await asking;
-    } catch (const std::exception& e) {
-      llog().e(QStringLiteral("template categories: ") + QString::fromUtf8(e.what()));
-    }
+    auto asking = NetServiceTemplate::getCategory(*net, device);
+    CloudOutcome<QList<CategoryModel>> got = co_await asking;
+    if (got)
+      list = std::move(got).value();
+    else
+      llog().e(QStringLiteral("template categories: ") + failureText(got.failure()));
   }
   if (!self || mine != generation_) co_return;
   state_ = list;
@@ -105,7 +105,7 @@ QCoro::Task<QList<TemplateDetails>> TemplateNetDataViewModel::loadData(LibrarySe
   std::optional<QStringList> sizeIds;
   if (!sizes.isEmpty()) sizeIds = sizes;
   auto asking = NetServiceTemplate::getNetTemplate(*net, device, pageNo, filter->currentSearchName(), sizeIds, typeId);
-  QList<TemplateDetails> rows = co_await asking;
+  QList<TemplateDetails> rows = cloudPageRows(co_await asking);
   for (TemplateDetails& r : rows)
     if (r.device.isEmpty()) r.device = device;
   co_return rows;

@@ -47,7 +47,7 @@ QCoro::Task<QList<TemplateModel>> NewTemplateViewModel::loadData(qint64 pageNo) 
   if (NetService* net = services_.net()) {
     const std::optional<qint64> typeId = asked.typeIndex == 1 ? std::nullopt : std::optional<qint64>(asked.id);
     auto asking = NetServiceUser::getLabelList(*net, asked.printName, pageNo, typeId);
-    labels = co_await asking;
+    labels = cloudPageRows(co_await asking);
   }
   QList<TemplateModel> cards;
   if (asked.typeIndex == 1 && pageNo == 1) cards << customCardTemplate();
@@ -93,7 +93,8 @@ QCoro::Task<QList<LabelTypeModel>> getTypeList(LibraryServices& services, QStrin
   QList<LabelTypeModel> rows;
   if (NetService* net = services.net()) {
     auto asking = NetServiceUser::getTypeList(*net, deviceName);
-    rows = co_await asking;
+    // Without the cloud's types the list offers the client's own.
+    rows = (co_await asking).value_or({});
   }
   LabelTypeModel all;
   all.typeName = QStringLiteral("allSize");

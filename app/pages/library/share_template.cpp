@@ -57,13 +57,22 @@ bool isWebAddress(const QString& src) {
   return src.startsWith(QStringLiteral("https://")) || src.startsWith(QStringLiteral("http://"));
 }
 
+QString shareFailed(const CloudFailure& failure) {
+  llog().e(QStringLiteral("share: ") + failureText(failure));
+  return {};
+}
+
+QString shareCode(const CloudOutcome<QString>& code) { return code ? *code : shareFailed(code.failure()); }
+
 QCoro::Task<QString> shareSteps(LibraryServices& services, TemplateModel model) {
   NetService* net = services.net();
   if (!net) co_return QString();
   const QString devId = newDeviceId();
+  // A step that fails ends the share without a code; the client has shown
+  // why (the log says it too).
   auto credentialsTask = NetServiceShare::getStorageCredentials(*net, devId);
-  const std::optional<StorageCredentials> credentials = co_await credentialsTask;
-  if (!credentials) co_return QString();
+  const CloudOutcome<StorageCredentials> credentials = co_await credentialsTask;
+  if (!credentials) co_return shareFailed(credentials.failure());
   const QString dev = services.deviceName();
 
   if (model.localStorageType == 2) {
@@ -75,14 +84,14 @@ QCoro::Task<QString> shareSteps(LibraryServices& services, TemplateModel model) 
       byId.devId = newDeviceId();
       byId.templateId = QString::number(model.id);
       auto codeTask = NetServiceShare::getShareCodeById(*net, byId);
-      co_return co_await codeTask;
+      co_return shareCode(co_await codeTask);
     }
     auto fetchTask = NetServiceTemplate::getTemplateInfo(*net, model.id, true);
-    const std::optional<TemplateModel> fetched = co_await fetchTask;
-    if (!fetched) co_return QString();
+    const CloudOutcome<TemplateModel> fetched = co_await fetchTask;
+    if (!fetched) co_return shareFailed(fetched.failure());
     auto codeTask = NetServiceShare::getShareCodeByDevId(
         *net, wholeTemplateRequest(*fetched, credentials->accessKeyId, dev, devId, fetched->preview, fetched->ribbonData));
-    co_return co_await codeTask;
+    co_return shareCode(co_await codeTask);
   }
 
   const std::optional<QString> previewPath = templatePreviewFile(services, model);
@@ -107,7 +116,7 @@ QCoro::Task<QString> shareSteps(LibraryServices& services, TemplateModel model) 
   auto codeTask = NetServiceShare::getShareCodeByDevId(
       *net, wholeTemplateRequest(model, credentials->accessKeyId, dev, devId, *preview,
                                  ribbonTransformTool().getRibbonBaseModelToJson(wrappers)));
-  co_return co_await codeTask;
+  co_return shareCode(co_await codeTask);
 }
 
 }  // namespace file_local
@@ -204,15 +213,12 @@ std::optional<QString> shareCodeOf(const QString& text) {
 QCoro::Task<std::optional<TemplateModel>> getShareTemplate(LibraryServices& services, QString text) {
   const std::optional<QString> code = shareCodeOf(text);
   if (!code || !services.net()) co_return std::nullopt;
-  std::optional<TemplateModel> fetched;
-  try {
-    auto fetch = NetServiceShare::getShareTemplate(*services.net(), *code);
-    fetched = co_await fetch;
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("share import: ") + QString::fromUtf8(e.what()));
+  auto fetch = NetServiceShare::getShareTemplate(*services.net(), *code);
+  const CloudOutcome<TemplateModel> fetched = co_await fetch;
+  if (!fetched) {
+    llog().e(QStringLiteral("share import: ") + failureText(fetched.failure()));
     co_return std::nullopt;
   }
-  if (!fetched) co_return std::nullopt;
   // Nothing from outside picks this computer's folder or ids.
   TemplateModel received = withoutLocalFields(*fetched);
   const QDateTime now = QDateTime::currentDateTime();

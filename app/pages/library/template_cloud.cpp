@@ -81,12 +81,12 @@ QCoro::Task<QList<TemplateDetails>> TemplateCloudDataViewModel::loadData(Library
   const QStringList sizes = filter->last().sizeList;
   std::optional<QStringList> sizeIds;
   if (!sizes.isEmpty()) sizeIds = sizes;
-  const quint64 unreachedBefore = net->unreachedCount();
   auto asking = NetServiceTemplate::getCloudTemplate(*net, device, pageNo, filter->currentSearchName(), sizeIds);
-  QList<TemplateDetails> rows = co_await asking;
+  CloudOutcome<QList<TemplateDetails>> got = co_await asking;
   // No answer at all is not an empty list: the grid says the cloud is out
-  // of reach instead of "no templates".
-  if (rows.isEmpty() && net->unreachedCount() != unreachedBefore) throw CloudUnreachable();
+  // of reach instead of "no templates". A refusal says "no templates".
+  if (!got && got.failure().unanswered()) throw CloudUnreachable();
+  QList<TemplateDetails> rows = cloudPageRows(std::move(got));
   const qint64 userId = services->userId();
   for (TemplateDetails& r : rows) {
     if (r.device.isEmpty()) r.device = device;
@@ -111,12 +111,11 @@ QCoro::Task<std::optional<TemplateModel>> getTemplateModel(LibraryServices& serv
 QCoro::Task<bool> delMyTmpl(LibraryServices& services, qint64 id) {
   if (!services.net()) co_return false;
   auto deleting = NetServiceTemplate::delMyTmpl(*services.net(), id);
-  const qint64 answer = co_await deleting;
-  co_return answer == 1;
+  co_return (co_await deleting).value_or(-1) == 1;
 }
 
 QCoro::Task<bool> renameTemplateCloud(LibraryServices& services, qint64 id, QString name) {
   if (!services.net()) co_return false;
   auto renaming = NetServiceTemplate::updateMyTmplName(*services.net(), id, name);
-  co_return co_await renaming;
+  co_return (co_await renaming).value_or(false);
 }

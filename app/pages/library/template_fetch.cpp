@@ -23,15 +23,12 @@ TemplateModel withoutLocalFields(const TemplateModel& model) {
 QCoro::Task<std::optional<TemplateModel>> fetchNetworkTemplate(LibraryServices& services, qint64 id, bool isSystem) {
   NetService* net = services.net();
   if (!net) co_return std::nullopt;
-  std::optional<TemplateModel> got;
-  try {
-    auto fetching = NetServiceTemplate::getTemplateInfo(*net, id, isSystem);
-    got = co_await fetching;
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("template by id: the reply does not read: ") + QString::fromUtf8(e.what()));
+  auto fetching = NetServiceTemplate::getTemplateInfo(*net, id, isSystem);
+  const CloudOutcome<TemplateModel> got = co_await fetching;
+  if (!got) {
+    llog().e(QStringLiteral("template by id: ") + failureText(got.failure()));
     co_return std::nullopt;
   }
-  if (!got) co_return std::nullopt;
   TemplateModel clean = withoutLocalFields(*got);
   clean.localStorageType = 2;
   co_return clean;

@@ -34,11 +34,12 @@ QCoro::Task<QStringList> getAllTemplateSizeProvider(TemplateLibraryScope& ref) {
     const QString device = ref.services().deviceName();
     if (!ref.services().accessToken().isEmpty()) {
       auto personal = NetServiceTemplate::getTemplateSizeCategory(*net, device, false);
-      const QList<TemplateSizeModel> mine = co_await personal;
+      // A list that cannot be had adds no sizes; the client has shown why.
+      const QList<TemplateSizeModel> mine = (co_await personal).value_or({});
       for (const TemplateSizeModel& s : mine) appendOnce(sizes, templateSizeText(s.width, s.height));
     }
     auto system = NetServiceTemplate::getTemplateSizeCategory(*net, device, true);
-    const QList<TemplateSizeModel> offered = co_await system;
+    const QList<TemplateSizeModel> offered = (co_await system).value_or({});
     for (const TemplateSizeModel& s : offered) appendOnce(sizes, templateSizeText(s.width, s.height));
   }
   for (const TemplateModel& t : ref.local().state()) appendOnce(sizes, templateSizeText(t.width, t.height));

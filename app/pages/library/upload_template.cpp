@@ -37,9 +37,13 @@ QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, Template
   NetService* net = services.net();
   if (!net) co_return failed;
 
+  // A step that fails fails the upload; the client has shown why.
   auto credentialsTask = NetServiceShare::getStorageCredentials(*net, newDeviceId());
-  const std::optional<StorageCredentials> credentials = co_await credentialsTask;
-  if (!credentials) co_return failed;
+  const CloudOutcome<StorageCredentials> credentials = co_await credentialsTask;
+  if (!credentials) {
+    llog().e(QStringLiteral("upload: ") + failureText(credentials.failure()));
+    co_return failed;
+  }
 
   const std::optional<QString> previewPath = templatePreviewFile(services, model);
   if (!previewPath) co_return failed;
@@ -57,7 +61,7 @@ QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, Template
       const QString path = co_await findTask;
       if (path.isEmpty() || !QFileInfo(path).isFile()) co_return failed;
       auto excelTask = NetServiceTemplateExcel::uploadTemplateExcel(*net, path);
-      const std::optional<CloudExcelItem> stored = co_await excelTask;
+      const CloudOutcome<CloudExcelItem> stored = co_await excelTask;
       // A spreadsheet the cloud does not have would leave the record bound
       // to nothing there.
       if (!stored) co_return failed;
@@ -109,7 +113,7 @@ QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, Template
   body["gap"] = model.gap;
   body["bgColorImgStr"] = background.toStdString();
   body["isVip"] = model.isVip;
-  qint64 reply = -1;
+  CloudOutcome<qint64> reply = CloudFailure{CloudFailureKind::notSent, 0, 0, {}};
   if (makeSystem) {
     body["language"] = model.language.toStdString();
     rec::Json types = rec::Json::array();
@@ -121,7 +125,8 @@ QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, Template
     auto sendTask = NetServiceTemplate::editMyTmpl(*net, body);
     reply = co_await sendTask;
   }
-  co_return UploadTemplateModel{reply == -1 ? UploadTemplateRet::failed : UploadTemplateRet::success, std::nullopt};
+  if (!reply) llog().e(QStringLiteral("upload: ") + failureText(reply.failure()));
+  co_return UploadTemplateModel{reply ? UploadTemplateRet::success : UploadTemplateRet::failed, std::nullopt};
 }
 
 int& queueFailures() {

@@ -63,13 +63,12 @@ QCoro::Task<QList<PrinterInfoModel>> PrinterInfoViewModel::cloudList() {
   // cannot be read) leaves the local list: the first start must never be
   // left without a model to pick.
   if (fetch_) {
-    try {
-      auto fetching = fetch_();
-      cloud = co_await std::move(fetching);
-    } catch (const std::exception& e) {
-      if (self) llog().w(QStringLiteral("the cloud's printer list is not used: %1").arg(QString::fromUtf8(e.what())));
-      cloud.clear();
-    }
+    auto fetching = fetch_();
+    CloudOutcome<QList<PrinterInfoModel>> got = co_await std::move(fetching);
+    if (got)
+      cloud = std::move(got).value();
+    else if (self)
+      llog().w(QStringLiteral("the cloud's printer list is not used: %1").arg(failureText(got.failure())));
   }
   co_return cloud;
 }

@@ -4,6 +4,7 @@
 // placeholder.
 #include "app/model/printer_info_model.h"
 #include "app/model/printer_model_lookup.h"
+#include "app/net/cloud_outcome.h"
 #include "app/pages/print/print_failure.h"
 #include "platform/printing/cups_printing.h"
 
@@ -35,7 +36,7 @@ class PrinterInfoViewModel : public QObject, public PrinterModelLookup {
   Q_OBJECT
  public:
   // The cloud's device list; empty when the request failed.
-  using DeviceListFetch = std::function<QCoro::Task<QList<PrinterInfoModel>>()>;
+  using DeviceListFetch = std::function<QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>>()>;
   PrinterInfoViewModel(KestoManager& kesto, DeviceListFetch fetch, QObject* parent = nullptr);
 
   // Once: the local list is published at once (with the search listener),

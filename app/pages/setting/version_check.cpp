@@ -118,15 +118,11 @@ QCoro::Task<VersionModel> VersionCheckViewModel::check(bool useIgnoreList) {
   }
   if (useIgnoreList && ignoredVersions(store()).contains(installed)) co_return silentVersionResult();
   NetService& net = sources_.net ? *sources_.net : NetService::instance();
-  VersionModel reply = failureVersionResult();
-  try {
-    auto request = NetServiceFirmware::verifyForDesk(net, installed);
-    reply = co_await request;
-  } catch (const std::exception& e) {
-    // A reply that cannot be read counts as no usable reply.
-    llog().e(QStringLiteral("version check reply not readable: ") + QString::fromUtf8(e.what()));
-    reply = failureVersionResult();
-  }
+  auto request = NetServiceFirmware::verifyForDesk(net, installed);
+  const CloudOutcome<VersionModel> got = co_await request;
+  // No usable reply, for whatever reason, offers no update.
+  if (!got) llog().e(QStringLiteral("version check: ") + failureText(got.failure()));
+  VersionModel reply = got.value_or(failureVersionResult());
   reply.currentVersion = installed;
   co_return reply;
 }

@@ -167,35 +167,37 @@ void ExcelFileViewModel::sortRefreshAllData(std::optional<CloudExcelItem> addMod
   emit changed();
 }
 
+namespace {
+// Each step of adding a file that fails is logged and told the same way.
+std::optional<CloudExcelItem> refusePickedFile(const QString& why) {
+  logFailure(why);
+  showToastLocalize(QStringLiteral("openExcelError"));
+  return std::nullopt;
+}
+}  // namespace
+
 QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::addLocalFile(QString path) {
   QPointer<ExcelFileViewModel> self(this);
-  try {
-    // Both reads fail alike on a file that cannot be opened.
-    (void)ExcelTool::isXLSXFileType(path);
-    (void)ExcelTool::isXLSFileType(path);
-    const QString folder = fileTool().excelDirPath();
-    if (!makeFolderPath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
-    const FileToolResult<QString> copied = co_await FileToolEX::copyFile(path, folder);
-    if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
-    const QString copy = *copied;
-    if (copy.isEmpty() || !QFileInfo::exists(copy)) throw std::runtime_error("copy failed: " + path.toStdString());
-    CloudExcelItem row;
-    row.originalName = QFileInfo(copy).fileName();
-    row.size = QFileInfo(path).size();
-    row.timestamp = QDateTime::currentMSecsSinceEpoch();
-    row.isLocalFile = true;
-    row.kestoId = uuidV4();
-    if (!self) co_return std::nullopt;
-    boxes().addExcelItem(row);
-    rows_ << row.copyWith({.listViewId = uuidV4()});
-    loaded_ = true;
-    sortRefreshAllData();
-    co_return row;
-  } catch (const std::exception& e) {
-    logFailure(QString::fromUtf8(e.what()));
-    showToastLocalize(QStringLiteral("openExcelError"));
-    co_return std::nullopt;
-  }
+  if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
+    co_return refusePickedFile(QStringLiteral("cannot open %1: %2").arg(path, probe.errorString()));
+  const QString folder = fileTool().excelDirPath();
+  if (!makeFolderPath(folder)) co_return refusePickedFile(QStringLiteral("cannot make ") + folder);
+  const FileToolResult<QString> copied = co_await FileToolEX::copyFile(path, folder);
+  if (!copied) co_return refusePickedFile(failureText(copied.failure()));
+  const QString& copy = *copied;
+  if (copy.isEmpty() || !QFileInfo::exists(copy)) co_return refusePickedFile(QStringLiteral("copy failed: ") + path);
+  CloudExcelItem row;
+  row.originalName = QFileInfo(copy).fileName();
+  row.size = QFileInfo(path).size();
+  row.timestamp = QDateTime::currentMSecsSinceEpoch();
+  row.isLocalFile = true;
+  row.kestoId = uuidV4();
+  if (!self) co_return std::nullopt;
+  boxes().addExcelItem(row);
+  rows_ << row.copyWith({.listViewId = uuidV4()});
+  loaded_ = true;
+  sortRefreshAllData();
+  co_return row;
 }
 
 QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::uploadExcel(CloudExcelItem row) {

@@ -7,61 +7,59 @@
 NetExcelCloud::NetExcelCloud(NetService& net, const FileTool& files) : net_(&net), files_(&files) {}
 
 QCoro::Task<QList<ExcelSheetModel>> NetExcelCloud::parseXls(QString path) {
-  ExcelRibbonModel parsed;
+  CloudOutcome<ExcelRibbonModel> parsed = CloudFailure{CloudFailureKind::notSent, 0, 0, {}};
   try {
     auto request = NetServiceTemplateExcel::parseXls(*net_, path);
     parsed = co_await request;
-  } catch (const std::exception& e) {
-    // The reply was not the parser's: nothing was parsed.
-    llog().d(QStringLiteral("parseXls ") + QString::fromUtf8(e.what()));
-    parsed.sheetModelList.clear();
+  } catch (const std::runtime_error& e) {
+    // The file could not be read for the form.
+    parsed = CloudFailure{CloudFailureKind::notSent, 0, 0, QString::fromUtf8(e.what())};
   }
-  co_return parsed.sheetModelList;
+  if (!parsed) {
+    // Nothing was parsed; the client has shown why.
+    llog().d(QStringLiteral("parseXls ") + failureText(parsed.failure()));
+    co_return QList<ExcelSheetModel>{};
+  }
+  co_return parsed->sheetModelList;
 }
 
 QCoro::Task<QList<CloudExcelItem>> NetExcelCloud::getExcelList(qint64 page, QString) {
+  // A list that cannot be had is shown empty; the client has shown why.
   if (page < 0) {
     auto all = NetServiceTemplateExcel::getTemplateExcelList(*net_, -1);
-    co_return co_await all;
+    co_return (co_await all).value_or({});
   }
   auto one = NetServiceTemplateExcel::getExcelList(*net_, page);
-  co_return co_await one;
+  co_return (co_await one).value_or({});
 }
 
 QCoro::Task<QString> NetExcelCloud::downExcel(CloudExcelItem row, QString accessToken) {
-  std::optional<QString> why;
-  QString path;
-  try {
-    auto download = NetServiceTemplateExcel::downExcel(*net_, std::move(row), std::move(accessToken),
-                                                       files_->cacheDirectoryPath(), files_->excelNetDirPath());
-    path = co_await download;
-  } catch (const std::exception& e) {
-    why = QString::fromUtf8(e.what());
-  }
-  if (why) throw ExcelCloudError(why->toStdString());
-  co_return path;
+  auto download = NetServiceTemplateExcel::downExcel(*net_, std::move(row), std::move(accessToken),
+                                                     files_->cacheDirectoryPath(), files_->excelNetDirPath());
+  const CloudFileResult path = co_await download;
+  if (!path) throw ExcelCloudError(failureText(path.failure()).toStdString());
+  co_return *path;
 }
 
 QCoro::Task<std::optional<CloudExcelItem>> NetExcelCloud::uploadExcel(QString path) {
-  std::optional<CloudExcelItem> row;
+  CloudOutcome<CloudExcelItem> row = CloudFailure{CloudFailureKind::notSent, 0, 0, {}};
   try {
     auto upload = NetServiceTemplateExcel::uploadExcel(*net_, std::move(path));
     row = co_await upload;
-  } catch (const std::exception& e) {
-    llog().d(QStringLiteral("uploadExcel ") + QString::fromUtf8(e.what()));
-    row.reset();
+  } catch (const std::runtime_error& e) {
+    // The file could not be read for the form.
+    row = CloudFailure{CloudFailureKind::notSent, 0, 0, QString::fromUtf8(e.what())};
   }
-  co_return row;
+  if (!row) {
+    llog().d(QStringLiteral("uploadExcel ") + failureText(row.failure()));
+    co_return std::nullopt;
+  }
+  co_return *row;
 }
 
 QCoro::Task<qint64> NetExcelCloud::delExcel(qint64 id) {
-  qint64 result = -1;
-  try {
-    auto request = NetServiceTemplateExcel::delExcel(*net_, id);
-    result = co_await request;
-  } catch (const std::exception& e) {
-    llog().d(QStringLiteral("delExcel ") + QString::fromUtf8(e.what()));
-    result = -1;
-  }
-  co_return result;
+  auto request = NetServiceTemplateExcel::delExcel(*net_, id);
+  const CloudOutcome<qint64> result = co_await request;
+  if (!result) llog().d(QStringLiteral("delExcel ") + failureText(result.failure()));
+  co_return result.value_or(-1);
 }

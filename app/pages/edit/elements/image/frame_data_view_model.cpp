@@ -22,8 +22,11 @@ QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
   NetService& net = setup_.net ? *setup_.net : netService();
   // Two awaits in one conditional miscompile with GCC 12: one each.
   QList<ResourceType> types;
-  if (isFrame_) types = co_await NetServiceTemplate::getFrameTypeList(net, setup_.deviceName);
-  else types = co_await NetServiceTemplate::getResourceTypeList(net, setup_.deviceName);
+  // Without the cloud's types the chips offer the client's own.
+  if (isFrame_)
+    types = (co_await NetServiceTemplate::getFrameTypeList(net, setup_.deviceName)).value_or({});
+  else
+    types = (co_await NetServiceTemplate::getResourceTypeList(net, setup_.deviceName)).value_or({});
   types.prepend({0, QStringLiteral("all_tag")});
   if (setup_.isDesigner) types.prepend({kMyDesignsTypeId, QStringLiteral("我的设计")});
   types.prepend({kHistoryTypeId, QStringLiteral("history")});
@@ -38,8 +41,9 @@ QCoro::Task<QList<ResourceItem>> FrameDataViewModel::loadData(qint64 page) {
   NetService& net = setup_.net ? *setup_.net : netService();
   const QString device = MaterialDataViewModel::shortDeviceName(setup_.deviceName);
   const std::shared_ptr<CancelToken> token = paging_.newToken();
-  if (isFrame_) co_return co_await NetServiceTemplate::getFrameList(net, token, device, page, type_.id, search_);
-  co_return co_await NetServiceTemplate::getResourceList(net, token, device, page, type_.id, search_);
+  if (isFrame_)
+    co_return cloudPageRows(co_await NetServiceTemplate::getFrameList(net, token, device, page, type_.id, search_));
+  co_return cloudPageRows(co_await NetServiceTemplate::getResourceList(net, token, device, page, type_.id, search_));
 }
 
 QCoro::Task<void> FrameDataViewModel::loadNextPage() { return paging_.list.fetchMore(); }

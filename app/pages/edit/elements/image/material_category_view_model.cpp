@@ -35,14 +35,11 @@ CategoryModel MaterialCategoryViewModel::allTag() {
 QCoro::Task<QList<CategoryModel>> MaterialCategoryViewModel::build() {
   const QPointer<MaterialCategoryViewModel> self(this);
   NetService& net = setup_.net ? *setup_.net : netService();
-  QList<CategoryModel> list;
-  try {
-    auto pending = NetServiceMaterialVip::getMaterialCategory(net, setup_.deviceName);
-    list = co_await pending;
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("getMaterialCategory: %1").arg(QString::fromUtf8(e.what())));
-    list.clear();
-  }
+  auto pending = NetServiceMaterialVip::getMaterialCategory(net, setup_.deviceName);
+  CloudOutcome<QList<CategoryModel>> got = co_await pending;
+  if (!got) llog().e(QStringLiteral("getMaterialCategory: %1").arg(failureText(got.failure())));
+  // Without the cloud's categories the list offers the client's own.
+  QList<CategoryModel> list = got ? std::move(got).value() : QList<CategoryModel>{};
   if (!self) co_return list;
   if (setup_.isDesigner) list.prepend(file_local::clientEntry(kMyDesignsTypeId, QStringLiteral("我的设计")));
   list.prepend(file_local::clientEntry(kMyFavoritesTypeId, QStringLiteral("myFavorites")));

@@ -48,9 +48,12 @@ QCoro::Task<QList<MaterialDataModel>> MaterialDataViewModel::loadData(qint64 pag
     co_return newestFirst(boxes().getAllMaterialDataModel());
   }
   const std::shared_ptr<CancelToken> token = paging_.newToken();
-  if (typeId_ == kMyFavoritesTypeId) co_return co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, token, page);
-  co_return co_await NetServiceMaterialVip::getMaterialList(net, token, shortDeviceName(setup_.deviceName), page,
-                                                            typeId_, search_);
+  // A failed page ends the list: the client has shown why.
+  if (typeId_ == kMyFavoritesTypeId)
+    co_return (co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, token, page)).value_or({});
+  co_return (co_await NetServiceMaterialVip::getMaterialList(net, token, shortDeviceName(setup_.deviceName), page,
+                                                             typeId_, search_))
+      .value_or({});
 }
 
 QCoro::Task<void> MaterialDataViewModel::loadNextPage() { return paging_.list.fetchMore(); }
@@ -79,7 +82,8 @@ QCoro::Task<void> MaterialDataViewModel::setTypeId(std::function<void()> onNeedL
 QCoro::Task<bool> MaterialDataViewModel::collectionMaterial(qint64 materialId) {
   const QPointer<MaterialDataViewModel> self(this);
   showLoadingLocalize();
-  const bool ok = co_await NetServiceMaterialVip::collectMaterial(setup_.net ? *setup_.net : netService(), materialId);
+  const bool ok = (co_await NetServiceMaterialVip::collectMaterial(setup_.net ? *setup_.net : netService(), materialId))
+                      .value_or(false);
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (!self || !ok) co_return false;
   QList<MaterialDataModel> next;

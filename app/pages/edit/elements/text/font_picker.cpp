@@ -63,7 +63,8 @@ void fontLicenceDialog(const FontModel& f) {
   link->setCursor(Qt::PointingHandCursor);
   link->setObjectName(QStringLiteral("fontProtocol"));
   // Only http and https addresses open.
-  QObject::connect(link, &QLabel::linkActivated, link, [address = f.protocolLink] { UrlTool::openURL(address); });
+  QObject::connect(link, &QLabel::linkActivated, link,
+                   [address = f.protocolLink] { UrlTool::openURLFromClick(address); });
   col->addWidget(link);
   CustomDialogArgs args;
   args.title = f.name;

@@ -61,7 +61,8 @@ FontDataViewModel& FontDataViewModel::instance() {
 
 QCoro::Task<QList<FontModel>> FontDataViewModel::loadData(qint64 page) {
   if (!net_) co_return QList<FontModel>{};
-  co_return co_await getFontList(*net_, page);
+  // A failed page ends the list: the client has shown why.
+  co_return (co_await getFontList(*net_, page)).value_or({});
 }
 
 QCoro::Task<void> FontDataViewModel::loadNextPage() {
@@ -179,7 +180,7 @@ QCoro::Task<void> FontDownViewModel::downFont(FontModel font) {
           break;
         }
     } else if (net_) {
-      const std::optional<FontModel> found = co_await getFontModel(*net_, name);
+      const std::optional<FontModel> found = (co_await getFontModel(*net_, name)).value_or(std::nullopt);
       if (!self) co_return;
       if (found) address = found->attachmentUrl;
     }

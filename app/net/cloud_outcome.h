@@ -1,0 +1,60 @@
+#pragma once
+// What a call to the cloud service gives back: its value, or why there is
+// none. The kind tells a cloud out of reach from one that answered no, so a
+// caller can say which without asking the client anything afterwards.
+#include "platform/failure/result.h"
+
+#include <QString>
+#include <stdexcept>
+#include <utility>
+
+enum class CloudFailureKind {
+  unreachable,  // no address, no connection, no answer
+  timedOut,     // a phase limit or the whole exchange's deadline passed
+  refused,      // an answer that says no: an HTTP status or a result code
+  badReply,     // an answer that cannot be read: no JSON, too large, wrong shape
+  cancelled,    // the caller's cancel, or the client closing
+  notSent,      // the request could not be made (a body that cannot be written)
+};
+
+struct CloudFailure {
+  CloudFailureKind kind = CloudFailureKind::unreachable;
+  int status = 0;   // the HTTP status of an answer; 0 when none came
+  qint64 code = 0;  // the reply's "ret" of a refusal at status 200
+  QString message;  // for the log; carries no token and no query
+
+  // No answer came at all: out of reach or past its time.
+  bool unanswered() const { return kind == CloudFailureKind::unreachable || kind == CloudFailureKind::timedOut; }
+};
+
+template <class T>
+using CloudOutcome = platform::Outcome<T, CloudFailure>;
+
+QString cloudFailureKindName(CloudFailureKind kind);
+// The English text for the log.
+QString failureText(const CloudFailure& failure);
+
+// A file fetched from the cloud and kept in a folder of the program's.
+enum class CloudFileFailure {
+  addressRefused,  // the address may not be fetched from
+  notFetched,      // the download failed: its text
+  notCopied,       // the download could not be kept: the copy's text
+};
+QString failureText(const platform::Failure<CloudFileFailure>& failure);
+using CloudFileResult = platform::Result<QString, CloudFileFailure>;
+
+// The paged lists take a page that failed as an exception: their error
+// note, which asks again on a click.
+struct CloudPageFailed : std::runtime_error {
+  explicit CloudPageFailed(CloudFailure why) : std::runtime_error(why.message.toStdString()), failure(std::move(why)) {}
+  CloudFailure failure;
+};
+
+// A page's rows for a paged list: a reply that cannot be read fails the
+// page; the other failures, which the client has shown, give no rows.
+template <class T>
+T cloudPageRows(CloudOutcome<T> got) {
+  if (got) return std::move(got).value();
+  if (got.kind() == CloudFailureKind::badReply) throw CloudPageFailed(got.failure());
+  return T{};
+}
