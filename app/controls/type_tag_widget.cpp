@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
-TypeTagWidget::TypeTagWidget(int count, std::function<void(int)> onTap, std::function<QWidget*(int)> tagBuilder,
+TypeTagWidget::TypeTagWidget(int count, std::function<void(int)> onTap, const std::function<QWidget*(int)>& tagBuilder,
                              double width, std::optional<double> height, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
   const double h = height.value_or(uiRatio(40));
@@ -98,7 +98,7 @@ bool TypeTagWidget::eventFilter(QObject* obj, QEvent* e) {
   return QWidget::eventFilter(obj, e);
 }
 
-TypeTagWidget* typeTagWidget(int count, std::function<void(int)> onTap, std::function<QWidget*(int)> tagBuilder,
+TypeTagWidget* typeTagWidget(int count, std::function<void(int)> onTap, const std::function<QWidget*(int)>& tagBuilder,
                              double width, std::optional<double> height, QWidget* parent) {
-  return new TypeTagWidget(count, std::move(onTap), std::move(tagBuilder), width, height, parent);
+  return new TypeTagWidget(count, std::move(onTap), tagBuilder, width, height, parent);
 }

@@ -11,7 +11,7 @@ class QVariantAnimation;
 class TypeTagWidget : public QWidget {
   Q_OBJECT
  public:
-  TypeTagWidget(int count, std::function<void(int)> onTap, std::function<QWidget*(int)> tagBuilder, double width,
+  TypeTagWidget(int count, std::function<void(int)> onTap, const std::function<QWidget*(int)>& tagBuilder, double width,
                 std::optional<double> height = {}, QWidget* parent = nullptr);
   QScrollArea* scrollArea() const { return scroll_; }
   QWidget* leftArrow() const { return left_; }
@@ -36,5 +36,5 @@ class TypeTagWidget : public QWidget {
   QVariantAnimation* anim_ = nullptr;
   int target_ = 0;
 };
-TypeTagWidget* typeTagWidget(int count, std::function<void(int)> onTap, std::function<QWidget*(int)> tagBuilder,
+TypeTagWidget* typeTagWidget(int count, std::function<void(int)> onTap, const std::function<QWidget*(int)>& tagBuilder,
                              double width, std::optional<double> height = {}, QWidget* parent = nullptr);

@@ -36,7 +36,7 @@ void agreementLinkColour(QLabel* l, const QColor& c) {
 }
 }  // namespace
 
-QWidget* userAgreementWidget(std::function<QString()> currentLangCode, QWidget* parent) {
+QWidget* userAgreementWidget(const std::function<QString()>& currentLangCode, QWidget* parent) {
   auto* line = new QWidget(parent);
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);

@@ -6,4 +6,4 @@
 
 // The links to the user agreement and the privacy policy, opened in the
 // browser for the language the code gives at the time of the tap.
-QWidget* userAgreementWidget(std::function<QString()> currentLangCode, QWidget* parent = nullptr);
+QWidget* userAgreementWidget(const std::function<QString()>& currentLangCode, QWidget* parent = nullptr);

@@ -282,6 +282,9 @@ void ImageMaterialPage::chooseL1(int index) {
       c.id);
 }
 
+// By value: the choice rebuilds the tab row, and with it the tab whose
+// handler holds the category passed in.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void ImageMaterialPage::chooseL2(CategoryModel child) {
   selection_.clear();
   categories_->updateSelectL2Model(child);
