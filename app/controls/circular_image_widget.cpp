@@ -1,5 +1,6 @@
 #include "app/controls/circular_image_widget.h"
 
+#include "app/controls/control_bases.h"
 #include "app/controls/network_image.h"
 #include "app/controls/placeholders.h"
 #include "app/core/app_colors.h"

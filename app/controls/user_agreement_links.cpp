@@ -1,5 +1,6 @@
 #include "app/controls/user_agreement_links.h"
 
+#include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
