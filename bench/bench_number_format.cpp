@@ -1,4 +1,4 @@
-#include "app/core/common_ext.h"
+#include "app/core/number_format.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,11 +10,12 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 
-#include <QPainterPath>
-#include <QRegion>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QStyle>
 #include <QVBoxLayout>
 

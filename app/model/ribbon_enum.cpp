@@ -1,6 +1,6 @@
 #include "app/model/ribbon_enum.h"
 
-#include "app/core/common_ext.h"
+#include "app/core/date_format.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // One label template: the content of template.json, the value of the
 // template box and the template object of the cloud's replies.
 #include "app/model/record/record.h"
-#include "app/core/common_ext.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #pragma once
 // Zoom-to-fit of a label on the editing board. It reads the screen's layout
 // constants, so it lives above the model, where the board can call it.
-#include "app/core/common_ext.h"
+#include "app/core/geometry_ex.h"
 #include "app/model/template_model.h"
 
 #include <QSizeF>

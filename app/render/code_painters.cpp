@@ -1,6 +1,6 @@
 #include "app/render/code_painters.h"
 
-#include "app/core/common_ext.h"
+#include "app/core/string_ex.h"
 #include "app/render/board_geometry.h"
 #include "app/render/code_symbols.h"
 #include "app/render/kind_painters.h"

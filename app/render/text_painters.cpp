@@ -1,6 +1,7 @@
 #include "app/render/text_painters.h"
 
-#include "app/core/common_ext.h"
+#include "app/core/number_format.h"
+#include "app/core/string_ex.h"
 #include "app/render/board_geometry.h"
 #include "app/render/code_painters.h"
 #include "app/render/text_content.h"

@@ -2,13 +2,17 @@
 // the parent it was given, so nothing it makes can outlive its screen.
 #include "app/controls/arrow_icon.h"
 #include "app/controls/button_widget.h"
+#include "app/controls/circular_image_widget.h"
 #include "app/controls/input_num_widget.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/search_suggestion_bar.h"
 #include "app/controls/slider_drop_widget.h"
 #include "app/controls/text_editing_controller.h"
+#include "app/controls/toggle_buttons.h"
 #include "app/controls/tool_buttons.h"
+#include "app/controls/type_tag_widget.h"
+#include "app/controls/user_agreement_links.h"
 #include "support/test_registry.h"
 
 #include <QLabel>

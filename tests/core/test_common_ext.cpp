@@ -1,4 +1,8 @@
-#include "app/core/common_ext.h"
+#include "app/core/content_mode.h"
+#include "app/core/dash_line.h"
+#include "app/core/date_format.h"
+#include "app/core/geometry_ex.h"
+#include "app/core/string_ex.h"
 #include "app/core/ui_help.h"
 #include "support/test_registry.h"
 

@@ -1,6 +1,6 @@
 // Edits through editStep and scoped transactions: how many undo steps they
 // leave, and that one undo takes back the whole edit.
-#include "app/controls/public_widget.h"
+#include "app/controls/toggle_buttons.h"
 #include "app/pages/edit/elements/shape/shape_kind.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
 #include "app/pages/edit/state/edit_template_view_model.h"

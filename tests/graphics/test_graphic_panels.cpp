@@ -2,8 +2,8 @@
 // document: kinds, fill, line style, stroke width and dash interval, their
 // undo steps and what they do to the element's box.
 #include "app/controls/input_num_widget.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/segmented_control.h"
+#include "app/controls/toggle_buttons.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/line/line_kind.h"

@@ -1,4 +1,4 @@
-#include "app/controls/public_widget.h"
+#include "app/controls/circular_image_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"

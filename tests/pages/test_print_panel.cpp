@@ -1,6 +1,5 @@
 #include "app/controls/input_num_widget.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"

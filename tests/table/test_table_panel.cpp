@@ -1,7 +1,6 @@
 // The table's property panel with real clicks and keys on a virtual clock,
 // over a real document: what each control stores and when it records.
 #include "app/controls/input_num_widget.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/tool_buttons.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/panel_controls.h"

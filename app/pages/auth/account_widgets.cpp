@@ -2,12 +2,9 @@
 
 #include "app/controls/control_bases.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
-#include "app/net/net_service.h"
-#include "app/net/net_service_account.h"
-#include "app/pages/auth/account_assets.h"
+#include "app/controls/toggle_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/core/app_timer.h"
 #include "app/core/llog.h"
@@ -15,6 +12,9 @@
 #include "app/core/timer_tools.h"
 #include "app/core/url_tool.h"
 #include "app/l10n/global_messages.h"
+#include "app/net/net_service.h"
+#include "app/net/net_service_account.h"
+#include "app/pages/auth/account_assets.h"
 #include "platform/pictures/picture_file.h"
 
 #include <QHBoxLayout>

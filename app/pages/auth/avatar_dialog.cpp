@@ -1,8 +1,8 @@
 #include "app/pages/auth/avatar_dialog.h"
 
+#include "app/controls/circular_image_widget.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/toast.h"
 #include "app/core/file_tool.h"
 #include "app/core/llog.h"

@@ -2,17 +2,17 @@
 
 #include "app/controls/control_bases.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/screen_manage.h"
 #include "app/pages/auth/account_assets.h"
 #include "app/pages/auth/account_widgets.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/auth/user_info_view_model_ex.h"
-#include "app/core/app_colors.h"
-#include "app/core/app_timer.h"
-#include "app/core/screen_manage.h"
 #include "platform/pictures/picture_file.h"
 
 #include <QHBoxLayout>

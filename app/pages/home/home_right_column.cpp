@@ -1,7 +1,7 @@
 #include "app/pages/home/home_right_column.h"
 
+#include "app/controls/circular_image_widget.h"
 #include "app/controls/network_image.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"

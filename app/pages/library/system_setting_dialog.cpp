@@ -2,8 +2,8 @@
 
 #include "app/controls/button_widget.h"
 #include "app/controls/control_bases.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"

@@ -1,6 +1,6 @@
 #include "app/pages/library/template_grid_parts.h"
 
-#include "app/controls/public_widget.h"
+#include "app/controls/placeholders.h"
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"

@@ -1,6 +1,6 @@
 #include "app/pages/library/template_grids.h"
 
-#include "app/controls/public_widget.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"

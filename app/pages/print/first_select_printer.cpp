@@ -2,8 +2,8 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/network_image.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/search_suggestion_bar.h"
 #include "app/controls/text_editing_controller.h"

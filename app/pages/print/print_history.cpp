@@ -2,7 +2,7 @@
 
 #include "app/controls/arrow_icon.h"
 #include "app/controls/button_widget.h"
-#include "app/controls/public_widget.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
@@ -10,11 +10,11 @@
 #include "app/core/file_tool_ex.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/print/print_icons.h"
 #include "app/pages/print/printer_models.h"
-#include "app/core/screen_manage.h"
 #include "app/store/kesto_manager.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "app/pages/setting/about_me_dialog.h"
 
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/controls/user_agreement_links.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/home/package_data_provider.h"
 #include "app/pages/setting/setting_widgets.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/app_settings.h"
 #include "app/core/app_timer.h"
-#include "app/core/common_ext.h"
+#include "app/core/date_format.h"
 #include "app/core/file_tool.h"
 #include "app/core/file_tool_ex.h"
 #include "app/core/identifiers.h"

@@ -3,9 +3,9 @@
 #include "app/controls/dialog_layer.h"
 
 #include "app/controls/control_bases.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/controls/toggle_buttons.h"
 #include "app/controls/tool_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/core/app_timer.h"

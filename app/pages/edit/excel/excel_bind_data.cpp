@@ -1,12 +1,11 @@
 #include "app/pages/edit/excel/excel_bind_data.h"
 
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/controls/toggle_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"

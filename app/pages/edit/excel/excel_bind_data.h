@@ -4,8 +4,8 @@
 // or the table of the spreadsheet's columns (new bound elements), with a
 // preview of the label. Nothing reaches the board until OK, which hands
 // the binding and the whole element list to the caller.
+#include "app/core/content_mode.h"
 #include "app/model/edit_ribbon_base_model.h"
-#include "app/core/common_ext.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/model/template_model.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/file_dialog_folder.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"

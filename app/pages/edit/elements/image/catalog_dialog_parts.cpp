@@ -1,7 +1,7 @@
 #include "app/pages/edit/elements/image/catalog_dialog_parts.h"
 
 #include "app/controls/network_image.h"
-#include "app/controls/public_widget.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"

@@ -2,7 +2,7 @@
 
 #include "app/controls/button_widget.h"
 #include "app/controls/paged_grid.h"
-#include "app/controls/public_widget.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"

@@ -1,8 +1,8 @@
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/placeholders.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/app_timer.h"

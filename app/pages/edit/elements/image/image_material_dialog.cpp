@@ -4,11 +4,11 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/paged_grid.h"
 #include "app/controls/public_dialog.h"
-#include "app/controls/public_widget.h"
 #include "app/controls/search_suggestion_bar.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/controls/type_tag_widget.h"
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
@@ -282,6 +282,9 @@ void ImageMaterialPage::chooseL1(int index) {
       c.id);
 }
 
+// By value: the choice rebuilds the tab row, and with it the tab whose
+// handler holds the category passed in.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void ImageMaterialPage::chooseL2(CategoryModel child) {
   selection_.clear();
   categories_->updateSelectL2Model(child);

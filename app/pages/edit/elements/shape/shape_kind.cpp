@@ -1,7 +1,7 @@
 #include "app/pages/edit/elements/shape/shape_kind.h"
 
-#include "app/controls/public_widget.h"
 #include "app/controls/segmented_control.h"
+#include "app/controls/toggle_buttons.h"
 #include "app/core/screen_manage.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_kind_rules.h"

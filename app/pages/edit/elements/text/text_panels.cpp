@@ -10,7 +10,7 @@
 #include "app/controls/toast.h"
 #include "app/controls/tool_buttons.h"
 #include "app/core/app_timer.h"
-#include "app/core/common_ext.h"
+#include "app/core/date_format.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/elements/common/number_entry.h"
