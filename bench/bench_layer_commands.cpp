@@ -5,13 +5,13 @@
 // stay within one 60 Hz frame (16.7 ms).
 #include "bench_documents.h"
 
+#include "app/core/app_timer.h"
 #include "app/pages/edit/board/board_document.h"
 #include "app/pages/edit/editor/state_board_document.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
-#include "app/pages/edit/state/editor_boards.h"
-#include "app/core/app_timer.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,7 @@ struct LayerBenchBoard {
     AppTimer::instance().setVirtualClock(true);
     EditGlobalScope::resetForTests();
     editorBoards().addEditorModel(layerBenchTemplate());
-    board = editorBoards().currentEditorBoard();
+    board = editorBoards().currentBoard();
     document = std::make_unique<StateBoardDocument>(*board);
     for (const auto& v : board->allRibbon()->state()) tags << v->tag();
   }
@@ -50,7 +50,7 @@ struct LayerBenchBoard {
     state.ResumeTiming();
   }
 
-  EditorBoard* board = nullptr;
+  OpenBoard* board = nullptr;
   std::unique_ptr<StateBoardDocument> document;
   QList<qint64> tags;
 };

@@ -6,11 +6,11 @@
 #include <QSysInfo>
 
 bool Env::isRelease() {
-  static const bool value = _getEnvConfig().isRelease;
+  static const bool value = getEnvConfig().isRelease;
   return value;
 }
 
-EnvConfig Env::_getEnvConfig() {
+EnvConfig Env::getEnvConfig() {
   EnvConfig config;
   config.name = QStringLiteral("Zantro");
   config.baseUrl = AppSettings::instance().baseUrl();
@@ -20,7 +20,7 @@ EnvConfig Env::_getEnvConfig() {
   return config;
 }
 
-QString Env::_extractVersion(const QString& text) {
+QString Env::extractVersion(const QString& text) {
   const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
   qsizetype start = 0;
   while (start < text.size() && !isDigit(text[start])) ++start;
@@ -32,4 +32,4 @@ QString Env::_extractVersion(const QString& text) {
 
 QString systemName() { return QSysInfo::kernelType(); }
 
-QString systemVersion() { return Env::_extractVersion(QSysInfo::prettyProductName()); }
+QString systemVersion() { return Env::extractVersion(QSysInfo::prettyProductName()); }

@@ -24,10 +24,10 @@ class Env {
   static bool isRelease();
 
   // A fresh record on every call; each call prints the environment line.
-  static EnvConfig _getEnvConfig();
+  static EnvConfig getEnvConfig();
 
   // The first run of digits and dots in the text, or "未找到版本号".
-  static QString _extractVersion(const QString& text);
+  static QString extractVersion(const QString& text);
 };
 
 inline constexpr bool kIsVellumo = Env::isVellumo;

@@ -66,35 +66,35 @@ QString FileTool::imageHistoryDirPath() const { return underData(QStringLiteral(
 
 FolderResult FileTool::configDirectory() {
   platform::consolePrint(QStringLiteral("DirectoryTool  configDirectory"));
-  if (auto made = _saveAppDataSaveDirectory(); !made) return made;
-  _requestTempDirectory();
-  if (auto made = _requestAppCacheDirectory(); !made) return made;
-  return _initFileDir();
+  if (auto made = saveAppDataSaveDirectory(); !made) return made;
+  requestTempDirectory();
+  if (auto made = requestAppCacheDirectory(); !made) return made;
+  return initFileDir();
 }
 
 // The per-user application data folder, created when missing.
-FolderResult FileTool::_saveAppDataSaveDirectory() {
+FolderResult FileTool::saveAppDataSaveDirectory() {
   dataDirectory_ = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   platform::consolePrint(QStringLiteral("文件保存目录  appDataSaveDirectory  ") + dataDirectory_);
   if (dataDirectory_.isEmpty()) return platform::failure(FolderFailure::noneNamed, {QStringLiteral("data")});
   return makeFolderPath(dataDirectory_);
 }
 
-void FileTool::_requestTempDirectory() {
+void FileTool::requestTempDirectory() {
   tempDirectory_ = QDir::tempPath();
   platform::consolePrint(QStringLiteral("getTemporaryDirectory: tempDirectory  ") + tempDirectory_);
 }
 
 // The per-user cache folder rather than one under the shared temporary
 // folder, where another user could have planted it.
-FolderResult FileTool::_requestAppCacheDirectory() {
+FolderResult FileTool::requestAppCacheDirectory() {
   cacheDirectory_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   platform::consolePrint(QStringLiteral("  缓存目录 appCacheDirectory  ") + cacheDirectory_);
   if (cacheDirectory_.isEmpty()) return platform::failure(FolderFailure::noneNamed, {QStringLiteral("cache")});
   return makeFolderPath(cacheDirectory_);
 }
 
-FolderResult FileTool::_initFileDir() {
+FolderResult FileTool::initFileDir() {
   platform::consolePrint(QStringLiteral("本地模板目录 templateDirPath  ") + templateDirPath());
   platform::consolePrint(QStringLiteral("模板打印历史目录 templateHistoryDirPath  ") + templateHistoryDirPath());
   platform::consolePrint(QStringLiteral("文字目录 fontFileDirPath  ") + fontFileDirPath());

@@ -37,7 +37,7 @@ class FileTool {
 
   QString appDataSaveDirectoryPath() const { return dataDirectory_; }
   QString cacheDirectoryPath() const { return cacheDirectory_; }
-  QString _tempDirectoryPath() const { return tempDirectory_; }
+  QString tempDirectoryPath() const { return tempDirectory_; }
 
   QString templateDirPath() const;
   QString templateHistoryDirPath() const;
@@ -52,10 +52,10 @@ class FileTool {
 
  private:
   QString underData(const QString& name) const;
-  FolderResult _saveAppDataSaveDirectory();
-  void _requestTempDirectory();
-  FolderResult _requestAppCacheDirectory();
-  FolderResult _initFileDir();
+  FolderResult saveAppDataSaveDirectory();
+  void requestTempDirectory();
+  FolderResult requestAppCacheDirectory();
+  FolderResult initFileDir();
 
   QString dataDirectory_;
   QString tempDirectory_;

@@ -24,7 +24,7 @@ UploadQueue& UploadQueue::instance() {
   return queue;
 }
 
-void UploadQueue::_startNextTask() {
+void UploadQueue::startNextTask() {
   if (!isUploading && !tasks.isEmpty()) {
     isUploading = true;
     UploadTask task = tasks.takeFirst();
@@ -42,7 +42,7 @@ QCoro::Task<void> UploadQueue::runTask(UploadTask task) {
   } catch (const std::exception& e) {
     llog().d(QStringLiteral("上传失败: ") + task.model.name + QStringLiteral(", 错误: ") + QString::fromUtf8(e.what()));
     isUploading = false;
-    _startNextTask();
+    startNextTask();
     co_return;
   }
   isUploading = false;
@@ -51,7 +51,7 @@ QCoro::Task<void> UploadQueue::runTask(UploadTask task) {
     if (onNoImage) onNoImage(result, task.model);
     co_return;
   }
-  _startNextTask();
+  startNextTask();
 }
 
 void UploadQueue::cancelAll() {

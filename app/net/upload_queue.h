@@ -29,7 +29,7 @@ class UploadQueue {
 
   // Starts the next task when idle; when idle with nothing left, reports
   // that all are done.
-  void _startNextTask();
+  void startNextTask();
   void cancelAll();
 
  private:

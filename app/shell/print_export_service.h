@@ -12,29 +12,29 @@
 // The board's scene as its canvas draws it, paper and background pictures
 // included; built from the editing state alone (without those pictures)
 // while the board has no canvas.
-std::optional<render::LabelScene> sceneFromState(EditorBoard& board);
+std::optional<render::LabelScene> sceneFromState(OpenBoard& board);
 
 // The scene of a board comes from `sceneOf` when given, else from
 // sceneFromState.
 class PrintExportService : public EditorPrintExport {
  public:
-  using SceneOf = std::function<std::optional<render::LabelScene>(EditorBoard&)>;
+  using SceneOf = std::function<std::optional<render::LabelScene>(OpenBoard&)>;
   explicit PrintExportService(
       std::shared_ptr<print::SaveFileDialog> dialog = std::make_shared<print::SystemSaveFileDialog>(),
       SceneOf sceneOf = {});
 
-  void printTemplate(EditorBoard& board) override;
-  QCoro::Task<void> saveAsImage(EditorBoard& board, bool isJPG, CaptureHooks hooks) override;
-  QCoro::Task<void> saveAsPDF(EditorBoard& board, CaptureHooks hooks) override;
+  void printTemplate(OpenBoard& board) override;
+  QCoro::Task<void> saveAsImage(OpenBoard& board, bool isJPG, CaptureHooks hooks) override;
+  QCoro::Task<void> saveAsPDF(OpenBoard& board, CaptureHooks hooks) override;
 
   // Opens the print panel for a board (installed with the panel).
-  void setPrintOpener(std::function<void(EditorBoard&)> open) { openPrint_ = std::move(open); }
+  void setPrintOpener(std::function<void(OpenBoard&)> open) { openPrint_ = std::move(open); }
   print::LabelExporter& exporter() { return exporter_; }
 
  private:
-  print::ExportSubject subjectOf(EditorBoard& board);
+  print::ExportSubject subjectOf(OpenBoard& board);
 
   print::LabelExporter exporter_;
   SceneOf sceneOf_;
-  std::function<void(EditorBoard&)> openPrint_;
+  std::function<void(OpenBoard&)> openPrint_;
 };

@@ -8,7 +8,7 @@
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/template_opener.h"
@@ -67,7 +67,7 @@ PrintServices::PrintServices(KestoManager& kesto, PrintServiceParts parts, QObje
   history_ = print::PrintHistoryViewModel::forBox(kesto_, this);
   print::setSheetFiles(spreadsheetFiles());
   service_ = std::make_unique<PrintExportService>();
-  service_->setPrintOpener([this](EditorBoard& board) { openPanel(board); });
+  service_->setPrintOpener([this](OpenBoard& board) { openPanel(board); });
   editorServices().setPrintExport(service_.get());
   // The editor asks the same models and the queue last chosen, so the board
   // draws for the printer the next print goes to.
@@ -125,7 +125,7 @@ print::PrintPanelServices PrintServices::panelServices() {
   return services;
 }
 
-void PrintServices::openPanel(EditorBoard& board) {
+void PrintServices::openPanel(OpenBoard& board) {
   const QString tag = QString::fromLatin1(print::kPrintPanelTag);
   DialogLayer* layer = DialogLayer::instance();
   EditTemplateViewModel* state = board.templateViewModel();
@@ -142,7 +142,7 @@ void PrintServices::openPanel(EditorBoard& board) {
   std::optional<ExcelRibbonModel> binding =
       board.allRibbon() ? EditAllRibbonExcel::getExcelModel(*board.allRibbon()) : std::nullopt;
   if (!binding) binding = board.scope().excelRibbonModel();
-  print::showPrintTemplateDialog4(std::move(printed), std::move(binding), true, panelServices(), tag);
+  print::showPrintTemplateDialog(std::move(printed), std::move(binding), true, panelServices(), tag);
 }
 
 void PrintServices::reprint(const TemplateModel& record) {

@@ -13,7 +13,7 @@
 #include <QSizeF>
 #include <memory>
 
-class EditorBoard;
+class OpenBoard;
 class KestoManager;
 class TemplateLibraryScope;
 namespace print {
@@ -59,7 +59,7 @@ class PrintServices : public QObject {
   void setLibrary(TemplateLibraryScope* library);
 
  private:
-  void openPanel(EditorBoard& board);
+  void openPanel(OpenBoard& board);
 
   KestoManager& kesto_;
   PrintServiceParts parts_;

@@ -1,17 +1,17 @@
 // The code elements in the program's window: a board with every kind, the
 // barcode panel beside it with its type list open. With ZANTRO_GALLERY_DIR
 // set, the screens are saved there.
+#include <QPlainTextEdit>
 #include "app/controls/button_widget.h"
+#include "app/controls/text_input_fields.h"
 #include "app/controls/text_localize.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
-#include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/board/board_document.h"
-#include "app/controls/text_input_fields.h"
-#include <QPlainTextEdit>
+#include "app/pages/edit/board/board_page.h"
+#include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
-#include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/render/code_painters.h"
 #include "app/shell/app_scope.h"
@@ -78,8 +78,8 @@ struct ScreensWindow {
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();
   }
-  EditorBoard& doc() const { return *editorBoards().currentEditorBoard(); }
-  board::EditorBoard* page() const { return view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc()); }
+  OpenBoard& doc() const { return *editorBoards().currentBoard(); }
+  board::BoardPage* page() const { return view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc()); }
 };
 
 void screensSave(const QImage& image, const QString& name) {
@@ -142,9 +142,9 @@ class CodeScreensTest : public ztest::EditScopeTest {
   void boardAndBarcodePanel() {
     ScreensWindow w;
     MyApp& view = w.view;
-    EditorBoard& doc = w.doc();
+    OpenBoard& doc = w.doc();
     QCOMPARE(doc.allRibbon()->state().size(), 13);
-    board::EditorBoard* page = w.page();
+    board::BoardPage* page = w.page();
     board::BoardCanvas* canvas = page->canvas();
     QCoreApplication::processEvents();
     screensSave(view.grab().toImage(), "board_thirteen_codes.png");

@@ -29,7 +29,7 @@ class EnvTest : public QObject {
   void extractVersion() {
     QFETCH(QString, text);
     QFETCH(QString, version);
-    QCOMPARE(Env::_extractVersion(text), version);
+    QCOMPARE(Env::extractVersion(text), version);
   }
 
   void systemFactsForHeaders() {
@@ -43,7 +43,7 @@ class EnvTest : public QObject {
     AppSettings settings;
     settings.setValue(AppSettings::Key::baseUrl, QStringLiteral("http://127.0.0.1:9/api-root"));
     AppSettings::setInstance(settings);
-    const EnvConfig config = Env::_getEnvConfig();
+    const EnvConfig config = Env::getEnvConfig();
     QCOMPARE(config.name, QStringLiteral("Zantro"));
     QCOMPARE(config.baseUrl, QStringLiteral("http://127.0.0.1:9/api-root"));
     QCOMPARE(config.isRelease, ZANTRO_RELEASE != 0);

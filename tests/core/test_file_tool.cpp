@@ -43,7 +43,7 @@ class FileToolTest : public QObject {
     QVERIFY(t.cacheDirectoryPath().startsWith(QDir::homePath() + u'/'));
     QVERIFY(t.cacheDirectoryPath() != QDir::tempPath());
     QVERIFY(QDir(t.cacheDirectoryPath()).exists());
-    QCOMPARE(t._tempDirectoryPath(), QDir::tempPath());
+    QCOMPARE(t.tempDirectoryPath(), QDir::tempPath());
     QCOMPARE(t.backupDirPath(), data + "/Backup");
     const QStringList names{"TemplateLocal", "TemplateHistory", "Font", "Backup", "ExcelFiles", "ExcelNetFiles",
                             "ImageHistory"};

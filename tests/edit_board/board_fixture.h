@@ -77,7 +77,7 @@ class FixtureDocument : public board::BoardDocument {
     selection.clear();
     emit changed();
   }
-  void doubleTapState2(const QList<qint64>& flagged, const QList<qint64>& edited) override {
+  void setInPlaceEditing(const QList<qint64>& flagged, const QList<qint64>& edited) override {
     if (!edited.isEmpty()) {
       for (qint64 t : edited) editing.insert(t);
       shortcutsOn = false;

@@ -2,7 +2,7 @@
 // selection and undo behind the canvas, pages made and dropped with the
 // open-board list, keys and wheel through the editor's shortcut listener.
 #include "app/l10n/message_lookup.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/editor/state_board_document.h"
 #include "app/pages/edit/state/editor_keyboard.h"
@@ -41,7 +41,7 @@ struct Opened {
     area->show();
     (void)QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs);
   }
-  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
+  ::OpenBoard& board() const { return *editorBoards(global).currentBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
   RibbonElementPtr element(qint64 tag) const { return list().getTapRibbon(tag); }
@@ -240,7 +240,7 @@ class BoardConnectionTest : public ztest::EditScopeTest {
     o.drag(o.at(a), o.at(a) + QPoint(16, 8));
     clock_->advance(0);
     QVERIFY(o.board().record()->isDirty());
-    QSignalSpy saved(&o.board(), &::EditorBoard::saveFinished);
+    QSignalSpy saved(&o.board(), &::OpenBoard::saveFinished);
     o.canvas()->setFocus();
     QTest::keyClick(o.canvas(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(o.selected().isEmpty());
@@ -289,10 +289,10 @@ class BoardConnectionTest : public ztest::EditScopeTest {
 
   void stackFollowsTheOpenBoards() {
     Opened o(labelTemplate({textAt(4, 4, 12, 4, 0)}));
-    EditAllEditorBoardViewModel& boards = editorBoards(o.global);
+    OpenBoardsViewModel& boards = editorBoards(o.global);
     boards.addEditorModel(labelTemplate({}));
     boards.addEditorModel(labelTemplate({}));
-    const QList<::EditorBoard*> open = boards.openBoards();
+    const QList<::OpenBoard*> open = boards.openBoards();
     QCOMPARE(open.size(), qsizetype(3));
     auto top = [&] { return o.stack->pagesInPaintOrder().last(); };
     QCOMPARE(top(), o.stack->pageOf(open[2]));
@@ -302,7 +302,7 @@ class BoardConnectionTest : public ztest::EditScopeTest {
     QVERIFY(o.stack->pageOf(open[0])->geometry() == o.stack->rect());
     // Each board's canvas serves it as its view; closing drops its page.
     QVERIFY(open[1]->view());
-    boards.closeEditorBoard(open[1]->id());
+    boards.closeBoard(open[1]->id());
     QCOMPARE(o.stack->pagesInPaintOrder().size(), qsizetype(2));
     QVERIFY(!o.stack->pageOf(open[1]));
     QCOMPARE(top(), o.stack->pageOf(open[0]));

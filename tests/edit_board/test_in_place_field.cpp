@@ -135,13 +135,13 @@ class InPlaceFieldTest : public QObject {
     QCOMPARE(ends, QList<int>{1});
     AppTimer::instance().advance(BoardCanvas::kPressDecisionMs);
     // The in-place editor lives while the element's flag is on.
-    doc.doubleTapState2({}, {t});
+    doc.setInPlaceEditing({}, {t});
     QCOMPARE(made, 1);
     QPointer<QObject> editor = canvas.inPlaceEditor(t);
     QVERIFY(editor);
-    doc.doubleTapState2({}, {t});
+    doc.setInPlaceEditing({}, {t});
     QCOMPARE(made, 1);
-    doc.doubleTapState2({}, {});
+    doc.setInPlaceEditing({}, {});
     QVERIFY(!canvas.inPlaceEditor(t));
     QTRY_VERIFY(!editor);
     board::setElementHooks(RibbonType::table, {});

@@ -6,7 +6,7 @@
 #include "app/model/record/record.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/editor/open_board_stack.h"
@@ -97,7 +97,7 @@ struct OpenedBoard {
     area->show();
     (void)QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs);
   }
-  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
+  ::OpenBoard& board() const { return *editorBoards(global).currentBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   board::BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
   QPoint at(const RibbonElementPtr& e) const {

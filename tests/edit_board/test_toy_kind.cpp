@@ -9,8 +9,8 @@
 #include "app/core/screen_manage.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/board/board_tool.h"
-#include "app/pages/edit/board/editor_board.h"
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
 #include "app/pages/edit/editor/open_board_stack.h"
@@ -59,7 +59,7 @@ struct ToyEditor {
   ToyEditor(const ToyEditor&) = delete;
   ToyEditor& operator=(const ToyEditor&) = delete;
 
-  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
+  ::OpenBoard& board() const { return *editorBoards(global).currentBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
   QList<ImageBtnWidget*> barButtons() const {

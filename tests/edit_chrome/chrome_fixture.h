@@ -26,7 +26,7 @@ inline void flushDeletes() {
   QCoreApplication::processEvents();
 }
 
-inline void selectTags(EditorBoard& board, const QList<qint64>& tags) {
+inline void selectTags(OpenBoard& board, const QList<qint64>& tags) {
   RibbonList views;
   for (qint64 t : tags) views << board.allRibbon()->getTapRibbon(t);
   board.allRibbon()->updateTapRibbonUI(views);
@@ -59,7 +59,7 @@ struct RecordingPictures final : EditorPictures {
     calls << "frame:" + device;
     lastPick = std::move(f);
   }
-  void newImage(EditorBoard&, const PickedPicture& p, bool isLocal) override {
+  void newImage(OpenBoard&, const PickedPicture& p, bool isLocal) override {
     calls << QStringLiteral("newImage:%1:%2").arg(p.path).arg(isLocal);
   }
   void cropImageDialog(const QString& path, double ratio, std::function<void(const QString&)> f) override {

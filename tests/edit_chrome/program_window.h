@@ -3,7 +3,7 @@
 // the editor through real input events on the real window.
 #include "app/core/app_timer.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/shell/app_scope.h"
 #include "app/shell/my_app.h"
@@ -27,10 +27,10 @@ struct ProgramWindow {
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();
   }
-  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
+  ::OpenBoard& board() const { return *editorBoards(global).currentBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   OpenBoardStack* stack() const { return view.editorArea()->findChild<OpenBoardStack*>(); }
-  board::EditorBoard* page() const { return stack()->pageOf(&board()); }
+  board::BoardPage* page() const { return stack()->pageOf(&board()); }
   board::BoardCanvas* canvas() const { return page()->canvas(); }
   template <class T>
   T* only() const {

@@ -1,13 +1,13 @@
 // The chrome inside the program: the application view's editor area shows
 // the menus, toolbars, property panel and status bar around each open
 // board, and the editor's keys reach the one clipboard through it.
-#include "app/controls/text_editing_controller.h"
-#include "app/core/identifiers.h"
 #include "app/controls/input_num_widget.h"
+#include "app/controls/text_editing_controller.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"
+#include "app/core/identifiers.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/chrome/bottom_tool_widget.h"
 #include "app/pages/edit/chrome/layer_tool_widget.h"
@@ -17,12 +17,12 @@
 #include "app/pages/edit/chrome/top_tool_widget.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/state/editor_keyboard.h"
-#include "app/shell/app_scope.h"
-#include "app/shell/my_app.h"
-#include "app/shell/print_services.h"
 #include "app/pages/library/last_open_view_model.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/print/print_panel.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/my_app.h"
+#include "app/shell/print_services.h"
 #include "chrome_fixture.h"
 #include "program_window.h"
 #include "support/edit_scope_test.h"
@@ -129,14 +129,14 @@ class EditorAreaTest : public ztest::EditScopeTest {
     second.localUUID = uuidV4();
     editorBoards(w.global).addEditorModel(second);
     QCoreApplication::processEvents();
-    const QList<board::EditorBoard*> pages = w.stack()->pagesInPaintOrder();
+    const QList<board::BoardPage*> pages = w.stack()->pagesInPaintOrder();
     QCOMPARE(pages.size(), 2);
-    for (board::EditorBoard* p : pages) {
+    for (board::BoardPage* p : pages) {
       QCOMPARE(p->findChildren<TopToolWidget*>().size(), 1);
       QCOMPARE(p->findChildren<BottomToolWidget*>().size(), 1);
     }
     QCOMPARE(pages.last()->findChild<BottomToolWidget*>()->sizeText(), QStringLiteral(" 60.0mm x 40.0mm"));
-    editorBoards(w.global).closeEditorBoard(second.localUUID);
+    editorBoards(w.global).closeBoard(second.localUUID);
     flushDeletes();
     QCOMPARE(w.view.editorArea()->findChildren<TopToolWidget*>().size(), 1);
   }
@@ -390,7 +390,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
       w.board().view()->printTemplate();
       QTRY_VERIFY(w.view.dialogLayer()->openTags(LayerEntryKind::dialog).contains(QStringLiteral("printTemplate")));
       QWidget* content = w.view.dialogLayer()->openContent(QStringLiteral("printTemplate"));
-      auto* panel = content ? content->findChild<print::PrintTemplateDialog4*>() : nullptr;
+      auto* panel = content ? content->findChild<print::PrintTemplateDialog*>() : nullptr;
       QVERIFY(panel);
       QTRY_COMPARE(queries->load(), 1);
       auto* printers = panel->printers();
@@ -453,8 +453,8 @@ class ProgramPrintTest : public ztest::EditScopeTest {
       QCOMPARE(services->selectPrinter().getState().deviceName, QStringLiteral("ZL-200"));
       w.board().view()->printTemplate();
       QTRY_VERIFY(w.view.dialogLayer()->isOpen(QStringLiteral("printTemplate")));
-      auto* panel = w.view.dialogLayer()->openContent(QStringLiteral("printTemplate"))
-                        ->findChild<print::PrintTemplateDialog4*>();
+      auto* panel =
+          w.view.dialogLayer()->openContent(QStringLiteral("printTemplate"))->findChild<print::PrintTemplateDialog*>();
       QVERIFY(panel);
       auto* printers = panel->printers();
       waitForQueues(*printers);
@@ -470,7 +470,7 @@ class ProgramPrintTest : public ztest::EditScopeTest {
       QTest::keyClick(copies, Qt::Key_Return);
       QCOMPARE(panel->pages().state().page, 2);
 
-      QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+      QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
       auto* button = panel->findChild<QWidget*>(QStringLiteral("printButton"));
       QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
       AppTimer::instance().advance(300);
@@ -595,9 +595,9 @@ class ProgramPrintTest : public ztest::EditScopeTest {
     if (saveHistory)
       w.board().view()->printTemplate();
     else
-      tag = print::showPrintTemplateDialog4(w.board().getLastState(), std::nullopt, false, services.panelServices());
+      tag = print::showPrintTemplateDialog(w.board().getLastState(), std::nullopt, false, services.panelServices());
     QTRY_VERIFY(w.view.dialogLayer()->isOpen(tag));
-    auto* panel = w.view.dialogLayer()->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
+    auto* panel = w.view.dialogLayer()->openContent(tag)->findChild<print::PrintTemplateDialog*>();
     QVERIFY(panel);
     auto* printers = panel->printers();
     waitForQueues(*printers);
@@ -609,7 +609,7 @@ class ProgramPrintTest : public ztest::EditScopeTest {
     QTest::keyClicks(copies, QStringLiteral("3"));
     QTest::keyClick(copies, Qt::Key_Return);
     QCOMPARE(panel->pages().state().page, 3);
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     auto* button = panel->findChild<QWidget*>(QStringLiteral("printButton"));
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     AppTimer::instance().advance(300);

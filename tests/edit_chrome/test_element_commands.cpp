@@ -114,7 +114,7 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     const QImage picture = mt::stripes();
     QVERIFY(mt::writeFile(source, mt::encoded(picture, qPrintable(format))));
     const QImage sourcePixels(source);
-    EditorBoard& board = open({mt::imageAt(source, 0)});
+    OpenBoard& board = open({mt::imageAt(source, 0)});
     EditAllRibbon& list = *board.allRibbon();
     const qsizetype steps = board.record()->state().size();
 
@@ -125,7 +125,7 @@ class ElementCommandsTest : public ztest::EditScopeTest {
              qPrintable(first));
     const QByteArray bytes = readAll(first);
     const bool png = format == "PNG";
-    QCOMPARE(EditAllRibbonCommands::_isPng(bytes), png);
+    QCOMPARE(EditAllRibbonCommands::hasPngSignature(bytes), png);
     if (png) QCOMPARE(mt::zlibLevelClass(bytes), 2);  // zlib's level 6
     else QVERIFY(bytes.startsWith("\xff\xd8"));
     const QImage mirrored(first);
@@ -183,7 +183,8 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     const QString missing = files().filePath("gone.png");
     const QString broken = files().filePath("broken.png");
     QVERIFY(mt::writeFile(broken, "\x89PNG not really a picture"));
-    EditorBoard& board = open({mt::imageAt(missing, 0), mt::imageAt(broken, 1), mt::resourceAt(2), mt::frameAt(3), textAt(1, 1, 5, 3, 4)});
+    OpenBoard& board = open(
+        {mt::imageAt(missing, 0), mt::imageAt(broken, 1), mt::resourceAt(2), mt::frameAt(3), textAt(1, 1, 5, 3, 4)});
     EditAllRibbon& list = *board.allRibbon();
     const QString textBefore = list.getTapRibbon(4)->getRibbonModel().data;
     selectTags(board, {0, 1, 2, 3, 4});
@@ -213,7 +214,7 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     const int port = server.listen(QHostAddress::LocalHost);
     QVERIFY(port > 0);
     const QString address = QStringLiteral("http://127.0.0.1:%1/pictures/stripes.png").arg(port);
-    EditorBoard& board = open({mt::imageAt(address, 0), mt::imageAt(address, 1)});
+    OpenBoard& board = open({mt::imageAt(address, 0), mt::imageAt(address, 1)});
     EditAllRibbon& list = *board.allRibbon();
     driveTask(EditAllRibbonCommands::mirrorRibbon(list, {0}, cache().path()));
     driveTask(EditAllRibbonCommands::mirrorRibbon(list, {1}, cache().path()));
@@ -233,9 +234,9 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     clock_->advance(10);
     QCoreApplication::processEvents();
   }
-  EditorBoard& open(const QList<EditRibbonBaseModel>& wrappers) {
+  OpenBoard& open(const QList<EditRibbonBaseModel>& wrappers) {
     editorBoards().addEditorModel(labelTemplate(wrappers));
-    return *editorBoards().currentEditorBoard();
+    return *editorBoards().currentBoard();
   }
 
   QTemporaryDir& cache() { return *cacheDir_; }

@@ -54,7 +54,7 @@ class LayerCommandsTest : public ztest::EditScopeTest {
     QFETCH(QString, command);
     QFETCH(QList<qint64>, tags);
     QFETCH(QList<qint64>, order);
-    EditorBoard& board = open({{0, 0, 80, 40}, {0, 0, 80, 40}, {0, 0, 80, 40}});
+    OpenBoard& board = open({{0, 0, 80, 40}, {0, 0, 80, 40}, {0, 0, 80, 40}});
     EditAllRibbon& list = *board.allRibbon();
     // A locked element is reordered like the others.
     list.getTapRibbon(1)->location().setState(list.getTapRibbon(1)->location().state().copyWith({.isLock = true}));
@@ -116,7 +116,7 @@ class LayerCommandsTest : public ztest::EditScopeTest {
     EditGlobalScope::instance().setPrinterModels(&printers);
     QList<Box> list;
     for (int i = 0; i + 3 < boxes.size(); i += 4) list.push_back({boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]});
-    EditorBoard& board = open(list, device);
+    OpenBoard& board = open(list, device);
     EditAllRibbon& all = *board.allRibbon();
     const QRectF label = board.templateViewModel()->getLabelBgRect();
     using namespace EditAllRibbonLayer;
@@ -141,7 +141,7 @@ class LayerCommandsTest : public ztest::EditScopeTest {
   void oneElementEdgesUsePrintableMargins() {
     MarginPrinters printers;
     EditGlobalScope::instance().setPrinterModels(&printers);
-    EditorBoard& board = open({{50, 20, 40, 10}}, "M1");
+    OpenBoard& board = open({{50, 20, 40, 10}}, "M1");
     const QRectF p = board.templateViewModel()->getEffectivePrintingRect();
     QVERIFY(p.left() > 0 && p.top() > 0);
     const QRectF label = board.templateViewModel()->getLabelBgRect();
@@ -158,7 +158,7 @@ class LayerCommandsTest : public ztest::EditScopeTest {
   }
 
   void centreOfOneUsesTheCanvas() {
-    EditorBoard& board = open({{10, 10, 40, 20}});
+    OpenBoard& board = open({{10, 10, 40, 20}});
     EditAllRibbonLayer::moveToHorizontalCenter(*board.allRibbon(), {0});
     EditAllRibbonLayer::moveToVerticalCenter(*board.allRibbon(), {0});
     const double side = board.templateViewModel()->getLabelBoardExpansionUISize().width();
@@ -169,7 +169,7 @@ class LayerCommandsTest : public ztest::EditScopeTest {
 
   // A turned element aligns by its turned box.
   void turnedElementAlignsByItsBoardBox() {
-    EditorBoard& board = open({{40, 40, 80, 16}});
+    OpenBoard& board = open({{40, 40, 80, 16}});
     EditAllRibbon& list = *board.allRibbon();
     list.rotateRibbon({0}, 90);
     const EditRibbonLocationModel turned = list.getTapRibbon(0)->location().state();
@@ -182,8 +182,8 @@ class LayerCommandsTest : public ztest::EditScopeTest {
   // Real clicks on the layer toolbar: enabled with 1+ (distribution 3+),
   // grey when not; each button uses the selection of its build.
   void toolbar() {
-    EditorBoard& board = open({{0, 0, 10, 10}, {20, 5, 10, 10}, {100, 9, 10, 10}});
-    std::unique_ptr<LayerToolWidget> bar(EditorBoardTool::getRibbonLayerToolWidget(board));
+    OpenBoard& board = open({{0, 0, 10, 10}, {20, 5, 10, 10}, {100, 9, 10, 10}});
+    std::unique_ptr<LayerToolWidget> bar(EditorChromeParts::getRibbonLayerToolWidget(board));
     bar->resize(bar->width(), 700);
     bar->show();
     auto button = [&](const char* key) { return child<LayerBtnWidget>(bar.get(), QStringLiteral("layer:") + key); };
@@ -208,14 +208,14 @@ class LayerCommandsTest : public ztest::EditScopeTest {
   }
 
  private:
-  EditorBoard& open(const QList<Box>& boxes, const QString& device = "P1") {
+  OpenBoard& open(const QList<Box>& boxes, const QString& device = "P1") {
     QList<EditRibbonBaseModel> wrappers;
     for (int i = 0; i < boxes.size(); ++i)
       wrappers << textAt(boxes[i].x / 8, boxes[i].y / 8, boxes[i].w / 8, boxes[i].h / 8, i);
     TemplateModel t = labelTemplate(wrappers);
     t.device = device;
     editorBoards().addEditorModel(t);
-    EditorBoard* b = editorBoards().currentEditorBoard();
+    OpenBoard* b = editorBoards().currentBoard();
     // Tags follow the list: 0, 1, 2 ...
     for (int i = 0; i < boxes.size(); ++i) Q_ASSERT(b->allRibbon()->getTapRibbon(i));
     return *b;

@@ -55,7 +55,7 @@ class PanelHostTest : public ztest::EditScopeTest {
     ScopedRibbonPanel text(RibbonType::text, factory);
     ScopedRibbonPanel sheet(RibbonType::excel, factory);
     ScopedRibbonPanel noBarcodePanel(RibbonType::barcode, nullptr);
-    EditorBoard& board = open();
+    OpenBoard& board = open();
     for (qint64 tag : selected) QVERIFY(board.allRibbon()->getTapRibbon(tag));
     selectTags(board, selected);
     flushDeletes();
@@ -71,7 +71,7 @@ class PanelHostTest : public ztest::EditScopeTest {
 
   void deletingTheSelectedElementBringsTheTipsBack() {
     ScopedRibbonPanel text(RibbonType::text, [](const RibbonPanelContext&) { return new QWidget; });
-    EditorBoard& board = open();
+    OpenBoard& board = open();
     selectTags(board, {1});
     QCOMPARE(host_->shown(), RibbonToolHost::Shown::panel);
     board.allRibbon()->deleteRibbon({1});
@@ -107,14 +107,14 @@ class PanelHostTest : public ztest::EditScopeTest {
   void importActionWaits100ms() {
     struct Sheet final : EditorSpreadsheet {
       int imports = 0;
-      void checkNeedUnbindExcel(EditorBoard&, const QList<RibbonType>&) override {}
-      void indexFirst(EditorBoard&) override {}
-      void showImportExcelDialog(EditorBoard&) override { ++imports; }
-      QWidget* excelTopToolBar(EditorBoard&) override { return nullptr; }
-      QWidget* excelToolButton(EditorBoard&) override { return nullptr; }
+      void checkNeedUnbindExcel(OpenBoard&, const QList<RibbonType>&) override {}
+      void indexFirst(OpenBoard&) override {}
+      void showImportExcelDialog(OpenBoard&) override { ++imports; }
+      QWidget* excelTopToolBar(OpenBoard&) override { return nullptr; }
+      QWidget* excelToolButton(OpenBoard&) override { return nullptr; }
     } sheet;
     editorServices().setSpreadsheet(&sheet);
-    EditorBoard& board = open();
+    OpenBoard& board = open();
     host_->contextFor(board.allRibbon()->getTapRibbon(1)).importExcel();
     clock_->advance(99);
     QCOMPARE(sheet.imports, 0);
@@ -127,7 +127,7 @@ class PanelHostTest : public ztest::EditScopeTest {
   // when the panel comes back.
   void nextWrapsAndRestarts() {
     ScopedRibbonPanel text(RibbonType::text, [](const RibbonPanelContext&) { return new QWidget; });
-    EditorBoard& board = open();
+    OpenBoard& board = open();
     auto* tips = child<EditLearningWidget>(host_.get(), "EditLearningWidget");
     QVERIFY(tips);
     QCOMPARE(tips->shownTip().contains("Double-click to enter content"), true);
@@ -158,8 +158,7 @@ class PanelHostTest : public ztest::EditScopeTest {
     QFETCH(QString, text);
     QFETCH(QStringList, runs);
     QStringList got;
-    for (const TipSpan& s : _buildTextSpans(text))
-      got << (s.color == QColor(Qt::black) ? "k:" : "b:") + s.text;
+    for (const TipSpan& s : buildTextSpans(text)) got << (s.color == QColor(Qt::black) ? "k:" : "b:") + s.text;
     QCOMPARE(got, runs);
   }
 
@@ -178,7 +177,7 @@ class PanelHostTest : public ztest::EditScopeTest {
     QFETCH(QStringList, buttons);
     ColourPrinters printers;
     EditGlobalScope::instance().setPrinterModels(&printers);
-    EditorBoard& board = open(device, bg);
+    OpenBoard& board = open(device, bg);
     auto* tips = child<EditLearningWidget>(host_.get(), "EditLearningWidget");
     QCOMPARE(tips->showsBackgroundBlock(), device == "C1");
     QStringList found;
@@ -191,7 +190,7 @@ class PanelHostTest : public ztest::EditScopeTest {
   void clearThenUndoRestoresTheBackground() {
     ColourPrinters printers;
     EditGlobalScope::instance().setPrinterModels(&printers);
-    EditorBoard& board = open("C1", "bg.png");
+    OpenBoard& board = open("C1", "bg.png");
     click(child(host_.get(), "bg:button_clean"));
     QCOMPARE(board.getLastState().bgColorImgStr, QString());
     clock_->advance(1);
@@ -210,7 +209,7 @@ class PanelHostTest : public ztest::EditScopeTest {
     RecordingPictures pictures;
     editorServices().setPictures(&pictures);
     TempBoxes boxes;
-    EditorBoard& board = open("C1", "");
+    OpenBoard& board = open("C1", "");
     QImage image(8, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray png;
@@ -238,15 +237,15 @@ class PanelHostTest : public ztest::EditScopeTest {
   }
 
  private:
-  EditorBoard& open(const QString& device = "P1", const QString& bg = "") {
+  OpenBoard& open(const QString& device = "P1", const QString& bg = "") {
     TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1), barcodeAt(2, 2, 2),
                                      excelAt(3)});
     t.device = device;
     t.bgColorImgStr = bg;
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(t);
-    EditorBoard* board = editorBoards(global).currentEditorBoard();
-    host_.reset(EditorBoardTool::getRibbonToolWidget(*board));
+    OpenBoard* board = editorBoards(global).currentBoard();
+    host_.reset(EditorChromeParts::getRibbonToolWidget(*board));
     host_->resize(host_->width(), 900);
     host_->show();
     return *board;

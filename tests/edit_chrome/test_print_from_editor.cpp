@@ -59,9 +59,9 @@ QString decode(const QImage& picture) {
 struct EditorWindow : areatest::ProgramWindow {
   using ProgramWindow::ProgramWindow;
   DialogLayer* layer() const { return view.dialogLayer(); }
-  print::PrintTemplateDialog4* panel() const {
+  print::PrintTemplateDialog* panel() const {
     QWidget* content = layer()->openContent(QString::fromLatin1(print::kPrintPanelTag));
-    return content ? content->findChild<print::PrintTemplateDialog4*>() : nullptr;
+    return content ? content->findChild<print::PrintTemplateDialog*>() : nullptr;
   }
   void closeDialogs() const {
     while (!layer()->openTags(LayerEntryKind::dialog).isEmpty()) layer()->dismiss();
@@ -177,7 +177,7 @@ class EditorPrintTest : public ztest::EditScopeTest {
       w.board().view()->printTemplate();
       QCoreApplication::processEvents();
       QCOMPARE(w.layer()->openTags(LayerEntryKind::dialog), QStringList{QString::fromLatin1(print::kPrintPanelTag)});
-      QCOMPARE(w.view.findChildren<print::PrintTemplateDialog4*>().size(), 1);
+      QCOMPARE(w.view.findChildren<print::PrintTemplateDialog*>().size(), 1);
       bool notice = false;
       for (QWidget* toast : w.layer()->openContents(LayerEntryKind::toast))
         if (auto* box = qobject_cast<ToastTextBox*>(toast))
@@ -194,14 +194,14 @@ class EditorPrintTest : public ztest::EditScopeTest {
   QString printOnce(EditorWindow& w, int jobs) {
     w.board().view()->printTemplate();
     [&] { QTRY_VERIFY(w.panel()); }();
-    print::PrintTemplateDialog4* panel = w.panel();
+    print::PrintTemplateDialog* panel = w.panel();
     if (!panel) return {};
     const QString shown = editorprint::decode(panel->preview()->shownPicture().scaled(
         panel->preview()->shownPicture().size() * 2));
     auto* printers = panel->printers();
     [&] { QTRY_COMPARE_WITH_TIMEOUT(printers->status(), print::LoadStatus::data, 10000); }();
     if (!printers->updateCurrentPrint(QStringLiteral("zlive"))) return QStringLiteral("<no queue>");
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     QWidget* button = panel->findChild<QWidget*>(QStringLiteral("printButton"));
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     AppTimer::instance().advance(300);

@@ -44,7 +44,7 @@ QJsonObject modelOf(const RibbonElementPtr& v) {
 }
 
 // An element's box in millimetres from the label's corner.
-QRectF mmBox(EditorBoard& board, qint64 tag) {
+QRectF mmBox(OpenBoard& board, qint64 tag) {
   const QRectF r = board.allRibbon()->getTapRibbon(tag)->location().state().getRect();
   const QPointF at = r.topLeft() - board.templateViewModel()->getLabelBgRect().topLeft();
   return {at.x() / 8, at.y() / 8, r.width() / 8, r.height() / 8};
@@ -71,8 +71,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
   }
 
   void newElementButtons() {
-    EditorBoard& board = open({});
-    auto* bar = show(EditorBoardTool::getNewRibbonToolWidget(board));
+    OpenBoard& board = open({});
+    auto* bar = show(EditorChromeParts::getNewRibbonToolWidget(board));
     const QList<ImageBtnWidget*> buttons = bar->findChildren<ImageBtnWidget*>();
     QCOMPARE(buttons.size(), 12);
     QStringList tips;
@@ -116,8 +116,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QFETCH(QString, key);
     QFETCH(int, type);
     QFETCH(QRectF, box);
-    EditorBoard& board = open({});
-    auto* bar = show(EditorBoardTool::getNewRibbonToolWidget(board));
+    OpenBoard& board = open({});
+    auto* bar = show(EditorChromeParts::getNewRibbonToolWidget(board));
     const qsizetype steps = board.record()->state().size();
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     click(child(bar, "new:" + key));
@@ -144,8 +144,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
   }
 
   void twoTextClicks() {
-    EditorBoard& board = open({});
-    auto* bar = show(EditorBoardTool::getNewRibbonToolWidget(board));
+    OpenBoard& board = open({});
+    auto* bar = show(EditorChromeParts::getNewRibbonToolWidget(board));
     const qsizetype steps = board.record()->state().size();
     click(child(bar, "new:eidtor_ribbonText"));
     clock_->advance(100);
@@ -178,8 +178,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QFETCH(QSizeF, frame);
     RecordingPictures pictures;
     editorServices().setPictures(&pictures);
-    EditorBoard& board = open({}, labelWidth);
-    auto* bar = show(EditorBoardTool::getNewRibbonToolWidget(board));
+    OpenBoard& board = open({}, labelWidth);
+    auto* bar = show(EditorChromeParts::getNewRibbonToolWidget(board));
     click(child(bar, "new:eidtor_ribbonFrame"));
     QCOMPARE(pictures.calls, QStringList{"frame:P1"});
     pictures.lastPick({QStringLiteral("frames/f1.png"), picture, 7});
@@ -211,8 +211,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QFETCH(int, added);
     RecordingPictures pictures;
     editorServices().setPictures(&pictures);
-    EditorBoard& board = open({});
-    auto* bar = show(EditorBoardTool::getNewRibbonToolWidget(board));
+    OpenBoard& board = open({});
+    auto* bar = show(EditorChromeParts::getNewRibbonToolWidget(board));
     click(child(bar, "new:" + key));
     pictures.lastPick({path, QSize(10, 10), 3});
     QCOMPARE(pictures.calls, calls);
@@ -227,9 +227,9 @@ class ToolBarsTest : public ztest::EditScopeTest {
   // Size, direction and the quarter turn, four times round.
   void rotateButtonTurnsTheLabel() {
     barstest::ZoomView view;
-    EditorBoard& board = open({});
+    OpenBoard& board = open({});
     EditTemplateSettings::updatePrintRotation(*board.templateViewModel(), 0);
-    auto* bar = show(EditorBoardTool::getBottomToolWidget(board, &view));
+    auto* bar = show(EditorChromeParts::getBottomToolWidget(board, &view));
     const QList<QPair<QString, PaperDirection>> expected{{" 30.0mm x 40.0mm", PaperDirection::up},
                                                           {" 40.0mm x 30.0mm", PaperDirection::right},
                                                           {" 30.0mm x 40.0mm", PaperDirection::down},
@@ -251,15 +251,15 @@ class ToolBarsTest : public ztest::EditScopeTest {
   // Elements keep their board place over a turn, also through undo and
   // redo of a later step.
   void undoAfterATurnLeavesElementsInPlace() {
-    EditorBoard& board = open({textAt(10, 5, 8, 4, 0)});
-    auto* bar = show(EditorBoardTool::getBottomToolWidget(board, nullptr));
+    OpenBoard& board = open({textAt(10, 5, 8, 4, 0)});
+    auto* bar = show(EditorChromeParts::getBottomToolWidget(board, nullptr));
     EditAllRibbon& list = *board.allRibbon();
     const QRectF before = list.getTapRibbon(0)->location().state().getRect();
     click(child(bar, "rotateTemplate"));
     QCOMPARE(list.getTapRibbon(0)->location().state().getRect(), before);
     editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(16); });
     clock_->advance(0);
-    EditAllEditorBoardViewModel& boards = editorBoards();
+    OpenBoardsViewModel& boards = editorBoards();
     boards.redoAndUndo(true);
     clock_->advance(50);
     QCOMPARE(list.getTapRibbon(0)->location().state().getRect(), before);
@@ -278,8 +278,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
   void positionOfTheSelection() {
     QFETCH(QList<qint64>, selected);
     QFETCH(QString, text);
-    EditorBoard& board = open({textAt(81.2 / 8, 28.0 / 8, 8, 4, 0), textAt(1, 1, 5, 3, 1)});
-    auto* bar = show(EditorBoardTool::getBottomToolWidget(board, nullptr));
+    OpenBoard& board = open({textAt(81.2 / 8, 28.0 / 8, 8, 4, 0), textAt(1, 1, 5, 3, 1)});
+    auto* bar = show(EditorChromeParts::getBottomToolWidget(board, nullptr));
     selectTags(board, selected);
     flushDeletes();
     QCOMPARE(child<QLabel>(bar, "positionText")->text(), text);
@@ -296,7 +296,7 @@ class ToolBarsTest : public ztest::EditScopeTest {
     TemplateModel t = labelTemplate({});
     t.device = QStringLiteral("C1");
     editorBoards().addEditorModel(t);
-    auto* bar = show(EditorBoardTool::getBottomToolWidget(*editorBoards().currentEditorBoard(), nullptr));
+    auto* bar = show(EditorChromeParts::getBottomToolWidget(*editorBoards().currentBoard(), nullptr));
     QVERIFY(!child(bar, "rotateTemplate"));
     QVERIFY(!child(bar, "rotateBox"));
     // The zoom box follows the position text after the usual gap.
@@ -319,8 +319,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     barstest::ZoomView view;
     view.base = base;
     view.current = base;
-    EditorBoard& board = open({});
-    auto* bar = show(EditorBoardTool::getBottomToolWidget(board, &view));
+    OpenBoard& board = open({});
+    auto* bar = show(EditorChromeParts::getBottomToolWidget(board, &view));
     SliderDropWidget* slider = bar->slider();
     QCOMPARE(slider->value(), base);
     const int y = slider->height() / 2;
@@ -335,11 +335,11 @@ class ToolBarsTest : public ztest::EditScopeTest {
   }
 
  private:
-  EditorBoard& open(const QList<EditRibbonBaseModel>& wrappers, double width = 40) {
+  OpenBoard& open(const QList<EditRibbonBaseModel>& wrappers, double width = 40) {
     TemplateModel t = labelTemplate(wrappers, width, 30);
     t.localUUID = QStringLiteral("lbl");
     editorBoards().addEditorModel(t);
-    return *editorBoards().currentEditorBoard();
+    return *editorBoards().currentBoard();
   }
   template <class W>
   W* show(W* w) {

@@ -71,15 +71,15 @@ struct RecordingLibrary final : EditorLibraryDialogs {
 
 struct RecordingSheet final : EditorSpreadsheet {
   QStringList calls;
-  void checkNeedUnbindExcel(EditorBoard&, const QList<RibbonType>& types) override {
+  void checkNeedUnbindExcel(OpenBoard&, const QList<RibbonType>& types) override {
     QStringList t;
     for (RibbonType r : types) t << QString::number(value(r));
     calls << "unbind:" + t.join(',');
   }
-  void indexFirst(EditorBoard&) override { calls << "indexFirst"; }
-  void showImportExcelDialog(EditorBoard&) override { calls << "import"; }
-  QWidget* excelTopToolBar(EditorBoard&) override { return nullptr; }
-  QWidget* excelToolButton(EditorBoard&) override { return nullptr; }
+  void indexFirst(OpenBoard&) override { calls << "indexFirst"; }
+  void showImportExcelDialog(OpenBoard&) override { calls << "import"; }
+  QWidget* excelTopToolBar(OpenBoard&) override { return nullptr; }
+  QWidget* excelToolButton(OpenBoard&) override { return nullptr; }
 };
 
 EditRibbonBaseModel imageAt(qint64 position) {
@@ -121,7 +121,7 @@ class TopMenuTest : public ztest::EditScopeTest {
   }
 
   void tooltipsAndEnabling() {
-    EditorBoard& board = open({textAt(1, 1, 10, 3, 0), imageAt(1)});
+    OpenBoard& board = open({textAt(1, 1, 10, 3, 0), imageAt(1)});
     auto* copy = child<TopMenuToolBtn>(bar_.get(), "top:eidtor_toolCopy");
     QCOMPARE(copy->tooltipText(), QStringLiteral("Copy\n(Ctrl+C)"));
     QCOMPARE(child<TopMenuToolBtn>(bar_.get(), "top:eidtor_toolDelete")->tooltipText(),
@@ -146,7 +146,7 @@ class TopMenuTest : public ztest::EditScopeTest {
   void mirrorEnabling() {
     QFETCH(QList<qint64>, selected);
     QFETCH(bool, enabled);
-    EditorBoard& board = open({textAt(1, 1, 10, 3, 0), imageAt(1), frameAt(2)});
+    OpenBoard& board = open({textAt(1, 1, 10, 3, 0), imageAt(1), frameAt(2)});
     selectTags(board, selected);
     QCOMPARE(child<TopMenuToolBtn>(bar_.get(), "top:eidtor_toolMirror")->isActive(), enabled);
   }
@@ -167,7 +167,7 @@ class TopMenuTest : public ztest::EditScopeTest {
     QFETCH(QList<qint64>, locked);
     QFETCH(QString, caption);
     QFETCH(bool, afterClick);
-    EditorBoard& board = open({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1), textAt(9, 9, 10, 3, 2)});
+    OpenBoard& board = open({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1), textAt(9, 9, 10, 3, 2)});
     for (qint64 t : locked) {
       auto& loc = board.allRibbon()->getTapRibbon(t)->location();
       loc.setState(loc.state().copyWith({.isLock = true}));
@@ -183,7 +183,7 @@ class TopMenuTest : public ztest::EditScopeTest {
   }
 
   void deleteChecksTheSpreadsheetAndUndoResetsTheRow() {
-    EditorBoard& board = open({textAt(1, 1, 10, 3, 0), imageAt(1)});
+    OpenBoard& board = open({textAt(1, 1, 10, 3, 0), imageAt(1)});
     selectTags(board, {0, 1});
     click(child(bar_.get(), "top:eidtor_toolDelete"));
     QCOMPARE(board.allRibbon()->state().size(), 0);
@@ -207,7 +207,7 @@ class TopMenuTest : public ztest::EditScopeTest {
 
   // Template settings 40 x 30 -> 60 x 40 mm.
   void templateSettingsKeepsOffsets() {
-    EditorBoard& board = open({textAt(10, 5, 10, 3, 0), textAt(20, 10, 8, 4, 1)});
+    OpenBoard& board = open({textAt(10, 5, 10, 3, 0), textAt(20, 10, 8, 4, 1)});
     EditAllRibbon& list = *board.allRibbon();
     list.rotateRibbon({1}, 90);
     clock_->advance(1);
@@ -289,7 +289,7 @@ class TopMenuTest : public ztest::EditScopeTest {
     ztest::LayerWindow window;
     EditGlobalScope& global = EditGlobalScope::instance();
     for (int i = 0; i < others; ++i) editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 5, 3, 0)}));
-    EditorBoard& board = open({textAt(1, 1, 10, 3, 0)});
+    OpenBoard& board = open({textAt(1, 1, 10, 3, 0)});
     QVERIFY(driveTask(board.saveTemplate({}, {})));
     QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
     const QString oldId = board.id();
@@ -316,9 +316,9 @@ class TopMenuTest : public ztest::EditScopeTest {
     const QList<TemplateModel> stored = boxes.kesto().getAllTemplateModel();
     QCOMPARE(stored.size(), 2);
     QCOMPARE(stored[0].name, stored[1].name);
-    EditAllEditorBoardViewModel& boards = editorBoards(global);
+    OpenBoardsViewModel& boards = editorBoards(global);
     QCOMPARE(boards.openBoards().size(), others + 1);
-    EditorBoard* current = boards.currentEditorBoard();
+    OpenBoard* current = boards.currentBoard();
     QVERIFY(current);
     QVERIFY(current->id() != oldId);
     QVERIFY(std::any_of(stored.begin(), stored.end(), [&](const TemplateModel& t) { return t.localUUID == current->id(); }));
@@ -328,12 +328,12 @@ class TopMenuTest : public ztest::EditScopeTest {
   }
 
  private:
-  EditorBoard& open(const QList<EditRibbonBaseModel>& wrappers) {
+  OpenBoard& open(const QList<EditRibbonBaseModel>& wrappers) {
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate(wrappers));
-    EditorBoard* board = editorBoards(global).currentEditorBoard();
+    OpenBoard* board = editorBoards(global).currentBoard();
     view_.calls.clear();
-    bar_.reset(EditorBoardTool::topToolWidget(*board, &view_));
+    bar_.reset(EditorChromeParts::topToolWidget(*board, &view_));
     bar_->resize(1530, bar_->height());
     bar_->show();
     return *board;

@@ -5,18 +5,18 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/core/app_colors.h"
-#include "app/core/screen_manage.h"
-#include "app/core/app_timer.h"
-#include "app/core/llog.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/store/engine/kesto_async.h"
 #include "app/store/kesto_manager.h"
 #include "support/edit_scope_test.h"
@@ -107,9 +107,9 @@ inline bool advanceUntil(const std::function<bool()>& condition, int wallLimitMs
 
 // The board's canvas as the editing state sees it, recording what it is
 // asked; its capture is a 1920 x 1920 opaque picture after 500 ms.
-class RecordingBoardView final : public EditorBoardView {
+class RecordingBoardView final : public OpenBoardView {
  public:
-  QCoro::Task<QByteArray> _widgetToImg() override {
+  QCoro::Task<QByteArray> capturePng() override {
     ++captures;
     co_await appDelay(500);
     QImage image(1920, 1920, QImage::Format_ARGB32);

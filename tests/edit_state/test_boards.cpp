@@ -53,7 +53,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QFETCH(QList<int>, left);
     QFETCH(int, nextCurrent);
     EditGlobalScope& global = EditGlobalScope::instance();
-    EditAllEditorBoardViewModel& boards = editorBoards(global);
+    OpenBoardsViewModel& boards = editorBoards(global);
     QStringList ids;
     QList<TemplateModel> templates;
     for (int i = 0; i < open; ++i) {
@@ -63,12 +63,12 @@ class EditBoardsTest : public ztest::EditScopeTest {
     }
     global.homeSwitch().showHome(false);
     boards.tapShowEditor(ids[current]);
-    QSignalSpy published(&boards, &EditAllEditorBoardViewModel::changed);
+    QSignalSpy published(&boards, &OpenBoardsViewModel::changed);
     const QString closedId = closed >= 0 ? ids[closed] : QStringLiteral("zzz");
     const int closedIndex = closed >= 0 ? closed : current;
-    boards.closeEditorBoard(closedId);
+    boards.closeBoard(closedId);
     QStringList remaining;
-    for (EditorBoard* b : boards.openBoards()) remaining << b->id();
+    for (OpenBoard* b : boards.openBoards()) remaining << b->id();
     QStringList expected;
     for (int i : left) expected << ids[i];
     QCOMPARE(remaining, expected);
@@ -83,12 +83,12 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QCOMPARE(published[0][0].toString(), QStringLiteral("-1"));
     QCOMPARE(boards.state(), ids[nextCurrent]);
     clock_->advance(300);
-    QCOMPARE(boards.currentEditorBoard()->id(), ids[nextCurrent]);
+    QCOMPARE(boards.currentBoard()->id(), ids[nextCurrent]);
     QVERIFY(!global.homeSwitch().state());
   }
 
   void findsBoardsByCloudId() {
-    EditAllEditorBoardViewModel& boards = editorBoards();
+    OpenBoardsViewModel& boards = editorBoards();
     TemplateModel cloud = labelTemplate({});
     cloud.localTemplateID = 77;
     boards.addEditorModel(cloud);
@@ -102,10 +102,10 @@ class EditBoardsTest : public ztest::EditScopeTest {
     ztest::LayerWindow window;
     TempBoxes boxes;
     EditGlobalScope& global = EditGlobalScope::instance();
-    EditAllEditorBoardViewModel& boards = editorBoards(global);
+    OpenBoardsViewModel& boards = editorBoards(global);
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
     boards.addEditorModel(t);
-    EditorBoard* board = boards.currentEditorBoard();
+    OpenBoard* board = boards.currentBoard();
     TemplateModel stored = labelTemplate({});
     stored.localDirectoryName = QString(40, QLatin1Char('a'));
     QVERIFY(ztest::runTask(boxes.kesto().addTemplateModel(stored).written()));
@@ -115,13 +115,13 @@ class EditBoardsTest : public ztest::EditScopeTest {
 
     // Unchanged: closes at once.
     boards.addEditorModel(labelTemplate({}));
-    boards.closeEditorBoard(boards.currentEditorBoard()->id(), std::nullopt, false);
+    boards.closeBoard(boards.currentBoard()->id(), std::nullopt, false);
     QCOMPARE(boards.openBoards().size(), 1);
     clock_->advance(300);
 
     editStep(board->allRibbon(), [&] { board->allRibbon()->state().front()->location().updateDX(8); });
     clock_->advance(0);
-    boards.closeEditorBoard(t.localUUID, std::nullopt, false);
+    boards.closeBoard(t.localUUID, std::nullopt, false);
     QVERIFY(window.layer->isOpen("checkNeedSave"));
     QCOMPARE(boards.openBoards().size(), 1);
     QCOMPARE(window.layer->openContent("checkNeedSave")->size(), QSize(qRound(uiRatio(550)), qRound(uiRatio(200))));
@@ -130,7 +130,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QVERIFY(!window.layer->isOpen("checkNeedSave"));
     QCOMPARE(boards.openBoards().size(), 1);
 
-    boards.closeEditorBoard(t.localUUID, std::nullopt, false);
+    boards.closeBoard(t.localUUID, std::nullopt, false);
     boardsClick(boardsButton(window.layer, "button_noSave"));
     QVERIFY(boards.openBoards().isEmpty());
     TempBoxes::settle();
@@ -163,23 +163,23 @@ class EditBoardsTest : public ztest::EditScopeTest {
         return op == kesto::KestoFileOp::Write && path.endsWith(QStringLiteral("/templatebox.kesto")) ? ENOSPC : 0;
       });
     const auto noFaults = qScopeGuard([] { kesto::KestoFileFaults::set({}); });
-    EditAllEditorBoardViewModel& boards = editorBoards();
+    OpenBoardsViewModel& boards = editorBoards();
     const TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0)});
     boards.addEditorModel(t);
-    EditorBoard* board = boards.currentEditorBoard();
+    OpenBoard* board = boards.currentBoard();
     RecordingBoardView view;
     board->setView(&view);
-    QSignalSpy saved(board, &EditorBoard::saveFinished);
+    QSignalSpy saved(board, &OpenBoard::saveFinished);
     // The close waits 300 ms from the save's end, whichever loop step
     // delivers that end.
     qint64 savedAt = -1;
-    connect(board, &EditorBoard::saveFinished, [&] { savedAt = AppTimer::instance().virtualNow(); });
+    connect(board, &OpenBoard::saveFinished, [&] { savedAt = AppTimer::instance().virtualNow(); });
     QList<bool> captureFlags;
     connect(&EditGlobalScope::instance().editTemplateSave(), &BoolViewModel::changed,
             [&](bool v) { captureFlags << v; });
     editStep(board->allRibbon(), [&] { board->allRibbon()->state().front()->location().updateDX(8); });
     clock_->advance(0);
-    boards.closeEditorBoard(t.localUUID, std::nullopt, false);
+    boards.closeBoard(t.localUUID, std::nullopt, false);
     boardsClick(boardsButton(window.layer, "button_save"));
     QVERIFY(advanceUntil([&] { return saved.count() == 1; }));
     QCOMPARE(saved[0][0].toBool(), !fails);
@@ -194,7 +194,7 @@ class EditBoardsTest : public ztest::EditScopeTest {
     QCOMPARE(toasts.contains("tips_changeFailed"), fails);
     const QStringList folders = QDir(boxes.templateDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     if (fails) {
-      QCOMPARE(boards.openBoards(), QList<EditorBoard*>{board});
+      QCOMPARE(boards.openBoards(), QList<OpenBoard*>{board});
       QVERIFY(board->record()->isDirty());
       QVERIFY(boxes.kesto().getAllTemplateModel().isEmpty());
       QCOMPARE(folders, QStringList());
@@ -218,11 +218,11 @@ class EditBoardsTest : public ztest::EditScopeTest {
     area->resize(window.root->size());
     area->lower();  // under the dialog layer
     area->show();
-    EditAllRibbon& list = *editorBoards(global).currentEditorBoard()->allRibbon();
+    EditAllRibbon& list = *editorBoards(global).currentBoard()->allRibbon();
     list.updateTapRibbonUI({list.state().front()});
     QTest::keyClick(area, Qt::Key_Left);
     clock_->advance(100);
-    QVERIFY(editorBoards(global).currentEditorBoard()->record()->isDirty());
+    QVERIFY(editorBoards(global).currentBoard()->record()->isDirty());
     QTest::keyClick(area, Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(editorBoards(global).openBoards().size(), 1);
     QWidget* dialog = window.layer->openContent("checkNeedSave");

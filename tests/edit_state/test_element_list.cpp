@@ -168,14 +168,14 @@ class EditElementListTest : public ztest::EditScopeTest {
     DocumentScope doc(labelTemplate({textAt(1, 1, 10, 3, 0), boundWrapper}));
     EditAllRibbon& list = *doc.allRibbon();
     KeyboardInEditorBoardFocus& focus = doc.global().keyboardFocus();
-    list.doubleTapState2({}, {1});
+    list.setInPlaceEditing({}, {1});
     QVERIFY(!list.getTapRibbon(1)->doubleTap().state());
     QVERIFY(focus.isOn());
-    list.doubleTapState2({}, {0});
+    list.setInPlaceEditing({}, {0});
     QVERIFY(list.getTapRibbon(0)->doubleTap().state());
     QVERIFY(list.getTapRibbon(0)->combined().state().doubleInput);
     QVERIFY(!focus.isOn());
-    list.doubleTapState2({}, {});
+    list.setInPlaceEditing({}, {});
     QVERIFY(!list.getTapRibbon(0)->doubleTap().state());
     QVERIFY(focus.isOn());
 

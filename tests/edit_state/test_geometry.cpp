@@ -93,7 +93,7 @@ class EditGeometryTest : public QObject {
     m.height = 3;
     m.rotation = double(rotation);
     const EditRibbonBaseModel wrapper = ribbonTransformTool().getRibbonBaseModel(m);
-    RibbonElementPtr v = doc.allRibbon()->_createRibbonWidget(QRectF(800, 840, 320, 240), wrapper, isCopy);
+    RibbonElementPtr v = doc.allRibbon()->createRibbonElement(QRectF(800, 840, 320, 240), wrapper, isCopy);
     QCOMPARE(v->location().state().getRect(), board);
     // Read back against the same label, a copy keeps its offset.
     const EditRibbonLocationModel back = v->location().originalLocationModel();

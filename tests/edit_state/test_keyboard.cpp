@@ -42,7 +42,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1)}));
     global.homeSwitch().showHome(false);
-    board_ = editorBoards(global).currentEditorBoard();
+    board_ = editorBoards(global).currentBoard();
     view_ = RecordingBoardView();
     board_->setView(&view_);
     stack_ = new QWidget;
@@ -130,7 +130,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
   void controlSides() {
     TempBoxes boxes;
     BoolViewModel& ctrl = EditGlobalScope::instance().keyboardOnControl();
-    QSignalSpy saved(board_, &EditorBoard::saveFinished);
+    QSignalSpy saved(board_, &OpenBoard::saveFinished);
     keysSend(area_.get(), QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, kKeysControlR);
     QVERIFY(!ctrl.state());
     keysSend(area_.get(), QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
@@ -193,7 +193,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
 
   void ctrlWAsksBeforeClosing() {
     ztest::LayerWindow window;
-    EditAllEditorBoardViewModel& boards = editorBoards();
+    OpenBoardsViewModel& boards = editorBoards();
     board_->record()->setDirty(true);
     QTest::keyClick(area_.get(), Qt::Key_W, Qt::ControlModifier);
     QVERIFY(window.layer->isOpen("checkNeedSave"));
@@ -221,7 +221,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
 
  private:
   RecordingBoardView view_;
-  EditorBoard* board_ = nullptr;
+  OpenBoard* board_ = nullptr;
   QWidget* stack_ = nullptr;
   std::unique_ptr<KeyboardListenerWidget> area_;
 };

@@ -163,11 +163,11 @@ class ListDocumentTest : public ztest::EditScopeTest {
       doc.released = true;
       list.deleteRibbon({1}, false);
     } else if (command == "double press") {
-      list.doubleTapState2({}, {1});
+      list.setInPlaceEditing({}, {1});
       QVERIFY(list.getTapRibbon(1)->doubleTap().state());
       QVERIFY(!list.getTapRibbon(0)->doubleTap().state());
     } else if (command == "leave editing") {
-      list.doubleTapState2({}, {});
+      list.setInPlaceEditing({}, {});
     } else if (command == "undo") {
       finishEdit(list, {.background = QStringLiteral("B")});
       clock_->advance(0);

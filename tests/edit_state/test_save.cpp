@@ -33,7 +33,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     ztest::LayerWindow window;
     TempBoxes boxes;
     QVERIFY(boxes.started);
-    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
     RecordingBoardView view;
     board.setView(&view);
     saveChange(*board.allRibbon());
@@ -85,7 +85,7 @@ class EditSaveTest : public ztest::EditScopeTest {
   void saveAsCopiesTheOldFolderFirst() {
     ztest::LayerWindow window;
     TempBoxes boxes;
-    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
     QVERIFY(driveTask(board.saveTemplate({}, {})));
     const TemplateModel first = board.getLastState();
     const QString oldDir = QDir(boxes.templateDir()).filePath(first.localDirectoryName);
@@ -122,7 +122,7 @@ class EditSaveTest : public ztest::EditScopeTest {
   void namesFollowTheFolder() {
     QFETCH(QString, step);
     TempBoxes boxes;
-    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
     QVERIFY(driveTask(board.saveTemplate({}, {})));
     const QString origin = QDir(boxes.templateDir()).filePath(board.getLastState().localDirectoryName);
     const QStringList files{"pic.png", "crop/pic-crop.png", "frame.png", "clip.png", "bg.png"};
@@ -199,7 +199,7 @@ class EditSaveTest : public ztest::EditScopeTest {
       QVERIFY(blocker.open(QIODevice::WriteOnly));
       blocker.close();
     }
-    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
     saveChange(*board.allRibbon());
     QVERIFY(!driveTask(board.saveTemplate({}, {})));
     QVERIFY(board.record()->isDirty());
@@ -220,7 +220,7 @@ class EditSaveTest : public ztest::EditScopeTest {
 
   void changeDuringTheSaveStaysUnsaved() {
     TempBoxes boxes;
-    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
     saveChange(*board.allRibbon());
     bool done = false, second = true;
     auto run = [&]() -> QCoro::Task<void> {
@@ -248,7 +248,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     TempBoxes boxes;
     TemplateModel t = labelTemplate({});
     t.localDirectoryName = name;
-    EditorBoard board(t, EditGlobalScope::instance());
+    OpenBoard board(t, EditGlobalScope::instance());
     const TemplateModel saved = driveTask(board.templateViewModel()->saveTemplateToDB({}));
     QVERIFY(saved.localDirectoryName != name);
     QVERIFY(isTemplateFolderName(saved.localDirectoryName));
@@ -257,7 +257,7 @@ class EditSaveTest : public ztest::EditScopeTest {
 
   void writesPrintHistoryCopies() {
     TempBoxes boxes;
-    EditorBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
     QVERIFY(driveTask(board.saveTemplate({}, {})));
     const TemplateModel local = board.getLastState();
     QFile pic(QDir(boxes.templateDir()).filePath(local.localDirectoryName + "/pic.png"));
@@ -285,7 +285,7 @@ class EditSaveTest : public ztest::EditScopeTest {
   void downloadsOnlyWebAddresses() {
     QFETCH(QString, url);
     QTemporaryDir dir;
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, driveTask(_downloadImage(dir.filePath("p.png"), url)));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, driveTask(downloadImage(dir.filePath("p.png"), url)));
     QVERIFY(!QFile::exists(dir.filePath("p.png")));
   }
 
@@ -294,10 +294,10 @@ class EditSaveTest : public ztest::EditScopeTest {
     cloud.on("GET", "/p.png", ztest::CloudReply::raw("PNGDATA", 200, "image/png"));
     cloud.on("GET", "/slow.png", ztest::CloudReply::never());
     QTemporaryDir dir;
-    driveTask(_downloadImage(dir.filePath("p.png"), cloud.baseUrl() + "/p.png"));
+    driveTask(downloadImage(dir.filePath("p.png"), cloud.baseUrl() + "/p.png"));
     QCOMPARE(readAll(dir.filePath("p.png")), QByteArray("PNGDATA"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             driveTask(_downloadImage(dir.filePath("s.png"), cloud.baseUrl() + "/slow.png", 200)));
+                             driveTask(downloadImage(dir.filePath("s.png"), cloud.baseUrl() + "/slow.png", 200)));
     QVERIFY(!QFile::exists(dir.filePath("s.png")));
   }
 };

@@ -418,7 +418,7 @@ class ExcelBindingTest : public QObject {
       cell.bindDataTypeModel = BindDataTypeModel{c, RibbonType::text, -1, -1};
       cells << cell;
     }
-    EditAllRibbonExcel::addNewExcelBindWidget(list, true, label, cells,
+    EditAllRibbonExcel::addExcelBoundElements(list, true, label, cells,
                                               {.eEffectivePrintingRect = printable, .needColName = true});
     QCOMPARE(typesOf(list), (QList<qint64>{13, 1, 1, 1, 1, 1, 1}));
     const auto wrappers = list.getAllRibbonModel();
@@ -450,7 +450,7 @@ class ExcelBindingTest : public QObject {
     NewColumnCellModel cell;
     cell.firstValue = QStringLiteral("12");
     cell.bindDataTypeModel = BindDataTypeModel{0, RibbonType::barcode, value(BarcodeEncodingType::code128), -1};
-    EditAllRibbonExcel::addNewExcelBindWidget(board.list(), false, board.list().getLabelBgRect(), {cell},
+    EditAllRibbonExcel::addExcelBoundElements(board.list(), false, board.list().getLabelBgRect(), {cell},
                                               {.rect = QRectF(1, 2, 5, 5)});
     const auto b = getRibbonModel(board.list().getAllRibbonModel().last())->get<BarcodeRibbonModel>();
     QVERIFY(EditAllRibbonExcel::excelMeasureText("12", 21).width() < 20);
@@ -476,8 +476,8 @@ class ExcelBindingTest : public QObject {
       cell.bindDataTypeModel = BindDataTypeModel{c, RibbonType::text, -1, -1};
       cells << cell;
     }
-    const QList<qint64> made = EditAllRibbonExcel::addNewExcelBindWidget(list, true, label, cells,
-                                                                           {.eEffectivePrintingRect = printable});
+    const QList<qint64> made =
+        EditAllRibbonExcel::addExcelBoundElements(list, true, label, cells, {.eEffectivePrintingRect = printable});
     QCOMPARE(made.size(), 2);
     // Below the element that was there (y 2 + 4 mm).
     QCOMPARE(modelOf<TextRibbonModel>(list, made[0]).y, 6.0);

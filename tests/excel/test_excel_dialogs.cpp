@@ -708,7 +708,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     editorServices().setSpreadsheet(&sheets);
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "keep")}));
-    EditorBoard& board = *editorBoards(global).currentEditorBoard();
+    OpenBoard& board = *editorBoards(global).currentBoard();
     EditAllRibbon& list = *board.allRibbon();
     const QString before = list.getRibbonData();
     const QString src = writeFile(home_.filePath("t.csv"), kCsv);
@@ -784,7 +784,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     editorServices().setSpreadsheet(&sheets);
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0)}));
-    EditorBoard& board = *editorBoards(global).currentEditorBoard();
+    OpenBoard& board = *editorBoards(global).currentBoard();
     QVERIFY(!sheets.excelTopToolBar(board));
     QVERIFY(!sheets.excelToolButton(board));
     const ExcelRibbonModel b = bindingOf({{"Code"}, {"A1"}, {"B2"}, {"C3"}}, {1, 3});
@@ -821,7 +821,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
   void panelColumnBinding() {
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0, "plain")}));
-    EditAllRibbon& list = *editorBoards(global).currentEditorBoard()->allRibbon();
+    EditAllRibbon& list = *editorBoards(global).currentBoard()->allRibbon();
     const ExcelRibbonModel b = bindingOf({{"Code", "Name"}, {"A1", "Tea"}, {"B2", "Milk"}}, {2});
     EditRibbonBaseModel sheet =
         ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(b), value(RibbonType::excel), 9);

@@ -6,7 +6,7 @@
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/image/catalog_panel.h"
@@ -129,11 +129,11 @@ class FrameScreensTest : public ztest::EditScopeTest {
     editorBoards(global).addEditorModel(labelTemplate(w, 100, 56));
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();
-    EditorBoard& doc = *editorBoards(global).currentEditorBoard();
+    OpenBoard& doc = *editorBoards(global).currentBoard();
     // The panels' catalogs, the document's, ask the double.
     frameDataViewModelProvider(doc.templateModel().localUUID, doc.templateModel().device, &net);
     resourceDataViewModelProvider(doc.templateModel().localUUID, doc.templateModel().device, &net);
-    board::EditorBoard* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
+    board::BoardPage* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
     QVERIFY(page);
     QVERIFY(cloud.waitForRequests(2));  // both pictures asked for by the board
     QTRY_COMPARE(cloud.requestsTo("GET", "/art/frame.png").size(), 1);

@@ -3,7 +3,7 @@
 // selected. With ZANTRO_GALLERY_DIR set, the screens are saved there.
 #include "app/controls/segmented_control.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/state/editor_keyboard.h"
@@ -76,8 +76,8 @@ struct ScreensWindow {
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();
   }
-  EditorBoard& doc() const { return *editorBoards().currentEditorBoard(); }
-  board::EditorBoard* page() const { return view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc()); }
+  OpenBoard& doc() const { return *editorBoards().currentBoard(); }
+  board::BoardPage* page() const { return view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc()); }
   // Selects the element with a real press and release on the board.
   RibbonToolHost* select(qint64 tag) {
     board::BoardCanvas* canvas = page()->canvas();

@@ -1,10 +1,10 @@
 #include "app/controls/dialog_layer.h"
+#include "app/controls/text_localize.h"
 #include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_left_menu.h"
 #include "app/pages/library/library_scope.h"
-#include "app/controls/text_localize.h"
 #include "app/pages/print/date_range_picker.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/print_panel.h"
@@ -14,8 +14,8 @@
 #include "app/shell/print_services.h"
 #include "edit_chrome/chrome_fixture.h"
 #include "edit_state/edit_state_fixture.h"
-#include "support/edit_scope_test.h"
 #include "home/shown_program.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -82,8 +82,8 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       // Print again from the newest row: the panel for a copy of it.
       click(page->findChildren<QWidget*>(QStringLiteral("historyPrint")).value(0));
       QTRY_VERIFY(!view.dialogLayer()->openContents(LayerEntryKind::dialog).isEmpty());
-      auto* panel = view.dialogLayer()->openContents(LayerEntryKind::dialog).last()
-                        ->findChild<print::PrintTemplateDialog4*>();
+      auto* panel =
+          view.dialogLayer()->openContents(LayerEntryKind::dialog).last()->findChild<print::PrintTemplateDialog*>();
       QVERIFY(panel);
       QCOMPARE(panel->templateModel().name, QStringLiteral("Record 11"));
       QVERIFY(panel->templateModel().localUUID != records[11].localUUID);
@@ -124,8 +124,7 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       // Edit opens the record itself in the editor.
       click(page->findChildren<QWidget*>(QStringLiteral("historyEdit")).value(0));
       QTRY_VERIFY(view.showsEditor());
-      QCOMPARE(editorBoards().currentEditorBoard()->getLastState().localUUID,
-               records[11].localUUID);
+      QCOMPARE(editorBoards().currentBoard()->getLastState().localUUID, records[11].localUUID);
       while (!view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) view.dialogLayer()->dismiss();
       chtest::flushDeletes();
     }

@@ -4,7 +4,7 @@
 #include "app/net/net_service.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_right_column.h"
 #include "app/pages/home/home_top_label_list.h"

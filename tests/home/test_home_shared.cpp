@@ -1,9 +1,9 @@
 #include "app/controls/paged_grid.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/editor/open_board_stack.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_left_menu.h"
 #include "app/pages/library/library_scope.h"
@@ -16,8 +16,8 @@
 #include "app/store/kesto_manager.h"
 #include "edit_chrome/chrome_fixture.h"
 #include "edit_state/edit_state_fixture.h"
-#include "support/edit_scope_test.h"
 #include "home/shown_program.h"
+#include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
 #include <QMenu>
@@ -85,18 +85,18 @@ class HomeSharedTest : public ztest::EditScopeTest {
         QCOMPARE(edit->text(), QStringLiteral("Edit"));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(edit).center());
       }
-      EditAllEditorBoardViewModel& boards = editorBoards();
+      OpenBoardsViewModel& boards = editorBoards();
       QTRY_VERIFY_WITH_TIMEOUT(view.showsEditor() && boards.openBoards().size() == 1, ::ztest::kWaitMs);
-      const TemplateModel opened = boards.currentEditorBoard()->getLastState();
+      const TemplateModel opened = boards.currentBoard()->getLastState();
       QCOMPARE(opened.id, id);
       QCOMPARE(opened.name, QStringLiteral("Shared"));
       QCOMPARE(opened.ribbonData, received.ribbonData);
       auto* stack = view.editorArea()->findChild<OpenBoardStack*>();
       QVERIFY(stack);
-      board::EditorBoard* shown = stack->pageOf(boards.currentEditorBoard());
+      board::BoardPage* shown = stack->pageOf(boards.currentBoard());
       QVERIFY(shown);
       QTRY_VERIFY(shown->canvas() && shown->canvas()->isVisible());
-      while (!boards.openBoards().isEmpty()) boards.closeEditorBoard(boards.openBoards().first()->getLastState().localUUID);
+      while (!boards.openBoards().isEmpty()) boards.closeBoard(boards.openBoards().first()->getLastState().localUUID);
       chtest::flushDeletes();
     }
   }

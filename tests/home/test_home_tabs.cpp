@@ -1,7 +1,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_top_label_list.h"
 #include "app/shell/app_scope.h"
@@ -99,9 +99,9 @@ class HomeTabStripTest : public ztest::EditScopeTest {
     QVERIFY(w.view.showsEditor());
     QCOMPARE(editorBoards(w.edit).state(), first);
     QCOMPARE(w.looks(), QStringLiteral("W-g|"));
-    EditorBoard* board = editorBoards(w.edit).currentEditorBoard();
+    OpenBoard* board = editorBoards(w.edit).currentBoard();
     QCOMPARE(board->id(), first);
-    QSignalSpy saved(board, &EditorBoard::saveFinished);
+    QSignalSpy saved(board, &OpenBoard::saveFinished);
     QTRY_VERIFY(QApplication::focusWidget());
     QVERIFY(w.view.editorArea()->isAncestorOf(QApplication::focusWidget()) ||
             QApplication::focusWidget() == static_cast<QWidget*>(w.view.editorArea()));

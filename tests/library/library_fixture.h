@@ -44,7 +44,7 @@ inline TemplateModel storedTemplate(TempBoxes& boxes, const QString& name, int i
 }
 
 // The elements of a board as the editing state holds them.
-inline QList<EditRibbonBaseModel> boardWrappers(const EditorBoard& board) {
+inline QList<EditRibbonBaseModel> boardWrappers(const OpenBoard& board) {
   return ribbonTransformTool().getRibbonDataToModel(board.getLastState().ribbonData);
 }
 

@@ -254,7 +254,7 @@ class CloudListsTest : public ztest::EditScopeTest {
     // A category with children chooses its own "all" child, of its id.
     QTest::mouseClick(browser->firstLevel()[2], Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 2; }, ::ztest::kWaitMs));
-    QCOMPARE(parts.ref->netCategory().selectL2().id, 5);
+    QCOMPARE(parts.ref->netCategory().selectedSubcategory().id, 5);
     QVERIFY(QTest::qWaitFor([&] {
       const auto a = parts.pagesAsked("/api/templateVip/getSysTmpl2");
       return a.size() >= 4 && a.last().jsonBody()["typeId"].get<int>() == 5;

@@ -51,7 +51,7 @@ struct EditorWindow {
     QCoreApplication::processEvents();
   }
   ~EditorWindow() { editorServices().setLibrary(nullptr); }
-  EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
+  OpenBoard& board() const { return *editorBoards(global).currentBoard(); }
   DialogLayer* layer() const { return DialogLayer::instance(); }
   TopToolWidget* top() const {
     const QList<TopToolWidget*> bars = view.editorArea()->findChildren<TopToolWidget*>();
@@ -106,7 +106,7 @@ class EditorDialogsTest : public ztest::EditScopeTest {
     t.name = QStringLiteral("Shelf");
     t.paperCode = QStringLiteral("Customize");
     EditorWindow w(t);
-    EditorBoard& board = w.board();
+    OpenBoard& board = w.board();
     const TemplateModel before = board.getLastState();
     const int steps = board.record()->state().size();
     QVERIFY(w.top());
@@ -168,7 +168,7 @@ class EditorDialogsTest : public ztest::EditScopeTest {
   // now shows.
   void saveAsStoresTheTypedName() {
     EditorWindow w(estest::labelTemplate({estest::textAt(1, 1, 10, 3, 0)}));
-    EditorBoard& board = w.board();
+    OpenBoard& board = w.board();
     QVERIFY(driveTask(board.saveTemplate({}, {})));
     const QString oldId = board.id();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -190,7 +190,7 @@ class EditorDialogsTest : public ztest::EditScopeTest {
     for (const TemplateModel& s : w.parts.boxes.kesto().getAllTemplateModel()) names << s.name;
     names.sort();
     QCOMPARE(names, (QStringList{"Shelf copy", "label"}));
-    EditorBoard* current = editorBoards(w.global).currentEditorBoard();
+    OpenBoard* current = editorBoards(w.global).currentBoard();
     QVERIFY(current && current->id() != oldId);
     QCOMPARE(current->getLastState().name, QStringLiteral("Shelf copy"));
   }

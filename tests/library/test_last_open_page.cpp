@@ -1,6 +1,6 @@
 #include "app/controls/paged_grid.h"
 #include "app/controls/public_dialog.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/library/last_open_page.h"
 #include "app/pages/library/template_cell.h"
 #include "support/controls_fixture.h"

@@ -82,7 +82,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     showNewSystemLabelDialog(*parts.ref);
     QCOMPARE(window.layer->openTags(LayerEntryKind::dialog).count(kNewSystemLabelTag), 1);
 
-    EditAllEditorBoardViewModel& boards = editorBoards(parts.ref->services().edit());
+    OpenBoardsViewModel& boards = editorBoards(parts.ref->services().edit());
     for (int i = 0; i < 3; ++i) {
       clickCard(body->grid(), 1);
       clock_->advance(50);
@@ -91,7 +91,7 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     QVERIFY(advanceUntil([&] { return !window.layer->isOpen(kNewSystemLabelTag); }));
     clock_->advance(400);
     QCOMPARE(boards.openBoards().size(), 1);
-    const TemplateModel opened = boards.currentEditorBoard()->templateModel();
+    const TemplateModel opened = boards.currentBoard()->templateModel();
     QCOMPARE(opened.name, QStringLiteral("Create New Template"));
     QCOMPARE(opened.id, 0);
     QCOMPARE(opened.preview, QString());

@@ -281,7 +281,7 @@ class TemplateShareTest : public ztest::EditScopeTest {
     auto* cell = qobject_cast<TemplateCell*>(page->grid()->cell(0));
     QVERIFY(cell);
     QTRY_VERIFY(cell->isVisible());
-    EditAllEditorBoardViewModel& boards = editorBoards(parts.ref->services().edit());
+    OpenBoardsViewModel& boards = editorBoards(parts.ref->services().edit());
     QCOMPARE(boards.openBoards().size(), 0);
     const QPoint at = cell->mapTo(window.root.get(), cell->rect().center());
     if (!viaMenu) {
@@ -298,7 +298,7 @@ class TemplateShareTest : public ztest::EditScopeTest {
     QVERIFY2(QTest::qWaitFor([&] { return boards.openBoards().size() == 1 && !window.layer->isOpen(kLoadingTag); },
                              ::ztest::kWaitMs),
              qPrintable(estest::toastKeys(window.layer).join(", ")));
-    const TemplateModel opened = boards.currentEditorBoard()->getLastState();
+    const TemplateModel opened = boards.currentBoard()->getLastState();
     QCOMPARE(opened.id, id);
     QCOMPARE(opened.name, QStringLiteral("Shared"));
     QCOMPARE(opened.ribbonData, parts.boxes.kesto().getAllTemplateShareModel().value(0).ribbonData);

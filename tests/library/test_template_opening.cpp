@@ -43,14 +43,14 @@ QList<ElementView> elementsOf(const QString& ribbonData) {
 // What the layer opened, in order, alongside the boards' changes.
 struct OpeningLog {
   QStringList events;
-  OpeningLog(DialogLayer* layer, EditAllEditorBoardViewModel& boards) {
+  OpeningLog(DialogLayer* layer, OpenBoardsViewModel& boards) {
     QObject::connect(layer, &DialogLayer::entryOpened, layer, [this, layer](const QString& tag) {
       QString texts;
       if (QWidget* w = layer->openContent(tag))
         for (auto* t : w->findChildren<TextLocalize*>()) texts += t->text() + u' ';
       events << (tag == QLatin1String(kLoadingTag) ? QStringLiteral("loading") : texts.trimmed());
     });
-    QObject::connect(&boards, &EditAllEditorBoardViewModel::changed, layer,
+    QObject::connect(&boards, &OpenBoardsViewModel::changed, layer,
                      [this, &boards] { events << QStringLiteral("boards %1").arg(boards.openBoards().size()); });
   }
 };
@@ -94,7 +94,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     TempBoxes boxes;
     QVERIFY(boxes.started);
     TemplateLibraryScope ref({});
-    EditAllEditorBoardViewModel& boards = editorBoards(ref.services().edit());
+    OpenBoardsViewModel& boards = editorBoards(ref.services().edit());
     QList<TemplateModel> five;
     for (int i = 0; i < 5; ++i) {
       five << storedTemplate(boxes, QStringLiteral("T%1").arg(i), i + 1);
@@ -105,7 +105,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     const auto lastOpenBefore = ref.lastOpen()->state();
 
     // An unsaved edit on the second board.
-    EditorBoard* second = boards.getLabelEditBoard(boards.openBoards()[1]->id());
+    OpenBoard* second = boards.getLabelEditBoard(boards.openBoards()[1]->id());
     editStep(second->allRibbon(), [&] { second->allRibbon()->state().front()->location().updateDX(8); });
     AppTimer::instance().advance(0);
     const QString editedData = getRibbonData(second->allRibbon()->getAllRibbonModel());
@@ -125,7 +125,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     QVERIFY(ref.opener().checkOpenTemplateMax(again));
     QVERIFY(driveTask(ref.opener().openTemplate(false, again)));
     QCOMPARE(boards.openBoards().size(), 5);
-    QCOMPARE(boards.currentEditorBoard(), second);
+    QCOMPARE(boards.currentBoard(), second);
     QVERIFY(!ref.services().edit().homeSwitch().state());
     QCOMPARE(getRibbonData(second->allRibbon()->getAllRibbonModel()), editedData);
     QVERIFY(second->record()->isDirty());
@@ -139,7 +139,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     ztest::LayerWindow window;
     TempBoxes boxes;
     TemplateLibraryScope ref({});
-    EditAllEditorBoardViewModel& boards = editorBoards(ref.services().edit());
+    OpenBoardsViewModel& boards = editorBoards(ref.services().edit());
 
     TemplateModel cloud = estest::labelTemplate({estest::textAt(1, 1, 10, 3, 0)});
     cloud.id = 5012;
@@ -160,7 +160,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     system.localUUID.clear();
     QVERIFY(driveTask(ref.opener().openTemplate(true, system)));
     QCOMPARE(boards.openBoards().size(), 2);
-    const TemplateModel sys = boards.currentEditorBoard()->getLastState();
+    const TemplateModel sys = boards.currentBoard()->getLastState();
     QCOMPARE(sys.id, 0);
     QCOMPARE(sys.localTemplateID, std::optional<qint64>(77));
     QVERIFY(!sys.localUUID.isEmpty());
@@ -216,7 +216,7 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     OpeningLog log(window.layer, editorBoards(ref.services().edit()));
     QVERIFY(driveTask(ref.opener().openTemplate(false, t)));
 
-    EditorBoard* board = editorBoards(ref.services().edit()).currentEditorBoard();
+    OpenBoard* board = editorBoards(ref.services().edit()).currentBoard();
     QVERIFY(board);
     const QList<ElementView> handed = elementsOf(board->templateModel().ribbonData);
     QCOMPARE(handed.size(), bound ? 3 : 2);

@@ -376,7 +376,7 @@ class UploadQueueTest : public QObject {
       ++noImageCalls;
       noImageName = r.name.value_or(QString()) + "/" + t.name;
     };
-    q._startNextTask();
+    q.startNextTask();
     QVERIFY(q.isUploading);
     QTRY_VERIFY(!q.isUploading && q.tasks.isEmpty());
     QTest::qWait(30);  // nothing else may follow
@@ -392,7 +392,7 @@ class UploadQueueTest : public QObject {
     int calls = 0;
     auto& q = UploadQueue::instance();
     q.onAllFinished = [&] { ++calls; };
-    q._startNextTask();
+    q.startNextTask();
     QCOMPARE(calls, 1);
     QVERIFY(uploaded.isEmpty());
     q.onAllFinished = {};
@@ -403,9 +403,9 @@ class UploadQueueTest : public QObject {
     auto& q = UploadQueue::instance();
     q.tasks.append(UploadTask{named("a"), false});
     q.onAllFinished = [&] { ++calls; };
-    q._startNextTask();
+    q.startNextTask();
     q.tasks.append(UploadTask{named("b"), true});
-    q._startNextTask();  // busy: only joins
+    q.startNextTask();  // busy: only joins
     QTRY_COMPARE(calls, 1);
     QCOMPARE(uploaded, QStringList({"a", "b"}));
     q.onAllFinished = {};

@@ -6,7 +6,7 @@
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/state/editor_keyboard.h"
@@ -165,7 +165,7 @@ class HalfInchPrintTest : public QObject {
     global.homeSwitch().showHome(false);
     area->show();
     QVERIFY(QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs));
-    EditorBoard& doc = *editorBoards(global).currentEditorBoard();
+    OpenBoard& doc = *editorBoards(global).currentBoard();
     board::BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(&doc)->canvas();
     const render::LabelScene scene = canvas->scene();
     QCOMPARE(scene.halfInch, halfInch);
@@ -176,11 +176,11 @@ class HalfInchPrintTest : public QObject {
 
     // The same template through the print panel to the print server.
     const int before = int(cupsd_.jobs(kHalfInchQueue).size());
-    const QString tag = print::showPrintTemplateDialog4(label, std::nullopt, false, panelServices());
+    const QString tag = print::showPrintTemplateDialog(label, std::nullopt, false, panelServices());
     (void)window_->waitSettled();
-    auto* panel = window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
+    auto* panel = window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog*>();
     QVERIFY(panel);
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     panel->printImage();
     QVERIFY(done.wait(60000));
     const auto outcome = done.at(0).at(0).value<print::RunOutcome>();
@@ -221,10 +221,10 @@ class HalfInchPrintTest : public QObject {
     const TemplateModel label = halfInchLabel(QStringLiteral("AB1"), cloud.baseUrl() + "/art/bands.png");
 
     const int before = int(cupsd_.jobs(kHalfInchQueue).size());
-    const QString tag = print::showPrintTemplateDialog4(label, std::nullopt, false, panelServices());
-    auto* panel = window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog4*>();
+    const QString tag = print::showPrintTemplateDialog(label, std::nullopt, false, panelServices());
+    auto* panel = window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog*>();
     QVERIFY(panel);
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     panel->printImage();
     QVERIFY(panel->isPrinting());
     QVERIFY(done.wait(60000));

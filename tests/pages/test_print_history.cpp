@@ -664,7 +664,7 @@ class ReprintTest : public QObject {
     QVERIFY(window.waitSettled());
     const QStringList open = window.layer->openTags(LayerEntryKind::dialog);
     QCOMPARE(open.size(), 1);
-    auto* panel = window.layer->openContent(open.first())->findChild<print::PrintTemplateDialog4*>();
+    auto* panel = window.layer->openContent(open.first())->findChild<print::PrintTemplateDialog*>();
     QVERIFY(panel);
     QCOMPARE(panel->pages().excelRowCount(), 2);
     QVERIFY(panel->content().hasRows());

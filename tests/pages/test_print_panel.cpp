@@ -73,18 +73,18 @@ class PrintPanelTest : public QObject {
   FixedModels models_;
 
   // Without a sink the jobs go to the print server.
-  print::PrintTemplateDialog4* open(const TemplateModel& t, std::optional<ExcelRibbonModel> binding,
-                                    std::shared_ptr<RecordingSink> sink, double maxPrintNum = 99) {
+  print::PrintTemplateDialog* open(const TemplateModel& t, std::optional<ExcelRibbonModel> binding,
+                                   std::shared_ptr<RecordingSink> sink, double maxPrintNum = 99) {
     print::PrintPanelServices services;
     services.printers = printers_;
     services.models = &models_;
     services.maxPrintNum = [maxPrintNum] { return maxPrintNum; };
     if (sink) services.sinkFor = [sink](const QString&) { return sink; };
     services.renderWorkers = 2;
-    const QString tag = print::showPrintTemplateDialog4(t, std::move(binding), false, services);
+    const QString tag = print::showPrintTemplateDialog(t, std::move(binding), false, services);
     (void)window_->waitSettled();
-    auto* panel = qobject_cast<print::PrintTemplateDialog4*>(
-        window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog4*>());
+    auto* panel = qobject_cast<print::PrintTemplateDialog*>(
+        window_->layer->openContent(tag)->findChild<print::PrintTemplateDialog*>());
     return panel;
   }
   void closeAll() {
@@ -120,8 +120,8 @@ class PrintPanelTest : public QObject {
       out << ztest::pdfPage(ztest::writeBytes(dir_.path(), QStringLiteral("job%1.pdf").arg(++n), pdf), 1, 300);
     return out;
   }
-  print::RunOutcome printAndWait(print::PrintTemplateDialog4* panel) {
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+  print::RunOutcome printAndWait(print::PrintTemplateDialog* panel) {
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     tap(child<QWidget>(panel, "printButton"));
     if (!done.wait(60000)) return {};
     return done.at(0).at(0).value<print::RunOutcome>();
@@ -159,7 +159,7 @@ class PrintPanelTest : public QObject {
     QFETCH(QString, text);
     QCOMPARE(print::labelSizeText(w, h), text);
     auto sink = std::make_shared<RecordingSink>();
-    print::PrintTemplateDialog4* panel = open(labelWith({}, w, h), std::nullopt, sink);
+    print::PrintTemplateDialog* panel = open(labelWith({}, w, h), std::nullopt, sink);
     QVERIFY(panel);
     QVERIFY(child<TextLocalize>(panel, "labelSizeText")->shownText().contains(":" + text));
   }
@@ -184,7 +184,7 @@ class PrintPanelTest : public QObject {
   void plainLabel() {
     auto sink = std::make_shared<RecordingSink>();
     QVERIFY(printers_->updateCurrentPrint("PDF"));
-    print::PrintTemplateDialog4* panel = open(labelWith({code128(0, false)}), std::nullopt, sink, 5);
+    print::PrintTemplateDialog* panel = open(labelWith({code128(0, false)}), std::nullopt, sink, 5);
     QVERIFY(panel);
     QVERIFY(!panel->rangeSectionShown());
     QVERIFY(!child<QWidget>(panel, "rangeSection")->isVisible());
@@ -215,7 +215,7 @@ class PrintPanelTest : public QObject {
   // preview through the copies' numbers.
   void serialPages() {
     auto sink = std::make_shared<RecordingSink>();
-    print::PrintTemplateDialog4* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
+    print::PrintTemplateDialog* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
     QVERIFY(panel);
     QVERIFY(!child<QWidget>(panel, "pageBar")->isVisible());
     InputNumWidget* copies = child<InputNumWidget>(panel, "copiesInput");
@@ -241,8 +241,7 @@ class PrintPanelTest : public QObject {
   void boundRowsRangeAndMirror() {
     auto sink = std::make_shared<RecordingSink>();
     QVERIFY(printers_->updateCurrentPrint("zlab"));
-    print::PrintTemplateDialog4* panel =
-        open(labelWith({sheetElement(0), code128(1, true)}), bindingOf(5), sink);
+    print::PrintTemplateDialog* panel = open(labelWith({sheetElement(0), code128(1, true)}), bindingOf(5), sink);
     QVERIFY(panel);
     QVERIFY(child<QWidget>(panel, "rangeSection")->isVisible());
     QVERIFY(child<QWidget>(panel, "pageBar")->isVisible());
@@ -310,8 +309,8 @@ class PrintPanelTest : public QObject {
   void previewKeepsTheAspect() {
     QFETCH(double, w);
     QFETCH(double, h);
-    print::PrintTemplateDialog4* panel = open(labelWith({code128(0, false)}, w, h), std::nullopt,
-                                              std::make_shared<RecordingSink>());
+    print::PrintTemplateDialog* panel =
+        open(labelWith({code128(0, false)}, w, h), std::nullopt, std::make_shared<RecordingSink>());
     QVERIFY(panel);
     print::PrintPreview* preview = panel->preview();
     const QRect box = preview->pictureRect();
@@ -347,7 +346,7 @@ class PrintPanelTest : public QObject {
   void runEndsOnTheLastPage() {
     auto sink = std::make_shared<RecordingSink>();
     QVERIFY(printers_->updateCurrentPrint("zlab"));
-    print::PrintTemplateDialog4* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
+    print::PrintTemplateDialog* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
     typeAndEnter(child<InputNumWidget>(panel, "copiesInput"), "5");
     QCOMPARE(child<TextLocalize>(panel, "pageText")->shownText(), QStringLiteral("1 / 5"));
     const print::RunOutcome outcome = printAndWait(panel);
@@ -370,7 +369,7 @@ class PrintPanelTest : public QObject {
     limited.setValue(AppSettings::Key::printServerTimeoutMs, QStringLiteral("300"));
     AppSettings::setInstance(limited);
     QVERIFY(printers_->updateCurrentPrint("zlab"));
-    print::PrintTemplateDialog4* panel = open(labelWith({code128(0, false)}), std::nullopt, nullptr);
+    print::PrintTemplateDialog* panel = open(labelWith({code128(0, false)}), std::nullopt, nullptr);
     QVERIFY(panel);
     const print::RunOutcome outcome = printAndWait(panel);
     AppSettings::setInstance(before);
@@ -386,7 +385,7 @@ class PrintPanelTest : public QObject {
     // The default limit (15 s) holds the next run; the progress box's
     // cancel ends it while the server is still silent.
     const qint64 heard = server.bytesReceived();
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     tap(child<QWidget>(panel, "printButton"));
     QTRY_VERIFY_WITH_TIMEOUT(server.bytesReceived() > heard, 10000);
     QWidget* box = window_->layer->openContent(QString::fromLatin1(print::kPrintProgressTag));
@@ -436,7 +435,7 @@ class PrintPanelTest : public QObject {
     };
     auto sink = std::make_shared<Answering>(ippStatus, timedOut);
     QVERIFY(printers_->updateCurrentPrint("zlab"));
-    print::PrintTemplateDialog4* panel =
+    print::PrintTemplateDialog* panel =
         open(labelOf(50, 30, rotation, {code128(0, false)}, QStringLiteral("Shelf")), std::nullopt, sink);
     QVERIFY(panel);
     QCOMPARE(panel->runStatus(), QString());
@@ -464,7 +463,7 @@ class PrintPanelTest : public QObject {
     };
     auto sink = std::make_shared<Refusing>();
     QVERIFY(printers_->updateCurrentPrint("zlab"));
-    print::PrintTemplateDialog4* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
+    print::PrintTemplateDialog* panel = open(labelWith({serialElement(0)}), std::nullopt, sink);
     typeAndEnter(child<InputNumWidget>(panel, "copiesInput"), "4");
     const print::RunOutcome outcome = printAndWait(panel);
     QVERIFY(!outcome.ok);
@@ -495,7 +494,7 @@ class PrintPanelTest : public QObject {
     first.tag = 1, second.tag = 2, second.position = 1;
     auto sink = std::make_shared<RecordingSink>();
     QVERIFY(printers_->updateCurrentPrint("zlab"));
-    print::PrintTemplateDialog4* panel = open(labelWith({first, second}), std::nullopt, sink);
+    print::PrintTemplateDialog* panel = open(labelWith({first, second}), std::nullopt, sink);
     QVERIFY(panel);
     const auto warning = [&]() -> QWidget* {
       return window_->layer->openContent(QString::fromLatin1(print::kCodeWarningTag));
@@ -517,7 +516,7 @@ class PrintPanelTest : public QObject {
     QVERIFY(!panel->lastOutcome());
     QVERIFY(sink->documents().isEmpty());
 
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     tap(child<QWidget>(panel, "printButton"));
     QTRY_VERIFY_WITH_TIMEOUT(warning() != nullptr, 20000);
     QVERIFY(window_->waitSettled());

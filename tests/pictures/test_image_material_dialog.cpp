@@ -6,14 +6,14 @@
 #include "app/controls/toast.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
-#include "app/pages/edit/elements/image/catalog_access.h"
-#include "app/pages/edit/elements/image/catalog_dialog_parts.h"
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
+#include "app/pages/edit/elements/image/catalog_access.h"
+#include "app/pages/edit/elements/image/catalog_dialog_parts.h"
 #include "app/pages/edit/elements/image/image_material_dialog.h"
 #include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/render/image_overlay_tool.h"
 #include "app/store/kesto_manager.h"
 #include "edit_state/edit_state_fixture.h"
@@ -256,8 +256,8 @@ class ImageMaterialDialogTest : public ztest::EditScopeTest {
     editorServices().setPictures(&pictures);
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate({}));
-    EditorBoard& board = *editorBoards(global).currentEditorBoard();
-    std::unique_ptr<QWidget> bar(EditorBoardTool::getNewRibbonToolWidget(board));
+    OpenBoard& board = *editorBoards(global).currentBoard();
+    std::unique_ptr<QWidget> bar(EditorChromeParts::getNewRibbonToolWidget(board));
     bar->show();
     QWidget* button = bar->findChild<QWidget*>("new:eidtor_ribbonImage");
     QVERIFY(button);

@@ -53,12 +53,12 @@ class NewImageTest : public ztest::EditScopeTest {
   QTemporaryDir outside_;
   ImagePictures pictures_;
 
-  EditorBoard& openBoard() {
+  OpenBoard& openBoard() {
     EditGlobalScope& global = EditGlobalScope::instance();
     editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 3, 0)}));
-    return *editorBoards(global).currentEditorBoard();
+    return *editorBoards(global).currentBoard();
   }
-  QList<ImageRibbonModel> images(EditorBoard& board) {
+  QList<ImageRibbonModel> images(OpenBoard& board) {
     QList<ImageRibbonModel> out;
     for (const RibbonElementPtr& e : board.allRibbon()->state())
       if (imageModelOf(*e->content()))
@@ -101,7 +101,7 @@ class NewImageTest : public ztest::EditScopeTest {
   }
 
   void webPictureIsAddedAtOnce() {
-    EditorBoard& board = openBoard();
+    OpenBoard& board = openBoard();
     QVERIFY(newImageBaseSize(QSizeF(400, 200)) == QSizeF(188.39999999999998, 94.19999999999999));
     pictures_.newImage(board, {"https://pics.example/a.png", QSize(400, 200), 3}, false);
     clock_->advance(200);
@@ -119,7 +119,7 @@ class NewImageTest : public ztest::EditScopeTest {
   // A local picture is copied under the digest of its bytes, then cut on its
   // way in; the crop file lies beside the copy in the template's folder.
   void localPictureIsCopiedAndCropped() {
-    EditorBoard& board = openBoard();
+    OpenBoard& board = openBoard();
     const QString picked = newImagePicture(outside_.filePath("pics/a b.png"), {500, 500}, Qt::red);
     pictures_.newImage(board, {picked, QSize(500, 500), 0}, true);
     const QString folder = board.templateViewModel()->getDirPath();
@@ -148,7 +148,7 @@ class NewImageTest : public ztest::EditScopeTest {
 
   // Two pictures of one name: each element keeps its own file.
   void sameNamedPicturesStayApart() {
-    EditorBoard& board = openBoard();
+    OpenBoard& board = openBoard();
     const QString first = newImagePicture(outside_.filePath("one/a.png"), {40, 20}, Qt::red);
     const QString second = newImagePicture(outside_.filePath("two/a.png"), {40, 20}, Qt::blue);
     for (const QString& path : {first, second}) {
@@ -169,7 +169,7 @@ class NewImageTest : public ztest::EditScopeTest {
 
   // Closing the crop dialog adds nothing.
   void closedCropAddsNothing() {
-    EditorBoard& board = openBoard();
+    OpenBoard& board = openBoard();
     pictures_.newImage(board, {newImagePicture(outside_.filePath("c.png"), {30, 30}, Qt::green), QSize(30, 30), 0}, true);
     clock_->advance(500);
     newImageClick(kPublicDialogCloseName);
@@ -182,7 +182,7 @@ class NewImageTest : public ztest::EditScopeTest {
   // new proportion, the picked file is untouched and a picked
   // "preview.png" never replaces the template's own.
   void panelReplacesThePicture() {
-    EditorBoard& board = openBoard();
+    OpenBoard& board = openBoard();
     pictures_.newImage(board, {"https://pics.example/w.png", QSize(400, 200), 0}, false);
     clock_->advance(200);
     const RibbonElementPtr element = board.allRibbon()->state().back();
@@ -225,7 +225,7 @@ class NewImageTest : public ztest::EditScopeTest {
     if (!qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")) QSKIP("no screenshot folder");
     QVERIFY(initializeMessages(QStringLiteral("en")));
     GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
-    EditorBoard& board = openBoard();
+    OpenBoard& board = openBoard();
     pictures_.newImage(board, {"https://pics.example/w.png", QSize(400, 200), 0}, false);
     clock_->advance(200);
     RibbonPanelContext c;
@@ -242,7 +242,7 @@ class NewImageTest : public ztest::EditScopeTest {
   }
 
   void panelOfAnotherKindIsEmpty() {
-    EditorBoard& board = openBoard();
+    OpenBoard& board = openBoard();
     RibbonPanelContext c;
     c.ribbon = board.allRibbon()->state().front();
     std::unique_ptr<QWidget> panel(editImageToolWidget(c));

@@ -54,7 +54,7 @@ ExcelRowBar* galleryRowBar(GalleryStage& s) {
   s.undo.push_back([] { editorServices().setSpreadsheet(nullptr); });
   EditGlobalScope& global = EditGlobalScope::instance();
   editorBoards(global).addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
-  EditorBoard* board = editorBoards(global).currentEditorBoard();
+  OpenBoard* board = editorBoards(global).currentBoard();
   if (!board) return nullptr;
   const ExcelRibbonModel b = galleryBinding();
   EditAllRibbon& list = *board->allRibbon();
@@ -124,10 +124,10 @@ QList<GalleryRow> editorGalleryRows() {
          // closes it: the question comes first.
          EditGlobalScope& global = EditGlobalScope::instance();
          editorBoards(global).addEditorModel(estest::labelTemplate({estest::textAt(1, 1, 10, 4, 0)}));
-         EditorBoard* board = editorBoards(global).currentEditorBoard();
+         OpenBoard* board = editorBoards(global).currentBoard();
          if (!board || !board->record()) return nullptr;
          board->record()->setDirty(true);
-         editorBoards(global).closeEditorBoard(board->id(), std::nullopt, false);
+         editorBoards(global).closeBoard(board->id(), std::nullopt, false);
          return s.layer->openContent(QStringLiteral("checkNeedSave"));
        },
        "button_save", 0.01, true},

@@ -102,9 +102,9 @@ class GalleryHeldSink : public print::JobSink {
 };
 
 // The print panel of a 50 x 30 label with a text on it (or `elements`).
-print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterList** printers = nullptr,
-                                               std::shared_ptr<print::JobSink> sink = {},
-                                               std::optional<QList<EditRibbonBaseModel>> elements = std::nullopt) {
+print::PrintTemplateDialog* galleryPrintPanel(GalleryStage& s, print::PrinterList** printers = nullptr,
+                                              std::shared_ptr<print::JobSink> sink = {},
+                                              std::optional<QList<EditRibbonBaseModel>> elements = std::nullopt) {
   print::PrintPanelServices services;
   if (sink) services.sinkFor = [sink](const QString&) { return sink; };
   services.printers = galleryPrinters(s);
@@ -114,14 +114,14 @@ print::PrintTemplateDialog4* galleryPrintPanel(GalleryStage& s, print::PrinterLi
   services.renderWorkers = 2;
   TemplateModel t = estest::labelTemplate(
       elements.value_or(QList<EditRibbonBaseModel>{estest::textAt(4, 8, 40, 12, 0, QStringLiteral("Shelf 7"))}), 50, 30);
-  const QString tag = print::showPrintTemplateDialog4(t, std::nullopt, false, services);
+  const QString tag = print::showPrintTemplateDialog(t, std::nullopt, false, services);
   QWidget* frame = s.layer->openContent(tag);
   if (!frame || !s.settled()) return nullptr;
-  return frame->findChild<print::PrintTemplateDialog4*>();
+  return frame->findChild<print::PrintTemplateDialog*>();
 }
 
 // Taps the panel's printer choice; the list that opens.
-QWidget* galleryPrinterList(GalleryStage& s, print::PrintTemplateDialog4* panel) {
+QWidget* galleryPrinterList(GalleryStage& s, print::PrintTemplateDialog* panel) {
   if (!panel || !s.tapOn(panel->findChild<QWidget*>(QStringLiteral("printerChoice")))) return nullptr;
   return s.newest(LayerEntryKind::attach);
 }
@@ -161,7 +161,7 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
       {"print panel after a printer is picked",
        [](GalleryStage& s) -> QWidget* {
          print::PrinterList* printers = nullptr;
-         print::PrintTemplateDialog4* panel = galleryPrintPanel(s, &printers);
+         print::PrintTemplateDialog* panel = galleryPrintPanel(s, &printers);
          QWidget* list = galleryPrinterList(s, panel);
          QWidget* rows = list ? list->findChild<QWidget*>(QStringLiteral("dropDownRows")) : nullptr;
          const QWidgetList choices = rows ? rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly) : QWidgetList();
@@ -177,7 +177,7 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
          auto sink = std::make_shared<GalleryHeldSink>();
          s.undo.push_back([sink] { sink->cancel(); });
          print::PrinterList* printers = nullptr;
-         print::PrintTemplateDialog4* panel = galleryPrintPanel(s, &printers, sink);
+         print::PrintTemplateDialog* panel = galleryPrintPanel(s, &printers, sink);
          if (!panel || !printers->updateCurrentPrint(QStringLiteral("shelf-printer"))) return nullptr;
          if (!s.tapOn(panel->findChild<QWidget*>(QStringLiteral("printButton")))) return nullptr;
          const QString tag = QString::fromLatin1(print::kPrintProgressTag);
@@ -196,7 +196,7 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
          EditRibbonBaseModel second = ribbonTransformTool().getRibbonBaseModel(qr);
          second.position = 1;
          print::PrinterList* printers = nullptr;
-         print::PrintTemplateDialog4* panel =
+         print::PrintTemplateDialog* panel =
              galleryPrintPanel(s, &printers, std::make_shared<GalleryHeldSink>(), QList{first, second});
          if (!panel || !printers->updateCurrentPrint(QStringLiteral("shelf-printer"))) return nullptr;
          if (!s.tapOn(panel->findChild<QWidget*>(QStringLiteral("printButton")))) return nullptr;

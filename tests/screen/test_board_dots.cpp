@@ -135,9 +135,9 @@ double dotsMismatch(const QImage& a, const QImage& b) {
 
 struct DotsWindow : areatest::ProgramWindow {
   using ProgramWindow::ProgramWindow;
-  print::PrintTemplateDialog4* panel() const {
+  print::PrintTemplateDialog* panel() const {
     QWidget* content = view.dialogLayer()->openContent(QString::fromLatin1(print::kPrintPanelTag));
-    return content ? content->findChild<print::PrintTemplateDialog4*>() : nullptr;
+    return content ? content->findChild<print::PrintTemplateDialog*>() : nullptr;
   }
   void closeDialogs() const {
     while (!view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty()) view.dialogLayer()->dismiss();
@@ -166,12 +166,12 @@ class BoardDotsTest : public ztest::EditScopeTest {
     const qsizetype before = cupsd_.jobs(queue).size();
     w.board().view()->printTemplate();
     [&] { QTRY_VERIFY(w.panel()); }();
-    print::PrintTemplateDialog4* panel = w.panel();
+    print::PrintTemplateDialog* panel = w.panel();
     if (!panel) return {};
     [&] { QTRY_COMPARE_WITH_TIMEOUT(panel->printers()->status(), print::LoadStatus::data, 10000); }();
     if (!panel->printers()->updateCurrentPrint(queue)) return {};
     const QImage preview = panel->preview()->shownPicture();
-    QSignalSpy done(panel, &print::PrintTemplateDialog4::runFinished);
+    QSignalSpy done(panel, &print::PrintTemplateDialog::runFinished);
     chtest::click(panel->findChild<QWidget*>(QStringLiteral("printButton")));
     AppTimer::instance().advance(300);
     if (!done.wait(60000) || !done.at(0).at(0).value<print::RunOutcome>().ok) return {};

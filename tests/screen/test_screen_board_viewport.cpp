@@ -10,8 +10,8 @@
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/board_viewport.h"
 #include "app/pages/edit/editor/open_board_stack.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/test_registry.h"
 #include "support/xvfb_screen.h"
@@ -106,7 +106,7 @@ class ScreenBoardViewportTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(area.get()));
       auto* stack = area->findChild<OpenBoardStack*>();
       QVERIFY(stack);
-      EditorBoard* board = editorBoards(global).currentEditorBoard();
+      OpenBoard* board = editorBoards(global).currentBoard();
       QVERIFY(board);
       board::BoardCanvas* canvas = stack->pageOf(board)->canvas();
       QVERIFY(canvas);

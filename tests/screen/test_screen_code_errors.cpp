@@ -8,7 +8,7 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/render/code_painters.h"
@@ -70,7 +70,7 @@ class ScreenCodeErrorsTest : public QObject {
     area_->show();
     if (!QTest::qWaitForWindowExposed(area_.get())) return nullptr;
     auto* stack = area_->findChild<OpenBoardStack*>();
-    return stack ? stack->pageOf(editorBoards(global).currentEditorBoard())->canvas() : nullptr;
+    return stack ? stack->pageOf(editorBoards(global).currentBoard())->canvas() : nullptr;
   }
   // The screen's pixels over the canvas, once what it shows is on screen.
   static QImage onScreen(board::BoardCanvas* canvas) {

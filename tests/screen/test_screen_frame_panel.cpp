@@ -5,13 +5,13 @@
 // the smallest window the program allows and a larger one.
 #include "app/controls/dialog_layer.h"
 #include "app/controls/paged_grid.h"
+#include "app/controls/text_localize.h"
 #include "app/core/app_timer.h"
 #include "app/core/screen_manage.h"
-#include "app/controls/text_localize.h"
 #include "app/l10n/global_messages.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
@@ -119,9 +119,9 @@ class ScreenFramePanelTest : public QObject {
     editorBoards(global).addEditorModel(estest::labelTemplate({}, 100, 56));
     global.homeSwitch().showHome(false);
     QCoreApplication::processEvents();
-    ::EditorBoard& doc = *editorBoards(global).currentEditorBoard();
+    ::OpenBoard& doc = *editorBoards(global).currentBoard();
     frameDataViewModelProvider(doc.templateModel().localUUID, doc.templateModel().device, &net);
-    board::EditorBoard* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
+    board::BoardPage* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
     QVERIFY(page);
 
     // The toolbar's frame button opens the picker; a tile chosen, Import

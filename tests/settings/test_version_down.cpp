@@ -11,7 +11,7 @@
 #include "app/model/template_model.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_record.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/setting/store_links.h"
 #include "app/pages/setting/version_down.h"
 #include "app/store/engine/kesto.h"
@@ -483,7 +483,7 @@ class VersionDownTest : public QObject {
     QFETCH(bool, starts);
     QFETCH(bool, ends);
     EditGlobalScope::resetForTests();
-    EditAllEditorBoardViewModel& boards = editorBoards();
+    OpenBoardsViewModel& boards = editorBoards();
     boards.addEditorModel(makeTemplateModel(QStringLiteral("Jar")));
     boards.addEditorModel(makeTemplateModel(QStringLiteral("Unchanged")));
     boards.openBoards().front()->record()->setDirty(true);
@@ -627,9 +627,9 @@ class VersionInstallChild : public QObject {
     // A downloaded file is not executable here; the test makes it so.
     if (mode == "runs")
       QFile::setPermissions(d->viewModel()->installerPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EditAllEditorBoardViewModel& boards = editorBoards();
+    OpenBoardsViewModel& boards = editorBoards();
     boards.addEditorModel(makeTemplateModel(QStringLiteral("Jar")));
-    boards.currentEditorBoard()->record()->setDirty(true);
+    boards.currentBoard()->record()->setDirty(true);
 
     QVERIFY(QTest::qWaitFor([&] { return ztest::layerSettled(*window.layer); }, 10000));
     vdClick(d->button());

@@ -1,22 +1,22 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"
-#include "app/net/net_toast.h"
-#include "app/model/model_make_tool.h"
-#include "app/model/ribbon_transform_tool.h"
-#include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/elements/text/custom_time_picker.h"
-#include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
-#include "app/pages/edit/state/editor_keyboard.h"
-#include "app/pages/home/bare_home.h"
-#include "app/pages/home/home.h"
-#include "app/pages/home/home_left_menu.h"
-#include "app/shell/app_scope.h"
 #include "app/core/app_colors.h"
 #include "app/core/key_value_store.h"
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/localize.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
+#include "app/net/net_toast.h"
+#include "app/pages/edit/board/board_canvas.h"
+#include "app/pages/edit/elements/text/custom_time_picker.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/editor_keyboard.h"
+#include "app/pages/edit/state/open_boards.h"
+#include "app/pages/home/bare_home.h"
+#include "app/pages/home/home.h"
+#include "app/pages/home/home_left_menu.h"
+#include "app/shell/app_scope.h"
 #include "app/shell/my_app.h"
 #include "support/test_registry.h"
 
@@ -148,7 +148,7 @@ class MyAppTest : public QObject {
       edit.homeSwitch().showHome(true);
       QVERIFY(!view.showsEditor());
       edit.homeSwitch().showHome(false);
-      editorBoards(edit).closeEditorBoard(t.localUUID);
+      editorBoards(edit).closeBoard(t.localUUID);
       QVERIFY(!view.showsEditor());
       QVERIFY(!view.editorArea()->findChild<board::BoardCanvas*>());
     }

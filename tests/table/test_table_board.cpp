@@ -1,14 +1,14 @@
 // The table on a real board with real pointer and key events: a double
 // click edits the tapped cell (or its merged area) in place, a handle drag
 // spreads over the columns, and both end in one undo step.
+#include "app/core/screen_manage.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/table/table_panel.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/render/board_geometry.h"
-#include "app/core/screen_manage.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 #include "table/table_fixture.h"
@@ -40,7 +40,7 @@ struct TableOpened {
     area->activateWindow();
     (void)QTest::qWaitForWindowActive(area.get(), ::ztest::kWaitMs);
   }
-  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
+  ::OpenBoard& board() const { return *editorBoards(global).currentBoard(); }
   EditAllRibbon& list() const { return *board().allRibbon(); }
   BoardCanvas* canvas() const { return stack->pageOf(&board())->canvas(); }
   RibbonElementPtr table() const { return list().state().front(); }
@@ -79,7 +79,7 @@ struct TableOpened {
 // Cell (column x, row y) of the table on the window; a merged area's
 // anchor covers the whole area.
 QRect tableCellOnWindow(const TableOpened& o, QPoint cell) {
-  TableTool::spanMergedCells(o.vm()->widgetDataArray);
+  TableTool::spanMergedCells(o.vm()->cellGrid);
   QRectF r = o.vm()->getTableCellSize()[cell.y()][cell.x()];
   if (const EZITableCell c = o.vm()->cellAt(cell.y(), cell.x()); c && c->isJoined && c->joinModel)
     r.setSize(QSizeF(c->joinModel->width, c->joinModel->height));
@@ -134,7 +134,7 @@ class TableBoardTest : public ztest::EditScopeTest {
     o.settle(500);
     QCOMPARE(o.table()->getRibbonModel().data, savedBefore);
     QCOMPARE(o.steps(), before);
-    QCOMPARE(o.vm()->widgetDataArray[0][1]->joinModel->text, QStringLiteral("mxy"));
+    QCOMPARE(o.vm()->cellGrid[0][1]->joinModel->text, QStringLiteral("mxy"));
 
     o.tap(o.canvas()->toWidget(o.table()->location().state().getRect().bottomRight() + QPointF(60, 60)).toPoint());
     o.settle();

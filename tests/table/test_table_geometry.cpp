@@ -20,8 +20,8 @@ class TableGeometryTest : public ztest::EditScopeTest {
     t.width = 99;
     t.height = 3;
     auto vm = bareViewModel(t);
-    QVERIFY(nearAll(columnWidths(vm->widgetDataArray), {123.2, 126.4}));
-    QVERIFY(nearAll(rowHeights(vm->widgetDataArray), {43.2, 43.2, 46.4}));
+    QVERIFY(nearAll(columnWidths(vm->cellGrid), {123.2, 126.4}));
+    QVERIFY(nearAll(rowHeights(vm->cellGrid), {43.2, 43.2, 46.4}));
     QCOMPARE(vm->getTableSize(0).size(), QSizeF(249.6, 132.8));
 
     const render::SceneElement printed = render::sceneElementOf(tableWrapper(t), QRectF(0, 0, 640, 480));
@@ -120,7 +120,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
     QFETCH(QList<QList<qint64>>, list);
     QFETCH(QList<qint64>, pair);
     QFETCH(QList<QList<qint64>>, result);
-    QCOMPARE(EditTableRibbonViewModel::_addUniqueElement(list, pair), result);
+    QCOMPARE(EditTableRibbonViewModel::addUniqueElement(list, pair), result);
   }
 
   // Deselecting the table on the board ends its cell selection.
@@ -167,10 +167,10 @@ class TableGeometryTest : public ztest::EditScopeTest {
   // minimum size; the end of the drag writes the grid back.
   void dragSpreadsOverColumns() {
     TableBoard board(makeTableModel());
-    QVERIFY(nearAll(columnWidths(board.vm->widgetDataArray), {123.2, 126.4}));
+    QVERIFY(nearAll(columnWidths(board.vm->cellGrid), {123.2, 126.4}));
     board.element->location().updateW(board.geometry().width + 20);
-    QVERIFY(nearAll(columnWidths(board.vm->widgetDataArray), {133.2, 136.4}));
-    QVERIFY(nearAll(rowHeights(board.vm->widgetDataArray), {43.2, 43.2, 46.4}));
+    QVERIFY(nearAll(columnWidths(board.vm->cellGrid), {133.2, 136.4}));
+    QVERIFY(nearAll(rowHeights(board.vm->cellGrid), {43.2, 43.2, 46.4}));
     QVERIFY(near(*board.element->combined().minDragWidth(), 28.8));
     QVERIFY(near(*board.element->combined().minDragHeight(), 36.8));
     QVERIFY(near(savedTable(board.element).dataArray[0][0].contentW, 15.0));  // not yet published
@@ -247,7 +247,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
     t.dataArray[0][1] = t.dataArray[0][1].copyWith({.joinModelPosition = QList<QList<qint64>>{{0, 1}, {5, 1}}});
     t.selectList = {{7, 7}, {1, 1}};
     auto vm = bareViewModel(t);
-    for (const auto& row : vm->widgetDataArray)
+    for (const auto& row : vm->cellGrid)
       for (const EZITableCell& c : row) QVERIFY(!c->isJoined && !c->joinModel);
     QCOMPARE(vm->getFirstSelectRowCol(), (QList<qint64>{1, 1}));
     QCOMPARE(vm->getSelectTextModel()->text, QStringLiteral("1,1"));

@@ -2,7 +2,7 @@
 // inverse cell and two selected cells, its panel beside the board. With
 // ZANTRO_GALLERY_DIR set, the screen is saved there.
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/shell/app_scope.h"
@@ -51,8 +51,8 @@ class TableScreensTest : public ztest::EditScopeTest {
     editorBoards().addEditorModel(estest::labelTemplate({tableWrapper(screensTable())}, 60, 40));
     EditGlobalScope::instance().homeSwitch().showHome(false);
     QCoreApplication::processEvents();
-    EditorBoard& doc = *editorBoards().currentEditorBoard();
-    board::EditorBoard* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
+    OpenBoard& doc = *editorBoards().currentBoard();
+    board::BoardPage* page = view.editorArea()->findChild<OpenBoardStack*>()->pageOf(&doc);
     board::BoardCanvas* canvas = page->canvas();
     const RibbonElementPtr table = doc.allRibbon()->state().front();
 

@@ -43,11 +43,11 @@ class TableStructureTest : public ztest::EditScopeTest {
   void appendRow() {
     TableBoard board(makeTableModel());
     QVERIFY(board.vm->insertRowAtLast());
-    QVERIFY(nearAll(rowHeights(board.vm->widgetDataArray), {43.2, 43.2, 43.2, 46.4}));
+    QVERIFY(nearAll(rowHeights(board.vm->cellGrid), {43.2, 43.2, 43.2, 46.4}));
     QCOMPARE(board.vm->rowCount, 4);
     QVERIFY(near(board.vm->getTableSize(0).height(), 176.0));
     tableUpdateNewSize(board.element->location(), *board.vm);
-    QVERIFY(nearAll(rowHeights(board.vm->widgetDataArray), {43.2, 43.2, 43.2, 46.4}));  // the cells kept
+    QVERIFY(nearAll(rowHeights(board.vm->cellGrid), {43.2, 43.2, 43.2, 46.4}));  // the cells kept
     QVERIFY(near(savedTable(board.element).height, 22.0));
     QCOMPARE(savedTable(board.element).dataArray.size(), 4);
   }
@@ -55,9 +55,9 @@ class TableStructureTest : public ztest::EditScopeTest {
   void appendColumn() {
     auto vm = bareViewModel(makeTableModel());
     QVERIFY(vm->insertColumnAtLast());
-    QVERIFY(nearAll(columnWidths(vm->widgetDataArray), {123.2, 123.2, 126.4}));
+    QVERIFY(nearAll(columnWidths(vm->cellGrid), {123.2, 123.2, 126.4}));
     QCOMPARE(vm->columnCount, 3);
-    for (const auto& row : vm->widgetDataArray) {
+    for (const auto& row : vm->cellGrid) {
       QVERIFY(!row[1]->isLastColumn && row[2]->isLastColumn);
       QCOMPARE(row[2]->text, QString());
     }
@@ -81,9 +81,9 @@ class TableStructureTest : public ztest::EditScopeTest {
     auto vm = bareViewModel(gridTable(rows, columns));
     const QSizeF before = vm->getTableSize(0).size();
     QCOMPARE(vm->insertRowAtLast(), rowAdded);
-    QCOMPARE(vm->widgetDataArray.size(), rows + (rowAdded ? 1 : 0));
+    QCOMPARE(vm->cellGrid.size(), rows + (rowAdded ? 1 : 0));
     QCOMPARE(vm->insertColumnAtLast(), columnAdded);
-    QCOMPARE(vm->widgetDataArray.first().size(), columns + (columnAdded ? 1 : 0));
+    QCOMPARE(vm->cellGrid.first().size(), columns + (columnAdded ? 1 : 0));
     if (!rowAdded && !columnAdded) QCOMPARE(vm->getTableSize(0).size(), before);
   }
 
@@ -124,9 +124,9 @@ class TableStructureTest : public ztest::EditScopeTest {
     auto vm = bareViewModel(t);
     vm->mergeCell();
     QCOMPARE(vm->getLastState().selectList, (QList<QList<qint64>>{{0, 0}}));
-    QVERIFY(vm->widgetDataArray[0][0]->joinModel);
-    QVERIFY(near(vm->widgetDataArray[0][0]->joinModel->width, 249.6));
-    QVERIFY(near(vm->widgetDataArray[0][0]->joinModel->height, 132.8));
+    QVERIFY(vm->cellGrid[0][0]->joinModel);
+    QVERIFY(near(vm->cellGrid[0][0]->joinModel->width, 249.6));
+    QVERIFY(near(vm->cellGrid[0][0]->joinModel->height, 132.8));
   }
 
   // Splitting and deleting, as one table: what is left saved.
@@ -165,8 +165,8 @@ class TableStructureTest : public ztest::EditScopeTest {
   void deleteRowMovesTheBorder() {
     auto vm = bareViewModel(gridTable(3, 2));
     vm->deleteLastRow();
-    QVERIFY(nearAll(rowHeights(vm->widgetDataArray), {43.2, 46.4}));
-    for (const EZITableCell& c : vm->widgetDataArray.last()) QVERIFY(c->isLastRow);
+    QVERIFY(nearAll(rowHeights(vm->cellGrid), {43.2, 46.4}));
+    for (const EZITableCell& c : vm->cellGrid.last()) QVERIFY(c->isLastRow);
     QCOMPARE(vm->rowCount, 2);
   }
 
@@ -214,8 +214,8 @@ class TableStructureTest : public ztest::EditScopeTest {
     QCOMPARE(e, board.element);
     QVERIFY(near(board.geometry().height, 132.8));
     QCOMPARE(board.vm->rowCount, 3);
-    QCOMPARE(board.vm->widgetDataArray.size(), 3);
-    QVERIFY(nearAll(rowHeights(board.vm->widgetDataArray), {43.2, 43.2, 46.4}));
+    QCOMPARE(board.vm->cellGrid.size(), 3);
+    QVERIFY(nearAll(rowHeights(board.vm->cellGrid), {43.2, 43.2, 46.4}));
     QCOMPARE(savedTable(e).dataArray.size(), 3);
   }
 };

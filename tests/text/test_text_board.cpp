@@ -6,7 +6,7 @@
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/edit/board/board_canvas.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
@@ -108,7 +108,7 @@ struct OpenText {
     area->show();
     (void)QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs);
   }
-  ::EditorBoard& board() const { return *editorBoards(global).currentEditorBoard(); }
+  ::OpenBoard& board() const { return *editorBoards(global).currentBoard(); }
   BoardCanvas* canvas() const { return area->findChild<OpenBoardStack*>()->pageOf(&board())->canvas(); }
   RibbonElementPtr element() const { return board().allRibbon()->state().front(); }
   std::shared_ptr<EditTextLikeViewModel> vm() const { return textLikeViewModel(board().scope(), element()); }
@@ -229,7 +229,7 @@ class TextBoardTest : public ztest::EditScopeTest {
     global.homeSwitch().showHome(false);
     area->show();
     QVERIFY(QTest::qWaitForWindowExposed(area.get(), ::ztest::kWaitMs));
-    BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(editorBoards(global).currentEditorBoard())->canvas();
+    BoardCanvas* canvas = area->findChild<OpenBoardStack*>()->pageOf(editorBoards(global).currentBoard())->canvas();
     const auto shown = [&] {
       canvas->repaint();
       return area->screen()->grabWindow(area->winId()).toImage();

@@ -8,7 +8,7 @@
 #include "app/core/timer_tools.h"
 #include "app/l10n/app_lang.h"
 #include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/home/home_left_menu.h"
 #include "app/pages/home/home_right_column.h"
 #include "app/pages/home/home_top_label_list.h"

@@ -5,7 +5,7 @@
 #include "app/core/env.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/home/home_pictures.h"
 
 #include <QEvent>
@@ -65,9 +65,13 @@ class HomeStripButton : public QWidget {
 
 double homeTabWidth() { return uiRatio((1530 - 270) * 0.95 / 5); }
 
-HomeLabelTab::HomeLabelTab(QString name, QString localUUID, int index, EditAllEditorBoardViewModel& boards,
+HomeLabelTab::HomeLabelTab(QString name, QString localUUID, int index, OpenBoardsViewModel& boards,
                            HomeEditorBoardSwitchViewModel& homeSwitch, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)), localUUID_(std::move(localUUID)), index_(index), boards_(boards),
+    : QWidget(parent),
+      name_(std::move(name)),
+      localUUID_(std::move(localUUID)),
+      index_(index),
+      boards_(boards),
       homeSwitch_(homeSwitch) {
   setObjectName(QStringLiteral("labelTab"));
   setToolTip(name_);
@@ -80,8 +84,8 @@ HomeLabelTab::HomeLabelTab(QString name, QString localUUID, int index, EditAllEd
                                       // The list may delete this tab while closing.
                                       const QString id = self->localUUID_;
                                       const int at = self->index_;
-                                      EditAllEditorBoardViewModel& list = self->boards_;
-                                      list.closeEditorBoard(id, at, false);
+                                      OpenBoardsViewModel& list = self->boards_;
+                                      list.closeBoard(id, at, false);
                                     },
                                     this);
   close->setObjectName(QStringLiteral("labelTabClose"));
@@ -156,12 +160,12 @@ QRectF HomeLabelTab::mirrored(const QRectF& r) const {
 void HomeLabelTab::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
   const QString id = localUUID_;
-  EditAllEditorBoardViewModel& list = boards_;
+  OpenBoardsViewModel& list = boards_;
   homeSwitch_.showHome(false);
   list.tapShowEditor(id);
 }
 
-HomeTopLabelListWidget::HomeTopLabelListWidget(double height, EditAllEditorBoardViewModel& boards,
+HomeTopLabelListWidget::HomeTopLabelListWidget(double height, OpenBoardsViewModel& boards,
                                                HomeEditorBoardSwitchViewModel& homeSwitch,
                                                std::function<void()> newLabelDialog, QWidget* parent)
     : QWidget(parent), boards_(boards), homeSwitch_(homeSwitch), newLabelDialog_(std::move(newLabelDialog)) {
@@ -181,7 +185,7 @@ HomeTopLabelListWidget::HomeTopLabelListWidget(double height, EditAllEditorBoard
   add_ = add;
   // Closing from a tab's own button deletes that tab: rebuild from the
   // event loop, never inside the tab's handler.
-  connect(&boards_, &EditAllEditorBoardViewModel::changed, this,
+  connect(&boards_, &OpenBoardsViewModel::changed, this,
           [this] { QTimer::singleShot(0, this, [this] { rebuild(); }); });
   connect(&homeSwitch_, &HomeEditorBoardSwitchViewModel::changed, this, [this] {
     for (HomeLabelTab* tab : tabs_) tab->update();

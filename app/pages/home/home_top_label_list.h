@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-class EditAllEditorBoardViewModel;
+class OpenBoardsViewModel;
 class HomeEditorBoardSwitchViewModel;
 
 // The width of every tab, in toolkit pixels: five tabs fill 95% of the
@@ -16,7 +16,7 @@ double homeTabWidth();
 class HomeLabelTab : public QWidget {
   Q_OBJECT
  public:
-  HomeLabelTab(QString name, QString localUUID, int index, EditAllEditorBoardViewModel& boards,
+  HomeLabelTab(QString name, QString localUUID, int index, OpenBoardsViewModel& boards,
                HomeEditorBoardSwitchViewModel& homeSwitch, QWidget* parent = nullptr);
   const QString& localUUID() const { return localUUID_; }
   const QString& name() const { return name_; }
@@ -43,7 +43,7 @@ class HomeLabelTab : public QWidget {
   QString name_;
   QString localUUID_;
   int index_;
-  EditAllEditorBoardViewModel& boards_;
+  OpenBoardsViewModel& boards_;
   HomeEditorBoardSwitchViewModel& homeSwitch_;
   QWidget* close_ = nullptr;
 };
@@ -51,7 +51,7 @@ class HomeLabelTab : public QWidget {
 class HomeTopLabelListWidget : public QWidget {
   Q_OBJECT
  public:
-  HomeTopLabelListWidget(double height, EditAllEditorBoardViewModel& boards, HomeEditorBoardSwitchViewModel& homeSwitch,
+  HomeTopLabelListWidget(double height, OpenBoardsViewModel& boards, HomeEditorBoardSwitchViewModel& homeSwitch,
                          std::function<void()> newLabelDialog, QWidget* parent = nullptr);
   QList<HomeLabelTab*> tabs() const { return tabs_; }
   QWidget* logo() const { return logo_; }
@@ -66,7 +66,7 @@ class HomeTopLabelListWidget : public QWidget {
   void rebuild();
   void place();
 
-  EditAllEditorBoardViewModel& boards_;
+  OpenBoardsViewModel& boards_;
   HomeEditorBoardSwitchViewModel& homeSwitch_;
   std::function<void()> newLabelDialog_;
   QWidget* logo_ = nullptr;

@@ -210,7 +210,7 @@ QCoro::Task<void> printTemplateFromList(TemplateLibraryScope& ref, TemplateModel
     co_return;
   }
   if (!ref.services().printPanel()) co_return;
-  print::showPrintTemplateDialog4(copy, excel, saveHistory, ref.services().printPanel()());
+  print::showPrintTemplateDialog(copy, excel, saveHistory, ref.services().printPanel()());
 }
 
 QCoro::Task<void> onLocalMenu(TemplateLibraryScope& ref, TemplateCellMenuType type, TemplateModel model) {

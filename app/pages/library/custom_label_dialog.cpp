@@ -16,7 +16,7 @@
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/library/library_pixels.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/new_label_view_model.h"

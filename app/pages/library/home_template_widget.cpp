@@ -328,8 +328,8 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
   auto* row = new QHBoxLayout(corner);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  sortButton_ = new LibraryIconButton(QStringLiteral(":/") + ref_.filter().sortImgName(), [this] { _showSortDialog(); },
-                                      corner);
+  sortButton_ = new LibraryIconButton(
+      QStringLiteral(":/") + ref_.filter().sortImgName(), [this] { showSortDialog(); }, corner);
   sortButton_->setFixedSize(libraryPx(60), libraryPx(30));
   refreshButton_ = new LibraryIconButton(QStringLiteral(":/assets/icons/refresh@2x.png"),
                                          [this] {
@@ -370,11 +370,13 @@ QWidget* HomeTemplateWidget::filterSearchWidget(double height) {
   auto* picture = new QLabel;
   picture->setFixedSize(libraryPx(25), libraryPx(25));
   picture->setObjectName(QStringLiteral("printerPicture"));
-  printerButton_ = dropDownBtn(ref_.services().deviceName(), picture, [this] { _showPrinterDialog(); }, 35, 10, 45, 240, bar);
+  printerButton_ = dropDownBtn(
+      ref_.services().deviceName(), picture, [this] { showPrinterDialog(); }, 35, 10, 45, 240, bar);
   row->addWidget(printerButton_);
   row->addWidget(new QZSpaceWidth(20));
-  sizeButton_ = dropDownBtn(ref_.filter().title(), libraryPicture(QStringLiteral("assets/icons/template_filter@2x.png"), 20, nullptr),
-                            [this] { _showFilterSizeDialog(); }, 35, 10, 40, 240, bar);
+  sizeButton_ = dropDownBtn(
+      ref_.filter().title(), libraryPicture(QStringLiteral("assets/icons/template_filter@2x.png"), 20, nullptr),
+      [this] { showFilterSizeDialog(); }, 35, 10, 40, 240, bar);
   row->addWidget(sizeButton_);
   row->addWidget(new QZSpaceWidth(20));
   SearchSuggestionOptions o;
@@ -429,7 +431,7 @@ void HomeTemplateWidget::reloadData(int reloadIndex) {
   }
 }
 
-void HomeTemplateWidget::_showFilterSizeDialog() {
+void HomeTemplateWidget::showFilterSizeDialog() {
   DialogLayer* layer = DialogLayer::instance();
   if (!layer) return;
   auto committed = std::make_shared<bool>(false);
@@ -451,7 +453,7 @@ void HomeTemplateWidget::_showFilterSizeDialog() {
   });
 }
 
-void HomeTemplateWidget::_showSortDialog() {
+void HomeTemplateWidget::showSortDialog() {
   DialogLayer* layer = DialogLayer::instance();
   if (!layer) return;
   auto* box = new RoundedBox(kWhiteColor, 10);
@@ -490,7 +492,7 @@ void HomeTemplateWidget::_showSortDialog() {
                      .shift = QPointF(0, 5), .animationMs = 100});
 }
 
-void HomeTemplateWidget::_showPrinterDialog() {
+void HomeTemplateWidget::showPrinterDialog() {
   DialogLayer* layer = DialogLayer::instance();
   print::PrinterInfoViewModel* models = ref_.services().printerModels();
   if (!layer || !models || !ref_.services().printer()) return;

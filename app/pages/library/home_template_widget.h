@@ -16,9 +16,9 @@ class DropDownBtn;
 class SearchSuggestionBar;
 class TemplateLibraryScope;
 
-inline constexpr const char* kPrinterDialogTag = "_showPrinterDialog";
+inline constexpr const char* kPrinterDialogTag = "showPrinterDialog";
 inline constexpr const char* kSizeDialogTag = "_showFliterSizeDialog";
-inline constexpr const char* kSortDialogTag = "_showSortDialog";
+inline constexpr const char* kSortDialogTag = "showSortDialog";
 
 // A size text with whole numbers as integers and others with one decimal:
 // "40.0x30.0" gives "40x30", "40.5x30.0" gives "40.5x30".
@@ -34,9 +34,9 @@ class HomeTemplateWidget : public QWidget {
   void reloadData(int reloadIndex = -1);
   int currentTab() const { return currentTab_; }
 
-  void _showFilterSizeDialog();
-  void _showSortDialog();
-  void _showPrinterDialog();
+  void showFilterSizeDialog();
+  void showSortDialog();
+  void showPrinterDialog();
 
   DropDownBtn* printerButton() const { return printerButton_; }
   DropDownBtn* sizeButton() const { return sizeButton_; }

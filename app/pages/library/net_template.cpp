@@ -31,7 +31,7 @@ QCoro::Task<PagingController<TemplateModel>::Page> systemTemplatePage(LibrarySer
 // ---- categories --------------------------------------------------------------------
 
 TemplateNetCategoryViewModel::TemplateNetCategoryViewModel(LibraryServices& services, QObject* parent)
-    : QObject(parent), services_(services), l1_(allTagCategory()), l2_(allTagCategory()) {
+    : QObject(parent), services_(services), category_(allTagCategory()), subcategory_(allTagCategory()) {
   connect(&services_, &LibraryServices::printerChanged, this, &TemplateNetCategoryViewModel::refresh);
   connect(&services_, &LibraryServices::langChanged, this, &TemplateNetCategoryViewModel::refresh);
   refresh();
@@ -62,16 +62,16 @@ QCoro::Task<void> TemplateNetCategoryViewModel::build() {
   emit changed();
 }
 
-void TemplateNetCategoryViewModel::updateSelectL1Model(const CategoryModel& model) {
-  l1_ = model;
+void TemplateNetCategoryViewModel::selectCategory(const CategoryModel& model) {
+  category_ = model;
   emit changed();
 }
-void TemplateNetCategoryViewModel::updateSelectL2Model(const CategoryModel& model) {
-  l2_ = model;
+void TemplateNetCategoryViewModel::selectSubcategory(const CategoryModel& model) {
+  subcategory_ = model;
   emit changed();
 }
-void TemplateNetCategoryViewModel::resetL2Model() {
-  l2_ = allTagCategory();
+void TemplateNetCategoryViewModel::clearSubcategory() {
+  subcategory_ = allTagCategory();
   emit changed();
 }
 

@@ -26,11 +26,11 @@ class TemplateNetCategoryViewModel : public QObject {
 
   Status status() const { return status_; }
   const QList<CategoryModel>& state() const { return state_; }
-  const CategoryModel& selectL1() const { return l1_; }
-  const CategoryModel& selectL2() const { return l2_; }
-  void updateSelectL1Model(const CategoryModel& model);
-  void updateSelectL2Model(const CategoryModel& model);
-  void resetL2Model();
+  const CategoryModel& selectedCategory() const { return category_; }
+  const CategoryModel& selectedSubcategory() const { return subcategory_; }
+  void selectCategory(const CategoryModel& model);
+  void selectSubcategory(const CategoryModel& model);
+  void clearSubcategory();
   // Reads the list again (the choices stay).
   void refresh();
 
@@ -42,8 +42,8 @@ class TemplateNetCategoryViewModel : public QObject {
   LibraryServices& services_;
   Status status_ = Status::loading;
   QList<CategoryModel> state_;
-  CategoryModel l1_;
-  CategoryModel l2_;
+  CategoryModel category_;
+  CategoryModel subcategory_;
   quint64 generation_ = 0;
 };
 

@@ -222,17 +222,19 @@ void NetTemplateListWidget::rebuildCategories() {
                                                                                                  : QList<CategoryModel>{};
   if (list.size() >= 2) {
     for (int i = 0; i < list.size(); ++i) {
-      auto* chip = new CategoryItem(list[i].name, true, list[i].id == cats.selectL1().id, [this, i] { tapFirstLevel(i); },
-                                    l1Row_->parentWidget());
+      auto* chip = new CategoryItem(
+          list[i].name, true, list[i].id == cats.selectedCategory().id, [this, i] { tapFirstLevel(i); },
+          l1Row_->parentWidget());
       l1Row_->addWidget(chip);
       l1Chips_ << chip;
     }
   }
   l1Row_->addStretch(1);
-  const QList<CategoryModel> children = cats.selectL1().children;
+  const QList<CategoryModel> children = cats.selectedCategory().children;
   for (int i = 0; i < children.size(); ++i) {
-    auto* item = new CategoryItem(children[i].name, false, children[i].id == cats.selectL2().id,
-                                  [this, i] { tapSecondLevel(i); }, l2Box_);
+    auto* item = new CategoryItem(
+        children[i].name, false, children[i].id == cats.selectedSubcategory().id, [this, i] { tapSecondLevel(i); },
+        l2Box_);
     l2Row_->addWidget(item);
     l2Items_ << item;
   }
@@ -244,16 +246,18 @@ void NetTemplateListWidget::rebuildCategories() {
 void NetTemplateListWidget::tapFirstLevel(int index) {
   TemplateNetCategoryViewModel& cats = ref_.netCategory();
   const CategoryModel chosen = cats.state().value(index);
-  cats.updateSelectL1Model(chosen);
-  if (!chosen.children.isEmpty()) cats.updateSelectL2Model(chosen.children.first());
-  else cats.resetL2Model();
+  cats.selectCategory(chosen);
+  if (!chosen.children.isEmpty())
+    cats.selectSubcategory(chosen.children.first());
+  else
+    cats.clearSubcategory();
   ref_.netData().setTypeId(chosen.id);
 }
 
 void NetTemplateListWidget::tapSecondLevel(int index) {
   TemplateNetCategoryViewModel& cats = ref_.netCategory();
-  const CategoryModel chosen = cats.selectL1().children.value(index);
-  cats.updateSelectL2Model(chosen);
+  const CategoryModel chosen = cats.selectedCategory().children.value(index);
+  cats.selectSubcategory(chosen);
   ref_.netData().setTypeId(chosen.id);
 }
 

@@ -11,7 +11,7 @@
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/library/library_services.h"
 #include "app/pages/library/template_fetch.h"
 #include "app/store/kesto_manager.h"
@@ -85,7 +85,7 @@ TemplateTool::TemplateTool(LibraryServices& services, std::function<void(const T
     : services_(services), opened_(std::move(opened)) {}
 
 bool TemplateTool::checkOpenTemplateMax(const std::optional<TemplateModel>& templateModel) {
-  EditAllEditorBoardViewModel& boards = editorBoards(services_.edit());
+  OpenBoardsViewModel& boards = editorBoards(services_.edit());
   if (boards.openBoards().size() < kMaxOpenTemplates) return true;
   if (templateModel && boards.getLabelEditBoard(templateModel->localUUID, templateModel->id)) return true;
   showToastLocalize(QStringLiteral("maxOpen5Template"));
@@ -182,7 +182,7 @@ QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateMode
     editorBoards(edit).addEditorModel(model, prepared.excel);
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
-    if (editorBoards(edit).getLabelEditBoard(model.localUUID)) editorBoards(edit).closeEditorBoard(model.localUUID);
+    if (editorBoards(edit).getLabelEditBoard(model.localUUID)) editorBoards(edit).closeBoard(model.localUUID);
     dismissDialog(QString::fromLatin1(kLoadingTag));
     showToastLocalize(QStringLiteral("docParseError"));
     co_return false;

@@ -169,10 +169,10 @@ void UploadMultiDialogWidget::showSelection(const QStringList& selected) {
                    .isEnable = any,
                    .onTap =
                        [scope, designer] {
-                         if (!designer) return _uploadFunc(*scope);
+                         if (!designer) return uploadSelectedTemplates(*scope);
                          QPointer<TemplateLibraryScope> guarded(scope);
                          showSystemSettingDialog(scope->designerCategory(), [guarded](DesignerUploadChoice choice) {
-                           if (guarded) _uploadFunc(*guarded, choice);
+                           if (guarded) uploadSelectedTemplates(*guarded, choice);
                          });
                        },
                    .radius = 6,
@@ -205,7 +205,7 @@ QWidget* showUploadMultiDialog(TemplateLibraryScope& ref, bool makeSystem) {
   return dialog;
 }
 
-void _uploadFunc(TemplateLibraryScope& ref, std::optional<DesignerUploadChoice> typeModel) {
+void uploadSelectedTemplates(TemplateLibraryScope& ref, std::optional<DesignerUploadChoice> typeModel) {
   showLoadingLocalize();
   UploadQueue& queue = UploadQueue::instance();
   const QStringList selected = ref.local().selectedIds();
@@ -245,5 +245,5 @@ void _uploadFunc(TemplateLibraryScope& ref, std::optional<DesignerUploadChoice> 
         },
         result.name.value_or(model.name), result);
   };
-  queue._startNextTask();
+  queue.startNextTask();
 }

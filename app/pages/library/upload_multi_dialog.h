@@ -55,4 +55,4 @@ QWidget* showUploadMultiDialog(TemplateLibraryScope& ref, bool makeSystem);
 
 // Queues the selected templates in the local list's order (hidden ones
 // too) and starts the queue; a designer choice makes them system templates.
-void _uploadFunc(TemplateLibraryScope& ref, std::optional<DesignerUploadChoice> typeModel = std::nullopt);
+void uploadSelectedTemplates(TemplateLibraryScope& ref, std::optional<DesignerUploadChoice> typeModel = std::nullopt);

@@ -197,7 +197,7 @@ QCoro::Task<void> reprintRecord(TemplateModel record, PrintPanelServices service
     showToastLocalize(QStringLiteral("openExcelError"));
     co_return;
   }
-  showPrintTemplateDialog4(copy, found.binding, true, std::move(services));
+  showPrintTemplateDialog(copy, found.binding, true, std::move(services));
 }
 
 // ---- page

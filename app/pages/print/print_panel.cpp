@@ -190,14 +190,14 @@ constexpr PrintRangeType kRangeTypes[] = {PrintRangeType::all, PrintRangeType::o
 
 // ---- panel
 
-PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
-                                           bool saveHistory, PrintPanelServices services, QWidget* parent)
+PrintTemplateDialog::PrintTemplateDialog(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
+                                         bool saveHistory, PrintPanelServices services, QWidget* parent)
     : QWidget(parent),
       templateModel_(std::move(templateModel)),
       excel_(std::move(excelModel)),
       saveHistory_(saveHistory),
       services_(std::move(services)) {
-  setObjectName(QStringLiteral("printTemplateDialog4"));
+  setObjectName(QStringLiteral("printTemplateDialog"));
   if (services_.printers && !services_.printers->asked()) services_.printers->build();
   pages_ = std::make_unique<IndexPageVM2>(excel_ ? excel_->selectedIndexes.size() : 0);
   QList<EditRibbonBaseModel> wrappers;
@@ -227,11 +227,11 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
   row->addWidget(divider);
   row->addWidget(previewColumn(), 1);
 
-  connect(pages_.get(), &IndexPageVM2::changed, this, &PrintTemplateDialog4::refresh);
+  connect(pages_.get(), &IndexPageVM2::changed, this, &PrintTemplateDialog::refresh);
   if (services_.printers) {
-    connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog4::refreshPrinters);
+    connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog::refreshPrinters);
     // Another printer may print at another resolution: the preview follows.
-    connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog4::refresh);
+    connect(services_.printers.get(), &PrinterList::changed, this, &PrintTemplateDialog::refresh);
   }
   refreshPrinters();
   refresh();
@@ -240,15 +240,15 @@ PrintTemplateDialog4::PrintTemplateDialog4(TemplateModel templateModel, std::opt
     render::whenWebPicturesReady(pictures, this, [this] { refresh(); });
 }
 
-PrintTemplateDialog4::~PrintTemplateDialog4() = default;
+PrintTemplateDialog::~PrintTemplateDialog() = default;
 
-QStringList PrintTemplateDialog4::webPictures() const {
+QStringList PrintTemplateDialog::webPictures() const {
   QList<QString> elementData;
   for (const EditRibbonBaseModel& w : content_->elementsFor(pages_->state().index)) elementData << w.data;
   return render::webPictureAddresses(elementData);
 }
 
-QWidget* PrintTemplateDialog4::printerColumn() {
+QWidget* PrintTemplateDialog::printerColumn() {
   auto* column = new QWidget(this);
   column->setFixedWidth(qRound(uiRatio(kPrinterInfoWidth)));
   auto* v = new QVBoxLayout(column);
@@ -374,7 +374,7 @@ QWidget* PrintTemplateDialog4::printerColumn() {
                                       .height = 50,
                                       .onTap =
                                           [this] {
-                                            QPointer<PrintTemplateDialog4> self(this);
+                                            QPointer<PrintTemplateDialog> self(this);
                                             AppTimer::instance().singleShot(300, [self] {
                                               if (self) self->printImage();
                                             });
@@ -394,11 +394,11 @@ QWidget* PrintTemplateDialog4::printerColumn() {
   return column;
 }
 
-QString PrintTemplateDialog4::runStatus() const {
+QString PrintTemplateDialog::runStatus() const {
   return runStatus_ && !runStatusBox_->isHidden() ? runStatus_->shownText() : QString();
 }
 
-void PrintTemplateDialog4::showRunStatus(const std::optional<FailureText>& cause) {
+void PrintTemplateDialog::showRunStatus(const std::optional<FailureText>& cause) {
   delete runStatus_;
   runStatus_ = nullptr;
   runStatusBox_->setVisible(cause.has_value());
@@ -410,7 +410,7 @@ void PrintTemplateDialog4::showRunStatus(const std::optional<FailureText>& cause
   runStatusBox_->layout()->addWidget(runStatus_);
 }
 
-QWidget* PrintTemplateDialog4::previewColumn() {
+QWidget* PrintTemplateDialog::previewColumn() {
   auto* column = new QWidget(this);
   auto* v = new QVBoxLayout(column);
   v->setContentsMargins(qRound(uiRatio(10)), qRound(uiRatio(10)), qRound(uiRatio(10)), qRound(uiRatio(10)));
@@ -464,7 +464,7 @@ QWidget* PrintTemplateDialog4::previewColumn() {
   return column;
 }
 
-void PrintTemplateDialog4::refreshPrinters() {
+void PrintTemplateDialog::refreshPrinters() {
   QLayout* box = printerChoiceBox_->layout();
   while (QLayoutItem* item = box->takeAt(0)) {
     if (QWidget* w = item->widget()) {
@@ -498,15 +498,15 @@ void PrintTemplateDialog4::refreshPrinters() {
   settingsLink_->setVisible(printers && printers->hasPrinter());
 }
 
-bool PrintTemplateDialog4::rangeSectionShown() const {
+bool PrintTemplateDialog::rangeSectionShown() const {
   return content_->hasExcel() && (pages_->state().page > 1 || pages_->hasExcelRows());
 }
 
-bool PrintTemplateDialog4::pageBarShown() const {
+bool PrintTemplateDialog::pageBarShown() const {
   return content_->hasSerialOrExcel() && (excel_.has_value() || pages_->state().page > 1);
 }
 
-void PrintTemplateDialog4::refresh() {
+void PrintTemplateDialog::refresh() {
   const IndexPageModel& s = pages_->state();
   // The section keeps its room when hidden, so the print button stays put.
   QSizePolicy keep = rangeSection_->sizePolicy();
@@ -525,7 +525,7 @@ void PrintTemplateDialog4::refresh() {
   preview_->setPicture(pagePicture(s.index), mirror_, render::printerDotRatio(templateModel_, previewDpi()));
 }
 
-double PrintTemplateDialog4::previewDpi() const {
+double PrintTemplateDialog::previewDpi() const {
   const PrinterList* printers = services_.printers.get();
   if (printers && printers->hasPrinter()) return resolutionFor(services_.models, printers->currentPrinter().name);
   if (!services_.models) return kDefaultDpi;
@@ -534,7 +534,7 @@ double PrintTemplateDialog4::previewDpi() const {
   return own && own->dpi > 0 ? double(own->dpi) : kDefaultDpi;
 }
 
-QImage PrintTemplateDialog4::pagePicture(qint64 page) const {
+QImage PrintTemplateDialog::pagePicture(qint64 page) const {
   render::SceneSource source;
   source.templateModel = templateModel_;
   source.wrappers = content_->elementsFor(page);
@@ -546,19 +546,19 @@ QImage PrintTemplateDialog4::pagePicture(qint64 page) const {
   return render::LabelRenderer::capture(scene, render::RenderMode::preview, options);
 }
 
-void PrintTemplateDialog4::setPrintMirror(bool on) {
+void PrintTemplateDialog::setPrintMirror(bool on) {
   mirror_ = on;
   mirrorSwitch_->setValue(on);
   refresh();
 }
 
-void PrintTemplateDialog4::setCopies(std::optional<QtyNumber> value) {
+void PrintTemplateDialog::setCopies(std::optional<QtyNumber> value) {
   if (!value) return;
   const qint64 limit = copiesLimit(services_.maxPrintNum ? services_.maxPrintNum() : 1e9);
   pages_->updateTotalPage(std::clamp<qint64>(value->toInt(), 1, limit));
 }
 
-void PrintTemplateDialog4::chooseRange(PrintRangeType type) {
+void PrintTemplateDialog::chooseRange(PrintRangeType type) {
   pages_->updatePrintType(type);
   if (type == PrintRangeType::all) {
     pages_->updateAllRange();
@@ -570,7 +570,7 @@ void PrintTemplateDialog4::chooseRange(PrintRangeType type) {
   }
 }
 
-void PrintTemplateDialog4::printImage() {
+void PrintTemplateDialog::printImage() {
   if (isPrinting()) return;
   const platform::PrinterEntry printer =
       services_.printers ? services_.printers->currentPrinter() : PrinterList::placeholder();
@@ -585,7 +585,7 @@ void PrintTemplateDialog4::printImage() {
                       resolutionFor(services_.models, printer.name));
   if (!wrong.isEmpty()) {
     warningOpen_ = true;
-    auto ask = [](QPointer<PrintTemplateDialog4> self, QList<ElementInError> elements,
+    auto ask = [](QPointer<PrintTemplateDialog> self, QList<ElementInError> elements,
                   platform::PrinterEntry entry) -> QCoro::Task<void> {
       bool goOn = false;
       try {
@@ -597,13 +597,13 @@ void PrintTemplateDialog4::printImage() {
       self->warningOpen_ = false;
       if (goOn) self->printDespiteErrors(entry);
     };
-    ask(QPointer<PrintTemplateDialog4>(this), wrong, printer);
+    ask(QPointer<PrintTemplateDialog>(this), wrong, printer);
     return;
   }
   printDespiteErrors(printer);
 }
 
-void PrintTemplateDialog4::printDespiteErrors(const platform::PrinterEntry& printer) {
+void PrintTemplateDialog::printDespiteErrors(const platform::PrinterEntry& printer) {
   // Pages are drawn on workers, which only take web pictures at hand: the
   // run starts once each has come or failed (at once when all are here).
   waitingForPictures_ = true;
@@ -613,7 +613,7 @@ void PrintTemplateDialog4::printDespiteErrors(const platform::PrinterEntry& prin
   });
 }
 
-void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
+void PrintTemplateDialog::startRun(const platform::PrinterEntry& printer) {
   const double dpi = resolutionFor(services_.models, printer.name);
   pages_->updateCurrentIdx(0);
   const qint64 copies = pages_->state().page;
@@ -708,12 +708,12 @@ void PrintTemplateDialog4::startRun(const platform::PrinterEntry& printer) {
   run->start();
 }
 
-QString showPrintTemplateDialog4(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
-                                 bool saveHistory, PrintPanelServices services, const QString& tag) {
+QString showPrintTemplateDialog(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
+                                bool saveHistory, PrintPanelServices services, const QString& tag) {
   DialogLayer* layer = DialogLayer::instance();
   if (!layer) return {};
-  auto* panel = new PrintTemplateDialog4(std::move(templateModel), std::move(excelModel), saveHistory,
-                                         std::move(services));
+  auto* panel =
+      new PrintTemplateDialog(std::move(templateModel), std::move(excelModel), saveHistory, std::move(services));
   PublicDialogWidget* frame = publicDialogWidget(panel, QStringLiteral("eidtor_printPreview"),
                                                  {.bgColor = kWhiteColor,
                                                   .dialogBgColor = kWhiteColor,

@@ -96,12 +96,12 @@ class PrintPreview : public QWidget {
   double pixelsPerDot_ = 1;
 };
 
-class PrintTemplateDialog4 : public QWidget {
+class PrintTemplateDialog : public QWidget {
   Q_OBJECT
  public:
-  PrintTemplateDialog4(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel, bool saveHistory,
-                       PrintPanelServices services, QWidget* parent = nullptr);
-  ~PrintTemplateDialog4() override;
+  PrintTemplateDialog(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel, bool saveHistory,
+                      PrintPanelServices services, QWidget* parent = nullptr);
+  ~PrintTemplateDialog() override;
 
   IndexPageVM2& pages() { return *pages_; }
   [[nodiscard]] const TemplateModel& templateModel() const { return templateModel_; }
@@ -177,7 +177,7 @@ class PrintTemplateDialog4 : public QWidget {
 
 // Shows the panel as a modal dialog a click outside does not close; `tag`
 // names it in the dialog layer (the editor's entry uses "printTemplate").
-QString showPrintTemplateDialog4(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
-                                 bool saveHistory, PrintPanelServices services, const QString& tag = {});
+QString showPrintTemplateDialog(TemplateModel templateModel, std::optional<ExcelRibbonModel> excelModel,
+                                bool saveHistory, PrintPanelServices services, const QString& tag = {});
 
 }  // namespace print

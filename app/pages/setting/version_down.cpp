@@ -15,7 +15,7 @@
 #include "app/net/net_reply_watch.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_record.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/setting/setting_widgets.h"
 #include "app/pages/setting/store_links.h"
 #include "app/store/engine/kesto.h"
@@ -75,8 +75,8 @@ bool shippedVerify(const QString& path) {
 // True when no board is left with changes the user wanted to keep.
 QCoro::Task<bool> shippedAskToSaveBoards() {
   const QString questionTag = QStringLiteral("checkNeedSave");
-  for (EditorBoard* open : editorBoards().openBoards()) {
-    QPointer<EditorBoard> board(open);
+  for (OpenBoard* open : editorBoards().openBoards()) {
+    QPointer<OpenBoard> board(open);
     if (!board->record() || !board->record()->isDirty()) continue;
     if (!board->checkNeedSave()) continue;
     // The buttons act after dismissing the question: look once it is gone.

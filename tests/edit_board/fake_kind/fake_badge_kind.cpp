@@ -75,7 +75,7 @@ void registerFakeBadgeKind(const ElementKindTables& t) {
                   InsertBarEntry{.order = fakebadge::kBarOrder,
                                  .key = QString::fromLatin1(fakebadge::kBarKey),
                                  .icon = QString::fromLatin1(fakebadge::kBarIcon),
-                                 .add = [](::EditorBoard& board) {
+                                 .add = [](::OpenBoard& board) {
                                    const QString data = rec::compactText(badgeSpec().make().toJson());
                                    addToBoard(&board, ribbonTransformTool().makeBaseModel(data, fakebadge::kCode));
                                  }});

@@ -31,7 +31,7 @@ class BoardDocument : public QObject {
   virtual void cancelTap() = 0;
   // In-place editing: edit the second list (spreadsheet-bound elements
   // skipped, shortcuts off), else flag the first, else end it everywhere.
-  virtual void doubleTapState2(const QList<qint64>& flagged, const QList<qint64>& edited) = 0;
+  virtual void setInPlaceEditing(const QList<qint64>& flagged, const QList<qint64>& edited) = 0;
   [[nodiscard]] virtual bool isEditingInPlace(qint64 tag) const = 0;
 
   // One undo step of the document as it is now.

@@ -26,7 +26,7 @@ QList<render::HitItem> boardHitItems(const BoardDocument& doc, double zoom) {
 }
 
 void endTap(BoardDocument& doc) {
-  doc.doubleTapState2({}, {});
+  doc.setInPlaceEditing({}, {});
   doc.cancelTap();
 }
 

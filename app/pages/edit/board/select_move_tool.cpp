@@ -46,7 +46,7 @@ void SelectMoveTool::press(const ToolPointer& p, const render::Hit& hit) {
     tapLocal_ = local;
     tapCtrl_ = p.ctrl;
     pressRule(*doc, hit.tag, local, p.ctrl);
-    if (!doc->isEditingInPlace(hit.tag)) doc->doubleTapState2({}, {});
+    if (!doc->isEditingInPlace(hit.tag)) doc->setInPlaceEditing({}, {});
   }
   ++tapCount_;
 }
@@ -56,7 +56,7 @@ void SelectMoveTool::decide() {
   BoardDocument* doc = host_.document();
   if (tapCount_ > 1 && doc) {
     pressRule(*doc, tapTag_, tapLocal_, tapCtrl_);
-    doc->doubleTapState2({}, {tapTag_});
+    doc->setInPlaceEditing({}, {tapTag_});
   }
   tapCount_ = 0;
 }

@@ -1,18 +1,18 @@
 #include "app/pages/edit/chrome/bottom_tool_widget.h"
 
 #include "app/controls/image_btn_widget.h"
+#include "app/controls/qz_text_style.h"
 #include "app/controls/slider_drop_widget.h"
 #include "app/controls/text_localize.h"
-#include "app/controls/qz_text_style.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/chrome/chrome_board_view.h"
 #include "app/pages/edit/chrome/chrome_icons.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_commands.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/edit/state/printer_facts.h"
 #include "app/pages/edit/state/template_settings.h"
 
@@ -79,7 +79,7 @@ QMargins bottomLeadingSpace(Qt::LayoutDirection direction) {
 
 }  // namespace
 
-BottomToolWidget::BottomToolWidget(EditorBoard& board, ChromeBoardView* view, QWidget* parent)
+BottomToolWidget::BottomToolWidget(OpenBoard& board, ChromeBoardView* view, QWidget* parent)
     : QWidget(parent), board_(board), view_(view) {
   setObjectName(QStringLiteral("bottomToolWidget"));
   setFixedHeight(qRound(kBottomToolHeight()));
@@ -115,7 +115,7 @@ QString BottomToolWidget::positionText() const {
   EditTapRibbonViewModel* s = board_.selection();
   EditAllRibbon* list = board_.allRibbon();
   if (s && list && !s->state().isEmpty()) {
-    const RibbonList views = list->getAllRibbonWidget(s->getTapRibbonsTags());
+    const RibbonList views = list->getAllRibbonElements(s->getTapRibbonsTags());
     if (views.size() == 1) {
       const QRectF label = board_.templateViewModel() ? board_.templateViewModel()->getLabelBgRect() : QRectF();
       const EditRibbonLocationModel& g = views.first()->location().state();
@@ -136,7 +136,7 @@ void BottomToolWidget::watchSelected() {
   EditTapRibbonViewModel* s = board_.selection();
   EditAllRibbon* list = board_.allRibbon();
   if (!s || !list || s->state().isEmpty()) return;
-  const RibbonList views = list->getAllRibbonWidget(s->getTapRibbonsTags());
+  const RibbonList views = list->getAllRibbonElements(s->getTapRibbonsTags());
   if (views.size() != 1) return;
   watched_ = &views.first()->location();
   // The text follows a drag without rebuilding the bar.
@@ -257,6 +257,6 @@ void BottomToolWidget::rotateTemplate() {
   }
 }
 
-BottomToolWidget* EditorBoardTool::getBottomToolWidget(EditorBoard& board, ChromeBoardView* view) {
+BottomToolWidget* EditorChromeParts::getBottomToolWidget(OpenBoard& board, ChromeBoardView* view) {
   return new BottomToolWidget(board, view);
 }

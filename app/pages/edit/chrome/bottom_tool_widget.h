@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class ChromeBoardView;
-class EditorBoard;
+class OpenBoard;
 class SliderDropWidget;
 class TextLocalize;
 class QLabel;
@@ -19,7 +19,7 @@ PaperDirection paperDirectionOf(qint64 rotation);
 class BottomToolWidget : public QWidget {
   Q_OBJECT
  public:
-  BottomToolWidget(EditorBoard& board, ChromeBoardView* view, QWidget* parent = nullptr);
+  BottomToolWidget(OpenBoard& board, ChromeBoardView* view, QWidget* parent = nullptr);
 
   QString sizeText() const;
   QString positionText() const;
@@ -37,7 +37,7 @@ class BottomToolWidget : public QWidget {
   void onZoom();
   void watchSelected();
 
-  EditorBoard& board_;
+  OpenBoard& board_;
   QPointer<ChromeBoardView> view_;
   QWidget* content_ = nullptr;
   TextLocalize* size_ = nullptr;
@@ -48,6 +48,6 @@ class BottomToolWidget : public QWidget {
   QMetaObject::Connection watchedConnection_;
 };
 
-namespace EditorBoardTool {
-BottomToolWidget* getBottomToolWidget(EditorBoard& board, ChromeBoardView* view);
-}  // namespace EditorBoardTool
+namespace EditorChromeParts {
+BottomToolWidget* getBottomToolWidget(OpenBoard& board, ChromeBoardView* view);
+}  // namespace EditorChromeParts

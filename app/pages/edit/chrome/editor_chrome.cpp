@@ -1,13 +1,13 @@
 #include "app/pages/edit/chrome/editor_chrome.h"
 
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/chrome/bottom_tool_widget.h"
 #include "app/pages/edit/chrome/chrome_board_view.h"
 #include "app/pages/edit/chrome/layer_tool_widget.h"
 #include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
 #include "app/pages/edit/chrome/top_tool_widget.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QVBoxLayout>
 
@@ -21,13 +21,13 @@ W* chromeFill(QWidget* area, W* content) {
 }
 }  // namespace
 
-EditorChrome installEditorChrome(board::EditorBoard& page, EditorBoard& document) {
+EditorChrome installEditorChrome(board::BoardPage& page, OpenBoard& document) {
   EditorChrome c;
   c.view = new BoardCanvasChromeView(page.canvas(), &page);
-  c.top = chromeFill(page.topToolArea(), EditorBoardTool::topToolWidget(document, c.view));
-  c.newRibbon = chromeFill(page.newRibbonToolArea(), EditorBoardTool::getNewRibbonToolWidget(document));
-  c.layer = chromeFill(page.layerToolArea(), EditorBoardTool::getRibbonLayerToolWidget(document));
-  c.panel = chromeFill(page.propertyPanelArea(), EditorBoardTool::getRibbonToolWidget(document));
-  c.bottom = chromeFill(page.bottomBarArea(), EditorBoardTool::getBottomToolWidget(document, c.view));
+  c.top = chromeFill(page.topToolArea(), EditorChromeParts::topToolWidget(document, c.view));
+  c.newRibbon = chromeFill(page.newRibbonToolArea(), EditorChromeParts::getNewRibbonToolWidget(document));
+  c.layer = chromeFill(page.layerToolArea(), EditorChromeParts::getRibbonLayerToolWidget(document));
+  c.panel = chromeFill(page.propertyPanelArea(), EditorChromeParts::getRibbonToolWidget(document));
+  c.bottom = chromeFill(page.bottomBarArea(), EditorChromeParts::getBottomToolWidget(document, c.view));
   return c;
 }

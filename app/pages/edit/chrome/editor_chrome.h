@@ -1,10 +1,10 @@
 #pragma once
 // Puts the toolbars, the bottom bar and the panel host into the areas the
 // editor page keeps for them. The page's creator calls it once per board.
-class EditorBoard;
+class OpenBoard;
 class ChromeBoardView;
 namespace board {
-class EditorBoard;
+class BoardPage;
 }
 
 struct EditorChrome {
@@ -16,4 +16,4 @@ struct EditorChrome {
   class BottomToolWidget* bottom = nullptr;
 };
 
-EditorChrome installEditorChrome(board::EditorBoard& page, EditorBoard& document);
+EditorChrome installEditorChrome(board::BoardPage& page, OpenBoard& document);

@@ -19,18 +19,18 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class EditorBoard;
+class OpenBoard;
 class QWidget;
 
 class EditorPrintExport {
  public:
   virtual ~EditorPrintExport() = default;
   // Opens the print panel for the board's template and current elements.
-  virtual void printTemplate(EditorBoard& board) = 0;
+  virtual void printTemplate(OpenBoard& board) = 0;
   // The save dialog, the capture (between the hooks), the file and the
   // success toast; a cancelled dialog runs neither hook.
-  virtual QCoro::Task<void> saveAsImage(EditorBoard& board, bool isJPG, CaptureHooks hooks) = 0;
-  virtual QCoro::Task<void> saveAsPDF(EditorBoard& board, CaptureHooks hooks) = 0;
+  virtual QCoro::Task<void> saveAsImage(OpenBoard& board, bool isJPG, CaptureHooks hooks) = 0;
+  virtual QCoro::Task<void> saveAsPDF(OpenBoard& board, CaptureHooks hooks) = 0;
 };
 
 class EditorLibraryDialogs {
@@ -57,14 +57,14 @@ class EditorSpreadsheet {
   virtual ~EditorSpreadsheet() = default;
   // Drops the binding when a removed text, barcode or 2-D code element
   // leaves no bound element behind.
-  virtual void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) = 0;
+  virtual void checkNeedUnbindExcel(OpenBoard& board, const QList<RibbonType>& removed) = 0;
   // The board's row index back to its first row.
-  virtual void indexFirst(EditorBoard& board) = 0;
-  virtual void showImportExcelDialog(EditorBoard& board) = 0;
+  virtual void indexFirst(OpenBoard& board) = 0;
+  virtual void showImportExcelDialog(OpenBoard& board) = 0;
   // The top bar's data area; null while the document has no binding.
-  virtual QWidget* excelTopToolBar(EditorBoard& board) = 0;
+  virtual QWidget* excelTopToolBar(OpenBoard& board) = 0;
   // The new-element toolbar's spreadsheet button.
-  virtual QWidget* excelToolButton(EditorBoard& board) = 0;
+  virtual QWidget* excelToolButton(OpenBoard& board) = 0;
 };
 
 // A picture chosen in a catalog or the image picker.
@@ -82,7 +82,7 @@ class EditorPictures {
   virtual void frameDialog(const QString& device, std::function<void(const PickedPicture&)> onPick) = 0;
   // Adds an image element to the board (copied and offered for cropping
   // when local).
-  virtual void newImage(EditorBoard& board, const PickedPicture& picture, bool isLocal) = 0;
+  virtual void newImage(OpenBoard& board, const PickedPicture& picture, bool isLocal) = 0;
   // The crop dialog at a fixed ratio; onCropped gets the cropped file.
   virtual void cropImageDialog(const QString& path, double ratio, std::function<void(const QString&)> onCropped) = 0;
   // The file picker; none when it failed, a result with isCancelled when

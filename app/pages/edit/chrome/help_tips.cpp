@@ -1,8 +1,9 @@
 #include "app/pages/edit/chrome/help_tips.h"
 
-#include "app/controls/text_localize.h"
-#include "app/controls/tool_buttons.h"
 #include "app/controls/qz_text_style.h"
+#include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
+#include "app/controls/tool_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/core/file_tool_ex.h"
 #include "app/core/llog.h"
@@ -11,15 +12,14 @@
 #include "app/pages/edit/chrome/chrome_icons.h"
 #include "app/pages/edit/chrome/edit_tool.h"
 #include "app/pages/edit/chrome/editor_services.h"
-#include "app/pages/edit/state/printer_facts.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/edit_transaction.h"
+#include "app/pages/edit/state/open_boards.h"
+#include "app/pages/edit/state/printer_facts.h"
 #include "app/pages/edit/state/template_settings.h"
 #include "app/pages/edit/state/web_pictures.h"
-#include "app/controls/toast.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -54,9 +54,9 @@ std::shared_ptr<EditHelpVM> EditHelpVM::watch(const QString& templateId) {
   return vm;
 }
 
-// ---- _buildTextSpans ----------------------------------------------------------------------
+// ---- buildTextSpans ----------------------------------------------------------------------
 
-QList<TipSpan> _buildTextSpans(const QString& text) {
+QList<TipSpan> buildTextSpans(const QString& text) {
   static const QRegularExpression bracketed(QStringLiteral("\\[[^\\]\\n\\r]*?\\]"));
   const QColor black = Qt::black;
   const QColor blue = QColor::fromRgba(0xFF2196F3);
@@ -113,7 +113,7 @@ class HelpIllustration : public QWidget {
 
 // ---- EditLearningWidget -------------------------------------------------------------------
 
-EditLearningWidget::EditLearningWidget(EditorBoard& board, QWidget* parent)
+EditLearningWidget::EditLearningWidget(OpenBoard& board, QWidget* parent)
     : QWidget(parent), board_(board), vm_(EditHelpVM::watch(board.templateModel().localUUID)) {
   setObjectName(QStringLiteral("EditLearningWidget"));
   auto* layout = new QVBoxLayout(this);
@@ -197,7 +197,7 @@ void EditLearningWidget::rebuild() {
   tip_->setWordWrap(true);
   tip_->setAlignment(Qt::AlignCenter);
   tip_->setFont(appTextStyle({.fontSize = 14}).font());
-  tip_->setText(helpSpansHtml(_buildTextSpans(controlsMessage(vm_->state()))));
+  tip_->setText(helpSpansHtml(buildTextSpans(controlsMessage(vm_->state()))));
   tip_->setFixedHeight(qRound(uiRatio(60)));
   column->addWidget(tip_);
   const std::weak_ptr<EditHelpVM> weakVm = vm_;
@@ -221,9 +221,9 @@ void EditLearningWidget::clearMainBgImage() {
 
 void EditLearningWidget::setBackground(const QString& croppedPath) {
   const QPointer<EditLearningWidget> self(this);
-  EditorBoard* board = &board_;
-  const QPointer<EditorBoard> alive(board);
-  auto apply = [](QPointer<EditorBoard> boardAlive, QString cropped) -> QCoro::Task<void> {
+  OpenBoard* board = &board_;
+  const QPointer<OpenBoard> alive(board);
+  auto apply = [](QPointer<OpenBoard> boardAlive, QString cropped) -> QCoro::Task<void> {
     try {
       if (!boardAlive || !boardAlive->templateViewModel()) co_return;
       const QString folder = boardAlive->templateViewModel()->getDirPath();
@@ -251,8 +251,8 @@ void EditLearningWidget::addMainBgImage() {
     return;
   }
   const QPointer<EditLearningWidget> selfRef(this);
-  const QPointer<EditorBoard> boardRef(&board_);
-  auto run = [](QPointer<EditLearningWidget> self, QPointer<EditorBoard> board) -> QCoro::Task<void> {
+  const QPointer<OpenBoard> boardRef(&board_);
+  auto run = [](QPointer<EditLearningWidget> self, QPointer<OpenBoard> board) -> QCoro::Task<void> {
     try {
       if (!board || !board->templateViewModel()) co_return;
       const QString folder = board->templateViewModel()->getDirPath();
@@ -279,8 +279,8 @@ void EditLearningWidget::cropMainBgImage() {
     return;
   }
   const QPointer<EditLearningWidget> selfRef(this);
-  const QPointer<EditorBoard> boardRef(&board_);
-  auto run = [](QPointer<EditLearningWidget> self, QPointer<EditorBoard> board) -> QCoro::Task<void> {
+  const QPointer<OpenBoard> boardRef(&board_);
+  auto run = [](QPointer<EditLearningWidget> self, QPointer<OpenBoard> board) -> QCoro::Task<void> {
     try {
       if (!board || !board->templateViewModel()) co_return;
       const TemplateModel t = board->getLastState();

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-class EditorBoard;
+class OpenBoard;
 class QLabel;
 
 // The tips of one document. Made for a template's localUUID while a help
@@ -51,12 +51,12 @@ struct TipSpan {
 };
 // Bracketed parts ("[Ctrl + C]", shortest, no line break inside) in blue,
 // the rest in black.
-QList<TipSpan> _buildTextSpans(const QString& text);
+QList<TipSpan> buildTextSpans(const QString& text);
 
 class EditLearningWidget : public QWidget {
   Q_OBJECT
  public:
-  EditLearningWidget(EditorBoard& board, QWidget* parent = nullptr);
+  EditLearningWidget(OpenBoard& board, QWidget* parent = nullptr);
   ~EditLearningWidget() override;
 
   EditHelpVM& helpVM() const { return *vm_; }
@@ -75,7 +75,7 @@ class EditLearningWidget : public QWidget {
   void rebuild();
   void setBackground(const QString& croppedPath);
 
-  EditorBoard& board_;
+  OpenBoard& board_;
   std::shared_ptr<EditHelpVM> vm_;
   QWidget* content_ = nullptr;
   QWidget* bgBlock_ = nullptr;

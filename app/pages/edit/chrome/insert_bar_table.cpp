@@ -1,7 +1,7 @@
 #include "app/pages/edit/chrome/insert_bar_table.h"
 
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <algorithm>
 
@@ -39,6 +39,6 @@ QString insertBarIcon(RibbonType type) {
   return e ? insertBarIconPath(e->icon) : QString();
 }
 
-void addToBoard(EditorBoard* board, const EditRibbonBaseModel& wrapper) {
+void addToBoard(OpenBoard* board, const EditRibbonBaseModel& wrapper) {
   if (board && board->allRibbon()) board->allRibbon()->addNewRibbon({wrapper});
 }

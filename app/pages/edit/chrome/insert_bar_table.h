@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class EditorBoard;
+class OpenBoard;
 class QWidget;
 struct EditRibbonBaseModel;
 
@@ -24,10 +24,10 @@ struct InsertBarEntry {
   QString icon;   // the icon's file stem under the program's icon assets
   // Adds the kind's element to the board as it is when the button is used
   // (at once, or after a picker the kind opens).
-  std::function<void(::EditorBoard& board)> add;
+  std::function<void(::OpenBoard& board)> add;
   // The kind's own button while it wants one (null: the bar's icon button
   // running `add`).
-  std::function<QWidget*(::EditorBoard& board)> button = {};
+  std::function<QWidget*(::OpenBoard& board)> button = {};
 };
 
 class InsertBarTable {
@@ -59,4 +59,4 @@ class InsertBarTable {
 // The icon of the kind's entry in the program's table (empty: none).
 [[nodiscard]] QString insertBarIcon(RibbonType type);
 // Adds the wrapped element to the board's element list, if it has one.
-void addToBoard(::EditorBoard* board, const EditRibbonBaseModel& wrapper);
+void addToBoard(::OpenBoard* board, const EditRibbonBaseModel& wrapper);

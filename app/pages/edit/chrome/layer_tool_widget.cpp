@@ -5,8 +5,8 @@
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ const QList<LayerToolWidget::Entry>& LayerToolWidget::entries() {
   return list;
 }
 
-LayerToolWidget::LayerToolWidget(EditorBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
+LayerToolWidget::LayerToolWidget(OpenBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
   setObjectName(QStringLiteral("layerToolWidget"));
   setFixedWidth(qRound(kRibbonLayerToolWidth()));
   setAutoFillBackground(true);
@@ -78,7 +78,7 @@ void LayerToolWidget::rebuild() {
   buttons->setSpacing(0);
   // The tags as they are at this build.
   const QList<qint64> tags = board_.selection() ? board_.selection()->getTapRibbonsTags() : QList<qint64>{};
-  const QPointer<EditorBoard> board(&board_);
+  const QPointer<OpenBoard> board(&board_);
   auto* spread = new QWidget(content_);
   spread->setFixedHeight(qRound(uiRatio(590)));
   auto* spreadLayout = new QVBoxLayout(spread);
@@ -103,4 +103,4 @@ void LayerToolWidget::rebuild() {
   buttons->addStretch(1);
 }
 
-LayerToolWidget* EditorBoardTool::getRibbonLayerToolWidget(EditorBoard& board) { return new LayerToolWidget(board); }
+LayerToolWidget* EditorChromeParts::getRibbonLayerToolWidget(OpenBoard& board) { return new LayerToolWidget(board); }

@@ -4,12 +4,12 @@
 #include <QWidget>
 
 class EditAllRibbon;
-class EditorBoard;
+class OpenBoard;
 
 class LayerToolWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit LayerToolWidget(EditorBoard& board, QWidget* parent = nullptr);
+  explicit LayerToolWidget(OpenBoard& board, QWidget* parent = nullptr);
   struct Entry {
     const char* icon;
     const char* key;
@@ -24,10 +24,10 @@ class LayerToolWidget : public QWidget {
  private:
   void rebuild();
 
-  EditorBoard& board_;
+  OpenBoard& board_;
   QWidget* content_ = nullptr;
 };
 
-namespace EditorBoardTool {
-LayerToolWidget* getRibbonLayerToolWidget(EditorBoard& board);
-}  // namespace EditorBoardTool
+namespace EditorChromeParts {
+LayerToolWidget* getRibbonLayerToolWidget(OpenBoard& board);
+}  // namespace EditorChromeParts

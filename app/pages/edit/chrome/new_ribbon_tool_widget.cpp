@@ -4,12 +4,12 @@
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 
-NewRibbonToolWidget::NewRibbonToolWidget(EditorBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
+NewRibbonToolWidget::NewRibbonToolWidget(OpenBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
   setObjectName(QStringLiteral("newRibbonToolWidget"));
   setFixedWidth(qRound(kNewRibbonToolWidth()));
   setAutoFillBackground(true);
@@ -55,6 +55,6 @@ void NewRibbonToolWidget::rebuild() {
   column->addStretch(1);
 }
 
-NewRibbonToolWidget* EditorBoardTool::getNewRibbonToolWidget(EditorBoard& board) {
+NewRibbonToolWidget* EditorChromeParts::getNewRibbonToolWidget(OpenBoard& board) {
   return new NewRibbonToolWidget(board);
 }

@@ -5,21 +5,21 @@
 // after a catalog or picker dialog).
 #include <QWidget>
 
-class EditorBoard;
+class OpenBoard;
 
 class NewRibbonToolWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit NewRibbonToolWidget(::EditorBoard& board, QWidget* parent = nullptr);
+  explicit NewRibbonToolWidget(::OpenBoard& board, QWidget* parent = nullptr);
 
  private:
   void rebuild();
 
-  ::EditorBoard& board_;
+  ::OpenBoard& board_;
   QWidget* content_ = nullptr;
   int excelElements_ = -1;
 };
 
-namespace EditorBoardTool {
-NewRibbonToolWidget* getNewRibbonToolWidget(::EditorBoard& board);
-}  // namespace EditorBoardTool
+namespace EditorChromeParts {
+NewRibbonToolWidget* getNewRibbonToolWidget(::OpenBoard& board);
+}  // namespace EditorChromeParts

@@ -17,7 +17,7 @@ class DocumentScope;
 class EditAllRibbon;
 class EditGlobalScope;
 class EditTemplateViewModel;
-class EditorBoard;
+class OpenBoard;
 class QWidget;
 
 // What the host hands to a panel: every kind takes what it needs of it.
@@ -26,7 +26,7 @@ struct RibbonPanelContext {
   EditAllRibbon* allRibbon = nullptr;               // its document's element list
   DocumentScope* scope = nullptr;                   // its document (what a panel keeps per document)
   EditTemplateViewModel* templateViewModel = nullptr;
-  ::EditorBoard* board = nullptr;                   // the open board (save, spreadsheet)
+  ::OpenBoard* board = nullptr;                     // the open board (save, spreadsheet)
   EditGlobalScope* global = nullptr;                // shortcut switch, clipboard, printers
   QString device;                                   // the template's printer model, as it is now
   QString localUUID;                                // the id the board was opened with

@@ -7,15 +7,15 @@
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/chrome/help_tips.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QEvent>
 #include <QVBoxLayout>
 
-RibbonToolHost::RibbonToolHost(EditorBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
+RibbonToolHost::RibbonToolHost(OpenBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
   setObjectName(QStringLiteral("ribbonToolHost"));
   setFixedWidth(qRound(kRibbonToolWidth()));
   setAutoFillBackground(true);
@@ -75,7 +75,7 @@ RibbonPanelContext RibbonToolHost::contextFor(const RibbonElementPtr& ribbon) co
   c.global = &board_.scope().global();
   c.device = board_.getLastState().device;
   c.localUUID = board_.templateModel().localUUID;
-  const QPointer<EditorBoard> board(&board_);
+  const QPointer<OpenBoard> board(&board_);
   c.importExcel = [board] {
     AppTimer::instance().singleShot(100, [board] {
       if (!board || board->isClosed()) return;
@@ -121,4 +121,4 @@ void RibbonToolHost::rebuild() {
   layout_->addWidget(next);
 }
 
-RibbonToolHost* EditorBoardTool::getRibbonToolWidget(EditorBoard& board) { return new RibbonToolHost(board); }
+RibbonToolHost* EditorChromeParts::getRibbonToolWidget(OpenBoard& board) { return new RibbonToolHost(board); }

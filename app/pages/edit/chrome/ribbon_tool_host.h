@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class EditorBoard;
+class OpenBoard;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -19,11 +19,11 @@ class RibbonToolHost : public QWidget {
  public:
   enum class Shown { help, empty, panel };
 
-  explicit RibbonToolHost(EditorBoard& board, QWidget* parent = nullptr);
+  explicit RibbonToolHost(OpenBoard& board, QWidget* parent = nullptr);
   Shown shown() const { return shown_; }
   // The widget now shown (the help panel, the empty panel or the kind's).
   QWidget* currentPanel() const { return current_; }
-  EditorBoard& board() const { return board_; }
+  OpenBoard& board() const { return board_; }
   // What a panel for that element gets.
   RibbonPanelContext contextFor(const RibbonElementPtr& ribbon) const;
 
@@ -35,13 +35,13 @@ class RibbonToolHost : public QWidget {
   void rebuild();
   void reserveScrollBar();
 
-  EditorBoard& board_;
+  OpenBoard& board_;
   QScrollArea* scroll_ = nullptr;
   QVBoxLayout* layout_ = nullptr;
   QPointer<QWidget> current_;
   Shown shown_ = Shown::help;
 };
 
-namespace EditorBoardTool {
-RibbonToolHost* getRibbonToolWidget(EditorBoard& board);
-}  // namespace EditorBoardTool
+namespace EditorChromeParts {
+RibbonToolHost* getRibbonToolWidget(OpenBoard& board);
+}  // namespace EditorChromeParts

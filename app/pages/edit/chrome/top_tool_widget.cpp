@@ -18,9 +18,9 @@
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_commands.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -95,7 +95,7 @@ class SaveAsMenuCloser : public QObject {
 
 }  // namespace
 
-TopToolWidget::TopToolWidget(EditorBoard& board, ChromeBoardView* view, QWidget* parent)
+TopToolWidget::TopToolWidget(OpenBoard& board, ChromeBoardView* view, QWidget* parent)
     : QWidget(parent), board_(board), view_(view) {
   setObjectName(QStringLiteral("topToolWidget"));
   setFixedHeight(qRound(kTopToolHeight()));
@@ -195,7 +195,7 @@ void TopToolWidget::rebuild() {
     if (self) self->openSaveAsMenu();
   });
   hover->setGeometry(0, qRound(uiRatio(30)), saveAs->width(), qRound(uiRatio(80)));
-  const QPointer<EditorBoard> board(&board_);
+  const QPointer<OpenBoard> board(&board_);
   button(QStringLiteral("eidtor_toolPrint"), [board] {
     if (!board) return;
     if (EditorPrintExport* p = editorServices().printExport()) p->printTemplate(*board);
@@ -280,7 +280,7 @@ void TopToolWidget::openSaveAsMenu() {
                        : nullptr;
       return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
     });
-    const QPointer<EditorBoard> board(&board_);
+    const QPointer<OpenBoard> board(&board_);
     auto add = [&](const QString& key, std::function<void()> f) {
       QAction* a = menu_->addAction(controlsMessage(key));
       a->setObjectName(key);
@@ -339,7 +339,7 @@ QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
     showToastLocalize(QStringLiteral("tips_nameNotNull"));
     co_return;
   }
-  const QPointer<EditorBoard> board(&board_);
+  const QPointer<OpenBoard> board(&board_);
   EditGlobalScope* global = &board_.scope().global();
   std::shared_ptr<EditTemplateViewModel> vm = board_.scope().templateHandle();
   std::shared_ptr<EditAllRibbon> list = board_.scope().allRibbonHandle();
@@ -350,7 +350,7 @@ QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
   co_await appDelay(200);
   QByteArray capture;
   try {
-    if (board && board->view()) capture = co_await board->view()->_widgetToImg();
+    if (board && board->view()) capture = co_await board->view()->capturePng();
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("capture failed: %1").arg(QString::fromUtf8(e.what())));
   }
@@ -370,11 +370,13 @@ QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
     showToastLocalize(QStringLiteral("tips_changeFailed"));
     co_return;
   }
-  EditAllEditorBoardViewModel& boards = editorBoards(*global);
+  OpenBoardsViewModel& boards = editorBoards(*global);
   // The board's template state already carries the new record: close the
   // board object itself, not whatever the remembered id finds.
-  if (board) boards.closeEditorBoard(board->id());
-  else boards.closeEditorBoard(remembered.localUUID);
+  if (board)
+    boards.closeBoard(board->id());
+  else
+    boards.closeBoard(remembered.localUUID);
   boards.addEditorModel(*saved);
   boards.tapShowEditor(saved->localUUID);
   global->homeSwitch().showHome(false);
@@ -455,6 +457,6 @@ void TopToolWidget::undoRedo(bool undo) {
   else logMissingService("spreadsheet");
 }
 
-TopToolWidget* EditorBoardTool::topToolWidget(EditorBoard& board, ChromeBoardView* view) {
+TopToolWidget* EditorChromeParts::topToolWidget(OpenBoard& board, ChromeBoardView* view) {
   return new TopToolWidget(board, view);
 }

@@ -10,7 +10,7 @@
 #include "app/model/template_model.h"
 
 class ChromeBoardView;
-class EditorBoard;
+class OpenBoard;
 class QHBoxLayout;
 #include <QMenu>
 
@@ -28,7 +28,7 @@ double topMenuButtonWidth(const QString& caption);
 class TopToolWidget : public QWidget {
   Q_OBJECT
  public:
-  TopToolWidget(EditorBoard& board, ChromeBoardView* view, QWidget* parent = nullptr);
+  TopToolWidget(OpenBoard& board, ChromeBoardView* view, QWidget* parent = nullptr);
   ~TopToolWidget() override;
 
   // The caption key of the lock button as the rule gives it now.
@@ -55,12 +55,12 @@ class TopToolWidget : public QWidget {
  private:
   void rebuild();
 
-  EditorBoard& board_;
+  OpenBoard& board_;
   QPointer<ChromeBoardView> view_;
   QWidget* content_ = nullptr;
   QPointer<QMenu> menu_;
 };
 
-namespace EditorBoardTool {
-TopToolWidget* topToolWidget(EditorBoard& board, ChromeBoardView* view);
-}  // namespace EditorBoardTool
+namespace EditorChromeParts {
+TopToolWidget* topToolWidget(OpenBoard& board, ChromeBoardView* view);
+}  // namespace EditorChromeParts

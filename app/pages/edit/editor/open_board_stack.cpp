@@ -2,23 +2,23 @@
 
 #include "app/core/llog.h"
 #include "app/core/qt_owned.h"
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 #include "app/pages/edit/chrome/editor_chrome.h"
 #include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/editor/state_board_document.h"
 #include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/editor_keyboard.h"
 #include "app/pages/edit/state/keyboard_commands.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QResizeEvent>
 
 // The canvas as the editing state asks for it.
-class OpenBoardCanvasView final : public EditorBoardView {
+class OpenBoardCanvasView final : public OpenBoardView {
  public:
-  OpenBoardCanvasView(board::EditorBoard* page, EditorBoard* board) : page_(page), board_(board) {}
-  QCoro::Task<QByteArray> _widgetToImg() override {
-    const QPointer<board::EditorBoard> page = page_;
+  OpenBoardCanvasView(board::BoardPage* page, OpenBoard* board) : page_(page), board_(board) {}
+  QCoro::Task<QByteArray> capturePng() override {
+    const QPointer<board::BoardPage> page = page_;
     if (!page) co_return QByteArray();
     co_return co_await page->widgetToImg();
   }
@@ -45,14 +45,14 @@ class OpenBoardCanvasView final : public EditorBoardView {
   }
 
  private:
-  QPointer<board::EditorBoard> page_;
-  QPointer<EditorBoard> board_;
+  QPointer<board::BoardPage> page_;
+  QPointer<OpenBoard> board_;
 };
 
 struct OpenBoardStack::Page {
-  QPointer<EditorBoard> board;
+  QPointer<OpenBoard> board;
   std::unique_ptr<StateBoardDocument> document;
-  QtOwned<board::EditorBoard> page;  // a child of the stack, which may go first
+  QtOwned<board::BoardPage> page;  // a child of the stack, which may go first
   std::unique_ptr<OpenBoardCanvasView> view;
 
   // The page goes before the view it draws.
@@ -64,7 +64,7 @@ struct OpenBoardStack::Page {
 
 OpenBoardStack::OpenBoardStack(EditGlobalScope& global, QWidget* parent) : QWidget(parent), global_(global) {
   setObjectName(QStringLiteral("openBoardStack"));
-  connect(&editorBoards(global_), &EditAllEditorBoardViewModel::changed, this, &OpenBoardStack::rebuild);
+  connect(&editorBoards(global_), &OpenBoardsViewModel::changed, this, &OpenBoardStack::rebuild);
   // A save or export capture hides the printable-area outline.
   connect(&global_.editTemplateSave(), &BoolViewModel::changed, this, [this](bool saving) {
     for (const auto& p : pages_)
@@ -75,29 +75,29 @@ OpenBoardStack::OpenBoardStack(EditGlobalScope& global, QWidget* parent) : QWidg
 
 OpenBoardStack::~OpenBoardStack() = default;
 
-board::EditorBoard* OpenBoardStack::pageOf(const EditorBoard* board) const {
+board::BoardPage* OpenBoardStack::pageOf(const OpenBoard* board) const {
   for (const auto& p : pages_)
     if (p->board == board) return p->page;
   return nullptr;
 }
 
-QList<board::EditorBoard*> OpenBoardStack::pagesInPaintOrder() const {
-  QList<board::EditorBoard*> pages;
+QList<board::BoardPage*> OpenBoardStack::pagesInPaintOrder() const {
+  QList<board::BoardPage*> pages;
   for (QObject* child : children())
-    if (auto* page = qobject_cast<board::EditorBoard*>(child)) pages << page;
+    if (auto* page = qobject_cast<board::BoardPage*>(child)) pages << page;
   return pages;
 }
 
 void OpenBoardStack::rebuild() {
-  EditAllEditorBoardViewModel& boards = editorBoards(global_);
-  const QList<EditorBoard*> open = boards.openBoards();
+  OpenBoardsViewModel& boards = editorBoards(global_);
+  const QList<OpenBoard*> open = boards.openBoards();
   std::erase_if(pages_, [&](const std::unique_ptr<Page>& p) {
     return !p->board || p->board->isClosed() || !open.contains(p->board.data());
   });
   QStringList ids;
-  QList<board::EditorBoard*> order;
-  for (EditorBoard* b : open) {
-    board::EditorBoard* page = pageOf(b);
+  QList<board::BoardPage*> order;
+  for (OpenBoard* b : open) {
+    board::BoardPage* page = pageOf(b);
     if (!page && !b->isClosed()) {
       auto p = std::make_unique<Page>();
       p->board = b;
@@ -105,7 +105,7 @@ void OpenBoardStack::rebuild() {
       // The board is laid out for the home page's size when it opens.
       QSizeF windowSize = global_.homeSize().state();
       if (windowSize.isEmpty()) windowSize = size();
-      page = new board::EditorBoard(p->document.get(), windowSize, this);
+      page = new board::BoardPage(p->document.get(), windowSize, this);
       page->canvas()->setShortcutsElsewhere(true);
       page->canvas()->setSaving(global_.editTemplateSave().state());
       p->page = page;

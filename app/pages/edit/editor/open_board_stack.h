@@ -11,11 +11,11 @@
 #include <vector>
 
 class EditGlobalScope;
-class EditorBoard;
+class OpenBoard;
 class KeyboardListenerWidget;
 class StateBoardDocument;
 namespace board {
-class EditorBoard;
+class BoardPage;
 }
 
 class OpenBoardStack : public QWidget {
@@ -25,9 +25,9 @@ class OpenBoardStack : public QWidget {
   ~OpenBoardStack() override;
 
   // The page of an open board, or null.
-  [[nodiscard]] board::EditorBoard* pageOf(const EditorBoard* board) const;
+  [[nodiscard]] board::BoardPage* pageOf(const OpenBoard* board) const;
   // The pages bottom first; the current board's page is the last.
-  [[nodiscard]] QList<board::EditorBoard*> pagesInPaintOrder() const;
+  [[nodiscard]] QList<board::BoardPage*> pagesInPaintOrder() const;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

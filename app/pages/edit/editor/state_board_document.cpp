@@ -8,13 +8,13 @@
 #include "app/pages/edit/state/edit_global_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/edit_transaction.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_commands.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/edit/state/printer_facts.h"
 #include "app/render/kind_painters.h"
 
-StateBoardDocument::StateBoardDocument(EditorBoard& board, QObject* parent) : BoardDocument(parent), board_(&board) {
+StateBoardDocument::StateBoardDocument(OpenBoard& board, QObject* parent) : BoardDocument(parent), board_(&board) {
   if (EditAllRibbon* l = list()) connect(l, &EditAllRibbon::changed, this, &StateBoardDocument::listChanged);
   if (EditTapRibbonViewModel* s = board.selection())
     connect(s, &EditTapRibbonViewModel::changed, this, &BoardDocument::changed);
@@ -111,13 +111,13 @@ void StateBoardDocument::select(const QList<qint64>& tags, bool addMore) {
   EditAllRibbon* l = list();
   // An empty list would name every element.
   if (!l || tags.isEmpty()) return;
-  l->updateTapRibbonUI(l->getAllRibbonWidget(tags), addMore);
+  l->updateTapRibbonUI(l->getAllRibbonElements(tags), addMore);
 }
 
 void StateBoardDocument::deselect(const QList<qint64>& tags) {
   EditAllRibbon* l = list();
   if (!l || tags.isEmpty()) return;
-  l->updateTapRibbonUI(l->getAllRibbonWidget(tags), true, true);
+  l->updateTapRibbonUI(l->getAllRibbonElements(tags), true, true);
 }
 
 void StateBoardDocument::cancelTap() {
@@ -127,8 +127,8 @@ void StateBoardDocument::cancelTap() {
   l->cleanSelectRibbonData();
 }
 
-void StateBoardDocument::doubleTapState2(const QList<qint64>& flagged, const QList<qint64>& edited) {
-  if (EditAllRibbon* l = list()) l->doubleTapState2(flagged, edited);
+void StateBoardDocument::setInPlaceEditing(const QList<qint64>& flagged, const QList<qint64>& edited) {
+  if (EditAllRibbon* l = list()) l->setInPlaceEditing(flagged, edited);
 }
 
 bool StateBoardDocument::isEditingInPlace(qint64 tag) const {

@@ -12,7 +12,7 @@
 #include <memory>
 
 class EditAllRibbon;
-class EditorBoard;
+class OpenBoard;
 class EditRibbonElement;
 
 class StateBoardDocument : public board::BoardDocument {
@@ -22,10 +22,10 @@ class StateBoardDocument : public board::BoardDocument {
   // board's prepared binding again.
   static constexpr qint64 kExcelRefreshMs = 500;
 
-  explicit StateBoardDocument(EditorBoard& board, QObject* parent = nullptr);
+  explicit StateBoardDocument(OpenBoard& board, QObject* parent = nullptr);
   ~StateBoardDocument() override;
 
-  [[nodiscard]] EditorBoard* editorBoard() const { return board_.data(); }
+  [[nodiscard]] OpenBoard* editorBoard() const { return board_.data(); }
 
   [[nodiscard]] TemplateModel templateModel() const override;
   [[nodiscard]] QRectF printableRect() const override;
@@ -35,7 +35,7 @@ class StateBoardDocument : public board::BoardDocument {
   void select(const QList<qint64>& tags, bool addMore) override;
   void deselect(const QList<qint64>& tags) override;
   void cancelTap() override;
-  void doubleTapState2(const QList<qint64>& flagged, const QList<qint64>& edited) override;
+  void setInPlaceEditing(const QList<qint64>& flagged, const QList<qint64>& edited) override;
   [[nodiscard]] bool isEditingInPlace(qint64 tag) const override;
   void record() override;
   void rotateRibbon(const QList<qint64>& tags, int degrees) override;
@@ -56,7 +56,7 @@ class StateBoardDocument : public board::BoardDocument {
   void refreshExcel();
   [[nodiscard]] render::SceneElement sceneOf(const EditRibbonElement& element) const;
 
-  QPointer<EditorBoard> board_;
+  QPointer<OpenBoard> board_;
   QList<QMetaObject::Connection> elementConnections_;
   // The scene elements as last read, rebuilt one element at a time.
   mutable QList<render::SceneElement> cache_;

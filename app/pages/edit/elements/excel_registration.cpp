@@ -23,13 +23,13 @@ void registerExcelKind(const ElementKindTables& t) {
                                                     .key = nameKey(RibbonType::excel),
                                                     .icon = QStringLiteral("editor_new_excel"),
                                                     .add =
-                                                        [](EditorBoard& board) {
+                                                        [](OpenBoard& board) {
                                                           if (EditorSpreadsheet* sheet = editorServices().spreadsheet())
                                                             sheet->showImportExcelDialog(board);
                                                           else
                                                             logMissingService("spreadsheet");
                                                         },
-                                                    .button = [](EditorBoard& board) -> QWidget* {
+                                                    .button = [](OpenBoard& board) -> QWidget* {
                                                       EditorSpreadsheet* sheet = editorServices().spreadsheet();
                                                       return sheet ? sheet->excelToolButton(board) : nullptr;
                                                     }});

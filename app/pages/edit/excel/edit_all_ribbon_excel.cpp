@@ -293,7 +293,7 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
     cell.colIndex = colIndex;
     cell.columnNumber = colIndex + 1;
     cell.bindDataTypeModel = BindDataTypeModel{colIndex, choice.type, choice.code, tag};
-    addNewExcelBindWidget(list, isPreview, label, {cell},
+    addExcelBoundElements(list, isPreview, label, {cell},
                           AddNewOptions{.newExcelPreview = newExcelPreview,
                                         .rect = QRectF(stored.x, stored.y, stored.width, stored.height)});
     return;
@@ -306,7 +306,7 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
   });
 }
 
-QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
+QList<qint64> addExcelBoundElements(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
                                     const QList<NewColumnCellModel>& cells, const AddNewOptions& options) {
   const auto model = getExcelModel(list);
   if (!model || !ExcelRibbonModelEX::getExcelSelectSheetModel(*model)) return {};

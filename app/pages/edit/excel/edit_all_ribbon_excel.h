@@ -76,7 +76,7 @@ struct AddNewOptions {
 // New bound elements for `cells`, stacked top to bottom below the lowest
 // element (or at the printable area's top), each optionally behind a title
 // label; added without an undo step. Gives the new elements' tags in order.
-QList<qint64> addNewExcelBindWidget(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
+QList<qint64> addExcelBoundElements(EditAllRibbon& list, bool isPreview, const QRectF& labelBgRect,
                                     const QList<NewColumnCellModel>& cells, const AddNewOptions& options);
 
 // The pending elements a binding dialog added (labels and bound elements),

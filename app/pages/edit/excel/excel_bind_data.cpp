@@ -262,7 +262,7 @@ ExcelBindDataWidget::ExcelBindDataWidget(TemplateModel templateModel, bool first
   own.ribbonData = QStringLiteral("[]");
   scope_ = std::make_unique<DocumentScope>(own);
   EditAllRibbon& list = previewList();
-  list.updateOrder(list.makeRibbonWidget(wrappers));
+  list.updateOrder(list.makeRibbonElements(wrappers));
 
   addNew_ = std::make_unique<ExcelAddNewBindRibbonViewModel>(vm_->getFirstRowData(), vm_->getSecondRowData());
   mode_ = std::any_of(wrappers.begin(), wrappers.end(), [](const auto& w) { return isBindable(w.type); })
@@ -590,19 +590,19 @@ void ExcelBindDataWidget::rebuildColumnTable() {
   col->addStretch(1);
 }
 
-void ExcelBindDataWidget::addNewExcelBindWidget2(const QList<qint64>& positions) {
+void ExcelBindDataWidget::previewBoundColumns(const QList<qint64>& positions) {
   QList<NewColumnCellModel> cells;
   for (qint64 p : positions) cells << addNew_->getColumnModel(p);
-  EditAllRibbonExcel::addNewExcelBindWidget(previewList(), true, labelRect(), cells,
-                                            {.eEffectivePrintingRect = printableRect(),
-                                             .needColName = addNew_->state().addColName});
+  EditAllRibbonExcel::addExcelBoundElements(
+      previewList(), true, labelRect(), cells,
+      {.eEffectivePrintingRect = printableRect(), .needColName = addNew_->state().addColName});
   addNew_->updateCellNewRibbonTags(EditAllRibbonExcel::getExcelNewColNameRibbons(previewList()));
 }
 
 void ExcelBindDataWidget::tapColumn(qint64 position) {
   const NewColumnCellModel c = addNew_->getColumnModel(position);
   if (!c.select) {
-    addNewExcelBindWidget2({position});
+    previewBoundColumns({position});
     addNew_->select(position);
     return;
   }
@@ -618,7 +618,7 @@ void ExcelBindDataWidget::tapSelectAll() {
     QList<qint64> missing;
     for (const auto& c : cells)
       if (c.newRibbonTags.isEmpty()) missing << c.colIndex;
-    if (!missing.isEmpty()) addNewExcelBindWidget2(missing);
+    if (!missing.isEmpty()) previewBoundColumns(missing);
     return;
   }
   for (const auto& c : cells) {
@@ -690,7 +690,7 @@ void ExcelBindDataWidget::reset() {
   EditAllRibbon& list = previewList();
   if (mode_ == ContentMode::edit) {
     list.deleteAll();
-    list.updateOrder(list.makeRibbonWidget(saved_));
+    list.updateOrder(list.makeRibbonElements(saved_));
     vm_->reload();
     return;
   }

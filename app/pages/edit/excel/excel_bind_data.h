@@ -108,7 +108,7 @@ class ExcelBindDataWidget : public QWidget {
   void rebuildPreview();
   void rebuildButtons();
   void refreshAll();
-  void addNewExcelBindWidget2(const QList<qint64>& positions);
+  void previewBoundColumns(const QList<qint64>& positions);
   QList<qint64> newColumnTags() const;
   QRectF labelRect() const;
   QRectF printableRect() const;

@@ -24,20 +24,20 @@
 #include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/edit_transaction.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QMenu>
 #include <QPointer>
 
-namespace EditorBoardExcelImport {
+namespace OpenBoardExcel {
 
 namespace {
-bool alive(const QPointer<EditorBoard>& b) { return b && !b->isClosed() && b->allRibbon(); }
+bool alive(const QPointer<OpenBoard>& b) { return b && !b->isClosed() && b->allRibbon(); }
 }  // namespace
 
-void showImportExcelDialog(EditorBoard& board) {
-  QPointer<EditorBoard> b(&board);
+void showImportExcelDialog(OpenBoard& board) {
+  QPointer<OpenBoard> b(&board);
   excelFilePickDialog([b](QString path) {
     AppTimer::instance().singleShot(kAfterPickMs, [b, path] {
       if (!alive(b)) return;
@@ -60,26 +60,26 @@ void showImportExcelDialog(EditorBoard& board) {
   });
 }
 
-void showEditExcelDialog(EditorBoard& board, const ExcelRibbonModel& binding, bool firstImport,
+void showEditExcelDialog(OpenBoard& board, const ExcelRibbonModel& binding, bool firstImport,
                          const TemplateModel& templateModel) {
-  QPointer<EditorBoard> b(&board);
+  QPointer<OpenBoard> b(&board);
   excelBindDataDialog(templateModel, firstImport, binding, [b](ExcelRibbonModel done, QList<EditRibbonBaseModel> wrappers) {
     if (!alive(b)) return;
-    [](QPointer<EditorBoard> target, ExcelRibbonModel model, QList<EditRibbonBaseModel> list) -> QCoro::Task<void> {
+    [](QPointer<OpenBoard> target, ExcelRibbonModel model, QList<EditRibbonBaseModel> list) -> QCoro::Task<void> {
       co_await importExcelBind(*target, model, list);
       if (alive(target)) EditAllRibbonExcel::reloadRibbonBindContent(*target->allRibbon());
     }(b, done, wrappers);
   });
 }
 
-QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, QList<EditRibbonBaseModel> wrappers) {
-  QPointer<EditorBoard> b(&board);
+QCoro::Task<void> importExcelBind(OpenBoard& board, ExcelRibbonModel binding, QList<EditRibbonBaseModel> wrappers) {
+  QPointer<OpenBoard> b(&board);
   EditAllRibbon& list = *board.allRibbon();
   // The binding travels in the spreadsheet element of the new list.
   for (auto& w : wrappers)
     if (ribbonTraitsOfCode(w.type).sheet) w = w.copyWith({.ribbonModelx = excelRibbonModelRunTimeJson(binding)});
   list.deleteAll();
-  list.updateOrder(list.makeRibbonWidget(wrappers));
+  list.updateOrder(list.makeRibbonElements(wrappers));
   co_await appDelay(kBeforeRecordMs);
   if (!alive(b)) co_return;
   // The new list has settled; its step ends here.
@@ -87,8 +87,8 @@ QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, 
   if (EditTapRibbonViewModel* s = b->selection()) s->cancelTap();
 }
 
-void unbindExcelDialog(EditorBoard& board) {
-  QPointer<EditorBoard> b(&board);
+void unbindExcelDialog(OpenBoard& board) {
+  QPointer<OpenBoard> b(&board);
   CustomDialogArgs args;
   args.content = QStringLiteral("confirmUnbind");
   args.width = 400;
@@ -99,11 +99,11 @@ void unbindExcelDialog(EditorBoard& board) {
   customDialog(std::move(args));
 }
 
-void unbindExcel(EditorBoard& board) {
+void unbindExcel(OpenBoard& board) {
   if (EditAllRibbon* list = board.allRibbon()) EditAllRibbonExcel::unBindExcel(*list);
 }
 
-void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) {
+void checkNeedUnbindExcel(OpenBoard& board, const QList<RibbonType>& removed) {
   const bool bindable = std::any_of(removed.begin(), removed.end(), isSpreadsheetBindable);
   EditAllRibbon* list = board.allRibbon();
   if (!bindable || !list || !EditAllRibbonExcel::getExcelModel(*list)) return;
@@ -111,9 +111,9 @@ void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) 
   unbindExcel(board);
 }
 
-QMenu* excelMenu(EditorBoard& board, QWidget* parent) {
+QMenu* excelMenu(OpenBoard& board, QWidget* parent) {
   auto* menu = new QMenu(parent);
-  QPointer<EditorBoard> b(&board);
+  QPointer<OpenBoard> b(&board);
   menu->addAction(controlsMessage(QStringLiteral("editBindData")), menu, [b] {
     if (!alive(b)) return;
     const auto binding = EditAllRibbonExcel::getExcelModel(*b->allRibbon());
@@ -129,7 +129,7 @@ QMenu* excelMenu(EditorBoard& board, QWidget* parent) {
   return menu;
 }
 
-}  // namespace EditorBoardExcelImport
+}  // namespace OpenBoardExcel
 
 void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
   QPointer<EditAllRibbon> l(&list);
@@ -163,45 +163,43 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
   });
 }
 
-void ExcelEditorSpreadsheet::checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) {
-  EditorBoardExcelImport::checkNeedUnbindExcel(board, removed);
+void ExcelEditorSpreadsheet::checkNeedUnbindExcel(OpenBoard& board, const QList<RibbonType>& removed) {
+  OpenBoardExcel::checkNeedUnbindExcel(board, removed);
 }
 
-void ExcelEditorSpreadsheet::indexFirst(EditorBoard& board) {
+void ExcelEditorSpreadsheet::indexFirst(OpenBoard& board) {
   if (EditAllRibbon* list = board.allRibbon()) ExcelRowIndexVMFamily::get(list->localUUID())->indexFirst();
 }
 
-void ExcelEditorSpreadsheet::showImportExcelDialog(EditorBoard& board) {
-  EditorBoardExcelImport::showImportExcelDialog(board);
-}
+void ExcelEditorSpreadsheet::showImportExcelDialog(OpenBoard& board) { OpenBoardExcel::showImportExcelDialog(board); }
 
-QWidget* ExcelEditorSpreadsheet::excelTopToolBar(EditorBoard& board) {
+QWidget* ExcelEditorSpreadsheet::excelTopToolBar(OpenBoard& board) {
   EditAllRibbon* list = board.allRibbon();
   if (!list || !list->hasExcel()) return nullptr;
   auto* bar = new ExcelRowBar(*list);
   bar->setObjectName("excelRowBar");
-  QPointer<EditorBoard> b(&board);
+  QPointer<OpenBoard> b(&board);
   QPointer<ExcelRowBar> guard(bar);
   bar->setEditMenu([b, guard](QWidget* anchor) {
     if (!b || !guard) return;
-    QMenu* menu = EditorBoardExcelImport::excelMenu(*b, guard);
+    QMenu* menu = OpenBoardExcel::excelMenu(*b, guard);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     popupInsideWindow(menu, anchor, QPoint(0, anchor->height()));
   });
   return bar;
 }
 
-QWidget* ExcelEditorSpreadsheet::excelToolButton(EditorBoard& board) {
+QWidget* ExcelEditorSpreadsheet::excelToolButton(OpenBoard& board) {
   EditAllRibbon* list = board.allRibbon();
   // Unbound: the toolbar's own button starts the import.
   if (!list || !list->hasExcel()) return nullptr;
-  QPointer<EditorBoard> b(&board);
+  QPointer<OpenBoard> b(&board);
   auto holder = std::make_shared<QPointer<QWidget>>();
   auto* button =
       new ImageBtnWidget(insertBarIcon(RibbonType::excel), QStringLiteral("eidtor_ribbonExcel"), [b, holder] {
         QWidget* self = *holder;
         if (!b || !self) return;
-        QMenu* menu = EditorBoardExcelImport::excelMenu(*b, self);
+        QMenu* menu = OpenBoardExcel::excelMenu(*b, self);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
       });

@@ -14,11 +14,11 @@
 #include <qcoro/qcorotask.h>
 
 class EditAllRibbon;
-class EditorBoard;
+class OpenBoard;
 class QMenu;
 class QWidget;
 
-namespace EditorBoardExcelImport {
+namespace OpenBoardExcel {
 
 // Waits between the chain's dialogs, in ms.
 inline constexpr qint64 kAfterPickMs = 500;
@@ -26,19 +26,19 @@ inline constexpr qint64 kBeforeBindDataMs = 400;
 inline constexpr qint64 kBackToPickerMs = 300;
 inline constexpr qint64 kBeforeRecordMs = 500;
 
-void showImportExcelDialog(EditorBoard& board);
-void showEditExcelDialog(EditorBoard& board, const ExcelRibbonModel& binding, bool firstImport,
+void showImportExcelDialog(OpenBoard& board);
+void showEditExcelDialog(OpenBoard& board, const ExcelRibbonModel& binding, bool firstImport,
                          const TemplateModel& templateModel);
 // The dialog's result replaces the board's elements; one undo step 500 ms
 // later, the selection cleared.
-QCoro::Task<void> importExcelBind(EditorBoard& board, ExcelRibbonModel binding, QList<EditRibbonBaseModel> wrappers);
-void unbindExcelDialog(EditorBoard& board);
-void unbindExcel(EditorBoard& board);
-void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed);
+QCoro::Task<void> importExcelBind(OpenBoard& board, ExcelRibbonModel binding, QList<EditRibbonBaseModel> wrappers);
+void unbindExcelDialog(OpenBoard& board);
+void unbindExcel(OpenBoard& board);
+void checkNeedUnbindExcel(OpenBoard& board, const QList<RibbonType>& removed);
 // The three commands of a bound board: edit, change data source, unbind.
-QMenu* excelMenu(EditorBoard& board, QWidget* parent);
+QMenu* excelMenu(OpenBoard& board, QWidget* parent);
 
-}  // namespace EditorBoardExcelImport
+}  // namespace OpenBoardExcel
 
 // A property panel's column binding of one text, barcode or 2-D code
 // element: 100 ms later the column dialog opens (with the element's column
@@ -49,11 +49,11 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change);
 
 class ExcelEditorSpreadsheet final : public EditorSpreadsheet {
  public:
-  void checkNeedUnbindExcel(EditorBoard& board, const QList<RibbonType>& removed) override;
-  void indexFirst(EditorBoard& board) override;
-  void showImportExcelDialog(EditorBoard& board) override;
-  QWidget* excelTopToolBar(EditorBoard& board) override;
-  QWidget* excelToolButton(EditorBoard& board) override;
+  void checkNeedUnbindExcel(OpenBoard& board, const QList<RibbonType>& removed) override;
+  void indexFirst(OpenBoard& board) override;
+  void showImportExcelDialog(OpenBoard& board) override;
+  QWidget* excelTopToolBar(OpenBoard& board) override;
+  QWidget* excelToolButton(OpenBoard& board) override;
 };
 
 // Installs the spreadsheet pages into the editor (once per run).

@@ -55,7 +55,7 @@ EditAllRibbon::EditAllRibbon(QString localUUID, QList<EditRibbonBaseModel> model
       labelBgRectOnlyInit_(labelBgRectOnlyInit),
       document_(document),
       record_(std::make_shared<EditRecord>(models_, std::move(bgColorImgStr))) {
-  state_ = makeRibbonWidget(models_);
+  state_ = makeRibbonElements(models_);
 }
 
 EditAllRibbon::~EditAllRibbon() = default;
@@ -65,17 +65,17 @@ void EditAllRibbon::publish(RibbonList next) {
   emit changed();
 }
 
-RibbonList EditAllRibbon::makeRibbonWidget(const QList<EditRibbonBaseModel>& models) {
+RibbonList EditAllRibbon::makeRibbonElements(const QList<EditRibbonBaseModel>& models) {
   QList<EditRibbonBaseModel> sorted = models;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.position < b.position; });
   RibbonList views;
   views.reserve(sorted.size());
-  for (const auto& w : sorted) views.push_back(_createRibbonWidget(labelBgRectOnlyInit_, w));
+  for (const auto& w : sorted) views.push_back(createRibbonElement(labelBgRectOnlyInit_, w));
   return views;
 }
 
-RibbonElementPtr EditAllRibbon::_createRibbonWidget(const QRectF& rect, const EditRibbonBaseModel& wrapper,
+RibbonElementPtr EditAllRibbon::createRibbonElement(const QRectF& rect, const EditRibbonBaseModel& wrapper,
                                                     bool isCopy) {
   const EditRibbonBaseModel own = wrapper.copyWith({.ribbonUUID = uuidV4()});
   const bool frame = ribbonTraitsOfCode(own.type).labelBorder;
@@ -90,7 +90,7 @@ RibbonElementPtr EditAllRibbon::_createRibbonWidget(const QRectF& rect, const Ed
 
 void EditAllRibbon::reload() { publish(state_); }
 
-RibbonList EditAllRibbon::getAllRibbonWidget(const QList<qint64>& tags) const {
+RibbonList EditAllRibbon::getAllRibbonElements(const QList<qint64>& tags) const {
   if (tags.isEmpty()) return state_;
   RibbonList views;
   for (qint64 tag : tags)
@@ -152,7 +152,7 @@ void EditAllRibbon::addNewRibbon(const QList<EditRibbonBaseModel>& models, AddOp
   for (const auto& w : models) {
     ++lastPosition;
     const qint64 tag = w.useOriginalTag ? w.tag : ++lastTag;
-    added.push_back(_createRibbonWidget(rect, w.copyWith({.position = lastPosition, .tag = tag}), options.isCopy));
+    added.push_back(createRibbonElement(rect, w.copyWith({.position = lastPosition, .tag = tag}), options.isCopy));
   }
   publish(state_ + added);
 
@@ -198,7 +198,7 @@ void EditAllRibbon::rotateRibbon(const QList<qint64>& tags, double rotate) {
   record();
 }
 
-void EditAllRibbon::doubleTapState2(const QList<qint64>& first, const QList<qint64>& second) {
+void EditAllRibbon::setInPlaceEditing(const QList<qint64>& first, const QList<qint64>& second) {
   if (!second.isEmpty()) {
     bool any = false;
     for (const auto& v : state_) {
@@ -264,9 +264,9 @@ void EditAllRibbon::verticalDivideLayer(const QList<qint64>& tags, bool needReco
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.loc.y < b.loc.y; });
   const Item& first = items.front();
   const Item& last = items.back();
-  const bool inner3 = items.size() >= 3;
-  const auto innerBegin = inner3 ? items.begin() + 1 : items.begin();
-  const auto innerEnd = inner3 ? items.end() - 1 : items.end();
+  const bool hasInnerItems = items.size() >= 3;
+  const auto innerBegin = hasInnerItems ? items.begin() + 1 : items.begin();
+  const auto innerEnd = hasInnerItems ? items.end() - 1 : items.end();
   double sum = 0;
   for (auto it = innerBegin; it != innerEnd; ++it) sum += it->loc.height;
   const double space = last.loc.y - (first.loc.y + first.loc.height);
@@ -353,7 +353,7 @@ void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
     QStringList text;
     for (const auto& w : created) text << w.toString();
     llog().d(QStringLiteral("新建 元素 ") + text.join(QStringLiteral(", ")));
-    next += makeRibbonWidget(created);
+    next += makeRibbonElements(created);
   }
   const QSet<qint64> createdTags = allRibbonTagsOf(created);
   for (const auto& w : targetAll)
@@ -370,7 +370,7 @@ void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
     if (!target) continue;
     if (target->type != cur.type) {
       next.removeIf([&](const auto& v) { return v->tag() == cur.tag; });
-      next += makeRibbonWidget({*target});
+      next += makeRibbonElements({*target});
     } else if (allRibbonDiffer(cur, *target)) {
       enqueue(*target);
     }
@@ -405,19 +405,19 @@ void EditAllRibbon::updateRecordRibbons(std::optional<QString> bgColorImgStr,
       v->updateLocation(box);
       if (auto watch = self->document_.findCombined(w.ribbonUUID, w.type)) watch->updateRibbonModel(*content);
     }
-    self->_updatePositionWithModel(targetAll);
+    self->updatePositionWithModel(targetAll);
     emit self->recordApplied();
   });
 }
 
-void EditAllRibbon::_updatePositionWithModel(const QList<EditRibbonBaseModel>& wrappers) {
+void EditAllRibbon::updatePositionWithModel(const QList<EditRibbonBaseModel>& wrappers) {
   RibbonList copy = state_;
   QHash<qint64, RibbonElementPtr> byTag;
   for (auto it = copy.crbegin(); it != copy.crend(); ++it) byTag.insert((*it)->tag(), *it);
   for (const auto& w : wrappers) {
     RibbonElementPtr v = byTag.value(w.tag);
     if (!v) {
-      llog().e(QStringLiteral("_updatePositionWithModel 获取 tag:%1 失败").arg(w.tag));
+      llog().e(QStringLiteral("updatePositionWithModel 获取 tag:%1 失败").arg(w.tag));
       continue;
     }
     // The lock flag comes from the wrapper's model; an unchanged wrapper

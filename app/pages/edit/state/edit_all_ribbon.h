@@ -11,7 +11,7 @@
 //
 // Board entry points: state()/getLastState(), getTapRibbon(),
 // updateTapRibbonUI() (taps, Ctrl+taps, drag start, rubber band),
-// doubleTapState2() (double press / leaving in-place editing),
+// setInPlaceEditing() (double press / leaving in-place editing),
 // addNewRibbon(), deleteRibbon(), rotateRibbon(). Every other change
 // reaches the undo history through editStep() or an EditTransaction
 // (edit_transaction.h).
@@ -47,11 +47,11 @@ class EditAllRibbon : public QObject {
   ElementListDocument& document() const { return document_; }
 
   // ---- building and reading
-  RibbonList makeRibbonWidget(const QList<EditRibbonBaseModel>& models);
-  RibbonElementPtr _createRibbonWidget(const QRectF& rect, const EditRibbonBaseModel& wrapper, bool isCopy = false);
+  RibbonList makeRibbonElements(const QList<EditRibbonBaseModel>& models);
+  RibbonElementPtr createRibbonElement(const QRectF& rect, const EditRibbonBaseModel& wrapper, bool isCopy = false);
   RibbonList getLastState() const { return state_; }
   void reload();
-  RibbonList getAllRibbonWidget(const QList<qint64>& tags = {}) const;
+  RibbonList getAllRibbonElements(const QList<qint64>& tags = {}) const;
   RibbonElementPtr getTapRibbon(qint64 tag) const;
   QList<EditRibbonBaseModel> getAllRibbonModel(const QList<qint64>& tags = {}) const;
   std::optional<EditRibbonBaseModel> getTapRibbonModel(qint64 tag) const;
@@ -75,7 +75,7 @@ class EditAllRibbon : public QObject {
   // Publishes the same elements in a new drawing order (layer commands).
   void updateOrder(RibbonList next) { publish(std::move(next)); }
   void rotateRibbon(const QList<qint64>& tags, double rotate = 90.0);
-  void doubleTapState2(const QList<qint64>& first, const QList<qint64>& second);
+  void setInPlaceEditing(const QList<qint64>& first, const QList<qint64>& second);
   void updateTapRibbonUI(const RibbonList& views, bool addMore = false, bool deleteSelect = false);
   const RibbonList& selectRibbonData() const { return selectRibbonData_; }
   void addSelectRibbonToData(const RibbonList& views);
@@ -88,7 +88,7 @@ class EditAllRibbon : public QObject {
   void updateRecordRibbons(std::optional<QString> bgColorImgStr, const QList<EditRibbonBaseModel>& leftSelect,
                            bool isUndo, const QList<EditRibbonBaseModel>& targetAll,
                            const QList<EditRibbonBaseModel>& targetSelect);
-  void _updatePositionWithModel(const QList<EditRibbonBaseModel>& wrappers);
+  void updatePositionWithModel(const QList<EditRibbonBaseModel>& wrappers);
   // The undo and redo commands; false when there was nothing to do.
   bool applyUndo();
   bool applyRedo();

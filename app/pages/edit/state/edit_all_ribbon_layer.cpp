@@ -45,7 +45,7 @@ RibbonList layerInListOrder(const EditAllRibbon& list, const QList<qint64>& tags
 void layerFinishOrder(EditAllRibbon& list, RibbonList next) {
   const EditTransaction step(list, kLayerStep);
   list.updateOrder(std::move(next));
-  EditAllRibbonLayer::_resetPositions(list);
+  EditAllRibbonLayer::resetPositions(list);
 }
 
 template <class F>
@@ -57,7 +57,7 @@ void layerEach(const RibbonList& views, F&& f) {
 
 namespace EditAllRibbonLayer {
 
-void _resetPositions(EditAllRibbon& list) {
+void resetPositions(EditAllRibbon& list) {
   const RibbonList& all = list.state();
   for (int i = 0; i < all.size(); ++i) {
     RibbonLocationViewModel& loc = all[i]->location();
@@ -208,9 +208,9 @@ void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags) {
                      [](const auto& a, const auto& b) { return a->location().state().x < b->location().state().x; });
     const EditRibbonLocationModel first = e.front()->location().state();
     const EditRibbonLocationModel last = e.back()->location().state();
-    const bool inner3 = e.size() >= 3;
-    const auto innerBegin = inner3 ? e.begin() + 1 : e.begin();
-    const auto innerEnd = inner3 ? e.end() - 1 : e.end();
+    const bool hasInnerItems = e.size() >= 3;
+    const auto innerBegin = hasInnerItems ? e.begin() + 1 : e.begin();
+    const auto innerEnd = hasInnerItems ? e.end() - 1 : e.end();
     double widths = 0;
     for (auto it = innerBegin; it != innerEnd; ++it) widths += (*it)->location().state().width;
     const double span = last.x - (first.x + first.width);

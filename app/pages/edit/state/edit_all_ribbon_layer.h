@@ -22,5 +22,5 @@ void moveToVerticalCenter(EditAllRibbon& list, const QList<qint64>& tags);
 void horizontalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags);
 void verticalDivideLayer(EditAllRibbon& list, const QList<qint64>& tags);
 // Every element's position becomes its index in the list.
-void _resetPositions(EditAllRibbon& list);
+void resetPositions(EditAllRibbon& list);
 }  // namespace EditAllRibbonLayer

@@ -8,7 +8,7 @@
 // states and selections are kept until their board releases them).
 //
 // It makes none of the view models above it: a document scope makes its
-// template state into the family, and the open-board list (editor_boards)
+// template state into the family, and the open-board list (open_boards)
 // is made there and only kept here, so that it ends first.
 #include "app/model/edit_ribbon_location_model.h"
 #include "app/model/printer_model_lookup.h"
@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-class EditAllEditorBoardViewModel;
+class OpenBoardsViewModel;
 class EditTapRibbonViewModel;
 class EditTemplateViewModel;
 class KestoManager;
@@ -83,8 +83,8 @@ class EditGlobalScope : public QObject {
   // The open-board list, once editorBoards() made it (null before). The
   // scope keeps it and ends it before anything else: its boards hold
   // document scopes that point back here.
-  EditAllEditorBoardViewModel* keptBoards() const { return boards_.get(); }
-  void keepBoards(std::shared_ptr<EditAllEditorBoardViewModel> boards) { boards_ = std::move(boards); }
+  OpenBoardsViewModel* keptBoards() const { return boards_.get(); }
+  void keepBoards(std::shared_ptr<OpenBoardsViewModel> boards) { boards_ = std::move(boards); }
 
   DroppedFamily<EditRibbonLocationModel, RibbonLocationViewModel, EditLocationKeyHash> locations;
   DroppedFamily<EditCombinedKey, RibbonCombinedWatch, EditCombinedKeyHash> combined;
@@ -111,5 +111,5 @@ class EditGlobalScope : public QObject {
   const PrinterModelLookup* printerModels_ = nullptr;
   QString chosenPrinter_;
   TemplateStorage storage_;
-  std::shared_ptr<EditAllEditorBoardViewModel> boards_;
+  std::shared_ptr<OpenBoardsViewModel> boards_;
 };

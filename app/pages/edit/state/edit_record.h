@@ -36,7 +36,7 @@ class EditRecord : public QObject {
   EditRecordNodePtr redo();
   bool hasUndo() const { return currentIndex_ > 0; }
   bool hasRedo() const { return currentIndex_ < nodes_.size() - 1; }
-  EditRecordNodePtr _getCurrentNode() const { return nodes_[currentIndex_]; }
+  EditRecordNodePtr currentNode() const { return nodes_[currentIndex_]; }
   EditRecordNodePtr nodeAt(int index) const { return nodes_.value(index); }
   // The background in force at a node: that of the nearest node at or
   // before it that carries one; "" (no background) when none does.

@@ -212,7 +212,7 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
           *args.imageData, QRectF(label.topLeft() * ratio, label.size() * ratio), std::nullopt, kLabelRadius());
       if (preview) templateWriteFile(QDir(g).filePath(QStringLiteral("preview.png")), *preview);
     } else if (p.startsWith(QStringLiteral("http"))) {
-      co_await _downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
+      co_await downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
     }
   } catch (...) {
     if (fresh) QDir(g).removeRecursively();
@@ -262,7 +262,7 @@ QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<Q
   emit EditGlobalScope::instance().historyBoxChanged();
 }
 
-QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs) {
+QCoro::Task<void> downloadImage(QString path, QString url, int timeoutMs) {
   const QUrl address(url);
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))

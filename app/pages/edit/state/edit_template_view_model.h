@@ -82,5 +82,4 @@ class EditTemplateViewModel : public QObject {
 
 // Fetches an http or https address (nothing else) into a file, with a
 // time-out; throws on refusal or failure.
-QCoro::Task<void> _downloadImage(QString path, QString url, int timeoutMs = 30000);
-
+QCoro::Task<void> downloadImage(QString path, QString url, int timeoutMs = 30000);

@@ -1,8 +1,8 @@
 #include "app/pages/edit/state/editor_keyboard.h"
 
-#include "app/pages/edit/state/document_scope.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/core/llog.h"
+#include "app/pages/edit/state/document_scope.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -156,19 +156,19 @@ bool KeyboardListenerWidget::eventFilter(QObject* watched, QEvent* event) {
   // The filter sees the event again at every parent it is passed on to:
   // it is taken here, at its first receiver, so one notch is one step.
   const int notches = wheel_.feed(dy);
-  EditAllEditorBoardViewModel& boards = editorBoards(global_);
+  OpenBoardsViewModel& boards = editorBoards(global_);
   for (int i = 0; i < std::abs(notches); ++i) {
     const bool away = notches > 0;
     if (ctrlHeld_) boards.zoomTemplate(away);
     if (altHeld_) {
-      if (EditorBoard* board = boards.currentEditorBoard(); board && board->view()) board->view()->dragLabelY(away);
+      if (OpenBoard* board = boards.currentBoard(); board && board->view()) board->view()->dragLabelY(away);
     }
   }
   return true;
 }
 
 void KeyboardListenerWidget::run(KeyIntent intent) {
-  EditAllEditorBoardViewModel& boards = editorBoards(global_);
+  OpenBoardsViewModel& boards = editorBoards(global_);
   auto hook = [](const std::function<void()>& f, const char* log) {
     if (log) llog().d(QString::fromLatin1(log));
     if (f) f();
@@ -198,11 +198,12 @@ void KeyboardListenerWidget::run(KeyIntent intent) {
     case K::zoomOut: boards.zoomTemplate(false); break;
     case K::close:
       if (!global_.homeSwitch().state())
-        if (EditorBoard* board = boards.currentEditorBoard()) boards.closeEditorBoard(board->id(), std::nullopt, false);
+        if (OpenBoard* board = boards.currentBoard()) boards.closeBoard(board->id(), std::nullopt, false);
       break;
     case K::newTemplate:
       if (hooks_.newTemplate) hooks_.newTemplate();
-      else if (EditorBoard* board = boards.currentEditorBoard(); board && board->view()) board->view()->showAddNewLabel();
+      else if (OpenBoard* board = boards.currentBoard(); board && board->view())
+        board->view()->showAddNewLabel();
       break;
     case K::consumed: break;
   }

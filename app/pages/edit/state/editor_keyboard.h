@@ -2,7 +2,7 @@
 // The editor's shortcuts: the key sets, the listener that follows the held
 // keys (Ctrl and Alt for the wheel), and the editor area that wraps the
 // board stack in it (editorConsumerWidget). Shortcuts act on the current
-// board through EditAllEditorBoardViewModel; they are off while
+// board through OpenBoardsViewModel; they are off while
 // KeyboardInEditorBoardFocus is off (home page, panel text fields, in-place
 // editing).
 #include "app/core/wheel_notches.h"

@@ -34,7 +34,7 @@ constexpr int kMirrorPngCompression = 66;
 
 void lockRibbon(EditAllRibbon& list, const QList<qint64>& tags) {
   const EditTransaction step(list, {.evenUnchanged = true});
-  const RibbonList views = list.getAllRibbonWidget(tags);
+  const RibbonList views = list.getAllRibbonElements(tags);
   const bool anyLocked =
       std::any_of(views.begin(), views.end(), [](const auto& v) { return v->location().state().isLock; });
   for (const auto& v : views) {
@@ -50,7 +50,7 @@ void copyRibbon(EditAllRibbon& list, const QList<qint64>& tags) {
   list.addNewRibbon(wrappers, {.isCopy = true});
 }
 
-bool _isPng(const QByteArray& bytes) {
+bool hasPngSignature(const QByteArray& bytes) {
   return bytes.size() >= 8 && quint8(bytes[0]) == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
 }
 
@@ -63,7 +63,7 @@ std::optional<QString> updateMirror(const QMap<QString, QString>& message, qint6
   const QByteArray bytes = file.readAll();
   QImage image = QImage::fromData(bytes);
   if (image.isNull()) return std::nullopt;
-  const bool isPng = _isPng(bytes);
+  const bool isPng = hasPngSignature(bytes);
   const QFileInfo info(path);
   const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
   const QString seed = info.completeBaseName() + QString::number(nowSeconds);

@@ -35,7 +35,7 @@ void updateLabelFrame(EditAllRibbon& list, const QRectF& oldLabelRect, const QRe
 // The mirror job: {"imageSrc": a local picture, "savePath": a folder}; the
 // new file's path, or none. Never replaces a file.
 std::optional<QString> updateMirror(const QMap<QString, QString>& message, qint64 nowSeconds);
-bool _isPng(const QByteArray& bytes);
+bool hasPngSignature(const QByteArray& bytes);
 // A web address is fetched into the folder once (see web_pictures.h); any
 // other source is returned unchanged. None when the fetch failed.
 QCoro::Task<std::optional<QString>> downImage(QString source, QString folder);

@@ -2,38 +2,38 @@
 
 #include "app/core/app_timer.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_commands.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QPointer>
 
-namespace EditAllEditorBoardViewModelKeyboard {
+namespace OpenBoardsKeyboard {
 
 namespace {
-EditorBoard* keyboardCurrent(EditAllEditorBoardViewModel& boards) {
+OpenBoard* keyboardCurrent(OpenBoardsViewModel& boards) {
   if (boards.state() == QLatin1String("-1")) return nullptr;
-  EditorBoard* board = boards.currentEditorBoard();
+  OpenBoard* board = boards.currentBoard();
   return board && board->allRibbon() && board->selection() ? board : nullptr;
 }
 }  // namespace
 
-void keyboardLockRibbon(EditAllEditorBoardViewModel& boards) {
-  EditorBoard* board = keyboardCurrent(boards);
+void keyboardLockRibbon(OpenBoardsViewModel& boards) {
+  OpenBoard* board = keyboardCurrent(boards);
   if (!board) return;
   EditAllRibbonCommands::lockRibbon(*board->allRibbon(), board->selection()->getTapRibbonsTags());
 }
 
-void keyboardCopyOrCutRibbon(EditAllEditorBoardViewModel& boards, bool isCut) {
-  EditorBoard* board = keyboardCurrent(boards);
+void keyboardCopyOrCutRibbon(OpenBoardsViewModel& boards, bool isCut) {
+  OpenBoard* board = keyboardCurrent(boards);
   if (!board) return;
   const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   boards.clipboard() = board->allRibbon()->getAllRibbonModel(tags);
   if (isCut) board->allRibbon()->deleteRibbon(tags);
 }
 
-void keyboardPasteRibbon(EditAllEditorBoardViewModel& boards) {
-  EditorBoard* board = keyboardCurrent(boards);
+void keyboardPasteRibbon(OpenBoardsViewModel& boards) {
+  OpenBoard* board = keyboardCurrent(boards);
   if (!board || boards.clipboard().isEmpty()) return;
   const qsizetype count = boards.clipboard().size();
   board->allRibbon()->addNewRibbon(boards.clipboard(), {.isCopy = true});
@@ -42,7 +42,7 @@ void keyboardPasteRibbon(EditAllEditorBoardViewModel& boards) {
   QList<std::weak_ptr<EditRibbonElement>> copies;
   const RibbonList& all = board->allRibbon()->state();
   for (qsizetype i = std::max<qsizetype>(0, all.size() - count); i < all.size(); ++i) copies.push_back(all[i]);
-  const QPointer<EditAllEditorBoardViewModel> alive(&boards);
+  const QPointer<OpenBoardsViewModel> alive(&boards);
   AppTimer::instance().singleShot(kPasteRefillMs, [alive, copies] {
     if (!alive) return;
     // The pasted copies as they are now, even when the selection was
@@ -55,11 +55,11 @@ void keyboardPasteRibbon(EditAllEditorBoardViewModel& boards) {
   });
 }
 
-}  // namespace EditAllEditorBoardViewModelKeyboard
+}  // namespace OpenBoardsKeyboard
 
-EditorShortcutHooks editorShortcutHooks(EditAllEditorBoardViewModel& boards, std::function<void()> newTemplate) {
-  const QPointer<EditAllEditorBoardViewModel> b(&boards);
-  using namespace EditAllEditorBoardViewModelKeyboard;
+EditorShortcutHooks editorShortcutHooks(OpenBoardsViewModel& boards, std::function<void()> newTemplate) {
+  const QPointer<OpenBoardsViewModel> b(&boards);
+  using namespace OpenBoardsKeyboard;
   EditorShortcutHooks hooks;
   hooks.copy = [b] { if (b) keyboardCopyOrCutRibbon(*b); };
   hooks.cut = [b] { if (b) keyboardCopyOrCutRibbon(*b, true); };

@@ -4,20 +4,20 @@
 // hooks that connect them to the shortcut layer.
 #include "app/pages/edit/state/editor_keyboard.h"
 
-class EditAllEditorBoardViewModel;
+class OpenBoardsViewModel;
 
-namespace EditAllEditorBoardViewModelKeyboard {
+namespace OpenBoardsKeyboard {
 inline constexpr qint64 kPasteRefillMs = 130;
 
-void keyboardLockRibbon(EditAllEditorBoardViewModel& boards);
+void keyboardLockRibbon(OpenBoardsViewModel& boards);
 // The clipboard gets the selected elements (every element with nothing
 // selected); with isCut they are then deleted with one undo step.
-void keyboardCopyOrCutRibbon(EditAllEditorBoardViewModel& boards, bool isCut = false);
+void keyboardCopyOrCutRibbon(OpenBoardsViewModel& boards, bool isCut = false);
 // Adds the clipboard as copies 30 dots away, empties it, and 130 ms later
 // fills it with what is selected then (the pasted copies).
-void keyboardPasteRibbon(EditAllEditorBoardViewModel& boards);
-}  // namespace EditAllEditorBoardViewModelKeyboard
+void keyboardPasteRibbon(OpenBoardsViewModel& boards);
+}  // namespace OpenBoardsKeyboard
 
 // Lock, copy, cut and paste for the shortcut layer; newTemplate opens the
 // new-label dialog through the given action.
-EditorShortcutHooks editorShortcutHooks(EditAllEditorBoardViewModel& boards, std::function<void()> newTemplate = {});
+EditorShortcutHooks editorShortcutHooks(OpenBoardsViewModel& boards, std::function<void()> newTemplate = {});

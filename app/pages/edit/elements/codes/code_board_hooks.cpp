@@ -10,13 +10,13 @@
 #include "app/pages/edit/elements/codes/code_panels.h"
 #include "app/pages/edit/elements/codes/code_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 
 namespace {
 
 RibbonElementPtr hooksElement(board::BoardCanvas& canvas, qint64 tag) {
   auto* doc = qobject_cast<StateBoardDocument*>(canvas.document());
-  EditorBoard* board = doc ? doc->editorBoard() : nullptr;
+  OpenBoard* board = doc ? doc->editorBoard() : nullptr;
   EditAllRibbon* list = board ? board->allRibbon() : nullptr;
   return list ? list->getTapRibbon(tag) : nullptr;
 }

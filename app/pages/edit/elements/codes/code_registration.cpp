@@ -20,7 +20,7 @@ void registerBarcodeKind(const ElementKindTables& t) {
                   InsertBarEntry{.order = 20,
                                  .key = nameKey(RibbonType::barcode),
                                  .icon = QStringLiteral("editor_new_barcode"),
-                                 .add = [](EditorBoard& board) { addToBoard(&board, makeBaseBarcodeModel()); }});
+                                 .add = [](OpenBoard& board) { addToBoard(&board, makeBaseBarcodeModel()); }});
 }
 
 void registerQrKind(const ElementKindTables& t) {
@@ -34,5 +34,5 @@ void registerQrKind(const ElementKindTables& t) {
                   InsertBarEntry{.order = 30,
                                  .key = nameKey(RibbonType::qrcode),
                                  .icon = QStringLiteral("editor_new_qrcode"),
-                                 .add = [](EditorBoard& board) { addToBoard(&board, makeBaseQrModel()); }});
+                                 .add = [](OpenBoard& board) { addToBoard(&board, makeBaseQrModel()); }});
 }

@@ -6,7 +6,7 @@
 #include "app/controls/text_localize.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/elements/common/number_entry.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -7,7 +7,7 @@
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/frame/frame_kind.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/render/kind_entries.h"
 
 #include <QPointer>
@@ -16,11 +16,11 @@ namespace {
 
 // A border of the printer model's frame catalog, fitted to the label's
 // width, after the picker.
-void addPickedFrame(EditorBoard& board) {
+void addPickedFrame(OpenBoard& board) {
   EditorPictures* pictures = editorServices().pictures();
   if (!pictures) return logMissingService("pictures");
   const TemplateModel t = board.getLastState();
-  const QPointer<EditorBoard> alive(&board);
+  const QPointer<OpenBoard> alive(&board);
   const double width = t.width;
   pictures->frameDialog(t.device, [alive, width](const PickedPicture& p) {
     const FrameRibbonModel m = makeLabelFrameModel(p.path, width, QSizeF(p.size), p.number);

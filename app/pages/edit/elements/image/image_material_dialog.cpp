@@ -161,14 +161,15 @@ ImageMaterialPage::ImageMaterialPage(Setup setup, OnPick onPick, QWidget* parent
   second->addWidget(subTabsBox_);
   more_ = new file_local::MoreButton(
       [this] {
-        const QList<CategoryModel> children = categories_->selectL1().children;
+        const QList<CategoryModel> children = categories_->selectedCategory().children;
         QList<ArrowListModel> rows;
         for (const CategoryModel& c : children) rows << ArrowListModel{1, c.name, QString()};
-        dropDownlistDialog({}, more_, rows,
-                           [this, children](int i, const QString&) {
-                             if (i >= 0 && i < children.size()) chooseL2(children[i]);
-                           },
-                           {.itemForShow = 10, .lineHeight = std::nullopt, .listHeight = std::nullopt, .listWidth = 300});
+        dropDownlistDialog(
+            {}, more_, rows,
+            [this, children](int i, const QString&) {
+              if (i >= 0 && i < children.size()) chooseSubcategory(children[i]);
+            },
+            {.itemForShow = 10, .lineHeight = std::nullopt, .listHeight = std::nullopt, .listWidth = 300});
       },
       secondRow_);
   second->addWidget(more_);
@@ -249,7 +250,7 @@ QCoro::Task<void> ImageMaterialPage::loadCategories() {
   if (!self) co_return;
   chips_.clear();
   auto* strip = typeTagWidget(
-      int(list.size()), [this](int i) { chooseL1(i); },
+      int(list.size()), [this](int i) { chooseCategory(i); },
       [this, list](int i) {
         auto* chip = new CatalogChip(list[i].name);
         chips_ << chip;
@@ -264,14 +265,16 @@ QCoro::Task<void> ImageMaterialPage::loadCategories() {
   syncWithList();
 }
 
-void ImageMaterialPage::chooseL1(int index) {
+void ImageMaterialPage::chooseCategory(int index) {
   const QList<CategoryModel>& list = categories_->categories();
   if (index < 0 || index >= list.size()) return;
   const CategoryModel c = list[index];
   selection_.clear();
-  categories_->updateSelectL1Model(c);
-  if (!c.children.isEmpty()) categories_->updateSelectL2Model(c.children.first());
-  else categories_->resetL2Model();
+  categories_->selectCategory(c);
+  if (!c.children.isEmpty())
+    categories_->selectSubcategory(c.children.first());
+  else
+    categories_->clearSubcategory();
   const QPointer<ImageMaterialPage> self(this);
   data_->setTypeId(
       [self] {
@@ -285,9 +288,9 @@ void ImageMaterialPage::chooseL1(int index) {
 // By value: the choice rebuilds the tab row, and with it the tab whose
 // handler holds the category passed in.
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
-void ImageMaterialPage::chooseL2(CategoryModel child) {
+void ImageMaterialPage::chooseSubcategory(CategoryModel child) {
   selection_.clear();
-  categories_->updateSelectL2Model(child);
+  categories_->selectSubcategory(child);
   data_->setTypeId({}, child.id);
 }
 
@@ -302,7 +305,7 @@ void ImageMaterialPage::tapFavourite(const MaterialDataModel& material) {
 
 void ImageMaterialPage::rebuildSecondRow() {
   auto* area = static_cast<QScrollArea*>(subTabsBox_);
-  const QList<CategoryModel> children = categories_->selectL1().children;
+  const QList<CategoryModel> children = categories_->selectedCategory().children;
   const qint64 type = data_->typeId();
   const bool ownLists = type == kHistoryTypeId || type == kMyFavoritesTypeId;
   const int searchW = ownLists ? 0 : int(uiRatio(240));
@@ -324,7 +327,8 @@ void ImageMaterialPage::rebuildSecondRow() {
   row->setSpacing(0);
   subTabs_.clear();
   for (const CategoryModel& c : children) {
-    auto* tab = new file_local::SubTab(c.name, c.id == categories_->selectL2().id, [this, c] { chooseL2(c); }, strip);
+    auto* tab = new file_local::SubTab(
+        c.name, c.id == categories_->selectedSubcategory().id, [this, c] { chooseSubcategory(c); }, strip);
     row->addWidget(tab);
     subTabs_ << tab;
   }

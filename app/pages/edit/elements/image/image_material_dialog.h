@@ -49,9 +49,9 @@ class ImageMaterialPage : public QWidget {
 
  private:
   QCoro::Task<void> loadCategories();
-  void chooseL1(int index);
+  void chooseCategory(int index);
   // By value: the tab that asks goes away while it runs.
-  void chooseL2(CategoryModel child);
+  void chooseSubcategory(CategoryModel child);
   QCoro::Task<void> pickMaterial(MaterialDataModel material);
   QCoro::Task<void> pickLocal();
   void tapFavourite(const MaterialDataModel& material);

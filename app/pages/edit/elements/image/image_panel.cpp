@@ -12,10 +12,10 @@
 #include "app/pages/edit/elements/image/image_kinds.h"
 #include "app/pages/edit/elements/image/image_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/pages/edit/state/web_pictures.h"
 #include "app/render/image_overlay_tool.h"
 

@@ -13,7 +13,7 @@
 #include "app/pages/edit/elements/image/image_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/render/image_painter.h"
 
 #include <QApplication>
@@ -137,7 +137,7 @@ class WebPictureSource : public QObject {
 
 }  // namespace
 
-void addImageRibbon(EditorBoard& board, const QString& src, const QSizeF& sizeDots, qint64 isVip) {
+void addImageRibbon(OpenBoard& board, const QString& src, const QSizeF& sizeDots, qint64 isVip) {
   if (!board.allRibbon()) return;
   board.allRibbon()->addNewRibbon(
       {makeBaseImageModel(isVip, src, imageDotsToMm(sizeDots.width()), imageDotsToMm(sizeDots.height()))});
@@ -159,7 +159,7 @@ void ImagePictures::frameDialog(const QString& device, std::function<void(const 
   });
 }
 
-void ImagePictures::newImage(EditorBoard& board, const PickedPicture& picture, bool isLocal) {
+void ImagePictures::newImage(OpenBoard& board, const PickedPicture& picture, bool isLocal) {
   if (picture.size.isEmpty()) return;
   const QSizeF base = newImageBaseSize(QSizeF(picture.size));
   const qint64 isVip = picture.number;
@@ -179,7 +179,7 @@ void ImagePictures::newImage(EditorBoard& board, const PickedPicture& picture, b
     showToastLocalize(QStringLiteral("TheOperationFailed,pleaseTryAgain"));
     return;
   }
-  const QPointer<EditorBoard> alive(&board);
+  const QPointer<OpenBoard> alive(&board);
   CropImageArgs args;
   args.path = copy;
   args.compress = true;

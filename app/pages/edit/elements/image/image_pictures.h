@@ -11,13 +11,13 @@ class ImagePictures : public EditorPictures {
   void imageMaterialDialog(const QString& localUUID, std::function<void(const PickedPicture&)> onPick) override;
   void resourceDialog(const QString& device, std::function<void(const PickedPicture&)> onPick) override;
   void frameDialog(const QString& device, std::function<void(const PickedPicture&)> onPick) override;
-  void newImage(EditorBoard& board, const PickedPicture& picture, bool isLocal) override;
+  void newImage(OpenBoard& board, const PickedPicture& picture, bool isLocal) override;
   void cropImageDialog(const QString& path, double ratio, std::function<void(const QString&)> onCropped) override;
   QCoro::Task<std::optional<ImageToolData>> openImageGetData() override;
 };
 
 // Adds an image element of size (dots) showing src.
-void addImageRibbon(EditorBoard& board, const QString& src, const QSizeF& sizeDots, qint64 isVip);
+void addImageRibbon(OpenBoard& board, const QString& src, const QSizeF& sizeDots, qint64 isVip);
 
 // Installs the services above, the platform file dialog as the picture
 // chooser and the network cache as the painter's web source (the

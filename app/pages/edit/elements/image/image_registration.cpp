@@ -6,7 +6,7 @@
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/image/image_kinds.h"
 #include "app/pages/edit/elements/image/image_panel.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/render/kind_entries.h"
 
 #include <QPointer>
@@ -14,10 +14,10 @@
 namespace {
 
 // A picture from the image catalog or the user's files, after the picker.
-void addPickedImage(EditorBoard& board) {
+void addPickedImage(OpenBoard& board) {
   EditorPictures* pictures = editorServices().pictures();
   if (!pictures) return logMissingService("pictures");
-  const QPointer<EditorBoard> alive(&board);
+  const QPointer<OpenBoard> alive(&board);
   pictures->imageMaterialDialog(board.getLastState().localUUID, [alive](const PickedPicture& p) {
     if (!alive || !editorServices().pictures()) return;
     const bool isLocal = !p.path.startsWith(QLatin1String("http"));

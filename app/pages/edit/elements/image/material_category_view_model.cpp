@@ -21,7 +21,7 @@ CategoryModel clientEntry(qint64 id, const QString& name) {
 }  // namespace file_local
 
 MaterialCategoryViewModel::MaterialCategoryViewModel(Setup setup, QObject* parent)
-    : QObject(parent), setup_(std::move(setup)), l1_(allTag()), l2_(allTag()) {}
+    : QObject(parent), setup_(std::move(setup)), category_(allTag()), subcategory_(allTag()) {}
 
 CategoryModel MaterialCategoryViewModel::allTag() {
   CategoryModel all;
@@ -50,17 +50,17 @@ QCoro::Task<QList<CategoryModel>> MaterialCategoryViewModel::build() {
   co_return list;
 }
 
-void MaterialCategoryViewModel::updateSelectL1Model(const CategoryModel& category) {
-  l1_ = category;
+void MaterialCategoryViewModel::selectCategory(const CategoryModel& category) {
+  category_ = category;
   emit changed();
 }
 
-void MaterialCategoryViewModel::updateSelectL2Model(const CategoryModel& category) {
-  l2_ = category;
+void MaterialCategoryViewModel::selectSubcategory(const CategoryModel& category) {
+  subcategory_ = category;
   emit changed();
 }
 
-void MaterialCategoryViewModel::resetL2Model() {
-  l2_ = allTag();
+void MaterialCategoryViewModel::clearSubcategory() {
+  subcategory_ = allTag();
   emit changed();
 }

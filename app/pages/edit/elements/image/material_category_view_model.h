@@ -26,11 +26,11 @@ class MaterialCategoryViewModel : public QObject {
   [[nodiscard]] const QList<CategoryModel>& categories() const { return categories_; }
   [[nodiscard]] bool isLoaded() const { return loaded_; }
 
-  [[nodiscard]] const CategoryModel& selectL1() const { return l1_; }
-  [[nodiscard]] const CategoryModel& selectL2() const { return l2_; }
-  void updateSelectL1Model(const CategoryModel& category);
-  void updateSelectL2Model(const CategoryModel& category);
-  void resetL2Model();
+  [[nodiscard]] const CategoryModel& selectedCategory() const { return category_; }
+  [[nodiscard]] const CategoryModel& selectedSubcategory() const { return subcategory_; }
+  void selectCategory(const CategoryModel& category);
+  void selectSubcategory(const CategoryModel& category);
+  void clearSubcategory();
 
   // A fresh "all_tag" entry: id 0, no children, the "all" icon.
   [[nodiscard]] static CategoryModel allTag();
@@ -42,6 +42,6 @@ class MaterialCategoryViewModel : public QObject {
   Setup setup_;
   QList<CategoryModel> categories_;
   bool loaded_ = false;
-  CategoryModel l1_;
-  CategoryModel l2_;
+  CategoryModel category_;
+  CategoryModel subcategory_;
 };

@@ -18,7 +18,7 @@ void registerLineKind(const ElementKindTables& t) {
                   InsertBarEntry{.order = 90,
                                  .key = nameKey(RibbonType::line),
                                  .icon = QStringLiteral("editor_new_line"),
-                                 .add = [](EditorBoard& board) {
+                                 .add = [](OpenBoard& board) {
                                    addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeLineModel()));
                                  }});
 }

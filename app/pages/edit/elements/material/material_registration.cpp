@@ -7,7 +7,7 @@
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/material/material_kind.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 #include "app/render/kind_entries.h"
 
 #include <QPointer>
@@ -15,10 +15,10 @@
 namespace {
 
 // An icon of the printer model's material catalog, after the picker.
-void addPickedMaterial(EditorBoard& board) {
+void addPickedMaterial(OpenBoard& board) {
   EditorPictures* pictures = editorServices().pictures();
   if (!pictures) return logMissingService("pictures");
-  const QPointer<EditorBoard> alive(&board);
+  const QPointer<OpenBoard> alive(&board);
   pictures->resourceDialog(board.getLastState().device, [alive](const PickedPicture& p) {
     ResourceRibbonModel m = makeResourceModel(p.path);
     m.isVip = p.number;

@@ -18,7 +18,7 @@ void registerShapeKind(const ElementKindTables& t) {
                   InsertBarEntry{.order = 100,
                                  .key = nameKey(RibbonType::shape),
                                  .icon = QStringLiteral("editor_new_shape"),
-                                 .add = [](EditorBoard& board) {
+                                 .add = [](OpenBoard& board) {
                                    addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeShapeModel()));
                                  }});
 }

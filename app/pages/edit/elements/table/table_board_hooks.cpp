@@ -13,7 +13,7 @@
 #include "app/pages/edit/elements/table/table_view_model.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_transaction.h"
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QHash>
 #include <QPointer>
@@ -21,13 +21,13 @@
 
 namespace {
 
-EditorBoard* tableHooksBoard(board::BoardCanvas& canvas) {
+OpenBoard* tableHooksBoard(board::BoardCanvas& canvas) {
   auto* doc = qobject_cast<StateBoardDocument*>(canvas.document());
   return doc ? doc->editorBoard() : nullptr;
 }
 
 std::shared_ptr<EditTableRibbonViewModel> tableHooksViewModel(board::BoardCanvas& canvas, qint64 tag) {
-  EditorBoard* b = tableHooksBoard(canvas);
+  OpenBoard* b = tableHooksBoard(canvas);
   EditAllRibbon* list = b ? b->allRibbon() : nullptr;
   const RibbonElementPtr element = list ? list->getTapRibbon(tag) : nullptr;
   return element ? tableViewModel(b->scope(), element) : nullptr;
@@ -62,7 +62,7 @@ void tableHooksTap(board::BoardCanvas& canvas, qint64 tag, const QPointF& local)
     // A new field at the picked cell: editing ends for the old one and
     // starts again at once.
     vm->element()->onDoubleTap(false);
-    canvas.document()->doubleTapState2({}, {tag});
+    canvas.document()->setInPlaceEditing({}, {tag});
   }
 }
 
@@ -71,12 +71,12 @@ void tableHooksPanEnd(board::BoardCanvas& canvas, qint64 tag) {
 }
 
 QObject* tableHooksEditor(board::BoardCanvas& canvas, qint64 tag) {
-  EditorBoard* b = tableHooksBoard(canvas);
+  OpenBoard* b = tableHooksBoard(canvas);
   const auto vm = tableHooksViewModel(canvas, tag);
   if (!b || !vm) return nullptr;
   const EZITableCell cell = vm->cellAt(vm->tapRow, vm->tapColumn);
   if (!cell) return nullptr;  // the tapped cell went with a deletion
-  TableTool::spanMergedCells(vm->widgetDataArray);
+  TableTool::spanMergedCells(vm->cellGrid);
   QRectF rect = vm->getTableCellSize()[vm->tapRow][vm->tapColumn];
   EZITableCell target = cell;
   if (cell->isJoined && cell->joinModel) {

@@ -19,7 +19,7 @@ void registerTableKind(const ElementKindTables& t) {
                   InsertBarEntry{.order = 120,
                                  .key = nameKey(RibbonType::table),
                                  .icon = QStringLiteral("editor_new_table"),
-                                 .add = [](EditorBoard& board) {
+                                 .add = [](OpenBoard& board) {
                                    addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeTableModel()));
                                  }});
 }

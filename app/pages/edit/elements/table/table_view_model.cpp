@@ -66,17 +66,17 @@ TableRibbonModel EditTableRibbonViewModel::build(const TableRibbonModel& model) 
   }
   rowCount = model.dataArray.size();
   columnCount = model.dataArray.isEmpty() ? 0 : model.dataArray.first().size();
-  widgetDataArray = TableTool::parserComponent(model.dataArray, model.boardW);
-  (void)TableTool::getTableSize(widgetDataArray, model.rotation);
+  cellGrid = TableTool::parserComponent(model.dataArray, model.boardW);
+  (void)TableTool::getTableSize(cellGrid, model.rotation);
   state_ = model;
   return state_;
 }
 
-void EditTableRibbonViewModel::updateModel(const TableRibbonModel& model, bool parserToWidgetDataArray) {
-  if (parserToWidgetDataArray) {
-    widgetDataArray = TableTool::parserComponent(model.dataArray, model.boardW);
-    rowCount = widgetDataArray.size();
-    columnCount = widgetDataArray.isEmpty() ? 0 : widgetDataArray.first().size();
+void EditTableRibbonViewModel::updateModel(const TableRibbonModel& model, bool reparseCells) {
+  if (reparseCells) {
+    cellGrid = TableTool::parserComponent(model.dataArray, model.boardW);
+    rowCount = cellGrid.size();
+    columnCount = cellGrid.isEmpty() ? 0 : cellGrid.first().size();
   }
   state_ = model;
   if (element_) {
@@ -89,15 +89,15 @@ void EditTableRibbonViewModel::updateModel(const TableRibbonModel& model, bool p
 void EditTableRibbonViewModel::publish() { updateStateDataArray(); }
 
 void EditTableRibbonViewModel::updateStateDataArray() {
-  TableTool::spanMergedCells(widgetDataArray);
+  TableTool::spanMergedCells(cellGrid);
   TableRibbonModel next = state_;
-  next.dataArray = TableTool::dataArrayOf(widgetDataArray);
+  next.dataArray = TableTool::dataArrayOf(cellGrid);
   updateModel(next);
 }
 
 QString EditTableRibbonViewModel::jsonModel(const EditRibbonLocationModel& g) const {
   TableRibbonModel out = state_;
-  out.dataArray = TableTool::dataArrayOf(widgetDataArray);
+  out.dataArray = TableTool::dataArrayOf(cellGrid);
   out.x = g.x;
   out.y = g.y;
   out.width = g.width;
@@ -119,7 +119,7 @@ void EditTableRibbonViewModel::takeOutsideContent(const TableRibbonModel& model)
   }
   updateCurrentAndLast(r.width(), r.height(), model.rotation);
   state_ = model;
-  widgetDataArray = grid;
+  cellGrid = grid;
   rowCount = grid.size();
   columnCount = grid.isEmpty() ? 0 : grid.first().size();
   pushed_ = element_ ? element_->content() : nullptr;
@@ -146,16 +146,16 @@ QList<TableCellPos> EditTableRibbonViewModel::validSelection() const {
 }
 
 EZITableCell EditTableRibbonViewModel::cellAt(qint64 row, qint64 column) const {
-  if (row < 0 || row >= widgetDataArray.size()) return nullptr;
-  const auto& line = widgetDataArray[row];
+  if (row < 0 || row >= cellGrid.size()) return nullptr;
+  const auto& line = cellGrid[row];
   if (column < 0 || column >= line.size()) return nullptr;
   return line[column];
 }
 
 std::optional<TableCellPos> EditTableRibbonViewModel::positionOf(const EZITableModel* cell) const {
-  for (qsizetype i = 0; i < widgetDataArray.size(); ++i)
-    for (qsizetype j = 0; j < widgetDataArray[i].size(); ++j)
-      if (widgetDataArray[i][j].get() == cell) return TableCellPos{i, j};
+  for (qsizetype i = 0; i < cellGrid.size(); ++i)
+    for (qsizetype j = 0; j < cellGrid[i].size(); ++j)
+      if (cellGrid[i][j].get() == cell) return TableCellPos{i, j};
   return std::nullopt;
 }
 
@@ -164,7 +164,7 @@ TableCellPos EditTableRibbonViewModel::getFirstSelectRowCol() const {
   return valid.isEmpty() ? TableCellPos{0, 0} : valid.first();
 }
 
-QList<TableCellPos> EditTableRibbonViewModel::_addUniqueElement(QList<TableCellPos> list, const TableCellPos& pair) {
+QList<TableCellPos> EditTableRibbonViewModel::addUniqueElement(QList<TableCellPos> list, const TableCellPos& pair) {
   const QString key = tableVmPairText(pair);
   for (qsizetype i = 0; i < list.size(); ++i)
     if (tableVmPairText(list[i]) == key) {
@@ -175,8 +175,8 @@ QList<TableCellPos> EditTableRibbonViewModel::_addUniqueElement(QList<TableCellP
   return list;
 }
 
-QPointF EditTableRibbonViewModel::_convertRotatedPosition(const QPointF& p, double width, double height,
-                                                          double rotation) {
+QPointF EditTableRibbonViewModel::convertRotatedPosition(const QPointF& p, double width, double height,
+                                                         double rotation) {
   const double a = std::fmod(std::fmod(rotation, 360.0) + 360.0, 360.0);
   if (a == 90) return {p.y(), height - p.x()};
   if (a == 180) return {width - p.x(), height - p.y()};
@@ -186,17 +186,17 @@ QPointF EditTableRibbonViewModel::_convertRotatedPosition(const QPointF& p, doub
 
 void EditTableRibbonViewModel::updateSelect(const QPointF& p, double rotation) {
   const QList<QList<QRectF>> rects = getTableCellSize();
-  const QSizeF size = TableTool::getTableSize(widgetDataArray, 0, false).size();
-  const QPointF q = _convertRotatedPosition(p, size.width(), size.height(), rotation);
+  const QSizeF size = TableTool::getTableSize(cellGrid, 0, false).size();
+  const QPointF q = convertRotatedPosition(p, size.width(), size.height(), rotation);
   // The probe's four corners must lie inside: left and top edges belong to
   // an area, its right and bottom edges do not.
   auto inside = [](const QRectF& area, const QPointF& c) {
     return c.x() >= area.left() && c.x() < area.right() && c.y() >= area.top() && c.y() < area.bottom();
   };
   const QPointF corners[] = {q, q + QPointF(1, 0), q + QPointF(0, 1), q + QPointF(1, 1)};
-  for (qsizetype i = 0; i < widgetDataArray.size(); ++i) {
-    for (qsizetype j = 0; j < widgetDataArray[i].size(); ++j) {
-      const EZITableModel& c = *widgetDataArray[i][j];
+  for (qsizetype i = 0; i < cellGrid.size(); ++i) {
+    for (qsizetype j = 0; j < cellGrid[i].size(); ++j) {
+      const EZITableModel& c = *cellGrid[i][j];
       const bool anchor = tableVmIsAnchor(c);
       const QRectF area = anchor ? QRectF(rects[i][j].topLeft(), QSizeF(c.joinModel->width, c.joinModel->height))
                                  : rects[i][j];
@@ -206,7 +206,7 @@ void EditTableRibbonViewModel::updateSelect(const QPointF& p, double rotation) {
       tapColumn = j;
       QList<TableCellPos> sel = state_.selectList;
       if (state_.multiSelect)
-        sel = _addUniqueElement(sel, {i, j});
+        sel = addUniqueElement(sel, {i, j});
       else
         sel = {{i, j}};
       if (anchor)
@@ -248,22 +248,22 @@ void EditTableRibbonViewModel::updateCurrentAndLast(double width, double height,
 }
 
 void EditTableRibbonViewModel::computeNewSize(double width, double height, double rotation) {
-  if (widgetDataArray.isEmpty() || widgetDataArray.first().isEmpty()) return;
+  if (cellGrid.isEmpty() || cellGrid.first().isEmpty()) return;
   updateCurrentAndLast(width, height, rotation);
-  const double dw = (currentW - lastW) / double(widgetDataArray.first().size());
-  const double dh = (currentH - lastH) / double(widgetDataArray.size());
+  const double dw = (currentW - lastW) / double(cellGrid.first().size());
+  const double dh = (currentH - lastH) / double(cellGrid.size());
   const QList<double> limits = dragMaxAndMinBase(rotation);
   if (element_) element_->combined().updateMinDrag(limits[1], limits[0]);
   updateTableData(dw, dh);
 }
 
 QList<double> EditTableRibbonViewModel::dragMaxAndMinBase(double rotation) const {
-  return TableTool::dragMaxAndMinBase(widgetDataArray, rotation);
+  return TableTool::dragMaxAndMinBase(cellGrid, rotation);
 }
 
 void EditTableRibbonViewModel::updateTableData(double dw, double dh) {
-  TableTool::addToEveryCell(widgetDataArray, dw, dh);
-  TableTool::spanMergedCells(widgetDataArray);
+  TableTool::addToEveryCell(cellGrid, dw, dh);
+  TableTool::spanMergedCells(cellGrid);
 }
 
 void EditTableRibbonViewModel::updateBoardWidth(double boardW) {
@@ -275,12 +275,12 @@ void EditTableRibbonViewModel::updateBoardWidth(double boardW) {
     c.width = cw + dots * (c.isLastColumn ? 2 : 1);
     c.height = ch + dots * (c.isLastRow ? 2 : 1);
   };
-  for (const auto& row : widgetDataArray)
+  for (const auto& row : cellGrid)
     for (const EZITableCell& c : row) {
       reborder(*c);
       if (c->joinModel) c->joinModel->borderWidth = dots;
     }
-  TableTool::spanMergedCells(widgetDataArray);
+  TableTool::spanMergedCells(cellGrid);
   TableRibbonModel next = state_;
   next.boardW = b;
   updateModel(next);
@@ -320,7 +320,7 @@ void EditTableRibbonViewModel::changeSelectCellWH2(int kind, std::optional<doubl
     } else {
       columns << c0;
     }
-    for (const auto& row : widgetDataArray)
+    for (const auto& row : cellGrid)
       for (const EZITableCell& c : row)
         if (all || columns.contains(c->column)) c->width = TableTool::outerSize(content, b, c->isLastColumn);
   }
@@ -331,102 +331,100 @@ void EditTableRibbonViewModel::changeSelectCellWH2(int kind, std::optional<doubl
     } else {
       rows << r0;
     }
-    for (const auto& row : widgetDataArray)
+    for (const auto& row : cellGrid)
       for (const EZITableCell& c : row)
         if (all || rows.contains(c->row)) c->height = TableTool::outerSize(content, b, c->isLastRow);
   }
-  TableTool::spanMergedCells(widgetDataArray);
+  TableTool::spanMergedCells(cellGrid);
 }
 
 // ---- rows and columns ---------------------------------------------------------------
 
 bool EditTableRibbonViewModel::insertRowAtLast() {
-  if (widgetDataArray.isEmpty() || widgetDataArray.size() >= kMaxRows || widgetDataArray.last().isEmpty())
-    return false;
-  insertRowInLine(widgetDataArray.size() - 1, widgetDataArray.last().last());
+  if (cellGrid.isEmpty() || cellGrid.size() >= kMaxRows || cellGrid.last().isEmpty()) return false;
+  insertRowInLine(cellGrid.size() - 1, cellGrid.last().last());
   return true;
 }
 
 void EditTableRibbonViewModel::insertRowInLine(qsizetype i, const EZITableCell& reference) {
-  const QList<EZITableCell>& first = widgetDataArray.first();
-  const double h = widgetDataArray[i].first()->height;
+  const QList<EZITableCell>& first = cellGrid.first();
+  const double h = cellGrid[i].first()->height;
   QList<EZITableCell> added;
   for (qsizetype j = 0; j < first.size(); ++j)
     added << TableTool::blankCell(i + 1, j, first[j]->width, h, reference->borderWidth, true, j == first.size() - 1);
-  for (const EZITableCell& c : widgetDataArray[i]) {
+  for (const EZITableCell& c : cellGrid[i]) {
     c->isLastRow = false;
     c->height -= c->borderWidth;
   }
-  for (const auto& row : widgetDataArray)
+  for (const auto& row : cellGrid)
     for (const EZITableCell& c : row) {
       if (!tableVmIsAnchor(*c)) continue;
-      for (const EZITableCell& inRow : widgetDataArray[i])
+      for (const EZITableCell& inRow : cellGrid[i])
         if (tableVmHasMember(*c->joinModel, inRow)) c->joinModel->isLastRow = false;
     }
-  widgetDataArray << added;
-  rowCount = widgetDataArray.size();
-  TableTool::spanMergedCells(widgetDataArray);
+  cellGrid << added;
+  rowCount = cellGrid.size();
+  TableTool::spanMergedCells(cellGrid);
 }
 
 bool EditTableRibbonViewModel::insertColumnAtLast() {
-  if (widgetDataArray.isEmpty() || widgetDataArray.last().isEmpty() || widgetDataArray.first().size() >= kMaxColumns)
-    return false;
-  insertColumnInLine(widgetDataArray.first().size() - 1, widgetDataArray.last().last());
+  if (cellGrid.isEmpty() || cellGrid.last().isEmpty() || cellGrid.first().size() >= kMaxColumns) return false;
+  insertColumnInLine(cellGrid.first().size() - 1, cellGrid.last().last());
   return true;
 }
 
 void EditTableRibbonViewModel::insertColumnInLine(qsizetype c, const EZITableCell& reference) {
-  const double w = widgetDataArray.first()[c]->width;
+  const double w = cellGrid.first()[c]->width;
   QList<EZITableCell> inColumn;
-  for (const auto& row : widgetDataArray) {
+  for (const auto& row : cellGrid) {
     if (row.isEmpty()) continue;
     row.last()->isLastColumn = false;
     row.last()->width -= row.last()->borderWidth;
     if (c < row.size()) inColumn << row[c];
   }
-  for (const auto& row : widgetDataArray)
+  for (const auto& row : cellGrid)
     for (const EZITableCell& cell : row) {
       if (!tableVmIsAnchor(*cell)) continue;
       for (const EZITableCell& member : inColumn)
         if (tableVmHasMember(*cell->joinModel, member)) cell->joinModel->isLastColumn = false;
     }
-  const qsizetype last = widgetDataArray.size() - 1;
-  for (qsizetype k = 0; k < widgetDataArray.size(); ++k) {
-    const double h = widgetDataArray[k].isEmpty() ? 0 : widgetDataArray[k].first()->height;
-    widgetDataArray[k] << TableTool::blankCell(k, c + 1, w, h, reference->borderWidth, k == last, true);
+  const qsizetype last = cellGrid.size() - 1;
+  for (qsizetype k = 0; k < cellGrid.size(); ++k) {
+    const double h = cellGrid[k].isEmpty() ? 0 : cellGrid[k].first()->height;
+    cellGrid[k] << TableTool::blankCell(k, c + 1, w, h, reference->borderWidth, k == last, true);
   }
-  columnCount = widgetDataArray.first().size();
-  TableTool::spanMergedCells(widgetDataArray);
+  columnCount = cellGrid.first().size();
+  TableTool::spanMergedCells(cellGrid);
 }
 
 void EditTableRibbonViewModel::deleteLastRow() {
-  if (widgetDataArray.size() <= 1) return;
-  QList<EZITableCell> removed = widgetDataArray.takeLast();
+  if (cellGrid.size() <= 1) return;
+  QList<EZITableCell> removed = cellGrid.takeLast();
   for (const EZITableCell& c : removed) c->isDelete = true;
   changeViewBoardWhenDeleteRow();
   handleJoinCell(removed);
-  rowCount = widgetDataArray.size();
-  TableTool::spanMergedCells(widgetDataArray);
+  rowCount = cellGrid.size();
+  TableTool::spanMergedCells(cellGrid);
 }
 
 void EditTableRibbonViewModel::deleteLastColumn() {
-  if (widgetDataArray.isEmpty() || widgetDataArray.first().size() <= 1) return;
+  if (cellGrid.isEmpty() || cellGrid.first().size() <= 1) return;
   QList<EZITableCell> removed;
-  for (auto& row : widgetDataArray) {
+  for (auto& row : cellGrid) {
     if (row.isEmpty()) continue;
     removed << row.takeLast();
     removed.last()->isDelete = true;
   }
   changeViewBoardWhenDeleteColumn();
   handleJoinCell(removed);
-  if (!widgetDataArray.first().isEmpty()) columnCount = widgetDataArray.first().size();
-  TableTool::spanMergedCells(widgetDataArray);
+  if (!cellGrid.first().isEmpty()) columnCount = cellGrid.first().size();
+  TableTool::spanMergedCells(cellGrid);
 }
 
 void EditTableRibbonViewModel::changeViewBoardWhenDeleteRow() {
-  for (qsizetype i = 0; i < widgetDataArray.size(); ++i) {
-    const bool last = i == widgetDataArray.size() - 1;
-    for (const EZITableCell& c : widgetDataArray[i]) {
+  for (qsizetype i = 0; i < cellGrid.size(); ++i) {
+    const bool last = i == cellGrid.size() - 1;
+    for (const EZITableCell& c : cellGrid[i]) {
       if (last && !c->isLastRow) {
         c->isLastRow = true;
         c->height += c->borderWidth;
@@ -439,7 +437,7 @@ void EditTableRibbonViewModel::changeViewBoardWhenDeleteRow() {
 }
 
 void EditTableRibbonViewModel::changeViewBoardWhenDeleteColumn() {
-  for (const auto& row : widgetDataArray)
+  for (const auto& row : cellGrid)
     for (qsizetype j = 0; j < row.size(); ++j) {
       const EZITableCell& c = row[j];
       const bool last = j == row.size() - 1;
@@ -454,7 +452,7 @@ void EditTableRibbonViewModel::changeViewBoardWhenDeleteColumn() {
 }
 
 void EditTableRibbonViewModel::handleJoinCell(const QList<EZITableCell>& removed) {
-  for (const auto& row : widgetDataArray)
+  for (const auto& row : cellGrid)
     for (const EZITableCell& anchor : row) {
       if (!tableVmIsAnchor(*anchor) || anchor->joinModel->joinCells.isEmpty()) continue;
       EZITableModel& merged = *anchor->joinModel;
@@ -509,8 +507,8 @@ void EditTableRibbonViewModel::mergeCell() {
     cell->joinModel.reset();
   }
   QList<TableCellPos> all;
-  for (qsizetype i = 0; i < widgetDataArray.size(); ++i)
-    for (qsizetype j = 0; j < widgetDataArray[i].size(); ++j) all << TableCellPos{i, j};
+  for (qsizetype i = 0; i < cellGrid.size(); ++i)
+    for (qsizetype j = 0; j < cellGrid[i].size(); ++j) all << TableCellPos{i, j};
   const QList<TableCellPos> area = calculateIncludedPoints(all, work);
   if (area.isEmpty()) return;
 
@@ -535,7 +533,7 @@ void EditTableRibbonViewModel::mergeCell() {
   merged->textItem = source.textItem;
   for (const EZITableCell& c : members) merged->joinCells << c;
   anchor->joinModel = merged;
-  TableTool::spanMergedCells(widgetDataArray);
+  TableTool::spanMergedCells(cellGrid);
   llog().d(QStringLiteral("model  ") + tableVmPairText(area.first()));
   llog().d(QStringLiteral("subList  ") + tableVmListText(area));
   TableRibbonModel next = state_;
@@ -559,10 +557,10 @@ void EditTableRibbonViewModel::splitCell() {
   anchor->text = merged->text;
   anchor->textItem = merged->textItem;
   anchor->joinModel.reset();
-  for (qsizetype i = 0; i < widgetDataArray.size(); ++i)
-    for (qsizetype j = 0; j < widgetDataArray[i].size(); ++j) {
-      widgetDataArray[i][j]->isLastRow = i == widgetDataArray.size() - 1;
-      widgetDataArray[i][j]->isLastColumn = j == widgetDataArray[i].size() - 1;
+  for (qsizetype i = 0; i < cellGrid.size(); ++i)
+    for (qsizetype j = 0; j < cellGrid[i].size(); ++j) {
+      cellGrid[i][j]->isLastRow = i == cellGrid.size() - 1;
+      cellGrid[i][j]->isLastColumn = j == cellGrid[i].size() - 1;
     }
   TableRibbonModel next = state_;
   next.selectList.clear();
@@ -588,9 +586,9 @@ QList<EZITableCell> EditTableRibbonViewModel::styleTargets(bool forAntiWhite) co
     if (EZITableCell c = getSelectTextModel(!forAntiWhite)) targets << c;
     return targets;
   }
-  for (qsizetype i = 0; i < widgetDataArray.size(); ++i)
-    for (qsizetype j = 0; j < widgetDataArray[i].size(); ++j)
-      if (sel.isEmpty() || sel.contains(TableCellPos{i, j})) targets << widgetDataArray[i][j];
+  for (qsizetype i = 0; i < cellGrid.size(); ++i)
+    for (qsizetype j = 0; j < cellGrid[i].size(); ++j)
+      if (sel.isEmpty() || sel.contains(TableCellPos{i, j})) targets << cellGrid[i][j];
   return targets;
 }
 

@@ -43,7 +43,7 @@ class EditTableRibbonViewModel : public QObject {
   const QString ribbonUUID;
   qint64 rowCount = 3;
   qint64 columnCount = 2;
-  EZITableGrid widgetDataArray;
+  EZITableGrid cellGrid;
   double currentW = 0, currentH = 0, lastW = 0, lastH = 0;
   qint64 tapRow = 0, tapColumn = 0;
   QList<RibbonTag> lastTapTags;
@@ -53,7 +53,7 @@ class EditTableRibbonViewModel : public QObject {
   // ---- state and geometry
   TableRibbonModel build(const TableRibbonModel& model);
   TableRibbonModel getLastState() const { return state_; }
-  void updateModel(const TableRibbonModel& model, bool parserToWidgetDataArray = false);
+  void updateModel(const TableRibbonModel& model, bool reparseCells = false);
   void updateStateDataArray();
   QString jsonModel(const EditRibbonLocationModel& geometryMm) const;
   void updateSelect(const QPointF& p, double rotation);
@@ -65,10 +65,10 @@ class EditTableRibbonViewModel : public QObject {
   void updateBoardWidth(double boardW);
   void changeSelectCellWH2(int kind, std::optional<double> width, std::optional<double> height);
   TableCellPos getFirstSelectRowCol() const;
-  QRectF getTableSize(double rotation) const { return TableTool::getTableSize(widgetDataArray, rotation); }
-  QList<QList<QRectF>> getTableCellSize() const { return TableTool::getTableCellSize(widgetDataArray); }
-  static QList<TableCellPos> _addUniqueElement(QList<TableCellPos> list, const TableCellPos& pair);
-  static QPointF _convertRotatedPosition(const QPointF& p, double width, double height, double rotation);
+  QRectF getTableSize(double rotation) const { return TableTool::getTableSize(cellGrid, rotation); }
+  QList<QList<QRectF>> getTableCellSize() const { return TableTool::getTableCellSize(cellGrid); }
+  static QList<TableCellPos> addUniqueElement(QList<TableCellPos> list, const TableCellPos& pair);
+  static QPointF convertRotatedPosition(const QPointF& p, double width, double height, double rotation);
   // The document selection changed: leaving it ends the cell selection.
   void listenProvider(const QList<RibbonTag>& now);
 

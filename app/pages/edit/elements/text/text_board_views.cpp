@@ -4,19 +4,19 @@
 // follows, and the text's field for typing on the board. A font that
 // arrives after the board drew its text (the opening asks for a template's
 // fonts without waiting for the files) redraws the board.
+#include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/core/app_timer.h"
 #include "app/pages/edit/board/board_canvas.h"
 #include "app/pages/edit/board/element_hooks.h"
 #include "app/pages/edit/board/in_place_field.h"
 #include "app/pages/edit/editor/state_board_document.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
-#include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_view_models.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_transaction.h"
-#include "app/pages/edit/state/editor_boards.h"
 #include "app/pages/edit/state/element_state.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include <QPointer>
 
@@ -28,13 +28,13 @@ FontDownViewModel& textBoardFonts() {
   return textBoardDownloads ? *textBoardDownloads : FontDownViewModel::instance();
 }
 
-EditorBoard* textBoardOf(board::BoardCanvas& canvas) {
+OpenBoard* textBoardOf(board::BoardCanvas& canvas) {
   auto* doc = qobject_cast<StateBoardDocument*>(canvas.document());
   return doc ? doc->editorBoard() : nullptr;
 }
 
 EditAllRibbon* textBoardList(board::BoardCanvas& canvas) {
-  EditorBoard* board = textBoardOf(canvas);
+  OpenBoard* board = textBoardOf(canvas);
   return board ? board->allRibbon() : nullptr;
 }
 
@@ -53,7 +53,7 @@ class TextBoardView : public QObject {
 
  private:
   void bind() {
-    EditorBoard* board = canvas_ ? textBoardOf(*canvas_) : nullptr;
+    OpenBoard* board = canvas_ ? textBoardOf(*canvas_) : nullptr;
     EditAllRibbon* list = board ? board->allRibbon() : nullptr;
     RibbonElementPtr element = list ? list->getTapRibbon(tag_) : nullptr;
     if (element == element_) return;

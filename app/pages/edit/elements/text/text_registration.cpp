@@ -27,7 +27,7 @@ void registerTextKind(const ElementKindTables& t) {
       InsertBarEntry{.order = 10,
                      .key = nameKey(RibbonType::text),
                      .icon = QStringLiteral("editor_new_text"),
-                     .add = [](EditorBoard& board) {
+                     .add = [](OpenBoard& board) {
                        addToBoard(&board, makeBaseTextModel(controlsMessage(QStringLiteral("Double_click_to_edit"))));
                      }});
 }
@@ -42,7 +42,7 @@ void registerSerialKind(const ElementKindTables& t) {
                   InsertBarEntry{.order = 80,
                                  .key = nameKey(RibbonType::serial),
                                  .icon = QStringLiteral("editor_new_serial"),
-                                 .add = [](EditorBoard& board) {
+                                 .add = [](OpenBoard& board) {
                                    addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(makeSerialModel()));
                                  }});
 }
@@ -56,7 +56,7 @@ void registerTimeKind(const ElementKindTables& t) {
   t.insertBar.add(RibbonType::time, InsertBarEntry{.order = 70,
                                                    .key = nameKey(RibbonType::time),
                                                    .icon = QStringLiteral("editor_new_time"),
-                                                   .add = [](EditorBoard& board) {
+                                                   .add = [](OpenBoard& board) {
                                                      TimeRibbonModel m = makeTimeModel();
                                                      m.timestamp = QDateTime::currentSecsSinceEpoch();
                                                      addToBoard(&board, ribbonTransformTool().getRibbonBaseModel(m));

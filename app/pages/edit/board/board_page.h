@@ -17,10 +17,10 @@ QSizeF boardConstraintsFor(const QSizeF& windowSize);
 // the current one(s), painted last, on top.
 QList<int> openBoardStackOrder(const QStringList& boardUUIDs, const QString& currentUUID);
 
-class EditorBoard : public QWidget {
+class BoardPage : public QWidget {
   Q_OBJECT
  public:
-  EditorBoard(BoardDocument* doc, const QSizeF& windowSize, QWidget* parent = nullptr);
+  BoardPage(BoardDocument* doc, const QSizeF& windowSize, QWidget* parent = nullptr);
 
   [[nodiscard]] BoardCanvas* canvas() const { return canvas_; }
   // The areas the toolbar, panel and bar issues fill.

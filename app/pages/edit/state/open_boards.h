@@ -1,14 +1,14 @@
 #pragma once
-// The open boards: one EditorBoard per open template (its DocumentScope and
+// The open boards: one OpenBoard per open template (its DocumentScope and
 // the save command), the list of them with the current one
-// (EditAllEditorBoardViewModel, one for the run: editorBoards() makes it and
+// (OpenBoardsViewModel, one for the run: editorBoards() makes it and
 // hands it to the global scope to keep), closing with the save question, and
 // the keyboard actions that work on the current board.
 //
-// The board's canvas implements EditorBoardView and attaches it with
-// EditorBoard::setView(); the editing state calls it for the capture, the
+// The board's canvas implements OpenBoardView and attaches it with
+// OpenBoard::setView(); the editing state calls it for the capture, the
 // zoom, the Alt-wheel move, printing and the new-label dialog. The board
-// stack watches EditAllEditorBoardViewModel::changed() and openBoards().
+// stack watches OpenBoardsViewModel::changed() and openBoards().
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/template_model.h"
 #include "app/pages/edit/state/document_scope.h"
@@ -29,12 +29,12 @@ class EditTemplateViewModel;
 class QWidget;
 
 // What the board's canvas does for the editing state.
-class EditorBoardView {
+class OpenBoardView {
  public:
-  virtual ~EditorBoardView() = default;
+  virtual ~OpenBoardView() = default;
   // The whole editing canvas as PNG bytes at pixel ratio 1, after the
   // board's settling wait; empty when it cannot be rendered.
-  virtual QCoro::Task<QByteArray> _widgetToImg() = 0;
+  virtual QCoro::Task<QByteArray> capturePng() = 0;
   virtual double zoom() const = 0;
   virtual double maxZoom() const = 0;
   virtual double minZoom() const = 0;
@@ -49,12 +49,12 @@ class EditorBoardView {
   virtual std::optional<render::LabelScene> labelScene() const { return std::nullopt; }
 };
 
-class EditorBoard : public QObject {
+class OpenBoard : public QObject {
   Q_OBJECT
  public:
-  EditorBoard(const TemplateModel& model, EditGlobalScope& global,
-              std::optional<ExcelRibbonModel> excelRibbonModel = std::nullopt, QObject* parent = nullptr);
-  ~EditorBoard() override;
+  OpenBoard(const TemplateModel& model, EditGlobalScope& global,
+            std::optional<ExcelRibbonModel> excelRibbonModel = std::nullopt, QObject* parent = nullptr);
+  ~OpenBoard() override;
 
   DocumentScope& scope() { return scope_; }
   // The template it was opened with.
@@ -71,8 +71,8 @@ class EditorBoard : public QObject {
   TemplateModel getLastState() const;
   bool isClosed() const { return scope_.isReleased(); }
 
-  void setView(EditorBoardView* view) { view_ = view; }
-  EditorBoardView* view() const { return view_; }
+  void setView(OpenBoardView* view) { view_ = view; }
+  OpenBoardView* view() const { return view_; }
 
   // True when it showed the save question (the caller stops).
   bool checkNeedSave();
@@ -88,32 +88,32 @@ class EditorBoard : public QObject {
  private:
   EditGlobalScope& global_;
   DocumentScope scope_;
-  EditorBoardView* view_ = nullptr;
+  OpenBoardView* view_ = nullptr;
   bool saving_ = false;
 };
 
-class EditAllEditorBoardViewModel : public QObject {
+class OpenBoardsViewModel : public QObject {
   Q_OBJECT
  public:
-  explicit EditAllEditorBoardViewModel(EditGlobalScope& global);
-  ~EditAllEditorBoardViewModel() override;
+  explicit OpenBoardsViewModel(EditGlobalScope& global);
+  ~OpenBoardsViewModel() override;
 
   // The current board's id, "-1" when none.
   const QString& state() const { return state_; }
   const QString& currentId() const { return currentId_; }
-  QList<EditorBoard*> openBoards() const;
+  QList<OpenBoard*> openBoards() const;
   QList<EditRibbonBaseModel>& clipboard() { return clipboard_; }
 
   void addEditorModel(const TemplateModel& model, std::optional<ExcelRibbonModel> excelRibbonModel = std::nullopt);
   void refreshUI();
   QList<TemplateModel> getAllEditorModel() const;
-  EditorBoard* getLabelEditBoard(const QString& id, qint64 templateId = 0) const;
+  OpenBoard* getLabelEditBoard(const QString& id, qint64 templateId = 0) const;
   void tapShowEditor(const QString& id, qint64 templateId = 0);
-  void _showLabelEditBoard(const QString& id);
-  void closeEditorBoard(const QString& id, std::optional<int> index = std::nullopt, bool skipTipsSave = true);
+  void showLabelEditBoard(const QString& id);
+  void closeBoard(const QString& id, std::optional<int> index = std::nullopt, bool skipTipsSave = true);
   // Null until a board was shown, or after the current one was closed.
-  EditorBoard* currentEditorBoard() const { return current_.board; }
-  bool isBoardOfCurrentUUID(const EditorBoard* board) const;
+  OpenBoard* currentBoard() const { return current_.board; }
+  bool isBoardOfCurrentUUID(const OpenBoard* board) const;
 
   // ---- keyboard actions on the current board
   void keyboardSelectAllRibbon();
@@ -132,23 +132,23 @@ class EditAllEditorBoardViewModel : public QObject {
 
  private:
   void publish(const QString& id);
-  void removeBoard(EditorBoard* board);
+  void removeBoard(OpenBoard* board);
 
   struct EditCurrentLabelProviderModel {
     QString localUUID;
-    QPointer<EditorBoard> board;
+    QPointer<OpenBoard> board;
   };
   EditGlobalScope& global_;
   QString state_ = QStringLiteral("-1");
   QString currentId_ = QStringLiteral("-1");
   EditCurrentLabelProviderModel current_;
   QList<EditRibbonBaseModel> clipboard_;
-  QList<EditorBoard*> boards_;
+  QList<OpenBoard*> boards_;
 };
 
 // The run's open-board list over `global`, made on first ask; the global
 // scope keeps it and ends it before itself.
-EditAllEditorBoardViewModel& editorBoards(EditGlobalScope& global = EditGlobalScope::instance());
+OpenBoardsViewModel& editorBoards(EditGlobalScope& global = EditGlobalScope::instance());
 
 // The frame of a property panel: light grey, 20 design units of padding
 // (or the given one), named by `key` so a panel for another element is

@@ -1,7 +1,7 @@
-#include "app/model/model_make_tool.h"
-#include "app/pages/edit/board/editor_board.h"
-#include "app/pages/edit/state/excel_binding.h"
 #include "app/core/screen_manage.h"
+#include "app/model/model_make_tool.h"
+#include "app/pages/edit/board/board_page.h"
+#include "app/pages/edit/state/excel_binding.h"
 #include "board_fixture.h"
 #include "support/test_registry.h"
 
@@ -32,7 +32,7 @@ void populate(FixtureDocument& doc) {
 }
 }  // namespace
 
-class EditorBoardTest : public QObject {
+class BoardPageTest : public QObject {
   Q_OBJECT
  private slots:
   void init() { AppTimer::instance().setVirtualClock(true); }
@@ -79,7 +79,7 @@ class EditorBoardTest : public QObject {
     for (const auto& [version, shows] : cases) {
       FixtureDocument doc;
       doc.t_.version = version;
-      board::EditorBoard page(&doc, QSizeF(1600, 1000));
+      board::BoardPage page(&doc, QSizeF(1600, 1000));
       page.resize(1600, 1000);
       page.show();
       QCOMPARE(page.noticeShown(), shows);
@@ -95,7 +95,7 @@ class EditorBoardTest : public QObject {
     const QRectF l = doc.t_.getLabelBgRect();
     const qint64 a = doc.add(RibbonType::shape, QRectF(l.left() + 40, l.top() + 40, 120, 80));
     doc.selection = {a};
-    board::EditorBoard page(&doc, QSizeF(1600, 1000));
+    board::BoardPage page(&doc, QSizeF(1600, 1000));
     page.resize(1600, 1000);
     page.show();
     QTest::keyClick(page.canvas(), Qt::Key_S, Qt::ControlModifier);
@@ -121,7 +121,7 @@ class EditorBoardTest : public QObject {
     doc.t_.version = 6;
     populate(doc);
     doc.selection = {2};
-    board::EditorBoard page(&doc, QSizeF(1600, 1000));
+    board::BoardPage page(&doc, QSizeF(1600, 1000));
     page.canvas()->setGrid(true);
     page.resize(1600, 1000);
     page.show();
@@ -140,5 +140,5 @@ class EditorBoardTest : public QObject {
   }
 };
 
-ZANTRO_TEST(EditorBoardTest)
-#include "test_editor_board.moc"
+ZANTRO_TEST(BoardPageTest)
+#include "test_board_page.moc"

@@ -13,7 +13,7 @@
 
 using CommonExtDashList = QList<QPair<double, double>>;
 
-class CommonExtTest : public QObject {
+class ValueHelpersTest : public QObject {
   Q_OBJECT
 
   static QFont testFont() {
@@ -224,5 +224,5 @@ class CommonExtTest : public QObject {
   }
 };
 
-ZANTRO_TEST(CommonExtTest)
-#include "test_common_ext.moc"
+ZANTRO_TEST(ValueHelpersTest)
+#include "test_value_helpers.moc"

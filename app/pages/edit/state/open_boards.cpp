@@ -1,4 +1,4 @@
-#include "app/pages/edit/state/editor_boards.h"
+#include "app/pages/edit/state/open_boards.h"
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
@@ -31,25 +31,25 @@ int boardsPx(double units) { return qRound(uiRatio(units)); }
 
 }  // namespace
 
-// ---- EditorBoard -------------------------------------------------------------------------
+// ---- OpenBoard -------------------------------------------------------------------------
 
-EditorBoard::EditorBoard(const TemplateModel& model, EditGlobalScope& global,
-                         std::optional<ExcelRibbonModel> excelRibbonModel, QObject* parent)
+OpenBoard::OpenBoard(const TemplateModel& model, EditGlobalScope& global,
+                     std::optional<ExcelRibbonModel> excelRibbonModel, QObject* parent)
     : QObject(parent), global_(global), scope_(model, global, std::move(excelRibbonModel)) {}
 
-EditorBoard::~EditorBoard() = default;
+OpenBoard::~OpenBoard() = default;
 
-EditRecord* EditorBoard::record() const { return allRibbon() ? &allRibbon()->recordProvider() : nullptr; }
+EditRecord* OpenBoard::record() const { return allRibbon() ? &allRibbon()->recordProvider() : nullptr; }
 
-TemplateModel EditorBoard::getLastState() const {
+TemplateModel OpenBoard::getLastState() const {
   return templateViewModel() ? templateViewModel()->getLastState() : templateModel();
 }
 
-QString EditorBoard::id() const { return getLastState().localUUID; }
+QString OpenBoard::id() const { return getLastState().localUUID; }
 
-qint64 EditorBoard::cloudTemplateId() const { return getLastState().localTemplateID.value_or(-1); }
+qint64 OpenBoard::cloudTemplateId() const { return getLastState().localTemplateID.value_or(-1); }
 
-bool EditorBoard::checkNeedSave() {
+bool OpenBoard::checkNeedSave() {
   const TemplateModel t = getLastState();
   EditRecord* history = record();
   if (!history || !history->isDirty()) return false;
@@ -59,7 +59,7 @@ bool EditorBoard::checkNeedSave() {
     return true;
   }
   const QString localUUID = t.localUUID;
-  QPointer<EditorBoard> self(this);
+  QPointer<OpenBoard> self(this);
   EditGlobalScope* global = &global_;
 
   auto* body = new RoundedBox(kWhiteColor, 0);
@@ -88,18 +88,18 @@ bool EditorBoard::checkNeedSave() {
       [] { dismissDialog(kBoardsQuestionTag); });
   add(QStringLiteral("button_noSave"), kColorGreyEBEBEB, kBlackColor282828, std::nullopt, [global, localUUID] {
     dismissDialog(kBoardsQuestionTag);
-    editorBoards(*global).closeEditorBoard(localUUID, std::nullopt, true);
+    editorBoards(*global).closeBoard(localUUID, std::nullopt, true);
   });
   add(QStringLiteral("button_save"), kThemeColor, kWhiteColor, 16.0, [self, global, localUUID] {
     if (!self) return;
-    auto run = [](QPointer<EditorBoard> board, EditGlobalScope* scope, QString id) -> QCoro::Task<void> {
+    auto run = [](QPointer<OpenBoard> board, EditGlobalScope* scope, QString id) -> QCoro::Task<void> {
       const bool ok = co_await board->saveTemplate([scope] { scope->editTemplateSave().setState(false); },
                                                    [scope] { scope->editTemplateSave().setState(true); });
       dismissDialog(kBoardsQuestionTag);
       // A failed save keeps the board open: nothing may be lost.
       if (!ok) co_return;
       co_await appDelay(300);
-      editorBoards(*scope).closeEditorBoard(id, std::nullopt, true);
+      editorBoards(*scope).closeBoard(id, std::nullopt, true);
     };
     run(self, global, localUUID);
   });
@@ -116,13 +116,12 @@ bool EditorBoard::checkNeedSave() {
   return true;
 }
 
-QCoro::Task<bool> EditorBoard::saveTemplate(std::function<void()> onCaptureDone,
-                                            std::function<void()> onCaptureStart) {
+QCoro::Task<bool> OpenBoard::saveTemplate(std::function<void()> onCaptureDone, std::function<void()> onCaptureStart) {
   // A second save of the same document while one runs would make a second
   // folder for the same template.
   if (saving_ || isClosed()) co_return false;
   saving_ = true;
-  QPointer<EditorBoard> self(this);
+  QPointer<OpenBoard> self(this);
   std::shared_ptr<EditTemplateViewModel> templateVm = scope_.templateHandle();
   std::shared_ptr<EditAllRibbon> list = scope_.allRibbonHandle();
   EditRecord& history = list->recordProvider();
@@ -134,7 +133,7 @@ QCoro::Task<bool> EditorBoard::saveTemplate(std::function<void()> onCaptureDone,
   QByteArray capture;
   bool ok = true;
   try {
-    if (view_) capture = co_await view_->_widgetToImg();
+    if (view_) capture = co_await view_->capturePng();
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("capture failed: ") + QString::fromUtf8(e.what()));
   }
@@ -163,89 +162,88 @@ QCoro::Task<bool> EditorBoard::saveTemplate(std::function<void()> onCaptureDone,
   co_return ok;
 }
 
-// ---- EditAllEditorBoardViewModel ----------------------------------------------------------
+// ---- OpenBoardsViewModel ----------------------------------------------------------
 
-EditAllEditorBoardViewModel::EditAllEditorBoardViewModel(EditGlobalScope& global) : global_(global) {}
+OpenBoardsViewModel::OpenBoardsViewModel(EditGlobalScope& global) : global_(global) {}
 
-EditAllEditorBoardViewModel& editorBoards(EditGlobalScope& global) {
-  if (!global.keptBoards()) global.keepBoards(std::make_shared<EditAllEditorBoardViewModel>(global));
+OpenBoardsViewModel& editorBoards(EditGlobalScope& global) {
+  if (!global.keptBoards()) global.keepBoards(std::make_shared<OpenBoardsViewModel>(global));
   return *global.keptBoards();
 }
 
-EditAllEditorBoardViewModel::~EditAllEditorBoardViewModel() { qDeleteAll(boards_); }
+OpenBoardsViewModel::~OpenBoardsViewModel() { qDeleteAll(boards_); }
 
-QList<EditorBoard*> EditAllEditorBoardViewModel::openBoards() const { return boards_; }
+QList<OpenBoard*> OpenBoardsViewModel::openBoards() const { return boards_; }
 
-void EditAllEditorBoardViewModel::publish(const QString& id) {
+void OpenBoardsViewModel::publish(const QString& id) {
   state_ = id;
   emit changed(id);
 }
 
-void EditAllEditorBoardViewModel::addEditorModel(const TemplateModel& model,
-                                                 std::optional<ExcelRibbonModel> excelRibbonModel) {
-  auto* board = new EditorBoard(model, global_, std::move(excelRibbonModel));
+void OpenBoardsViewModel::addEditorModel(const TemplateModel& model, std::optional<ExcelRibbonModel> excelRibbonModel) {
+  auto* board = new OpenBoard(model, global_, std::move(excelRibbonModel));
   currentId_ = model.localUUID;
   boards_.push_back(board);
-  _showLabelEditBoard(model.localUUID);
+  showLabelEditBoard(model.localUUID);
   publish(model.localUUID);
 }
 
-void EditAllEditorBoardViewModel::refreshUI() {
+void OpenBoardsViewModel::refreshUI() {
   const QString previous = state_;
   publish(QStringLiteral("-1"));
   publish(previous);
 }
 
-QList<TemplateModel> EditAllEditorBoardViewModel::getAllEditorModel() const {
+QList<TemplateModel> OpenBoardsViewModel::getAllEditorModel() const {
   QList<TemplateModel> models;
-  for (EditorBoard* b : boards_) models.push_back(b->getLastState());
+  for (OpenBoard* b : boards_) models.push_back(b->getLastState());
   return models;
 }
 
-EditorBoard* EditAllEditorBoardViewModel::getLabelEditBoard(const QString& id, qint64 templateId) const {
-  for (EditorBoard* b : boards_)
+OpenBoard* OpenBoardsViewModel::getLabelEditBoard(const QString& id, qint64 templateId) const {
+  for (OpenBoard* b : boards_)
     if (b->id() == id) return b;
   if (templateId == 0 || templateId == -1) return nullptr;
-  for (EditorBoard* b : boards_)
+  for (OpenBoard* b : boards_)
     if (b->cloudTemplateId() == templateId) return b;
   return nullptr;
 }
 
-void EditAllEditorBoardViewModel::tapShowEditor(const QString& id, qint64 templateId) {
-  EditorBoard* board = getLabelEditBoard(id, templateId);
+void OpenBoardsViewModel::tapShowEditor(const QString& id, qint64 templateId) {
+  OpenBoard* board = getLabelEditBoard(id, templateId);
   if (!board) return;
   const QString shown = id.isEmpty() ? board->id() : id;
   currentId_ = shown;
-  _showLabelEditBoard(shown);
+  showLabelEditBoard(shown);
   publish(shown);
 }
 
-void EditAllEditorBoardViewModel::_showLabelEditBoard(const QString& id) {
-  EditorBoard* board = nullptr;
-  for (EditorBoard* b : boards_)
+void OpenBoardsViewModel::showLabelEditBoard(const QString& id) {
+  OpenBoard* board = nullptr;
+  for (OpenBoard* b : boards_)
     if (b->id() == id) {
       board = b;
       break;
     }
   if (!board) return;
   current_ = {id, board};
-  QPointer<EditorBoard> shown(board);
+  QPointer<OpenBoard> shown(board);
   AppTimer::instance().singleShot(200, [shown] {
     if (shown && shown->selection()) shown->selection()->notice();
   });
 }
 
-bool EditAllEditorBoardViewModel::isBoardOfCurrentUUID(const EditorBoard* board) const {
+bool OpenBoardsViewModel::isBoardOfCurrentUUID(const OpenBoard* board) const {
   return board && board->id() == currentId_;
 }
 
-void EditAllEditorBoardViewModel::removeBoard(EditorBoard* board) {
+void OpenBoardsViewModel::removeBoard(OpenBoard* board) {
   boards_.removeAll(board);
   board->scope().release();
   board->deleteLater();
 }
 
-void EditAllEditorBoardViewModel::closeEditorBoard(const QString& id, std::optional<int> index, bool skipTipsSave) {
+void OpenBoardsViewModel::closeBoard(const QString& id, std::optional<int> index, bool skipTipsSave) {
   auto positionOf = [this](const QString& wanted) {
     for (int i = 0; i < boards_.size(); ++i)
       if (boards_[i]->id() == wanted) return i;
@@ -257,7 +255,7 @@ void EditAllEditorBoardViewModel::closeEditorBoard(const QString& id, std::optio
   int a = a0 >= 0 ? a0 : b;
   if (a < 0) a = index.value_or(0);
   if (a < 0 || a >= boards_.size()) return;
-  EditorBoard* x = boards_[a];
+  OpenBoard* x = boards_[a];
   if (!skipTipsSave && x->checkNeedSave()) return;
 
   if (boards_.size() == 1) {
@@ -275,7 +273,7 @@ void EditAllEditorBoardViewModel::closeEditorBoard(const QString& id, std::optio
   publish(QStringLiteral("-1"));
   publish(nextId);
   currentId_ = nextId;
-  QPointer<EditAllEditorBoardViewModel> self(this);
+  QPointer<OpenBoardsViewModel> self(this);
   AppTimer::instance().singleShot(300, [self] {
     if (self) self->tapShowEditor(self->currentId_);
   });
@@ -283,62 +281,64 @@ void EditAllEditorBoardViewModel::closeEditorBoard(const QString& id, std::optio
 
 // ---- keyboard actions ----------------------------------------------------------------------
 
-void EditAllEditorBoardViewModel::keyboardSelectAllRibbon() {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::keyboardSelectAllRibbon() {
+  OpenBoard* board = currentBoard();
   if (currentId_ == QStringLiteral("-1") || !board || !board->allRibbon()) return;
   RibbonList views;
-  for (const auto& v : board->allRibbon()->getAllRibbonWidget())
+  for (const auto& v : board->allRibbon()->getAllRibbonElements())
     if (!ribbonTraits(v->typeEnum()).sheet) views.push_back(v);
   board->allRibbon()->updateTapRibbonUI(views);
 }
 
-void EditAllEditorBoardViewModel::selectRibbonMoveLRTD(double dx, double dy) {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::selectRibbonMoveLRTD(double dx, double dy) {
+  OpenBoard* board = currentBoard();
   if (!board || !board->allRibbon()) return;
   const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   if (tags.isEmpty()) return;
   EditAllRibbon* list = board->allRibbon();
   // One key press is one step, however many elements it moved.
-  editStep(list, [&] {
-    for (const auto& v : list->getAllRibbonWidget(tags)) {
-      const EditRibbonLocationModel& now = v->location().state();
-      v->location().setState(now.copyWith({.x = now.x + dx, .y = now.y + dy}));
-    }
-  }, {.settleMs = 100});
+  editStep(list,
+           [&] {
+             for (const auto& v : list->getAllRibbonElements(tags)) {
+               const EditRibbonLocationModel& now = v->location().state();
+               v->location().setState(now.copyWith({.x = now.x + dx, .y = now.y + dy}));
+             }
+           },
+           {.settleMs = 100});
 }
 
-void EditAllEditorBoardViewModel::cancelSelectRibbon() {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::cancelSelectRibbon() {
+  OpenBoard* board = currentBoard();
   if (!board || !board->allRibbon()) return;
-  board->allRibbon()->doubleTapState2({}, {});
+  board->allRibbon()->setInPlaceEditing({}, {});
   board->selection()->cancelTap();
   board->allRibbon()->cleanSelectRibbonData();
 }
 
-void EditAllEditorBoardViewModel::deleteSelectRibbon() {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::deleteSelectRibbon() {
+  OpenBoard* board = currentBoard();
   if (!board || !board->allRibbon()) return;
   const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   if (!tags.isEmpty()) board->allRibbon()->deleteRibbon(tags);
 }
 
-void EditAllEditorBoardViewModel::redoAndUndo(bool undo) {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::redoAndUndo(bool undo) {
+  OpenBoard* board = currentBoard();
   if (!board || !board->allRibbon()) return;
   EditAllRibbon* list = board->allRibbon();
   if (!(undo ? list->applyUndo() : list->applyRedo())) return;
   cancelSelectRibbon();
 }
 
-void EditAllEditorBoardViewModel::rotationSelectRibbon() {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::rotationSelectRibbon() {
+  OpenBoard* board = currentBoard();
   if (!board || !board->allRibbon()) return;
   const QList<qint64> tags = board->selection()->getTapRibbonsTags();
   if (!tags.isEmpty()) board->allRibbon()->rotateRibbon(tags);
 }
 
-void EditAllEditorBoardViewModel::keyboardTextStyleRibbon(bool bold, bool italic, bool underline) {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::keyboardTextStyleRibbon(bool bold, bool italic, bool underline) {
+  OpenBoard* board = currentBoard();
   if (currentId_ == QStringLiteral("-1") || !board || !board->allRibbon()) return;
   const RibbonTextStyle style = bold ? RibbonTextStyle::bold : italic ? RibbonTextStyle::italic : RibbonTextStyle::underline;
   if (!bold && !italic && !underline) return;
@@ -358,22 +358,22 @@ void EditAllEditorBoardViewModel::keyboardTextStyleRibbon(bool bold, bool italic
   });
 }
 
-void EditAllEditorBoardViewModel::saveTemplate() {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::saveTemplate() {
+  OpenBoard* board = currentBoard();
   if (!board) return;
   EditGlobalScope* scope = &global_;
   board->saveTemplate([scope] { scope->editTemplateSave().setState(false); },
                       [scope] { scope->editTemplateSave().setState(true); });
 }
 
-void EditAllEditorBoardViewModel::printTemplate() {
-  if (EditorBoard* board = currentEditorBoard(); board && board->view()) board->view()->printTemplate();
+void OpenBoardsViewModel::printTemplate() {
+  if (OpenBoard* board = currentBoard(); board && board->view()) board->view()->printTemplate();
 }
 
-void EditAllEditorBoardViewModel::zoomTemplate(bool zoomIn, std::optional<double> scale) {
-  EditorBoard* board = currentEditorBoard();
+void OpenBoardsViewModel::zoomTemplate(bool zoomIn, std::optional<double> scale) {
+  OpenBoard* board = currentBoard();
   if (!board || !board->view()) return;
-  EditorBoardView& view = *board->view();
+  OpenBoardView& view = *board->view();
   double next = scale ? view.zoom() * *scale : view.zoom() + (zoomIn ? 0.2 : -0.2);
   if (std::isnan(next) || next < view.minZoom()) next = view.minZoom();
   if (next > view.maxZoom()) next = view.maxZoom();

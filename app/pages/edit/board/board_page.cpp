@@ -1,4 +1,4 @@
-#include "app/pages/edit/board/editor_board.h"
+#include "app/pages/edit/board/board_page.h"
 
 #include "app/controls/toast.h"
 #include "app/core/app_colors.h"
@@ -40,8 +40,7 @@ QWidget* area(QWidget* parent, const char* name, const QColor& color) {
 }
 }  // namespace
 
-EditorBoard::EditorBoard(BoardDocument* doc, const QSizeF& windowSize, QWidget* parent)
-    : QWidget(parent), doc_(doc) {
+BoardPage::BoardPage(BoardDocument* doc, const QSizeF& windowSize, QWidget* parent) : QWidget(parent), doc_(doc) {
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -77,34 +76,34 @@ EditorBoard::EditorBoard(BoardDocument* doc, const QSizeF& windowSize, QWidget* 
   area_->installEventFilter(this);
 }
 
-void EditorBoard::layoutArea() { canvas_->setGeometry(area_->rect()); }
+void BoardPage::layoutArea() { canvas_->setGeometry(area_->rect()); }
 
-void EditorBoard::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+void BoardPage::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
-bool EditorBoard::eventFilter(QObject* watched, QEvent* e) {
+bool BoardPage::eventFilter(QObject* watched, QEvent* e) {
   // The board area is the layout probe: the canvas follows its real size.
   if (watched == area_ && e->type() == QEvent::Resize) layoutArea();
   return QWidget::eventFilter(watched, e);
 }
 
-void EditorBoard::showEvent(QShowEvent* e) {
+void BoardPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   layoutArea();
   if (!noticeShown_ && doc_ && doc_->templateModel().version < 4) {
     noticeShown_ = true;
-    const QPointer<EditorBoard> self(this);
+    const QPointer<BoardPage> self(this);
     QTimer::singleShot(0, this, [self] {
       if (self) showIOSDialog(self, kThemeColor);
     });
   }
 }
 
-QCoro::Task<QByteArray> EditorBoard::widgetToImg(render::CaptureOptions options) {
+QCoro::Task<QByteArray> BoardPage::widgetToImg(render::CaptureOptions options) {
   co_return co_await canvas_->widgetToImg(options);
 }
 
-QCoro::Task<bool> EditorBoard::savePreview() {
-  const QPointer<EditorBoard> self(this);
+QCoro::Task<bool> BoardPage::savePreview() {
+  const QPointer<BoardPage> self(this);
   if (!doc_) co_return false;
   doc_->cancelTap();
   canvas_->setSaving(true);

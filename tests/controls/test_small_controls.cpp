@@ -22,7 +22,7 @@
 #include <QTest>
 
 // Catches the addresses the agreement links open instead of a browser.
-class PublicWidgetUrlCatcher : public QObject {
+class AgreementUrlCatcher : public QObject {
   Q_OBJECT
  public:
   QList<QUrl> opened;
@@ -30,7 +30,7 @@ class PublicWidgetUrlCatcher : public QObject {
   void open(const QUrl& url) { opened << url; }
 };
 
-class PublicWidgetTest : public QObject {
+class SmallControlsTest : public QObject {
   Q_OBJECT
 
   static QByteArray pngOf(const QColor& c) {
@@ -268,7 +268,7 @@ class PublicWidgetTest : public QObject {
     AppSettings s = saved;
     s.setValue(AppSettings::Key::agreementBaseUrl, QStringLiteral("https://pages.test/"));
     AppSettings::setInstance(s);
-    PublicWidgetUrlCatcher catcher;
+    AgreementUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     QString lang = QStringLiteral("en");
     std::unique_ptr<QWidget> line(userAgreementWidget([&] { return lang; }));
@@ -288,5 +288,5 @@ class PublicWidgetTest : public QObject {
   }
 };
 
-ZANTRO_TEST(PublicWidgetTest)
-#include "test_public_widget.moc"
+ZANTRO_TEST(SmallControlsTest)
+#include "test_small_controls.moc"
