@@ -1,4 +1,5 @@
 #include "app/core/json_writer.h"
+#include "app/core/file_tool.h"
 #include "app/core/llog.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <cerrno>
 
@@ -237,6 +239,10 @@ class KestoManagerTest : public QObject {
   }
 
   void noDataFolderNoStore() {
+    // The program's file tool before start-up has named its folders.
+    const FileTool configured = fileTool();
+    fileTool() = FileTool();
+    const auto restore = qScopeGuard([&configured] { fileTool() = configured; });
     kesto::KestoImpl store;
     KestoManager m(store);
     const std::optional<KestoStartError> error = ztest::runTask(m.initDB());

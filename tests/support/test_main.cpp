@@ -1,3 +1,4 @@
+#include "app/core/file_tool.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "support/test_registry.h"
 #include "support/warning_guard.h"
@@ -80,6 +81,14 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
+  // The program's folders under that home, before any test: a file tool
+  // left unconfigured names its folders relative to the working directory,
+  // which every test run of the build shares (two runs would write one
+  // spreadsheet copy at once).
+  if (const FolderResult folders = fileTool().configDirectory(); !folders) {
+    std::fprintf(stderr, "no private data folders: %s\n", qPrintable(failureText(folders.failure())));
+    return 2;
+  }
   if (ztest::KindSetup setup = ztest::kindSetup()) {
     setup();
   } else {
