@@ -1,6 +1,8 @@
 #include "windows_host.h"
 
+// First, in a block of its own: the headers below use its types.
 #include <windows.h>
+
 #include <dwmapi.h>
 #include <objbase.h>
 #include <shellapi.h>
