@@ -13,10 +13,10 @@
 #include "app/render/scene_builder.h"
 #include "platform/barcode/code_encoder.h"
 
+#include <benchmark/benchmark.h>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -79,7 +79,8 @@ EditRibbonBaseModel boardWrapper(int i, double x, double y) {
       TableRibbonModel m = makeTableModel();
       m.x = x, m.y = y, m.width = w, m.height = h;
       for (int r = 0; r < m.dataArray.size(); ++r)
-        for (int c = 0; c < m.dataArray[r].size(); ++c) m.dataArray[r][c].content = QStringLiteral("%1%2").arg(r).arg(c);
+        for (int c = 0; c < m.dataArray[r].size(); ++c)
+          m.dataArray[r][c].content = QStringLiteral("%1%2").arg(r).arg(c);
       return tool.getRibbonBaseModel(m);
     }
   }
@@ -133,8 +134,9 @@ std::vector<BareElement> bareElements(const render::LabelScene& s) {
       b.bars = platform::codes::encodeLinear(platform::codes::LinearKind::code128, b.text).symbol;
     }
     if (e.type == RibbonType::qrcode)
-      b.modules = platform::codes::encodeMatrix(platform::codes::MatrixKind::qr,
-                                                qrRibbonModelFromJson(data).content.toUtf8()).symbol;
+      b.modules =
+          platform::codes::encodeMatrix(platform::codes::MatrixKind::qr, qrRibbonModelFromJson(data).content.toUtf8())
+              .symbol;
     if (e.type == RibbonType::shape) b.shape = int(shapeRibbonModelFromJson(data).shape);
     out.push_back(std::move(b));
   }
@@ -182,18 +184,22 @@ void bareElement(QPainter& p, const BareElement& e, const QImage& picture) {
     case RibbonType::image: p.drawImage(r, picture); break;
     case RibbonType::shape:
       p.setBrush(Qt::NoBrush);
-      if (e.shape == 1) p.drawEllipse(r);
-      else p.drawRect(r);
+      if (e.shape == 1)
+        p.drawEllipse(r);
+      else
+        p.drawRect(r);
       break;
     case RibbonType::line: p.drawLine(QLineF(r.left(), r.center().y(), r.right(), r.center().y())); break;
     case RibbonType::table:
       p.setBrush(Qt::NoBrush);
       p.drawRect(r);
       for (int row = 0; row < 3; ++row) {
-        if (row > 0) p.drawLine(QLineF(r.left(), r.top() + row * r.height() / 3, r.right(), r.top() + row * r.height() / 3));
+        if (row > 0)
+          p.drawLine(QLineF(r.left(), r.top() + row * r.height() / 3, r.right(), r.top() + row * r.height() / 3));
         for (int c = 0; c < 2; ++c)
-          p.drawText(QRectF(r.left() + c * r.width() / 2, r.top() + row * r.height() / 3, r.width() / 2, r.height() / 3),
-                     Qt::AlignCenter, QStringLiteral("%1%2").arg(row).arg(c));
+          p.drawText(
+              QRectF(r.left() + c * r.width() / 2, r.top() + row * r.height() / 3, r.width() / 2, r.height() / 3),
+              Qt::AlignCenter, QStringLiteral("%1%2").arg(row).arg(c));
       }
       p.drawLine(QLineF(r.center().x(), r.top(), r.center().x(), r.bottom()));
       break;
@@ -201,7 +207,8 @@ void bareElement(QPainter& p, const BareElement& e, const QImage& picture) {
   }
 }
 
-void bareShapes(QPainter& p, const render::LabelScene& s, const std::vector<BareElement>& elements, const QRectF& region) {
+void bareShapes(QPainter& p, const render::LabelScene& s, const std::vector<BareElement>& elements,
+                const QRectF& region) {
   static const QImage picture(boardPictureFolder() + QStringLiteral("/pic.png"));
   p.setClipRect(region);
   p.setRenderHint(QPainter::Antialiasing);

@@ -12,9 +12,9 @@
 
 #include <zint.h>
 
+#include <benchmark/benchmark.h>
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 namespace {
 

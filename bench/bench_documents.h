@@ -12,8 +12,8 @@
 struct BenchTextGrid {
   int count = 500;
   int columns = 25;
-  double stepX = 1.5;  // millimetres between columns
-  double stepY = 1.4;  // and rows
+  double stepX = 1.5;            // millimetres between columns
+  double stepY = 1.4;            // and rows
   std::optional<QSizeF> size{};  // none: the text maker's size
   std::function<QString(int)> content = [](int i) { return QString::number(i); };
 };

@@ -4,12 +4,12 @@
 // once. Reported beside the times: the bytes one snapshot holds.
 #include "bench_documents.h"
 
+#include "app/core/app_timer.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/core/app_timer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +18,10 @@ namespace {
 constexpr int kEditBenchElements = 500;
 
 TemplateModel editBenchTemplate() {
-  return benchTextGridTemplate({.count = kEditBenchElements,
-                                .columns = 20,
-                                .stepX = 2,
-                                .stepY = 1.0,
-                                .content = [](int i) { return QStringLiteral("元素 %1").arg(i); }});
+  return benchTextGridTemplate(
+      {.count = kEditBenchElements, .columns = 20, .stepX = 2, .stepY = 1.0, .content = [](int i) {
+         return QStringLiteral("元素 %1").arg(i);
+       }});
 }
 
 void BM_EditRibbonData(benchmark::State& state) {

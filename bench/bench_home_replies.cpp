@@ -24,6 +24,7 @@
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,7 +33,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,8 +41,12 @@
 namespace {
 // The home page's sources by the paths they ask.
 enum HrSource { hrAll, hrBanners, hrCategories, hrTemplates, hrModels, hrUser, hrSourceCount };
-const char* const kHrPaths[] = {"", "/api/banner/list", "/api/templateVip/getCategory/", "/api/templateVip/getSysTmpl2",
-                                "/api/templateVip/getDeviceList", "/api/user/getUserInfo"};
+const char* const kHrPaths[] = {"",
+                                "/api/banner/list",
+                                "/api/templateVip/getCategory/",
+                                "/api/templateVip/getSysTmpl2",
+                                "/api/templateVip/getDeviceList",
+                                "/api/user/getUserInfo"};
 
 QByteArray hrPad(int kind) {
   QByteArray pad;
@@ -128,7 +132,8 @@ class HrServerThread {
         &context_, [&] { server_ = new HrServer(kind, source); }, Qt::BlockingQueuedConnection);
   }
   ~HrServerThread() {
-    QMetaObject::invokeMethod(&context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
   }

@@ -14,12 +14,12 @@
 #include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
 
+#include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <optional>
@@ -148,13 +148,13 @@ void BM_HostileReplyStall(benchmark::State& state) {
     qint64 worst = 0;
     QTimer ticker;
     ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      worst = std::max(worst, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { worst = std::max(worst, sinceTick.restart()); });
     bool done = false;
     auto driver = [&]() -> QCoro::Task<void> {
-      if (state.range(1)) co_await bjFetchOnWorker(net);
-      else co_await bjFetchOnUiThread(net);
+      if (state.range(1))
+        co_await bjFetchOnWorker(net);
+      else
+        co_await bjFetchOnUiThread(net);
       done = true;
       loop.quit();
     };

@@ -1,11 +1,11 @@
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/message_catalog.h"
 #include "app/l10n/message_lookup.h"
 
+#include <benchmark/benchmark.h>
 #include <QFile>
 #include <QHash>
-#include <benchmark/benchmark.h>
 
 // Baseline: one plain hash find of a key, what a lookup cannot beat.
 static void BM_L10nHashFindBaseline(benchmark::State& state) {

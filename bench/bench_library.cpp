@@ -23,7 +23,8 @@ const QList<TemplateModel>& libraryTemplates() {
       t.width = (n % 3 == 0) ? 40 : 50;
       t.height = (n % 5 == 0) ? 30 : 25;
       t.device = QString::fromLatin1(devices[n % 4]);
-      t.updateTime = (n % 2) ? QStringLiteral("2024-%1-01 10:00:00").arg(1 + n % 12, 2, 10, QLatin1Char('0')) : QString();
+      t.updateTime =
+          (n % 2) ? QStringLiteral("2024-%1-01 10:00:00").arg(1 + n % 12, 2, 10, QLatin1Char('0')) : QString();
       t.createTime = QStringLiteral("2023-06-%1 08:00:00").arg(1 + n % 28, 2, 10, QLatin1Char('0'));
       out << t;
     }
@@ -59,7 +60,8 @@ void BM_PlainSortSameKey(benchmark::State& state) {
   for (auto _ : state) {
     QList<TemplateModel> copy = all;
     if (byName)
-      std::sort(copy.begin(), copy.end(), [](const TemplateModel& a, const TemplateModel& b) { return a.name < b.name; });
+      std::sort(copy.begin(), copy.end(),
+                [](const TemplateModel& a, const TemplateModel& b) { return a.name < b.name; });
     else
       std::sort(copy.begin(), copy.end(), [](const TemplateModel& a, const TemplateModel& b) {
         const QString& ka = a.updateTime.isEmpty() ? a.createTime : a.updateTime;

@@ -3,8 +3,8 @@
 // the home page's benchmark shows the real window, which needs widgets.
 #include "app/pages/edit/elements/element_kinds.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

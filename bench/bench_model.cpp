@@ -1,9 +1,9 @@
 // Decoding and re-encoding a template's ribbonData of 500 mixed elements.
 // Baseline: the same text only parsed and written again as JSON trees (the
 // wrapper array and every element's own text), without records.
+#include "app/core/json_writer.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/core/json_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,9 +32,8 @@ QString benchRibbonData() {
       case 9: wrappers << tool.getRibbonBaseModel(makeShapeModel()); break;
       case 10: wrappers << tool.getRibbonBaseModel(makeLineModel()); break;
       default:
-        wrappers << tool.makeBaseModel(excelRibbonModelToJson(ExcelRibbonModel{.fileName = "a.xlsx",
-                                                                                .selectedIndexes = {1, 2, 3}}),
-                                       13);
+        wrappers << tool.makeBaseModel(
+            excelRibbonModelToJson(ExcelRibbonModel{.fileName = "a.xlsx", .selectedIndexes = {1, 2, 3}}), 13);
     }
   }
   return getRibbonData(wrappers);

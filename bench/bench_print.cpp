@@ -44,6 +44,8 @@
 #include "support/private_cupsd.h"
 #endif
 
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,11 +56,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
-#include <functional>
-#include <benchmark/benchmark.h>
-#include <memory>
-#include <sys/resource.h>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -294,8 +294,7 @@ qint64 vectorPdfRun(qint64 n, QIODevice* device, const std::function<void(QPaint
 
 // A vector arm into a file, timed and reported. The size is read once the
 // writer has closed the file.
-void vectorPdfArm(benchmark::State& state, const char* name,
-                  const std::function<void(QPainter&, qint64)>& drawPage) {
+void vectorPdfArm(benchmark::State& state, const char* name, const std::function<void(QPainter&, qint64)>& drawPage) {
   const qint64 n = state.range(0);
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromLatin1(name));

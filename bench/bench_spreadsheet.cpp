@@ -14,11 +14,11 @@
 #include "app/pages/edit/excel/excel_tool.h"
 #include "platform/spreadsheet/xlsx_reader.h"
 
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "app/store/kesto_manager.h"
 #include "bench_documents.h"
 
+#include <benchmark/benchmark.h>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +49,8 @@ struct StartupBenchSandbox {
     const QString screens = home.filePath(QStringLiteral("screens.json"));
     QFile f(screens);
     if (f.open(QIODevice::WriteOnly))
-      f.write(R"({"screens":[{"name":"main","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+      f.write(
+          R"({"screens":[{"name":"main","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
   }
 };
@@ -255,15 +256,11 @@ static void BM_StartupAgainstTrivialQtWindow(benchmark::State& state) {
     for (int k = 0; k < 3; ++k) {
       const int arm = (round + k) % 3;
       switch (arm) {
-        case 0:
-          ms[0] = startupBenchRun(trivialSandbox, {}, QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH));
-          break;
-        case 1:
-          ms[1] = startupBenchRun(sandbox, {});
-          break;
+        case 0: ms[0] = startupBenchRun(trivialSandbox, {}, QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH)); break;
+        case 1: ms[1] = startupBenchRun(sandbox, {}); break;
         default:
-          ms[2] = startupBenchRun(trivialSandbox, {QStringLiteral("--text")},
-                                  QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH));
+          ms[2] =
+              startupBenchRun(trivialSandbox, {QStringLiteral("--text")}, QStringLiteral(ZANTRO_TRIVIAL_WINDOW_PATH));
       }
       if (ms[arm] < 0) {
         state.SkipWithError("a program showed no first frame");

@@ -160,8 +160,8 @@ sqlite3* bsSqliteOpen(const QString& path) {
   sqlite3_open(path.toUtf8().constData(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS records (k TEXT PRIMARY KEY, id INTEGER, name TEXT, body TEXT)",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS records (k TEXT PRIMARY KEY, id INTEGER, name TEXT, body TEXT)", nullptr,
+               nullptr, nullptr);
   return db;
 }
 
@@ -225,7 +225,8 @@ QHash<QString, BenchRecord> bsStoreReadAll(const QString& folder) {
   auto box = bsGet(store->openBox<BenchRecord>("bench"));
   QHash<QString, BenchRecord> all;
   all.reserve(kBsRecords);
-  for (const kesto::FramePtr& f : box.impl()->keystore().frames()) all.insert(f->key.text(), f->value.as<BenchRecord>());
+  for (const kesto::FramePtr& f : box.impl()->keystore().frames())
+    all.insert(f->key.text(), f->value.as<BenchRecord>());
   bsWait(box.close());
   return all;
 }
@@ -242,8 +243,8 @@ QHash<QString, BenchRecord> bsSqliteReadAll(const QString& folder) {
     r.id = sqlite3_column_int64(st, 1);
     r.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
     r.body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), sqlite3_column_bytes(st, 3));
-    all.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)),
-               r);
+    all.insert(
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)), r);
   }
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -326,7 +327,8 @@ void BM_StoreOpenReadAgainstSqlite10k(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreOpenReadAgainstSqlite10k)
     ->Iterations(qEnvironmentVariableIntValue("ZANTRO_BENCH_SMOKE") == 1 ? 1 : 11)
-   ->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Registered only in the child, so that a run of every benchmark skips it.
 [[maybe_unused]] const bool kBsChildRegistered = [] {

@@ -9,8 +9,8 @@
 #include "app/render/scene_builder.h"
 #include "app/render/table_painter.h"
 
-#include <QPainter>
 #include <benchmark/benchmark.h>
+#include <QPainter>
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/render/kind_painters.h"
-#include "app/render/text_painters.h"
 #include "app/render/text_measure.h"
+#include "app/render/text_painters.h"
 
+#include <benchmark/benchmark.h>
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -72,7 +72,8 @@ void BM_TextBoard500(benchmark::State& state) {
   render::textScreenPictures().clear();
   render::textScreenPictures().resetCounts();
   std::vector<render::SceneElement> elements;
-  for (int i = 0; i < 500; ++i) elements.push_back(textElement(QString::asprintf("Item %03d price 12.%02d", i, i % 100), 0, 28, 4));
+  for (int i = 0; i < 500; ++i)
+    elements.push_back(textElement(QString::asprintf("Item %03d price 12.%02d", i, i % 100), 0, 28, 4));
   const render::KindPainter& painter = *render::kindEntry(RibbonType::text).painter;
   QImage board(150 * 8, 100 * 8, QImage::Format_ARGB32_Premultiplied);
   render::PaintContext ctx;
@@ -125,7 +126,8 @@ void BM_TextBoard500BareQPainter(benchmark::State& state) {
     p.setFont(font);
     p.setPen(Qt::black);
     for (int i = 0; i < int(texts.size()); ++i)
-      p.drawText(QRectF((i % 5) * 30 * 8, (i / 5) % 25 * 4 * 8, 28 * 8, 4 * 8), Qt::AlignLeft | Qt::TextWordWrap, texts[i]);
+      p.drawText(QRectF((i % 5) * 30 * 8, (i / 5) % 25 * 4 * 8, 28 * 8, 4 * 8), Qt::AlignLeft | Qt::TextWordWrap,
+                 texts[i]);
     benchmark::DoNotOptimize(board.constBits());
   }
 }

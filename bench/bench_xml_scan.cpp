@@ -20,8 +20,7 @@ enum XmlShape { kReferences, kAttributes, kLongValue, kPlainText };
 
 QByteArray xmlShapeCell(int shape, int n) {
   switch (shape) {
-    case kReferences:
-      return "<c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray("&amp;").repeated(n) + "</t></is></c>";
+    case kReferences: return "<c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray("&amp;").repeated(n) + "</t></is></c>";
     case kAttributes: {
       QByteArray attrs;
       for (int i = 0; i < n; ++i) attrs += " a" + QByteArray::number(i).rightJustified(6, '0') + "=\"\"";

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     return winhost::verifyInstaller(path.toUtf8().toStdString(), installerSigner().toUtf8().toStdString());
   });
   QStringList arguments;
-  for (const std::string& a : winhost::collectArguments()) arguments << host::argumentFromUtf8(QByteArray::fromStdString(a));
+  for (const std::string& a : winhost::collectArguments())
+    arguments << host::argumentFromUtf8(QByteArray::fromStdString(a));
 #else
   const QStringList arguments = host::collectArguments(argc, argv);
 #endif

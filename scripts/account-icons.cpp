@@ -6,13 +6,13 @@
 //   QT_QPA_PLATFORM=offscreen /tmp/account-icons assets
 #include <QDir>
 #include <QFileInfo>
-#include <functional>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 QImage accountCanvas(int w, int h) {
@@ -66,8 +66,10 @@ QImage accountEye(bool open) {
     eye.quadTo(24, 4, 44, 24);
     eye.quadTo(24, 44, 4, 24);
     p.drawPath(eye);
-    if (open) p.drawEllipse(QPointF(24, 24), 6, 6);
-    else p.drawLine(QPointF(8, 40), QPointF(40, 8));
+    if (open)
+      p.drawEllipse(QPointF(24, 24), 6, 6);
+    else
+      p.drawLine(QPointF(8, 40), QPointF(40, 8));
   });
 }
 
@@ -127,33 +129,37 @@ int main(int argc, char** argv) {
   ok &= accountSave(accountDisc(QColor(0xE0, 0x4A, 0x3A), "G"), icon("icon_google@2x.png"));
   ok &= accountSave(accountDisc(QColor(0x3B, 0x5B, 0xA8), "F"), icon("icon_facebook@2x.png"));
   ok &= accountSave(accountDisc(QColor(0xF0, 0x9A, 0x1A), "A"), icon("icon_amazon@2x.png"));
-  ok &= accountSave(accountStroke(48, [](QPainter& p) {
-                      p.drawRoundedRect(QRectF(5, 11, 38, 26), 4, 4);
-                      p.drawPolyline(QPolygonF({QPointF(6, 13), QPointF(24, 27), QPointF(42, 13)}));
-                    }),
+  ok &= accountSave(accountStroke(48,
+                                  [](QPainter& p) {
+                                    p.drawRoundedRect(QRectF(5, 11, 38, 26), 4, 4);
+                                    p.drawPolyline(QPolygonF({QPointF(6, 13), QPointF(24, 27), QPointF(42, 13)}));
+                                  }),
                     icon("icon_email@2x.png"));
-  ok &= accountSave(accountStroke(72, [](QPainter& p) {
-                      p.drawEllipse(QPointF(16, 24), 9, 9);
-                      p.drawLine(QPointF(25, 24), QPointF(43, 24));
-                      p.drawLine(QPointF(37, 24), QPointF(37, 31));
-                      p.drawLine(QPointF(43, 24), QPointF(43, 30));
-                    }),
+  ok &= accountSave(accountStroke(72,
+                                  [](QPainter& p) {
+                                    p.drawEllipse(QPointF(16, 24), 9, 9);
+                                    p.drawLine(QPointF(25, 24), QPointF(43, 24));
+                                    p.drawLine(QPointF(37, 24), QPointF(37, 31));
+                                    p.drawLine(QPointF(43, 24), QPointF(43, 30));
+                                  }),
                     icon("key@3x.png"));
-  ok &= accountSave(accountStroke(48, [](QPainter& p) {
-                      QPainterPath shield;
-                      shield.moveTo(24, 5);
-                      shield.lineTo(40, 11);
-                      shield.quadTo(40, 34, 24, 43);
-                      shield.quadTo(8, 34, 8, 11);
-                      shield.closeSubpath();
-                      p.drawPath(shield);
-                      p.drawPolyline(QPolygonF({QPointF(16, 24), QPointF(22, 30), QPointF(32, 18)}));
-                    }),
+  ok &= accountSave(accountStroke(48,
+                                  [](QPainter& p) {
+                                    QPainterPath shield;
+                                    shield.moveTo(24, 5);
+                                    shield.lineTo(40, 11);
+                                    shield.quadTo(40, 34, 24, 43);
+                                    shield.quadTo(8, 34, 8, 11);
+                                    shield.closeSubpath();
+                                    p.drawPath(shield);
+                                    p.drawPolyline(QPolygonF({QPointF(16, 24), QPointF(22, 30), QPointF(32, 18)}));
+                                  }),
                     icon("verify@2x.png"));
-  ok &= accountSave(accountStroke(48, [](QPainter& p) {
-                      p.drawEllipse(QPointF(24, 16), 9, 9);
-                      p.drawArc(QRectF(8, 28, 32, 30), 0, 180 * 16);
-                    }),
+  ok &= accountSave(accountStroke(48,
+                                  [](QPainter& p) {
+                                    p.drawEllipse(QPointF(24, 16), 9, 9);
+                                    p.drawArc(QRectF(8, 28, 32, 30), 0, 180 * 16);
+                                  }),
                     icon("user@2x.png"));
   ok &= accountSave(accountEye(false), icon("eye_hide@2x.png"));
   ok &= accountSave(accountEye(true), icon("eye_open@2x.png"));

@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     QImage sheet(520 * 3, 420 * 2, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
-    for (std::size_t i = 0; i < all.size(); ++i) p.drawImage(QPointF(10 + 520.0 * (i % 3), 10 + 420.0 * (i / 3)), all[i]);
+    for (std::size_t i = 0; i < all.size(); ++i)
+      p.drawImage(QPointF(10 + 520.0 * (i % 3), 10 + 420.0 * (i / 3)), all[i]);
     p.end();
     ok &= sheet.save(QString::fromLocal8Bit(argv[2]));
   }

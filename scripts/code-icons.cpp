@@ -152,9 +152,9 @@ QImage iconsPdf417() {
   for (int& v : noise) v = r.next(2);
   const std::vector<int> start{1, 1, 1, 1, 1, 1, 1, 0};  // start pattern stripes
   return iconsMatrix(140, 70, columns, rows, [&](int x, int y) {
-    if (x < 4) return x % 2 == 0;                  // start pattern
+    if (x < 4) return x % 2 == 0;                   // start pattern
     if (x >= columns - 4) return x != columns - 2;  // stop pattern
-    if (x == 4 || x == columns - 5) return true;   // row indicators
+    if (x == 4 || x == columns - 5) return true;    // row indicators
     return noise[y * columns + x] == 1;
   });
 }
@@ -165,9 +165,9 @@ QImage iconsDataMatrix() {
   std::vector<int> noise(n * n);
   for (int& v : noise) v = r.next(2);
   return iconsMatrix(70, 70, n, n, [&](int x, int y) {
-    if (x == 0 || y == n - 1) return true;          // the solid L
-    if (y == 0) return x % 2 == 0;                  // clock track on top
-    if (x == n - 1) return y % 2 == 1;              // and on the right
+    if (x == 0 || y == n - 1) return true;  // the solid L
+    if (y == 0) return x % 2 == 0;          // clock track on top
+    if (x == n - 1) return y % 2 == 1;      // and on the right
     return noise[y * n + x] == 1;
   });
 }

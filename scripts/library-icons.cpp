@@ -104,10 +104,22 @@ int main(int argc, char** argv) {
   }
   const QString root = QString::fromLocal8Bit(argv[1]);
   bool ok = true;
-  ok &= paintTo(root, "icons/time_down@3x.png", 72, [](QPainter& p, double u) { clock(p, u); sideArrow(p, u, true); });
-  ok &= paintTo(root, "icons/time_up@3x.png", 72, [](QPainter& p, double u) { clock(p, u); sideArrow(p, u, false); });
-  ok &= paintTo(root, "icons/name_atoz@3x.png", 72, [](QPainter& p, double u) { letters(p, u, "A", "Z"); sideArrow(p, u, true); });
-  ok &= paintTo(root, "icons/name_ztoa@3x.png", 72, [](QPainter& p, double u) { letters(p, u, "Z", "A"); sideArrow(p, u, true); });
+  ok &= paintTo(root, "icons/time_down@3x.png", 72, [](QPainter& p, double u) {
+    clock(p, u);
+    sideArrow(p, u, true);
+  });
+  ok &= paintTo(root, "icons/time_up@3x.png", 72, [](QPainter& p, double u) {
+    clock(p, u);
+    sideArrow(p, u, false);
+  });
+  ok &= paintTo(root, "icons/name_atoz@3x.png", 72, [](QPainter& p, double u) {
+    letters(p, u, "A", "Z");
+    sideArrow(p, u, true);
+  });
+  ok &= paintTo(root, "icons/name_ztoa@3x.png", 72, [](QPainter& p, double u) {
+    letters(p, u, "Z", "A");
+    sideArrow(p, u, true);
+  });
   ok &= paintTo(root, "icons/template_filter@2x.png", 48, [](QPainter& p, double u) {
     p.setPen(line(u));
     p.setBrush(Qt::NoBrush);

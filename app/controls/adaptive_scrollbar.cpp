@@ -87,8 +87,12 @@ void ScrollSlider::contentScrolled() {
 
 AdaptiveScrollbar::AdaptiveScrollbar(QWidget* parent, ScrollbarPosition position, bool mirrorPosition, double width,
                                      std::function<void(double)> scrollCallback, double underSpacingStart)
-    : QWidget(parent), position_(position), mirror_(mirrorPosition), thickness_(width),
-      underSpacing_(underSpacingStart), slider_(std::move(scrollCallback)) {
+    : QWidget(parent),
+      position_(position),
+      mirror_(mirrorPosition),
+      thickness_(width),
+      underSpacing_(underSpacingStart),
+      slider_(std::move(scrollCallback)) {
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
@@ -100,9 +104,7 @@ bool AdaptiveScrollbar::vertical() const {
 // horizontal ones start at the left (3 turns) or, mirrored, at the right.
 bool AdaptiveScrollbar::reversed() const { return mirror_; }
 
-double AdaptiveScrollbar::trackLength() const {
-  return (vertical() ? height() : width()) - underSpacing_;
-}
+double AdaptiveScrollbar::trackLength() const { return (vertical() ? height() : width()) - underSpacing_; }
 
 double AdaptiveScrollbar::trackPos(const QPointF& p) const {
   const double along = vertical() ? p.y() : p.x();

@@ -29,7 +29,6 @@ void paintArrowIcon(QPainter& p, const QRectF& box, ArrowDirection dir, const QC
   p.restore();
 }
 
-
 ArrowIcon::ArrowIcon(ArrowDirection dir, double side, QWidget* parent) : QWidget(parent), dir_(dir) {
   setFixedSize(int(std::lround(side)), int(std::lround(side)));
   setAttribute(Qt::WA_TransparentForMouseEvents);

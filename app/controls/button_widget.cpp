@@ -55,9 +55,10 @@ class DropDownRow : public HoverWidget {
     title_ = new TextLocalize(m.title, a, this);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (m.type != 1) {
-      picture_ = platform::readPictureFilePixmap(
-          m.image.startsWith(QLatin1String(":/")) || m.image.startsWith(QLatin1Char('/')) ? m.image
-                                                                                          : QStringLiteral(":/") + m.image);
+      picture_ = platform::readPictureFilePixmap(m.image.startsWith(QLatin1String(":/")) ||
+                                                         m.image.startsWith(QLatin1Char('/'))
+                                                     ? m.image
+                                                     : QStringLiteral(":/") + m.image);
     }
   }
   const ArrowListModel& model() const { return m_; }
@@ -83,7 +84,8 @@ class DropDownRow : public HoverWidget {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(QRectF(width() - side - w, top, w, picH), picture_, picture_.rect());
       }
-      if (!last_) p.fillRect(QRectF(uiRatio(8), top + picH + uiRatio(5), width() - uiRatio(16), 0.5), QColor(0xFFE0E0E0));
+      if (!last_)
+        p.fillRect(QRectF(uiRatio(8), top + picH + uiRatio(5), width() - uiRatio(16), 0.5), QColor(0xFFE0E0E0));
     }
     if (showLine_) p.fillRect(QRectF(0, height() - uiRatio(1), width(), uiRatio(1)), QColor(0xFFEBEBEB));
   }
@@ -232,7 +234,7 @@ void ArrowListButton::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 ArrowListButton* buttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
-                                      double width, ArrowListButtonOptions options, QWidget* parent) {
+                                       double width, ArrowListButtonOptions options, QWidget* parent) {
   return new ArrowListButton(std::move(entries), std::move(onSelect), title, width, std::move(options), parent);
 }
 
@@ -252,9 +254,10 @@ DropDownBtn::DropDownBtn(const QString& title, QWidget* leftView, std::function<
   title_ = dropDownTitle(title, 16, Qt::AlignLeft, true, this);
   placeLeftToRight(title_, QRectF(titleLeft, 0, std::max(0.0, width - uiRatio(60)), height).toRect(), Qt::AlignJustify);
   auto* arrow = new ArrowIcon(ArrowDirection::down, uiRatio(15), this);
-  placeLeftToRight(arrow, QRect(QPoint(int(width - uiRatio(10) - arrow->width()), (this->height() - arrow->height()) / 2),
-                                arrow->size()),
-                   Qt::AlignRight);
+  placeLeftToRight(
+      arrow,
+      QRect(QPoint(int(width - uiRatio(10) - arrow->width()), (this->height() - arrow->height()) / 2), arrow->size()),
+      Qt::AlignRight);
 }
 
 void DropDownBtn::paintEvent(QPaintEvent*) {

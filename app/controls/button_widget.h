@@ -11,9 +11,9 @@
 #include <optional>
 
 struct ArrowListModel {
-  int type = 1;     // 1: title only; else title and picture; 2: also stays open
-  QString title;    // a message key or a ready text
-  QString image;    // picture path, needed when type is not 1
+  int type = 1;   // 1: title only; else title and picture; 2: also stays open
+  QString title;  // a message key or a ready text
+  QString image;  // picture path, needed when type is not 1
 };
 
 struct ArrowButtonConfig {
@@ -83,7 +83,7 @@ class ArrowListButton : public QWidget {
   QString openedTag_;
 };
 ArrowListButton* buttonArrowListWidget(QList<ArrowListModel> entries, ArrowListCallback onSelect, const QString& title,
-                                      double width, ArrowListButtonOptions options = {}, QWidget* parent = nullptr);
+                                       double width, ArrowListButtonOptions options = {}, QWidget* parent = nullptr);
 
 class DropDownBtn : public QWidget {
   Q_OBJECT

@@ -7,13 +7,13 @@
 #include "app/core/screen_manage.h"
 
 #include <QBoxLayout>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 
 void TabNextPreviousVM::setState(double v) {
   if (v == state_) return;
@@ -36,7 +36,8 @@ double tabStripPreviousOffset(double offset) { return std::min(offset + 200, Tab
 double tabStripNextOffset(double offset, double w, double t) { return std::max(offset - 200, -(t - w) - 20); }
 
 double tabStripClampedOffset(double offset, double w, double t) {
-  return std::clamp(offset, std::min(-(t - w) - 20, TabNextPreviousVM::kInitialOffset), TabNextPreviousVM::kInitialOffset);
+  return std::clamp(offset, std::min(-(t - w) - 20, TabNextPreviousVM::kInitialOffset),
+                    TabNextPreviousVM::kInitialOffset);
 }
 
 double tabStripRoom(const TabBarProperties& p) { return std::max(0.0, p.width.value_or(0) - p.endInset); }
@@ -88,8 +89,9 @@ class ContainedTabStrip : public QWidget {
       const QMargins m = props_.indicatorPadding;
       const QRectF r = slot(index_);
       const double weight = 2;
-      p.fillRect(QRectF(r.left() + m.left(), r.bottom() - weight - m.bottom(), r.width() - m.left() - m.right(), weight),
-                 isEnabled() ? props_.indicatorColor : QColor(Qt::lightGray));
+      p.fillRect(
+          QRectF(r.left() + m.left(), r.bottom() - weight - m.bottom(), r.width() - m.left() - m.right(), weight),
+          isEnabled() ? props_.indicatorColor : QColor(Qt::lightGray));
     }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -130,7 +132,8 @@ ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties prop
     background_ = props_.background();
     if (background_) background_->setParent(area_);
   }
-  strip_ = new ContainedTabStrip(std::move(tabs), props_, [this](int i) { select(i); }, area_);
+  strip_ = new ContainedTabStrip(
+      std::move(tabs), props_, [this](int i) { select(i); }, area_);
   if (tabStripOverflows(props_)) {
     // Each arrow points the way it moves the strip's labels into view: in a
     // right-to-left language the strip starts at the right, so there the
@@ -138,12 +141,16 @@ ContainedTabBarView::ContainedTabBarView(QStringList tabs, TabBarProperties prop
     auto previous = [this] { vm_->setState(tabStripPreviousOffset(vm_->state())); };
     auto next = [this] { vm_->setState(tabStripNextOffset(vm_->state(), tabStripRoom(props_), *props_.tabsWidth)); };
     leftArrow_ = arrowAppButton(ArrowDirection::left, 20, 40, 4, 20, [this, previous, next] {
-      if (layoutDirection() == Qt::RightToLeft) next();
-      else previous();
+      if (layoutDirection() == Qt::RightToLeft)
+        next();
+      else
+        previous();
     });
     rightArrow_ = arrowAppButton(ArrowDirection::right, 20, 40, 4, 20, [this, previous, next] {
-      if (layoutDirection() == Qt::RightToLeft) previous();
-      else next();
+      if (layoutDirection() == Qt::RightToLeft)
+        previous();
+      else
+        next();
     });
     leftArrow_->setParent(area_);
     rightArrow_->setParent(area_);
@@ -184,15 +191,15 @@ void ContainedTabBarView::placeStrip() {
   if (QWidget* previous = previousButton()) {
     QWidget* next = nextButton();
     const int end = w - int(std::lround(props_.endInset));
-    previous->setGeometry(QStyle::visualRect(direction, area,
-                                             QRect(QPoint(0, (h - previous->height()) / 2), previous->size())));
-    next->setGeometry(QStyle::visualRect(
-        direction, area, QRect(QPoint(end - next->width(), (h - next->height()) / 2), next->size())));
+    previous->setGeometry(
+        QStyle::visualRect(direction, area, QRect(QPoint(0, (h - previous->height()) / 2), previous->size())));
+    next->setGeometry(QStyle::visualRect(direction, area,
+                                         QRect(QPoint(end - next->width(), (h - next->height()) / 2), next->size())));
     previous->raise();
     next->raise();
     // Labels show, and take clicks, only between the arrows.
-    const QRect shown = QStyle::visualRect(
-        direction, area, QRect(QPoint(previous->width(), 0), QPoint(end - next->width() - 1, h - 1)));
+    const QRect shown = QStyle::visualRect(direction, area,
+                                           QRect(QPoint(previous->width(), 0), QPoint(end - next->width() - 1, h - 1)));
     strip_->setMask(QRegion(shown.translated(-strip_->pos())));
   }
 }

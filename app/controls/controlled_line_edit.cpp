@@ -109,5 +109,6 @@ void ControlledLineEdit::paintEvent(QPaintEvent* e) {
   p.setFont(hintFont_);
   p.setPen(hintColor_);
   const QFontMetrics fm(hintFont_);
-  p.drawText(r, int(QStyle::visualAlignment(layoutDirection(), alignment())), fm.elidedText(hint_, Qt::ElideRight, r.width()));
+  p.drawText(r, int(QStyle::visualAlignment(layoutDirection(), alignment())),
+             fm.elidedText(hint_, Qt::ElideRight, r.width()));
 }

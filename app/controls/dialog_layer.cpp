@@ -1,18 +1,17 @@
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
-#include "app/core/app_timer.h"
 #include "app/core/app_colors.h"
+#include "app/core/app_timer.h"
 #include "app/core/qt_owned.h"
 #include "app/core/screen_manage.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
@@ -122,8 +121,8 @@ struct DialogLayer::Entry {
   bool closing = false;
   bool clickMaskDismiss = true;
   int animationMs = 0;
-  QtOwned<QWidget> widget;    // the mask, or the toast itself (a child of the root)
-  QPointer<QWidget> holder;   // what scales and fades
+  QtOwned<QWidget> widget;   // the mask, or the toast itself (a child of the root)
+  QPointer<QWidget> holder;  // what scales and fades
   QPointer<QWidget> content;
   QPointer<QWidget> anchor;
   AttachAlignment alignment = AttachAlignment::belowCenter;
@@ -418,8 +417,8 @@ void DialogLayer::remove(Entry* entry) {
   AppTimer::instance().stop(owned->timer);
   owned->snapshot.reset();
   if (owned->widget) {
-    const bool hadFocus = owned->widget->isAncestorOf(QApplication::focusWidget()) ||
-                          owned->widget == QApplication::focusWidget();
+    const bool hadFocus =
+        owned->widget->isAncestorOf(QApplication::focusWidget()) || owned->widget == QApplication::focusWidget();
     owned->widget->hide();
     owned->widget.release()->deleteLater();
     if (hadFocus && owned->previousFocus) owned->previousFocus->setFocus(Qt::OtherFocusReason);
@@ -439,8 +438,7 @@ void DialogLayer::placeEntry(Entry* entry) const {
   entry->widget->setGeometry(area);
   if (entry->kind == LayerEntryKind::attach && entry->anchor && entry->content) {
     const QRect anchor(root_->mapFromGlobal(entry->anchor->mapToGlobal(QPoint(0, 0))), entry->anchor->size());
-    const QRectF shifted =
-        QRectF(anchor).translated(uiRatio(entry->shift.x()), uiRatio(entry->shift.y()));
+    const QRectF shifted = QRectF(anchor).translated(uiRatio(entry->shift.x()), uiRatio(entry->shift.y()));
     entry->holder->setGeometry(attachPlacement(area, shifted, naturalSize(entry->content), entry->alignment));
   } else {
     const QSize size = entry->holder->sizeHint().boundedTo(area.size());
@@ -475,8 +473,9 @@ void popupInsideWindow(QMenu* menu, QWidget* anchor, QPoint at, std::optional<in
   const QSize size = menu->sizeHint();
   const QPoint below = anchor->mapToGlobal(at);
   const int top = anchor->mapToGlobal(QPoint(0, flipTop.value_or(0))).y();
-  const QRect placed = attachPlacement(area, QRectF(QPointF(below.x(), top), QPointF(below.x() + size.width(), below.y())),
-                                       size, AttachAlignment::belowCenter);
+  const QRect placed =
+      attachPlacement(area, QRectF(QPointF(below.x(), top), QPointF(below.x() + size.width(), below.y())), size,
+                      AttachAlignment::belowCenter);
   menu->popup(placed.topLeft());
 }
 

@@ -11,16 +11,16 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 
 class QWidget;
 
@@ -150,7 +150,6 @@ class ToastTextBox : public RoundedBox {
  private:
   TextLocalize* text_;
 };
-
 
 class QMenu;
 class QWidget;

@@ -114,8 +114,8 @@ void InputNumWidget::resizeEvent(QResizeEvent* e) {
 }
 
 InputNumWidget* inputNumWidget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
-                              QtyCallback onChange, QtyDoneCallback onTapOutside, double width, QtyNumber step,
-                              const InputNumOptions& options, QWidget* parent) {
+                               QtyCallback onChange, QtyDoneCallback onTapOutside, double width, QtyNumber step,
+                               const InputNumOptions& options, QWidget* parent) {
   return new InputNumWidget(inputNumSettings(value, max, min, std::move(onFinish), std::move(onChange),
                                              std::move(onTapOutside), step, options),
                             options, width, parent);

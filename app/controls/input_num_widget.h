@@ -40,8 +40,8 @@ InputQtySettings inputNumSettings(QtyNumber value, QtyNumber max, QtyNumber min,
                                   const InputNumOptions& options);
 
 InputNumWidget* inputNumWidget(QtyNumber value, QtyNumber max, QtyNumber min, QtyDoneCallback onFinish,
-                              QtyCallback onChange, QtyDoneCallback onTapOutside, double width, QtyNumber step,
-                              const InputNumOptions& options = {}, QWidget* parent = nullptr);
+                               QtyCallback onChange, QtyDoneCallback onTapOutside, double width, QtyNumber step,
+                               const InputNumOptions& options = {}, QWidget* parent = nullptr);
 
 // The button faces: a white 30 x 20 box with an arrow, in a light grey ground.
 QWidget* plusBtn(QWidget* parent = nullptr);

@@ -1,9 +1,9 @@
 #include "app/controls/input_qty.h"
 
+#include "app/controls/tap_outside.h"
 #include "app/core/app_colors.h"
 #include "app/core/app_timer.h"
 #include "app/core/screen_manage.h"
-#include "app/controls/tap_outside.h"
 #include "platform/console/console.h"
 
 #include <QApplication>
@@ -170,8 +170,8 @@ InputQty::InputQty(InputQtySettings settings, QWidget* parent) : QWidget(parent)
   currentval_ = s_.initialValue;
   stepPlaces_ = s_.outputType == OutputType::integer ? 0 : countDecimalPlaces(s_.step);
 
-  valCtrl_ = s_.formProps.controller ? s_.formProps.controller
-                                     : new TextEditingController(s_.initialValue.toString(), this);
+  valCtrl_ =
+      s_.formProps.controller ? s_.formProps.controller : new TextEditingController(s_.initialValue.toString(), this);
   field_ = new ControlledLineEdit(valCtrl_, this);
   field_->setFormatters(s_.inputFormatters);
   field_->setAlignment(s_.formProps.textAlign);
@@ -371,10 +371,13 @@ bool InputQty::eventFilter(QObject* obj, QEvent* event) {
   if (obj == field_) {
     if (focus_.feed(event) == EditingFocus::lost) {
       // Reported after the event that moved the focus has been handled.
-      QMetaObject::invokeMethod(this, [this] {
-        const auto r = finishInput(false);
-        if (s_.onInputDone) s_.onInputDone(r);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            const auto r = finishInput(false);
+            if (s_.onInputDone) s_.onInputDone(r);
+          },
+          Qt::QueuedConnection);
     }
   }
   return QWidget::eventFilter(obj, event);

@@ -80,14 +80,15 @@ QCoro::Task<void> NetworkImageCache::fetch(QUrl url, QString key, std::function<
   options.preferCache = true;
   // The awaited task is named: GCC 12 may destroy a temporary that lives
   // across a suspension twice.
-  QCoro::Task<NetDownloadResult> pending = netDownloadBytes(std::move(url), netDownloadLimits(NetDownloadKind::picture),
-                                                            std::move(options));
+  QCoro::Task<NetDownloadResult> pending =
+      netDownloadBytes(std::move(url), netDownloadLimits(NetDownloadKind::picture), std::move(options));
   const NetDownloadResult got = co_await std::move(pending);
   QImage img;
   if (got) img.loadFromData(got->body);
   if (img.isNull()) {
     // No address: it may carry a signature.
-    llog().d(QStringLiteral("网络图片加载失败 %1").arg(got ? QStringLiteral("no picture") : failureText(got.failure())));
+    llog().d(
+        QStringLiteral("网络图片加载失败 %1").arg(got ? QStringLiteral("no picture") : failureText(got.failure())));
   } else {
     memory_.insert(key, new QImage(img), img.sizeInBytes());
   }

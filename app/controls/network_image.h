@@ -1,12 +1,12 @@
 #pragma once
 // Pictures from the network, kept in memory and in the per-user cache folder
 // so a picture that was shown once shows again without a download.
+#include <qcoro/qcorotask.h>
 #include <QCache>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
 

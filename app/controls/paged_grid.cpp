@@ -122,10 +122,17 @@ void PagedGrid::showState(Shown state) {
   switch (state) {
     case Shown::loading: inner = o_.loadingBuilder ? o_.loadingBuilder() : loadingBoxWidget(); break;
     case Shown::empty:
-      inner = o_.emptyBuilder ? o_.emptyBuilder() : nullBoxWidget({.imageName = QString(), .title = QStringLiteral("noData"), .width = std::nullopt});
+      inner = o_.emptyBuilder
+                  ? o_.emptyBuilder()
+                  : nullBoxWidget({.imageName = QString(), .title = QStringLiteral("noData"), .width = std::nullopt});
       break;
     case Shown::error:
-      inner = o_.errorBuilder ? o_.errorBuilder() : new file_local::RetryNote([this] { if (list_) list_->retry(); }, nullptr);
+      inner = o_.errorBuilder ? o_.errorBuilder()
+                              : new file_local::RetryNote(
+                                    [this] {
+                                      if (list_) list_->retry();
+                                    },
+                                    nullptr);
       break;
     case Shown::cells: break;
   }
@@ -144,9 +151,12 @@ void PagedGrid::sync() {
     qDeleteAll(cells_);
     cells_.clear();
     using S = PagingList::Status;
-    if (status == S::failed) showState(Shown::error);
-    else if (status == S::fresh || status == S::loading || (o_.busyWhenEmpty && o_.busyWhenEmpty())) showState(Shown::loading);
-    else showState(Shown::empty);
+    if (status == S::failed)
+      showState(Shown::error);
+    else if (status == S::fresh || status == S::loading || (o_.busyWhenEmpty && o_.busyWhenEmpty()))
+      showState(Shown::loading);
+    else
+      showState(Shown::empty);
   } else {
     if (list_->replacements() != builtReplacements_ || cells_.size() > n) {
       qDeleteAll(cells_);
@@ -197,7 +207,8 @@ void PagedGrid::placeCells() {
     cells_[i]->show();
   }
   const int rows = int((cells_.size() + columns_ - 1) / columns_);
-  const bool more = list_ && (list_->status() == PagingList::Status::loading || list_->status() == PagingList::Status::failed);
+  const bool more =
+      list_ && (list_->status() == PagingList::Status::loading || list_->status() == PagingList::Status::failed);
   const double footerH = more && !cells_.isEmpty() ? uiRatio(60) : 0;
   const double height = top + (rows > 0 ? rows * h + (rows - 1) * gap : 0) + footerH + uiRatio(o_.padding.bottom());
   content_->resize(scroll_->viewport()->width(), int(std::ceil(height)));
@@ -205,13 +216,18 @@ void PagedGrid::placeCells() {
   footer_ = nullptr;
   if (footerH > 0) {
     const bool failed = list_->status() == PagingList::Status::failed;
-    footer_ = failed ? static_cast<QWidget*>(new file_local::RetryNote([this] { if (list_) list_->retry(); }, content_))
+    footer_ = failed ? static_cast<QWidget*>(new file_local::RetryNote(
+                           [this] {
+                             if (list_) list_->retry();
+                           },
+                           content_))
                      : new QWidget(content_);
     if (!failed) {
       auto* row = new QHBoxLayout(footer_);
       row->addWidget(new ProgressRing(kThemeColor), 0, Qt::AlignCenter);
     }
-    footer_->setGeometry(QRect(0, int(height - footerH - uiRatio(o_.padding.bottom())), content_->width(), int(footerH)));
+    footer_->setGeometry(
+        QRect(0, int(height - footerH - uiRatio(o_.padding.bottom())), content_->width(), int(footerH)));
     footer_->show();
   }
   askWhenNearEnd();

@@ -6,6 +6,7 @@
 // of a long page are built a piece per turn of the event loop, in order. A page
 // that was on its way when the list restarted (a new category, a search)
 // never lands in the new list.
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QMarginsF>
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <utility>
 
 class QScrollArea;

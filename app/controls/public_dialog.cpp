@@ -59,15 +59,14 @@ PublicDialogWidget::PublicDialogWidget(QWidget* body, const QString& title, Publ
     // One line in a bar of fixed height and a frame of fixed width: a title
     // longer than some languages' room ends in an ellipsis and shows whole
     // as a tooltip.
-    titleView_ = new TextLocalize(title,
-                                  {.maxLines = 1,
-                                   .overflow = TextOverflow::ellipsis,
-                                   .style = appTextStyle({.color = kWhiteColor,
-                                                          .fontSize = 20,
-                                                          .fontWeight = QFont::Normal}),
-                                   .tooltipWhenCut = true,
-                                   .textAlign = Qt::AlignLeft | Qt::AlignVCenter},
-                                  titleBar_);
+    titleView_ =
+        new TextLocalize(title,
+                         {.maxLines = 1,
+                          .overflow = TextOverflow::ellipsis,
+                          .style = appTextStyle({.color = kWhiteColor, .fontSize = 20, .fontWeight = QFont::Normal}),
+                          .tooltipWhenCut = true,
+                          .textAlign = Qt::AlignLeft | Qt::AlignVCenter},
+                         titleBar_);
     titleView_->setObjectName(QStringLiteral("publicDialogTitle"));
     if (args.showCloseBtn) {
       std::function<void()> onClose = args.onTapClose ? args.onTapClose : std::function<void()>(dismissTopDialog);
@@ -99,7 +98,8 @@ void PublicDialogWidget::placeTitleBar() {
   const QRect bar = titleBar_->rect();
   const Qt::LayoutDirection direction = titleBar_->layoutDirection();
   titleView_->setGeometry(QStyle::visualRect(
-      direction, bar, QRect(publicDialogPx(30), 0, bar.width() - publicDialogPx(30) - publicDialogPx(60), bar.height())));
+      direction, bar,
+      QRect(publicDialogPx(30), 0, bar.width() - publicDialogPx(30) - publicDialogPx(60), bar.height())));
   if (closeButton_) {
     const QRect logical(bar.width() - publicDialogPx(10) - closeButton_->width(), 0, closeButton_->width(),
                         closeButton_->height());
@@ -138,7 +138,8 @@ void customDialog(CustomDialogArgs args) {
     llog().e(QStringLiteral("customDialog: no dialog layer"));
     return;
   }
-  const int bodyHeight = publicDialogPx(args.height) - (args.showBlueTitleWidget ? qRound(kDialogTitleWidgetHeight()) : 0);
+  const int bodyHeight =
+      publicDialogPx(args.height) - (args.showBlueTitleWidget ? qRound(kDialogTitleWidgetHeight()) : 0);
   auto* body = new RoundedBox(args.dialogBgColor.value_or(kWhiteColor), 0);
   body->setFixedSize(publicDialogPx(args.width), bodyHeight);
   auto* column = new QVBoxLayout(body);
@@ -156,10 +157,9 @@ void customDialog(CustomDialogArgs args) {
     if (args.contentWidget) {
       centre->addWidget(args.contentWidget.release(), 0, Qt::AlignCenter);
     } else {
-      centre->addWidget(new TextLocalize(args.content, {.color = args.contentColor.value_or(
-                                                            kGrayTextColor),
-                                                        .fontSize = 20,
-                                                        .textAlign = Qt::AlignCenter}));
+      centre->addWidget(new TextLocalize(
+          args.content,
+          {.color = args.contentColor.value_or(kGrayTextColor), .fontSize = 20, .textAlign = Qt::AlignCenter}));
     }
     auto* inset = new QHBoxLayout;
     inset->setContentsMargins(publicDialogPx(5), 0, publicDialogPx(5), 0);
@@ -230,14 +230,14 @@ void showCustomDialog() {
   message->addWidget(new TextLocalize(QStringLiteral("excelParseFail")));
   column->addLayout(message);
   column->addWidget(new QZSpaceHeight(40));
-  column->addWidget(appButton({.bgColor = grey,
-                               .height = 40,
-                               .onTap = dismissTopDialog,
-                               .title = QStringLiteral("button_ok"),
-                               .titleStyle = appTextStyle({.color = QColor::fromRgba(0xFFF44336),
-                                                           .fontWeight = QFont::ExtraBold}),
-                               .width = 150}),
-                    0, Qt::AlignHCenter);
+  column->addWidget(
+      appButton({.bgColor = grey,
+                 .height = 40,
+                 .onTap = dismissTopDialog,
+                 .title = QStringLiteral("button_ok"),
+                 .titleStyle = appTextStyle({.color = QColor::fromRgba(0xFFF44336), .fontWeight = QFont::ExtraBold}),
+                 .width = 150}),
+      0, Qt::AlignHCenter);
   column->addStretch(1);
   outer->addWidget(panel);
   outer->addStretch(1);

@@ -12,7 +12,7 @@
 
 QString labelWidgetNoticeIconPath() {
   return kIsVellumo ? QStringLiteral(":/assets/icons/notice_blue@2x.png")
-                              : QStringLiteral(":/assets/zantro/icons/notice_blue@2x.png");
+                    : QStringLiteral(":/assets/zantro/icons/notice_blue@2x.png");
 }
 
 LabelWidget::LabelWidget(const QString& text, LabelWidgetArgs args, QWidget* parent) : QWidget(parent) {

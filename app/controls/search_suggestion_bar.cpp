@@ -1,11 +1,11 @@
 #include "app/controls/search_suggestion_bar.h"
 
-#include "app/core/app_colors.h"
-#include "app/core/screen_manage.h"
-#include "app/core/llog.h"
 #include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"
+#include "app/core/app_colors.h"
+#include "app/core/llog.h"
+#include "app/core/screen_manage.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -57,7 +57,8 @@ SearchSuggestionBar::SearchSuggestionBar(TextEditingController* controller, QStr
   clearBtn_ = new QLabel(this);
   const int clearSide = int(uiRatio(15));
   clearBtn_->setFixedSize(clearSide, clearSide);
-  clearBtn_->setPixmap(tintedPicture(QStringLiteral(":/assets/icons/clean_btn40@2x.png"), QSize(clearSide, clearSide), {}));
+  clearBtn_->setPixmap(
+      tintedPicture(QStringLiteral(":/assets/icons/clean_btn40@2x.png"), QSize(clearSide, clearSide), {}));
   clearBtn_->setCursor(Qt::PointingHandCursor);
   clearBtn_->installEventFilter(this);
   row->addWidget(clearBtn_);
@@ -201,6 +202,6 @@ void SearchSuggestionBar::changeEvent(QEvent* e) {
 SearchSuggestionBar* searchSuggestionBar(TextEditingController* controller, QStringList suggestionList,
                                          std::function<void(const QString&)> onSuggestionTap,
                                          SearchSuggestionOptions options, QWidget* parent) {
-  return new SearchSuggestionBar(controller, std::move(suggestionList), std::move(onSuggestionTap),
-                                 std::move(options), parent);
+  return new SearchSuggestionBar(controller, std::move(suggestionList), std::move(onSuggestionTap), std::move(options),
+                                 parent);
 }

@@ -23,13 +23,13 @@ struct SegmentEntry {
 };
 
 struct SegmentedControlOptions {
-  double height = 38;   // design units
-  double padding = 4;   // between the track's edge and the thumb
+  double height = 38;  // design units
+  double padding = 4;  // between the track's edge and the thumb
   double pictureSide = 24;
   double fontSize = 14;  // of text segments, design units
   int slideMs = 200;
-  QColor thumbColor;    // invalid: the application's segment colour
-  QColor trackColor;    // invalid: light grey
+  QColor thumbColor;  // invalid: the application's segment colour
+  QColor trackColor;  // invalid: light grey
   // A click on the segment already chosen calls back too (the thumb stays).
   bool repeatChoice = false;
 };

@@ -35,8 +35,9 @@ SliderDropWidget::SliderDropWidget(SliderDragCallback onDragCompleted, SliderDra
       o_(std::move(options)) {
   active_ = o_.activeColor.value_or(kThemeColor);
   inactive_ = o_.inactiveColor.value_or(kWhiteColor);
-  thumb_ = platform::readPictureFilePixmap(kIsVellumo ? QStringLiteral(":/assets/icons/tool_slider_thumb@2x.png")
-                                                        : QStringLiteral(":/assets/zantro/icons/tool_slider_thumb@2x.png"));
+  thumb_ =
+      platform::readPictureFilePixmap(kIsVellumo ? QStringLiteral(":/assets/icons/tool_slider_thumb@2x.png")
+                                                 : QStringLiteral(":/assets/zantro/icons/tool_slider_thumb@2x.png"));
   setFixedSize(int(std::lround(o_.width.value_or(uiRatio(300)))), int(std::lround(uiRatio(50))));
   setCursor(Qt::PointingHandCursor);
 }

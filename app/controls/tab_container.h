@@ -9,9 +9,9 @@
 #include <functional>
 
 struct TabContainerStyle {
-  QColor color = Qt::white;     // page box and selected tab
-  double tabExtent = 40;        // strip height, pixels
-  double tabMaxLength = 150;    // greatest tab length, pixels
+  QColor color = Qt::white;   // page box and selected tab
+  double tabExtent = 40;      // strip height, pixels
+  double tabMaxLength = 150;  // greatest tab length, pixels
   TabCornerRadii tabBorderRadius;
   TabTextStyle selectedTextStyle;
   TabTextStyle unselectedTextStyle;

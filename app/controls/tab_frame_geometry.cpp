@@ -49,8 +49,9 @@ TabTextStyle lerpTabTextStyle(const TabTextStyle& a, const TabTextStyle& b, doub
   if (t >= 1) return b;
   auto mix = [t](double u, double v) { return u + (v - u) * t; };
   TabTextStyle out;
-  out.color = QColor::fromRgbF(float(mix(a.color.redF(), b.color.redF())), float(mix(a.color.greenF(), b.color.greenF())),
-                               float(mix(a.color.blueF(), b.color.blueF())), float(mix(a.color.alphaF(), b.color.alphaF())));
+  out.color =
+      QColor::fromRgbF(float(mix(a.color.redF(), b.color.redF())), float(mix(a.color.greenF(), b.color.greenF())),
+                       float(mix(a.color.blueF(), b.color.blueF())), float(mix(a.color.alphaF(), b.color.alphaF())));
   out.fontSize = mix(a.fontSize, b.fontSize);
   // Weights step in hundreds.
   out.fontWeight = std::clamp(int(std::lround(mix(a.fontWeight, b.fontWeight) / 100.0)) * 100, 100, 900);

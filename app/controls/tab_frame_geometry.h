@@ -12,10 +12,10 @@ struct TabCornerRadii {
 };
 
 struct TabFrameMetrics {
-  double width = 0;       // frame width W
-  int count = 0;          // tab count n
-  double extent = 0;      // strip height X
-  double maxLength = 0;   // greatest tab length
+  double width = 0;      // frame width W
+  int count = 0;         // tab count n
+  double extent = 0;     // strip height X
+  double maxLength = 0;  // greatest tab length
 
   // L = W / n clamped to [0, maxLength].
   double length() const;

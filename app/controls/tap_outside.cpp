@@ -37,12 +37,10 @@ bool TapOutsideWatcher::eventFilter(QObject* obj, QEvent* event) {
     if (w != watched_ && !watched_->isAncestorOf(w)) return false;
     QWidget* next = QApplication::focusWidget();
     const bool leaves = !next || (next != watched_ && !watched_->isAncestorOf(next));
-    if (leaves && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && onTapOutside_)
-      onTapOutside_();
+    if (leaves && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && onTapOutside_) onTapOutside_();
     return false;
   }
-  if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) || !obj->isWidgetType())
-    return false;
+  if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) || !obj->isWidgetType()) return false;
   QWidget* focus = QApplication::focusWidget();
   if (!focus || (focus != watched_ && !watched_->isAncestorOf(focus))) return false;
   auto* target = static_cast<QWidget*>(obj);

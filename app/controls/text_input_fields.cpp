@@ -1,10 +1,10 @@
 #include "app/controls/text_input_fields.h"
 
-#include "app/core/app_colors.h"
-#include "app/core/screen_manage.h"
 #include "app/controls/control_bases.h"
 #include "app/controls/tap_outside.h"
 #include "app/controls/text_localize.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 #include "platform/console/console.h"
 
 #include <QAction>

@@ -20,7 +20,7 @@ using TextCallback = std::function<void(const QString&)>;
 struct TextInputBoxSettings {
   TextEditingController* controller = nullptr;  // required, owned by the caller
   double padding = 5;                           // pixels on each side
-  QString placeholder;  // a message key, or a text shown as it is
+  QString placeholder;                          // a message key, or a text shown as it is
   QFont font;
   QColor textColor = Qt::black;
   bool autofocus = false;

@@ -27,7 +27,8 @@ TextEditingValue DigitsOnlyTextInputFormatter::formatEditUpdate(const TextEditin
   qsizetype head = 0;
   while (head < was.size() && head < now.size() && was[head] == now[head]) ++head;
   qsizetype tail = 0;
-  while (tail < was.size() - head && tail < now.size() - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+  while (tail < was.size() - head && tail < now.size() - head &&
+         was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
     ++tail;
   const QStringView inserted = QStringView(now).mid(head, now.size() - head - tail);
   if (!inserted.isEmpty() && std::none_of(inserted.begin(), inserted.end(), isAsciiDigit)) return oldValue;

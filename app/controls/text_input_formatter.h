@@ -20,8 +20,7 @@ using TextInputFormatters = std::vector<std::shared_ptr<const TextInputFormatter
 class DecimalTextInputFormatter : public TextInputFormatter {
  public:
   explicit DecimalTextInputFormatter(bool allowNegative = false);
-  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
-                                    const TextEditingValue& newValue) const override;
+  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const override;
   bool allowNegative() const { return allowNegative_; }
 
  private:
@@ -33,8 +32,7 @@ class DecimalTextInputFormatter : public TextInputFormatter {
 // edit (so typing a letter changes nothing, pasting "1a2" gives "12").
 class DigitsOnlyTextInputFormatter : public TextInputFormatter {
  public:
-  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
-                                    const TextEditingValue& newValue) const override;
+  TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const override;
 };
 
 TextEditingValue applyFormatters(const TextInputFormatters& formatters, const TextEditingValue& oldValue,

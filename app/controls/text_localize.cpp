@@ -1,8 +1,8 @@
 #include "app/controls/text_localize.h"
 
 #include "app/core/app_colors.h"
-#include "app/l10n/message_lookup.h"
 #include "app/core/screen_manage.h"
+#include "app/l10n/message_lookup.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -90,7 +90,6 @@ class TextLocalizeBlock {
   }
 
  public:
-
   void draw(QPainter* painter, const QPointF& origin) const {
     painter->setFont(font_);
     for (int i = 0; i < lineBoxes_.size(); ++i) {

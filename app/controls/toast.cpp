@@ -115,13 +115,13 @@ void showIOSDialog(QWidget* context, const QColor& actionColor) {
   auto* texts = new QVBoxLayout;
   texts->setContentsMargins(toastPx(16), 0, toastPx(16), toastPx(20));
   texts->setSpacing(toastPx(4));
-  texts->addWidget(new TextLocalize(
-      QStringLiteral("tips"),
-      {.style = appTextStyle({.color = kBlackColor, .fontSize = 20,
-                              .fontWeight = QFont::DemiBold}),
-       .textAlign = Qt::AlignCenter}));
-  auto* message = new TextLocalize(QStringLiteral("noticeFontSizeContent"),
-                                   {.color = QColor::fromRgba(0xFF707070), .fontSize = 17, .textAlign = Qt::AlignCenter});
+  texts->addWidget(
+      new TextLocalize(QStringLiteral("tips"),
+                       {.style = appTextStyle({.color = kBlackColor, .fontSize = 20, .fontWeight = QFont::DemiBold}),
+                        .textAlign = Qt::AlignCenter}));
+  auto* message =
+      new TextLocalize(QStringLiteral("noticeFontSizeContent"),
+                       {.color = QColor::fromRgba(0xFF707070), .fontSize = 17, .textAlign = Qt::AlignCenter});
   // The box takes the height of every line the message wraps into at its
   // width, so the whole text shows.
   message->setMinimumHeight(message->heightForWidth(toastPx(270) - 2 * toastPx(16)));

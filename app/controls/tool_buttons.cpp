@@ -1,8 +1,8 @@
 #include "app/controls/tool_buttons.h"
 
+#include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
 #include "app/core/llog.h"
-#include "app/controls/text_localize.h"
 #include "app/core/screen_manage.h"
 #include "platform/pictures/picture_file.h"
 
@@ -28,8 +28,7 @@ QPixmap tintedPicture(const QString& path, QSize size, std::optional<QColor> col
   return out;
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 // ---------------------------------------------------------- TopMenuToolBtn
 
@@ -141,7 +140,8 @@ TileLayout tileLayout(QSizeF inner, bool hasLeftIcon, QSizeF leftIconSize, bool 
     l.rightWidget = centred(right - rightWidgetSize.width(), rightWidgetSize);
   }
   const double left = gap + (hasLeftIcon ? leftIconSize.width() : 0);
-  const double rightInset = gap + (hasRightWidget ? rightWidgetSize.width() : 0) + (hasRightIcon ? rightIconSize.width() : 0);
+  const double rightInset =
+      gap + (hasRightWidget ? rightWidgetSize.width() : 0) + (hasRightIcon ? rightIconSize.width() : 0);
   l.caption = QRectF(left, 2, std::max(0.0, w - left - rightInset), std::max(0.0, h - 4));
   l.divider = QRectF(gap, h - 1, std::max(0.0, w - 2 * gap), 1);
   return l;
@@ -286,7 +286,11 @@ void StyleBtn::mouseReleaseEvent(QMouseEvent* e) {
 
 LayerBtnWidget::LayerBtnWidget(const QString& image, const QString& tooltipKey, const QColor& color,
                                std::function<void()> onTap, bool isEnabled, QWidget* parent)
-    : HoverWidget(parent), image_(image), tooltipKey_(tooltipKey), color_(color), onTap_(std::move(onTap)),
+    : HoverWidget(parent),
+      image_(image),
+      tooltipKey_(tooltipKey),
+      color_(color),
+      onTap_(std::move(onTap)),
       enabled_(isEnabled) {
   setFixedSize(int(uiRatio(35)), int(uiRatio(35)));
   setCursor(Qt::PointingHandCursor);
@@ -311,4 +315,3 @@ void LayerBtnWidget::paintEvent(QPaintEvent*) {
 void LayerBtnWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (isTapRelease(this, e) && onTap_) onTap_();
 }
-

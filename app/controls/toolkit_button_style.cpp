@@ -14,7 +14,7 @@ void ToolkitButtonStyle::drawControl(ControlElement element, const QStyleOption*
     return;
   }
   const QRect room = button->rect;
-  const QIcon::Mode mode = !(button->state & State_Enabled) ? QIcon::Disabled
+  const QIcon::Mode mode = !(button->state & State_Enabled)   ? QIcon::Disabled
                            : (button->state & State_HasFocus) ? QIcon::Active
                                                               : QIcon::Normal;
   const QIcon::State state = (button->state & State_On) ? QIcon::On : QIcon::Off;

@@ -16,7 +16,9 @@ struct BrandPalette {
 
 inline constexpr BrandPalette kZantroPalette{0xFF04BF8A, 0xFF9DDAC7, 0xFFE1F0E4, 0x6C26CA68, 0xFF04BF8A, 0xFF00AA7A};
 inline constexpr BrandPalette kVellumoPalette{0xFF267ECA, 0x32267ECA, 0xFFC0DAF0, 0x6C267DCA, 0xFF48A6EF, 0xFF176FBB};
-inline constexpr const BrandPalette& brandPalette(bool isVellumo) { return isVellumo ? kVellumoPalette : kZantroPalette; }
+inline constexpr const BrandPalette& brandPalette(bool isVellumo) {
+  return isVellumo ? kVellumoPalette : kZantroPalette;
+}
 inline constexpr const BrandPalette& kBrandPalette = brandPalette(kIsVellumo);
 
 inline const QColor kThemeColor = QColor::fromRgba(kBrandPalette.themeColor);

@@ -33,7 +33,8 @@ constexpr std::array kAppSettingsFields{
     AppSettingsField{AppSettings::Key::amazonTokenUrl, "amazonTokenUrl", "ZANTRO_AMAZON_TOKEN_URL",
                      "https://api.amazon.com/auth/o2/token"},
     AppSettingsField{AppSettings::Key::facebookClientId, "facebookClientId", "ZANTRO_FACEBOOK_CLIENT_ID", ""},
-    AppSettingsField{AppSettings::Key::facebookClientSecret, "facebookClientSecret", "ZANTRO_FACEBOOK_CLIENT_SECRET", ""},
+    AppSettingsField{AppSettings::Key::facebookClientSecret, "facebookClientSecret", "ZANTRO_FACEBOOK_CLIENT_SECRET",
+                     ""},
     AppSettingsField{AppSettings::Key::facebookAuthorizeUrl, "facebookAuthorizeUrl", "ZANTRO_FACEBOOK_AUTHORIZE_URL",
                      "https://www.facebook.com/v23.0/dialog/oauth"},
     AppSettingsField{AppSettings::Key::facebookTokenUrl, "facebookTokenUrl", "ZANTRO_FACEBOOK_TOKEN_URL",
@@ -52,7 +53,8 @@ constexpr std::array kAppSettingsFields{
     AppSettingsField{AppSettings::Key::fontMaxBytes, "fontMaxBytes", "ZANTRO_FONT_MAX_BYTES", "134217728"},
     AppSettingsField{AppSettings::Key::sheetMaxBytes, "sheetMaxBytes", "ZANTRO_SHEET_MAX_BYTES", "104857600"},
     AppSettingsField{AppSettings::Key::updateMaxBytes, "updateMaxBytes", "ZANTRO_UPDATE_MAX_BYTES", "1073741824"},
-    AppSettingsField{AppSettings::Key::downloadDeadlineMs, "downloadDeadlineMs", "ZANTRO_DOWNLOAD_DEADLINE_MS", "1800000"},
+    AppSettingsField{AppSettings::Key::downloadDeadlineMs, "downloadDeadlineMs", "ZANTRO_DOWNLOAD_DEADLINE_MS",
+                     "1800000"},
     AppSettingsField{AppSettings::Key::storageAuthScheme, "storageAuthScheme", "ZANTRO_STORAGE_AUTH_SCHEME", ""},
     AppSettingsField{AppSettings::Key::storageHeaderPrefix, "storageHeaderPrefix", "ZANTRO_STORAGE_HEADER_PREFIX", ""},
     AppSettingsField{AppSettings::Key::allowLoopbackHttp, "allowLoopbackHttp", "ZANTRO_ALLOW_LOOPBACK_HTTP", ""},
@@ -78,7 +80,8 @@ void appSettingsReadFile(AppSettings& settings, const QString& path) {
   // users can change is not trusted.
   if (file.permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
     platform::consolePrint(QStringLiteral("Settings file ignored (other users can change it; make it writable by its "
-                                          "owner only): ") + path);
+                                          "owner only): ") +
+                           path);
     return;
   }
   if (!file.open(QIODevice::ReadOnly)) {
@@ -114,7 +117,9 @@ AppSettings& AppSettings::instance() {
   return *slot;
 }
 
-void AppSettings::setInstance(const AppSettings& settings) { appSettingsSlot() = std::make_unique<AppSettings>(settings); }
+void AppSettings::setInstance(const AppSettings& settings) {
+  appSettingsSlot() = std::make_unique<AppSettings>(settings);
+}
 
 AppSettings AppSettings::load(const QString& configFile, const QProcessEnvironment& env) {
   AppSettings settings;

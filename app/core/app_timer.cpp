@@ -38,21 +38,22 @@ struct AppTimer::State {
       return static_cast<int>(wait);
     };
     timer->setInterval(nextWait());
-    QObject::connect(timer, &QTimer::timeout, &owner, [this, id, timer, repeat, remaining, action = std::move(action)]() mutable {
-      if (!repeat && remaining > 0) {
-        const qint64 wait = std::min(remaining, kStep);
-        remaining -= wait;
-        timer->start(static_cast<int>(wait));
-        return;
-      }
-      if (!repeat) {
-        real.erase(id);
-        timer->deleteLater();
-      }
-      // Copy first: the action may stop this timer.
-      const auto run = action;
-      run();
-    });
+    QObject::connect(timer, &QTimer::timeout, &owner,
+                     [this, id, timer, repeat, remaining, action = std::move(action)]() mutable {
+                       if (!repeat && remaining > 0) {
+                         const qint64 wait = std::min(remaining, kStep);
+                         remaining -= wait;
+                         timer->start(static_cast<int>(wait));
+                         return;
+                       }
+                       if (!repeat) {
+                         real.erase(id);
+                         timer->deleteLater();
+                       }
+                       // Copy first: the action may stop this timer.
+                       const auto run = action;
+                       run();
+                     });
     real.emplace(id, timer);
     timer->start();
     return id;
@@ -67,9 +68,13 @@ AppTimer& AppTimer::instance() {
   return timers;
 }
 
-AppTimer::Id AppTimer::singleShot(qint64 ms, std::function<void()> action) { return state_->start(ms, false, std::move(action)); }
+AppTimer::Id AppTimer::singleShot(qint64 ms, std::function<void()> action) {
+  return state_->start(ms, false, std::move(action));
+}
 
-AppTimer::Id AppTimer::periodic(qint64 ms, std::function<void()> action) { return state_->start(ms, true, std::move(action)); }
+AppTimer::Id AppTimer::periodic(qint64 ms, std::function<void()> action) {
+  return state_->start(ms, true, std::move(action));
+}
 
 void AppTimer::stop(Id id) {
   if (auto it = state_->real.find(id); it != state_->real.end()) {

@@ -6,15 +6,16 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 QString failureText(const platform::Failure<FolderFailure>& failure) {
   switch (failure.kind) {
     case FolderFailure::noneNamed:
       return QStringLiteral("The system names no %1 folder for the program.").arg(failure.arg(0));
     case FolderFailure::notMade:
-      return QStringLiteral("Cannot create directory, path = '%1' (%2)").arg(failure.arg(0), folderSystemAnswer(failure));
+      return QStringLiteral("Cannot create directory, path = '%1' (%2)")
+          .arg(failure.arg(0), folderSystemAnswer(failure));
   }
   throw std::logic_error("unknown folder failure");
 }

@@ -3,13 +3,13 @@
 #include "app/core/work_pool.h"
 #include "platform/console/console.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 // Named rather than anonymous: coroutine frames hold these types, and GCC
 // warns about frames with members of internal linkage.
@@ -49,8 +49,8 @@ FileToolResult<QString> fileToolExCopyFile(const QString& source, const QString&
 }
 
 struct FileToolExTreeCopy {
-  QString targetRoot;          // canonical, so that a target inside the source is not copied into itself
-  QSet<QString> openFolders;   // canonical source folders on the current descent (links are followed)
+  QString targetRoot;         // canonical, so that a target inside the source is not copied into itself
+  QSet<QString> openFolders;  // canonical source folders on the current descent (links are followed)
 
   FileToolResult<void> copy(const QString& source, const QString& target) {
     if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) return failure(F::folderNotMade, {target});
@@ -76,8 +76,10 @@ struct FileToolExTreeCopy {
 
 void fileToolExDelete(const QString& path) {
   const QFileInfo fi(path);
-  if (fi.isDir() && !fi.isSymLink()) QDir(path).removeRecursively();
-  else if (fi.exists() || fi.isSymLink()) QFile::remove(path);
+  if (fi.isDir() && !fi.isSymLink())
+    QDir(path).removeRecursively();
+  else if (fi.exists() || fi.isSymLink())
+    QFile::remove(path);
 }
 
 struct FileToolExSizer {
@@ -157,8 +159,10 @@ QString failureText(const platform::Failure<FileToolFailure>& failure) {
       return QStringLiteral("Directory listing failed, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
     case FileToolFailure::fileNotCopied:
       return QStringLiteral("Cannot copy file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
-    case FileToolFailure::folderNotMade: return QStringLiteral("Cannot create directory, path = '%1'").arg(failure.arg(0));
-    case FileToolFailure::fileNotReplaced: return QStringLiteral("Cannot replace file, path = '%1'").arg(failure.arg(0));
+    case FileToolFailure::folderNotMade:
+      return QStringLiteral("Cannot create directory, path = '%1'").arg(failure.arg(0));
+    case FileToolFailure::fileNotReplaced:
+      return QStringLiteral("Cannot replace file, path = '%1'").arg(failure.arg(0));
     case FileToolFailure::noSuchFile: return QStringLiteral("文件不存在: ") + failure.arg(0);
     case FileToolFailure::fileNotRead: return failure.arg(1) + QStringLiteral(", path = '") + failure.arg(0) + u'\'';
   }
@@ -168,10 +172,14 @@ QString failureText(const platform::Failure<FileToolFailure>& failure) {
 FileToolResult<void> file_tool_detail::listable(const QString& folderPath) {
   const QFileInfo fi(folderPath);
   QString reason;
-  if (!fi.exists()) reason = QStringLiteral("No such file or directory");
-  else if (!fi.isDir()) reason = QStringLiteral("Not a directory");
-  else if (!fi.isReadable() || !fi.isExecutable()) reason = QStringLiteral("Permission denied");
-  else return {};
+  if (!fi.exists())
+    reason = QStringLiteral("No such file or directory");
+  else if (!fi.isDir())
+    reason = QStringLiteral("Not a directory");
+  else if (!fi.isReadable() || !fi.isExecutable())
+    reason = QStringLiteral("Permission denied");
+  else
+    return {};
   return platform::failure(FileToolFailure::folderNotListed, {folderPath, reason});
 }
 

@@ -9,9 +9,9 @@
 #include "app/core/file_tool.h"
 #include "platform/failure/result.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
-#include <qcoro/qcorotask.h>
 
 // Why a file operation failed; the arguments each kind takes.
 enum class FileToolFailure {

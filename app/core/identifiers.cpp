@@ -42,8 +42,7 @@ QString randomSHA1() {
   const qint64 t = QDateTime::currentMSecsSinceEpoch();
   const qint64 r = QRandomGenerator::global()->bounded(999999);  // 0 .. 999998
   const char low = char(quint8((t + r) & 0xff));
-  const QByteArray m =
-      QCryptographicHash::hash(QByteArray(1, low), QCryptographicHash::Md5).toHex();
+  const QByteArray m = QCryptographicHash::hash(QByteArray(1, low), QCryptographicHash::Md5).toHex();
   const QByteArray u = uuidV4().toUtf8();
   return QString::fromLatin1(QCryptographicHash::hash(u + m, QCryptographicHash::Sha1).toHex());
 }
@@ -60,6 +59,7 @@ qint64 labelTagOf(const QString& localUUID) {
   // Versions 1 to 5 set a nibble above bit 75: their decimal form is long
   // enough for uuidToInt. The nil UUID and other texts are not.
   const QUuid uuid = QUuid::fromString(localUUID);
-  const QUuid read = !uuid.isNull() && uuid.version() != QUuid::VerUnknown ? uuid : QUuid::createUuidV5(QUuid(), localUUID);
+  const QUuid read =
+      !uuid.isNull() && uuid.version() != QUuid::VerUnknown ? uuid : QUuid::createUuidV5(QUuid(), localUUID);
   return uuidToInt(read.toString(QUuid::WithoutBraces));
 }

@@ -147,4 +147,6 @@ std::string writeCompactJson(const nlohmann::ordered_json& value) {
   return out;
 }
 
-QString writeCompactJsonText(const nlohmann::ordered_json& value) { return QString::fromStdString(writeCompactJson(value)); }
+QString writeCompactJsonText(const nlohmann::ordered_json& value) {
+  return QString::fromStdString(writeCompactJson(value));
+}

@@ -68,6 +68,10 @@ LLogTime& LLogTime::instance() {
   return log;
 }
 
-void LLogTime::d(const QString& msg, const QString& tagStr) const { llogWrite(LogLevel::debug, LLog::tagged(msg, tagStr)); }
+void LLogTime::d(const QString& msg, const QString& tagStr) const {
+  llogWrite(LogLevel::debug, LLog::tagged(msg, tagStr));
+}
 void LLogTime::t(const QString& msg) const { llogWrite(LogLevel::trace, QStringLiteral(" ") + msg); }
-void LLogTime::e(const QString& msg, const QString& tagStr) const { llogWrite(LogLevel::error, LLog::tagged(msg, tagStr)); }
+void LLogTime::e(const QString& msg, const QString& tagStr) const {
+  llogWrite(LogLevel::error, LLog::tagged(msg, tagStr));
+}

@@ -115,10 +115,11 @@ void ScreenManage::displaySize() {
 void ScreenManage::applyDisplay(const QSizeF& reported) {
   screenSize_ = QSizeF(reported.width() * devicePixelRatio_, reported.height() * devicePixelRatio_);
   screenRatio_ = screenSize_.width() / 1920;
-  platform::consolePrint(QStringLiteral("_primaryDisplay  Size(%1, %2)  w:%3 x h:%4    | devicePixelRatio:%5 |  screenRatio:%6")
-                             .arg(screenNumberText(reported.width()), screenNumberText(reported.height()),
-                                  screenNumberText(screenSize_.width()), screenNumberText(screenSize_.height()),
-                                  screenNumberText(devicePixelRatio_), screenNumberText(screenRatio_)));
+  platform::consolePrint(
+      QStringLiteral("_primaryDisplay  Size(%1, %2)  w:%3 x h:%4    | devicePixelRatio:%5 |  screenRatio:%6")
+          .arg(screenNumberText(reported.width()), screenNumberText(reported.height()),
+               screenNumberText(screenSize_.width()), screenNumberText(screenSize_.height()),
+               screenNumberText(devicePixelRatio_), screenNumberText(screenRatio_)));
 }
 
 double factorUI() {

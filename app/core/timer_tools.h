@@ -4,8 +4,8 @@
 // application timer facility.
 #include "app/core/app_timer.h"
 
-#include <QObject>
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <functional>
 
 // Runs an action only when no newer request came within the quiet time.

@@ -7,11 +7,13 @@
 #include <QUrl>
 
 QString WebUrl::userAgreement(const QString& langCode) {
-  return AppSettings::instance().agreementBaseUrl() + QStringLiteral("UserAgreement_") + langCode + QStringLiteral(".html");
+  return AppSettings::instance().agreementBaseUrl() + QStringLiteral("UserAgreement_") + langCode +
+         QStringLiteral(".html");
 }
 
 QString WebUrl::privacyPolicy(const QString& langCode) {
-  return AppSettings::instance().agreementBaseUrl() + QStringLiteral("PrivacyPolicy_") + langCode + QStringLiteral(".html");
+  return AppSettings::instance().agreementBaseUrl() + QStringLiteral("PrivacyPolicy_") + langCode +
+         QStringLiteral(".html");
 }
 
 QString UrlTool::failureText(const platform::Failure<UrlFailure>& failure) {

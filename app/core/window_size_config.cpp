@@ -17,8 +17,7 @@ WindowSizeLimits windowSizeLimits(const QSizeF& availableArea) {
 
 QString failureText(const platform::Failure<WindowSizeFailure>& failure) {
   switch (failure.kind) {
-    case WindowSizeFailure::noDisplay:
-      return QStringLiteral("no display to measure");
+    case WindowSizeFailure::noDisplay: return QStringLiteral("no display to measure");
   }
   throw std::logic_error("unknown window size failure");
 }

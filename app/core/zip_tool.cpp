@@ -8,6 +8,7 @@
 #include "platform/zip/aes_zip_writer.h"
 #include "platform/zip/zip_reader.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <optional>
-#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -51,8 +51,8 @@ ZipToolResult<void> zipToolAddFolder(ZipToolPackState& st, const QString& folder
   const QString canonical = fi.canonicalFilePath();
   if (st.openFolders.contains(canonical)) return {};
   st.openFolders.insert(canonical);
-  const QFileInfoList entries = QDir(folder).entryInfoList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& e : entries) {
     QStringList parts = rel;
     parts << e.fileName();
@@ -143,15 +143,18 @@ struct ZipToolPlanned {
 QString failureText(const platform::Failure<ZipToolFailure>& failure) {
   switch (failure.kind) {
     // The file tools' own sentences, so that both tell a folder alike.
-    case ZipToolFailure::folderNotListed: return failureText(platform::failure(FileToolFailure::folderNotListed, failure.args));
+    case ZipToolFailure::folderNotListed:
+      return failureText(platform::failure(FileToolFailure::folderNotListed, failure.args));
     case ZipToolFailure::fileNotOpened:
       return QStringLiteral("Cannot open file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
     case ZipToolFailure::fileNotRead:
       return QStringLiteral("Cannot read file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
     case ZipToolFailure::fileNotWritten:
       return QStringLiteral("Cannot write file, path = '%1' (%2)").arg(failure.arg(0), failure.arg(1));
-    case ZipToolFailure::folderNotMade: return failureText(platform::failure(FileToolFailure::folderNotMade, failure.args));
-    case ZipToolFailure::tooManyEntries: return QStringLiteral("Too many entries in '%1' (%2)").arg(failure.arg(0), failure.arg(1));
+    case ZipToolFailure::folderNotMade:
+      return failureText(platform::failure(FileToolFailure::folderNotMade, failure.args));
+    case ZipToolFailure::tooManyEntries:
+      return QStringLiteral("Too many entries in '%1' (%2)").arg(failure.arg(0), failure.arg(1));
     case ZipToolFailure::wrongPassword: return QStringLiteral("password error");
     case ZipToolFailure::authenticationDiffers: return QStringLiteral("macs don't match");
     case ZipToolFailure::archive: return failure.arg(0);
@@ -192,9 +195,9 @@ ZipToolResult<UnzipReport> ZipTool::unZipFile(const QString& targetFolderPath, c
   // Small entries may expand a lot (a run of blanks); they are covered by
   // the total, which the archive's own size bounds too.
   constexpr qint64 kRatioFreeBytes = 1 << 20;
-  const qint64 totalCap =
-      limits.maxRatio > 0 ? std::min(limits.maxTotalBytes, kRatioFreeBytes + archiveBytes * limits.maxRatio)
-                          : limits.maxTotalBytes;
+  const qint64 totalCap = limits.maxRatio > 0
+                              ? std::min(limits.maxTotalBytes, kRatioFreeBytes + archiveBytes * limits.maxRatio)
+                              : limits.maxTotalBytes;
   for (qint64 i = 0; i < count; ++i) {
     const platform::zip::ZipResult<platform::zip::ZipEntryInfo> listed = reader.entry(i);
     if (!listed) return zipToolFromArchive(listed.failure());

@@ -6,10 +6,10 @@
 #include "app/core/app_settings.h"
 #include "platform/failure/result.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <qcoro/qcorotask.h>
 
 // Why a pack or an unpack failed; the arguments each kind takes.
 enum class ZipToolFailure {
@@ -42,8 +42,8 @@ struct UnzipLimits {
 
 struct UnzipRejectedEntry {
   enum class Reason {
-    unsafeName,   // absolute, drive, "..", or a path that leaves the target
-    tooLarge,     // over a byte cap
+    unsafeName,  // absolute, drive, "..", or a path that leaves the target
+    tooLarge,    // over a byte cap
   };
   QString name;
   Reason reason;

@@ -1,9 +1,9 @@
 #include "app/l10n/app_lang.h"
 
 #include "app/core/key_value_store.h"
+#include "app/core/llog.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/localize.h"
-#include "app/core/llog.h"
 #include "app/l10n/message_lookup.h"
 
 AppLang::AppLang(KeyValueStore* box, LocaleSource windowLocale, QObject* parent)

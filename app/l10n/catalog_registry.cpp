@@ -1,7 +1,7 @@
 #include "app/l10n/catalog_registry.h"
 
-#include "app/l10n/message_catalog.h"
 #include "app/core/llog.h"
+#include "app/l10n/message_catalog.h"
 
 #include <QFile>
 #include <array>
@@ -31,14 +31,12 @@ int catalogRegistryIndex(const QString& name) { return int(catalogNames().indexO
 
 const QStringList& catalogNames() {
   static const QStringList names{
-      QStringLiteral("ar"), QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("de"),
-      QStringLiteral("el"), QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fi"),
-      QStringLiteral("fr"), QStringLiteral("he"), QStringLiteral("hr"), QStringLiteral("hu"),
-      QStringLiteral("it"), QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("my"),
-      QStringLiteral("nb"), QStringLiteral("nl"), QStringLiteral("pl"), QStringLiteral("pt"),
-      QStringLiteral("ru"), QStringLiteral("sk"), QStringLiteral("sl"), QStringLiteral("sv"),
-      QStringLiteral("th"), QStringLiteral("tr"), QStringLiteral("vi"), QStringLiteral("zh"),
-      QStringLiteral("zh_Hant")};
+      QStringLiteral("ar"), QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("de"),     QStringLiteral("el"),
+      QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fi"), QStringLiteral("fr"),     QStringLiteral("he"),
+      QStringLiteral("hr"), QStringLiteral("hu"), QStringLiteral("it"), QStringLiteral("ja"),     QStringLiteral("ko"),
+      QStringLiteral("my"), QStringLiteral("nb"), QStringLiteral("nl"), QStringLiteral("pl"),     QStringLiteral("pt"),
+      QStringLiteral("ru"), QStringLiteral("sk"), QStringLiteral("sl"), QStringLiteral("sv"),     QStringLiteral("th"),
+      QStringLiteral("tr"), QStringLiteral("vi"), QStringLiteral("zh"), QStringLiteral("zh_Hant")};
   return names;
 }
 

@@ -7,8 +7,36 @@
 #include <QString>
 
 enum class LangType {
-  system, en, zh, zht, ja, fr, it, de, es, pl, ru, th, ko, pt, cs,
-  ar, sk, el, sv, sl, vi, tr, hu, he, nl, my, da, nb, fi, hr
+  system,
+  en,
+  zh,
+  zht,
+  ja,
+  fr,
+  it,
+  de,
+  es,
+  pl,
+  ru,
+  th,
+  ko,
+  pt,
+  cs,
+  ar,
+  sk,
+  el,
+  sv,
+  sl,
+  vi,
+  tr,
+  hu,
+  he,
+  nl,
+  my,
+  da,
+  nb,
+  fi,
+  hr
 };
 
 // Every member, `system` first, in declaration order.

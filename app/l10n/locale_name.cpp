@@ -57,11 +57,10 @@ QString shortLocale(const QString& name) {
 }
 
 QString localeAlias(const QString& name) {
-  static const QList<std::pair<QString, QString>> pairs{
-      {QStringLiteral("iw"), QStringLiteral("he")},
-      {QStringLiteral("fil"), QStringLiteral("tl")},
-      {QStringLiteral("id"), QStringLiteral("in")},
-      {QStringLiteral("no"), QStringLiteral("nb")}};
+  static const QList<std::pair<QString, QString>> pairs{{QStringLiteral("iw"), QStringLiteral("he")},
+                                                        {QStringLiteral("fil"), QStringLiteral("tl")},
+                                                        {QStringLiteral("id"), QStringLiteral("in")},
+                                                        {QStringLiteral("no"), QStringLiteral("nb")}};
   for (const auto& [a, b] : pairs) {
     if (name == a) return b;
     if (name == b) return a;

@@ -10,8 +10,8 @@
 // code is taken as given: "zh-Hant" may stand there as one code.
 struct LocaleId {
   QString languageCode;
-  QString scriptCode;                 // empty: none
-  std::optional<QString> countryCode; // nullopt: none; "" counts as given but empty
+  QString scriptCode;                  // empty: none
+  std::optional<QString> countryCode;  // nullopt: none; "" counts as given but empty
 
   // The language, then "_" and the script, then "_" and the country, each
   // only when present.

@@ -1,8 +1,8 @@
 #include "app/l10n/localize.h"
 
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
 #include "app/l10n/global_messages.h"
+#include "app/l10n/message_catalog.h"
 
 const Localize& Localize::current() {
   static const Localize instance;

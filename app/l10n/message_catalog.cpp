@@ -25,8 +25,7 @@ Message Message::fromTemplate(const QString& templ) {
   QString literal;
   for (qsizetype i = 0; i < templ.size(); ++i) {
     const QChar c = templ[i];
-    if (c == u'{' && i + 2 < templ.size() && templ[i + 2] == u'}' && templ[i + 1] >= u'1' &&
-        templ[i + 1] <= u'9') {
+    if (c == u'{' && i + 2 < templ.size() && templ[i + 2] == u'}' && templ[i + 1] >= u'1' && templ[i + 1] <= u'9') {
       if (!literal.isEmpty()) pieces.append({literal, -1});
       literal.clear();
       pieces.append({QString(), templ[i + 1].unicode() - u'1'});
@@ -78,9 +77,12 @@ QStringList MessageLookup::keys() const {
 }
 
 const Message& MessageLookup::m5() {
-  static const Message shared = Message::formatter(
-      {{QString(), 0}, {QStringLiteral(" - "), -1}, {QString(), 1}, {QStringLiteral("("), -1}, {QString(), 2},
-       {QStringLiteral(")"), -1}});
+  static const Message shared = Message::formatter({{QString(), 0},
+                                                    {QStringLiteral(" - "), -1},
+                                                    {QString(), 1},
+                                                    {QStringLiteral("("), -1},
+                                                    {QString(), 2},
+                                                    {QStringLiteral(")"), -1}});
   return shared;
 }
 
@@ -157,8 +159,7 @@ std::unique_ptr<MessageLookup> MessageLookup::fromData(const QString& localeName
       report(lineNo, QStringLiteral("duplicate key %1").arg(key));
       continue;
     }
-    if (!previousKey.isEmpty() && key < previousKey)
-      report(lineNo, QStringLiteral("%1 is out of key order").arg(key));
+    if (!previousKey.isEmpty() && key < previousKey) report(lineNo, QStringLiteral("%1 is out of key order").arg(key));
     previousKey = key;
     messages.insert(key, isParameterisedKey(key) ? Message::fromTemplate(value) : Message::fixed(value));
   }

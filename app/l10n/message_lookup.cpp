@@ -15,7 +15,8 @@ namespace {
 // ("editor_SerialPrefix", "inputShareCode"); plain words, names, numbers and
 // texts with spaces are passed on as they are and are no keys.
 bool messageLookupLooksLikeKey(const QString& text) {
-  static const QRegularExpression keyish(QStringLiteral("^(?:[a-z][a-z0-9]*[A-Z_][A-Za-z0-9_]*|[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*)$"));
+  static const QRegularExpression keyish(
+      QStringLiteral("^(?:[a-z][a-z0-9]*[A-Z_][A-Za-z0-9_]*|[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*)$"));
   // Symbology names ("PDF_417", "DATA_Matriz") lead with a capitals-only
   // word; no catalog key does.
   static const QRegularExpression symbolName(QStringLiteral("^[A-Z0-9]+_"));

@@ -24,9 +24,12 @@ EditRibbonLocationModel EditRibbonLocationModel::updateWithLabelFrameAndRotate(c
   EditRibbonLocationModel placed = copyWith({.x = x + labelRect.left(), .y = y + labelRect.top()});
   if (rotation == 0) return placed;
   int quarterTurns = 0;
-  if (rotation == 90) quarterTurns = 1;
-  else if (rotation == 180) quarterTurns = 2;
-  else if (rotation == 270) quarterTurns = 3;
+  if (rotation == 90)
+    quarterTurns = 1;
+  else if (rotation == 180)
+    quarterTurns = 2;
+  else if (rotation == 270)
+    quarterTurns = 3;
   for (int i = 0; i < quarterTurns; ++i) {
     const double cx = placed.x + placed.width / 2;
     const double cy = placed.y + placed.height / 2;

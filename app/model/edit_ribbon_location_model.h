@@ -9,16 +9,16 @@
 inline constexpr double kBoardDotsPerMM = 8;
 
 // Note height before width; the writer and the text form follow.
-#define ZANTRO_EDIT_RIBBON_LOCATION_MODEL_FIELDS(F)           \
-  F(double, x, "x", 0.0, rec::kOptional)                      \
-  F(double, y, "y", 0.0, rec::kOptional)                      \
-  F(double, height, "height", 0.0, rec::kOptional)            \
-  F(double, width, "width", 0.0, rec::kOptional)              \
-  F(double, rotation, "rotation", 0.0, rec::kOptional)        \
-  F(qint64, position, "position", 0, rec::kOptional)          \
-  F(qint64, tag, "tag", 0, rec::kKept)                        \
-  F(bool, isLock, "isLock", false, rec::kOptional)            \
-  F(bool, isFreeDrag, "isFreeDarg", false, rec::kOptional)    \
+#define ZANTRO_EDIT_RIBBON_LOCATION_MODEL_FIELDS(F)        \
+  F(double, x, "x", 0.0, rec::kOptional)                   \
+  F(double, y, "y", 0.0, rec::kOptional)                   \
+  F(double, height, "height", 0.0, rec::kOptional)         \
+  F(double, width, "width", 0.0, rec::kOptional)           \
+  F(double, rotation, "rotation", 0.0, rec::kOptional)     \
+  F(qint64, position, "position", 0, rec::kOptional)       \
+  F(qint64, tag, "tag", 0, rec::kKept)                     \
+  F(bool, isLock, "isLock", false, rec::kOptional)         \
+  F(bool, isFreeDrag, "isFreeDarg", false, rec::kOptional) \
   F(QString, localUUID, "localUUID", {}, rec::kLocal)
 
 struct EditRibbonLocationModel {

@@ -68,24 +68,24 @@ inline QString text(const char* enumName, const char* memberName) {
 #define ZENUM_DECLARE(member, code, extra) member,
 #define ZENUM_ROW(member, code, extra) {member, code, #member, extra},
 
-#define ZANTRO_ENUM(Enum, MEMBERS)                                                 \
-  enum class Enum { MEMBERS(ZENUM_DECLARE) };                                      \
-  namespace enum_rows_##Enum {                                                     \
-  using enum Enum;                                                                 \
-  inline constexpr ::enum_table::Entry<Enum> kRows[] = {MEMBERS(ZENUM_ROW)};       \
-  inline constexpr auto kOrder = [] {                                             \
-    std::array<Enum, std::size(kRows)> out{};                                      \
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = kRows[i].member;         \
-    return out;                                                                    \
-  }();                                                                             \
-  }                                                                                \
-  inline constexpr const auto& k##Enum##Table = enum_rows_##Enum::kRows;           \
-  inline constexpr const auto& k##Enum##Members = enum_rows_##Enum::kOrder;       \
-  qint64 value(Enum member);                                                       \
+#define ZANTRO_ENUM(Enum, MEMBERS)                                             \
+  enum class Enum { MEMBERS(ZENUM_DECLARE) };                                  \
+  namespace enum_rows_##Enum {                                                 \
+    using enum Enum;                                                           \
+    inline constexpr ::enum_table::Entry<Enum> kRows[] = {MEMBERS(ZENUM_ROW)}; \
+    inline constexpr auto kOrder = [] {                                        \
+      std::array<Enum, std::size(kRows)> out{};                                \
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = kRows[i].member;   \
+      return out;                                                              \
+    }();                                                                       \
+  }                                                                            \
+  inline constexpr const auto& k##Enum##Table = enum_rows_##Enum::kRows;       \
+  inline constexpr const auto& k##Enum##Members = enum_rows_##Enum::kOrder;    \
+  qint64 value(Enum member);                                                   \
   QString enumText(Enum member);
 
-#define ZANTRO_ENUM_DEFINE(Enum)                                                   \
+#define ZANTRO_ENUM_DEFINE(Enum)                                                            \
   qint64 value(Enum member) { return ::enum_table::byMember(k##Enum##Table, member).code; } \
-  QString enumText(Enum member) {                                                  \
-    return ::enum_table::text(#Enum, ::enum_table::byMember(k##Enum##Table, member).name); \
+  QString enumText(Enum member) {                                                           \
+    return ::enum_table::text(#Enum, ::enum_table::byMember(k##Enum##Table, member).name);  \
   }

@@ -3,18 +3,18 @@
 // under and part of its stored keys; copyWith takes a new attachmentUrl.
 #include "app/model/record/record.h"
 
-#define ZANTRO_FONT_MODEL_FIELDS(F)                                       \
-  F(qint64, id, "id", 0, rec::kKept)                                      \
-  F(QString, name, "name", {}, rec::kKept)                                \
-  F(QString, attachment, "attachment", {}, rec::kKept)                    \
-  F(QString, attachmentUrl, "attachmentUrl", {}, rec::kOptional)          \
-  F(QString, code, "code", {}, rec::kKept)                                \
-  F(QString, image, "image", {}, rec::kKept)                              \
-  F(QString, fontTypeIds, "fontTypeIds", {}, rec::kKept)                  \
-  F(QList<qint64>, fontTypeIdList, "fontTypeIdList", {}, rec::kKept)      \
-  F(qint64, isVip, "isVip", 0, rec::kKept)                                \
-  F(QString, copyright, "copyright", {}, rec::kKept)                      \
-  F(QString, protocolName, "protocolName", {}, rec::kKept)                \
+#define ZANTRO_FONT_MODEL_FIELDS(F)                                  \
+  F(qint64, id, "id", 0, rec::kKept)                                 \
+  F(QString, name, "name", {}, rec::kKept)                           \
+  F(QString, attachment, "attachment", {}, rec::kKept)               \
+  F(QString, attachmentUrl, "attachmentUrl", {}, rec::kOptional)     \
+  F(QString, code, "code", {}, rec::kKept)                           \
+  F(QString, image, "image", {}, rec::kKept)                         \
+  F(QString, fontTypeIds, "fontTypeIds", {}, rec::kKept)             \
+  F(QList<qint64>, fontTypeIdList, "fontTypeIdList", {}, rec::kKept) \
+  F(qint64, isVip, "isVip", 0, rec::kKept)                           \
+  F(QString, copyright, "copyright", {}, rec::kKept)                 \
+  F(QString, protocolName, "protocolName", {}, rec::kKept)           \
   F(QString, protocolLink, "protocolLink", {}, rec::kKept)
 
 struct FontModel {

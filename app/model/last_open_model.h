@@ -4,22 +4,23 @@
 #include "app/model/record/record.h"
 
 // copyWith changes only the entry's display data, print count and time.
-#define ZANTRO_LAST_OPEN_MODEL_FIELDS(F)                                                                                             \
-  F(qint64, id, "id", 0, rec::kKept | rec::boxField(0))                                                                              \
-  F(qint64, userId, "userId", 0, rec::kKept | rec::boxField(1))                                                                      \
-  F(QString, name, "name", {}, rec::kOptional | rec::kBoxRequired | rec::boxField(2))                                                \
-  F(double, width, "width", 0.0, rec::kOptional | rec::kBoxRequired | rec::boxField(3))                                              \
-  F(double, height, "height", 0.0, rec::kOptional | rec::kBoxRequired | rec::boxField(4))                                            \
-  F(QString, preview, "preview", {}, rec::kOptional | rec::kBoxRequired | rec::boxField(5))                                          \
-  F(QString, kestoID, "kestoID", {}, rec::kKept | rec::kBoxRequired | rec::boxField(12))                                             \
-  F(qint64, isVip, "isVip", 0, rec::kOptional | rec::boxField(15))                                                                   \
-  F(qint64, printNum, "printNum", 0, rec::kLocal | rec::boxField(6))                                                                 \
-  F(std::optional<qint64>, localHistoryPrintNum, "localHistoryPrintNum", std::nullopt, rec::kLocal | rec::kKept | rec::boxField(13)) \
-  F(std::optional<QString>, localHistoryPrintDevice, "localHistoryPrintDevice", std::nullopt,                                        \
-    rec::kLocal | rec::kKept | rec::boxField(14))                                                                                    \
-  F(qint64, openTimeMillis, "openTimeMillis", 0, rec::kLocal | rec::boxField(7))                                                     \
-  F(QString, localUUID, "localUUID", {}, rec::kLocal | rec::kKept | rec::boxField(8))                                                \
-  F(QString, localDirectoryName, "localDirectoryName", {}, rec::kLocal | rec::kKept | rec::boxField(9))                              \
+#define ZANTRO_LAST_OPEN_MODEL_FIELDS(F)                                                                \
+  F(qint64, id, "id", 0, rec::kKept | rec::boxField(0))                                                 \
+  F(qint64, userId, "userId", 0, rec::kKept | rec::boxField(1))                                         \
+  F(QString, name, "name", {}, rec::kOptional | rec::kBoxRequired | rec::boxField(2))                   \
+  F(double, width, "width", 0.0, rec::kOptional | rec::kBoxRequired | rec::boxField(3))                 \
+  F(double, height, "height", 0.0, rec::kOptional | rec::kBoxRequired | rec::boxField(4))               \
+  F(QString, preview, "preview", {}, rec::kOptional | rec::kBoxRequired | rec::boxField(5))             \
+  F(QString, kestoID, "kestoID", {}, rec::kKept | rec::kBoxRequired | rec::boxField(12))                \
+  F(qint64, isVip, "isVip", 0, rec::kOptional | rec::boxField(15))                                      \
+  F(qint64, printNum, "printNum", 0, rec::kLocal | rec::boxField(6))                                    \
+  F(std::optional<qint64>, localHistoryPrintNum, "localHistoryPrintNum", std::nullopt,                  \
+    rec::kLocal | rec::kKept | rec::boxField(13))                                                       \
+  F(std::optional<QString>, localHistoryPrintDevice, "localHistoryPrintDevice", std::nullopt,           \
+    rec::kLocal | rec::kKept | rec::boxField(14))                                                       \
+  F(qint64, openTimeMillis, "openTimeMillis", 0, rec::kLocal | rec::boxField(7))                        \
+  F(QString, localUUID, "localUUID", {}, rec::kLocal | rec::kKept | rec::boxField(8))                   \
+  F(QString, localDirectoryName, "localDirectoryName", {}, rec::kLocal | rec::kKept | rec::boxField(9)) \
   F(qint64, localStorageType, "localStorageType", 0, rec::kLocal | rec::kKept | rec::boxField(10))
 
 struct LastOpenModel {

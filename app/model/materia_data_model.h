@@ -4,7 +4,7 @@
 #include "app/model/record/record.h"
 
 // Every field has a default; a missing or null "image" reads as "String".
-#define ZANTRO_MATERIAL_DATA_MODEL_FIELDS(F)                                                   \
+#define ZANTRO_MATERIAL_DATA_MODEL_FIELDS(F)                                                  \
   F(qint64, id, "id", 0, rec::kOptional | rec::boxField(0))                                   \
   F(qint64, width, "width", 0, rec::kOptional | rec::boxField(1))                             \
   F(qint64, height, "height", 0, rec::kOptional | rec::boxField(2))                           \

@@ -1,8 +1,8 @@
 #include "app/model/model_make_tool.h"
 
+#include "app/core/identifiers.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/core/identifiers.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -69,9 +69,7 @@ BarcodeRibbonModel makeBarcodeModel() {
   return m;
 }
 
-EditRibbonBaseModel makeBaseBarcodeModel() {
-  return ribbonTransformTool().getRibbonBaseModel(makeBarcodeModel());
-}
+EditRibbonBaseModel makeBaseBarcodeModel() { return ribbonTransformTool().getRibbonBaseModel(makeBarcodeModel()); }
 
 QrRibbonModel makeQrModel() {
   QrRibbonModel m;
@@ -101,7 +99,8 @@ ImageRibbonModel makeImageModel() {
 }
 
 EditRibbonBaseModel makeBaseImageModel(qint64 isVip, const QString& imageSrc, double width, double height) {
-  const ImageRibbonModel model = makeImageModel().copyWith({.width = width, .height = height}).copyWith({.imageSrc = imageSrc});
+  const ImageRibbonModel model =
+      makeImageModel().copyWith({.width = width, .height = height}).copyWith({.imageSrc = imageSrc});
   EditRibbonBaseModel wrapper =
       ribbonTransformTool().makeBaseModel(imageRibbonModelToJson(model), value(RibbonType::image));
   wrapper.isVip = isVip;

@@ -3,9 +3,7 @@
 #include "app/model/enum_table.h"
 
 ZANTRO_ENUM_DEFINE(PrintPaper)
-QString nameKey(PrintPaper member) {
-  return QString::fromLatin1(enum_table::byMember(kPrintPaperTable, member).extra);
-}
+QString nameKey(PrintPaper member) { return QString::fromLatin1(enum_table::byMember(kPrintPaperTable, member).extra); }
 
 template <>
 PrintPaper fromValue<PrintPaper>(qint64 code) {

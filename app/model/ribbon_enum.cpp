@@ -22,7 +22,9 @@ RibbonType fromValue<RibbonType>(qint64 code) {
 
 // ---- DateFormatType -----------------------------------------------------------
 ZANTRO_ENUM_DEFINE(DateFormatType)
-QString pattern(DateFormatType member) { return QString::fromUtf8(enum_table::byMember(kDateFormatTypeTable, member).extra); }
+QString pattern(DateFormatType member) {
+  return QString::fromUtf8(enum_table::byMember(kDateFormatTypeTable, member).extra);
+}
 QString parseTimeFormat(DateFormatType member, const QDateTime& moment) {
   return ribbonEnumFormat(moment, enum_table::byMember(kDateFormatTypeTable, member).extra);
 }
@@ -33,7 +35,9 @@ DateFormatType fromValue<DateFormatType>(qint64 code) {
 
 // ---- TimeFormatType -----------------------------------------------------------
 ZANTRO_ENUM_DEFINE(TimeFormatType)
-QString pattern(TimeFormatType member) { return QString::fromUtf8(enum_table::byMember(kTimeFormatTypeTable, member).extra); }
+QString pattern(TimeFormatType member) {
+  return QString::fromUtf8(enum_table::byMember(kTimeFormatTypeTable, member).extra);
+}
 QString parseTimeFormat(TimeFormatType member, const QDateTime& moment) {
   return ribbonEnumFormat(moment, enum_table::byMember(kTimeFormatTypeTable, member).extra);
 }

@@ -47,9 +47,9 @@ RibbonType fromValue<RibbonType>(qint64 code);
   M(type7, 7, "MM-dd")              \
   M(type8, 8, "yyyy-MM")            \
   M(type9, 9, "yyyy-MM-dd")         \
-  M(type10, 10, "MM月dd日")           \
-  M(type11, 11, "yyyy年MM月")         \
-  M(type12, 12, "yyyy年MM月dd日")      \
+  M(type10, 10, "MM月dd日")         \
+  M(type11, 11, "yyyy年MM月")       \
+  M(type12, 12, "yyyy年MM月dd日")   \
   M(typeNone, 0, "无")
 ZANTRO_ENUM(DateFormatType, DATE_FORMAT_TYPE_MEMBERS)
 QString pattern(DateFormatType member);
@@ -62,7 +62,7 @@ DateFormatType fromValue<DateFormatType>(qint64 code);
   M(hms, 1, "HH:mm:ss")             \
   M(hm, 2, "HH:mm")                 \
   M(ms, 3, "mm:ss")                 \
-  M(zh_hms, 4, "HH时mm分ss秒")         \
+  M(zh_hms, 4, "HH时mm分ss秒")      \
   M(none, 0, "无")
 ZANTRO_ENUM(TimeFormatType, TIME_FORMAT_TYPE_MEMBERS)
 QString pattern(TimeFormatType member);

@@ -6,7 +6,8 @@
 namespace {
 
 RibbonKindTable& programKinds() {
-  static RibbonKindTable* const table = new RibbonKindTable;  // lives for the run: element models may outlive static destruction
+  static RibbonKindTable* const table =
+      new RibbonKindTable;  // lives for the run: element models may outlive static destruction
   return *table;
 }
 

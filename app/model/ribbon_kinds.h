@@ -171,8 +171,7 @@ class RibbonKind {
     std::function<RibbonModel(const RibbonKind& self)> make;
     std::function<void(const RibbonModel&)> checkStoredCodes;
     std::function<EditRibbonLocationModel(const RibbonModel&, const EditRibbonLocationModel& zero)> locate;
-    std::function<RibbonModel(const RibbonKind& self, const RibbonModel&, const EditRibbonLocationModel& stored)>
-        place;
+    std::function<RibbonModel(const RibbonKind& self, const RibbonModel&, const EditRibbonLocationModel& stored)> place;
     std::function<bool(const RibbonModel&, const RibbonModel&)> equal;
   } operations;
 

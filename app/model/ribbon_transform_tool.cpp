@@ -87,7 +87,9 @@ std::optional<RibbonModel> RibbonTransformTool::decodeRibbon(const EditRibbonBas
 }
 
 EditRibbonLocationModel getLocationModel(const EditRibbonBaseModel& wrapper) {
-  return ribbonTransformTool().loadLocationDataFrom(getRibbonModel(wrapper), wrapper.position, wrapper.tag).updateToLocalData();
+  return ribbonTransformTool()
+      .loadLocationDataFrom(getRibbonModel(wrapper), wrapper.position, wrapper.tag)
+      .updateToLocalData();
 }
 
 void checkStoredCodes(const RibbonModel& model) { model.kind().checkStoredCodes(model); }

@@ -4,7 +4,7 @@
 // first, 2 name A to Z, 3 name Z to A). It has no JSON form of its own.
 #include "app/model/record/record.h"
 
-#define ZANTRO_TEMPLATE_DATA_FILTER_MODEL_FIELDS(F)       \
+#define ZANTRO_TEMPLATE_DATA_FILTER_MODEL_FIELDS(F)        \
   F(QStringList, sizeList, "sizeList", {}, rec::kOptional) \
   F(QString, searchName, "searchName", {}, rec::kOptional) \
   F(qint64, sort, "sort", 0, rec::kOptional)

@@ -130,7 +130,8 @@ std::optional<TemplateSpreadsheet> templateSpreadsheet(const TemplateModel& t) {
     const nlohmann::ordered_json data = readJsonOrDiscarded(wrapper["data"].get<std::string>());
     if (!data.is_object()) return std::nullopt;
     const auto text = [&](const char* key) {
-      return data.contains(key) && data[key].is_string() ? QString::fromStdString(data[key].get<std::string>()) : QString();
+      return data.contains(key) && data[key].is_string() ? QString::fromStdString(data[key].get<std::string>())
+                                                         : QString();
     };
     TemplateSpreadsheet s{text("fileName"), text("md5")};
     if (s.fileName.isEmpty() && s.md5.isEmpty()) return std::nullopt;

@@ -1,7 +1,7 @@
 #include "app/model/template_model.h"
 
-#include "app/model/edit_ribbon_base_model.h"
 #include "app/core/identifiers.h"
+#include "app/model/edit_ribbon_base_model.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -16,7 +16,8 @@ TemplateModel TemplateModel::fromJson(const rec::Json& json) {
   rec::requireObject(json, kRecordName);
   TemplateModel record;
   ZANTRO_TEMPLATE_MODEL_FIELDS(ZREC_DEFINE_READ)
-  if (const auto problem = templateSizeProblem(record.width, record.height)) throw rec::ReadError(problem->toStdString());
+  if (const auto problem = templateSizeProblem(record.width, record.height))
+    throw rec::ReadError(problem->toStdString());
   return record;
 }
 

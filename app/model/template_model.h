@@ -9,42 +9,43 @@
 
 // The first 27 fields are written; the local ones after them never are,
 // though the reader takes them when present.
-#define ZANTRO_TEMPLATE_MODEL_FIELDS(F)                                                                                        \
-  F(qint64, id, "id", 0, rec::kOptional | rec::boxField(32))                                                                   \
-  F(QString, device, "device", {}, rec::kRequired | rec::boxField(33))                                                         \
-  F(qint64, userId, "userId", 0, rec::kOptional | rec::boxField(34))                                                           \
-  F(QString, name, "name", {}, rec::kRequired | rec::boxField(35))                                                             \
-  F(qint64, paperType, "paperType", 0, rec::kRequired | rec::boxField(36))                                                     \
-  F(QString, paperCode, "paperCode", {}, rec::kOptional | rec::boxField(37))                                                   \
-  F(double, width, "width", 0.0, rec::kRequired | rec::boxField(38))                                                           \
-  F(double, height, "height", 0.0, rec::kRequired | rec::boxField(39))                                                         \
-  F(qint64, cableLength, "cableLength", 0, rec::kRequired | rec::boxField(40))                                                 \
-  F(qint64, cableRotation, "cableRotation", 0, rec::kRequired | rec::boxField(41))                                             \
-  F(qint64, isCable, "isCable", 0, rec::kRequired | rec::boxField(42))                                                         \
-  F(qint64, isLengthFixed, "isLengthFixed", 0, rec::kRequired | rec::boxField(43))                                             \
-  F(QString, preview, "preview", {}, rec::kRequired | rec::boxField(44))                                                       \
-  F(QString, ribbonData, "ribbonData", {}, rec::kRequired | rec::boxField(45))                                                 \
-  F(qint64, rotation, "rotation", 0, rec::kRequired | rec::boxField(46))                                                       \
-  F(QString, createTime, "createTime", {}, rec::kRequired | rec::boxField(47))                                                 \
-  F(QString, updateTime, "updateTime", {}, rec::kRequired | rec::boxField(48))                                                 \
-  F(qint64, updateTimeStamp, "updateTimeStamp", 0, rec::kRequired | rec::boxField(49))                                         \
-  F(qint64, version, "version", 0, rec::kRequired | rec::boxField(50))                                                         \
-  F(qint64, hasBg, "hasBg", 0, rec::kRequired | rec::boxField(51))                                                             \
-  F(QStringList, bg, "bg", {}, rec::kOptional | rec::boxField(52))                                                             \
-  F(double, gap, "gap", 0.0, rec::kRequired | rec::boxField(53))                                                               \
-  F(bool, isFixed, "isFixed", false, rec::kKept | rec::boxField(63))                                                           \
-  F(QString, bgColorImgStr, "bgColorImgStr", {}, rec::kOptional | rec::boxField(70))                                           \
-  F(qint64, isVip, "isVip", 0, rec::kOptional | rec::boxField(71))                                                             \
-  F(QList<qint64>, templateType, "templateType", {}, rec::kOptional | rec::boxField(72))                                       \
-  F(QString, language, "language", {}, rec::kOptional | rec::boxField(73))                                                     \
-  F(QString, localUUID, "localUUID", {}, rec::kLocal | rec::boxField(54))                                                      \
-  F(QString, localShareID, "localShareID", {}, rec::kLocal | rec::boxField(64))                                                \
-  F(QString, localDirectoryName, "localDirectoryName", {}, rec::kLocal | rec::boxField(55))                                    \
-  F(qint64, localStorageType, "localStorageType", 0, rec::kLocal | rec::boxField(56))                                          \
-  F(std::optional<qint64>, localTemplateID, "localTemplateID", 0, rec::kLocal | rec::boxField(57))                             \
-  F(qint64, localHistoryPrintNum, "localHistoryPrintNum", 0, rec::kLocal | rec::boxField(66))                                  \
-  F(std::optional<QString>, localHistoryPrintDevice, "localHistoryPrintDevice", std::nullopt, rec::kLocal | rec::boxField(69)) \
-  F(qint64, localHistoryPrintTimeMillis, "localHistoryPrintTimeMillis", 0, rec::kLocal | rec::boxField(67))                    \
+#define ZANTRO_TEMPLATE_MODEL_FIELDS(F)                                                                     \
+  F(qint64, id, "id", 0, rec::kOptional | rec::boxField(32))                                                \
+  F(QString, device, "device", {}, rec::kRequired | rec::boxField(33))                                      \
+  F(qint64, userId, "userId", 0, rec::kOptional | rec::boxField(34))                                        \
+  F(QString, name, "name", {}, rec::kRequired | rec::boxField(35))                                          \
+  F(qint64, paperType, "paperType", 0, rec::kRequired | rec::boxField(36))                                  \
+  F(QString, paperCode, "paperCode", {}, rec::kOptional | rec::boxField(37))                                \
+  F(double, width, "width", 0.0, rec::kRequired | rec::boxField(38))                                        \
+  F(double, height, "height", 0.0, rec::kRequired | rec::boxField(39))                                      \
+  F(qint64, cableLength, "cableLength", 0, rec::kRequired | rec::boxField(40))                              \
+  F(qint64, cableRotation, "cableRotation", 0, rec::kRequired | rec::boxField(41))                          \
+  F(qint64, isCable, "isCable", 0, rec::kRequired | rec::boxField(42))                                      \
+  F(qint64, isLengthFixed, "isLengthFixed", 0, rec::kRequired | rec::boxField(43))                          \
+  F(QString, preview, "preview", {}, rec::kRequired | rec::boxField(44))                                    \
+  F(QString, ribbonData, "ribbonData", {}, rec::kRequired | rec::boxField(45))                              \
+  F(qint64, rotation, "rotation", 0, rec::kRequired | rec::boxField(46))                                    \
+  F(QString, createTime, "createTime", {}, rec::kRequired | rec::boxField(47))                              \
+  F(QString, updateTime, "updateTime", {}, rec::kRequired | rec::boxField(48))                              \
+  F(qint64, updateTimeStamp, "updateTimeStamp", 0, rec::kRequired | rec::boxField(49))                      \
+  F(qint64, version, "version", 0, rec::kRequired | rec::boxField(50))                                      \
+  F(qint64, hasBg, "hasBg", 0, rec::kRequired | rec::boxField(51))                                          \
+  F(QStringList, bg, "bg", {}, rec::kOptional | rec::boxField(52))                                          \
+  F(double, gap, "gap", 0.0, rec::kRequired | rec::boxField(53))                                            \
+  F(bool, isFixed, "isFixed", false, rec::kKept | rec::boxField(63))                                        \
+  F(QString, bgColorImgStr, "bgColorImgStr", {}, rec::kOptional | rec::boxField(70))                        \
+  F(qint64, isVip, "isVip", 0, rec::kOptional | rec::boxField(71))                                          \
+  F(QList<qint64>, templateType, "templateType", {}, rec::kOptional | rec::boxField(72))                    \
+  F(QString, language, "language", {}, rec::kOptional | rec::boxField(73))                                  \
+  F(QString, localUUID, "localUUID", {}, rec::kLocal | rec::boxField(54))                                   \
+  F(QString, localShareID, "localShareID", {}, rec::kLocal | rec::boxField(64))                             \
+  F(QString, localDirectoryName, "localDirectoryName", {}, rec::kLocal | rec::boxField(55))                 \
+  F(qint64, localStorageType, "localStorageType", 0, rec::kLocal | rec::boxField(56))                       \
+  F(std::optional<qint64>, localTemplateID, "localTemplateID", 0, rec::kLocal | rec::boxField(57))          \
+  F(qint64, localHistoryPrintNum, "localHistoryPrintNum", 0, rec::kLocal | rec::boxField(66))               \
+  F(std::optional<QString>, localHistoryPrintDevice, "localHistoryPrintDevice", std::nullopt,               \
+    rec::kLocal | rec::boxField(69))                                                                        \
+  F(qint64, localHistoryPrintTimeMillis, "localHistoryPrintTimeMillis", 0, rec::kLocal | rec::boxField(67)) \
   F(bool, isPreview, "isPreview", false, rec::kLocal | rec::kKept | rec::boxField(68))
 
 struct TemplateModel {

@@ -1,8 +1,8 @@
 #include "app/net/api.h"
 
-#include "app/net/net_service.h"
 #include "app/core/app_settings.h"
 #include "app/core/env.h"
+#include "app/net/net_service.h"
 
 namespace API {
 NetHeaders defHeaders(const QString& appVersion) {

@@ -13,6 +13,6 @@ QMetaObject::Connection CodeStream::listen(QObject* context, std::function<void(
   // The current value goes through the same queue as later codes, so order holds.
   QMetaObject::invokeMethod(
       context, [listener, first = latest] { listener(first); }, Qt::QueuedConnection);
-  return connect(this, &CodeStream::published, context, [listener](int code) { listener(code); },
-                 Qt::QueuedConnection);
+  return connect(
+      this, &CodeStream::published, context, [listener](int code) { listener(code); }, Qt::QueuedConnection);
 }

@@ -1,10 +1,10 @@
 #include "app/net/default_interceptors_wrapper.h"
 
+#include "app/core/json_reader.h"
+#include "app/core/llog.h"
 #include "app/net/code_stream.h"
 #include "app/net/net_toast.h"
 #include "app/net/network_code.h"
-#include "app/core/json_reader.h"
-#include "app/core/llog.h"
 
 #include <limits>
 #include <stdexcept>

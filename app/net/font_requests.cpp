@@ -9,6 +9,7 @@
 #include "app/net/net_service.h"
 #include "platform/zip/gzip.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QDebug>
 #include <QFile>
 #include <QPointer>
@@ -16,7 +17,6 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
-#include <qcoro/qcorofuture.h>
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "app/model/font_model.h"
 #include "app/net/cloud_outcome.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class NetService;
 

@@ -49,7 +49,8 @@ bool netAddressAllowed(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return false;
   const QString scheme = url.scheme().toLower();
   if (scheme == QStringLiteral("https")) return true;
-  return scheme == QStringLiteral("http") && netIsLoopbackHost(url.host()) && AppSettings::instance().allowLoopbackHttp();
+  return scheme == QStringLiteral("http") && netIsLoopbackHost(url.host()) &&
+         AppSettings::instance().allowLoopbackHttp();
 }
 
 QString netBaseUrlRefusal(const QString& baseUrl) {
@@ -61,13 +62,15 @@ QString netBaseUrlRefusal(const QString& baseUrl) {
     return QStringLiteral("The cloud address is not a web address with a host.");
   const QString scheme = url.scheme().toLower();
   if (scheme == QStringLiteral("http") && netIsLoopbackHost(url.host()))
-    return QStringLiteral("The cloud address uses plain http to this computer (%1), which is allowed only while "
-                          "the setting \"%2\" is \"1\" (for local test services).")
-               .arg(url.host(), AppSettings::jsonKey(AppSettings::Key::allowLoopbackHttp));
+    return QStringLiteral(
+               "The cloud address uses plain http to this computer (%1), which is allowed only while "
+               "the setting \"%2\" is \"1\" (for local test services).")
+        .arg(url.host(), AppSettings::jsonKey(AppSettings::Key::allowLoopbackHttp));
   if (scheme == QStringLiteral("http"))
-    return QStringLiteral("The cloud address uses plain http to %1: the sign-in and your templates would travel "
-                          "unprotected, so the program refuses it.")
-               .arg(url.host());
+    return QStringLiteral(
+               "The cloud address uses plain http to %1: the sign-in and your templates would travel "
+               "unprotected, so the program refuses it.")
+        .arg(url.host());
   return QStringLiteral("The cloud address uses \"%1\", not https.").arg(scheme);
 }
 

@@ -9,14 +9,14 @@
 #include "app/net/net_types.h"
 #include "app/net/response_base.h"
 
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
 #include <QFuture>
 #include <QString>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotask.h>
 #include <type_traits>
 #include <utility>
 
@@ -34,15 +34,16 @@ template <class T>
 QCoro::Task<T> netDecodedWith(QString text, std::function<T(const QString&)> decode) {
   if (text.size() < kNetDecodeOnWorkerBytes) co_return decode(text);
   // Named, not a temporary of the co_await: GCC 12 may destroy those twice.
-  QFuture<netdecode::Outcome<T>> decoding = QtConcurrent::run(workPool(), [text = std::move(text), decode = std::move(decode)] {
-    netdecode::Outcome<T> out;
-    try {
-      out.value.emplace(decode(text));
-    } catch (...) {
-      out.error = std::current_exception();
-    }
-    return out;
-  });
+  QFuture<netdecode::Outcome<T>> decoding =
+      QtConcurrent::run(workPool(), [text = std::move(text), decode = std::move(decode)] {
+        netdecode::Outcome<T> out;
+        try {
+          out.value.emplace(decode(text));
+        } catch (...) {
+          out.error = std::current_exception();
+        }
+        return out;
+      });
   // Taken from the future, not copied, so that no large record is copied
   // (nor the future's copy freed) on the caller's thread.
   // (A typed future's co_await returns a copy of its result.)

@@ -3,13 +3,13 @@
 #include "app/core/app_settings.h"
 #include "app/net/net_reply_watch.h"
 
+#include <qcoro/qcoronetworkreply.h>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <memory>
 #include <stdexcept>
-#include <qcoro/qcoronetworkreply.h>
 
 // Named, not anonymous: the coroutine frames below hold these types.
 namespace netfiledownload {
@@ -31,7 +31,8 @@ QString errorName(QNetworkReply::NetworkError error) {
 
 bool isWebAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 NetDownloadFailure refused(NetDownloadFailureKind kind, QStringList args = {}, int status = 0, qint64 bytes = 0) {
@@ -46,7 +47,7 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   if (!isWebAddress(url)) co_return refused(K::notWebAddress);
   qint64 bytes = 0;
   std::unique_ptr<QNetworkAccessManager, ReplyDeleter> managerOwned(options.manager ? nullptr
-                                                                                   : new QNetworkAccessManager);
+                                                                                    : new QNetworkAccessManager);
   QNetworkAccessManager& manager = options.manager ? *options.manager : *managerOwned;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, options.noRedirect
@@ -61,7 +62,8 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   timeouts.send = limits.idle;
   timeouts.total = limits.deadline;
   timeouts.maxReplyBytes = limits.maxBytes;
-  std::unique_ptr<NetReplyWatch, ReplyDeleter> watchOwned(new NetReplyWatch(reply.get(), timeouts, options.cancelToken));
+  std::unique_ptr<NetReplyWatch, ReplyDeleter> watchOwned(
+      new NetReplyWatch(reply.get(), timeouts, options.cancelToken));
   NetReplyWatch& watch = *watchOwned;
 
   bool tooLarge = false;
@@ -72,8 +74,10 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
       const QByteArray piece = reply->read(kChunkBytes);
       if (piece.isEmpty()) break;
       bytes += piece.size();
-      if (bytes > limits.maxBytes) tooLarge = true;
-      else if (!sink(piece)) sinkFailed = true;
+      if (bytes > limits.maxBytes)
+        tooLarge = true;
+      else if (!sink(piece))
+        sinkFailed = true;
       // Aborted from the event loop, not from inside the reply's own
       // readyRead: the finished signal would resume this coroutine there and
       // end it (manager, reply and all) under the reply's feet.
@@ -98,7 +102,8 @@ QCoro::Task<NetDownloadResult> transfer(QUrl url, NetDownloadLimits limits, NetD
   if (reply->error() != QNetworkReply::NoError && status == 0)
     co_return refused(K::noAnswer, {errorName(reply->error())}, status, bytes);
   if (status < 200 || status >= 300) co_return refused(K::status, {QString::number(status)}, status, bytes);
-  if (reply->error() != QNetworkReply::NoError) co_return refused(K::broken, {errorName(reply->error())}, status, bytes);
+  if (reply->error() != QNetworkReply::NoError)
+    co_return refused(K::broken, {errorName(reply->error())}, status, bytes);
   co_return NetDownloaded{status, bytes, {}};
 }
 }  // namespace netfiledownload

@@ -7,12 +7,12 @@
 #include "app/net/net_types.h"
 #include "platform/failure/result.h"
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <chrono>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 class CancelToken;
 class QNetworkAccessManager;
@@ -20,8 +20,8 @@ class QNetworkAccessManager;
 enum class NetDownloadKind { picture, font, sheet, update };
 
 struct NetDownloadLimits {
-  qint64 maxBytes = 0;               // the body may not be larger
-  std::chrono::milliseconds deadline{0};  // the whole transfer
+  qint64 maxBytes = 0;                                  // the body may not be larger
+  std::chrono::milliseconds deadline{0};                // the whole transfer
   std::chrono::milliseconds idle = kNetDefaultTimeout;  // no byte moving for this long
 };
 

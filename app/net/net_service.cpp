@@ -1,15 +1,17 @@
 #include "app/net/net_service.h"
 
-#include "app/net/cancel_token.h"
-#include "app/net/default_interceptors_wrapper.h"
-#include "app/net/net_reply_watch.h"
-#include "app/net/net_toast.h"
 #include "app/core/json_reader.h"
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
 #include "app/core/work_pool.h"
+#include "app/net/cancel_token.h"
+#include "app/net/default_interceptors_wrapper.h"
+#include "app/net/net_reply_watch.h"
+#include "app/net/net_toast.h"
 #include "platform/console/console.h"
 
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcoronetworkreply.h>
 #include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -17,8 +19,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 #include <utility>
 
@@ -48,8 +48,7 @@ NetFailureKind netServiceKindOf(QNetworkReply::NetworkError error) {
     case QNetworkReply::UnknownNetworkError:
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::ProtocolFailure:
-      return NetFailureKind::unknown;
+    case QNetworkReply::ProtocolFailure: return NetFailureKind::unknown;
     default: {
       const int code = static_cast<int>(error);
       if (code > 0 && code < 200) return NetFailureKind::connectionError;
@@ -72,8 +71,7 @@ struct FreeLater {
   NetOutcome& out;
   ~FreeLater() {
     if (!out.response || !out.response->decoded || out.response->body.size() < kNetDecodeOnWorkerBytes) return;
-    (void)QtConcurrent::run(workPool(),
-                            [decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
+    (void)QtConcurrent::run(workPool(), [decoded = std::move(out.response->decoded)]() mutable { decoded.reset(); });
   }
 };
 }  // namespace netdetail
@@ -265,13 +263,13 @@ QCoro::Task<CloudOutcome<QString>> NetService::run(NetRequest request, bool chec
         co_return CloudFailure{CloudFailureKind::badReply, out.response->statusCode, 0, decoded.error};
       }
       co_return writeCompactJsonText(decoded.value.is_discarded() ? nlohmann::ordered_json(body.toStdString())
-                                                                 : decoded.value);
+                                                                  : decoded.value);
     }
     co_return goodBodyText(*out.response);
   } catch (const std::exception& e) {
     const QString text = QString::fromUtf8(e.what());
-    const bool isConnection = text.contains(QStringLiteral("connection error")) ||
-                              text.contains(QStringLiteral("connectionError"));
+    const bool isConnection =
+        text.contains(QStringLiteral("connection error")) || text.contains(QStringLiteral("connectionError"));
     netShowToast(isConnection ? QStringLiteral("connection error") : netRedactedText(text, currentToken()));
     co_return CloudFailure{isConnection ? CloudFailureKind::unreachable : CloudFailureKind::badReply, 0, 0,
                            netRedactedText(text, currentToken())};
@@ -318,8 +316,8 @@ QCoro::Task<NetOutcome> NetService::fetch(NetRequest request) {
 QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
   const QString token = currentToken();
   if (base.isEmpty())
-    co_return NetOutcome{std::nullopt, NetFailure{NetFailureKind::connectionError,
-                                                  QStringLiteral("no cloud service address is set")}};
+    co_return NetOutcome{
+        std::nullopt, NetFailure{NetFailureKind::connectionError, QStringLiteral("no cloud service address is set")}};
   if (request.cancelToken && request.cancelToken->isCancelled())
     co_return NetOutcome{std::nullopt, NetFailure{NetFailureKind::cancel, QStringLiteral("cancelled")}};
   if (!manager)
@@ -351,12 +349,12 @@ QCoro::Task<NetOutcome> NetService::exchange(NetRequest request) {
   if (!raw->isFinished()) co_await raw;
   watch->stop();
 
-  if (const auto forced = watch->abortedFor()) co_return NetOutcome{std::nullopt, NetFailure{*forced, watch->abortText()}};
+  if (const auto forced = watch->abortedFor())
+    co_return NetOutcome{std::nullopt, NetFailure{*forced, watch->abortText()}};
   const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const auto error = raw->error();
   if (error != QNetworkReply::NoError && (!status.isValid() || netServiceIsTransportError(error))) {
-    co_return NetOutcome{std::nullopt,
-                         NetFailure{netServiceKindOf(error), netRedactedText(raw->errorString(), token)}};
+    co_return NetOutcome{std::nullopt, NetFailure{netServiceKindOf(error), netRedactedText(raw->errorString(), token)}};
   }
   NetResponse response{status.toInt(), watch->takeBody(), nullptr};
   reply.reset();

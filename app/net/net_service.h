@@ -8,9 +8,9 @@
 #include "app/net/net_interceptor.h"
 #include "app/net/net_types.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
-#include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
 

@@ -1,11 +1,11 @@
 #include "app/net/net_service_account.h"
 
+#include "app/core/llog.h"
 #include "app/net/net_decode.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
 #include "app/net/response_base.h"
 #include "app/net/user_model_req.h"
-#include "app/core/llog.h"
 
 #include <QRegularExpression>
 
@@ -207,6 +207,7 @@ bool hasBindFaceBook(const UserModel& user) { return !user.facebookId.isEmpty();
 bool hasBindAmazon(const UserModel& user) { return !user.amazonId.isEmpty(); }
 
 bool isOnlyOneBind(const UserModel& user) {
-  const int links = int(hasBindAmazon(user)) + int(hasBindApple(user)) + int(hasBindFaceBook(user)) + int(hasBindGoogle(user));
+  const int links =
+      int(hasBindAmazon(user)) + int(hasBindApple(user)) + int(hasBindFaceBook(user)) + int(hasBindGoogle(user));
   return user.email.isEmpty() && links == 1;
 }

@@ -8,10 +8,10 @@
 #include "app/model/user_model.h"
 #include "app/net/cloud_outcome.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class NetService;
 
@@ -24,20 +24,20 @@ struct ThirdPartyInfo {
 };
 ThirdPartyInfo info(ThirdPartyType type);
 
-#define ZANTRO_COUNTRY_MODEL_FIELDS(F)                      \
-  F(QString, countryName, "countryName", {}, rec::kKept)    \
-  F(qint64, id, "id", 0, rec::kKept)                        \
+#define ZANTRO_COUNTRY_MODEL_FIELDS(F)                   \
+  F(QString, countryName, "countryName", {}, rec::kKept) \
+  F(qint64, id, "id", 0, rec::kKept)                     \
   F(bool, select, "select", false, rec::kOptional)
 struct CountryModel {
   ZANTRO_RECORD(CountryModel, ZANTRO_COUNTRY_MODEL_FIELDS)
 };
 
 // What the sign-in relay answers for a state text; only code and error count.
-#define ZANTRO_THIRD_CODE_MODEL_FIELDS(F)                          \
-  F(QString, state, "state", {}, rec::kOptional)                   \
-  F(QString, code, "code", {}, rec::kOptional | rec::kHidden)      \
+#define ZANTRO_THIRD_CODE_MODEL_FIELDS(F)                              \
+  F(QString, state, "state", {}, rec::kOptional)                       \
+  F(QString, code, "code", {}, rec::kOptional | rec::kHidden)          \
   F(QString, errorDescription, "errorDescription", {}, rec::kOptional) \
-  F(QString, error, "error", {}, rec::kOptional)                   \
+  F(QString, error, "error", {}, rec::kOptional)                       \
   F(QString, idToken, "idToken", {}, rec::kOptional | rec::kHidden)
 struct ThirdCodeModel {
   ZANTRO_RECORD(ThirdCodeModel, ZANTRO_THIRD_CODE_MODEL_FIELDS)

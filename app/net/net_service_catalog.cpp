@@ -1,5 +1,8 @@
 #include "app/net/net_service_catalog.h"
 
+#include "app/core/env.h"
+#include "app/core/file_tool_ex.h"
+#include "app/core/llog.h"
 #include "app/net/cancel_token.h"
 #include "app/net/net_address.h"
 #include "app/net/net_decode.h"
@@ -7,10 +10,8 @@
 #include "app/net/net_reply_watch.h"
 #include "app/net/net_service.h"
 #include "app/net/response_base.h"
-#include "app/core/env.h"
-#include "app/core/file_tool_ex.h"
-#include "app/core/llog.h"
 
+#include <qcoro/qcoronetworkreply.h>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-#include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 
 using Json = nlohmann::ordered_json;
@@ -76,7 +76,8 @@ CategoryModel allTagCategory() {
   all.id = 0;
   all.name = QStringLiteral("all_tag");
   all.parentName = QString();
-  all.image = kIsVellumo ? QStringLiteral("assets/icons/all_tag@2x.png") : QStringLiteral("assets/zantro/icons/all_tag@2x.png");
+  all.image =
+      kIsVellumo ? QStringLiteral("assets/icons/all_tag@2x.png") : QStringLiteral("assets/zantro/icons/all_tag@2x.png");
   return all;
 }
 
@@ -139,7 +140,8 @@ QCoro::Task<CloudOutcome<QList<TemplateDetails>>> getNetTemplate(NetService& net
 
 QCoro::Task<CloudOutcome<TemplateModel>> getTemplateInfo(NetService& net, qint64 id, bool isSystem) {
   const QString path = QStringLiteral("/api/templateVip") +
-                       (isSystem ? QStringLiteral("/getSysTmpl2/") : QStringLiteral("/getTmpl2/")) + QString::number(id);
+                       (isSystem ? QStringLiteral("/getSysTmpl2/") : QStringLiteral("/getTmpl2/")) +
+                       QString::number(id);
   CloudOutcome<QString> reply = co_await net.get(path);
   co_return co_await netRead(std::move(reply), [](const QString& t) {
     return catalogRead<NetTemplateInfoReq>(t).data.copyWith({.localStorageType = 2});
@@ -399,14 +401,16 @@ QCoro::Task<CloudFileResult> downExcel(NetService& net, CloudExcelItem item, QSt
   const QString target = netPathInFolder(cacheFolder, item.code + QLatin1Char('-') + item.originalName);
   QString base = net.baseUrl();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  const QUrl url(base + QStringLiteral("/api/templateVip/download/") + API::pathSegment(item.fileName.value_or(QString())) +
-                     QLatin1Char('/') + API::pathSegment(accessToken),
+  const QUrl url(base + QStringLiteral("/api/templateVip/download/") +
+                     API::pathSegment(item.fileName.value_or(QString())) + QLatin1Char('/') +
+                     API::pathSegment(accessToken),
                  QUrl::StrictMode);
   if (!netAddressAllowed(url)) co_return platform::failure(CloudFileFailure::addressRefused);
   // The token is in the address: it may not follow a redirect anywhere.
   NetDownloadOptions options;
   options.noRedirect = true;
-  QCoro::Task<NetDownloadResult> pending = netDownloadFile(url, target, netDownloadLimits(NetDownloadKind::sheet), options);
+  QCoro::Task<NetDownloadResult> pending =
+      netDownloadFile(url, target, netDownloadLimits(NetDownloadKind::sheet), options);
   const NetDownloadResult got = co_await std::move(pending);
   if (!got) {
     llog().e(QStringLiteral("[excel] download failed: ") + failureText(got.failure()));

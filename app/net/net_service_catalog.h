@@ -11,12 +11,12 @@
 #include "app/model/template_model.h"
 #include "app/net/cloud_outcome.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class NetService;
 class CancelToken;

@@ -6,9 +6,9 @@
 #include "app/model/resource_item.h"
 #include "app/net/cloud_outcome.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 class CancelToken;
 class NetService;

@@ -5,9 +5,9 @@
 #include "app/model/materia_data_model.h"
 #include "app/net/cloud_outcome.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 class CancelToken;
 class NetService;

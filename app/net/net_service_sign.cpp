@@ -37,7 +37,8 @@ platform::Result<SignedKey, SigningFailure> encryption(qint64 timestamp) {
   const auto refused = [](const auto& rsa) {
     return platform::failure(SigningFailure::keyRefused, {failureText(rsa.failure())});
   };
-  if (const auto keys = EncryptUtils::initRsaWithKeyString(settings.signServerPublicKey(), settings.signAppPrivateKey());
+  if (const auto keys =
+          EncryptUtils::initRsaWithKeyString(settings.signServerPublicKey(), settings.signAppPrivateKey());
       !keys)
     return refused(keys);
   const auto aesKey = EncryptUtils::encryptRsa(randomString());

@@ -1,9 +1,9 @@
 #include "app/net/net_service_user.h"
 
+#include "app/core/llog.h"
 #include "app/net/net_decode.h"
 #include "app/net/net_service.h"
 #include "app/net/user_model_req.h"
-#include "app/core/llog.h"
 
 namespace NetServiceUser {
 QCoro::Task<CloudOutcome<UserModel>> getUserInfo(NetService& net) {

@@ -3,8 +3,8 @@
 #include "app/model/user_model.h"
 #include "app/net/cloud_outcome.h"
 
-#include <optional>
 #include <qcoro/qcorotask.h>
+#include <optional>
 
 class NetService;
 

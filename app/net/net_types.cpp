@@ -61,10 +61,8 @@ QString netMaskedToken(QString text, const QString& token) {
   // the usual ones is masked as well. Base64 of the token is matched on its
   // part that does not depend on what came before it in the encoded text.
   const QByteArray utf8 = token.toUtf8();
-  QStringList forms{token,
-                    QString::fromLatin1(QUrl::toPercentEncoding(token)),
-                    QString::fromLatin1(QUrl::toPercentEncoding(token)).toLower(),
-                    QString::fromLatin1(utf8.toBase64()),
+  QStringList forms{token, QString::fromLatin1(QUrl::toPercentEncoding(token)),
+                    QString::fromLatin1(QUrl::toPercentEncoding(token)).toLower(), QString::fromLatin1(utf8.toBase64()),
                     QString::fromLatin1(utf8.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))};
   for (int shift = 1; shift < 3; ++shift) {
     // The token at another offset in an encoded run: its stable middle part.

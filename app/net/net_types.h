@@ -81,9 +81,9 @@ struct NetRequest {
 // A reply body read as JSON, once per reply.
 struct NetDecodedBody {
   nlohmann::ordered_json value{nlohmann::ordered_json::value_t::discarded};  // discarded: no usable JSON
-  QString error;             // why, when there is no value
-  bool tooDeep = false;      // JSON, but nested too deeply to be read
-  QString compactText;       // the value written back compact, for an object (made where it is read)
+  QString error;                                                             // why, when there is no value
+  bool tooDeep = false;                                                      // JSON, but nested too deeply to be read
+  QString compactText;  // the value written back compact, for an object (made where it is read)
 };
 
 // Bodies at least this large are decoded on a worker, not the UI thread.
@@ -100,7 +100,15 @@ struct NetResponse {
   const NetDecodedBody& json() const;
 };
 
-enum class NetFailureKind { connectionTimeout, sendTimeout, receiveTimeout, badResponse, cancel, connectionError, unknown };
+enum class NetFailureKind {
+  connectionTimeout,
+  sendTimeout,
+  receiveTimeout,
+  badResponse,
+  cancel,
+  connectionError,
+  unknown
+};
 QString netFailureKindName(NetFailureKind kind);
 
 struct NetFailure {

@@ -24,11 +24,11 @@ Json parseObject(const QString& text) {
 
 qint64 readTruncated(const Json& body, const char* key, const char* where) {
   const auto it = body.find(key);
-  if (it == body.end() || !it->is_number())
-    throw DecodeError(std::string(where) + ": \"" + key + "\" is not a number");
+  if (it == body.end() || !it->is_number()) throw DecodeError(std::string(where) + ": \"" + key + "\" is not a number");
   if (it->is_number_float()) {
     const double d = it->get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 9.2e18) throw DecodeError(std::string(where) + ": \"" + key + "\" is out of range");
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+      throw DecodeError(std::string(where) + ": \"" + key + "\" is out of range");
     return static_cast<qint64>(d);
   }
   return it->get<qint64>();

@@ -99,7 +99,9 @@ struct RowDataModel {
   qint64 pageCount = 0;
   T rows{};
 
-  bool operator==(const RowDataModel& o) const { return total == o.total && pageCount == o.pageCount && rows == o.rows; }
+  bool operator==(const RowDataModel& o) const {
+    return total == o.total && pageCount == o.pageCount && rows == o.rows;
+  }
   size_t hashCode() const {
     size_t h = rec::hashName(kRecordName);
     rec::hashCombine(h, rec::hashValue(total));
@@ -136,10 +138,9 @@ struct Envelope {
     return h;
   }
   QString toString() const {
-    return QLatin1String(kRecordName) + QStringLiteral("<") + TypeName<T>::get() +
-           QStringLiteral(">(ret: ") + QString::number(ret) + QStringLiteral(", msg: ") + msg +
-           QStringLiteral(", data: ") + (data ? dataText(*data) : QStringLiteral("null")) +
-           QStringLiteral(")");
+    return QLatin1String(kRecordName) + QStringLiteral("<") + TypeName<T>::get() + QStringLiteral(">(ret: ") +
+           QString::number(ret) + QStringLiteral(", msg: ") + msg + QStringLiteral(", data: ") +
+           (data ? dataText(*data) : QStringLiteral("null")) + QStringLiteral(")");
   }
 };
 }  // namespace netenv
@@ -218,7 +219,8 @@ RowDataModel<QList<T>> rowDataFromJson(const nlohmann::ordered_json& json, const
   };
   const qint64 given = page.rows.size();
   page.total = counted("total") ? netenv::readTruncated(json, "total", "RowDataModel") : given;
-  page.pageCount = counted("pageCount") ? netenv::readTruncated(json, "pageCount", "RowDataModel") : (given > 0 ? 1 : 0);
+  page.pageCount =
+      counted("pageCount") ? netenv::readTruncated(json, "pageCount", "RowDataModel") : (given > 0 ? 1 : 0);
   return page;
 }
 

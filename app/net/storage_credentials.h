@@ -3,16 +3,16 @@
 // The secret and the security token never show in the text form.
 #include "app/model/record/record.h"
 
-#define ZANTRO_STORAGE_CREDENTIALS_FIELDS(F)                                  \
-  F(QString, accessKeyId, "accessKeyId", {}, rec::kRequired)                  \
+#define ZANTRO_STORAGE_CREDENTIALS_FIELDS(F)                                        \
+  F(QString, accessKeyId, "accessKeyId", {}, rec::kRequired)                        \
   F(QString, accessKeySecret, "accessKeySecret", {}, rec::kRequired | rec::kHidden) \
-  F(QString, assumedRoleId, "assumedRoleId", {}, rec::kRequired)              \
-  F(QString, bucket, "bucket", {}, rec::kRequired)                            \
-  F(QString, domain, "domain", {}, rec::kRequired)                            \
-  F(QString, endpoint, "endpoint", {}, rec::kRequired)                        \
-  F(QString, folder, "folder", {}, rec::kRequired)                            \
-  F(QString, requestId, "requestId", {}, rec::kRequired)                      \
-  F(QString, securityToken, "securityToken", {}, rec::kRequired | rec::kHidden) \
+  F(QString, assumedRoleId, "assumedRoleId", {}, rec::kRequired)                    \
+  F(QString, bucket, "bucket", {}, rec::kRequired)                                  \
+  F(QString, domain, "domain", {}, rec::kRequired)                                  \
+  F(QString, endpoint, "endpoint", {}, rec::kRequired)                              \
+  F(QString, folder, "folder", {}, rec::kRequired)                                  \
+  F(QString, requestId, "requestId", {}, rec::kRequired)                            \
+  F(QString, securityToken, "securityToken", {}, rec::kRequired | rec::kHidden)     \
   F(qint64, expiration, "expiration", 0, rec::kRequired)
 
 struct StorageCredentials {

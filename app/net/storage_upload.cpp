@@ -1,14 +1,15 @@
 #include "app/net/storage_upload.h"
 
-#include "app/net/net_address.h"
-#include "app/net/net_reply_watch.h"
-#include "app/net/net_decode.h"
-#include "app/net/net_service.h"
-#include "app/net/net_service_sign.h"
 #include "app/core/app_settings.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
+#include "app/net/net_address.h"
+#include "app/net/net_decode.h"
+#include "app/net/net_reply_watch.h"
+#include "app/net/net_service.h"
+#include "app/net/net_service_sign.h"
 
+#include <qcoro/qcoronetworkreply.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <algorithm>
-#include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 
 namespace NetServiceShare {
@@ -36,8 +36,8 @@ QCoro::Task<CloudOutcome<StorageCredentials>> getStorageCredentials(NetService& 
 }  // namespace NetServiceShare
 
 QString storageStringToSign(const QString& method, const QString& contentMd5, const QString& contentType,
-                            const QString& date, QList<QPair<QString, QString>> serviceHeaders,
-                            const QString& bucket, const QString& objectKey) {
+                            const QString& date, QList<QPair<QString, QString>> serviceHeaders, const QString& bucket,
+                            const QString& objectKey) {
   for (auto& [name, value] : serviceHeaders) {
     name = name.toLower().trimmed();
     value = value.trimmed();
@@ -82,12 +82,12 @@ std::optional<QUrl> storageRequestUrl(const StorageCredentials& credentials, con
   const QUrl endpoint(credentials.endpoint);
   if (endpoint.scheme() == QStringLiteral("http")) {
     if (!netAddressAllowed(endpoint)) return std::nullopt;
-    return QUrl(credentials.endpoint + QLatin1Char('/') + credentials.bucket + QLatin1Char('/') +
-                    QString::fromLatin1(keyPath),
-                QUrl::StrictMode);
+    return QUrl(
+        credentials.endpoint + QLatin1Char('/') + credentials.bucket + QLatin1Char('/') + QString::fromLatin1(keyPath),
+        QUrl::StrictMode);
   }
-  const QUrl url(QStringLiteral("https://") + credentials.bucket + QLatin1Char('.') + storageHost(credentials.endpoint) +
-                     QLatin1Char('/') + QString::fromLatin1(keyPath),
+  const QUrl url(QStringLiteral("https://") + credentials.bucket + QLatin1Char('.') +
+                     storageHost(credentials.endpoint) + QLatin1Char('/') + QString::fromLatin1(keyPath),
                  QUrl::StrictMode);
   if (!netAddressAllowed(url) || !url.path().startsWith(QLatin1Char('/'))) return std::nullopt;
   return url;
@@ -125,9 +125,9 @@ QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCre
       {prefix + QStringLiteral("object-acl"), QStringLiteral("public-read")},
       {prefix + QStringLiteral("security-token"), credentials.securityToken},
   };
-  const QString signature = storageSignature(
-      credentials.accessKeySecret,
-      storageStringToSign(QStringLiteral("PUT"), contentMd5, contentType, date, serviceHeaders, credentials.bucket, objectKey));
+  const QString signature = storageSignature(credentials.accessKeySecret,
+                                             storageStringToSign(QStringLiteral("PUT"), contentMd5, contentType, date,
+                                                                 serviceHeaders, credentials.bucket, objectKey));
 
   QNetworkRequest request(*url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -136,14 +136,15 @@ QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCre
   request.setRawHeader("Content-MD5", contentMd5.toLatin1());
   request.setRawHeader("Date", date.toLatin1());
   for (const auto& [name, value] : serviceHeaders) request.setRawHeader(name.toUtf8(), value.toUtf8());
-  request.setRawHeader("Authorization",
-                       (settings.storageAuthScheme() + QLatin1Char(' ') + credentials.accessKeyId + QLatin1Char(':') +
-                        signature).toUtf8());
+  request.setRawHeader("Authorization", (settings.storageAuthScheme() + QLatin1Char(' ') + credentials.accessKeyId +
+                                         QLatin1Char(':') + signature)
+                                            .toUtf8());
 
   QNetworkAccessManager manager;
   QNetworkReply* reply = manager.put(request, bytes);
   QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [](qint64 n, qint64 m) {
-    llog().d(QStringLiteral("send: count = ") + QString::number(n) + QStringLiteral(", and total = ") + QString::number(m));
+    llog().d(QStringLiteral("send: count = ") + QString::number(n) + QStringLiteral(", and total = ") +
+             QString::number(m));
   });
   QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [](qint64 n, qint64 m) {
     llog().d(QStringLiteral("receive: count = ") + QString::number(n) + QStringLiteral(", and total = ") +
@@ -160,6 +161,7 @@ QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCre
   if (failedInTransport) throw std::runtime_error(("storage upload failed: " + why).toStdString());
   if (status.toInt() != 200) co_return QString();
   const QString address = storageAddress(credentials, objectKey);
-  llog().d(QStringLiteral("message: 上传图片成功, data: ") + QString::fromUtf8(answer) + QStringLiteral(" , ") + address);
+  llog().d(QStringLiteral("message: 上传图片成功, data: ") + QString::fromUtf8(answer) + QStringLiteral(" , ") +
+           address);
   co_return address;
 }

@@ -5,12 +5,12 @@
 #include "app/net/cloud_outcome.h"
 #include "app/net/storage_credentials.h"
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class NetService;
 class QNetworkAccessManager;
@@ -25,8 +25,8 @@ QCoro::Task<CloudOutcome<StorageCredentials>> getStorageCredentials(NetService& 
 // METHOD\nContent-MD5\nContent-Type\nDate\n<prefixed headers, lower-case
 // names, sorted, "name:value\n">/bucket/key
 QString storageStringToSign(const QString& method, const QString& contentMd5, const QString& contentType,
-                            const QString& date, QList<QPair<QString, QString>> serviceHeaders,
-                            const QString& bucket, const QString& objectKey);
+                            const QString& date, QList<QPair<QString, QString>> serviceHeaders, const QString& bucket,
+                            const QString& objectKey);
 // Base64 of HMAC-SHA1 over the text with the secret.
 QString storageSignature(const QString& secret, const QString& stringToSign);
 

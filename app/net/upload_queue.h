@@ -4,9 +4,9 @@
 #include "app/model/template_model.h"
 #include "app/model/upload_template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 struct UploadTask {
   TemplateModel model;

@@ -126,8 +126,8 @@ void AlignSnap::holdOrReleaseV(const QList<SnapItem>& free, SnapResult& out) {
   adsorbDY_ = h.shift;
 }
 
-SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<SnapItem>& dragged,
-                                 const QRectF& labelRect, double dx, double dy) {
+SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<SnapItem>& dragged, const QRectF& labelRect,
+                                 double dx, double dy) {
   SnapResult out;
   if (!isOpenAlign_) return out;
   dragTags_.clear();
@@ -156,10 +156,10 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
     const double eV = std::abs(cy(t.rect) - cy(g));
     if (t.tag != labelTag_) {
       // Equal sizes whose edges already nearly meet snap by their edges.
-      canCenterH_ = !(std::abs(t.rect.left() - g.left()) < 2 * th &&
-                      std::abs(g.width() - t.rect.width()) < kSameSizeTolerance);
-      canCenterV_ = !(std::abs(t.rect.top() - g.top()) < 2 * th &&
-                      std::abs(g.height() - t.rect.height()) < kSameSizeTolerance);
+      canCenterH_ =
+          !(std::abs(t.rect.left() - g.left()) < 2 * th && std::abs(g.width() - t.rect.width()) < kSameSizeTolerance);
+      canCenterV_ =
+          !(std::abs(t.rect.top() - g.top()) < 2 * th && std::abs(g.height() - t.rect.height()) < kSameSizeTolerance);
     }
     if (eH < th && canCenterH_) {
       activateH(t, AdsorbHorizontalType::center, &out.published);
@@ -224,8 +224,7 @@ SnapResult AlignSnap::checkAlign(const QList<SnapItem>& others, const QList<Snap
 
   if (!noVEdge.isEmpty() && !noHEdge.isEmpty() && !noHCentre.isEmpty()) {
     for (const SnapItem& t : targets) {
-      if (noVEdge.contains(t.tag) && noHEdge.contains(t.tag) && noHCentre.contains(t.tag) &&
-          noVCentre.contains(t.tag))
+      if (noVEdge.contains(t.tag) && noHEdge.contains(t.tag) && noHCentre.contains(t.tag) && noVCentre.contains(t.tag))
         lines_.removeIf([&](const AlignLine& l) { return l.tag == t.tag; });
     }
     out.published = true;

@@ -132,10 +132,26 @@ std::optional<QRectF> applyResizeStep(const QRectF& box, const ResizeStep& step,
   if (isCorner(step.handle) && step.freeCorner) {
     double nw = w, nh = h;
     switch (step.handle) {
-      case Handle::bottomRight: nw = w + dx; nh = h + dy; break;
-      case Handle::bottomLeft: nw = w - dx; nh = h + dy; x += dx; break;
-      case Handle::topRight: nw = w + dx; nh = h - dy; y += dy; break;
-      default: nw = w - dx; nh = h - dy; x += dx; y += dy; break;
+      case Handle::bottomRight:
+        nw = w + dx;
+        nh = h + dy;
+        break;
+      case Handle::bottomLeft:
+        nw = w - dx;
+        nh = h + dy;
+        x += dx;
+        break;
+      case Handle::topRight:
+        nw = w + dx;
+        nh = h - dy;
+        y += dy;
+        break;
+      default:
+        nw = w - dx;
+        nh = h - dy;
+        x += dx;
+        y += dy;
+        break;
     }
     if (!(nh > gestureMin.height() && nw > gestureMin.width())) return std::nullopt;
     return QRectF(x, y, nw, nh);
@@ -151,7 +167,10 @@ std::optional<QRectF> applyResizeStep(const QRectF& box, const ResizeStep& step,
     const bool growsFromBelow = e > 1 && (nw < minW || nh < minH);
     if (!fits && !growsFromBelow) return std::nullopt;
     switch (step.handle) {
-      case Handle::topLeft: x -= amount; y -= nh - h; break;
+      case Handle::topLeft:
+        x -= amount;
+        y -= nh - h;
+        break;
       case Handle::topRight: y -= nh - h; break;
       case Handle::bottomLeft: x -= amount; break;
       default: break;

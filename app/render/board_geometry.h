@@ -63,7 +63,7 @@ struct HandleSet {
 // One element as the hit test sees it.
 struct HitItem {
   qint64 tag = 0;
-  QRectF frame;           // frameBox()
+  QRectF frame;  // frameBox()
   bool selected = false;
   bool locked = false;
   bool takesMouse = true;  // spreadsheet elements ignore the mouse

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <cmath>
 #include <mutex>
 #include <optional>
-#include <cmath>
 
 namespace render {
 
@@ -256,8 +256,10 @@ void BarcodePainter::paint(QPainter& p, const SceneElement& el, const PaintConte
   p.translate(frame.topLeft());
   std::optional<QTransform> toDots;
   if (ctx.toDots) toDots = QTransform::fromTranslate(frame.left(), frame.top()) * *ctx.toDots;
-  if (l.symbol && l.symbol->ok()) paintLinearSymbol(p, *l.symbol->symbol, l.bars, Qt::black, toDots);
-  else paintPlaceholderBars(p, l.bars);
+  if (l.symbol && l.symbol->ok())
+    paintLinearSymbol(p, *l.symbol->symbol, l.bars, Qt::black, toDots);
+  else
+    paintPlaceholderBars(p, l.bars);
   if (l.position != 0) {
     p.setFont(l.font);
     p.setPen(Qt::black);
@@ -274,9 +276,7 @@ namespace {
 // The grid codes are fitted to: the printer's dots, else about the
 // board's pixels (the device is not known here; the caller's margin takes
 // up a pixel of rounding).
-QTransform codesGrid(const PaintContext& ctx) {
-  return ctx.toDots.value_or(QTransform::fromScale(ctx.zoom, ctx.zoom));
-}
+QTransform codesGrid(const PaintContext& ctx) { return ctx.toDots.value_or(QTransform::fromScale(ctx.zoom, ctx.zoom)); }
 
 QRectF codesIconArea(const QRectF& box) {
   QRectF icon(0, 0, kCodeErrorIconSize, kCodeErrorIconSize);

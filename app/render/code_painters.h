@@ -21,7 +21,7 @@ inline constexpr const char* kCodeErrorTip = "编码错误 请检查";
 // Where a barcode element's bars and text go in its unturned frame (origin
 // at the frame's top-left corner).
 struct BarcodeLayout {
-  QString text;      // what the bars show; "" in the error state
+  QString text;  // what the bars show; "" in the error state
   bool error = false;
   int position = 0;  // 0 none, 1 above, 2 below
   QFont font;
@@ -35,7 +35,7 @@ struct BarcodeLayout {
 
 // What a 2-D code element draws in its unturned box.
 struct QrLayout {
-  bool error = false;  // empty content, unknown kind or refused content
+  bool error = false;          // empty content, unknown kind or refused content
   codes::MatrixResult symbol;  // none in the error state (placeholder bars)
   QRectF symbolBox;
 };

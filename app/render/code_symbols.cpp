@@ -63,8 +63,7 @@ SymbolGrid symbolGrid(const QTransform& t, const SymbolAxes& a, const QRectF& bo
 // part of the device is being painted.
 class SymbolDeviceFill {
  public:
-  SymbolDeviceFill(QPainter& painter, const QColor& color, const std::optional<QTransform>& toDots)
-      : p_(painter) {
+  SymbolDeviceFill(QPainter& painter, const QColor& color, const std::optional<QTransform>& toDots) : p_(painter) {
     if (toDots) dotsToDevice_ = toDots->inverted() * p_.deviceTransform();
     p_.save();
     p_.setRenderHint(QPainter::Antialiasing, false);
@@ -161,7 +160,6 @@ SymbolMatrixPlacement symbolMatrixPlacement(const QTransform& t, const SymbolAxe
   return m;
 }
 
-
 }  // namespace
 
 SymbolFit fitSymbol(const QTransform& toDevice, const QRectF& box, int columns, int rows, bool square) {
@@ -228,7 +226,8 @@ void paintMatrixSymbol(QPainter& painter, const platform::codes::MatrixSymbol& s
     // Proportional rows in painter units.
     std::vector<double> edges(std::size_t(symbol.rows) + 1, 0);
     for (int r = 0; r < symbol.rows; ++r)
-      edges[std::size_t(r) + 1] = edges[std::size_t(r)] + (symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[std::size_t(r)]);
+      edges[std::size_t(r) + 1] =
+          edges[std::size_t(r)] + (symbol.rowHeights.empty() ? 1.0 : symbol.rowHeights[std::size_t(r)]);
     const double total = edges.back();
     for (double& e : edges) e = box.top() + box.height() * e / total;
     const double unitX = box.width() / symbol.columns;

@@ -25,7 +25,7 @@ namespace render {
 // Empty when the painter's transform is not a quarter turn or mirror of a
 // scale (the symbol is then drawn in painter units, still unsmoothed).
 struct SymbolFit {
-  QRect device;       // device pixels the symbol covers
+  QRect device;          // device pixels the symbol covers
   int moduleWidth = 0;   // device pixels per column
   int moduleHeight = 0;  // device pixels per row (linear codes: the bar height)
 };

@@ -11,7 +11,10 @@ namespace render {
 class DashedLinePainter {
  public:
   DashedLinePainter(double lineLength, double strokeWidth, bool isDotted, double dashLength, double gapLength)
-      : lineLength_(lineLength), strokeWidth_(strokeWidth), isDotted_(isDotted), dashLength_(dashLength),
+      : lineLength_(lineLength),
+        strokeWidth_(strokeWidth),
+        isDotted_(isDotted),
+        dashLength_(dashLength),
         gapLength_(gapLength) {}
 
   // [from, to) of every dash of the dashed style.

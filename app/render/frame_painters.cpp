@@ -34,8 +34,7 @@ ThreeSlices threeSlices(const QSize& picture, const QSizeF& target) {
   const double H = target.height();
   ThreeSlices t;
   t.source = {QRectF(0, 0, left, h), QRectF(left, 0, kFrameMiddleBand * u, h), QRectF(left + middle, 0, right, h)};
-  t.target = {QRectF(0, 0, leftDrawn, H),
-              QRectF(leftDrawn - kFrameSeamOverlap, 0, rest + 2 * kFrameSeamOverlap, H),
+  t.target = {QRectF(0, 0, leftDrawn, H), QRectF(leftDrawn - kFrameSeamOverlap, 0, rest + 2 * kFrameSeamOverlap, H),
               QRectF(leftDrawn + rest, 0, rightDrawn, H)};
   return t;
 }
@@ -54,8 +53,10 @@ void StretchableImagePainter::paint(QPainter& painter) const {
 
 void mirrorOnLabel(QPainter& painter, double rotation) {
   // At a quarter turn the label's left-right is the painter's up-down.
-  if (imageQuarterTurns(rotation) % 2 == 1) painter.scale(1, -1);
-  else painter.scale(-1, 1);
+  if (imageQuarterTurns(rotation) % 2 == 1)
+    painter.scale(1, -1);
+  else
+    painter.scale(-1, 1);
 }
 
 void FramePainter::paint(QPainter& p, const SceneElement& el, const PaintContext& ctx) const {

@@ -217,7 +217,8 @@ PictureResult<QByteArray> compressImageSize(const QString& filePath) {
   const QSize target = w > h ? QSize(300, int(300.0 * h / w)) : QSize(int(300.0 * w / h), 300);
   const QImage scaled = image.scaled(target.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QByteArray out;
-  if (!pickingEncode(pickingOnWhite(scaled), "jpeg", 100, out)) return failure(PictureFailure::notCompressed, {filePath});
+  if (!pickingEncode(pickingOnWhite(scaled), "jpeg", 100, out))
+    return failure(PictureFailure::notCompressed, {filePath});
   return out;
 }
 

@@ -4,21 +4,21 @@
 // application owns (a record without bytes) is compressed in place.
 #include "platform/failure/result.h"
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 // The result of picking a picture.
 struct ImageToolData {
-  double width = 0;   // pixels; 0 when not measured
+  double width = 0;  // pixels; 0 when not measured
   double height = 0;
   std::optional<QByteArray> bytes;  // the file's or the compressed content
-  QString path;       // "" when nothing was picked
-  QString name;       // the path's last segment
+  QString path;                     // "" when nothing was picked
+  QString name;                     // the path's last segment
   bool isCancelled = false;
 
   // A closed dialog's record; a record of the file at path.
@@ -72,7 +72,7 @@ QCoro::Task<PictureResult<ImageToolData>> openImageGetData();
 // 0 x 0 for nothing given or no picture (an empty path is never opened).
 // An unreadable file is fileNotRead.
 PictureResult<QSizeF> getImageSize(const QString& path, const std::optional<QByteArray>& data = std::nullopt,
-                    const QString& imageFile = QString());
+                                   const QString& imageFile = QString());
 
 // A copy of data; a file at its path above 1.5 MiB is compressed to WebP at
 // quality 60 (JPEG on white where WebP cannot be written) and the name's

@@ -28,7 +28,8 @@ struct ImageDecodeKey {
 };
 
 size_t qHash(const ImageDecodeKey& k, size_t seed = 0) {
-  return ::qHash(k.path, seed) ^ ::qHash(k.modified, seed) ^ ::qHash(k.pixels.width() * 65599 + k.pixels.height(), seed);
+  return ::qHash(k.path, seed) ^ ::qHash(k.modified, seed) ^
+         ::qHash(k.pixels.width() * 65599 + k.pixels.height(), seed);
 }
 
 namespace {

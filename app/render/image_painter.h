@@ -6,8 +6,8 @@
 #include "app/render/kind_painter.h"
 
 #include <QImage>
-#include <QSize>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -10,8 +10,8 @@
 
 namespace ImageTool {
 
-std::optional<QByteArray> cropImage(const QByteArray& imageBytes, const QRectF& cropRect,
-                                    std::optional<QColor> bgColor, double cornerRadius) {
+std::optional<QByteArray> cropImage(const QByteArray& imageBytes, const QRectF& cropRect, std::optional<QColor> bgColor,
+                                    double cornerRadius) {
   if (imageBytes.isEmpty()) throw std::invalid_argument("imageBytes cannot be empty");
   if (!(cropRect.width() > 0) || !(cropRect.height() > 0))
     throw std::invalid_argument("cropRect dimensions must be positive");

@@ -7,8 +7,8 @@
 #include "app/render/table_painter.h"
 #include "app/render/text_painters.h"
 
-#include <nlohmann/json.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace render {
 

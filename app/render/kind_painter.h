@@ -13,8 +13,8 @@ namespace render {
 
 struct PaintContext {
   RenderMode mode = RenderMode::edit;
-  double zoom = 1;      // screen zoom of the editing board; 1 elsewhere
-  QRectF contentRect;   // the element's unturned box, centred on the origin
+  double zoom = 1;        // screen zoom of the editing board; 1 elsewhere
+  QRectF contentRect;     // the element's unturned box, centred on the origin
   bool selected = false;  // the element is selected on the board
   QString pictureFolder;  // the template's folder, where its local pictures lie
   bool halfInch = false;  // the label's printer model is a half-inch one

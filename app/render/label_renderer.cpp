@@ -182,8 +182,7 @@ void paintEditOverlays(QPainter& p, const LabelScene& scene, const SceneElement&
   if (!scene.isSelected(el.tag)) return;
   const double border = o.uiUnit * 3 / o.zoom;
   const QRectF sel = selectionFrameRect(box, frame, border, isArc, el.circularRect, el.geometry.rotation);
-  if (!el.facts.doubleInput)
-    strokeInside(p, sel, el.geometry.isLock ? kBoardLockColor : kBoardNormalColor, border);
+  if (!el.facts.doubleInput) strokeInside(p, sel, el.geometry.isLock ? kBoardLockColor : kBoardNormalColor, border);
   if (el.geometry.isLock) {
     paintLockBadge(p, lockBadgeRect(frame, o.zoom, o.pointSize));
     return;
@@ -258,8 +257,9 @@ QRectF LabelRenderer::elementPaintBounds(const LabelScene& scene, const SceneEle
   if (const std::optional<QRectF> painted = kindEntry(element.type).painter->paintedArea(element, ctx))
     content = content.united(elementTransform(element).mapRect(*painted));
   const double margin = (o.uiUnit * 3 + 2) / o.zoom + 1;  // borders and antialiasing
-  return frame.united(content).united(lockBadgeRect(frame, o.zoom, o.pointSize)).adjusted(-margin, -margin, margin,
-                                                                                          margin);
+  return frame.united(content)
+      .united(lockBadgeRect(frame, o.zoom, o.pointSize))
+      .adjusted(-margin, -margin, margin, margin);
 }
 
 void LabelRenderer::paintElement(QPainter& p, const LabelScene& scene, const SceneElement& el, RenderMode mode) {
@@ -391,8 +391,8 @@ bool clearIn(const QImage& image, const QRect& r) {
 
 // Every seam with paint in it is cleared, then all of them are drawn again
 // in one pass under the rounded cut, with only the elements that reach them.
-void mendSeams(QImage& image, const LabelScene& scene, RenderMode mode, const QRectF& source,
-               const QTransform& toImage, const QList<QRect>& seams) {
+void mendSeams(QImage& image, const LabelScene& scene, RenderMode mode, const QRectF& source, const QTransform& toImage,
+               const QList<QRect>& seams) {
   QRegion painted;
   for (const QRect& seam : seams) {
     const QRect pixels = seam & image.rect();

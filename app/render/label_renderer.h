@@ -19,9 +19,9 @@ inline constexpr double kCaptureMaxSide = 16384;
 inline constexpr double kCaptureMaxPixels = 8192.0 * 8192.0;
 
 struct CaptureOptions {
-  std::optional<QColor> bgColor;    // under the rounded crop; none leaves it clear
-  std::optional<QRectF> cropRect;   // canvas units; none: the whole picture
-  double pixelRatio = 1.0;          // pixels per dot, whatever the zoom
+  std::optional<QColor> bgColor;   // under the rounded crop; none leaves it clear
+  std::optional<QRectF> cropRect;  // canvas units; none: the whole picture
+  double pixelRatio = 1.0;         // pixels per dot, whatever the zoom
 };
 
 class LabelRenderer {

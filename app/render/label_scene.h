@@ -75,10 +75,10 @@ struct PrinterDots {
 
 struct LabelScene {
   double canvasSide = 1920;
-  QRectF labelRect;      // on the canvas
-  QRectF printableRect;  // relative to the label's top-left corner; empty: none known
-  qint64 rotation = 0;   // the template's rotation, turns the paper picture
-  QImage paperPicture;   // the paper's own picture, stretched to the label
+  QRectF labelRect;                // on the canvas
+  QRectF printableRect;            // relative to the label's top-left corner; empty: none known
+  qint64 rotation = 0;             // the template's rotation, turns the paper picture
+  QImage paperPicture;             // the paper's own picture, stretched to the label
   bool hasBackgroundText = false;  // bgColorImgStr not empty: the label base stays clear
   QImage backgroundPicture;
   bool backgroundStretched = false;  // a web picture fills the label; a file keeps its aspect

@@ -61,8 +61,9 @@ LabelScene sceneFromTemplate(const SceneSource& source, RenderMode mode) {
   // Local pictures lie in the library folder the record names: a print
   // history copy's in the history's.
   if (!t.localDirectoryName.isEmpty())
-    scene.pictureFolder = (t.localStorageType == 1 ? fileTool().templateHistoryDirPath() : fileTool().templateDirPath()) +
-                          QLatin1Char('/') + t.localDirectoryName;
+    scene.pictureFolder =
+        (t.localStorageType == 1 ? fileTool().templateHistoryDirPath() : fileTool().templateDirPath()) +
+        QLatin1Char('/') + t.localDirectoryName;
   for (const EditRibbonBaseModel& w : source.wrappers) {
     // An element whose data cannot be read is left out, never the label.
     try {

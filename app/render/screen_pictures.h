@@ -23,19 +23,19 @@ struct PicturePlacement {
   int hints = 0;
   QImage* target = nullptr;  // not compared
   bool operator==(const PicturePlacement& o) const {
-    return usable == o.usable && hints == o.hints && device.m11() == o.device.m11() &&
-           device.m12() == o.device.m12() && device.m21() == o.device.m21() && device.m22() == o.device.m22() &&
-           device.dx() == o.device.dx() && device.dy() == o.device.dy();
+    return usable == o.usable && hints == o.hints && device.m11() == o.device.m11() && device.m12() == o.device.m12() &&
+           device.m21() == o.device.m21() && device.m22() == o.device.m22() && device.dx() == o.device.dx() &&
+           device.dy() == o.device.dy();
   }
 };
 [[nodiscard]] PicturePlacement placementOf(QPainter& painter);
 size_t qHash(const PicturePlacement& p, size_t seed = 0);
 
 struct KeptPicture {
-  QRect area;      // target pixels holding everything the drawing touches
-  QRect shown;     // the part of it on the target
-  QImage before;   // the target's pixels there before drawing
-  QImage after;    // and after
+  QRect area;           // target pixels holding everything the drawing touches
+  QRect shown;          // the part of it on the target
+  QImage before;        // the target's pixels there before drawing
+  QImage after;         // and after
   bool direct = false;  // the ink reaches the area's edge: always drawn
   [[nodiscard]] qsizetype bytes() const { return 64 + before.sizeInBytes() + after.sizeInBytes(); }
 };

@@ -75,7 +75,7 @@ TextMsKey textMsLayoutKey(const QString& text, const TextStyle& s, double width,
 // Lays the paragraph out at the style's scale: lines wrapped at maxWidth
 // (none when unbounded), positioned with the line height.
 std::unique_ptr<TextMsLaidOut> textMsLayOut(const QString& text, const TextStyle& style, double maxWidth,
-                                Qt::Alignment alignment) {
+                                            Qt::Alignment alignment) {
   auto out = std::make_unique<TextMsLaidOut>();
   const double k = TextMeasure::scaleFor(style);
   out->scale = k;
@@ -120,7 +120,8 @@ std::unique_ptr<TextMsLaidOut> textMsLayOut(const QString& text, const TextStyle
 
 // Layouts are pure in their inputs; a repaint of unchanged text reuses them.
 // One cache per thread keeps the renderer reentrant.
-const TextMsLaidOut& textMsCachedLayout(const QString& text, const TextStyle& style, double maxWidth, Qt::Alignment alignment) {
+const TextMsLaidOut& textMsCachedLayout(const QString& text, const TextStyle& style, double maxWidth,
+                                        Qt::Alignment alignment) {
   thread_local QCache<TextMsKey, TextMsLaidOut> cache(2048);
   thread_local int seen = 0;
   if (textMsFontsMoved(seen)) cache.clear();

@@ -24,12 +24,9 @@ QSizeF textPtCharSize(const QString& text, qsizetype i, const TextStyle& style) 
 
 Qt::Alignment textPtStraightAlignment(qint64 code) {
   switch (code) {
-    case 1:
-      return Qt::AlignHCenter;
-    case 2:
-      return Qt::AlignRight;
-    default:
-      return Qt::AlignLeft;
+    case 1: return Qt::AlignHCenter;
+    case 2: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
   }
 }
 
@@ -241,9 +238,8 @@ void paintTextContent(QPainter& p, const TextContent& c, const QRectF& box) {
     if (look.antiWhite) p.fillRect(box, boxColor);
     TextMeasure::draw(p, c.text, style, box, textPtStraightAlignment(look.textAlignment));
   } else if (look.textDir == 1) {
-    const VerticalBlock block =
-        mirrorVerticalText(c.text, style, look.textAlignment, box.height(),
-                           TextTool::lineSpacingConvert(1, look.lineSpacing), look.wordSpacing);
+    const VerticalBlock block = mirrorVerticalText(c.text, style, look.textAlignment, box.height(),
+                                                   TextTool::lineSpacingConvert(1, look.lineSpacing), look.wordSpacing);
     // The box takes the block's width; the element's own width follows it.
     const QRectF area(box.topLeft(), QSizeF(std::min(block.size.width(), box.width()), box.height()));
     if (look.antiWhite) p.fillRect(area, boxColor);
@@ -263,8 +259,8 @@ void paintTextContent(QPainter& p, const TextContent& c, const QRectF& box) {
 }
 
 size_t qHash(const TextLook& l, size_t seed) {
-  return qHashMulti(seed, l.fontSize, l.font, l.isBold, l.isObliqueness, l.isUnderline, l.isStrikethrough,
-                    l.antiWhite, l.textAlignment, l.textDir, l.wordSpacing, l.lineSpacing, l.angle);
+  return qHashMulti(seed, l.fontSize, l.font, l.isBold, l.isObliqueness, l.isUnderline, l.isStrikethrough, l.antiWhite,
+                    l.textAlignment, l.textDir, l.wordSpacing, l.lineSpacing, l.angle);
 }
 
 size_t qHash(const TextPictureKey& k, size_t seed) {
@@ -327,7 +323,8 @@ void TextKindPainter::paint(QPainter& p, const SceneElement& element, const Pain
     draw(p);
     return;
   }
-  textScreenPictures().paint(p, TextPictureKey{content, box, marked}, [&] { return textInkArea(content, box); }, draw);
+  textScreenPictures().paint(
+      p, TextPictureKey{content, box, marked}, [&] { return textInkArea(content, box); }, draw);
 }
 
 namespace {

@@ -40,9 +40,8 @@ struct TextLook {
 
 template <class M>
 [[nodiscard]] TextLook textLookOf(const M& m) {
-  return TextLook{m.fontSize,        m.font,      m.isBold,        m.isObliqueness, m.isUnderline,
-                  m.isStrikethrough, m.antiWhite, m.textAlignment, m.textDir,       m.wordSpacing,
-                  m.lineSpacing,     m.angle};
+  return TextLook{m.fontSize,  m.font,          m.isBold,  m.isObliqueness, m.isUnderline, m.isStrikethrough,
+                  m.antiWhite, m.textAlignment, m.textDir, m.wordSpacing,   m.lineSpacing, m.angle};
 }
 
 namespace TextTool {

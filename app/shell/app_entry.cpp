@@ -1,35 +1,35 @@
 #include "app/shell/app_entry.h"
 
-#include "app/net/api.h"
-#include "app/net/net_address.h"
+#include "app/controls/qz_text_style.h"
+#include "app/controls/toolkit_button_style.h"
 #include "app/core/app_settings.h"
-#include "app/net/net_service.h"
-#include "app/net/net_service_catalog.h"
-#include "app/pages/auth/user_info_view_model.h"
-#include "app/shell/app_scope.h"
 #include "app/core/custom_mouse.h"
 #include "app/core/env.h"
 #include "app/core/file_tool.h"
+#include "app/core/package_info.h"
+#include "app/core/window_size_config.h"
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
-#include "app/shell/home_install.h"
-#include "app/shell/my_app.h"
-#include "app/shell/print_services.h"
-#include "app/pages/edit/excel/excel_editor.h"
-#include "app/pages/edit/excel/excel_file_pick.h"
-#include "app/pages/edit/excel/excel_net_cloud.h"
+#include "app/net/api.h"
+#include "app/net/net_address.h"
+#include "app/net/net_service.h"
+#include "app/net/net_service_catalog.h"
+#include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/elements/element_kinds.h"
 #include "app/pages/edit/elements/image/catalog_access.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
+#include "app/pages/edit/excel/excel_editor.h"
+#include "app/pages/edit/excel/excel_file_pick.h"
+#include "app/pages/edit/excel/excel_net_cloud.h"
 #include "app/pages/library/library_scope.h"
 #include "app/pages/library/new_label_services.h"
 #include "app/pages/print/printer_models.h"
-#include "app/core/package_info.h"
+#include "app/shell/app_scope.h"
+#include "app/shell/home_install.h"
+#include "app/shell/my_app.h"
+#include "app/shell/print_services.h"
 #include "app/shell/startup_sequence.h"
 #include "app/shell/store_repair_notice.h"
-#include "app/core/window_size_config.h"
-#include "app/controls/qz_text_style.h"
-#include "app/controls/toolkit_button_style.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "platform/console/console.h"
@@ -37,8 +37,8 @@
 #include "platform/single_instance/single_instance.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
 
@@ -76,8 +76,7 @@ QCoro::Task<bool> appEntrySingleInstance() {
       QObject::connect(kept, &platform::SingleInstance::argumentsReceived, kept, &appEntryLaterStart);
       co_return true;
     }
-    case platform::SingleInstance::Claim::handedOver:
-      break;
+    case platform::SingleInstance::Claim::handedOver: break;
   }
   appEntryRun().exitCodeWithoutView = 0;
   co_return false;
@@ -129,8 +128,7 @@ QCoro::Task<bool> appEntryBoxStore() {
       throw StartupError(QStringLiteral("A stored record cannot be read: %1").arg(error->toString()), error->path, {},
                          QStringLiteral("The file was left as it is. Restore your data from a backup, or move the "
                                         "file out of the folder to start with it empty."));
-    case KestoStartError::Kind::fileSystem:
-      break;
+    case KestoStartError::Kind::fileSystem: break;
   }
   // The store's own text (box, file, errno) is left out: the folder and the
   // system's answer below say the same in plain words.
@@ -188,10 +186,10 @@ QWidget* appEntryShowView() {
   scope->setUserInfo(new UserInfoViewModel(netService(), userBox, scope));
   // The printer models live with the scope, so the home page's first
   // build can ask for the first-start picker.
-  PrintServices* printing = installPrintServices(
-      kestoDB(), scope,
-      {.devices = [] { return NetServiceTemplate::getDeviceList(netService()); },
-       .setModelHeader = [](const QString& model) { netService().updateHeaders({}, {}, model); }});
+  PrintServices* printing =
+      installPrintServices(kestoDB(), scope,
+                           {.devices = [] { return NetServiceTemplate::getDeviceList(netService()); },
+                            .setModelHeader = [](const QString& model) { netService().updateHeaders({}, {}, model); }});
   // The template library's lists and filter for the run, over the user, the
   // chosen printer model and the cloud client.
   auto* library = new TemplateLibraryScope({.user = scope->userInfo(),
@@ -207,7 +205,13 @@ QWidget* appEntryShowView() {
   // The editor's new-label, save-as and template-settings dialogs.
   static LibraryEditorDialogs libraryDialogs(*library);
   editorServices().setLibrary(&libraryDialogs);
-  auto* view = new MyApp(scope, makeHomeServices({.printing = printing, .library = library, .appLang = &scope->appLang(), .package = &scope->packageData(), .net = &netService(), .user = scope->userInfo(), .keyValues = &keyValues}));
+  auto* view = new MyApp(scope, makeHomeServices({.printing = printing,
+                                                  .library = library,
+                                                  .appLang = &scope->appLang(),
+                                                  .package = &scope->packageData(),
+                                                  .net = &netService(),
+                                                  .user = scope->userInfo(),
+                                                  .keyValues = &keyValues}));
   scope->setParent(view);
   installExcelEditor();
   static NetExcelCloud excelNet(netService(), fileTool());
@@ -234,10 +238,8 @@ QWidget* appMain(const QStringList& arguments) {
   appEntryRun().arguments = arguments;
   const StartupOutcome outcome = appEntryRunSteps();
   switch (outcome.kind) {
-    case StartupOutcome::Kind::completed:
-      return appEntryShowView();
-    case StartupOutcome::Kind::ended:
-      return nullptr;
+    case StartupOutcome::Kind::completed: return appEntryShowView();
+    case StartupOutcome::Kind::ended: return nullptr;
     case StartupOutcome::Kind::failed:
       appEntryRun().exitCodeWithoutView = 1;
       reportStartupFailure(outcome);

@@ -118,7 +118,9 @@ print::PrintPanelServices PrintServices::panelServices() {
   };
   services.writeHistory = [history = QPointer<print::PrintHistoryViewModel>(history_)](
                               const TemplateModel& printed, const QImage& cover, qint64 copies,
-                              const QString& printer) { writePrintHistory(printed, pngOf(cover), copies, printer, history); };
+                              const QString& printer) {
+    writePrintHistory(printed, pngOf(cover), copies, printer, history);
+  };
   services.addLastOpen = [library = library_](const TemplateModel& printed) {
     if (library) library->lastOpen()->addTemplate(printed);
   };
@@ -145,9 +147,7 @@ void PrintServices::openPanel(OpenBoard& board) {
   print::showPrintTemplateDialog(std::move(printed), std::move(binding), true, panelServices(), tag);
 }
 
-void PrintServices::reprint(const TemplateModel& record) {
-  print::reprintRecord(record, panelServices());
-}
+void PrintServices::reprint(const TemplateModel& record) { print::reprintRecord(record, panelServices()); }
 
 QWidget* PrintServices::historyPage(QSizeF size, QWidget* parent) {
   QPointer<PrintServices> self(this);

@@ -19,7 +19,7 @@ class TemplateLibraryScope;
 namespace print {
 class PrintHistoryViewModel;
 struct SheetFiles;
-}
+}  // namespace print
 
 struct PrintServiceParts {
   // The print server's queues; the system's when not given. Asked each time

@@ -46,21 +46,24 @@ QString startupAdviceFor(int osError) {
   switch (osError) {
     case EACCES:
     case EPERM:
-      return QStringLiteral("Give your user account the right to write to this folder (or choose a home folder "
-                            "that is yours), then start the program again.");
+      return QStringLiteral(
+          "Give your user account the right to write to this folder (or choose a home folder "
+          "that is yours), then start the program again.");
     case EROFS:
-      return QStringLiteral("The disk holding this folder is read-only. Make it writable (for example, remount it "
-                            "read-write), then start the program again.");
+      return QStringLiteral(
+          "The disk holding this folder is read-only. Make it writable (for example, remount it "
+          "read-write), then start the program again.");
     case ENOSPC:
-    case EDQUOT:
-      return QStringLiteral("The disk is full. Free some space on it, then start the program again.");
+    case EDQUOT: return QStringLiteral("The disk is full. Free some space on it, then start the program again.");
     case ENOTDIR:
     case EEXIST:
-      return QStringLiteral("A file stands where this folder should be. Move or rename that file, then start the "
-                            "program again.");
+      return QStringLiteral(
+          "A file stands where this folder should be. Move or rename that file, then start the "
+          "program again.");
     default:
-      return QStringLiteral("Check that this folder exists and that you can write to it, then start the program "
-                            "again.");
+      return QStringLiteral(
+          "Check that this folder exists and that you can write to it, then start the program "
+          "again.");
   }
 }
 

@@ -2,9 +2,9 @@
 // Start-up as a list of named steps, each awaited before the next. A step
 // may end start-up on purpose (a second start that handed its arguments to
 // the running instance) or fail by throwing; the steps after it never run.
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <functional>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 #include <vector>
 

@@ -52,8 +52,9 @@ QString storeRepairNoticeText(const QList<KestoBoxRepair>& repairs) {
   if (!kept.isEmpty())
     text += QStringLiteral("\n\nThe damaged bytes were kept in the folder %1.").arg(QDir::toNativeSeparators(kept));
   if (pending)
-    text += QStringLiteral("\n\nThe disk did not take the repair (it may be full). Your data can be read; it is "
-                           "repaired, and changes are stored again, once there is space.");
+    text += QStringLiteral(
+        "\n\nThe disk did not take the repair (it may be full). Your data can be read; it is "
+        "repaired, and changes are stored again, once there is space.");
   return text;
 }
 

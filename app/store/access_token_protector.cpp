@@ -66,8 +66,7 @@ std::optional<QByteArray> AccessTokenProtector::loadKey(bool create) {
   }
   const QByteArray& key = *random;
   if (file.write(key) != key.size() || !file.flush()) {
-    llog().e(QStringLiteral("cannot write the token key file ") + keyFile_ + QStringLiteral(": ") +
-             file.errorString());
+    llog().e(QStringLiteral("cannot write the token key file ") + keyFile_ + QStringLiteral(": ") + file.errorString());
     file.close();
     file.remove();
     return std::nullopt;
@@ -96,9 +95,8 @@ QString AccessTokenProtector::protect(const QString& token) {
 
 QString AccessTokenProtector::unprotect(const QString& stored) {
   if (!isProtectedForm(stored)) return stored;
-  const auto decoded =
-      QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(), kTokenProtectorBase64 |
-                                                                                 QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
+                                                      kTokenProtectorBase64 | QByteArray::AbortOnBase64DecodingErrors);
   const std::optional<QByteArray> key = loadKey(false);
   std::optional<QByteArray> plain;
   if (decoded && key) plain = platform::crypto::aes256GcmOpen(*key, *decoded, kTokenProtectorContext);

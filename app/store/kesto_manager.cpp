@@ -59,9 +59,9 @@ KestoManager::KestoManager(kesto::KestoImpl& store) : store_(store) {}
 
 const QStringList& KestoManager::boxNames() {
   static const QStringList names = {
-      QStringLiteral("keyValueBox"),        QStringLiteral("userModelBox"),     QStringLiteral("templateBox"),
-      QStringLiteral("templateHistoryBox"), QStringLiteral("templateShareBox"), QStringLiteral("lastOpenBox"),
-      QStringLiteral("lastOpenLabelBox"),   QStringLiteral("PrinterBox"),       QStringLiteral("excelModelBox"),
+      QStringLiteral("keyValueBox"),         QStringLiteral("userModelBox"),     QStringLiteral("templateBox"),
+      QStringLiteral("templateHistoryBox"),  QStringLiteral("templateShareBox"), QStringLiteral("lastOpenBox"),
+      QStringLiteral("lastOpenLabelBox"),    QStringLiteral("PrinterBox"),       QStringLiteral("excelModelBox"),
       QStringLiteral("materiaDataModelBox"), QStringLiteral("resourceModelBox"),
   };
   return names;
@@ -101,9 +101,9 @@ QCoro::Task<std::optional<KestoStartError>> KestoManager::initDB(QString databas
   if (!opened) co_return opened.failure();
   if (!co_await initBaseData()) {
     const QString& first = boxNames().first();
-    co_return kestoManagerClassify(
-        std::make_exception_ptr(kesto::KestoFileError(QStringLiteral("Cannot write the first entry"), databaseFolder_, EIO)),
-        first, boxPath(first));
+    co_return kestoManagerClassify(std::make_exception_ptr(kesto::KestoFileError(
+                                       QStringLiteral("Cannot write the first entry"), databaseFolder_, EIO)),
+                                   first, boxPath(first));
   }
   started_ = true;
   co_return std::nullopt;
@@ -149,9 +149,9 @@ QList<KestoBoxRepair> KestoManager::boxRepairs() const {
   QList<KestoBoxRepair> out;
   const QStringList& names = boxNames();
   const kesto::BoxBaseImpl* boxes[] = {
-      _keyValueBox.impl(),        _userModelBox.impl(),     _templateBox.impl(),   _templateHistoryBox.impl(),
-      _templateShareBox.impl(),   _lastOpenBox.impl(),      _lastOpenLabelBox.impl(), _printerBox.impl(),
-      _excelModelBox.impl(),      _materialDataModelBox.impl(), _resourceModelBox.impl(),
+      _keyValueBox.impl(),      _userModelBox.impl(),         _templateBox.impl(),      _templateHistoryBox.impl(),
+      _templateShareBox.impl(), _lastOpenBox.impl(),          _lastOpenLabelBox.impl(), _printerBox.impl(),
+      _excelModelBox.impl(),    _materialDataModelBox.impl(), _resourceModelBox.impl(),
   };
   for (int i = 0; i < names.size(); ++i) {
     if (!boxes[i]) continue;

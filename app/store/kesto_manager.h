@@ -47,13 +47,13 @@ struct KestoStartError {
 
 // A box that was found damaged when it opened and was read past the damage.
 struct KestoBoxRepair {
-  QString boxName;       // as the box table names it
-  int lostEntries = 0;   // stored changes that could not be read back (an estimate)
+  QString boxName;      // as the box table names it
+  int lostEntries = 0;  // stored changes that could not be read back (an estimate)
   qint64 lostBytes = 0;
-  int readBack = 0;      // entries read back after the damage
+  int readBack = 0;           // entries read back after the damage
   bool tornTailOnly = false;  // only an interrupted last write: nothing acknowledged is missing
-  bool pending = false;  // the file is repaired before the box's next write
-  QString keptIn;        // where the damaged bytes went
+  bool pending = false;       // the file is repaired before the box's next write
+  QString keptIn;             // where the damaged bytes went
 };
 
 class KestoManager {

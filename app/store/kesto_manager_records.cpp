@@ -76,13 +76,15 @@ bool KestoManager::checkHasTemplateModel(const QString& key) const { return star
 KestoWrite KestoManager::addTemplateModel(const TemplateModel& model) {
   auto& box = started(_templateBox);
   if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
-  return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
+  return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName,
+                               model);
 }
 
 KestoWrite KestoManager::updateTemplateModel(const TemplateModel& model) {
   auto& box = started(_templateBox);
   if (!box.containsKey(model.localDirectoryName)) return KestoWrite::nothing(false);
-  return file_local::putLogged(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName, model);
+  return file_local::putLogged(QStringLiteral("更新模型成功 updataTemplateModel = "), box, model.localDirectoryName,
+                               model);
 }
 
 KestoWrite KestoManager::deleteTemplateModel(const TemplateModel& model) {
@@ -91,7 +93,8 @@ KestoWrite KestoManager::deleteTemplateModel(const TemplateModel& model) {
 
 QList<QPair<QString, QString>> KestoManager::convertModelToJsonString() const {
   QList<QPair<QString, QString>> out;
-  for (const TemplateModel& t : started(_templateBox).values()) out.append({t.localDirectoryName, templateModelToJson(t)});
+  for (const TemplateModel& t : started(_templateBox).values())
+    out.append({t.localDirectoryName, templateModelToJson(t)});
   return out;
 }
 
@@ -99,8 +102,8 @@ QList<QPair<QString, TemplateModel>> KestoManager::convertJsonToMapModel(const Q
   const rec::Json object = rec::parseObject(text, "backup");
   QList<QPair<QString, TemplateModel>> out;
   for (const auto& [name, value] : object.items()) {
-    const QString member = value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                             : writeCompactJsonText(value);
+    const QString member =
+        value.is_string() ? QString::fromStdString(value.get<std::string>()) : writeCompactJsonText(value);
     TemplateModel model = templateModelFromJson(member);
     platform::consolePrint(platform::consoleLine(model.toString()));
     out.append({QString::fromStdString(name), std::move(model)});
@@ -110,12 +113,15 @@ QList<QPair<QString, TemplateModel>> KestoManager::convertJsonToMapModel(const Q
 
 // ---- print history ----------------------------------------------------------------------
 
-QList<TemplateModel> KestoManager::getAllTemplateHistoryModel() const { return file_local::all(started(_templateHistoryBox)); }
+QList<TemplateModel> KestoManager::getAllTemplateHistoryModel() const {
+  return file_local::all(started(_templateHistoryBox));
+}
 
 KestoWrite KestoManager::addTemplateHistoryModel(const TemplateModel& model) {
   auto& box = started(_templateHistoryBox);
   if (model.localDirectoryName.isEmpty()) return KestoWrite::nothing(false);
-  return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName, model);
+  return file_local::putLogged(QStringLiteral("添加模型成功 addTemplateModel = "), box, model.localDirectoryName,
+                               model);
 }
 
 TemplateModel KestoManager::getTemplateHistoryModel(const QString& key) const {
@@ -128,7 +134,9 @@ bool KestoManager::checkHasTemplateHistoryModel(const QString& key) const {
 
 // ---- templates imported by share code ---------------------------------------------------
 
-QList<TemplateModel> KestoManager::getAllTemplateShareModel() const { return file_local::all(started(_templateShareBox)); }
+QList<TemplateModel> KestoManager::getAllTemplateShareModel() const {
+  return file_local::all(started(_templateShareBox));
+}
 
 KestoWrite KestoManager::addTemplateShareModel(const TemplateModel& model) {
   auto& box = started(_templateShareBox);
@@ -148,7 +156,9 @@ KestoWrite KestoManager::addLastOpenModel(const LastOpenModel& entry) {
   return file_local::putLogged(QStringLiteral("添加模型成功 LastOpenModel = "), box, entry.kestoID, entry);
 }
 
-LastOpenModel KestoManager::getLastOpenModel(const QString& key) const { return file_local::required(started(_lastOpenBox), key); }
+LastOpenModel KestoManager::getLastOpenModel(const QString& key) const {
+  return file_local::required(started(_lastOpenBox), key);
+}
 
 bool KestoManager::checkHasLastOpenModel(const QString& key) const { return started(_lastOpenBox).containsKey(key); }
 
@@ -156,7 +166,9 @@ KestoWrite KestoManager::deleteLastModel(const QString& key) { return file_local
 
 // ---- recently used label sizes --------------------------------------------------------------
 
-QList<TemplateModel> KestoManager::getAllLastOpenLabelModel() const { return file_local::all(started(_lastOpenLabelBox)); }
+QList<TemplateModel> KestoManager::getAllLastOpenLabelModel() const {
+  return file_local::all(started(_lastOpenLabelBox));
+}
 
 KestoWrite KestoManager::addLastOpenLabelModel(const TemplateModel& model) {
   return file_local::put(started(_lastOpenLabelBox), saveKey(model), model);
@@ -201,7 +213,9 @@ CloudExcelItem KestoManager::getCloudExcelItem(const QString& key) const {
   return file_local::required(started(_excelModelBox), key);
 }
 
-KestoWrite KestoManager::deleteExcelItem(const QString& key) { return file_local::deleted(started(_excelModelBox), key); }
+KestoWrite KestoManager::deleteExcelItem(const QString& key) {
+  return file_local::deleted(started(_excelModelBox), key);
+}
 
 QList<CloudExcelItem> KestoManager::getAllExcelItemModel() const { return file_local::all(started(_excelModelBox)); }
 
@@ -223,7 +237,9 @@ QCoro::Task<bool> KestoManager::deleteMaterial(QString key) {
   co_return co_await file_local::deleted(started(_materialDataModelBox), key).written();
 }
 
-QList<MaterialDataModel> KestoManager::getAllMaterialDataModel() const { return file_local::all(started(_materialDataModelBox)); }
+QList<MaterialDataModel> KestoManager::getAllMaterialDataModel() const {
+  return file_local::all(started(_materialDataModelBox));
+}
 
 // ---- frame and resource history -----------------------------------------------------------------------
 
@@ -231,8 +247,9 @@ QCoro::Task<bool> KestoManager::addResource(ResourceItem item) {
   auto& box = started(_resourceModelBox);
   const QString key = file_local::resourceKey(item.id, item.isFrame);
   if (!co_await file_local::put(box, key, item).written()) co_return false;
-  llog().w(file_local::storedLine(item.isFrame ? QStringLiteral("添加模型成功 addFrame = ") : QStringLiteral("添加模型成功 addResource = "),
-                      box, key));
+  llog().w(file_local::storedLine(
+      item.isFrame ? QStringLiteral("添加模型成功 addFrame = ") : QStringLiteral("添加模型成功 addResource = "), box,
+      key));
   co_return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The narrow views that the shell and the accounts have of the store: the
 // text preferences of the key-value box and the signed-in user's record.
-#include "app/model/user_model_box.h"
 #include "app/core/key_value_store.h"
+#include "app/model/user_model_box.h"
 #include "app/store/kesto_manager.h"
 
 class KestoKeyValueStore final : public KeyValueStore {

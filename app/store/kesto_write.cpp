@@ -14,7 +14,8 @@ QCoro::Task<void> kestoWriteFollow(std::vector<QCoro::Task<void>> writes, std::s
       co_await std::move(write);
     } catch (...) {
       ok = false;
-      llog().e(QStringLiteral("box write failed (%1): %2").arg(what, kesto::describeKestoFailure(std::current_exception())));
+      llog().e(
+          QStringLiteral("box write failed (%1): %2").arg(what, kesto::describeKestoFailure(std::current_exception())));
     }
   }
   state->ok = ok;

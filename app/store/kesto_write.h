@@ -5,8 +5,8 @@
 // before they say it is done; the others may drop the handle.
 #include "app/store/engine/kesto_async.h"
 
-#include <vector>
 #include <QString>
+#include <vector>
 
 #include <memory>
 

@@ -8,11 +8,11 @@ using kesto::RecordLayout;
 namespace {
 namespace file_local {
 
-#define BOX_LAYOUT(Type, FIELDS)                                      \
-  std::shared_ptr<const RecordLayout<Type>> layoutOf(const Type*) {   \
-    using Record = Type;                                              \
-    std::vector<RecordLayout<Record>::Field> fields;                  \
-    FIELDS(ZANTRO_BOX_LAYOUT_FIELD)                                   \
+#define BOX_LAYOUT(Type, FIELDS)                                            \
+  std::shared_ptr<const RecordLayout<Type>> layoutOf(const Type*) {         \
+    using Record = Type;                                                    \
+    std::vector<RecordLayout<Record>::Field> fields;                        \
+    FIELDS(ZANTRO_BOX_LAYOUT_FIELD)                                         \
     return std::make_shared<const RecordLayout<Record>>(std::move(fields)); \
   }
 
@@ -61,13 +61,15 @@ PrinterInfoModelAdapter::PrinterInfoModelAdapter()
     : RecordLayoutAdapter(kTypeId, QStringLiteral("PrinterInfoModelAdapter"), file_local::layout<PrinterInfoModel>()) {}
 
 PrintingHeightListAdapter::PrintingHeightListAdapter()
-    : RecordLayoutAdapter(kTypeId, QStringLiteral("PrintingHeightListAdapter"), file_local::layout<PrintingHeightList>()) {}
+    : RecordLayoutAdapter(kTypeId, QStringLiteral("PrintingHeightListAdapter"),
+                          file_local::layout<PrintingHeightList>()) {}
 
 CloudExcelItemAdapter::CloudExcelItemAdapter()
     : RecordLayoutAdapter(kTypeId, QStringLiteral("CloudExcelItemAdapter"), file_local::layout<CloudExcelItem>()) {}
 
 MaterialDataModelAdapter::MaterialDataModelAdapter()
-    : RecordLayoutAdapter(kTypeId, QStringLiteral("MateriaDataModelAdapter"), file_local::layout<MaterialDataModel>()) {}
+    : RecordLayoutAdapter(kTypeId, QStringLiteral("MateriaDataModelAdapter"), file_local::layout<MaterialDataModel>()) {
+}
 
 ResourceItemAdapter::ResourceItemAdapter()
     : RecordLayoutAdapter(kTypeId, QStringLiteral("ResourceItemAdapter"), file_local::layout<ResourceItem>()) {}

@@ -58,8 +58,9 @@ void layoutFail(const LayoutPlace& at, const QString& problem) {
 }
 
 void layoutFailKind(const LayoutPlace& at, const char* expected, const KestoValue& found) {
-  layoutFail(at, QStringLiteral("holds %1, expected %2")
-                     .arg(QLatin1String(file_local::kindName(found)), QLatin1String(expected)));
+  layoutFail(
+      at,
+      QStringLiteral("holds %1, expected %2").arg(QLatin1String(file_local::kindName(found)), QLatin1String(expected)));
 }
 
 void layoutFromValue(const KestoValue& v, qint64& out, const LayoutPlace& at) { out = file_local::integer(v, at); }

@@ -11,9 +11,9 @@
 // cut toward zero); any other kind is a decoding error (KestoTypeError), and
 // so is a number that is not finite in an integer field. Unknown field
 // numbers are ignored; a number given twice keeps its later value.
+#include "app/model/record/record.h"
 #include "app/store/engine/binary_reader.h"
 #include "app/store/engine/binary_writer.h"
-#include "app/model/record/record.h"
 #include "app/store/engine/type_registry.h"
 
 #include <QHash>
@@ -160,8 +160,7 @@ template <class R>
 typename RecordLayout<R>::Field layoutTextField(int number, const char* name, QString R::*member, LayoutRule rule,
                                                 std::function<QString(const QString&)> encode,
                                                 std::function<QString(const QString&)> decode) {
-  return {number, name, rule,
-          [member, encode](const R& r) { return KestoValue(encode(r.*member)); },
+  return {number, name, rule, [member, encode](const R& r) { return KestoValue(encode(r.*member)); },
           [member, decode](R& r, const KestoValue& v, const LayoutPlace& at) {
             QString stored;
             layoutFromValue(v, stored, at);
@@ -178,12 +177,11 @@ template <unsigned Flags, class R, class T>
 void addBoxField(std::vector<typename RecordLayout<R>::Field>& fields, T R::*member, const char* name) {
   if constexpr (rec::boxFieldOf(Flags) >= 0) {
     constexpr bool required = (Flags & (rec::kRequired | rec::kBoxRequired)) != 0;
-    fields.push_back(layoutField<R>(rec::boxFieldOf(Flags), name, member,
-                                    required ? LayoutRule::required : LayoutRule::defaulted));
+    fields.push_back(
+        layoutField<R>(rec::boxFieldOf(Flags), name, member, required ? LayoutRule::required : LayoutRule::defaulted));
   }
 }
-#define ZANTRO_BOX_LAYOUT_FIELD(T, name, key, def, flags) \
-  ::kesto::addBoxField<(flags)>(fields, &Record::name, key);
+#define ZANTRO_BOX_LAYOUT_FIELD(T, name, key, def, flags) ::kesto::addBoxField<(flags)>(fields, &Record::name, key);
 
 // Puts make(number, rule) in place of the table's field keyed `name`, for a
 // field the box keeps in another form than the record's member.

@@ -42,8 +42,8 @@ void openPrinterSettingsDialog(const std::string& printerName) {
   // The settings in force for this user: their own defaults, else the
   // printer's.
   if (DocumentPropertiesW(nullptr, printer, name.data(), settings, nullptr, DM_OUT_BUFFER) != IDOK) return done();
-  if (DocumentPropertiesW(nullptr, printer, name.data(), settings, settings, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER) !=
-      IDOK)
+  if (DocumentPropertiesW(nullptr, printer, name.data(), settings, settings,
+                          DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER) != IDOK)
     return done();
   if (DocumentPropertiesW(nullptr, printer, name.data(), settings, settings, DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK)
     return done();

@@ -1,7 +1,7 @@
 #include "platform/barcode/code_encoder.h"
 
-#include <qrcodegen.hpp>
 #include <zint.h>
+#include <qrcodegen.hpp>
 
 #include <array>
 #include <atomic>

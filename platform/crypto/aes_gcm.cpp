@@ -36,7 +36,7 @@ Result<QByteArray, AesGcmFailure> secureRandomBytes(int count) {
 }
 
 Result<QByteArray, AesGcmFailure> aes256GcmSeal(const QByteArray& key, const QByteArray& plain,
-                                               const QByteArray& associated) {
+                                                const QByteArray& associated) {
   if (key.size() != kAesGcmKeyBytes) return failure(AesGcmFailure::wrongKeySize);
   const auto random = secureRandomBytes(kAesGcmNonceBytes);
   if (!random) return random.failure();
@@ -56,8 +56,7 @@ Result<QByteArray, AesGcmFailure> aes256GcmSeal(const QByteArray& key, const QBy
   return out;
 }
 
-std::optional<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& sealed,
-                                        const QByteArray& associated) {
+std::optional<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& sealed, const QByteArray& associated) {
   if (key.size() != kAesGcmKeyBytes || sealed.size() < kAesGcmNonceBytes + kAesGcmTagBytes) return std::nullopt;
   const qsizetype bodySize = sealed.size() - kAesGcmNonceBytes - kAesGcmTagBytes;
   const unsigned char* nonce = aesGcmBytes(sealed);

@@ -25,11 +25,10 @@ Result<QByteArray, AesGcmFailure> secureRandomBytes(int count);
 // Fails for a key that is not 32 bytes, without random bytes for the nonce,
 // or when OpenSSL fails.
 Result<QByteArray, AesGcmFailure> aes256GcmSeal(const QByteArray& key, const QByteArray& plain,
-                                               const QByteArray& associated);
+                                                const QByteArray& associated);
 
 // Nothing when the blob is too short, was sealed under another key or
 // associated data, or was altered.
-std::optional<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& sealed,
-                                        const QByteArray& associated);
+std::optional<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& sealed, const QByteArray& associated);
 
 }  // namespace platform::crypto

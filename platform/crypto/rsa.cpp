@@ -115,16 +115,14 @@ RsaResult<QByteArray> rsaEncryptPkcs1(const RsaKey& key, const QByteArray& block
     throw std::logic_error("block too long for the RSA key");
   ERR_clear_error();
   std::unique_ptr<EVP_PKEY_CTX, RsaCtxFree> ctx(EVP_PKEY_CTX_new(key.key_->pkey, nullptr));
-  if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0 ||
-      EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
+  if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
     return rsaFail(RsaFailure::encryptionSetup);
   const auto* in = reinterpret_cast<const unsigned char*>(block.constData());
   size_t outLen = 0;
   if (EVP_PKEY_encrypt(ctx.get(), nullptr, &outLen, in, size_t(block.size())) <= 0)
     return rsaFail(RsaFailure::encryptionFailed);
   QByteArray out(qsizetype(outLen), Qt::Uninitialized);
-  if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &outLen, in,
-                       size_t(block.size())) <= 0)
+  if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &outLen, in, size_t(block.size())) <= 0)
     return rsaFail(RsaFailure::encryptionFailed);
   out.resize(qsizetype(outLen));
   return out;
@@ -143,8 +141,7 @@ RsaResult<QByteArray> rsaSignSha256(const RsaKey& key, const QByteArray& message
   if (EVP_DigestSign(md.get(), nullptr, &sigLen, in, size_t(message.size())) <= 0)
     return rsaFail(RsaFailure::signingFailed);
   QByteArray sig(qsizetype(sigLen), Qt::Uninitialized);
-  if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(sig.data()), &sigLen, in,
-                     size_t(message.size())) <= 0)
+  if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(sig.data()), &sigLen, in, size_t(message.size())) <= 0)
     return rsaFail(RsaFailure::signingFailed);
   sig.resize(qsizetype(sigLen));
   return sig;

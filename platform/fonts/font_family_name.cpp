@@ -75,13 +75,15 @@ std::optional<QByteArray> fontWithFamilyName(const QByteArray& font, const QStri
   std::vector<FontNameRecord> kept;
   for (int i = 0; i < count; ++i) {
     const qsizetype at = 6 + qsizetype(i) * kFontNameRecord;
-    FontNameRecord r{quint16(fontRead(name, at, 2)), quint16(fontRead(name, at + 2, 2)),
-                     quint16(fontRead(name, at + 4, 2)), quint16(fontRead(name, at + 6, 2)), {}};
+    FontNameRecord r{quint16(fontRead(name, at, 2)),
+                     quint16(fontRead(name, at + 2, 2)),
+                     quint16(fontRead(name, at + 4, 2)),
+                     quint16(fontRead(name, at + 6, 2)),
+                     {}};
     const qsizetype textLength = fontRead(name, at + 8, 2), textAt = storage + fontRead(name, at + 10, 2);
     // Language-tag records point into a list this table no longer has.
     if (r.language >= 0x8000 || textAt + textLength > name.size()) continue;
-    if (r.id == kFontFamilyId || r.id == kFontFullNameId || r.id == kFontTypographicId || r.id == kFontWwsId)
-      continue;
+    if (r.id == kFontFamilyId || r.id == kFontFullNameId || r.id == kFontTypographicId || r.id == kFontWwsId) continue;
     r.text = name.mid(textAt, textLength);
     kept.push_back(std::move(r));
   }

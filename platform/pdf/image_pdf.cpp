@@ -2,20 +2,20 @@
 // tree and the cross-reference table at the end.
 #include "platform/pdf/image_pdf.h"
 
+#include <zlib.h>
 #include <QFile>
 #include <QHash>
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
-#include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -191,8 +191,8 @@ FlatPixels flatten(const QImage& source, std::vector<unsigned char>& bytes) {
   bool grey = true;
   bool bilevel = true;
   for (int y = 0; y < h && grey; ++y)
-    grey = greyRowOverWhite(reinterpret_cast<const QRgb*>(img.constScanLine(y)), w,
-                            bytes.data() + std::size_t(y) * w, bilevel);
+    grey = greyRowOverWhite(reinterpret_cast<const QRgb*>(img.constScanLine(y)), w, bytes.data() + std::size_t(y) * w,
+                            bilevel);
   out.bilevel = bilevel;
   if (grey) return out;
   out.components = 3;
@@ -297,8 +297,9 @@ Result<PdfPageImage, PdfFailure> encodePageImage(const QImage& image, const PdfP
   const QSize target = resampledSize(image.size(), format, dpi);
   if (target.isEmpty()) return platform::failure(PdfFailure::noSizeAtResolution);
   const auto tooLarge = [&] {
-    return platform::failure(PdfFailure::pageTooLarge, {QString::number(target.width()), QString::number(target.height()),
-                                                        QString::number(kMaxPagePixels)});
+    return platform::failure(
+        PdfFailure::pageTooLarge,
+        {QString::number(target.width()), QString::number(target.height()), QString::number(kMaxPagePixels)});
   };
   if (qint64(target.width()) * target.height() > kMaxPagePixels) return tooLarge();
   try {
@@ -501,8 +502,8 @@ Result<QByteArray, PdfFailure> ImagePdfWriter::finish() {
     QByteArray kids;
     kids.reserve(qsizetype(s.pageObjects.size()) * 8);
     for (int p : s.pageObjects) kids += QByteArray::number(p) + " 0 R ";
-    ok = s.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(s.pageObjects.size())) +
-                         " >>");
+    ok = s.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                         QByteArray::number(qsizetype(s.pageObjects.size())) + " >>");
   }
   if (ok) {
     const qint64 xref = s.written;

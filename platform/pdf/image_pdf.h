@@ -72,8 +72,8 @@ QString failureText(const Failure<PdfFailure>& failure);
 // rows through the PNG "Up" predictor and deflated. Made on any thread;
 // the writer only copies its bytes.
 struct PdfPageImage {
-  QSize size;        // pixels
-  int bits = 8;      // 1 or 8 per component
+  QSize size;          // pixels
+  int bits = 8;        // 1 or 8 per component
   int components = 1;  // 1 grey, 3 RGB
   QByteArray deflated;
 };

@@ -23,9 +23,9 @@ enum class PluginKind {
 
 // The order in which the host registers them.
 inline constexpr std::array kPluginOrder{
-    PluginKind::windowSizing,   PluginKind::imageCompression,   PluginKind::engineContext,
-    PluginKind::printing,       PluginKind::screenInfo,         PluginKind::dragAndContextMenu,
-    PluginKind::urlLauncher,    PluginKind::windowSizeLimits,   PluginKind::singleInstance,
+    PluginKind::windowSizing, PluginKind::imageCompression, PluginKind::engineContext,
+    PluginKind::printing,     PluginKind::screenInfo,       PluginKind::dragAndContextMenu,
+    PluginKind::urlLauncher,  PluginKind::windowSizeLimits, PluginKind::singleInstance,
 };
 
 class PluginRegistry {

@@ -26,8 +26,8 @@ Result<Api, LibraryFailure> load(const char* file) {
   }
   Api api;
   QString missing;
-#define ZANTRO_CUPS_RESOLVE(name)                                                  \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));           \
+#define ZANTRO_CUPS_RESOLVE(name)                                        \
+  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name)); \
   if (!api.name && missing.isEmpty()) missing = QStringLiteral(#name);
   ZANTRO_CUPS_CALLS(ZANTRO_CUPS_RESOLVE)
 #undef ZANTRO_CUPS_RESOLVE

@@ -5,8 +5,8 @@
 // print. The calls the printing layer makes go through this table.
 #include "platform/failure/result.h"
 
-#include <QString>
 #include <cups/cups.h>
+#include <QString>
 
 namespace platform::cupslib {
 

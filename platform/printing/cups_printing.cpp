@@ -2,6 +2,7 @@
 
 #include "platform/printing/cups_library.h"
 
+#include <sys/socket.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,14 +12,19 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <sys/socket.h>
 
 namespace platform {
 
 const QStringList CupsPrinting::kDialogOptions = {
-    QStringLiteral("media"),         QStringLiteral("print-quality"), QStringLiteral("print-color-mode"),
-    QStringLiteral("orientation-requested"), QStringLiteral("print-scaling"), QStringLiteral("sides"),
-    QStringLiteral("output-bin"),    QStringLiteral("number-up"),     QStringLiteral("finishings"),
+    QStringLiteral("media"),
+    QStringLiteral("print-quality"),
+    QStringLiteral("print-color-mode"),
+    QStringLiteral("orientation-requested"),
+    QStringLiteral("print-scaling"),
+    QStringLiteral("sides"),
+    QStringLiteral("output-bin"),
+    QStringLiteral("number-up"),
+    QStringLiteral("finishings"),
 };
 
 namespace {
@@ -69,7 +75,8 @@ class ServerConnection {
       connectError_ = failureText(library.failure());
       return;
     }
-    http_ = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1, timeoutMs_, nullptr);
+    http_ = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1,
+                               timeoutMs_, nullptr);
     if (!http_) {
       connectError_ = text(lib().cupsLastErrorString());
       return;
@@ -151,7 +158,8 @@ PrintServiceResult<cups_dest_t*> findQueue(ServerConnection& c, const QString& p
     return why;
   };
   const auto noSuchQueue = [&] {
-    return c.failureOr(platform::failure(PrintServiceFailure::noSuchQueue, {printer, text(lib().cupsLastErrorString())}));
+    return c.failureOr(
+        platform::failure(PrintServiceFailure::noSuchQueue, {printer, text(lib().cupsLastErrorString())}));
   };
   if (!c.connected()) return fail(c.failure());
   const QByteArray name = printer.toUtf8();
@@ -197,22 +205,17 @@ bool namesMedia(const QMap<QString, QString>& options) {
 
 QString attributeText(ipp_attribute_t* attr, int index) {
   switch (lib().ippGetValueTag(attr)) {
-    case IPP_TAG_ENUM:
-      return text(lib().ippEnumString(lib().ippGetName(attr), lib().ippGetInteger(attr, index)));
-    case IPP_TAG_INTEGER:
-      return QString::number(lib().ippGetInteger(attr, index));
-    case IPP_TAG_BOOLEAN:
-      return lib().ippGetBoolean(attr, index) ? QStringLiteral("true") : QStringLiteral("false");
+    case IPP_TAG_ENUM: return text(lib().ippEnumString(lib().ippGetName(attr), lib().ippGetInteger(attr, index)));
+    case IPP_TAG_INTEGER: return QString::number(lib().ippGetInteger(attr, index));
+    case IPP_TAG_BOOLEAN: return lib().ippGetBoolean(attr, index) ? QStringLiteral("true") : QStringLiteral("false");
     case IPP_TAG_KEYWORD:
     case IPP_TAG_NAME:
     case IPP_TAG_TEXT:
     case IPP_TAG_URI:
     case IPP_TAG_MIMETYPE:
     case IPP_TAG_LANGUAGE:
-    case IPP_TAG_CHARSET:
-      return text(lib().ippGetString(attr, index, nullptr));
-    default:
-      return {};
+    case IPP_TAG_CHARSET: return text(lib().ippGetString(attr, index, nullptr));
+    default: return {};
   }
 }
 
@@ -291,8 +294,7 @@ QString CupsPrinting::customPageSize(const QSizeF& pageMm) {
 
 QString failureText(const Failure<PrintServiceFailure>& failure) {
   switch (failure.kind) {
-    case PrintServiceFailure::canceled:
-      return QStringLiteral("The print was cancelled.");
+    case PrintServiceFailure::canceled: return QStringLiteral("The print was cancelled.");
     case PrintServiceFailure::timedOut:
       return QStringLiteral("The print service gave no proper answer within %1 s.").arg(failure.arg(0));
     case PrintServiceFailure::unreachable:
@@ -301,13 +303,11 @@ QString failureText(const Failure<PrintServiceFailure>& failure) {
       return QStringLiteral("The print service sent an answer that cannot be read.");
     case PrintServiceFailure::connectionBroken:
       return QStringLiteral("The connection to the print service broke off (%1).").arg(failure.arg(0));
-    case PrintServiceFailure::refused:
-      return failure.arg(0);
+    case PrintServiceFailure::refused: return failure.arg(0);
     case PrintServiceFailure::noSuchQueue:
       if (failure.args.size() < 2) return QStringLiteral("No print queue named \"%1\"").arg(failure.arg(0));
       return QStringLiteral("No print queue named \"%1\": %2").arg(failure.arg(0), failure.arg(1));
-    case PrintServiceFailure::folderNotMade:
-      return QStringLiteral("Cannot create %1").arg(failure.arg(0));
+    case PrintServiceFailure::folderNotMade: return QStringLiteral("Cannot create %1").arg(failure.arg(0));
   }
   throw std::logic_error("unknown print service failure");
 }
@@ -335,7 +335,8 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
   int numOptions = 0;
   cups_option_t* rawOptions = nullptr;
   for (auto it = options.cbegin(); it != options.cend(); ++it)
-    numOptions = lib().cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), numOptions, &rawOptions);
+    numOptions =
+        lib().cupsAddOption(it.key().toUtf8().constData(), it.value().toUtf8().constData(), numOptions, &rawOptions);
   auto freeOptions = [&] { lib().cupsFreeOptions(numOptions, rawOptions); };
 
   DestInfo info;
@@ -353,12 +354,12 @@ PrintJobResult CupsPrinting::submitPdf(const QString& printer, const QString& ti
     facts.ippStatus = status;
     const QString why = text(lib().cupsLastErrorString());
     facts.serverBusy = !c.interrupted() && status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
-                        why.contains(QLatin1String("Too many"), Qt::CaseInsensitive);
+                       why.contains(QLatin1String("Too many"), Qt::CaseInsensitive);
     freeOptions();
     return failed(ServerConnection::refused(why));
   }
   http_status_t http = lib().cupsStartDestDocument(c.http(), named.dest, info.info, jobId, titleBytes.constData(),
-                                             CUPS_FORMAT_PDF, 0, nullptr, 1);
+                                                   CUPS_FORMAT_PDF, 0, nullptr, 1);
   freeOptions();
   if (http == HTTP_STATUS_CONTINUE)
     http = lib().cupsWriteRequestData(c.http(), pdf.constData(), static_cast<size_t>(pdf.size()));

@@ -66,7 +66,7 @@ struct SubmittedJob {
 // for the time limit) with the server's facts beside it.
 struct PrintJobFailure {
   PrintServiceFailure kind{};
-  QStringList args;  // as the kind's text takes them
+  QStringList args;   // as the kind's text takes them
   int ippStatus = 0;  // the server's status code, 0 when it gave none
   int jobId = 0;      // the job the server had made and then ended, else 0
   // The server holds as many active jobs as it allows ("Too many active
@@ -83,9 +83,9 @@ QString printJobStateName(PrintJobState state);
 // One choice of the queue's settings dialog: an option, the values the
 // queue supports and the one in force.
 struct PrinterOptionChoice {
-  QString name;          // IPP attribute name, also the lpoptions key
-  QStringList values;    // in the server's order
-  QString current;       // the saved option, else the queue's default, else ""
+  QString name;        // IPP attribute name, also the lpoptions key
+  QStringList values;  // in the server's order
+  QString current;     // the saved option, else the queue's default, else ""
   bool operator==(const PrinterOptionChoice&) const = default;
 };
 

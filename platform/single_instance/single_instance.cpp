@@ -70,7 +70,8 @@ class SingleInstanceLock {
       const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
       if (fd < 0) return errno == EACCES || errno == EPERM ? Taken::noPermission : Taken::failed;
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        struct stat locked {}, atPath {};
+        struct stat locked {
+        }, atPath{};
         if (::fstat(fd, &locked) == 0 && ::stat(path_.constData(), &atPath) == 0 && locked.st_dev == atPath.st_dev &&
             locked.st_ino == atPath.st_ino) {
           fd_ = fd;
@@ -112,13 +113,18 @@ QString SingleInstance::printable(const QStringList& arguments) {
     if (i > 0) out += QStringLiteral(", ");
     for (const QChar c : arguments[i]) {
       const char16_t u = c.unicode();
-      if (u == u'\\') out += QStringLiteral("\\\\");
-      else if (u == u'\n') out += QStringLiteral("\\n");
-      else if (u == u'\r') out += QStringLiteral("\\r");
-      else if (u == u'\t') out += QStringLiteral("\\t");
+      if (u == u'\\')
+        out += QStringLiteral("\\\\");
+      else if (u == u'\n')
+        out += QStringLiteral("\\n");
+      else if (u == u'\r')
+        out += QStringLiteral("\\r");
+      else if (u == u'\t')
+        out += QStringLiteral("\\t");
       else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.category() == QChar::Other_Format)
         out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QChar(u'0'));
-      else out += c;
+      else
+        out += c;
     }
   }
   return out;
@@ -175,10 +181,8 @@ std::optional<QStringList> SingleInstance::decodeArguments(const QByteArray& byt
 
 QString failureText(const Failure<InstanceFailure>& failure) {
   switch (failure.kind) {
-    case InstanceFailure::noRuntimeFolder:
-      return QStringLiteral("the user has no runtime folder");
-    case InstanceFailure::folderNotMade:
-      return QStringLiteral("cannot create the folder %1").arg(failure.arg(0));
+    case InstanceFailure::noRuntimeFolder: return QStringLiteral("the user has no runtime folder");
+    case InstanceFailure::folderNotMade: return QStringLiteral("cannot create the folder %1").arg(failure.arg(0));
     case InstanceFailure::folderOfOtherUser:
       return QStringLiteral("the folder %1 belongs to another user").arg(failure.arg(0));
     case InstanceFailure::folderOpenToOthers:
@@ -189,11 +193,11 @@ QString failureText(const Failure<InstanceFailure>& failure) {
       return QStringLiteral("cannot reach the running instance: %1").arg(failure.arg(0));
     case InstanceFailure::notHandedOver:
       return QStringLiteral("cannot hand the arguments over: %1").arg(failure.arg(0));
-    case InstanceFailure::noAnswer:
-      return QStringLiteral("the running instance does not answer");
+    case InstanceFailure::noAnswer: return QStringLiteral("the running instance does not answer");
     case InstanceFailure::handOverTimedOut:
-      return QStringLiteral("the running instance did not take the arguments within %1 s "
-                            "(the running instance closed the connection unanswered)")
+      return QStringLiteral(
+                 "the running instance did not take the arguments within %1 s "
+                 "(the running instance closed the connection unanswered)")
           .arg(failure.arg(0));
     case InstanceFailure::notListening:
       return QStringLiteral("cannot listen on %1: %2").arg(failure.arg(0), failure.arg(1));
@@ -218,7 +222,8 @@ SingleInstance::ClaimResult SingleInstance::claim(const QStringList& arguments) 
       return platform::failure(F::folderOpenToOthers, {directory_});
   }
   SingleInstanceLock lock(lockPath());
-  if (const SingleInstanceLock::Taken taken = lock.take(kSingleInstanceLockWaitMs); taken != SingleInstanceLock::Taken::yes) {
+  if (const SingleInstanceLock::Taken taken = lock.take(kSingleInstanceLockWaitMs);
+      taken != SingleInstanceLock::Taken::yes) {
     const QString reason = taken == SingleInstanceLock::Taken::heldElsewhere  ? QStringLiteral("another start holds it")
                            : taken == SingleInstanceLock::Taken::noPermission ? QStringLiteral("no permission")
                                                                               : QStringLiteral("unknown error");
@@ -288,8 +293,8 @@ Result<void, InstanceFailure> SingleInstance::listen() {
   // elsewhere the toolkit makes it in a private folder of its own and moves
   // it into place, a round of file-system changes that a start can wait
   // milliseconds for.
-  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::WriteOther | QFile::ExeOther;
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   const bool privateFolder = !(QFileInfo(directory_).permissions() & others);
   if (!privateFolder) server->setSocketOptions(QLocalServer::UserAccessOption);
   // Nobody answered on the name: whatever file is left there is stale.

@@ -12,8 +12,8 @@ namespace platform::spreadsheet {
 
 struct CsvLimits {
   qint64 maxBytes = kMaxPartBytes;  // the file, as the xlsx reader caps one part
-  qint64 maxRows = 2001;      // records kept; parsing stops after them
-  qint64 maxCells = 250000;   // fields of the kept records
+  qint64 maxRows = 2001;            // records kept; parsing stops after them
+  qint64 maxCells = 250000;         // fields of the kept records
 };
 
 // Rows keep their own widths; an empty line is a row with one empty text.

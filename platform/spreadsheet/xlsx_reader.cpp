@@ -2,6 +2,7 @@
 
 #include "platform/spreadsheet/xml_scan.h"
 
+#include <zip.h>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <type_traits>
 #include <vector>
-#include <zip.h>
 
 namespace platform::spreadsheet {
 namespace {
@@ -22,10 +22,7 @@ using K = SpreadsheetFailure;
 QString argText(const QString& text) { return text; }
 QString argText(QByteArrayView value) { return QString::fromUtf8(value.first(std::min<qsizetype>(20, value.size()))); }
 template <class N>
-  requires std::is_arithmetic_v<N>
-QString argText(N n) {
-  return QString::number(n);
-}
+  requires std::is_arithmetic_v<N> QString argText(N n) { return QString::number(n); }
 
 // Only on the way out of a refused file (see SpreadsheetFault). Out of line
 // and handed the bare facts, so that the loops that call it stay small.
@@ -219,8 +216,7 @@ QList<Relationship> readRelationships(Archive& archive, const QString& relsPart,
   if (!xml.nextChild()) return result;
   while (xml.nextChild()) {
     if (xml.nameIs("Relationship") && xml.attr("TargetMode") != QLatin1String("External")) {
-      result.append({xml.attr("Id"), xml.attr("Type"),
-                     resolveTarget(folder, xml.attr("Target"))});
+      result.append({xml.attr("Id"), xml.attr("Type"), resolveTarget(folder, xml.attr("Target"))});
     }
     xml.skip();
   }
@@ -252,8 +248,9 @@ DateKind classifyFormat(const QString& code) {
       if (end < 0) break;
       // Elapsed-time brackets ([h], [mm], [ss]) still show a time.
       const QString inner = code.mid(i + 1, end - i - 1).toLower();
-      if (!inner.isEmpty() && (inner.count(QLatin1Char('h')) == inner.size() || inner.count(QLatin1Char('m')) == inner.size() ||
-                               inner.count(QLatin1Char('s')) == inner.size()))
+      if (!inner.isEmpty() &&
+          (inner.count(QLatin1Char('h')) == inner.size() || inner.count(QLatin1Char('m')) == inner.size() ||
+           inner.count(QLatin1Char('s')) == inner.size()))
         plain += inner.at(0) == QLatin1Char('m') ? QLatin1Char('s') : inner.at(0);  // [mm] is minutes
       i = end;
     } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
@@ -295,9 +292,7 @@ std::vector<DateKind> readStyles(Archive& archive, const QString& part, const Xl
   while (xml.nextChild()) {
     if (xml.nameIs("numFmts")) {
       while (xml.nextChild()) {
-        if (xml.nameIs("numFmt"))
-          custom.insert(xml.attr("numFmtId").toInt(),
-                        classifyFormat(xml.attr("formatCode")));
+        if (xml.nameIs("numFmt")) custom.insert(xml.attr("numFmtId").toInt(), classifyFormat(xml.attr("formatCode")));
         xml.skip();
       }
     } else if (xml.nameIs("cellXfs")) {
@@ -371,7 +366,7 @@ std::optional<qint64> serialToMsecs(double serial, bool date1904) {
   } else if (whole < 60) {
     days = whole + 1;  // before the leap day that 1900 did not have
   } else {
-    days = whole;      // 60, the missing 29 February, shows as 28 February
+    days = whole;  // 60, the missing 29 February, shows as 28 February
   }
   return (days - kUnixEpochSerial) * kMsPerDay + frac;
 }
@@ -440,8 +435,10 @@ QString richText(Xml& xml) {
       text += xml.text();
     } else if (xml.nameIs("r")) {
       while (xml.nextChild()) {
-        if (xml.nameIs("t")) text += xml.text();
-        else xml.skip();
+        if (xml.nameIs("t"))
+          text += xml.text();
+        else
+          xml.skip();
       }
     } else {
       xml.skip();  // rPh, phoneticPr
@@ -467,7 +464,8 @@ SheetCell readCell(Xml& xml, ReadState& state, qint32 sheetIndex, qint32 row, qi
   // Attribute views die when the parser moves on: take them first.
   const CellType type = cellTypeOf(xml.rawAttr("t"));
   const int style = int(integerOf(trimmedBytes(xml.rawAttr("s"))).value_or(0));
-  const DateKind dates = style >= 0 && size_t(style) < state.styles.size() ? state.styles[size_t(style)] : DateKind::none;
+  const DateKind dates =
+      style >= 0 && size_t(style) < state.styles.size() ? state.styles[size_t(style)] : DateKind::none;
   std::string& buffer = state.value;
   buffer.clear();
   bool hasValue = false;
@@ -535,9 +533,7 @@ SheetCell readCell(Xml& xml, ReadState& state, qint32 sheetIndex, qint32 row, qi
       }
       break;
     }
-    default:
-      cell = numberCell(v, dates, state.date1904);
-      break;
+    default: cell = numberCell(v, dates, state.date1904); break;
   }
   return cell;
 }
@@ -549,68 +545,68 @@ Sheet readSheet(Archive& archive, const QString& name, const QString& part, Read
   Xml xml(archive, part, limits);
   qint64 width = 0;
   bool pastLimit = false;
-  if (xml.nextChild()) {  // <worksheet>
-  qint64 expectWidth = 0;  // from <dimension>, only to size the lists
-  while (!pastLimit && xml.nextChild()) {
-    if (xml.nameIs("dimension")) {
-      const QByteArrayView ref = xml.rawAttr("ref");
-      const QByteArrayView last = ref.sliced(ref.lastIndexOf(':') + 1);
-      const qint64 column = columnOfLetterBytes(last);
-      qsizetype digits = 0;
-      while (digits < last.size() && !(last[digits] >= '0' && last[digits] <= '9')) ++digits;
-      const qint64 rows = std::min(integerOf(last.sliced(digits)).value_or(0), limits.maxRows);
-      if (column >= 0 && column < limits.maxColumns && rows > 0 && rows * (column + 1) <= limits.maxCells) {
-        expectWidth = column + 1;
-        sheet.rows.reserve(rows);
-        state.pending.reserve(state.pending.size() + size_t(rows * expectWidth));
-      }
-      xml.skip();
-      continue;
-    }
-    if (!xml.nameIs("sheetData")) {
-      xml.skip();
-      continue;
-    }
-    qint64 lastRow = 0;
+  if (xml.nextChild()) {     // <worksheet>
+    qint64 expectWidth = 0;  // from <dimension>, only to size the lists
     while (!pastLimit && xml.nextChild()) {
-      if (!xml.nameIs("row")) {
+      if (xml.nameIs("dimension")) {
+        const QByteArrayView ref = xml.rawAttr("ref");
+        const QByteArrayView last = ref.sliced(ref.lastIndexOf(':') + 1);
+        const qint64 column = columnOfLetterBytes(last);
+        qsizetype digits = 0;
+        while (digits < last.size() && !(last[digits] >= '0' && last[digits] <= '9')) ++digits;
+        const qint64 rows = std::min(integerOf(last.sliced(digits)).value_or(0), limits.maxRows);
+        if (column >= 0 && column < limits.maxColumns && rows > 0 && rows * (column + 1) <= limits.maxCells) {
+          expectWidth = column + 1;
+          sheet.rows.reserve(rows);
+          state.pending.reserve(state.pending.size() + size_t(rows * expectWidth));
+        }
         xml.skip();
         continue;
       }
-      const QByteArrayView rowRef = xml.rawAttr("r");
-      const qint64 number = rowRef.isNull() ? lastRow + 1 : parseRowNumber(rowRef, part);
-      if (number <= lastRow) fail(K::rowOutOfOrder, part, number, lastRow);
-      if (number > limits.maxRows) {
-        pastLimit = true;  // rows past the limit are never inflated
-        break;
+      if (!xml.nameIs("sheetData")) {
+        xml.skip();
+        continue;
       }
-      lastRow = number;
-      while (sheet.rows.size() < number - 1) sheet.rows.append(QList<SheetCell>());  // a gap is empty rows
-      QList<SheetCell>& cells = sheet.rows.emplace_back();
-      cells.reserve(std::max(width, expectWidth));
-      const qint32 rowPos = qint32(sheet.rows.size() - 1);
-      qint64 lastColumn = -1;
-      while (xml.nextChild()) {
-        if (!xml.nameIs("c")) {
+      qint64 lastRow = 0;
+      while (!pastLimit && xml.nextChild()) {
+        if (!xml.nameIs("row")) {
           xml.skip();
           continue;
         }
-        qint64 column = lastColumn + 1;
-        if (const QByteArrayView ref = xml.rawAttr("r"); !ref.isNull()) {
-          column = columnOfLetterBytes(ref);
-          if (column < 0) fail(K::badCellReference, part, ref);
+        const QByteArrayView rowRef = xml.rawAttr("r");
+        const qint64 number = rowRef.isNull() ? lastRow + 1 : parseRowNumber(rowRef, part);
+        if (number <= lastRow) fail(K::rowOutOfOrder, part, number, lastRow);
+        if (number > limits.maxRows) {
+          pastLimit = true;  // rows past the limit are never inflated
+          break;
         }
-        if (column >= limits.maxColumns) fail(K::columnPastLast, part, column + 1);
-        if (column <= lastColumn) fail(K::cellOutOfOrder, part, column + 1, lastColumn + 1, number);
-        state.cells += column - lastColumn;
-        if (state.cells > limits.maxCells) fail(K::tooManyCells, limits.maxCells);
-        while (cells.size() < column) cells.append(SheetCell());
-        cells.append(readCell(xml, state, sheetIndex, rowPos, qint32(column)));
-        lastColumn = column;
+        lastRow = number;
+        while (sheet.rows.size() < number - 1) sheet.rows.append(QList<SheetCell>());  // a gap is empty rows
+        QList<SheetCell>& cells = sheet.rows.emplace_back();
+        cells.reserve(std::max(width, expectWidth));
+        const qint32 rowPos = qint32(sheet.rows.size() - 1);
+        qint64 lastColumn = -1;
+        while (xml.nextChild()) {
+          if (!xml.nameIs("c")) {
+            xml.skip();
+            continue;
+          }
+          qint64 column = lastColumn + 1;
+          if (const QByteArrayView ref = xml.rawAttr("r"); !ref.isNull()) {
+            column = columnOfLetterBytes(ref);
+            if (column < 0) fail(K::badCellReference, part, ref);
+          }
+          if (column >= limits.maxColumns) fail(K::columnPastLast, part, column + 1);
+          if (column <= lastColumn) fail(K::cellOutOfOrder, part, column + 1, lastColumn + 1, number);
+          state.cells += column - lastColumn;
+          if (state.cells > limits.maxCells) fail(K::tooManyCells, limits.maxCells);
+          while (cells.size() < column) cells.append(SheetCell());
+          cells.append(readCell(xml, state, sheetIndex, rowPos, qint32(column)));
+          lastColumn = column;
+        }
+        width = std::max(width, qint64(cells.size()));
       }
-      width = std::max(width, qint64(cells.size()));
     }
-  }
   }
   if (!pastLimit) xml.finish();
   // Rows as wide as the widest.
@@ -625,8 +621,10 @@ std::vector<QString> readSharedStrings(Archive& archive, const QString& part, qi
   Xml xml(archive, part, limits);
   if (xml.nextChild()) {
     while (qint64(result.size()) <= upTo && xml.nextChild()) {
-      if (xml.nameIs("si")) result.push_back(richText(xml));
-      else xml.skip();
+      if (xml.nameIs("si"))
+        result.push_back(richText(xml));
+      else
+        xml.skip();
     }
   }
   if (qint64(result.size()) <= upTo) fail(K::sharedStringMissing, part, qint64(result.size()), upTo);
@@ -701,7 +699,8 @@ XlsxWorkbook readWorkbook(Archive& archive, const XlsxLimits& limits) {
     const auto shared = findType(rels, QLatin1String("/sharedStrings"));
     if (!shared) fail(K::partMissing, QStringLiteral("shared strings"));
     const std::vector<QString> strings = readSharedStrings(archive, shared->target, state.maxShared, limits);
-    for (const PendingShared& p : state.pending) book.sheets[p.sheet].rows[p.row][p.column].text = strings[size_t(p.index)];
+    for (const PendingShared& p : state.pending)
+      book.sheets[p.sheet].rows[p.row][p.column].text = strings[size_t(p.index)];
   }
   book.bytesInflated = archive.inflated;
   return book;
@@ -721,7 +720,9 @@ SheetResult<XlsxWorkbook> readFrom(const Source& source, const XlsxLimits& limit
 }
 }  // namespace
 
-SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& limits) { return readFrom(bytes, limits); }
+SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& limits) {
+  return readFrom(bytes, limits);
+}
 
 SheetResult<XlsxWorkbook> readXlsxFile(const QString& path, const XlsxLimits& limits) { return readFrom(path, limits); }
 

@@ -17,20 +17,20 @@
 namespace platform::spreadsheet {
 
 struct XlsxLimits {
-  qint64 maxRows = 2001;                         // rows kept per sheet
-  qint64 maxPartBytes = kMaxPartBytes;           // inflated bytes read from one part
-  qint64 maxTotalBytes = qint64(256) << 20;      // inflated bytes read from all parts
-  qint64 maxSharedStrings = 2000000;             // highest shared-string index + 1
-  qint64 maxColumns = 16384;                     // column XFD
-  qint64 maxCells = 250000;                      // cells of all kept rows, after widening
+  qint64 maxRows = 2001;                     // rows kept per sheet
+  qint64 maxPartBytes = kMaxPartBytes;       // inflated bytes read from one part
+  qint64 maxTotalBytes = qint64(256) << 20;  // inflated bytes read from all parts
+  qint64 maxSharedStrings = 2000000;         // highest shared-string index + 1
+  qint64 maxColumns = 16384;                 // column XFD
+  qint64 maxCells = 250000;                  // cells of all kept rows, after widening
   qint64 maxSheets = 1000;
-  qint64 maxEntries = 10000;                     // entries of the archive
+  qint64 maxEntries = 10000;  // entries of the archive
 };
 
 struct XlsxWorkbook {
-  QList<Sheet> sheets;        // workbook order; sheets without rows included (empty)
+  QList<Sheet> sheets;  // workbook order; sheets without rows included (empty)
   bool date1904 = false;
-  qint64 bytesInflated = 0;   // what was actually inflated from all parts
+  qint64 bytesInflated = 0;  // what was actually inflated from all parts
 };
 
 SheetResult<XlsxWorkbook> readXlsx(const QByteArray& bytes, const XlsxLimits& limits = {});

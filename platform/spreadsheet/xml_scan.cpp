@@ -324,7 +324,8 @@ XmlScan::Token XmlScan::next() {
       QByteArrayView closing(buf_.constData() + pos_ + 2, gt - pos_ - 2);
       while (!closing.isEmpty() && xmlScanSpace(closing.back())) closing.chop(1);
       if (openStarts_.empty()) fail(QStringLiteral("unexpected end tag"));
-      const QByteArrayView opened(openNames_.data() + openStarts_.back(), qsizetype(openNames_.size()) - openStarts_.back());
+      const QByteArrayView opened(openNames_.data() + openStarts_.back(),
+                                  qsizetype(openNames_.size()) - openStarts_.back());
       if (!xmlScanSame(closing, opened))
         fail(QStringLiteral("opening and ending tag mismatch (%1, %2)")
                  .arg(QString::fromUtf8(opened), QString::fromUtf8(closing)));
@@ -422,19 +423,27 @@ void XmlScan::decodeInto(QByteArrayView raw, std::string& out) const {
     const qsizetype semi = countedIndexOf(raw, ';', stop);
     if (semi < 0) fail(QStringLiteral("'&' without ';'"));
     const QByteArrayView ref = raw.sliced(stop + 1, semi - stop - 1);
-    if (ref == "lt") out += '<';
-    else if (ref == "gt") out += '>';
-    else if (ref == "amp") out += '&';
-    else if (ref == "quot") out += '"';
-    else if (ref == "apos") out += '\'';
+    if (ref == "lt")
+      out += '<';
+    else if (ref == "gt")
+      out += '>';
+    else if (ref == "amp")
+      out += '&';
+    else if (ref == "quot")
+      out += '"';
+    else if (ref == "apos")
+      out += '\'';
     else if (ref.startsWith('#')) {
       bool ok = false;
-      const uint code = ref.startsWith("#x") ? ref.sliced(2).toByteArray().toUInt(&ok, 16) : ref.sliced(1).toByteArray().toUInt(&ok, 10);
+      const uint code = ref.startsWith("#x") ? ref.sliced(2).toByteArray().toUInt(&ok, 16)
+                                             : ref.sliced(1).toByteArray().toUInt(&ok, 10);
       if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        fail(QStringLiteral("bad character reference &%1;").arg(QString::fromUtf8(ref.first(std::min<qsizetype>(20, ref.size())))));
+        fail(QStringLiteral("bad character reference &%1;")
+                 .arg(QString::fromUtf8(ref.first(std::min<qsizetype>(20, ref.size())))));
       xmlScanPutUtf8(out, char32_t(code));
     } else {
-      fail(QStringLiteral("entity '%1' not declared").arg(QString::fromUtf8(ref.first(std::min<qsizetype>(20, ref.size())))));
+      fail(QStringLiteral("entity '%1' not declared")
+               .arg(QString::fromUtf8(ref.first(std::min<qsizetype>(20, ref.size())))));
     }
     i = semi + 1;
   }
@@ -445,8 +454,10 @@ void XmlScan::textBytes(std::string& out) {
   for (;;) {
     switch (next()) {
       case Token::text:
-        if (textIsCdata_) out.append(text_.data(), size_t(text_.size()));
-        else decodeInto(text_, out);
+        if (textIsCdata_)
+          out.append(text_.data(), size_t(text_.size()));
+        else
+          decodeInto(text_, out);
         break;
       case Token::start: ++depth_; break;
       case Token::end:

@@ -100,13 +100,13 @@ class XmlScan {
   QString part_;
   QByteArray buf_;
   qsizetype pos_ = 0;
-  qint64 lineBase_ = 1;     // line number at buf_[0]
-  bool ended_ = false;      // the feed gave its last chunk
-  bool pendingEnd_ = false; // a self-closing tag owes its end
+  qint64 lineBase_ = 1;      // line number at buf_[0]
+  bool ended_ = false;       // the feed gave its last chunk
+  bool pendingEnd_ = false;  // a self-closing tag owes its end
   bool rootSeen_ = false;
-  int depth_ = 0;           // elements open for nextChild's callers
+  int depth_ = 0;  // elements open for nextChild's callers
   QByteArrayView name_;
-  QByteArrayView text_;     // raw character data of the last text token
+  QByteArrayView text_;  // raw character data of the last text token
   bool textIsCdata_ = false;
   struct Attribute {
     QByteArrayView name, local, value;

@@ -10,7 +10,7 @@
 namespace platform::zip {
 namespace {
 
-constexpr int kAesZipSaltBytes = 16;      // for 256-bit keys
+constexpr int kAesZipSaltBytes = 16;  // for 256-bit keys
 constexpr int kAesZipKeyBytes = 32;
 constexpr quint16 kAesZipVersionNeeded = 20;
 constexpr quint16 kAesZipFlags = 0x0801;  // bit 0 encrypted, bit 11 UTF-8 name
@@ -160,8 +160,7 @@ ZipResult<void> AesZipWriter::addFile(const QByteArray& name, const QByteArray& 
 ZipResult<QByteArray> AesZipWriter::finish() {
   if (finished_) throw std::logic_error("archive already finished");
   const quint64 offset = quint64(image_.size());
-  if (offset >= kAesZipMax32 || quint64(central_.size()) >= kAesZipMax32)
-    return failure(ZipFailure::archiveTooLarge);
+  if (offset >= kAesZipMax32 || quint64(central_.size()) >= kAesZipMax32) return failure(ZipFailure::archiveTooLarge);
   image_ += central_;
   aesZipPut32(image_, 0x06054b50);
   aesZipPut16(image_, 0);

@@ -1,7 +1,7 @@
 #include "platform/zip/gzip.h"
 
-#include <QIODevice>
 #include <zlib.h>
+#include <QIODevice>
 
 namespace platform::zip {
 

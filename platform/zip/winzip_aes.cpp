@@ -20,8 +20,8 @@ int saltBytesFor(int strength) { return strength >= 1 && strength <= 3 ? 4 + 4 *
 ZipResult<Keys> deriveKeys(const QByteArray& password, const QByteArray& salt, int keyBytes) {
   QByteArray out(2 * keyBytes + kVerifierBytes, Qt::Uninitialized);
   if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
-                             reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                             kIterations, int(out.size()), reinterpret_cast<unsigned char*>(out.data())) != 1)
+                             reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), kIterations,
+                             int(out.size()), reinterpret_cast<unsigned char*>(out.data())) != 1)
     return failure(ZipFailure::libraryFailed, {QStringLiteral("key derivation")});
   return Keys{out.left(keyBytes), out.mid(keyBytes, keyBytes), out.right(kVerifierBytes)};
 }

@@ -16,24 +16,24 @@ enum class ZipFailure {
   wrongPassword,          // the password verifier differs (or libzip)
   authenticationDiffers,  // an encrypted entry's authentication code differs (or libzip's CRC of it)
   badLocalHeader,
-  dataOutOfBounds,        // an entry's data runs past the image
-  unknownStrength,        // an AES strength other than 128, 192, 256 bits
-  unsupportedMethod,      // a compression method other than stored and deflated
-  tooShortForAes,         // an entry too short for its salt, verifier and code
+  dataOutOfBounds,    // an entry's data runs past the image
+  unknownStrength,    // an AES strength other than 128, 192, 256 bits
+  unsupportedMethod,  // a compression method other than stored and deflated
+  tooShortForAes,     // an entry too short for its salt, verifier and code
   badDeflateData,
   deflateEndsEarly,
-  longerThanDeclared,     // the content runs past its declared size
+  longerThanDeclared,  // the content runs past its declared size
   shorterThanDeclared,
-  sizeDiffers,            // a decrypted entry's size differs from the declared size
+  sizeDiffers,  // a decrypted entry's size differs from the declared size
   crcDiffers,
-  overCap,                // the declared size is over the caller's cap
-  badNameLength,          // a name of no bytes or more than 65535
-  tooManyEntries,         // more entries than a ZIP file without ZIP64 holds
-  entryTooLarge,          // an entry of 4 GiB or more
-  archiveTooLarge,        // an archive of 4 GiB or more
-  libraryFailed,          // zlib or OpenSSL failed: the step ("deflate", "AES setup", ...)
-  deflateUnfinished,      // the deflate stream did not end
-  noRandomSalt,           // the system gave no random bytes
+  overCap,            // the declared size is over the caller's cap
+  badNameLength,      // a name of no bytes or more than 65535
+  tooManyEntries,     // more entries than a ZIP file without ZIP64 holds
+  entryTooLarge,      // an entry of 4 GiB or more
+  archiveTooLarge,    // an archive of 4 GiB or more
+  libraryFailed,      // zlib or OpenSSL failed: the step ("deflate", "AES setup", ...)
+  deflateUnfinished,  // the deflate stream did not end
+  noRandomSalt,       // the system gave no random bytes
 };
 template <class T>
 using ZipResult = Result<T, ZipFailure>;

@@ -18,7 +18,7 @@ namespace reader_detail {
 struct ZipReaderAesInfo {
   int vendorVersion = 0;  // 1 = AE-1, 2 = AE-2, 0 = not WinZip AES
   int strength = 0;
-  int method = 0;         // the actual compression method
+  int method = 0;  // the actual compression method
   quint64 localOffset = 0;
 };
 
@@ -57,8 +57,7 @@ std::vector<ZipReaderAesInfo> zipReaderWalkDirectory(const QByteArray& b, qint64
   if (eocd < 0 || !zipReaderHas(b, quint64(eocd), 22)) return {};
   quint64 count = zipReaderGet(b, eocd + 10, 2);
   quint64 at = zipReaderGet(b, eocd + 16, 4);
-  if ((count == 0xFFFF || at == 0xFFFFFFFF) && eocd >= 20 &&
-      zipReaderGet(b, eocd - 20, 4) == 0x07064b50) {
+  if ((count == 0xFFFF || at == 0xFFFFFFFF) && eocd >= 20 && zipReaderGet(b, eocd - 20, 4) == 0x07064b50) {
     const quint64 rec = zipReaderGet(b, eocd - 20 + 8, 8);
     if (!zipReaderHas(b, rec, 56) || zipReaderGet(b, qsizetype(rec), 4) != 0x06064b50) return {};
     count = zipReaderGet(b, qsizetype(rec) + 32, 8);
@@ -102,9 +101,12 @@ std::vector<ZipReaderAesInfo> zipReaderWalkDirectory(const QByteArray& b, qint64
 Failure<ZipFailure> zipReaderError(const zip_error_t* err, const char* what, bool encrypted = false) {
   const int code = zip_error_code_zip(err);
   ZipFailure kind = ZipFailure::refused;
-  if (code == ZIP_ER_WRONGPASSWD) kind = ZipFailure::wrongPassword;
-  else if (code == ZIP_ER_NOPASSWD) kind = ZipFailure::noPassword;
-  else if (code == ZIP_ER_CRC && encrypted) kind = ZipFailure::authenticationDiffers;
+  if (code == ZIP_ER_WRONGPASSWD)
+    kind = ZipFailure::wrongPassword;
+  else if (code == ZIP_ER_NOPASSWD)
+    kind = ZipFailure::noPassword;
+  else if (code == ZIP_ER_CRC && encrypted)
+    kind = ZipFailure::authenticationDiffers;
   // zip_error_strerror wants a non-const error it may cache a text in.
   zip_error_t copy;
   zip_error_init(&copy);
@@ -120,7 +122,8 @@ struct ZipReaderFileClose {
 
 ZipResult<QByteArray> zipReaderInflate(const QByteArray& in, quint64 limit) {
   z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return failure(ZipFailure::libraryFailed, {QStringLiteral("inflate setup")});
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+    return failure(ZipFailure::libraryFailed, {QStringLiteral("inflate setup")});
   QByteArray out;
   std::array<unsigned char, 64 * 1024> buf;
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
@@ -244,7 +247,8 @@ ZipResult<QByteArray> ZipReader::readWinzipAes(qint64 index, const ZipEntryInfo&
   const quint64 local = aes.localOffset;
   if (!zipReaderHas(b, local, 30) || zipReaderGet(b, qsizetype(local), 4) != 0x04034b50)
     return failure(ZipFailure::badLocalHeader);
-  const quint64 start = local + 30 + zipReaderGet(b, qsizetype(local) + 26, 2) + zipReaderGet(b, qsizetype(local) + 28, 2);
+  const quint64 start =
+      local + 30 + zipReaderGet(b, qsizetype(local) + 26, 2) + zipReaderGet(b, qsizetype(local) + 28, 2);
   if (!zipReaderHas(b, start, info.compressedSize)) return failure(ZipFailure::dataOutOfBounds);
   const int keyBytes = winzip::keyBytesFor(aes.strength);
   const int saltBytes = winzip::saltBytesFor(aes.strength);

@@ -10,8 +10,8 @@
 namespace platform::zip {
 
 struct ZipEntryInfo {
-  QString name;               // as stored, decoded to Unicode (UTF-8 or CP437)
-  quint64 size = 0;           // declared uncompressed size
+  QString name;      // as stored, decoded to Unicode (UTF-8 or CP437)
+  quint64 size = 0;  // declared uncompressed size
   quint64 compressedSize = 0;
   bool encrypted = false;
 };

@@ -1,6 +1,10 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/core/app_colors.h"
+#include "app/core/app_settings.h"
+#include "app/core/app_timer.h"
+#include "app/core/file_tool.h"
 #include "app/model/user_model_box.h"
 #include "app/net/net_service.h"
 #include "app/pages/auth/account_settings.h"
@@ -10,10 +14,6 @@
 #include "app/pages/auth/login_dialog.h"
 #include "app/pages/auth/third_party_login.h"
 #include "app/pages/auth/user_info_view_model.h"
-#include "app/core/app_colors.h"
-#include "app/core/app_settings.h"
-#include "app/core/app_timer.h"
-#include "app/core/file_tool.h"
 #include "app/render/image_overlay_tool.h"
 #include "net/net_test_kit.h"
 #include "support/cloud_double.h"
@@ -60,7 +60,9 @@ struct SettingsBench {
     vm = std::make_unique<UserInfoViewModel>(*net, box);
   }
   // Whatever the screens asked for has been answered before the client goes.
-  ~SettingsBench() { (void)QTest::qWaitFor([this] { return noRequestInFlight(*net); }, 5000); }
+  ~SettingsBench() {
+    (void)QTest::qWaitFor([this] { return noRequestInFlight(*net); }, 5000);
+  }
   template <class W = QWidget>
   W* find(const QString& name) const {
     for (QWidget* w : window.layer->openContents(LayerEntryKind::dialog))
@@ -193,8 +195,9 @@ class CountryListTest : public QObject {
     auto* row = b.find<QPushButton>("country_" + QString::number(id));
     QVERIFY(row);
     auto* name = row->findChild<QLabel*>("countryName");
-    const QPoint at = where == "name" ? name->mapTo(b.window.root.get(), QPoint(name->fontMetrics().height() / 2, name->height() / 2))
-                                      : row->mapTo(b.window.root.get(), row->rect().center());
+    const QPoint at =
+        where == "name" ? name->mapTo(b.window.root.get(), QPoint(name->fontMetrics().height() / 2, name->height() / 2))
+                        : row->mapTo(b.window.root.get(), row->rect().center());
     b.window.click(at);
     QTRY_VERIFY(row->findChild<QLabel*>("countryCheck"));
     QCOMPARE(b.window.root->findChildren<QLabel*>("countryCheck").size(), 1);
@@ -219,7 +222,8 @@ class CountryListTest : public QObject {
     showCountryDialog(*b.vm, 2);
     QTRY_VERIFY(b.find<QLineEdit>("countrySearch") && b.find<QLineEdit>("countrySearch")->isVisible());
     AppTimer::instance().advance(200);
-    QTRY_VERIFY(b.find<QPushButton>("country_2") && b.find<QPushButton>("country_2")->findChild<QLabel*>("countryCheck"));
+    QTRY_VERIFY(b.find<QPushButton>("country_2") &&
+                b.find<QPushButton>("country_2")->findChild<QLabel*>("countryCheck"));
     QVERIFY(b.window.waitSettled());
     auto* area = b.find<QPushButton>("country_40")->parentWidget()->parentWidget()->parentWidget();
     auto* scroll = qobject_cast<QScrollArea*>(area);
@@ -248,13 +252,19 @@ class AccountSettingsTest : public QObject {
   void cleanup() { AppTimer::instance().setVirtualClock(false); }
 
   void unverifiedUserSeesTheStrip() {
-    SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"nickname", "Ann"}, {"accessToken", "T"}, {"appleId", "x"},
-                         {"facebookId", "y"}, {"setCountryId", 3}});
+    SettingsBench b(Json{{"id", 5},
+                         {"email", "a@b.co"},
+                         {"nickname", "Ann"},
+                         {"accessToken", "T"},
+                         {"appleId", "x"},
+                         {"facebookId", "y"},
+                         {"setCountryId", 3}});
     b.cloud.on("GET", "/api/user/getCountryName/3", CloudReply::envelope(200, "", "China"));
     userSettingDialog(*b.vm);
     QVERIFY(b.window.waitSettled());
     QVERIFY(b.find<QPushButton>("noticeStrip"));
-    QCOMPARE(b.find<QPushButton>("noticeStrip")->text(), QStringLiteral("For the security of your account, please verify your email"));
+    QCOMPARE(b.find<QPushButton>("noticeStrip")->text(),
+             QStringLiteral("For the security of your account, please verify your email"));
     QVERIFY(b.find<QLabel>("emailText")->styleSheet().contains("red"));
     QVERIFY(b.find<QPushButton>("user_changePassword"));
     QTRY_COMPARE(b.find<QLabel>("countryName")->text(), QStringLiteral("China"));
@@ -278,7 +288,8 @@ class AccountSettingsTest : public QObject {
     QTest::newRow("e-mail to verify") << 0 << "user_email" << QStringList{"emailText", "forwardArrow"} << none;
     QTest::newRow("verified e-mail") << 1 << "user_email" << QStringList{"emailText"} << QStringList{"forwardArrow"};
     QTest::newRow("no e-mail") << -1 << "user_email" << QStringList{"emailText", "forwardArrow"} << none;
-    QTest::newRow("other login methods") << 1 << "otherLoginMethods" << QStringList{"linked_Apple", "forwardArrow"} << none;
+    QTest::newRow("other login methods") << 1 << "otherLoginMethods" << QStringList{"linked_Apple", "forwardArrow"}
+                                         << none;
     QTest::newRow("newsletter") << 1 << "user_subscribe" << QStringList{"user_subscribeDescribe", "subscribeSwitch"}
                                 << QStringList{"forwardArrow"};
   }
@@ -307,7 +318,8 @@ class AccountSettingsTest : public QObject {
     // The pictures are drawn, not empty: a missing file gives a blank one.
     for (const QString& name : has) {
       auto* piece = r->findChild<QWidget*>(name);
-      if (name == "emailText" || name == "countryName" || name == "subscribeSwitch" || name == "user_subscribeDescribe") continue;
+      if (name == "emailText" || name == "countryName" || name == "subscribeSwitch" || name == "user_subscribeDescribe")
+        continue;
       const QImage drawn = piece->grab().toImage().convertToFormat(QImage::Format_ARGB32);
       int ink = 0;
       for (int y = 0; y < drawn.height(); ++y)
@@ -319,8 +331,9 @@ class AccountSettingsTest : public QObject {
     }
     if (row == "user_subscribe") {
       auto* describe = r->findChild<QLabel*>("user_subscribeDescribe");
-      QCOMPARE(describe->text(), QStringLiteral("Receive emails and communications, including announcements, marketing content, "
-                                                "recommendations, and updates about products, services, and software."));
+      QCOMPARE(describe->text(),
+               QStringLiteral("Receive emails and communications, including announcements, marketing content, "
+                              "recommendations, and updates about products, services, and software."));
       QVERIFY(describe->styleSheet().contains("#999999"));
       QVERIFY(describe->font().pixelSize() < r->findChild<QLabel*>()->font().pixelSize() ||
               describe->font().pointSizeF() < r->findChild<QLabel*>()->font().pointSizeF());
@@ -334,12 +347,14 @@ class AccountSettingsTest : public QObject {
     userSettingDialog(*b.vm);
     QVERIFY(b.window.waitSettled());
     QCOMPARE(b.find<QLabel>("emailText")->text(), QStringLiteral("Not bound"));
-    QCOMPARE(b.find<QPushButton>("noticeStrip")->text(), QStringLiteral("For the security of your account, please bind your email."));
+    QCOMPARE(b.find<QPushButton>("noticeStrip")->text(),
+             QStringLiteral("For the security of your account, please bind your email."));
     QVERIFY(!b.find<QPushButton>("user_changePassword"));
   }
 
   void unchangedNicknameSendsNothing() {
-    SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"emailVerification", 1}, {"nickname", "Ann"}, {"accessToken", "T"}});
+    SettingsBench b(
+        Json{{"id", 5}, {"email", "a@b.co"}, {"emailVerification", 1}, {"nickname", "Ann"}, {"accessToken", "T"}});
     b.cloud.on("POST", "/api/user/nickname", CloudReply::envelope(200));
     NetWatch watch;
     userSettingDialog(*b.vm);
@@ -347,7 +362,8 @@ class AccountSettingsTest : public QObject {
     QVERIFY(!b.find<QPushButton>("noticeStrip"));
     QTest::mouseClick(b.find<QPushButton>("user_userNickname"), Qt::LeftButton);
     QTRY_VERIFY(b.find<QLineEdit>("nicknameEdit"));
-    QTest::mouseClick(b.find<QLineEdit>("nicknameEdit")->parentWidget()->findChild<QPushButton*>("button_save"), Qt::LeftButton);
+    QTest::mouseClick(b.find<QLineEdit>("nicknameEdit")->parentWidget()->findChild<QPushButton*>("button_save"),
+                      Qt::LeftButton);
     QTRY_VERIFY(!b.find<QLineEdit>("nicknameEdit"));
     QTest::qWait(50);
     QVERIFY(b.cloud.requestsTo("POST", "/api/user/nickname").isEmpty());

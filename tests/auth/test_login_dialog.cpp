@@ -1,16 +1,16 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
+#include "app/core/app_settings.h"
+#include "app/core/app_timer.h"
+#include "app/core/key_value_store.h"
+#include "app/core/screen_manage.h"
 #include "app/model/user_model_box.h"
 #include "app/net/net_service.h"
 #include "app/pages/auth/account_widgets.h"
 #include "app/pages/auth/login_dialog.h"
 #include "app/pages/auth/third_party_login.h"
 #include "app/pages/auth/user_info_view_model.h"
-#include "app/core/app_settings.h"
-#include "app/core/app_timer.h"
-#include "app/core/screen_manage.h"
-#include "app/core/key_value_store.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "edit_state/edit_state_fixture.h"
 #include "net/net_test_kit.h"
@@ -60,7 +60,9 @@ struct LoginBench {
     vm = std::make_unique<UserInfoViewModel>(*net, box);
   }
   // Whatever the screens asked for has been answered before the client goes.
-  ~LoginBench() { (void)QTest::qWaitFor([this] { return noRequestInFlight(*net); }, 5000); }
+  ~LoginBench() {
+    (void)QTest::qWaitFor([this] { return noRequestInFlight(*net); }, 5000);
+  }
   UserLoginPage* page() const {
     QWidget* dialog = window.layer->openContent(QString::fromLatin1(kLoginDialogTag));
     return dialog ? dialog->findChild<UserLoginPage*>() : nullptr;
@@ -271,7 +273,8 @@ class LoginDialogTest : public QObject {
     LoginBench b;
     AgreementStateVM::instance().change();
     b.cloud.on("POST", "/api/user/register", CloudReply::envelope(200));
-    b.cloud.on("POST", "/api/user/login", CloudReply::envelope(200, "", Json{{"id", 3}, {"email", "a@b.co"}, {"accessToken", "T3"}}));
+    b.cloud.on("POST", "/api/user/login",
+               CloudReply::envelope(200, "", Json{{"id", 3}, {"email", "a@b.co"}, {"accessToken", "T3"}}));
     b.cloud.on("POST", "/api/user/sendEmailVerificationCode", CloudReply::envelope(200));
     loginDialog(*b.vm);
     b.page()->setPage(LoginPageType::registerPage);
@@ -316,7 +319,8 @@ class LoginDialogTest : public QObject {
     LoginBench b;
     AppTimer::instance().setVirtualClock(true);
     b.cloud.on("POST", "/api/user/sendVerificationCode", CloudReply::envelope(200));
-    auto* form = new VerificationEmailWidget(*b.net, [](const QString&, const QString&, const QString&) {}, 1, 500);
+    auto* form = new VerificationEmailWidget(
+        *b.net, [](const QString&, const QString&, const QString&) {}, 1, 500);
     b.window.layer->showDialog(form, {"form", false});
     auto* send = form->sendButton();
     QVERIFY(!send->isEnabled());
@@ -336,7 +340,8 @@ class LoginDialogTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(b.cloud.requests().size(), 1);
     // A new form for the same address sees the running countdown.
-    auto* second = new VerificationEmailWidget(*b.net, [](const QString&, const QString&, const QString&) {}, 2, 500);
+    auto* second = new VerificationEmailWidget(
+        *b.net, [](const QString&, const QString&, const QString&) {}, 2, 500);
     b.window.layer->showDialog(second, {"second", false});
     QTest::keyClicks(second->emailField()->edit(), "a@b.co");
     QCOMPARE(second->sendButton()->text(), QStringLiteral("Get Free"));

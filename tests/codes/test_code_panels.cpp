@@ -1,11 +1,11 @@
 // The barcode and 2-D code panels with real clicks and keys on a virtual
 // clock, over a real document.
+#include "app/controls/button_widget.h"
 #include "app/controls/input_num_widget.h"
-#include "app/core/screen_manage.h"
+#include "app/controls/qz_button.h"
 #include "app/controls/segmented_control.h"
 #include "app/controls/text_input_fields.h"
-#include "app/controls/button_widget.h"
-#include "app/controls/qz_button.h"
+#include "app/core/screen_manage.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/elements/codes/code_panels.h"
@@ -22,8 +22,8 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QLayout>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -82,10 +82,12 @@ ExcelRibbonModel panelsSheet() {
 
 // The label of the bench: the two codes, and the spreadsheet element (tag
 // 2) when the board has a binding.
-TemplateModel panelsLabel(EditRibbonBaseModel barcode, EditRibbonBaseModel qr, const std::optional<ExcelRibbonModel>& sheet) {
+TemplateModel panelsLabel(EditRibbonBaseModel barcode, EditRibbonBaseModel qr,
+                          const std::optional<ExcelRibbonModel>& sheet) {
   QList<EditRibbonBaseModel> wrappers{std::move(barcode), std::move(qr)};
   if (sheet) {
-    EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(*sheet), value(RibbonType::excel));
+    EditRibbonBaseModel w =
+        ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(*sheet), value(RibbonType::excel));
     w.position = 2;
     wrappers << w;
   }

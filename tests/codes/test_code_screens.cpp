@@ -21,10 +21,10 @@
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
 
-#include <QLayout>
 #include <QHelpEvent>
-#include <QToolTip>
+#include <QLayout>
 #include <QTest>
+#include <QToolTip>
 
 using namespace estest;
 
@@ -54,9 +54,9 @@ EditRibbonBaseModel screensQr(qint64 type, const QString& content, double x, dou
 
 // Nine symbologies in three rows, the four 2-D kinds below them.
 TemplateModel screensLabel() {
-  const QList<QPair<qint64, QString>> linear{{1, "1234567890"},   {2, "CODE-39"},     {3, "Code93"},
-                                             {4, "123-456"},      {5, "1234567"},     {6, "123456789012"},
-                                             {7, "12345678901"},  {8, "123456"},      {9, "1234567890123456"}};
+  const QList<QPair<qint64, QString>> linear{{1, "1234567890"},  {2, "CODE-39"}, {3, "Code93"},
+                                             {4, "123-456"},     {5, "1234567"}, {6, "123456789012"},
+                                             {7, "12345678901"}, {8, "123456"},  {9, "1234567890123456"}};
   QList<EditRibbonBaseModel> wrappers;
   for (int i = 0; i < linear.size(); ++i)
     wrappers << screensBarcode(linear[i].first, linear[i].second, 3 + (i % 3) * 39, 3 + (i / 3) * 17);
@@ -150,7 +150,8 @@ class CodeScreensTest : public ztest::EditScopeTest {
     screensSave(view.grab().toImage(), "board_thirteen_codes.png");
 
     // Selecting the Code 128 element shows its panel with its type.
-    const QPoint at = canvas->toWidget(doc.allRibbon()->getTapRibbon(0)->location().state().getRect().center()).toPoint();
+    const QPoint at =
+        canvas->toWidget(doc.allRibbon()->getTapRibbon(0)->location().state().getRect().center()).toPoint();
     QTest::mousePress(canvas, Qt::LeftButton, {}, at);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
     AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);
@@ -181,7 +182,8 @@ class CodeScreensTest : public ztest::EditScopeTest {
     QTest::qWait(400);
     screensSave(view.grab().toImage(), "barcode_panel.png");
     QCoreApplication::processEvents();
-    const QPoint qr = canvas->toWidget(doc.allRibbon()->getTapRibbon(9)->location().state().getRect().center()).toPoint();
+    const QPoint qr =
+        canvas->toWidget(doc.allRibbon()->getTapRibbon(9)->location().state().getRect().center()).toPoint();
     QTest::mousePress(canvas, Qt::LeftButton, {}, qr);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, qr);
     AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);

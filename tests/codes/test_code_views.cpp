@@ -23,9 +23,7 @@ EditRibbonBaseModel viewsQrWrapper(qint64 type, const QString& content) {
 }
 
 // The element's width as it is saved, in millimetres.
-double viewsSavedWidth(const RibbonElementPtr& e) {
-  return qrRibbonModelFromJson(e->getRibbonModel().data).width;
-}
+double viewsSavedWidth(const RibbonElementPtr& e) { return qrRibbonModelFromJson(e->getRibbonModel().data).width; }
 
 // The picture a PDF417 element of that content and size must show.
 QByteArray viewsExpected417(const RibbonElementPtr& e, const QString& content) {

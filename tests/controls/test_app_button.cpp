@@ -1,7 +1,7 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
-#include "support/controls_fixture.h"
 #include "app/core/app_colors.h"
+#include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -23,10 +23,8 @@ class AppButtonTest : public QObject {
   }
 
   void sizeBorderAndCorners() {
-    std::unique_ptr<AppButton> button(appButton({.bgColor = QColor(Qt::white),
-                                                 .borderColor = QColor(Qt::red),
-                                                 .radius = 20,
-                                                 .width = 200}));
+    std::unique_ptr<AppButton> button(
+        appButton({.bgColor = QColor(Qt::white), .borderColor = QColor(Qt::red), .radius = 20, .width = 200}));
     QCOMPARE(button->size(), QSize(200, 50));
     QImage image(button->size(), QImage::Format_ARGB32);
     image.fill(Qt::blue);

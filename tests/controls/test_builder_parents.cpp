@@ -36,18 +36,25 @@ class BuilderParentTest : public QObject {
          [](QWidget* p) { return buttonArrowListWidget({}, {}, QStringLiteral("title"), 100, {}, p); }},
         {"dropDownBtn", [](QWidget* p) { return dropDownBtn(QStringLiteral("title"), nullptr, {}, 30, 0, 0, 100, p); }},
         {"inputNumWiget",
-         [](QWidget* p) { return inputNumWidget(QtyNumber(1), QtyNumber(9), QtyNumber(0), {}, {}, {}, 80, QtyNumber(1), {}, p); }},
+         [](QWidget* p) {
+           return inputNumWidget(QtyNumber(1), QtyNumber(9), QtyNumber(0), {}, {}, {}, 80, QtyNumber(1), {}, p);
+         }},
         {"plusBtn", [](QWidget* p) { return plusBtn(p); }},
         {"minusBtn", [](QWidget* p) { return minusBtn(p); }},
         {"publicDialogWidget",
-         [](QWidget* p) { return publicDialogWidget(new QLabel(QStringLiteral("body")), QStringLiteral("tips"), {}, p); }},
+         [](QWidget* p) {
+           return publicDialogWidget(new QLabel(QStringLiteral("body")), QStringLiteral("tips"), {}, p);
+         }},
         {"switchButton", [](QWidget* p) { return switchButton({}, true, p); }},
         {"qzCheckBox", [](QWidget* p) { return qzCheckBox(false, {}, p); }},
         {"loadingBoxWidget", [](QWidget* p) { return loadingBoxWidget(QStringLiteral("loding"), p); }},
         {"nullBoxWidget", [](QWidget* p) { return nullBoxWidget({}, p); }},
         {"nullImageWidget", [](QWidget* p) { return nullImageWidget(p); }},
         {"typeTagWidget",
-         [](QWidget* p) { return typeTagWidget(2, {}, [](int) { return new QLabel(QStringLiteral("tag")); }, 200, {}, p); }},
+         [](QWidget* p) {
+           return typeTagWidget(
+               2, {}, [](int) { return new QLabel(QStringLiteral("tag")); }, 200, {}, p);
+         }},
         {"circularImageWidget", [](QWidget* p) { return circularImageWidget(QString(), {}, p); }},
         {"userAgreementWidget", [](QWidget* p) { return userAgreementWidget([] { return QStringLiteral("en"); }, p); }},
         {"searchSuggestionBar",

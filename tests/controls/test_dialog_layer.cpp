@@ -1,6 +1,5 @@
 #include "app/controls/button_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/toast.h"
 #include "app/core/app_timer.h"
@@ -10,9 +9,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -275,21 +274,22 @@ class DialogLayerTest : public QObject {
     QTest::addColumn<QSize>("list");
     QTest::addColumn<QRect>("placed");
     const int below = int(AttachAlignment::belowCenter), above = int(AttachAlignment::aboveCenter);
-    QTest::newRow("below") << below << QPointF() << QRect(100, 100, 80, 30) << QSize(100, 100) << QRect(90, 130, 100, 100);
+    QTest::newRow("below") << below << QPointF() << QRect(100, 100, 80, 30) << QSize(100, 100)
+                           << QRect(90, 130, 100, 100);
     QTest::newRow("above, shifted") << above << QPointF(-3, -5) << QRect(100, 300, 80, 30) << QSize(100, 100)
                                     << QRect(87, 195, 100, 100);
-    QTest::newRow("above without room: below") << above << QPointF(-3, -5) << QRect(100, 100, 80, 30) << QSize(100, 100)
-                                                << QRect(87, 125, 100, 100);
-    QTest::newRow("below without room: above") << below << QPointF() << QRect(100, 740, 80, 30) << QSize(100, 100)
-                                               << QRect(90, 640, 100, 100);
-    QTest::newRow("at the right edge: moved in") << below << QPointF() << QRect(1150, 100, 50, 30) << QSize(160, 100)
-                                                 << QRect(1040, 130, 160, 100);
-    QTest::newRow("at the left edge: moved in") << below << QPointF() << QRect(0, 100, 40, 30) << QSize(160, 100)
-                                                << QRect(0, 130, 160, 100);
-    QTest::newRow("room on neither side: the roomier, cut") << below << QPointF() << QRect(500, 300, 80, 30)
-                                                            << QSize(100, 600) << QRect(490, 330, 100, 470);
-    QTest::newRow("room on neither side, more above") << below << QPointF() << QRect(500, 500, 80, 30) << QSize(100, 600)
-                                                      << QRect(490, 0, 100, 500);
+    QTest::newRow("above without room: below")
+        << above << QPointF(-3, -5) << QRect(100, 100, 80, 30) << QSize(100, 100) << QRect(87, 125, 100, 100);
+    QTest::newRow("below without room: above")
+        << below << QPointF() << QRect(100, 740, 80, 30) << QSize(100, 100) << QRect(90, 640, 100, 100);
+    QTest::newRow("at the right edge: moved in")
+        << below << QPointF() << QRect(1150, 100, 50, 30) << QSize(160, 100) << QRect(1040, 130, 160, 100);
+    QTest::newRow("at the left edge: moved in")
+        << below << QPointF() << QRect(0, 100, 40, 30) << QSize(160, 100) << QRect(0, 130, 160, 100);
+    QTest::newRow("room on neither side: the roomier, cut")
+        << below << QPointF() << QRect(500, 300, 80, 30) << QSize(100, 600) << QRect(490, 330, 100, 470);
+    QTest::newRow("room on neither side, more above")
+        << below << QPointF() << QRect(500, 500, 80, 30) << QSize(100, 600) << QRect(490, 0, 100, 500);
   }
   void popUpPlacement() {
     QFETCH(int, alignment);
@@ -393,7 +393,8 @@ class DialogLayerTest : public QObject {
       for (QWidget* w : window.root->findChildren<QWidget*>()) n += w->graphicsEffect() != nullptr;
       return n;
     };
-    const QString dialog = window.layer->showDialog(publicDialogWidget(new QScrollArea, "tips", {.height = 300, .width = 400}));
+    const QString dialog =
+        window.layer->showDialog(publicDialogWidget(new QScrollArea, "tips", {.height = 300, .width = 400}));
     const QString list = dropDownlistDialog({}, anchor, {{1, "a", ""}, {1, "b", ""}}, {});
     showToastLocalize("tips");
     QCOMPARE(effects(), 0);
@@ -440,7 +441,8 @@ class DialogLayerTest : public QObject {
     QVERIFY(alert);
     showLoadingLocalize();
     QVERIFY(dialogLayerStackIndex(window.root.get(), alert) <
-            dialogLayerStackIndex(window.root.get(), window.layer->openContent(kLoadingTag)->parentWidget()->parentWidget()));
+            dialogLayerStackIndex(window.root.get(),
+                                  window.layer->openContent(kLoadingTag)->parentWidget()->parentWidget()));
     dismissDialog();
     dismissDialog();
     QTRY_COMPARE(window.layer->shownCount(), 0);

@@ -40,7 +40,8 @@ class DropDownTest : public QObject {
   void emptyListReportsMinusOneAndOpensNothing() {
     ztest::LayerWindow win;
     QList<QPair<int, QString>> picks;
-    auto* b = buttonArrowListWidget({}, [&](int i, const QString& t) { picks << qMakePair(i, t); }, "font", 0);
+    auto* b = buttonArrowListWidget(
+        {}, [&](int i, const QString& t) { picks << qMakePair(i, t); }, "font", 0);
     b->setParent(win.root.get());
     b->move(100, 100);
     b->show();
@@ -56,10 +57,13 @@ class DropDownTest : public QObject {
     ztest::LayerWindow win;
     QList<QPair<int, QString>> picks;
     bool openDuringCallback = false;
-    auto* b = buttonArrowListWidget(dropDownEntries(12), [&](int i, const QString& t) {
-      picks << qMakePair(i, t);
-      openDuringCallback = !win.layer->openTags(LayerEntryKind::attach).isEmpty();
-    }, "font", 0);
+    auto* b = buttonArrowListWidget(
+        dropDownEntries(12),
+        [&](int i, const QString& t) {
+          picks << qMakePair(i, t);
+          openDuringCallback = !win.layer->openTags(LayerEntryKind::attach).isEmpty();
+        },
+        "font", 0);
     // The list takes its parent's width: a parent narrower than the window
     // leaves the list room to be centred on the button inside the window.
     auto* parent = new QWidget(win.root.get());
@@ -117,7 +121,8 @@ class DropDownTest : public QObject {
   void typeTwoStaysOpenAndOutsideCallsNothing() {
     ztest::LayerWindow win;
     int picks = 0;
-    auto* b = buttonArrowListWidget(dropDownEntries(3, 2), [&](int, const QString&) { ++picks; }, "x", 0);
+    auto* b = buttonArrowListWidget(
+        dropDownEntries(3, 2), [&](int, const QString&) { ++picks; }, "x", 0);
     b->setParent(win.root.get());
     b->move(300, 100);
     b->show();
@@ -161,7 +166,8 @@ class DropDownTest : public QObject {
 
   void dropDownBtnTaps() {
     int taps = 0;
-    DropDownBtn d(QStringLiteral("filter"), new QWidget, [&] { ++taps; }, 35, 10, 30, 240);
+    DropDownBtn d(
+        QStringLiteral("filter"), new QWidget, [&] { ++taps; }, 35, 10, 30, 240);
     d.show();
     QTest::mouseClick(&d, Qt::LeftButton);
     QCOMPARE(taps, 1);

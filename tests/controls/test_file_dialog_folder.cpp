@@ -21,8 +21,10 @@ class FileDialogFolderTest : public QObject {
   }
   void cleanup() {
     qputenv("HOME", home_);
-    if (config_.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", config_);
+    if (config_.isNull())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", config_);
     forgetFileDialogChoice();
   }
 
@@ -38,8 +40,8 @@ class FileDialogFolderTest : public QObject {
     QTest::newRow("a folder chosen") << true << QStringList{"choose labels"} << "labels";
     QTest::newRow("cancelled later") << true << QStringList{"choose labels/a.xlsx", "cancel"} << "labels";
     QTest::newRow("the latest choice") << true << QStringList{"choose labels/a.xlsx", "choose art/b.png"} << "art";
-    QTest::newRow("its folder removed since") << true << QStringList{"choose labels/a.xlsx", "remove labels"}
-                                              << "Documents";
+    QTest::newRow("its folder removed since")
+        << true << QStringList{"choose labels/a.xlsx", "remove labels"} << "Documents";
   }
   void opensWhereTheUserWorks() {
     QFETCH(bool, hasDocuments);

@@ -29,12 +29,13 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   auto tap = [taps] { ++*taps; };
   QList<QPair<QString, QWidget*>> out;
   out << qMakePair(QStringLiteral("inputNumWiget"),
-                   static_cast<QWidget*>(inputNumWidget(12, 100, 0, [taps](auto) { ++*taps; }, [taps](auto) { ++*taps; },
-                                                       {}, 120, 1, [] {
-                                                         InputNumOptions o;
-                                                         o.borderColor = kBoardColor;
-                                                         return o;
-                                                       }())));
+                   static_cast<QWidget*>(inputNumWidget(
+                       12, 100, 0, [taps](auto) { ++*taps; }, [taps](auto) { ++*taps; }, {}, 120, 1,
+                       [] {
+                         InputNumOptions o;
+                         o.borderColor = kBoardColor;
+                         return o;
+                       }())));
   OneLineTextFieldSettings one;
   one.borderColor = kBoardColor;
   one.controller = text;
@@ -54,23 +55,28 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   tib->setFixedSize(200, 60);
   out << qMakePair(QStringLiteral("TextInputBox"), static_cast<QWidget*>(tib));
   out << qMakePair(QStringLiteral("bttonArrowListWidget"),
-                   static_cast<QWidget*>(buttonArrowListWidget({{1, "A", ""}}, [taps](int, const QString&) { ++*taps; },
-                                                              "eidtor_toolCopy", 0, [] {
-                                                                ArrowListButtonOptions o;
-                                                                o.showBoard = true;
-                                                                return o;
-                                                              }())));
-  out << qMakePair(QStringLiteral("dropDownBtn"), static_cast<QWidget*>(dropDownBtn("Filter", nullptr, tap, 35, 10, 30, 240)));
-  out << qMakePair(QStringLiteral("switchButton on"), static_cast<QWidget*>(switchButton([taps](bool) { ++*taps; }, true)));
+                   static_cast<QWidget*>(buttonArrowListWidget(
+                       {{1, "A", ""}}, [taps](int, const QString&) { ++*taps; }, "eidtor_toolCopy", 0,
+                       [] {
+                         ArrowListButtonOptions o;
+                         o.showBoard = true;
+                         return o;
+                       }())));
+  out << qMakePair(QStringLiteral("dropDownBtn"),
+                   static_cast<QWidget*>(dropDownBtn("Filter", nullptr, tap, 35, 10, 30, 240)));
+  out << qMakePair(QStringLiteral("switchButton on"),
+                   static_cast<QWidget*>(switchButton([taps](bool) { ++*taps; }, true)));
   out << qMakePair(QStringLiteral("qzCheckBox on"), static_cast<QWidget*>(qzCheckBox(true, [taps](bool) { ++*taps; })));
   out << qMakePair(QStringLiteral("loadingBoxWidget"), loadingBoxWidget());
   out << qMakePair(QStringLiteral("nullBoxWidget"), nullBoxWidget());
-  out << qMakePair(QStringLiteral("typeTagWidget"),
-                   static_cast<QWidget*>(typeTagWidget(8, [taps](int) { ++*taps; }, [](int i) {
-                     auto* l = new QLabel(QStringLiteral(" Tag %1 ").arg(i));
-                     l->setFixedHeight(40);
-                     return l;
-                   }, 300)));
+  out << qMakePair(QStringLiteral("typeTagWidget"), static_cast<QWidget*>(typeTagWidget(
+                                                        8, [taps](int) { ++*taps; },
+                                                        [](int i) {
+                                                          auto* l = new QLabel(QStringLiteral(" Tag %1 ").arg(i));
+                                                          l->setFixedHeight(40);
+                                                          return l;
+                                                        },
+                                                        300)));
   out << qMakePair(QStringLiteral("circularImageWidget"),
                    static_cast<QWidget*>(circularImageWidget(QString(), CircularImageOptions{80.0, false, tap, 80.0})));
   out << qMakePair(QStringLiteral("userAgreementWidget"), userAgreementWidget([] { return QStringLiteral("en"); }));
@@ -92,8 +98,8 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
   tp.tabsWidth = 420;
   tp.alignment = TabBarAlignment::start;
   tp.indicatorColor = kThemeColor;
-  auto* ctv = new ContainedTabBarView({"local", "cloud", "system"}, tp, {new QLabel("L"), new QLabel("C"), new QLabel("S")},
-                                      [taps](int) { ++*taps; });
+  auto* ctv = new ContainedTabBarView({"local", "cloud", "system"}, tp,
+                                      {new QLabel("L"), new QLabel("C"), new QLabel("S")}, [taps](int) { ++*taps; });
   ctv->setFixedSize(320, 100);
   out << qMakePair(QStringLiteral("ContainedTabBarView"), static_cast<QWidget*>(ctv));
   out << qMakePair(QStringLiteral("searchSuggestionBar"),
@@ -102,7 +108,8 @@ QList<QPair<QString, QWidget*>> galleryControls(TextEditingController* text, int
                    static_cast<QWidget*>(sliderDropWidget([taps](int, double, double) { ++*taps; },
                                                           [taps](int, double, double) { ++*taps; }, {90}, 360, -360,
                                                           SliderDropOptions{1, 300.0, {}, QColor(0xFFEBEBEB)})));
-  out << qMakePair(QStringLiteral("topMenuToolBtn"), static_cast<QWidget*>(topMenuToolBtn(kGalleryIcon, tap, "eidtor_toolCopy")));
+  out << qMakePair(QStringLiteral("topMenuToolBtn"),
+                   static_cast<QWidget*>(topMenuToolBtn(kGalleryIcon, tap, "eidtor_toolCopy")));
   TileWidgetOptions tile;
   tile.width = 300;
   tile.text = QStringLiteral("setting_multiLanguage");
@@ -153,8 +160,8 @@ class ControlsGalleryTest : public QObject {
     // Kept only where ZANTRO_GALLERY_DIR asks for it; tests write to temp dirs.
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
-    const QString dir = qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR")
-                                                                        : scratch.path();
+    const QString dir =
+        qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR") : scratch.path();
     const QString path = dir + QStringLiteral("/controls_gallery.png");
     QVERIFY(shot.save(path));
     qInfo("gallery written to %s", qPrintable(path));

@@ -66,12 +66,12 @@ void qtyTypeInto(QLineEdit* field, const QString& text) {
   QTest::keyClicks(field, text);
 }
 }  // namespace input_qty_test
+using input_qty_test::qtyDecimal;
 using input_qty_test::QtyHost;
 using input_qty_test::QtyRecord;
 using input_qty_test::QtyRig;
-using input_qty_test::qtyWhole;
-using input_qty_test::qtyDecimal;
 using input_qty_test::qtyTypeInto;
+using input_qty_test::qtyWhole;
 
 class InputQtyTest : public QObject {
   Q_OBJECT
@@ -263,7 +263,8 @@ class InputNumWidgetTest : public QObject {
  private slots:
   void wholeModeIgnoresLettersAndPoints() {
     QList<QtyNumber> changes;
-    auto* w = inputNumWidget(3, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1);
+    auto* w = inputNumWidget(
+        3, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1);
     QtyHost host(w);
     QVERIFY(QTest::qWaitForWindowActive(&host.window, ::ztest::kWaitMs));
     auto* field = w->qty()->field();
@@ -314,7 +315,8 @@ class InputNumWidgetTest : public QObject {
     QList<QtyNumber> changes, ups;
     InputNumOptions o;
     o.onQtyUpChanged = [&](QtyNumber n) { ups << n; };
-    auto* w = inputNumWidget(9, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1, o);
+    auto* w = inputNumWidget(
+        9, 10, 0, {}, [&](QtyNumber n) { changes << n; }, {}, 120, 1, o);
     QtyHost host(w);
     QTest::mouseClick(w->qty()->plusButton(), Qt::LeftButton);
     w->qty()->plus();

@@ -94,7 +94,8 @@ class NetworkImageTest : public QObject {
     ztest::CloudDouble server;
     constexpr int kSide = 100;  // 40,000 bytes decoded
     for (int i = 0; i < 5; ++i)
-      server.on("GET", QStringLiteral("/p%1.png").arg(i), ztest::CloudReply::raw(pngOfSize(kSide, Qt::blue), 200, "image/png"));
+      server.on("GET", QStringLiteral("/p%1.png").arg(i),
+                ztest::CloudReply::raw(pngOfSize(kSide, Qt::blue), 200, "image/png"));
     server.on("GET", "/large.png", ztest::CloudReply::raw(pngOfSize(300, Qt::red), 200, "image/png"));
     NetworkImageCache& cache = NetworkImageCache::instance();
     cache.setMemoryLimit(3 * kSide * kSide * 4);

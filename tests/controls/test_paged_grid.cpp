@@ -62,7 +62,8 @@ class PagedGridTest : public QObject {
     });
     PagedGridOptions o;
     o.busyWhenEmpty = [busy] { return busy; };
-    PagedGrid grid(&list, [&](int i, QWidget* p) { return numberCell(list, i, p); }, o);
+    PagedGrid grid(
+        &list, [&](int i, QWidget* p) { return numberCell(list, i, p); }, o);
     QCOMPARE(grid.shown(), PagedGrid::Shown::loading);
     QVERIFY(asked.isEmpty());  // nothing until the grid shows
     grid.resize(600, 400);
@@ -172,7 +173,8 @@ class PagedGridTest : public QObject {
     QFETCH(int, newDelay);
     Ints list;
     int source = 1;  // what the list shows: the entries count from source * 1000
-    list.setLoader([&](qint64) { return delayedPage(source == 1 ? oldDelay : newDelay, source * 1000, 3, std::nullopt); });
+    list.setLoader(
+        [&](qint64) { return delayedPage(source == 1 ? oldDelay : newDelay, source * 1000, 3, std::nullopt); });
     PagedGrid grid(&list, [&](int i, QWidget* p) { return numberCell(list, i, p); });
     grid.resize(400, 300);
     grid.show();
@@ -191,7 +193,9 @@ class PagedGridTest : public QObject {
   // Replacing the entries builds the cells again; extending keeps them.
   void replacedEntriesRebuildTheCells() {
     Ints list;
-    list.setLoader([](qint64 key) { return delayedPage(0, int(key) * 10, 2, key < 2 ? std::optional<qint64>(key + 1) : std::nullopt); });
+    list.setLoader([](qint64 key) {
+      return delayedPage(0, int(key) * 10, 2, key < 2 ? std::optional<qint64>(key + 1) : std::nullopt);
+    });
     int built = 0;
     PagedGrid grid(&list, [&](int i, QWidget* p) {
       ++built;

@@ -2,8 +2,8 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/toast.h"
-#include "support/controls_fixture.h"
 #include "app/core/app_colors.h"
+#include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -61,7 +61,8 @@ class PublicDialogTest : public QObject {
     if (action == "ok") at = publicDialogCentreIn(window.root.get(), publicDialogButton(frame, kCustomDialogOkName));
     if (action == "cancel")
       at = publicDialogCentreIn(window.root.get(), publicDialogButton(frame, kCustomDialogCancelName));
-    if (action == "cross") at = publicDialogCentreIn(window.root.get(), publicDialogButton(frame, kPublicDialogCloseName));
+    if (action == "cross")
+      at = publicDialogCentreIn(window.root.get(), publicDialogButton(frame, kPublicDialogCloseName));
     window.click(at);
     QCOMPARE(seen, calls);
     QVERIFY(!window.layer->isOpen("confirm"));

@@ -153,8 +153,8 @@ class DecimalTextInputFormatterTest : public QObject {
 
   void digitsOnlyKeepsTheDigits() {
     const DigitsOnlyTextInputFormatter f;
-    const TextEditingValue out =
-        f.formatEditUpdate({QStringLiteral("1"), TextSelection::collapsed(1)}, {QStringLiteral("1a2."), TextSelection::collapsed(4)});
+    const TextEditingValue out = f.formatEditUpdate({QStringLiteral("1"), TextSelection::collapsed(1)},
+                                                    {QStringLiteral("1a2."), TextSelection::collapsed(4)});
     QCOMPARE(out.text, QStringLiteral("12"));
     QCOMPARE(out.selection, TextSelection::collapsed(2));
   }

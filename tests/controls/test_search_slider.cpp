@@ -78,7 +78,8 @@ class SearchSuggestionBarTest : public QObject {
     SearchSuggestionOptions o;
     o.showSuggestion = false;
     o.onSubmit = [&](const QString& s) { submitted << s; };
-    auto* plain = searchSuggestionBar(&plainCtrl, sizes, [](const QString&) { QFAIL("no pick in plain mode"); }, o);
+    auto* plain = searchSuggestionBar(
+        &plainCtrl, sizes, [](const QString&) { QFAIL("no pick in plain mode"); }, o);
     Host plainHost(plain);
     QVERIFY(QTest::qWaitForWindowActive(&plainHost.window, ::ztest::kWaitMs));
     QTest::mouseClick(plain->input(), Qt::LeftButton);

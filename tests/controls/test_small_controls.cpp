@@ -91,7 +91,8 @@ class SmallControlsTest : public QObject {
         break;
       }
       case 3: {
-        auto* t = typeTagWidget(3, [&](int) { ++calls; }, [](int i) { return new QLabel(QString::number(i)); }, 300);
+        auto* t = typeTagWidget(
+            3, [&](int) { ++calls; }, [](int i) { return new QLabel(QString::number(i)); }, 300);
         w.reset(t);
         target = t->tag(0);
         break;

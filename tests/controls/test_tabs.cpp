@@ -63,13 +63,13 @@ class TabFrameGeometryTest : public QObject {
     QCOMPARE(s, 150.0);
     QCOMPARE(e, 300.0);
     const QPainterPath path = tabFramePath({600, 300}, 40, s, e, r);
-    QVERIFY(path.contains(QPointF(10, 100)));      // page box
+    QVERIFY(path.contains(QPointF(10, 100)));  // page box
     QVERIFY(path.contains(QPointF(590, 299)));
-    QVERIFY(path.contains(QPointF(225, 20)));      // inside the selected tab
-    QVERIFY(!path.contains(QPointF(100, 20)));     // unselected tab area
+    QVERIFY(path.contains(QPointF(225, 20)));   // inside the selected tab
+    QVERIFY(!path.contains(QPointF(100, 20)));  // unselected tab area
     QVERIFY(!path.contains(QPointF(350, 20)));
-    QVERIFY(!path.contains(QPointF(151, 1)));      // rounded corner cut
-    QVERIFY(path.contains(QPointF(100, 41)));      // straight top edge, no feet
+    QVERIFY(!path.contains(QPointF(151, 1)));  // rounded corner cut
+    QVERIFY(path.contains(QPointF(100, 41)));  // straight top edge, no feet
     QCOMPARE(path.boundingRect(), QRectF(0, 0, 600, 300));
   }
 
@@ -228,8 +228,8 @@ class ContainedTabBarViewTest : public QObject {
     QList<int> changes;
     QWidget host;
     host.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    auto* v = new ContainedTabBarView({"t1", "t2", "t3"}, p, {new QWidget, new QWidget, new QWidget},
-                                      [&](int i) { changes << i; }, &host);
+    auto* v = new ContainedTabBarView(
+        {"t1", "t2", "t3"}, p, {new QWidget, new QWidget, new QWidget}, [&](int i) { changes << i; }, &host);
     v->resize(700, 400);
     host.resize(700, 400);
     host.show();
@@ -284,8 +284,7 @@ class ContainedTabBarViewTest : public QObject {
     QList<int> changes;
     TabBarProperties p;
     p.width = 300;
-    ContainedTabBarView v({"a", "b", "c"}, p, {new QWidget, new QWidget, new QWidget},
-                          [&](int i) { changes << i; });
+    ContainedTabBarView v({"a", "b", "c"}, p, {new QWidget, new QWidget, new QWidget}, [&](int i) { changes << i; });
     v.resize(300, 200);
     v.show();
     QTest::mouseClick(v.strip(), Qt::LeftButton, {}, QPoint(150, 20));

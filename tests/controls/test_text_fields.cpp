@@ -4,8 +4,8 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace text_fields_test {

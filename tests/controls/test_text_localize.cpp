@@ -9,13 +9,13 @@
 
 #include <QGlyphRun>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QRawFont>
 #include <QScopeGuard>
-#include <QTextLayout>
-#include <QHelpEvent>
-#include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolTip>
 
 namespace {
@@ -29,8 +29,8 @@ QPair<int, int> textLocalizeInkColumns(const QImage& image, QRgb background) {
   for (int x = 0; x < image.width(); ++x) {
     for (int y = 0; y < image.height(); ++y) {
       const QRgb p = image.pixel(x, y);
-      if (qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) +
-              qAbs(qBlue(p) - qBlue(background)) > 90) {
+      if (qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) + qAbs(qBlue(p) - qBlue(background)) >
+          90) {
         if (first < 0) first = x;
         last = x;
         break;
@@ -97,9 +97,8 @@ class TextLocalizeTest : public QObject {
   }
 
   void styleWinsOverColour() {
-    const TextLocalize view("x", {.color = QColor(Qt::blue),
-                                  .fontSize = 30,
-                                  .style = appTextStyle({.color = QColor(Qt::red)})});
+    const TextLocalize view(
+        "x", {.color = QColor(Qt::blue), .fontSize = 30, .style = appTextStyle({.color = QColor(Qt::red)})});
     QCOMPARE(view.textStyle().color, QColor(Qt::red));
     QCOMPARE(view.textStyle().fontSize, 14.0);
     const TextLocalize plain("x", {.color = QColor(Qt::blue), .fontSize = 30});
@@ -194,11 +193,15 @@ class TextLocalizeTest : public QObject {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("weight");
-    QTest::newRow("Arabic, light") << "ar" << QString::fromUtf8("القوالب العامة") << "Noto Sans Arabic" << int(QFont::Light);
-    QTest::newRow("Arabic, normal") << "ar" << QString::fromUtf8("مركز المساعدة") << "Noto Sans Arabic" << int(QFont::Normal);
-    QTest::newRow("Hebrew, light") << "he" << QString::fromUtf8("מרכז העזרה") << "Noto Sans Hebrew" << int(QFont::Light);
+    QTest::newRow("Arabic, light") << "ar" << QString::fromUtf8("القوالب العامة") << "Noto Sans Arabic"
+                                   << int(QFont::Light);
+    QTest::newRow("Arabic, normal") << "ar" << QString::fromUtf8("مركز المساعدة") << "Noto Sans Arabic"
+                                    << int(QFont::Normal);
+    QTest::newRow("Hebrew, light") << "he" << QString::fromUtf8("מרכז העזרה") << "Noto Sans Hebrew"
+                                   << int(QFont::Light);
     QTest::newRow("Thai, light") << "th" << QString::fromUtf8("ศูนย์ช่วยเหลือ") << "Noto Sans Thai" << int(QFont::Light);
-    QTest::newRow("Burmese, light") << "my" << QString::fromUtf8("အကူအညီစင်တာ") << "Noto Sans Myanmar" << int(QFont::Light);
+    QTest::newRow("Burmese, light") << "my" << QString::fromUtf8("အကူအညီစင်တာ") << "Noto Sans Myanmar"
+                                    << int(QFont::Light);
   }
   void joinedScriptsDrawJoined() {
     QFETCH(QString, locale);
@@ -303,8 +306,7 @@ class TextLocalizeTest : public QObject {
     QFETCH(QString, lastLineStart);
     QFETCH(int, width);
     ztest::ScopedCatalog catalog({});
-    TextLocalize t(QString(), {.maxLines = maxLines, .notTranslate = text,
-                               .overflow = TextOverflow::ellipsis});
+    TextLocalize t(QString(), {.maxLines = maxLines, .notTranslate = text, .overflow = TextOverflow::ellipsis});
     t.resize(width, 200);
     const QStringList lines = t.shownLines();
     QCOMPARE(lines.size(), maxLines);

@@ -1,7 +1,7 @@
+#include "app/controls/text_localize.h"
 #include "app/controls/tool_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/l10n/global_messages.h"
-#include "app/controls/text_localize.h"
 #include "support/controls_fixture.h"
 #include "support/field_host.h"
 #include "support/test_registry.h"
@@ -25,13 +25,16 @@ class ToolButtonsTest : public QObject {
   void topMenuTooltipAddsTheShortcut() {
     TopMenuToolBtnOptions o;
     o.moreTips = QStringLiteral("(Ctrl+C)");
-    TopMenuToolBtn copy(kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), o);
+    TopMenuToolBtn copy(
+        kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), o);
     QCOMPARE(copy.tooltipText(), QStringLiteral("Copy\n(Ctrl+C)"));
-    TopMenuToolBtn plain(kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"));
+    TopMenuToolBtn plain(
+        kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"));
     QCOMPARE(plain.tooltipText(), QStringLiteral("Copy"));
     TopMenuToolBtnOptions none;
     none.needTips = false;
-    TopMenuToolBtn noTips(kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), none);
+    TopMenuToolBtn noTips(
+        kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), none);
     QCOMPARE(noTips.tooltipText(), QString());
     QCOMPARE(plain.size(), QSize(70, 80));
   }
@@ -40,7 +43,8 @@ class ToolButtonsTest : public QObject {
     ztest::ScopedCatalog cat({{"eidtor_toolCopy", "Copy"}, {"setting_language", "Language"}});
     TopMenuToolBtnOptions o;
     o.moreTips = QStringLiteral("(Ctrl+C)");
-    TopMenuToolBtn copy(kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), o);
+    TopMenuToolBtn copy(
+        kToolIcon, [] {}, QStringLiteral("eidtor_toolCopy"), o);
     TileWidgetOptions t;
     t.text = QStringLiteral("setting_language");
     TileWidget row(50, t);
@@ -52,7 +56,8 @@ class ToolButtonsTest : public QObject {
 
   void topMenuEnabledAndDisabled() {
     int runs = 0;
-    TopMenuToolBtn on(kToolIcon, [&] { ++runs; }, QStringLiteral("x"));
+    TopMenuToolBtn on(
+        kToolIcon, [&] { ++runs; }, QStringLiteral("x"));
     on.show();
     QTest::mouseMove(&on, on.iconRect().center().toPoint());
     QVERIFY(on.hoversIcon());
@@ -63,7 +68,8 @@ class ToolButtonsTest : public QObject {
     TopMenuToolBtnOptions o;
     o.enable = false;
     o.imageColor = Qt::black;
-    TopMenuToolBtn off(kToolIcon, [&] { ++runs; }, QStringLiteral("x"), o);
+    TopMenuToolBtn off(
+        kToolIcon, [&] { ++runs; }, QStringLiteral("x"), o);
     off.show();
     QTest::mouseMove(&off, off.iconRect().center().toPoint());
     QVERIFY(!off.hoversIcon());
@@ -125,7 +131,8 @@ class ToolButtonsTest : public QObject {
 
   void styleButtonLook() {
     int taps = 0;
-    StyleBtn plain(kToolIcon, false, [&] { ++taps; }, true);
+    StyleBtn plain(
+        kToolIcon, false, [&] { ++taps; }, true);
     plain.show();
     QCOMPARE(plain.size(), QSize(40, 40));
     QCOMPARE(plain.imageRect(), QRectF(10, 10, 20, 20));
@@ -145,8 +152,10 @@ class ToolButtonsTest : public QObject {
 
   void layerButtonHighlightOnlyWhenEnabled() {
     int taps = 0;
-    LayerBtnWidget on(kToolIcon, QStringLiteral("eidtor_toolCopy"), Qt::black, [&] { ++taps; }, true);
-    LayerBtnWidget off(kToolIcon, QStringLiteral("eidtor_toolCopy"), QColor(0xFFBFBFBF), [&] { ++taps; }, false);
+    LayerBtnWidget on(
+        kToolIcon, QStringLiteral("eidtor_toolCopy"), Qt::black, [&] { ++taps; }, true);
+    LayerBtnWidget off(
+        kToolIcon, QStringLiteral("eidtor_toolCopy"), QColor(0xFFBFBFBF), [&] { ++taps; }, false);
     on.show();
     off.show();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -159,7 +168,6 @@ class ToolButtonsTest : public QObject {
     QCOMPARE(taps, 2);
     QCOMPARE(off.tooltipText(), QStringLiteral("Copy"));
   }
-
 };
 
 ZANTRO_TEST(ToolButtonsTest)

@@ -32,7 +32,9 @@ class AppSettingsTest : public QObject {
   }
 
   void fileValuesAreRead() {
-    const QString path = writeFile("{\"baseUrl\": \"https://cloud.test/\", \"signAppId\": \"0123456789abcdef0123456789abcdef\", \"facebookClientSecret\": \"s3cr3t\", \"backupPassword\": \"7\", \"somethingElse\": \"ignored\"}");
+    const QString path = writeFile(
+        "{\"baseUrl\": \"https://cloud.test/\", \"signAppId\": \"0123456789abcdef0123456789abcdef\", "
+        "\"facebookClientSecret\": \"s3cr3t\", \"backupPassword\": \"7\", \"somethingElse\": \"ignored\"}");
     const AppSettings s = AppSettings::load(path, QProcessEnvironment());
     QVERIFY(!s.isOffline());
     QCOMPARE(s.baseUrl(), QStringLiteral("https://cloud.test/"));

@@ -17,9 +17,11 @@ class CustomMouseTest : public QObject {
     QTest::addColumn<QPoint>("hotSpot");
     QTest::addColumn<QSize>("scaledSize");
     QTest::addColumn<QPoint>("scaledHotSpot");
-    QTest::newRow("ratio 3 keeps the image") << 3.0 << QSize(44, 34) << QPoint(22, 17) << QSize(44, 34) << QPoint(22, 17);
+    QTest::newRow("ratio 3 keeps the image")
+        << 3.0 << QSize(44, 34) << QPoint(22, 17) << QSize(44, 34) << QPoint(22, 17);
     QTest::newRow("ratio 1, a third") << 1.0 << QSize(44, 34) << QPoint(22, 17) << QSize(15, 11) << QPoint(7, 6);
-    QTest::newRow("ratio 1.5, halves round up") << 1.5 << QSize(50, 40) << QPoint(25, 20) << QSize(25, 20) << QPoint(13, 10);
+    QTest::newRow("ratio 1.5, halves round up")
+        << 1.5 << QSize(50, 40) << QPoint(25, 20) << QSize(25, 20) << QPoint(13, 10);
     QTest::newRow("ratio 2") << 2.0 << QSize(44, 34) << QPoint(22, 17) << QSize(29, 23) << QPoint(15, 11);
   }
   void scaleRule() {
@@ -39,7 +41,7 @@ class CustomMouseTest : public QObject {
     QCOMPARE(iconCursorLT().shape(), Qt::ArrowCursor);
     const auto made = intCustomMouse(1.0);
     QVERIFY2(made, qPrintable(made ? QString() : failureText(made.failure())));
-    const QCursor* cursors[] = {&iconCursorLT(), &iconCursorLB(), &iconCursorRT(),
+    const QCursor* cursors[] = {&iconCursorLT(), &iconCursorLB(),       &iconCursorRT(),
                                 &iconCursorRB(), &iconCursorVertical(), &iconCursorHorizontal()};
     const auto& specs = customCursorSpecs();
     for (size_t i = 0; i < specs.size(); ++i) {

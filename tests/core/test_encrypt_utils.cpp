@@ -29,7 +29,7 @@ class EncryptUtilsTest : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
   QString privPem, pubPem;
-  QString pubText, privText;    // one-line Base64 DER, as the settings hold them
+  QString pubText, privText;  // one-line Base64 DER, as the settings hold them
   QString otherPubText, otherPrivText;
   QString ecPubText, ecPrivText;
 
@@ -52,8 +52,8 @@ class EncryptUtilsTest : public QObject {
     for (qsizetype at = 0; at < all.size(); at += blockBytes) {
       const QString in = path("block.bin");
       if (!encryptTestWrite(in, all.mid(at, blockBytes))) return "<write failed>";
-      plain += encryptTestOpenssl({"pkeyutl", "-decrypt", "-inkey", privPem, "-pkeyopt",
-                                   "rsa_padding_mode:pkcs1", "-in", in});
+      plain += encryptTestOpenssl(
+          {"pkeyutl", "-decrypt", "-inkey", privPem, "-pkeyopt", "rsa_padding_mode:pkcs1", "-in", in});
     }
     return plain;
   }
@@ -102,7 +102,8 @@ class EncryptUtilsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(platform::crypto::RsaFailure, kind);
     QFETCH(QString, reason);
-    const auto key = asPublic ? EncryptUtils::parsePublicKeyFromString(text) : EncryptUtils::parsePrivateKeyFromString(text);
+    const auto key =
+        asPublic ? EncryptUtils::parsePublicKeyFromString(text) : EncryptUtils::parsePrivateKeyFromString(text);
     QVERIFY(!key);
     QCOMPARE(key.kind(), kind);
     const QString why = failureText(key.failure());
@@ -157,15 +158,15 @@ class EncryptUtilsTest : public QObject {
     QCOMPARE(sig.size(), 344);
     QVERIFY(encryptTestWrite(path("msg.txt"), text.toUtf8()));
     QVERIFY(encryptTestWrite(path("sig.bin"), QByteArray::fromBase64(sig.toLatin1())));
-    const QByteArray out = encryptTestOpenssl(
-        {"dgst", "-sha256", "-verify", pubPem, "-signature", path("sig.bin"), path("msg.txt")});
+    const QByteArray out =
+        encryptTestOpenssl({"dgst", "-sha256", "-verify", pubPem, "-signature", path("sig.bin"), path("msg.txt")});
     QVERIFY2(out.contains("Verified OK"), out.constData());
     // Deterministic padding: the same text signs the same way.
     QCOMPARE(EncryptUtils::sign(text).value(), sig);
     // A changed message does not verify.
     QVERIFY(encryptTestWrite(path("msg.txt"), text.toUtf8() + "!"));
-    const auto changed =
-        ztest::runTool("openssl", {"dgst", "-sha256", "-verify", pubPem, "-signature", path("sig.bin"), path("msg.txt")});
+    const auto changed = ztest::runTool(
+        "openssl", {"dgst", "-sha256", "-verify", pubPem, "-signature", path("sig.bin"), path("msg.txt")});
     QVERIFY(changed.started && changed.exitCode != 0);
   }
 

@@ -12,7 +12,7 @@ class FileToolTest : public QObject {
   Q_OBJECT
 
   static QStringList subFolders(const FileTool& t) {
-    return {t.templateDirPath(), t.templateHistoryDirPath(), t.fontFileDirPath(), t.backupDirPath(),
+    return {t.templateDirPath(), t.templateHistoryDirPath(), t.fontFileDirPath(),    t.backupDirPath(),
             t.excelDirPath(),    t.excelNetDirPath(),        t.imageHistoryDirPath()};
   }
 
@@ -45,8 +45,8 @@ class FileToolTest : public QObject {
     QVERIFY(QDir(t.cacheDirectoryPath()).exists());
     QCOMPARE(t.tempDirectoryPath(), QDir::tempPath());
     QCOMPARE(t.backupDirPath(), data + "/Backup");
-    const QStringList names{"TemplateLocal", "TemplateHistory", "Font", "Backup", "ExcelFiles", "ExcelNetFiles",
-                            "ImageHistory"};
+    const QStringList names{"TemplateLocal", "TemplateHistory", "Font",        "Backup",
+                            "ExcelFiles",    "ExcelNetFiles",   "ImageHistory"};
     const QStringList paths = subFolders(t);
     for (int i = 0; i < names.size(); ++i) {
       QCOMPARE(paths[i], data + '/' + names[i]);
@@ -90,7 +90,8 @@ class FileToolTest : public QObject {
     QCOMPARE(made.failure().arg(0), file);
     QCOMPARE(folderErrno(made.failure()), ENOTDIR);
     QCOMPARE(folderSystemAnswer(made.failure()), QStringLiteral("Not a directory"));
-    QCOMPARE(failureText(made.failure()), QStringLiteral("Cannot create directory, path = '%1' (Not a directory)").arg(file));
+    QCOMPARE(failureText(made.failure()),
+             QStringLiteral("Cannot create directory, path = '%1' (Not a directory)").arg(file));
     QFile::remove(file);
   }
 

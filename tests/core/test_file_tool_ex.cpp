@@ -2,13 +2,13 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
-#include <unistd.h>
 
 namespace {
 
@@ -72,7 +72,8 @@ class FileToolExTest : public QObject {
     QTest::newRow("second copy") << "report.xlsx" << QStringList{"report.xlsx"} << "report(1).xlsx";
     QTest::newRow("no extension") << "data" << QStringList{"data"} << "data(1)";
     QTest::newRow("two taken") << "photo.png" << QStringList{"photo.png", "photo(1).png"} << "photo(2).png";
-    QTest::newRow("gap is not filled first") << "photo.png" << QStringList{"photo.png", "photo(2).png"} << "photo(1).png";
+    QTest::newRow("gap is not filled first")
+        << "photo.png" << QStringList{"photo.png", "photo(2).png"} << "photo(1).png";
     QTest::newRow("last dot only") << "photo.tar.gz" << QStringList{"photo.tar.gz"} << "photo.tar(1).gz";
     QTest::newRow("leading dot only") << ".hidden" << QStringList{".hidden"} << ".hidden(1)";
     QTest::newRow("leading and inner dot") << ".conf.bak" << QStringList{".conf.bak"} << ".conf(1).bak";
@@ -85,8 +86,10 @@ class FileToolExTest : public QObject {
     QVERIFY(fileToolExTestWrite(at("src/" + source), "new content"));
     QVERIFY(QDir().mkpath(at("dst")));
     for (const QString& p : present) {
-      if (p.endsWith('/')) QVERIFY(QDir().mkpath(at("dst/" + p)));
-      else QVERIFY(fileToolExTestWrite(at("dst/" + p), "old " + p.toUtf8()));
+      if (p.endsWith('/'))
+        QVERIFY(QDir().mkpath(at("dst/" + p)));
+      else
+        QVERIFY(fileToolExTestWrite(at("dst/" + p), "old " + p.toUtf8()));
     }
     const FileToolResult<QString> copied = ztest::runTask(FileToolEX::copyFile(at("src/" + source), at("dst")));
     QVERIFY(copied);
@@ -190,7 +193,8 @@ class FileToolExTest : public QObject {
     QVERIFY(QFile::link(at("outside"), at("cache/link")));
     ztest::runTask(FileToolEX::deleteAllFileInDirectory(at("cache")));
     QVERIFY(QFileInfo(at("cache")).isDir());
-    QVERIFY(QDir(at("cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
+    QVERIFY(
+        QDir(at("cache")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
     QCOMPARE(fileToolExTestRead(at("outside/keep.txt")), QByteArray("keep"));
   }
 

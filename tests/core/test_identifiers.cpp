@@ -71,8 +71,7 @@ class IdentifiersTest : public QObject {
   }
 
   void uuidV4Form() {
-    static const QRegularExpression form(
-        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    static const QRegularExpression form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     const QString a = uuidV4();
     QVERIFY2(form.match(a).hasMatch(), qPrintable(a));
     QVERIFY(a != uuidV4());

@@ -27,7 +27,8 @@ class JsonReaderTest : public QObject {
     QTest::addColumn<QString>("written");
     QTest::newRow("order") << R"({"b":1,"a":{"z":[1,2.5,"x"],"y":null},"c":true})"
                            << R"({"b":1,"a":{"z":[1,2.5,"x"],"y":null},"c":true})";
-    QTest::newRow("repeated key") << R"({"k":1,"j":2,"k":3})" << R"({"k":3,"j":2})";
+    QTest::newRow("repeated key") << R"({"k":1,"j":2,"k":3})"
+                                  << R"({"k":3,"j":2})";
     QString many = "{";
     QString manyOut = "{";
     for (int i = 0; i < 40; ++i) {
@@ -40,7 +41,8 @@ class JsonReaderTest : public QObject {
     manyOut += "}";
     QTest::newRow("repeated key in a large object") << many << manyOut;
     QTest::newRow("scalar") << "-12" << "-12";
-    QTest::newRow("empty containers") << R"({"a":{},"b":[]})" << R"({"a":{},"b":[]})";
+    QTest::newRow("empty containers") << R"({"a":{},"b":[]})"
+                                      << R"({"a":{},"b":[]})";
   }
   void keepsOrder() {
     QFETCH(QString, text);

@@ -39,7 +39,8 @@ class JsonWriterTest : public QObject {
 
   // Every finite text reads back as the same double.
   void numberTextRoundTrips() {
-    const double values[] = {0.1, 1.0 / 3, 2.0 / 3 * 1e-5, 123456.789, 1e22, 4.35, 29.999999999999996, 1.7976931348623157e308};
+    const double values[] = {0.1,  1.0 / 3, 2.0 / 3 * 1e-5,     123456.789,
+                             1e22, 4.35,    29.999999999999996, 1.7976931348623157e308};
     for (const double v : values) {
       const std::string text = jsonNumberText(v);
       QCOMPARE(std::stod(text), v);
@@ -49,15 +50,15 @@ class JsonWriterTest : public QObject {
   void compactText_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("key order kept, no blanks")
-        << R"({ "z": 1, "a": [ 1.0, 2.5, true, null ], "m": {"k": ""} })"
-        << R"({"z":1,"a":[1.0,2.5,true,null],"m":{"k":""}})";
+    QTest::newRow("key order kept, no blanks") << R"({ "z": 1, "a": [ 1.0, 2.5, true, null ], "m": {"k": ""} })"
+                                               << R"({"z":1,"a":[1.0,2.5,true,null],"m":{"k":""}})";
     QTest::newRow("integers stay integers") << R"([90, -3, 18446744073709551615])" << "[90,-3,18446744073709551615]";
     QTest::newRow("reals keep their fraction") << "[50.0, 40.00, 1e2]" << "[50.0,40.0,100.0]";
     QTest::newRow("quote and backslash") << "[\"a\\\"b\\\\c\"]" << "[\"a\\\"b\\\\c\"]";
-    QTest::newRow("control characters") << R"(["\n\t\r\b\f\u0001\u001f"])" << R"(["\n\t\r\b\f\u0001\u001f"])";
-    QTest::newRow("slash and non-ASCII as they are") << R"(["a/b", "\u53cc击", "\ud83d\ude00"])"
-                                                    << QString::fromUtf8("[\"a/b\",\"双击\",\"😀\"]");
+    QTest::newRow("control characters") << R"(["\n\t\r\b\f\u0001\u001f"])"
+                                        << R"(["\n\t\r\b\f\u0001\u001f"])";
+    QTest::newRow("slash and non-ASCII as they are")
+        << R"(["a/b", "\u53cc击", "\ud83d\ude00"])" << QString::fromUtf8("[\"a/b\",\"双击\",\"😀\"]");
     QTest::newRow("empty containers") << "[{}, []]" << "[{},[]]";
   }
   void compactText() {

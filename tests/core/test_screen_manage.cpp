@@ -79,7 +79,8 @@ class ScreenManageTest : public QObject {
     QTest::addColumn<QSizeF>("available");
     QTest::addColumn<QSizeF>("minimum");
     QTest::newRow("full hd") << 1920.0 << 1.0 << QSizeF(1920, 1040) << QSizeF(1530, 920);
-    QTest::newRow("scaled display in logical pixels") << 1280.0 << 1.5 << QSizeF(1280, 680) << QSizeF(1020, 613.3333333333334);
+    QTest::newRow("scaled display in logical pixels")
+        << 1280.0 << 1.5 << QSizeF(1280, 680) << QSizeF(1020, 613.3333333333334);
     // A wide, short display: 1530 x 920 scaled by 1.79 would not fit.
     QTest::newRow("ultra wide") << 3440.0 << 1.0 << QSizeF(3440, 1400) << QSizeF(2741.25, 1400);
   }

@@ -187,8 +187,7 @@ class ValueHelpersTest : public QObject {
   void timestamps() {
     QCOMPARE(DateTimeExtension::getCurrent10Timestamp(QDateTime::fromMSecsSinceEpoch(1700000000999, Qt::UTC)),
              Q_INT64_C(1700000000));
-    QCOMPARE(DateTimeExtension::getCurrent10Timestamp(QDateTime::fromMSecsSinceEpoch(-1, Qt::UTC)),
-             Q_INT64_C(-1));
+    QCOMPARE(DateTimeExtension::getCurrent10Timestamp(QDateTime::fromMSecsSinceEpoch(-1, Qt::UTC)), Q_INT64_C(-1));
   }
 
   void textSizes() {

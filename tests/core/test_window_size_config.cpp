@@ -36,12 +36,12 @@ class WindowSizeConfigTest : public QObject {
                                         << QSize(3840, 2160);
     // Ratio 2 through a device pixel ratio of 2: twice the device pixels,
     // the same logical size.
-    QTest::newRow("ratio 2, device ratio 2") << QSizeF(1920, 1080) << 2.0 << QSizeF(1920, 1080) << QSize(1530, 920)
-                                             << QSize(1920, 1080);
-    QTest::newRow("task bar leaves less height") << QSizeF(1920, 1080) << 1.0 << QSizeF(1920, 880)
-                                                 << QSize(1530, 880) << QSize(1920, 1080);
+    QTest::newRow("ratio 2, device ratio 2")
+        << QSizeF(1920, 1080) << 2.0 << QSizeF(1920, 1080) << QSize(1530, 920) << QSize(1920, 1080);
+    QTest::newRow("task bar leaves less height")
+        << QSizeF(1920, 1080) << 1.0 << QSizeF(1920, 880) << QSize(1530, 880) << QSize(1920, 1080);
     QTest::newRow("very short screen") << QSizeF(1920, 300) << 1.0 << QSizeF(1920, 300) << QSize(1530, 300)
-                                        << QSize(1920, 1080);
+                                       << QSize(1920, 1080);
   }
   void limitsFromTheScaleInputs() {
     QFETCH(QSizeF, reported);

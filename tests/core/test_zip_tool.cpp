@@ -87,8 +87,7 @@ class ZipToolTest : public QObject {
     QStringList paths = zipToolTestSevenZipPaths(at("backup.zip"));
     paths.sort();
     QCOMPARE(paths, QStringList({"\\0123456789abcdef0123456789abcdef01234567\\preview.png",
-                                 "\\0123456789abcdef0123456789abcdef01234567\\template.json",
-                                 "\\jsonModels.txt"}));
+                                 "\\0123456789abcdef0123456789abcdef01234567\\template.json", "\\jsonModels.txt"}));
     const auto r = ztest::runTool("7z", {"l", "-slt", "-p" + kZipToolTestPassword, at("backup.zip")});
     QCOMPARE(r.out.count("Method = AES-256 Deflate"), 3);
     QCOMPARE(r.out.count("Folder = +"), 0);
@@ -118,7 +117,8 @@ class ZipToolTest : public QObject {
   void restoresTheSameTree() {
     makeBackupFolder(at("Backup"));
     QVERIFY(zipToolTestPack(at("backup.zip"), at("Backup"), kZipToolTestPassword));
-    const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("tmpBackup"), at("backup.zip"), kZipToolTestPassword);
+    const ZipToolResult<UnzipReport> report =
+        ZipTool::unZipFile(at("tmpBackup"), at("backup.zip"), kZipToolTestPassword);
     QVERIFY(report);
     QCOMPARE(report->written.size(), 3);
     QVERIFY(report->rejected.isEmpty());
@@ -202,8 +202,8 @@ class ZipToolTest : public QObject {
   }
 
   void damagedEntryStopsTheUnpack() {
-    QByteArray img = zipToolTestImage(
-        {{"\\a.txt", "first"}, {"\\b.txt", QByteArray(400, 'b')}, {"\\c.txt", "third"}}, kZipToolTestPassword);
+    QByteArray img = zipToolTestImage({{"\\a.txt", "first"}, {"\\b.txt", QByteArray(400, 'b')}, {"\\c.txt", "third"}},
+                                      kZipToolTestPassword);
     // Flip a byte of the second entry's authentication code.
     const qsizetype third = img.indexOf(QByteArray("PK\x03\x04", 4), img.indexOf(QByteArray("PK\x03\x04", 4), 1) + 1);
     img[third - 2] = char(img[third - 2] ^ 0x10);
@@ -239,17 +239,18 @@ class ZipToolTest : public QObject {
                                       kZipToolTestPassword);
     QVERIFY(ztest::patchZipDeclaredSize(img, "\\big.bin", 0xFFFFFFF0u));
     QVERIFY(zipToolTestWrite(at("crafted.zip"), img));
-    const ZipToolResult<UnzipReport> unpacked = ZipTool::unZipFile(at("target"), at("crafted.zip"), kZipToolTestPassword);
+    const ZipToolResult<UnzipReport> unpacked =
+        ZipTool::unZipFile(at("target"), at("crafted.zip"), kZipToolTestPassword);
     QVERIFY(unpacked);
     const UnzipReport& report = *unpacked;
 
     QMap<QString, UnzipRejectedEntry::Reason> rejected;
     for (const auto& r : report.rejected) rejected[r.name] = r.reason;
     using R = UnzipRejectedEntry::Reason;
-    const QMap<QString, R> expected{{"/../evil.txt", R::unsafeName},      {"..\\x", R::unsafeName},
-                                    {"C:\\y", R::unsafeName},             {"\\\\server\\share.txt", R::unsafeName},
-                                    {"\\big.bin", R::tooLarge},           {"\\link\\z.txt", R::unsafeName},
-                                    {"\\secret-link", R::unsafeName},     {"/a/../../b.txt", R::unsafeName}};
+    const QMap<QString, R> expected{{"/../evil.txt", R::unsafeName},  {"..\\x", R::unsafeName},
+                                    {"C:\\y", R::unsafeName},         {"\\\\server\\share.txt", R::unsafeName},
+                                    {"\\big.bin", R::tooLarge},       {"\\link\\z.txt", R::unsafeName},
+                                    {"\\secret-link", R::unsafeName}, {"/a/../../b.txt", R::unsafeName}};
     QCOMPARE(rejected, expected);
     QCOMPARE(report.written.size(), 2);
     QCOMPARE(zipToolTestRead(at("target/good.txt")), QByteArray("good"));
@@ -259,14 +260,15 @@ class ZipToolTest : public QObject {
     QStringList top = QDir(tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     top.sort();
     QCOMPARE(top, QStringList({"crafted.zip", "outside", "target"}));
-    QStringList inTarget = QDir(at("target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList inTarget =
+        QDir(at("target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     inTarget.sort();
     QCOMPARE(inTarget, QStringList({"dir", "good.txt", "link", "secret-link"}));
   }
 
   void fileWhereAFolderIsNeeded() {
-    QVERIFY(zipToolTestWrite(at("in.zip"), zipToolTestImage({{"\\a.txt", "a"}, {"\\f\\b.txt", "b"}},
-                                                             kZipToolTestPassword)));
+    QVERIFY(zipToolTestWrite(at("in.zip"),
+                             zipToolTestImage({{"\\a.txt", "a"}, {"\\f\\b.txt", "b"}}, kZipToolTestPassword)));
     QVERIFY(zipToolTestWrite(at("out/f"), "a file"));
     const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword);
     QVERIFY(!report);
@@ -294,10 +296,10 @@ class ZipToolTest : public QObject {
     QFETCH(QStringList, written);
     QFETCH(bool, refused);
     // a: 50 bytes, b: 200 bytes, c: 0 bytes
-    QVERIFY(zipToolTestWrite(at("in.zip"), zipToolTestImage({{"\\a", QByteArray(50, 'a')},
-                                                              {"\\b", QByteArray(200, 'b')},
-                                                              {"\\c", QByteArray()}},
-                                                             kZipToolTestPassword)));
+    QVERIFY(zipToolTestWrite(
+        at("in.zip"),
+        zipToolTestImage({{"\\a", QByteArray(50, 'a')}, {"\\b", QByteArray(200, 'b')}, {"\\c", QByteArray()}},
+                         kZipToolTestPassword)));
     const UnzipLimits limits{maxEntries, maxEntryBytes, maxTotalBytes};
     const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("in.zip"), kZipToolTestPassword, limits);
     if (refused) {
@@ -336,18 +338,18 @@ class ZipToolTest : public QObject {
     qint64 total = 0;
     for (const QString& path : report.written) total += QFileInfo(path).size();
     QVERIFY2(total <= (1 << 20) + archive * UnzipLimits{}.maxRatio, qPrintable(QString::number(total)));
-    if (written >= 0) QCOMPARE(report.written.size(), qsizetype(written));
-    else QVERIFY(report.written.size() < entries && !report.rejected.isEmpty());
+    if (written >= 0)
+      QCOMPARE(report.written.size(), qsizetype(written));
+    else
+      QVERIFY(report.written.size() < entries && !report.rejected.isEmpty());
     QCOMPARE(report.written.size() + report.rejected.size(), qsizetype(entries));
   }
 
   void restoresLibzipArchive() {
-    QVERIFY(ztest::writeLibzipAesArchive(at("libzip.zip"),
-                                         {{"\\jsonModels.txt", "{}"},
-                                          {"/tpl/", {}},
-                                          {"/tpl/template.json", QByteArray(3000, 't')},
-                                          {"\\empty\\", {}}},
-                                         kZipToolTestPassword.toUtf8()));
+    QVERIFY(ztest::writeLibzipAesArchive(
+        at("libzip.zip"),
+        {{"\\jsonModels.txt", "{}"}, {"/tpl/", {}}, {"/tpl/template.json", QByteArray(3000, 't')}, {"\\empty\\", {}}},
+        kZipToolTestPassword.toUtf8()));
     const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("libzip.zip"), kZipToolTestPassword);
     QVERIFY(report);
     QVERIFY(report->rejected.isEmpty());
@@ -363,9 +365,9 @@ class ZipToolTest : public QObject {
     QVERIFY(zipToolTestWrite(at("src/a.txt"), "alpha"));
     QVERIFY(zipToolTestWrite(at("src/sub/b.txt"), QByteArray(5000, 'b')));
     QVERIFY(zipToolTestWrite(at("src/d/c.txt"), "gamma"));
-    QVERIFY(ztest::runTool("7z", {"a", "-tzip", "-p" + kZipToolTestPassword, "-mem=AES256", at("seven.zip"),
-                                  "a.txt", "sub", "d"},
-                           at("src"))
+    QVERIFY(ztest::runTool(
+                "7z", {"a", "-tzip", "-p" + kZipToolTestPassword, "-mem=AES256", at("seven.zip"), "a.txt", "sub", "d"},
+                at("src"))
                 .ok());
     const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(at("out"), at("seven.zip"), kZipToolTestPassword);
     QVERIFY(report);
@@ -380,14 +382,15 @@ class ZipToolTest : public QObject {
   // Mutated backups never crash the unpack and never write outside the
   // target, whatever their names and sizes become.
   void mutatedArchivesStayInside() {
-    const QByteArray seed = zipToolTestImage(
-        {{"\\jsonModels.txt", "{}"}, {"\\..\\a\\b.txt", "x"}, {"\\tpl\\t.json", QByteArray(200, 't')}},
-        kZipToolTestPassword);
+    const QByteArray seed =
+        zipToolTestImage({{"\\jsonModels.txt", "{}"}, {"\\..\\a\\b.txt", "x"}, {"\\tpl\\t.json", QByteArray(200, 't')}},
+                         kZipToolTestPassword);
     QRandomGenerator rng(1105);
     // A fixed number of archives, not a time budget: a loaded machine must not
     // turn the run into a failure. ZANTRO_MUTATION_RUNS runs more by hand.
     const int total = qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") > 0
-                          ? qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") : 120;
+                          ? qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS")
+                          : 120;
     int runs = 0;
     const UnzipLimits limits{1000, 1 << 20, 4 << 20};
     while (runs < total) {

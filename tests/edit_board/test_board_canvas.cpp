@@ -1,8 +1,8 @@
-#include "app/pages/edit/board/board_canvas.h"
+#include "app/core/screen_manage.h"
+#include "app/l10n/message_lookup.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/l10n/message_lookup.h"
-#include "app/core/screen_manage.h"
+#include "app/pages/edit/board/board_canvas.h"
 #include "board_fixture.h"
 #include "support/cloud_double.h"
 #include "support/code_grid.h"
@@ -12,8 +12,8 @@
 #include <QBuffer>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 using board::BoardCanvas;
 
@@ -93,15 +93,15 @@ class BoardCanvasTest : public QObject {
     QTest::addColumn<bool>("ctrl");
     QTest::addColumn<QList<qint64>>("after");
     QTest::addColumn<QList<double>>("xs");  // a, b after the drag
-    QTest::newRow("unselected becomes the selection") << QList<qint64>{2} << false << QList<qint64>{1}
-                                                      << QList<double>{815, 1000};
-    QTest::newRow("unselected joins with Ctrl") << QList<qint64>{2} << true << QList<qint64>{2, 1}
-                                                << QList<double>{815, 1015};
-    QTest::newRow("a selected group moves whole") << QList<qint64>{1, 2} << false << QList<qint64>{1, 2}
-                                                  << QList<double>{815, 1015};
+    QTest::newRow("unselected becomes the selection")
+        << QList<qint64>{2} << false << QList<qint64>{1} << QList<double>{815, 1000};
+    QTest::newRow("unselected joins with Ctrl")
+        << QList<qint64>{2} << true << QList<qint64>{2, 1} << QList<double>{815, 1015};
+    QTest::newRow("a selected group moves whole")
+        << QList<qint64>{1, 2} << false << QList<qint64>{1, 2} << QList<double>{815, 1015};
     // The press takes it out, the drag's first step puts it back.
-    QTest::newRow("Ctrl on a selected one drags it") << QList<qint64>{1, 2} << true << QList<qint64>{2, 1}
-                                                     << QList<double>{815, 1015};
+    QTest::newRow("Ctrl on a selected one drags it")
+        << QList<qint64>{1, 2} << true << QList<qint64>{2, 1} << QList<double>{815, 1015};
   }
   void dragSelectsOnceThenMoves() {
     QFETCH(QList<qint64>, selected);
@@ -210,7 +210,8 @@ class BoardCanvasTest : public QObject {
     const auto lines = [otherRect, labelRect](bool vertical) {
       QList<double> out;
       for (const QRectF& t : {otherRect, labelRect})
-        out << (vertical ? QList<double>{t.left(), t.center().x(), t.right()} : QList<double>{t.top(), t.center().y(), t.bottom()});
+        out << (vertical ? QList<double>{t.left(), t.center().x(), t.right()}
+                         : QList<double>{t.top(), t.center().y(), t.bottom()});
       return out;
     };
     const auto onAGuide = [&lines, dropped](bool vertical) {
@@ -222,7 +223,11 @@ class BoardCanvasTest : public QObject {
       return false;
     };
     const double offX = dropped.x() - free.x(), offY = dropped.y() - free.y();
-    const QString where = QStringLiteral("dropped %1,%2, pointer says %3,%4").arg(dropped.x()).arg(dropped.y()).arg(free.x()).arg(free.y());
+    const QString where = QStringLiteral("dropped %1,%2, pointer says %3,%4")
+                              .arg(dropped.x())
+                              .arg(dropped.y())
+                              .arg(free.x())
+                              .arg(free.y());
     if (!guides) {
       QVERIFY2(std::abs(offX) < 1e-6 && std::abs(offY) < 1e-6, qPrintable(where));
       return;
@@ -237,8 +242,8 @@ class BoardCanvasTest : public QObject {
     const qint64 a = r.doc.add(RibbonType::barcode, QRectF(800, 900, 100, 50));
     r.doc.selection = {a};
     const QRectF frame = render::frameBox(QRectF(800, 900, 100, 50), 1, kBoardPointsize());
-    const QPoint h = r.canvas->toWidget(render::handleRect(render::Handle::right, frame, 1, kBoardPointsize()).center())
-                         .toPoint();
+    const QPoint h =
+        r.canvas->toWidget(render::handleRect(render::Handle::right, frame, 1, kBoardPointsize()).center()).toPoint();
     r.press(h);
     r.move(h + QPoint(20, 0));
     r.move(h + QPoint(30, 0));
@@ -260,8 +265,8 @@ class BoardCanvasTest : public QObject {
     const double m = kGestureWidgetMinWidth();  // the same minimum both ways
     const QRectF small(800, 900, m + 8, m + 1);
     const QRectF narrow(800, 900, m - 12, 50);
-    QTest::newRow("proportional bottom-right") << false << int(render::Handle::bottomRight) << wide << QPoint(10, 3)
-                                               << QRectF(800, 900, 110, 55);
+    QTest::newRow("proportional bottom-right")
+        << false << int(render::Handle::bottomRight) << wide << QPoint(10, 3) << QRectF(800, 900, 110, 55);
     QTest::newRow("proportional top-left keeps the opposite corner")
         << false << int(render::Handle::topLeft) << wide << QPoint(-10, 0) << QRectF(790, 895, 110, 55);
     QTest::newRow("proportional shrink under the minimum is dropped")
@@ -270,10 +275,9 @@ class BoardCanvasTest : public QObject {
                                       << QRectF(805, 900, 95, 55);
     QTest::newRow("top edge") << false << int(render::Handle::top) << wide << QPoint(3, -4)
                               << QRectF(800, 896, 100, 54);
-    QTest::newRow("narrow grows to the right") << false << int(render::Handle::right) << narrow << QPoint(3, 0)
-                                               << narrow.adjusted(0, 0, 3, 0);
-    QTest::newRow("narrow does not shrink") << false << int(render::Handle::right) << narrow << QPoint(-3, 0)
-                                            << narrow;
+    QTest::newRow("narrow grows to the right")
+        << false << int(render::Handle::right) << narrow << QPoint(3, 0) << narrow.adjusted(0, 0, 3, 0);
+    QTest::newRow("narrow does not shrink") << false << int(render::Handle::right) << narrow << QPoint(-3, 0) << narrow;
   }
   void resizeThroughTheHandles() {
     QFETCH(bool, free);
@@ -400,7 +404,8 @@ class BoardCanvasTest : public QObject {
     r.move(p + QPoint(24, 0));
     QCOMPARE(r.canvas->lastDirtyRects().size(), qsizetype(1));
     const QRect dirty = r.canvas->lastDirtyRects().first();
-    QVERIFY2(dirty.width() < 120 && dirty.height() < 120, qPrintable(QString("%1x%2").arg(dirty.width()).arg(dirty.height())));
+    QVERIFY2(dirty.width() < 120 && dirty.height() < 120,
+             qPrintable(QString("%1x%2").arg(dirty.width()).arg(dirty.height())));
     r.release(p + QPoint(24, 0));
   }
 
@@ -495,8 +500,10 @@ class BoardCanvasTest : public QObject {
     const QString name = paper ? "/paper.png" : "/background.png";
     cloud.on("GET", name, ztest::CloudReply::raw(png, 200, "image/png"));
     FixtureDocument doc;
-    if (paper) doc.t_.bg = {cloud.baseUrl() + name};
-    else doc.t_.bgColorImgStr = cloud.baseUrl() + name;
+    if (paper)
+      doc.t_.bg = {cloud.baseUrl() + name};
+    else
+      doc.t_.bgColorImgStr = cloud.baseUrl() + name;
     BoardCanvas canvas(&doc, QSizeF(1920, 1920));
     canvas.resize(1920, 1920);
     canvas.zoomTemplate(1);

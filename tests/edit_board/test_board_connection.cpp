@@ -96,8 +96,7 @@ class BoardConnectionTest : public ztest::EditScopeTest {
     QCOMPARE(shown.size(), qsizetype(2));
     QCOMPARE(shown[0].type, RibbonType::barcode);
     QCOMPARE(shown[1].type, RibbonType::text);
-    for (const render::SceneElement& e : shown)
-      QCOMPARE(e.geometry, o.element(e.tag)->location().state());
+    for (const render::SceneElement& e : shown) QCOMPARE(e.geometry, o.element(e.tag)->location().state());
     // A change made by the editing state reaches the canvas at once, and
     // only around the element.
     const RibbonElementPtr text = o.element(shown[1].tag);
@@ -148,14 +147,17 @@ class BoardConnectionTest : public ztest::EditScopeTest {
     const qsizetype steps = o.steps();
     // A straight text offers its left and right handles.
     const QRectF frame = render::frameBox(before.getRect(), o.canvas()->zoom(), kBoardPointsize(), false, {}, 0);
-    const QPointF handle = render::handleRect(render::Handle::right, frame, o.canvas()->zoom(), kBoardPointsize()).center();
+    const QPointF handle =
+        render::handleRect(render::Handle::right, frame, o.canvas()->zoom(), kBoardPointsize()).center();
     const QPoint from = onHandle ? o.canvas()->toWidget(handle).toPoint() : o.at(a);
     o.drag(from, from + QPoint(40, 24));
     clock_->advance(0);
     const EditRibbonLocationModel after = a->location().state();
     QVERIFY(after != before);
-    if (onHandle) QVERIFY(after.width > before.width);
-    else QCOMPARE(after.getRect().size(), before.getRect().size());
+    if (onHandle)
+      QVERIFY(after.width > before.width);
+    else
+      QCOMPARE(after.getRect().size(), before.getRect().size());
     QCOMPARE(o.steps(), steps + 1);
     QVERIFY(o.board().record()->isDirty());
     QVERIFY(o.list().applyUndo());
@@ -255,7 +257,8 @@ class BoardConnectionTest : public ztest::EditScopeTest {
     // no printable outline.
     render::LabelScene s = o.canvas()->scene();
     s.overlay.saving = true;
-    const QByteArray whole = render::LabelRenderer::toPng(render::LabelRenderer::capture(s, render::RenderMode::edit, {}));
+    const QByteArray whole =
+        render::LabelRenderer::toPng(render::LabelRenderer::capture(s, render::RenderMode::edit, {}));
     const auto expected = ImageTool::cropImage(whole, t.getLabelBgRect(), std::nullopt, kLabelRadius());
     QVERIFY(expected);
     QCOMPARE(preview.convertToFormat(QImage::Format_ARGB32),
@@ -271,8 +274,8 @@ class BoardConnectionTest : public ztest::EditScopeTest {
     QTest::keyClick(c, Qt::Key_Equal, Qt::ControlModifier);
     QVERIFY(qAbs(c->zoom() - (z + 0.2)) < 1e-9);  // once, not twice
     auto wheel = [c](QPoint delta, Qt::KeyboardModifiers m) {
-      QWheelEvent w(QPointF(400, 300), c->mapToGlobal(QPointF(400, 300)), {}, delta, Qt::NoButton, m,
-                    Qt::NoScrollPhase, false);
+      QWheelEvent w(QPointF(400, 300), c->mapToGlobal(QPointF(400, 300)), {}, delta, Qt::NoButton, m, Qt::NoScrollPhase,
+                    false);
       QApplication::sendEvent(c, &w);
     };
     QTest::keyPress(c, Qt::Key_Control, Qt::ControlModifier);

@@ -126,8 +126,8 @@ class BoardPageTest : public QObject {
     page.resize(1600, 1000);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page, ::ztest::kWaitMs));
-    const QString dir = qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR")
-                                                                         : QDir::tempPath();
+    const QString dir =
+        qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR") : QDir::tempPath();
     const QImage fitted = page.grab().toImage();
     QVERIFY(page.canvas()->verticalBar()->isHidden());
     page.canvas()->zoomTemplate(5);

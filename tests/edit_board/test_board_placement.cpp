@@ -1,6 +1,5 @@
 #include "app/pages/edit/board/board_placement.h"
 #include "app/pages/edit/board/ruler.h"
-#include "app/pages/edit/board/ruler.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -70,8 +69,7 @@ class BoardPlacementTest : public QObject {
     QFETCH(double, result);
     BoardPlacement b = fiftyByThirty();
     b.zoomTemplate(start);
-    for (int i = 0; i < steps; ++i)
-      b.zoomCommand(zoomIn, factor == 0 ? std::nullopt : std::optional<double>(factor));
+    for (int i = 0; i < steps; ++i) b.zoomCommand(zoomIn, factor == 0 ? std::nullopt : std::optional<double>(factor));
     QVERIFY2(qAbs(b.zoom().zoom - result) < 1e-9, qPrintable(QString::number(b.zoom().zoom)));
     // Every zoom re-centres.
     QCOMPARE(b.position().pos, QPointF(-410, -565.5));
@@ -139,8 +137,7 @@ class BoardPlacementTest : public QObject {
     QTest::addColumn<double>("ui");
     for (double mm : {30.0, 100.0, 333.0, 1000.0, 2500.0})
       for (double zoom : {0.02, 0.05, 0.1, 0.25, 0.6, 1.0, 2.25, 6.0})
-        for (double ui : {1.0, 1.5})
-          QTest::addRow("%g mm at %g, ui %g", mm, zoom, ui) << mm << zoom << ui;
+        for (double ui : {1.0, 1.5}) QTest::addRow("%g mm at %g, ui %g", mm, zoom, ui) << mm << zoom << ui;
   }
   void rulerLabelsNeverOverlap() {
     QFETCH(double, mm);
@@ -159,7 +156,9 @@ class BoardPlacementTest : public QObject {
         if (!ticks[i].number) continue;
         const QRectF box = rulerNumberRect(r.model, *ticks[i].number);
         QVERIFY(box.width() > 0);
-        if (last) QVERIFY2(!last->intersects(box) && box.left() - last->right() >= 2 * ui, qPrintable(QString::number(*ticks[i].number)));
+        if (last)
+          QVERIFY2(!last->intersects(box) && box.left() - last->right() >= 2 * ui,
+                   qPrintable(QString::number(*ticks[i].number)));
         last = box;
       }
     }

@@ -75,9 +75,7 @@ class CornerTool final : public board::BoardTool {
     heard << QStringLiteral("press %1,%2 on %3").arg(p.at.x()).arg(p.at.y()).arg(under);
   }
   void move(const ToolPointer& p) override { heard << QStringLiteral("move %1,%2").arg(p.at.x()).arg(p.at.y()); }
-  void release(const ToolPointer& p) override {
-    heard << QStringLiteral("release %1,%2").arg(p.at.x()).arg(p.at.y());
-  }
+  void release(const ToolPointer& p) override { heard << QStringLiteral("release %1,%2").arg(p.at.x()).arg(p.at.y()); }
   void cancel() override { heard << QStringLiteral("cancel"); }
   const QCursor* cursor(const render::Hit&) const override {
     static const QCursor cross(Qt::CrossCursor);
@@ -89,10 +87,14 @@ class CornerTool final : public board::BoardTool {
 board::BoardToolTable toolTable(const QString& names) {
   board::BoardToolTable table;
   for (const QString& name : names.split(QLatin1Char(' '))) {
-    if (name == "corner") table.add<CornerTool>();
-    else if (name == "select") table.add<board::SelectMoveTool>();
-    else if (name == "band") table.add<board::BandTool>();
-    else qFatal("no tool %s", qPrintable(name));
+    if (name == "corner")
+      table.add<CornerTool>();
+    else if (name == "select")
+      table.add<board::SelectMoveTool>();
+    else if (name == "band")
+      table.add<board::BandTool>();
+    else
+      qFatal("no tool %s", qPrintable(name));
   }
   return table;
 }
@@ -128,9 +130,8 @@ class BoardToolsTest : public QObject {
     const double cx = corner.section(',', 0, 0).toDouble(), cy = corner.section(',', 1, 1).toDouble();
     auto at = [](double x, double y) { return QStringLiteral("%1,%2").arg(x).arg(y); };
 
-    QTest::newRow("a tap selects, no undo step")
-        << 1.0 << QList<qint64>{2} << "p830,930 r830,930" << QList<qint64>{1} << kA << kB << QRectF() << 0
-        << QStringList{};
+    QTest::newRow("a tap selects, no undo step") << 1.0 << QList<qint64>{2} << "p830,930 r830,930" << QList<qint64>{1}
+                                                 << kA << kB << QRectF() << 0 << QStringList{};
     QTest::newRow("a tap on the selected one tells its kind")
         << 1.0 << QList<qint64>{1} << "p830,930 r830,930" << QList<qint64>{1} << kA << kB << QRectF() << 0
         << QStringList{QStringLiteral("tap:1@%1,%1").arg(30 + kBoardPointsize() / 2)};
@@ -138,28 +139,27 @@ class BoardToolsTest : public QObject {
         << 1.0 << QList<qint64>{1, 2} << "P830,930 R830,930" << QList<qint64>{2} << kA << kB << QRectF() << 0
         << QStringList{QStringLiteral("tap:1@%1,%1").arg(30 + kBoardPointsize() / 2)};
     QTest::newRow("a drag moves from its first movement, one step")
-        << 1.0 << QList<qint64>{} << "p830,930 m830,950 m845,950 r845,950" << QList<qint64>{1}
-        << kA.translated(15, 20) << kB << QRectF() << 1 << QStringList{"end:1", "cleared"};
+        << 1.0 << QList<qint64>{} << "p830,930 m830,950 m845,950 r845,950" << QList<qint64>{1} << kA.translated(15, 20)
+        << kB << QRectF() << 1 << QStringList{"end:1", "cleared"};
     QTest::newRow("Ctrl drag adds to the selection and moves both")
         << 1.0 << QList<qint64>{2} << "P830,930 M830,950 M845,950 R845,950" << QList<qint64>{2, 1}
         << kA.translated(15, 20) << kB.translated(15, 20) << QRectF() << 1 << QStringList{"end:1", "cleared"};
     // Zoom does not scale a drag: the tools' points are dots already.
     QTest::newRow("at zoom 2 a drag moves the dots given")
-        << 2.0 << QList<qint64>{} << "p830,930 m840,930 r840,930" << QList<qint64>{1} << kA.translated(10, 0)
-        << kB << QRectF() << 1 << QStringList{"end:1", "cleared"};
+        << 2.0 << QList<qint64>{} << "p830,930 m840,930 r840,930" << QList<qint64>{1} << kA.translated(10, 0) << kB
+        << QRectF() << 1 << QStringList{"end:1", "cleared"};
     QTest::newRow("a locked one refuses every step, still one step")
         << 1.0 << QList<qint64>{} << "p830,1030 m850,1030 m860,1030 r860,1030" << QList<qint64>{3} << kA << kB
         << QRectF() << 1 << QStringList{"refused", "refused", "end:3", "cleared"};
     QTest::newRow("the right handle widens and ignores dy")
-        << 1.0 << QList<qint64>{1}
-        << QStringLiteral("p%1 m%2 m%3 r%3").arg(right, at(rx + 20, ry), at(rx + 30, ry + 8)) << QList<qint64>{1}
-        << QRectF(800, 900, 90, 60) << kB << QRectF() << 1 << QStringList{"end:1"};
+        << 1.0 << QList<qint64>{1} << QStringLiteral("p%1 m%2 m%3 r%3").arg(right, at(rx + 20, ry), at(rx + 30, ry + 8))
+        << QList<qint64>{1} << QRectF(800, 900, 90, 60) << kB << QRectF() << 1 << QStringList{"end:1"};
     QTest::newRow("a corner keeps the aspect ratio")
-        << 1.0 << QList<qint64>{1} << QStringLiteral("p%1 m%2 r%2").arg(corner, at(cx + 12, cy + 3))
-        << QList<qint64>{1} << QRectF(800, 900, 72, 72) << kB << QRectF() << 1 << QStringList{"end:1"};
+        << 1.0 << QList<qint64>{1} << QStringLiteral("p%1 m%2 r%2").arg(corner, at(cx + 12, cy + 3)) << QList<qint64>{1}
+        << QRectF(800, 900, 72, 72) << kB << QRectF() << 1 << QStringList{"end:1"};
     QTest::newRow("a handle pressed and released in place changes nothing")
-        << 1.0 << QList<qint64>{1} << QStringLiteral("p%1 r%1").arg(right) << QList<qint64>{1} << kA << kB
-        << QRectF() << 0 << QStringList{};
+        << 1.0 << QList<qint64>{1} << QStringLiteral("p%1 r%1").arg(right) << QList<qint64>{1} << kA << kB << QRectF()
+        << 0 << QStringList{};
     QTest::newRow("the band picks what lies inside")
         << 1.0 << QList<qint64>{3} << "p700,850 m720,870 m1100,980 r1100,980" << QList<qint64>{1, 2} << kA << kB
         << QRectF(700, 850, 400, 130) << 0 << QStringList{};
@@ -311,36 +311,38 @@ class ToolTableTest : public QObject {
   void firstClaimTakesTheGesture_data() {
     QTest::addColumn<QString>("tools");
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("heard");  // by the corner tool
+    QTest::addColumn<QStringList>("heard");    // by the corner tool
     QTest::addColumn<QList<qint64>>("after");  // the selection; b (2) was selected
     QTest::addColumn<QPointF>("bAt");
     QTest::addColumn<int>("records");
     QTest::addColumn<QRectF>("band");  // drawn, then drawn away; null: none
     const QPointF b = kB.topLeft();
     QTest::newRow("in the corner, over an element, the toy has it")
-        << "corner select band" << "p60,60 m70,80 r70,80"
-        << QStringList{"press 60,60 on 1", "move 70,80", "release 70,80"} << QList<qint64>{2} << b << 0 << QRectF();
+        << "corner select band"
+        << "p60,60 m70,80 r70,80" << QStringList{"press 60,60 on 1", "move 70,80", "release 70,80"} << QList<qint64>{2}
+        << b << 0 << QRectF();
     QTest::newRow("outside the corner the next tool that claims it")
-        << "corner select band" << "p1030,930 m1040,930 r1040,930" << QStringList{} << QList<qint64>{2}
-        << b + QPointF(10, 0) << 1 << QRectF();
+        << "corner select band"
+        << "p1030,930 m1040,930 r1040,930" << QStringList{} << QList<qint64>{2} << b + QPointF(10, 0) << 1 << QRectF();
     QTest::newRow("after the element's tool, the toy has only the empty corner")
-        << "select corner band" << "p60,60 r60,60 p20,20 r20,20"
-        << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{1} << b << 0 << QRectF();
+        << "select corner band"
+        << "p60,60 r60,60 p20,20 r20,20" << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{1}
+        << b << 0 << QRectF();
     QTest::newRow("a press no tool claims starts nothing")
         << "corner" << "p300,300 m400,400 r400,400" << QStringList{} << QList<qint64>{2} << b << 0 << QRectF();
     QTest::newRow("a press before the release cancels the toy's gesture")
-        << "corner band" << "p20,20 m30,30 p300,300 m400,400 r400,400"
-        << QStringList{"press 20,20 on the board", "move 30,30", "cancel"} << QList<qint64>{} << b << 0
-        << QRectF(300, 300, 100, 100);
+        << "corner band"
+        << "p20,20 m30,30 p300,300 m400,400 r400,400" << QStringList{"press 20,20 on the board", "move 30,30", "cancel"}
+        << QList<qint64>{} << b << 0 << QRectF(300, 300, 100, 100);
     // The band's start clears the selection; cut short, it picks nothing.
     QTest::newRow("a band cut short by a press picks nothing")
-        << "corner band" << "p300,300 m1100,1000 p20,20 r20,20"
-        << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{} << b << 0
-        << QRectF(300, 300, 800, 700);
+        << "corner band"
+        << "p300,300 m1100,1000 p20,20 r20,20" << QStringList{"press 20,20 on the board", "release 20,20"}
+        << QList<qint64>{} << b << 0 << QRectF(300, 300, 800, 700);
     QTest::newRow("a drag cut short by a press keeps its undo step")
-        << "corner select band" << "p1030,930 m1040,930 p20,20 r20,20"
-        << QStringList{"press 20,20 on the board", "release 20,20"} << QList<qint64>{2} << b + QPointF(10, 0) << 1
-        << QRectF();
+        << "corner select band"
+        << "p1030,930 m1040,930 p20,20 r20,20" << QStringList{"press 20,20 on the board", "release 20,20"}
+        << QList<qint64>{2} << b + QPointF(10, 0) << 1 << QRectF();
   }
   void firstClaimTakesTheGesture() {
     QFETCH(QString, tools);

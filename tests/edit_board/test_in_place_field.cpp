@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTest>
 #include "app/controls/controlled_line_edit.h"
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/board/element_hooks.h"
-#include <QScopeGuard>
-#include <QTest>
 
 using board::BoardCanvas;
 using board::ElementInputField;
@@ -29,8 +29,8 @@ class InPlaceFieldTest : public QObject {
     TextEditingController controller("ab");
     QStringList done;
     int changes = 0;
-    ElementInputField field(&canvas, a, &controller, [&](const QString&) { ++changes; },
-                            [&](const QString& t) { done << t; });
+    ElementInputField field(
+        &canvas, a, &controller, [&](const QString&) { ++changes; }, [&](const QString& t) { done << t; });
     // The field covers the element's mapped box.
     QCOMPARE(field.box()->geometry(), canvas.toWidget(QRectF(800, 900, 200, 60)).toAlignedRect());
     field.box()->editor()->setFocus();
@@ -103,16 +103,16 @@ class InPlaceFieldTest : public QObject {
     QList<QPointF> taps;
     QList<int> ends;  // the recorded steps at each drag end
     int made = 0;
-    board::setElementHooks(RibbonType::table,
-                           {.onTapSelf = [&](BoardCanvas&, qint64 tag, const QPointF& local) {
-                              if (tag == t) taps << local;
-                            },
-                            .onPanEnd = [&](BoardCanvas&, qint64) { ends << doc.records; },
-                            .inPlaceEditor = [&](BoardCanvas& c, qint64) -> QObject* {
-                              ++made;
-                              return new QObject(&c);
-                            },
-                            .elementView = {}});
+    board::setElementHooks(RibbonType::table, {.onTapSelf =
+                                                   [&](BoardCanvas&, qint64 tag, const QPointF& local) {
+                                                     if (tag == t) taps << local;
+                                                   },
+                                               .onPanEnd = [&](BoardCanvas&, qint64) { ends << doc.records; },
+                                               .inPlaceEditor = [&](BoardCanvas& c, qint64) -> QObject* {
+                                                 ++made;
+                                                 return new QObject(&c);
+                                               },
+                                               .elementView = {}});
     auto at = [&](double x, double y) { return canvas.toWidget(QPointF(x, y)).toPoint(); };
     QTest::mousePress(&canvas, Qt::LeftButton, {}, at(850, 920));
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, at(850, 920));
@@ -127,8 +127,8 @@ class InPlaceFieldTest : public QObject {
     // A drag ends with its undo step, then the kind's hook.
     QTest::mousePress(&canvas, Qt::LeftButton, {}, at(850, 920));
     for (int i = 1; i <= 3; ++i) {
-      QMouseEvent e(QEvent::MouseMove, QPointF(at(850 + 10 * i, 920)), canvas.mapToGlobal(QPointF(at(850 + 10 * i, 920))),
-                    Qt::NoButton, Qt::LeftButton, {});
+      QMouseEvent e(QEvent::MouseMove, QPointF(at(850 + 10 * i, 920)),
+                    canvas.mapToGlobal(QPointF(at(850 + 10 * i, 920))), Qt::NoButton, Qt::LeftButton, {});
       QApplication::sendEvent(&canvas, &e);
     }
     QTest::mouseRelease(&canvas, Qt::LeftButton, {}, at(880, 920));

@@ -112,8 +112,7 @@ struct OpenedBoard {
     QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
     for (int i = 1; i <= 4; ++i) {
       const QPoint p = from + (to - from) * i / 4;
-      QMouseEvent e(QEvent::MouseMove, QPointF(p), canvas()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
-                    {});
+      QMouseEvent e(QEvent::MouseMove, QPointF(p), canvas()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, {});
       QApplication::sendEvent(canvas(), &e);
     }
     QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);

@@ -32,12 +32,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <atomic>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <atomic>
 
 using namespace estest;
 using namespace chtest;
@@ -76,9 +76,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
   EditorAreaTest() : EditScopeTest(ztest::Catalog::english) {}
 
  private slots:
-  void init() {
-    startScope();
-  }
+  void init() { startScope(); }
   void cleanup() {
     flushDeletes();
     endScope();
@@ -431,7 +429,8 @@ class ProgramPrintTest : public ztest::EditScopeTest {
   void printWritesHistory() {
     TempBoxes boxes;
     {
-      boxes.kesto().addKeyValue(QString::fromLatin1(print::kLastPrinterKey), kesto::KestoValue(QStringLiteral("ZL-300")));
+      boxes.kesto().addKeyValue(QString::fromLatin1(print::kLastPrinterKey),
+                                kesto::KestoValue(QStringLiteral("ZL-300")));
       // The models the cloud listed once: the chosen one allows 2 copies,
       // the one named like the queue prints at 300 dpi.
       PrinterInfoModel chosen;

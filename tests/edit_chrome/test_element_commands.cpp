@@ -25,7 +25,10 @@ QImage stripes(int w = 48, int h = 16) {
   QImage image(w, h, QImage::Format_ARGB32);
   for (int x = 0; x < w; ++x)
     for (int y = 0; y < h; ++y)
-      image.setPixelColor(x, y, x < w / 3 ? QColor(200, 30, 30, 0) : x < 2 * w / 3 ? QColor(20, 180, 40) : QColor(30, 40, 220));
+      image.setPixelColor(x, y,
+                          x < w / 3       ? QColor(200, 30, 30, 0)
+                          : x < 2 * w / 3 ? QColor(20, 180, 40)
+                                          : QColor(30, 40, 220));
   return image;
 }
 
@@ -92,9 +95,7 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     filesDir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(cacheDir_->isValid() && filesDir_->isValid());
   }
-  void cleanup() {
-    endScope();
-  }
+  void cleanup() { endScope(); }
 
   // PNG stays PNG (zlib level 6), anything else becomes JPEG at quality
   // 100 over white; a second mirror gives the source's pixels again.
@@ -126,8 +127,10 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     const QByteArray bytes = readAll(first);
     const bool png = format == "PNG";
     QCOMPARE(EditAllRibbonCommands::hasPngSignature(bytes), png);
-    if (png) QCOMPARE(mt::zlibLevelClass(bytes), 2);  // zlib's level 6
-    else QVERIFY(bytes.startsWith("\xff\xd8"));
+    if (png)
+      QCOMPARE(mt::zlibLevelClass(bytes), 2);  // zlib's level 6
+    else
+      QVERIFY(bytes.startsWith("\xff\xd8"));
     const QImage mirrored(first);
     QCOMPARE(mirrored.size(), picture.size());
     if (png) {
@@ -152,7 +155,9 @@ class ElementCommandsTest : public ztest::EditScopeTest {
     const QString second = list.getTapRibbon(0)->content()->pictureSource();
     QVERIFY(second != first);
     QVERIFY(QFileInfo::exists(first));
-    if (png) QCOMPARE(QImage(second).convertToFormat(QImage::Format_ARGB32), sourcePixels.convertToFormat(QImage::Format_ARGB32));
+    if (png)
+      QCOMPARE(QImage(second).convertToFormat(QImage::Format_ARGB32),
+               sourcePixels.convertToFormat(QImage::Format_ARGB32));
     settle();
     QCOMPARE(board.record()->state().size(), steps + 2);
   }

@@ -77,34 +77,36 @@ class LayerCommandsTest : public ztest::EditScopeTest {
     QTest::addColumn<QList<double>>("boxes");  // x, y, w, h per element
     QTest::addColumn<QList<qint64>>("tags");
     QTest::addColumn<QList<double>>("expected");  // x, y per element after
-    QTest::newRow("left, one, no printer") << "left" << "P1" << QList<double>{50, 20, 40, 10} << QList<qint64>{0}
-                                           << QList<double>{0, 20};
-    QTest::newRow("bottom, one, no printer") << "bottom" << "P1" << QList<double>{50, 20, 40, 10}
-                                             << QList<qint64>{0} << QList<double>{50, 230};
+    QTest::newRow("left, one, no printer")
+        << "left" << "P1" << QList<double>{50, 20, 40, 10} << QList<qint64>{0} << QList<double>{0, 20};
+    QTest::newRow("bottom, one, no printer")
+        << "bottom" << "P1" << QList<double>{50, 20, 40, 10} << QList<qint64>{0} << QList<double>{50, 230};
     QTest::newRow("vertical centre of two: midway between top 40 and bottom 50")
-        << "vcenter" << "P1" << QList<double>{0, 0, 10, 100, 20, 40, 10, 10} << QList<qint64>{0, 1}
-        << QList<double>{0, -5, 20, 40};
+        << "vcenter"
+        << "P1" << QList<double>{0, 0, 10, 100, 20, 40, 10, 10} << QList<qint64>{0, 1} << QList<double>{0, -5, 20, 40};
     QTest::newRow("horizontal centre of two: their common box")
-        << "hcenter" << "P1" << QList<double>{0, 0, 100, 10, 40, 20, 10, 10} << QList<qint64>{0, 1}
-        << QList<double>{0, 0, 45, 20};
+        << "hcenter"
+        << "P1" << QList<double>{0, 0, 100, 10, 40, 20, 10, 10} << QList<qint64>{0, 1} << QList<double>{0, 0, 45, 20};
     QTest::newRow("left of several beyond the label's right edge")
         << "left" << "P1" << QList<double>{400, 0, 10, 10, 500, 10, 10, 10} << QList<qint64>{0, 1}
         << QList<double>{320, 0, 320, 10};
-    QTest::newRow("left of several: smallest x") << "left" << "P1" << QList<double>{30, 0, 10, 10, 60, 10, 10, 10}
-                                                 << QList<qint64>{1, 0} << QList<double>{30, 0, 30, 10};
-    QTest::newRow("top of several: smallest y") << "top" << "P1" << QList<double>{0, 30, 10, 10, 20, 70, 10, 10}
-                                                << QList<qint64>{0, 1} << QList<double>{0, 30, 20, 30};
-    QTest::newRow("distribute: gap 40") << "hdivide" << "P1"
-                                        << QList<double>{0, 0, 10, 10, 20, 5, 10, 10, 100, 9, 10, 10}
+    QTest::newRow("left of several: smallest x")
+        << "left"
+        << "P1" << QList<double>{30, 0, 10, 10, 60, 10, 10, 10} << QList<qint64>{1, 0} << QList<double>{30, 0, 30, 10};
+    QTest::newRow("top of several: smallest y")
+        << "top"
+        << "P1" << QList<double>{0, 30, 10, 10, 20, 70, 10, 10} << QList<qint64>{0, 1} << QList<double>{0, 30, 20, 30};
+    QTest::newRow("distribute: gap 40") << "hdivide"
+                                        << "P1" << QList<double>{0, 0, 10, 10, 20, 5, 10, 10, 100, 9, 10, 10}
                                         << QList<qint64>{0, 1, 2} << QList<double>{0, 0, 50, 5, 100, 9};
     QTest::newRow("distribute: too tight, edge to edge")
-        << "hdivide" << "P1" << QList<double>{0, 0, 40, 10, 30, 0, 40, 10, 60, 0, 40, 10}
-        << QList<qint64>{0, 1, 2} << QList<double>{0, 0, 40, 0, 80, 0};
-    QTest::newRow("distribute vertically: gap 40") << "vdivide" << "P1"
-                                                   << QList<double>{0, 0, 10, 10, 5, 20, 10, 10, 9, 100, 10, 10}
+        << "hdivide" << "P1" << QList<double>{0, 0, 40, 10, 30, 0, 40, 10, 60, 0, 40, 10} << QList<qint64>{0, 1, 2}
+        << QList<double>{0, 0, 40, 0, 80, 0};
+    QTest::newRow("distribute vertically: gap 40") << "vdivide"
+                                                   << "P1" << QList<double>{0, 0, 10, 10, 5, 20, 10, 10, 9, 100, 10, 10}
                                                    << QList<qint64>{0, 1, 2} << QList<double>{0, 0, 5, 50, 9, 100};
-    QTest::newRow("an unknown tag is skipped") << "left" << "P1" << QList<double>{50, 20, 40, 10}
-                                               << QList<qint64>{7} << QList<double>{50, 20};
+    QTest::newRow("an unknown tag is skipped")
+        << "left" << "P1" << QList<double>{50, 20, 40, 10} << QList<qint64>{7} << QList<double>{50, 20};
   }
   void align() {
     QFETCH(QString, command);
@@ -120,11 +122,14 @@ class LayerCommandsTest : public ztest::EditScopeTest {
     EditAllRibbon& all = *board.allRibbon();
     const QRectF label = board.templateViewModel()->getLabelBgRect();
     using namespace EditAllRibbonLayer;
-    const QMap<QString, void (*)(EditAllRibbon&, const QList<qint64>&)> commands{
-        {"left", &moveToLeft},       {"right", &moveToRight},      {"top", &moveToTop},
-        {"bottom", &moveToBottom},   {"hcenter", &moveToHorizontalCenter},
-        {"vcenter", &moveToVerticalCenter}, {"hdivide", &horizontalDivideLayer},
-        {"vdivide", &verticalDivideLayer}};
+    const QMap<QString, void (*)(EditAllRibbon&, const QList<qint64>&)> commands{{"left", &moveToLeft},
+                                                                                 {"right", &moveToRight},
+                                                                                 {"top", &moveToTop},
+                                                                                 {"bottom", &moveToBottom},
+                                                                                 {"hcenter", &moveToHorizontalCenter},
+                                                                                 {"vcenter", &moveToVerticalCenter},
+                                                                                 {"hdivide", &horizontalDivideLayer},
+                                                                                 {"vdivide", &verticalDivideLayer}};
     const int nodes = board.record()->state().size();
     commands[command](all, tags);
     clock_->advance(1);
@@ -198,7 +203,8 @@ class LayerCommandsTest : public ztest::EditScopeTest {
     click(button("eidtor_distributeHorizontally"));  // needs three
     click(button("eidtor_alignTop"));
     clock_->advance(1);
-    QCOMPARE(board.allRibbon()->getTapRibbon(1)->location().state().y, board.allRibbon()->getTapRibbon(0)->location().state().y);
+    QCOMPARE(board.allRibbon()->getTapRibbon(1)->location().state().y,
+             board.allRibbon()->getTapRibbon(0)->location().state().y);
     QCOMPARE(board.record()->state().size(), nodes + 1);
     selectTags(board, {0, 1, 2});
     click(button("eidtor_distributeHorizontally"));

@@ -1,8 +1,8 @@
+#include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/edit/chrome/help_tips.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/chrome/ribbon_panel_registry.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
-#include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "chrome_fixture.h"
 #include "support/test_registry.h"
@@ -36,10 +36,10 @@ class PanelHostTest : public ztest::EditScopeTest {
     QTest::newRow("nothing") << QList<qint64>{} << int(RibbonToolHost::Shown::help) << "learningPanel";
     QTest::newRow("one text") << QList<qint64>{1} << int(RibbonToolHost::Shown::panel) << "panel:1:P1";
     QTest::newRow("two texts") << QList<qint64>{0, 1} << int(RibbonToolHost::Shown::help) << "learningPanel";
-    QTest::newRow("barcode, no panel registered") << QList<qint64>{2} << int(RibbonToolHost::Shown::empty)
-                                                  << "emptyPanel";
-    QTest::newRow("spreadsheet, even when registered") << QList<qint64>{3} << int(RibbonToolHost::Shown::empty)
-                                                       << "emptyPanel";
+    QTest::newRow("barcode, no panel registered")
+        << QList<qint64>{2} << int(RibbonToolHost::Shown::empty) << "emptyPanel";
+    QTest::newRow("spreadsheet, even when registered")
+        << QList<qint64>{3} << int(RibbonToolHost::Shown::empty) << "emptyPanel";
   }
   void panelChoice() {
     QFETCH(QList<qint64>, selected);
@@ -168,8 +168,8 @@ class PanelHostTest : public ztest::EditScopeTest {
     QTest::addColumn<QStringList>("buttons");
     QTest::newRow("mono") << "P1" << "" << QStringList{};
     QTest::newRow("colour, none") << "C1" << "" << QStringList{"bg:add"};
-    QTest::newRow("colour, with one") << "C1" << "bg.png"
-                                      << QStringList{"bg:button_clean", "bg:changeImage", "bg:crop"};
+    QTest::newRow("colour, with one") << "C1"
+                                      << "bg.png" << QStringList{"bg:button_clean", "bg:changeImage", "bg:crop"};
   }
   void backgroundBlockOnlyForColourPrinters() {
     QFETCH(QString, device);
@@ -238,8 +238,7 @@ class PanelHostTest : public ztest::EditScopeTest {
 
  private:
   OpenBoard& open(const QString& device = "P1", const QString& bg = "") {
-    TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1), barcodeAt(2, 2, 2),
-                                     excelAt(3)});
+    TemplateModel t = labelTemplate({textAt(1, 1, 10, 3, 0), textAt(5, 5, 10, 3, 1), barcodeAt(2, 2, 2), excelAt(3)});
     t.device = device;
     t.bgColorImgStr = bg;
     EditGlobalScope& global = EditGlobalScope::instance();
@@ -254,7 +253,8 @@ class PanelHostTest : public ztest::EditScopeTest {
     ExcelRibbonModel sheet;
     sheet.fileName = QStringLiteral("a.xlsx");
     sheet.sheetName = QStringLiteral("S");
-    EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(sheet), value(RibbonType::excel));
+    EditRibbonBaseModel w =
+        ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(sheet), value(RibbonType::excel));
     w.position = position;
     return w;
   }

@@ -44,8 +44,8 @@ TemplateModel labelWith(RibbonType kind) {
 QString typedValueFor(const InputQty& qty) {
   const InputQtySettings& s = qty.settings();
   const bool whole = s.outputType == OutputType::integer;
-  const QStringList candidates = whole ? QStringList{"12", "25", "123", "10"}
-                                       : QStringList{"2.5", "1.5", "0.5", "12.5", "4.5", "1.2"};
+  const QStringList candidates =
+      whole ? QStringList{"12", "25", "123", "10"} : QStringList{"2.5", "1.5", "0.5", "12.5", "4.5", "1.2"};
   for (const QString& c : candidates) {
     const QtyNumber v = *QtyNumber::tryParse(c);
     if (v < s.minValue || v >= s.maxValue) continue;
@@ -83,14 +83,14 @@ class PanelNumberUndoTest : public ztest::EditScopeTest {
   void typedValueIsOneStep_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("endByEnter");
-    const QList<QPair<const char*, RibbonType>> kinds{
-        {"text", RibbonType::text},       {"serial", RibbonType::serial}, {"date", RibbonType::time},
-        {"barcode", RibbonType::barcode}, {"shape", RibbonType::shape},
-        {"line", RibbonType::line},       {"table", RibbonType::table}};
+    const QList<QPair<const char*, RibbonType>> kinds{{"text", RibbonType::text},   {"serial", RibbonType::serial},
+                                                      {"date", RibbonType::time},   {"barcode", RibbonType::barcode},
+                                                      {"shape", RibbonType::shape}, {"line", RibbonType::line},
+                                                      {"table", RibbonType::table}};
     for (const auto& [name, kind] : kinds) {
       QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(QLatin1String(name)))) << int(kind) << true;
-      QTest::newRow(qPrintable(QStringLiteral("%1, click on the board").arg(QLatin1String(name)))) << int(kind)
-                                                                                                   << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, click on the board").arg(QLatin1String(name))))
+          << int(kind) << false;
     }
   }
   void typedValueIsOneStep() {
@@ -166,7 +166,8 @@ class PanelNumberUndoTest : public ztest::EditScopeTest {
         if (key == "x" || key == "y" || key == "width" || key == "height" || value == was.value(key, OJson())) continue;
         QVERIFY2(now.value(key, OJson()) == was.value(key, OJson()),
                  qPrintable(QStringLiteral("%1: %2 is %3 after Ctrl+Z, was %4")
-                                .arg(what, QString::fromStdString(key), QString::fromStdString(now.value(key, OJson()).dump()),
+                                .arg(what, QString::fromStdString(key),
+                                     QString::fromStdString(now.value(key, OJson()).dump()),
                                      QString::fromStdString(was.value(key, OJson()).dump()))));
       }
     }

@@ -22,8 +22,8 @@
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
 
-#include <QSignalSpy>
 #include <ZXing/ReadBarcode.h>
+#include <QSignalSpy>
 
 using namespace estest;
 using namespace chtest;
@@ -113,11 +113,13 @@ class EditorPrintTest : public ztest::EditScopeTest {
       const RibbonElementPtr code = w.board().allRibbon()->getTapRibbon(1);
       QVERIFY(code);
       EditRibbonBaseModel changed = code->getRibbonModel();
-      changed.data = ribbonTransformTool().getRibbonBaseModel([&] {
-        BarcodeRibbonModel m = barcodeRibbonModelFromJson(changed.data);
-        m.content = QStringLiteral("CHANGED");
-        return m;
-      }()).data;
+      changed.data = ribbonTransformTool()
+                         .getRibbonBaseModel([&] {
+                           BarcodeRibbonModel m = barcodeRibbonModelFromJson(changed.data);
+                           m.content = QStringLiteral("CHANGED");
+                           return m;
+                         }())
+                         .data;
       code->updateContent(ElementEditKinds::instance().decodeOrInert(changed));
       QCOMPARE(printOnce(w, 2), QStringLiteral("CHANGED"));
     }
@@ -196,8 +198,8 @@ class EditorPrintTest : public ztest::EditScopeTest {
     [&] { QTRY_VERIFY(w.panel()); }();
     print::PrintTemplateDialog* panel = w.panel();
     if (!panel) return {};
-    const QString shown = editorprint::decode(panel->preview()->shownPicture().scaled(
-        panel->preview()->shownPicture().size() * 2));
+    const QString shown =
+        editorprint::decode(panel->preview()->shownPicture().scaled(panel->preview()->shownPicture().size() * 2));
     auto* printers = panel->printers();
     [&] { QTRY_COMPARE_WITH_TIMEOUT(printers->status(), print::LoadStatus::data, 10000); }();
     if (!printers->updateCurrentPrint(QStringLiteral("zlive"))) return QStringLiteral("<no queue>");

@@ -81,7 +81,9 @@ class TemplateCopyTest : public ztest::EditScopeTest {
     QCOMPARE(b.localStorageType, 0);
     QVERIFY(!b.localTemplateID.has_value());
     QVERIFY(b.localUUID != a.localUUID);
-    QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$").match(b.localUUID).hasMatch());
+    QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+                .match(b.localUUID)
+                .hasMatch());
     QVERIFY(isTemplateFolderName(b.localDirectoryName));
     QVERIFY(b.localDirectoryName != a.localDirectoryName);
     QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)").match(b.updateTime).hasMatch());
@@ -94,18 +96,20 @@ class TemplateCopyTest : public ztest::EditScopeTest {
 
     const QList<TemplateModel> stored = boxes.kesto().getAllTemplateModel();
     QCOMPARE(stored.size(), withFolder ? 2 : 1);
-    const auto storedB = std::find_if(stored.begin(), stored.end(), [&](const TemplateModel& t) { return t.localUUID == b.localUUID; });
+    const auto storedB =
+        std::find_if(stored.begin(), stored.end(), [&](const TemplateModel& t) { return t.localUUID == b.localUUID; });
     QVERIFY(storedB != stored.end());
     QCOMPARE(*storedB, b);
     if (withFolder) {
-      const auto storedA = std::find_if(stored.begin(), stored.end(), [&](const TemplateModel& t) { return t.localUUID == a.localUUID; });
+      const auto storedA = std::find_if(stored.begin(), stored.end(),
+                                        [&](const TemplateModel& t) { return t.localUUID == a.localUUID; });
       QVERIFY(storedA != stored.end());
       QCOMPARE(*storedA, a);
     }
 
     const QString folderB = QDir(boxes.templateDir()).filePath(b.localDirectoryName);
     QVERIFY(QFileInfo(folderB).isDir());
-    QCOMPARE(copytest::filesUnder(folderB), filesA);  // byte for byte; empty without a source folder
+    QCOMPARE(copytest::filesUnder(folderB), filesA);                  // byte for byte; empty without a source folder
     if (withFolder) QCOMPARE(copytest::filesUnder(folderA), filesA);  // the source stays
   }
 

@@ -6,8 +6,8 @@
 #include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
 #include "app/controls/toast.h"
-#include "app/core/app_colors.h"
 #include "app/controls/tool_buttons.h"
+#include "app/core/app_colors.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/bottom_tool_widget.h"
 #include "app/pages/edit/chrome/ribbon_tool_host.h"
@@ -48,13 +48,19 @@ QStringList fitCutLabels(QWidget* root) {
     const QFontMetricsF fm(t->textStyle().font());
     const QString shown = t->shownText();
     const bool oneLine = t->args().maxLines == std::optional<int>(1);
-    const QStringList words = oneLine ? QStringList{shown} : shown.split(QRegularExpression(QStringLiteral("\\s+")),
-                                                                         Qt::SkipEmptyParts);
+    const QStringList words =
+        oneLine ? QStringList{shown} : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const QString& word : words)
       if (fm.horizontalAdvance(word) > t->width() + 0.5)
-        cut << QStringLiteral("label \"%1\": \"%2\" %3 > %4").arg(shown, word).arg(fm.horizontalAdvance(word)).arg(t->width());
+        cut << QStringLiteral("label \"%1\": \"%2\" %3 > %4")
+                   .arg(shown, word)
+                   .arg(fm.horizontalAdvance(word))
+                   .arg(t->width());
     if (t->heightForWidth(t->width()) > t->height() + 1)
-      cut << QStringLiteral("label \"%1\": height %2 > %3").arg(shown).arg(t->heightForWidth(t->width())).arg(t->height());
+      cut << QStringLiteral("label \"%1\": height %2 > %3")
+                 .arg(shown)
+                 .arg(t->heightForWidth(t->width()))
+                 .arg(t->height());
   }
   for (QLabel* l : root->findChildren<QLabel*>()) {
     if (!l->isVisibleTo(root) || l->wordWrap() || l->text().isEmpty()) continue;

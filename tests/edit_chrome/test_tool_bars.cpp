@@ -52,7 +52,6 @@ QRectF mmBox(OpenBoard& board, qint64 tag) {
 
 }  // namespace barstest
 
-
 class ToolBarsTest : public ztest::EditScopeTest {
   Q_OBJECT
 
@@ -60,9 +59,7 @@ class ToolBarsTest : public ztest::EditScopeTest {
   ToolBarsTest() : EditScopeTest(ztest::Catalog::english) {}
 
  private slots:
-  void init() {
-    startScope();
-  }
+  void init() { startScope(); }
   void cleanup() {
     widget_.reset();
     flushDeletes();
@@ -127,13 +124,15 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QCOMPARE(added->getRibbonModel().type, type);
     const QRectF got = barstest::mmBox(board, added->tag());
     for (double d : {got.x() - box.x(), got.y() - box.y(), got.width() - box.width(), got.height() - box.height()})
-      QVERIFY2(qAbs(d) < 1e-6, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+      QVERIFY2(qAbs(d) < 1e-6,
+               qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
     if (type == 5) {
       // Whole seconds since the epoch: ten digits.
       const qint64 stamp = qint64(barstest::modelOf(added).value("timestamp").toDouble());
       QVERIFY(stamp >= before && stamp <= after);
     }
-    if (type == 1) QCOMPARE(barstest::modelOf(added).value("content").toString(), controlsMessage("Double_click_to_edit"));
+    if (type == 1)
+      QCOMPARE(barstest::modelOf(added).value("content").toString(), controlsMessage("Double_click_to_edit"));
     QVERIFY(board.selection()->getTapRibbonsTags().isEmpty());
     clock_->advance(100);
     QCOMPARE(board.selection()->getTapRibbonsTags(), QList<qint64>{added->tag()});
@@ -198,8 +197,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<int>("added");
-    QTest::newRow("local image") << "eidtor_ribbonImage" << "/pics/a.png"
-                                 << QStringList{"image:lbl", "newImage:/pics/a.png:1"} << 0;
+    QTest::newRow("local image") << "eidtor_ribbonImage"
+                                 << "/pics/a.png" << QStringList{"image:lbl", "newImage:/pics/a.png:1"} << 0;
     QTest::newRow("web image") << "eidtor_ribbonImage" << "https://example.invalid/a.png"
                                << QStringList{"image:lbl", "newImage:https://example.invalid/a.png:0"} << 0;
     QTest::newRow("clip art") << "eidtor_ribbonMaterial" << "icons/star.png" << QStringList{"resource:P1"} << 1;
@@ -231,9 +230,9 @@ class ToolBarsTest : public ztest::EditScopeTest {
     EditTemplateSettings::updatePrintRotation(*board.templateViewModel(), 0);
     auto* bar = show(EditorChromeParts::getBottomToolWidget(board, &view));
     const QList<QPair<QString, PaperDirection>> expected{{" 30.0mm x 40.0mm", PaperDirection::up},
-                                                          {" 40.0mm x 30.0mm", PaperDirection::right},
-                                                          {" 30.0mm x 40.0mm", PaperDirection::down},
-                                                          {" 40.0mm x 30.0mm", PaperDirection::left}};
+                                                         {" 40.0mm x 30.0mm", PaperDirection::right},
+                                                         {" 30.0mm x 40.0mm", PaperDirection::down},
+                                                         {" 40.0mm x 30.0mm", PaperDirection::left}};
     QCOMPARE(bar->sizeText(), QStringLiteral(" 40.0mm x 30.0mm"));
     QCOMPARE(bar->direction(), PaperDirection::left);
     QCOMPARE(child<TextLocalize>(bar, "sizeText")->shownText(), QStringLiteral("Template size: 40.0mm x 30.0mm"));
@@ -325,8 +324,8 @@ class ToolBarsTest : public ztest::EditScopeTest {
     QCOMPARE(slider->value(), base);
     const int y = slider->height() / 2;
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(0, y));
-    QMouseEvent move(QEvent::MouseMove, QPointF(slider->width() - 1, y), slider->mapToGlobal(QPointF(slider->width() - 1, y)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(slider->width() - 1, y),
+                     slider->mapToGlobal(QPointF(slider->width() - 1, y)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(slider, &move);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, y));
     QCOMPARE(view.zooms.size(), 2);

@@ -56,7 +56,8 @@ struct RecordingLibrary final : EditorLibraryDialogs {
     return true;
   }
   void showAddNewLabel() override { calls << "newLabel"; }
-  void showSaveNewNameDialog(const QString& title, const TemplateModel& t, std::function<void(const QString&)> ok) override {
+  void showSaveNewNameDialog(const QString& title, const TemplateModel& t,
+                             std::function<void(const QString&)> ok) override {
     calls << "name:" + title + ":" + t.name;
     nameOk = std::move(ok);
     nameDialogOpen = true;
@@ -90,7 +91,8 @@ EditRibbonBaseModel imageAt(qint64 position) {
 
 EditRibbonBaseModel frameAt(qint64 position) {
   const FrameRibbonModel f = makeFrameModel(QStringLiteral("f.png"));
-  EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(ribbonModelToJson(RibbonModel{f}), value(RibbonType::frame));
+  EditRibbonBaseModel w =
+      ribbonTransformTool().makeBaseModel(ribbonModelToJson(RibbonModel{f}), value(RibbonType::frame));
   w.position = position;
   return w;
 }
@@ -321,7 +323,8 @@ class TopMenuTest : public ztest::EditScopeTest {
     OpenBoard* current = boards.currentBoard();
     QVERIFY(current);
     QVERIFY(current->id() != oldId);
-    QVERIFY(std::any_of(stored.begin(), stored.end(), [&](const TemplateModel& t) { return t.localUUID == current->id(); }));
+    QVERIFY(std::any_of(stored.begin(), stored.end(),
+                        [&](const TemplateModel& t) { return t.localUUID == current->id(); }));
     QVERIFY(!global.homeSwitch().state());
     QVERIFY(topToasts(window.layer).contains("tips_saveSuccess"));
     delete bar.data();

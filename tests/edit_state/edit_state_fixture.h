@@ -24,18 +24,18 @@
 
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QImage>
-#include <QThread>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <exception>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 namespace estest {
 

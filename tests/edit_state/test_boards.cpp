@@ -234,8 +234,9 @@ class EditBoardsTest : public ztest::EditScopeTest {
     // The layer fades the dialog in; the picture is taken once it shows.
     QTRY_VERIFY_WITH_TIMEOUT(ztest::imageHasColour(window.shot(), kThemeColor), 5000);
     QTemporaryDir scratch;
-    const QString dir = qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR") ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
-                                                                           : scratch.path();
+    const QString dir = qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")
+                            ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
+                            : scratch.path();
     const QImage shot = window.shot();
     QVERIFY(shot.save(dir + "/save_question.png"));
   }

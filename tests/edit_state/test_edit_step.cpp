@@ -70,20 +70,20 @@ class EditStepTest : public ztest::EditScopeTest {
       });
     }) << 1;
     QTest::newRow("a change waited for") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
-      editStep(l, [&] {
-        stepBox(l, 0).updateDX(8);
-        QPointer<EditAllRibbon> alive(&l);
-        AppTimer::instance().singleShot(60, [alive] {
-          if (alive) stepBox(*alive, 1).updateDX(8);
-        });
-      }, {.settleMs = 100});
+      editStep(l,
+               [&] {
+                 stepBox(l, 0).updateDX(8);
+                 QPointer<EditAllRibbon> alive(&l);
+                 AppTimer::instance().singleShot(60, [alive] {
+                   if (alive) stepBox(*alive, 1).updateDX(8);
+                 });
+               },
+               {.settleMs = 100});
     }) << 1;
     QTest::newRow("a new background") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel& t) {
       editStep(l, [&] { stepBackground(t, "B"); }, {.background = QStringLiteral("B")});
     }) << 1;
-    QTest::newRow("nothing") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
-      editStep(l, [] {});
-    }) << 0;
+    QTest::newRow("nothing") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) { editStep(l, [] {}); }) << 0;
     QTest::newRow("moved and put back") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
       editStep(l, [&] {
         stepBox(l, 0).updateDX(8);
@@ -102,16 +102,16 @@ class EditStepTest : public ztest::EditScopeTest {
     QTest::newRow("the background in force") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel& t) {
       editStep(l, [&] { stepBackground(t, ""); }, {.background = QString()});
     }) << 0;
-    QTest::newRow("asked for although unchanged") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
-      editStep(l, [] {}, {.evenUnchanged = true});
-    }) << 1;
+    QTest::newRow("asked for although unchanged")
+        << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) { editStep(l, [] {}, {.evenUnchanged = true}); }) << 1;
     // The list's own commands keep their step when they change nothing.
-    QTest::newRow("a layer command that moves nothing, inside an edit") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
-      editStep(l, [&] { EditAllRibbonLayer::moveToLeft(l, {7}); });
-    }) << 1;
-    QTest::newRow("a deletion of no element, inside an edit") << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
-      editStep(l, [&] { l.deleteRibbon({-1}); });
-    }) << 1;
+    QTest::newRow("a layer command that moves nothing, inside an edit")
+        << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) {
+             editStep(l, [&] { EditAllRibbonLayer::moveToLeft(l, {7}); });
+           })
+        << 1;
+    QTest::newRow("a deletion of no element, inside an edit")
+        << StepEdit([](EditAllRibbon& l, EditTemplateViewModel&) { editStep(l, [&] { l.deleteRibbon({-1}); }); }) << 1;
   }
   void stepsOfAnEdit() {
     QFETCH(StepEdit, edit);

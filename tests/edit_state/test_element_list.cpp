@@ -11,10 +11,12 @@ class EditElementListTest : public ztest::EditScopeTest {
 
  private slots:
   void opensByPositionAndRenumbers() {
-    DocumentScope doc(labelTemplate({textAt(1, 1, 10, 3, 9, "c"), textAt(2, 2, 10, 3, 4, "a"), textAt(3, 3, 10, 3, 6, "b")}));
+    DocumentScope doc(
+        labelTemplate({textAt(1, 1, 10, 3, 9, "c"), textAt(2, 2, 10, 3, 4, "a"), textAt(3, 3, 10, 3, 6, "b")}));
     EditAllRibbon& list = *doc.allRibbon();
     QStringList contents;
-    for (const auto& v : list.state()) contents << QString::fromUtf8(rec::parseJson(v->getRibbonModel().data)["content"].get<std::string>().c_str());
+    for (const auto& v : list.state())
+      contents << QString::fromUtf8(rec::parseJson(v->getRibbonModel().data)["content"].get<std::string>().c_str());
     QCOMPARE(contents, (QStringList{"a", "b", "c"}));
     const rec::Json data = rec::parseJson(list.getRibbonData());
     QCOMPARE(int(data.size()), 3);

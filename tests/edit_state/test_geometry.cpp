@@ -146,8 +146,8 @@ class EditGeometryTest : public QObject {
                             << std::optional<qint64>();
     QTest::newRow("qr") << ribbonTransformTool().getRibbonBaseModel(qr) << 1 << RibbonType::qrcode
                         << std::optional<qint64>() << std::optional<qint64>(value(QrcodeEncodingType::matriz));
-    QTest::newRow("barcode") << ribbonTransformTool().getRibbonBaseModel(makeBarcodeModel()) << 0
-                             << RibbonType::barcode << std::optional<qint64>() << std::optional<qint64>();
+    QTest::newRow("barcode") << ribbonTransformTool().getRibbonBaseModel(makeBarcodeModel()) << 0 << RibbonType::barcode
+                             << std::optional<qint64>() << std::optional<qint64>();
     // A line's selection refreshes its frame facts (its kind) like a text's.
     QTest::newRow("line") << ribbonTransformTool().getRibbonBaseModel(makeLineModel()) << 1 << RibbonType::line
                           << std::optional<qint64>() << std::optional<qint64>();

@@ -26,8 +26,8 @@ void keysSend(QWidget* to, QEvent::Type type, int key, Qt::KeyboardModifiers mod
 }
 
 void keysWheel(QWidget* over, QPoint angle) {
-  QWheelEvent event(QPointF(10, 10), over->mapToGlobal(QPointF(10, 10)), QPoint(), angle, Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent event(QPointF(10, 10), over->mapToGlobal(QPointF(10, 10)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
   QApplication::sendEvent(over, &event);
 }
 
@@ -57,9 +57,7 @@ class EditKeyboardTest : public ztest::EditScopeTest {
     endScope();
   }
 
-  void keySetTable() {
-    QCOMPARE(keyboard_key_set().size(), 31);
-  }
+  void keySetTable() { QCOMPARE(keyboard_key_set().size(), 31); }
 
   void arrowKeys_data() {
     QTest::addColumn<QList<int>>("held");  // pressed in order, then released
@@ -67,8 +65,8 @@ class EditKeyboardTest : public ztest::EditScopeTest {
     QTest::addColumn<QPointF>("moved");
     QTest::newRow("Left") << QList<int>{Qt::Key_Left} << int(Qt::NoModifier) << QPointF(-5, 0);
     QTest::newRow("Down") << QList<int>{Qt::Key_Down} << int(Qt::NoModifier) << QPointF(0, 5);
-    QTest::newRow("Left, then Down while Left is held") << QList<int>{Qt::Key_Left, Qt::Key_Down}
-                                                         << int(Qt::NoModifier) << QPointF(-5, 0);
+    QTest::newRow("Left, then Down while Left is held")
+        << QList<int>{Qt::Key_Left, Qt::Key_Down} << int(Qt::NoModifier) << QPointF(-5, 0);
     QTest::newRow("Shift+Left") << QList<int>{Qt::Key_Left} << int(Qt::ShiftModifier) << QPointF(0, 0);
     QTest::newRow("Ctrl+Left") << QList<int>{Qt::Key_Left} << int(Qt::ControlModifier) << QPointF(0, 0);
     QTest::newRow("Alt+Left") << QList<int>{Qt::Key_Left} << int(Qt::AltModifier) << QPointF(0, 0);

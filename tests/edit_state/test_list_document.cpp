@@ -2,10 +2,10 @@
 // recording fake, with no document scope and nothing of the global scope.
 // What the list asks of its document and what it tells it (selection,
 // keyboard, background, frame facts, label facts) is checked per command.
-#include "edit_state_fixture.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_document.h"
+#include "edit_state_fixture.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -85,8 +85,7 @@ class ListDocumentTest : public ztest::EditScopeTest {
   // label as it is now.
   void elementsLiveOnTheDocument() {
     RecordingDocument doc;
-    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label,
-                       std::nullopt, doc);
+    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label, std::nullopt, doc);
     QCOMPARE(doc.locations.size(), std::size_t(2));
     for (int i = 0; i < 2; ++i) {
       const RibbonElementPtr& element = list.state()[i];
@@ -135,22 +134,19 @@ class ListDocumentTest : public ztest::EditScopeTest {
     QTest::addColumn<QList<qint64>>("left");  // the element tags afterwards
     const QList<qint64> both{0, 1};
     QTest::newRow("tap") << "tap" << QStringList{"selection 1"} << both;
-    QTest::newRow("ctrl-tap adds") << "ctrl-tap"
-                                   << QStringList{"selection 0", "selection", "selection 0 1"} << both;
+    QTest::newRow("ctrl-tap adds") << "ctrl-tap" << QStringList{"selection 0", "selection", "selection 0 1"} << both;
     QTest::newRow("delete the selected") << "delete" << QStringList{"selection 1", "selection"} << QList<qint64>{0};
     QTest::newRow("delete after release") << "delete released" << QStringList{} << QList<qint64>{0};
     QTest::newRow("double press into a text") << "double press" << QStringList{"unfocus"} << both;
     QTest::newRow("leave in-place editing") << "leave editing" << QStringList{"focus"} << both;
-    QTest::newRow("undo brings the background back")
-        << "undo" << QStringList{"background B", "frame facts"} << both;
+    QTest::newRow("undo brings the background back") << "undo" << QStringList{"background B", "frame facts"} << both;
   }
   void commandsTellTheDocument() {
     QFETCH(QString, command);
     QFETCH(QStringList, events);
     QFETCH(QList<qint64>, left);
     RecordingDocument doc;
-    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label,
-                       std::nullopt, doc);
+    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label, std::nullopt, doc);
     if (command == "tap") {
       list.updateTapRibbonUI({list.getTapRibbon(1)});
     } else if (command == "ctrl-tap") {
@@ -186,8 +182,7 @@ class ListDocumentTest : public ztest::EditScopeTest {
     RecordingDocument doc;
     doc.label = QRectF(100, 40, 320, 240);
     doc.printable = QRectF(8, 4, 300, 230);
-    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label,
-                       std::nullopt, doc);
+    EditAllRibbon list(QStringLiteral("doc"), listDocumentTexts(), doc.label, std::nullopt, doc);
     EditAllRibbonLayer::moveToLeft(list, {1});
     EditAllRibbonLayer::moveToTop(list, {0});
     QCOMPARE(list.getTapRibbon(1)->location().state().x, 108.0);

@@ -1,12 +1,12 @@
+#include "app/core/file_tool_ex.h"
+#include "app/core/identifiers.h"
+#include "app/model/template_files.h"
+#include "app/pages/edit/state/edit_transaction.h"
+#include "app/store/engine/kesto_file.h"
 #include "edit_state_fixture.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
-#include "app/pages/edit/state/edit_transaction.h"
-#include "app/store/engine/kesto_file.h"
-#include "app/core/file_tool_ex.h"
-#include "app/core/identifiers.h"
-#include "app/model/template_files.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -133,12 +133,13 @@ class EditSaveTest : public ztest::EditScopeTest {
       out.write("bytes of " + f.toUtf8());
     }
     const auto element = [&](int type, const QString& file, int position) {
-      const nlohmann::ordered_json data = {{"x", 1}, {"y", 1}, {"width", 5}, {"height", 5},
-                                           {"imageSrc", (origin + "/" + file).toStdString()}};
+      const nlohmann::ordered_json data = {
+          {"x", 1}, {"y", 1}, {"width", 5}, {"height", 5}, {"imageSrc", (origin + "/" + file).toStdString()}};
       return nlohmann::ordered_json{{"type", type}, {"data", data.dump()}, {"position", position}};
     };
-    const nlohmann::ordered_json list = nlohmann::ordered_json::array(
-        {element(7, "pic.png", 0), element(7, "crop/pic-crop.png", 1), element(4, "frame.png", 2), element(6, "clip.png", 3)});
+    const nlohmann::ordered_json list =
+        nlohmann::ordered_json::array({element(7, "pic.png", 0), element(7, "crop/pic-crop.png", 1),
+                                       element(4, "frame.png", 2), element(6, "clip.png", 3)});
     const QString ribbons = QString::fromStdString(list.dump());
     EditTemplateViewModel* vm = board.templateViewModel();
     vm->updateModel(vm->getLastState().copyWith({.ribbonData = ribbons, .bgColorImgStr = origin + "/bg.png"}));
@@ -176,8 +177,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     for (const QString& f : files) want << own + "/" + f;
     want.sort();
     QCOMPARE(named, want);
-    for (const QString& name : named)
-      QCOMPARE(readAll(name), "bytes of " + QDir(own).relativeFilePath(name).toUtf8());
+    for (const QString& name : named) QCOMPARE(readAll(name), "bytes of " + QDir(own).relativeFilePath(name).toUtf8());
   }
 
   void failedSaveIsReportedAndKeepsTheChanges_data() {

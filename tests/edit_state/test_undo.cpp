@@ -71,8 +71,8 @@ class EditUndoTest : public ztest::EditScopeTest {
   void undoesAndRedoes() {
     QFETCH(UndoStep, step);
     QFETCH(QList<qint64>, touched);
-    DocumentScope doc(labelTemplate({textAt(1, 1, 10, 3, 0, "a"), textAt(2, 2, 10, 3, 1, "b"),
-                                     textAt(3, 3, 10, 3, 2, "c")}));
+    DocumentScope doc(
+        labelTemplate({textAt(1, 1, 10, 3, 0, "a"), textAt(2, 2, 10, 3, 1, "b"), textAt(3, 3, 10, 3, 2, "c")}));
     EditAllRibbon& list = *doc.allRibbon();
     EditRecord& history = list.recordProvider();
     const QStringList before = undoBoard(list);
@@ -176,7 +176,7 @@ class EditUndoTest : public ztest::EditScopeTest {
       editStep(list, [&] { tvm.updateModel(tvm.state().copyWith({.bgColorImgStr = bg})); }, {.background = bg});
       clock_->advance(0);
     };
-    setBackground("B");  // node 1
+    setBackground("B");                                                     // node 1
     editStep(list, [&] { list.getTapRibbon(0)->location().updateDX(8); });  // node 2, no background
     clock_->advance(0);
     setBackground("C");  // node 3

@@ -23,8 +23,9 @@ inline QString md5Of(const QByteArray& bytes) {
 
 inline ztest::XlsxBookXml twoSheets() {
   ztest::XlsxBookXml book;
-  book.sheets = {{QStringLiteral("Empty"), ""},
-                 {QStringLiteral("Data"), "<row><c t=\"inlineStr\"><is><t>Name</t></is></c></row><row><c><v>7</v></c></row>"}};
+  book.sheets = {
+      {QStringLiteral("Empty"), ""},
+      {QStringLiteral("Data"), "<row><c t=\"inlineStr\"><is><t>Name</t></is></c></row><row><c><v>7</v></c></row>"}};
   return book;
 }
 

@@ -1,10 +1,10 @@
 // A board's spreadsheet binding on the real element list: output rows,
 // columns, row stepping, the row index, unbinding as one undo step, and
 // binding columns in place or by replacing the element.
+#include "app/controls/input_num_widget.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_row_index.h"
-#include "app/controls/input_num_widget.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/test_registry.h"
@@ -212,7 +212,8 @@ class ExcelBindingTest : public QObject {
   // Header, rows 3 and 7: the navigator's rows 1 and 2 show them, stepping
   // past the last keeps it; no undo step and the document stays clean.
   void rowStepping() {
-    BoundBoard board({boundText("A", 0), boundText("C", 1), untitledBarcode(2), boundText("", 3)}, binding({3, 7}, true));
+    BoundBoard board({boundText("A", 0), boundText("C", 1), untitledBarcode(2), boundText("", 3)},
+                     binding({3, 7}, true));
     EditAllRibbon& list = board.list();
     QCOMPARE(EditAllRibbonExcel::getExcelSelectSheetModel(list)->name, QString("Sheet1"));
     const auto rows = ExcelRowIndexVMFamily::get(list.localUUID());
@@ -306,7 +307,10 @@ class ExcelBindingTest : public QObject {
     QCOMPARE(shown(list, 0), QString("r5c0"));  // no header: output row 0
     // What is saved: the five stored keys only.
     const QString saved = list.getAllRibbonModel().last().data;
-    QCOMPARE(saved, QString(R"({"fileName":"t.csv","seletedIndexs":[5,6],"sheetName":"Sheet1","firstRowSelected":false,"md5":""})"));
+    QCOMPARE(
+        saved,
+        QString(
+            R"({"fileName":"t.csv","seletedIndexs":[5,6],"sheetName":"Sheet1","firstRowSelected":false,"md5":""})"));
   }
 
   void rowIndexFamily() {

@@ -208,7 +208,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
       pick = openBody<ExcelFilePick>(window_->layer);
       QVERIFY(pick);
       tap(pick->uploadButton());
-      QVERIFY(advanceUntil([&] { return p.accepted ? used.size() == 1 : toastKeys(window_->layer).contains("fileLimit300KB"); }));
+      QVERIFY(advanceUntil(
+          [&] { return p.accepted ? used.size() == 1 : toastKeys(window_->layer).contains("fileLimit300KB"); }));
       if (p.accepted) {
         QCOMPARE(extensions_, (QStringList{"xlsx", "csv", "xls"}));
         QCOMPARE(used.last(), fileTool().excelDirPath() + "/big300000.csv");
@@ -348,8 +349,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     const QString path = writeFile(fileTool().excelDirPath() + "/t.csv", kCsv);
     std::optional<ExcelRibbonModel> handed;
     int backs = 0;
-    ExcelDataImportWidget* dialog = driveTask(excelDataImportWidgetDialog(
-        [&](ExcelRibbonModel m) { handed = m; }, path, [&] { ++backs; }));
+    ExcelDataImportWidget* dialog =
+        driveTask(excelDataImportWidgetDialog([&](ExcelRibbonModel m) { handed = m; }, path, [&] { ++backs; }));
     QCOMPARE(dialog->titleText(), QString("Import data-t.csv"));
     QCOMPARE(dialog->sheetAreaState(), QString("loading"));
     QVERIFY(advanceUntil([&] { return dialog->sheetAreaState() == "sheet"; }));
@@ -399,7 +400,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
   void importRefusedFile() {
     const QString path = writeFile(fileTool().excelDirPath() + "/bad.csv", QByteArray("\xff\xfe\xfa", 3));
     int backs = 0;
-    ExcelDataImportWidget* dialog = driveTask(excelDataImportWidgetDialog([](ExcelRibbonModel) {}, path, [&] { ++backs; }));
+    ExcelDataImportWidget* dialog =
+        driveTask(excelDataImportWidgetDialog([](ExcelRibbonModel) {}, path, [&] { ++backs; }));
     QVERIFY(advanceUntil([&] { return dialog->sheetAreaState() == "error"; }));
     QVERIFY(!dialog->okButton()->isEnable());
     tap(dialog->backButton());
@@ -412,10 +414,11 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
   void xlsThroughTheCloud_data() {
     using Json = nlohmann::ordered_json;
     const auto cell = [](int row, int column, const char* text) {
-      return Json{{"rowIndex", row}, {"columnIndex", column}, {"value", text}, {"sheetIndex", 1}, {"sheetName", "Prices"}};
+      return Json{
+          {"rowIndex", row}, {"columnIndex", column}, {"value", text}, {"sheetIndex", 1}, {"sheetName", "Prices"}};
     };
-    const Json rows = Json::array({Json::array({cell(0, 0, "Code"), cell(0, 1, "Name")}),
-                                   Json::array({cell(1, 0, "A1"), cell(1, 1, "Tea")})});
+    const Json rows = Json::array(
+        {Json::array({cell(0, 0, "Code"), cell(0, 1, "Name")}), Json::array({cell(1, 0, "A1"), cell(1, 1, "Tea")})});
     QTest::addColumn<int>("ret");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("parsed");
@@ -432,7 +435,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     NetService net(cloud.baseUrl(), {});
     NetExcelCloud service(net, fileTool());
     setExcelCloud(&service);
-    cloud.on("POST", "/api/template/parseXls", ztest::CloudReply::envelope(ret, "", nlohmann::ordered_json::parse(data.toStdString())));
+    cloud.on("POST", "/api/template/parseXls",
+             ztest::CloudReply::envelope(ret, "", nlohmann::ordered_json::parse(data.toStdString())));
     const QByteArray bytes = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(56, '\0');
     const QString path = writeFile(fileTool().excelDirPath() + "/prices.xlsx", bytes);
     std::optional<ExcelRibbonModel> handed;
@@ -477,15 +481,20 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     // Column A holds 13-digit numbers, column B a gap.
     const ExcelRibbonModel b = bindingOf({{"Code", ""}, {"4006381333931", "x"}, {"4006381333931", ""}}, {1});
     std::optional<BindDataTypeModel> chosen;
-    ExcelBindRibbonDialog* d = bindRibbonDialog(b, [&](BindDataTypeModel m) { chosen = m; }, RibbonType::text);
+    ExcelBindRibbonDialog* d = bindRibbonDialog(
+        b, [&](BindDataTypeModel m) { chosen = m; }, RibbonType::text);
     QCOMPARE(d->choice().code, qint64(1));
     QVERIFY(!d->okButton()->isEnable());
     for (const QString& s : steps) {
       const QString arg = s.section(':', 1);
-      if (s.startsWith("col")) d->chooseColumn(arg.toLongLong());
-      else if (s == "text") d->chooseText();
-      else if (s == "ean13") d->chooseBarcode(BarcodeEncodingType::ean13);
-      else d->chooseQrcode(QrcodeEncodingType::qrcode);
+      if (s.startsWith("col"))
+        d->chooseColumn(arg.toLongLong());
+      else if (s == "text")
+        d->chooseText();
+      else if (s == "ean13")
+        d->chooseBarcode(BarcodeEncodingType::ean13);
+      else
+        d->chooseQrcode(QrcodeEncodingType::qrcode);
     }
     QCOMPARE(d->choice().colIndex, colIndex);
     QCOMPARE(int(d->choice().type), type);
@@ -608,8 +617,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
       w.data = RibbonModel(m).toJson();
       return w;
     };
-    ExcelBindDataWidget* d =
-        excelBindDataDialog(labelTemplate({bound("A", 0), bound("B", 1), barcodeAt(2, 20, 2)}), false, b, [](auto, auto) {});
+    ExcelBindDataWidget* d = excelBindDataDialog(labelTemplate({bound("A", 0), bound("B", 1), barcodeAt(2, 20, 2)}),
+                                                 false, b, [](auto, auto) {});
     QVERIFY(d->mode() == ContentMode::edit);
     QCOMPARE(d->elementRows().size(), 3);
     QCOMPARE(d->headerTexts(), (QStringList{"Edit template content(2)", "Add bound content(0)"}));
@@ -636,8 +645,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
   void bindDataKindsAfterTicks_data() {
     QTest::addColumn<QList<int>>("order");
     const QList<QList<int>> orders = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (const auto& o : orders)
-      QTest::newRow(qPrintable(QStringLiteral("%1%2%3").arg(o[0]).arg(o[1]).arg(o[2]))) << o;
+    for (const auto& o : orders) QTest::newRow(qPrintable(QStringLiteral("%1%2%3").arg(o[0]).arg(o[1]).arg(o[2]))) << o;
   }
   void bindDataKindsAfterTicks() {
     QFETCH(QList<int>, order);
@@ -653,9 +661,11 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
       BindDataTypeModel kind;
     };
     const Pick picks[3] = {
-        {controlsMessage("eidtor_ribbonBarcode"), displayName(BarcodeEncodingType::code128),
+        {controlsMessage("eidtor_ribbonBarcode"),
+         displayName(BarcodeEncodingType::code128),
          {-1, RibbonType::barcode, value(BarcodeEncodingType::code128), -1}},
-        {controlsMessage("eidtor_ribbonQRCode"), displayName(QrcodeEncodingType::qrcode),
+        {controlsMessage("eidtor_ribbonQRCode"),
+         displayName(QrcodeEncodingType::qrcode),
          {-1, RibbonType::qrcode, value(QrcodeEncodingType::qrcode), -1}},
         {controlsMessage("eidtor_ribbonText"), {}, {-1, RibbonType::text, -1, -1}},
     };
@@ -765,7 +775,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     for (const auto& w : saved)
       if (w.type == 13) data = w.data;
     QCOMPARE(data, QStringLiteral("{\"fileName\":\"t.csv\",\"seletedIndexs\":[3,1],\"sheetName\":\"Sheet1\","
-                                  "\"firstRowSelected\":true,\"md5\":\"%1\"}").arg(md5Of(kCsv)));
+                                  "\"firstRowSelected\":true,\"md5\":\"%1\"}")
+                       .arg(md5Of(kCsv)));
     // The bound element shows the first chosen row (sheet row 1).
     QStringList shown;
     for (const auto& e : list.state())
@@ -884,7 +895,6 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
       QCOMPARE(bound != plainText, c.marked);
     }
   }
-
 
  private:
   QTemporaryDir home_;

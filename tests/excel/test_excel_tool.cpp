@@ -4,16 +4,16 @@
 #include "app/core/file_tool.h"
 #include "app/pages/edit/excel/excel_cloud.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "excel_test_util.h"
 #include "platform/spreadsheet/sheet_cell.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 #include "support/xlsx_fixture.h"
-#include "excel_test_util.h"
 
+#include <sys/resource.h>
 #include <QCryptographicHash>
 #include <QTest>
 #include <QTimer>
-#include <sys/resource.h>
 
 using namespace exceltest;
 
@@ -53,8 +53,15 @@ class ExcelToolTest : public QObject {
   void letters_data() {
     QTest::addColumn<qint64>("index");
     QTest::addColumn<QString>("letters");
-    for (auto [i, l] : QList<std::pair<qint64, const char*>>{
-             {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}})
+    for (auto [i, l] : QList<std::pair<qint64, const char*>>{{0, "A"},
+                                                             {25, "Z"},
+                                                             {26, "AA"},
+                                                             {27, "AB"},
+                                                             {51, "AZ"},
+                                                             {52, "BA"},
+                                                             {701, "ZZ"},
+                                                             {702, "AAA"},
+                                                             {16383, "XFD"}})
       QTest::newRow(l) << i << QString(l);
   }
   void letters() {
@@ -91,7 +98,8 @@ class ExcelToolTest : public QObject {
 
     RecordingCloud cloud;
     setExcelCloud(&cloud);
-    const QString xls = writeFile(dir.filePath("old.xlsx"), QByteArray("\xD0\xCF\x11\xE0" " rest of a compound file"));
+    const QString xls = writeFile(dir.filePath("old.xlsx"), QByteArray("\xD0\xCF\x11\xE0"
+                                                                       " rest of a compound file"));
     ExcelRibbonModel parsed = ztest::runTask(ExcelTool::inOpenExcel(xls));
     QCOMPARE(cloud.parsed, QStringList{xls});
     QVERIFY(parsed.err);  // the parser gave no sheet: nothing to wait for
@@ -162,7 +170,8 @@ class ExcelToolTest : public QObject {
     cell.kind = platform::spreadsheet::SheetCell::Kind::time;
     for (qint64 ms = 0; ms < 86400000; ms += 9973) {
       cell.msecs = ms;
-      QCOMPARE(ExcelTool::cellText(cell), QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss")));
+      QCOMPARE(ExcelTool::cellText(cell),
+               QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss")));
     }
   }
 
@@ -205,8 +214,9 @@ class ExcelToolTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("huge.xlsx"));
     ztest::XlsxBookXml book;
-    book.sheets = {{QStringLiteral("Prices"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c>"
-                                              "<c r=\"B1\"><v>42</v></c></row>"}};
+    book.sheets = {{QStringLiteral("Prices"),
+                    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c>"
+                    "<c r=\"B1\"><v>42</v></c></row>"}};
     QVERIFY(ztest::writeXlsxWithHole(path, book, kHole));
     QVERIFY(QFileInfo(path).size() > kHole);
     const qint64 peakBefore = peakResidentBytes();

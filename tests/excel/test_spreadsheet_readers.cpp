@@ -9,12 +9,12 @@
 
 #include "app/pages/edit/excel/excel_tool.h"
 
+#include <xlsxwriter.h>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
-#include <xlsxwriter.h>
 
 namespace ps = platform::spreadsheet;
 
@@ -40,11 +40,12 @@ ztest::XlsxBookXml pricesBook() {
       "<phoneticPr fontId=\"0\"/></si>";
   book.cellXfs = "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"21\"/>";
   book.sheets = {
-      {QStringLiteral("Prices"),
-       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>" + inlineCell("C1", "Qty") +
-           "<c r=\"D1\" t=\"str\"><f>\"When\"</f><v>When</v></c></row>"
-           "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"C2\"><v>3</v></c><c r=\"D2\" s=\"1\"><v>45292</v></c></row>"
-           "<row r=\"3\"><c r=\"A3\" t=\"b\"><v>1</v></c><c r=\"C3\"><v>1.5</v></c><c r=\"D3\" s=\"2\"><v>0.75</v></c></row>"},
+      {QStringLiteral("Prices"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>" + inlineCell("C1", "Qty") +
+                                     "<c r=\"D1\" t=\"str\"><f>\"When\"</f><v>When</v></c></row>"
+                                     "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"C2\"><v>3</v></c><c r=\"D2\" "
+                                     "s=\"1\"><v>45292</v></c></row>"
+                                     "<row r=\"3\"><c r=\"A3\" t=\"b\"><v>1</v></c><c r=\"C3\"><v>1.5</v></c><c "
+                                     "r=\"D3\" s=\"2\"><v>0.75</v></c></row>"},
       {QStringLiteral("Blank"), ""},
       {QStringLiteral("Dates"), "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>61</v></c></row>"},
   };
@@ -156,8 +157,8 @@ class SpreadsheetReaderTest : public QObject {
     QTest::newRow("1904 later") << QByteArray("#14") << QByteArray("43830") << true << "2024-01-01T00:00:00.000Z";
     QTest::newRow("custom date") << QByteArray("yyyy/mm/dd") << QByteArray("45292") << false
                                  << "2024-01-01T00:00:00.000Z";
-    QTest::newRow("custom milliseconds") << QByteArray("hh:mm:ss.000") << QByteArray("0.0000115740740740741")
-                                         << false << "00:00:01";
+    QTest::newRow("custom milliseconds") << QByteArray("hh:mm:ss.000") << QByteArray("0.0000115740740740741") << false
+                                         << "00:00:01";
     QTest::newRow("month only") << QByteArray("mmm") << QByteArray("45292") << false << "2024-01-01T00:00:00.000Z";
     QTest::newRow("am/pm time") << QByteArray("h:mm AM/PM") << QByteArray("0.75") << false << "18:00:00";
     QTest::newRow("elapsed hours") << QByteArray("[h]:mm") << QByteArray("0.25") << false << "06:00:00";
@@ -193,13 +194,17 @@ class SpreadsheetReaderTest : public QObject {
   void rowsAndColumns_data() {
     QTest::addColumn<QByteArray>("rows");
     QTest::addColumn<QList<QStringList>>("expected");
-    QTest::newRow("empty B and D") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>3</v></c><c r=\"D1\"/></row>")
-                                   << QList<QStringList>{{"1", "", "3", ""}};
-    QTest::newRow("row gap") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"3\"><c r=\"B3\"><v>2</v></c></row>")
-                             << QList<QStringList>{{"1", ""}, {"", ""}, {"", "2"}};
-    QTest::newRow("cells without r") << QByteArray("<row><c r=\"B1\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>")
-                                     << QList<QStringList>{{"", "1", "2"}, {"3", "", ""}};
-    QTest::newRow("error and escapes") << QByteArray("<row><c t=\"e\"><v>#DIV/0!</v></c>") + inlineCell("B1", "a_x000D_b_x005F_x0041_") +
+    QTest::newRow("empty B and D")
+        << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>3</v></c><c r=\"D1\"/></row>")
+        << QList<QStringList>{{"1", "", "3", ""}};
+    QTest::newRow("row gap")
+        << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"3\"><c r=\"B3\"><v>2</v></c></row>")
+        << QList<QStringList>{{"1", ""}, {"", ""}, {"", "2"}};
+    QTest::newRow("cells without r")
+        << QByteArray("<row><c r=\"B1\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>")
+        << QList<QStringList>{{"", "1", "2"}, {"3", "", ""}};
+    QTest::newRow("error and escapes") << QByteArray("<row><c t=\"e\"><v>#DIV/0!</v></c>") +
+                                              inlineCell("B1", "a_x000D_b_x005F_x0041_") +
                                               "<c t=\"str\"><f>X</f></c></row>"
                                        << QList<QStringList>{{"#DIV/0!", "a\rb_x0041_", ""}};
   }
@@ -238,25 +243,31 @@ class SpreadsheetReaderTest : public QObject {
     QTest::addColumn<QStringList>("row");
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    QTest::newRow("references") << head + "<worksheet xmlns=\"" + ns + "\"><sheetData><row r=\"1\">"
-                                   "<c r=\"A1\" t=\"str\"><v>a &amp; b &lt;&#x41;&#66;&gt; &quot;&apos;</v></c>"
-                                   "<c r=\"B1\" t=\"inlineStr\"><is><t>caf&#233; \xE2\x82\xAC</t></is></c></row></sheetData></worksheet>"
-                                << QStringList{"a & b <AB> \"'", "café €"};
+    QTest::newRow("references")
+        << head + "<worksheet xmlns=\"" + ns +
+               "\"><sheetData><row r=\"1\">"
+               "<c r=\"A1\" t=\"str\"><v>a &amp; b &lt;&#x41;&#66;&gt; &quot;&apos;</v></c>"
+               "<c r=\"B1\" t=\"inlineStr\"><is><t>caf&#233; \xE2\x82\xAC</t></is></c></row></sheetData></worksheet>"
+        << QStringList{"a & b <AB> \"'", "café €"};
     QTest::newRow("cdata, comments, instructions")
-        << head + "<!-- first --><worksheet xmlns=\"" + ns + "\"><?pi x?><sheetData><!-- <row r=\"9\"> -->"
-                  "<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[<x> & y]]></v></c><c r=\"B1\"><!--n--><v>4</v></c></row>"
-                  "</sheetData></worksheet><!-- last -->"
+        << head + "<!-- first --><worksheet xmlns=\"" + ns +
+               "\"><?pi x?><sheetData><!-- <row r=\"9\"> -->"
+               "<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[<x> & y]]></v></c><c r=\"B1\"><!--n--><v>4</v></c></row>"
+               "</sheetData></worksheet><!-- last -->"
         << QStringList{"<x> & y", "4"};
     QTest::newRow("prefixes and quotes")
-        << head + "<x:worksheet xmlns:x=\"" + ns + "\"><x:sheetData><x:row r='1' x:spans=\"1:2\">"
-                  "<x:c r='A1' t='str' x:note=\"a>b\"><x:v>one</x:v></x:c><x:c r = \"B1\" ><x:v >2.5</x:v ></x:c>"
-                  "<x:c r=\"C1\"/></x:row></x:sheetData></x:worksheet>"
+        << head + "<x:worksheet xmlns:x=\"" + ns +
+               "\"><x:sheetData><x:row r='1' x:spans=\"1:2\">"
+               "<x:c r='A1' t='str' x:note=\"a>b\"><x:v>one</x:v></x:c><x:c r = \"B1\" ><x:v >2.5</x:v ></x:c>"
+               "<x:c r=\"C1\"/></x:row></x:sheetData></x:worksheet>"
         << QStringList{"one", "2.5", ""};
-    QTest::newRow("line ends") << head + "<worksheet xmlns=\"" + ns + "\">\r\n<sheetData>\r\n<row r=\"1\">"
-                                  "<c r=\"A1\" t=\"str\"><v>a\r\nb\rc</v></c></row>\r\n</sheetData></worksheet>\r\n"
+    QTest::newRow("line ends") << head + "<worksheet xmlns=\"" + ns +
+                                      "\">\r\n<sheetData>\r\n<row r=\"1\">"
+                                      "<c r=\"A1\" t=\"str\"><v>a\r\nb\rc</v></c></row>\r\n</sheetData></worksheet>\r\n"
                                << QStringList{"a\nb\nc"};
-    const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet xmlns=\"%1\"><sheetData>"
-                                         "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>Grüße</v></c></row></sheetData></worksheet>")
+    const QString utf16 = QStringLiteral(
+                              "<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet xmlns=\"%1\"><sheetData>"
+                              "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>Grüße</v></c></row></sheetData></worksheet>")
                               .arg(QString::fromLatin1(ns));
     QByteArray utf16Bytes("\xFF\xFE", 2);
     utf16Bytes.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
@@ -286,36 +297,37 @@ class SpreadsheetReaderTest : public QObject {
       b.sharedItems = shared;
       return b;
     };
-    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 but nothing else") << qint64(0) << "not a ZIP file" << K::notZip;
+    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 but nothing else") << qint64(0) << "not a ZIP file"
+                               << K::notZip;
     QTest::newRow("no workbook") << ztest::libzipImage({{"[Content_Types].xml", "<Types/>"}}) << qint64(0)
                                  << "part missing: xl/workbook.xml" << K::partMissing;
     QTest::newRow("broken xml") << ztest::xlsxImage(book("<row><c><v>1</v></row>")) << qint64(0)
                                 << "XML error in xl/worksheets/sheet1.xml line 1" << K::xmlError;
-    QTest::newRow("dtd") << ztest::xlsxImage(
-                                [&] {
-                                  auto b = book("<row><c t=\"s\"><v>0</v></c></row>", "<si><t>x</t></si>");
-                                  b.extra = {{"xl/sharedStrings.xml",
-                                              "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\">"
-                                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>"}};
-                                  return b;
-                                }())
-                         << qint64(0) << "xl/sharedStrings.xml: a DTD is not allowed" << K::dtdRefused;
+    QTest::newRow("dtd") << ztest::xlsxImage([&] {
+      auto b = book("<row><c t=\"s\"><v>0</v></c></row>", "<si><t>x</t></si>");
+      b.extra = {{"xl/sharedStrings.xml",
+                  "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\">"
+                  "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>"}};
+      return b;
+    }()) << qint64(0) << "xl/sharedStrings.xml: a DTD is not allowed"
+                         << K::dtdRefused;
     QTest::newRow("column past XFD") << ztest::xlsxImage(book("<row><c r=\"XFE1\"><v>1</v></c></row>")) << qint64(0)
                                      << "column 16385 lies beyond the last column XFD" << K::columnPastLast;
-    QTest::newRow("huge dimension") << ztest::xlsxImage(book("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row><row r=\"2001\"/>"))
+    QTest::newRow("huge dimension") << ztest::xlsxImage(
+                                           book("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row><row r=\"2001\"/>"))
                                     << qint64(0) << "more than 250000 cells" << K::tooManyCells;
     QTest::newRow("huge row number") << ztest::xlsxImage(book("<row r=\"99999999999999999999\"/>")) << qint64(0)
                                      << "bad row number" << K::badRowNumber;
     QTest::newRow("tags crossed") << ztest::xlsxImage(book("<row><c><v>1</c></v></row>")) << qint64(0)
                                   << "opening and ending tag mismatch" << K::xmlError;
-    QTest::newRow("undeclared entity") << ztest::xlsxImage(book("<row><c t=\"str\"><v>&bogus;</v></c></row>")) << qint64(0)
-                                       << "entity 'bogus' not declared" << K::xmlError;
+    QTest::newRow("undeclared entity") << ztest::xlsxImage(book("<row><c t=\"str\"><v>&bogus;</v></c></row>"))
+                                       << qint64(0) << "entity 'bogus' not declared" << K::xmlError;
     QTest::newRow("cut short") << ztest::libzipImage(ztest::xlsxParts([&] {
-                                    auto b = book("");
-                                    b.extra = {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c><v>1</v>"}};
-                                    return b;
-                                  }()))
-                               << qint64(0) << "premature end of document" << K::xmlError;
+      auto b = book("");
+      b.extra = {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c><v>1</v>"}};
+      return b;
+    }())) << qint64(0) << "premature end of document"
+                               << K::xmlError;
     // Nesting a million deep: refused, not a stack overflow.
     QTest::newRow("deep nesting") << ztest::xlsxImage(book(QByteArray("<a>").repeated(1000000))) << qint64(0)
                                   << "nested too deeply" << K::xmlError;
@@ -329,7 +341,8 @@ class SpreadsheetReaderTest : public QObject {
       QByteArray attrs;
       for (int i = 0; i < 100; ++i) attrs += " a" + QByteArray::number(i) + "=\"\"";
       return "<row><c" + attrs + " a7=\"x\"><v>1</v></c></row>";
-    }())) << qint64(0) << "attribute a7 given twice" << K::xmlError;
+    }())) << qint64(0) << "attribute a7 given twice"
+                                                << K::xmlError;
     QTest::newRow("attribute twice among few") << ztest::xlsxImage(book("<row><c r=\"A1\" r=\"A1\"><v>1</v></c></row>"))
                                                << qint64(0) << "attribute r given twice" << K::xmlError;
     QTest::newRow("tag broken off") << ztest::xlsxImage(book("<row><c r=\"A1\" <v>1</v></c></row>")) << qint64(0)
@@ -338,20 +351,23 @@ class SpreadsheetReaderTest : public QObject {
                                     << "row 2 comes after row 5" << K::rowOutOfOrder;
     QTest::newRow("string index cap") << ztest::xlsxImage(book("<row><c t=\"s\"><v>2000000</v></c></row>", "<si/>"))
                                       << qint64(0) << "passes the cap of 2000000" << K::sharedIndexPastCap;
-    QTest::newRow("string missing") << ztest::xlsxImage(book("<row><c t=\"s\"><v>3</v></c></row>", "<si/>")) << qint64(0)
-                                    << "string 3 is missing" << K::sharedStringMissing;
+    QTest::newRow("string missing") << ztest::xlsxImage(book("<row><c t=\"s\"><v>3</v></c></row>", "<si/>"))
+                                    << qint64(0) << "string 3 is missing" << K::sharedStringMissing;
     QTest::newRow("no shared strings") << ztest::xlsxImage(book("<row><c t=\"s\"><v>0</v></c></row>")) << qint64(0)
                                        << "part missing: shared strings" << K::partMissing;
     // A bomb: a sheet that inflates a thousandfold.
     QTest::newRow("inflation cap") << ztest::xlsxImage(book("<row><c><v>1</v></c></row>" + QByteArray(4 << 20, ' ')))
-                                   << qint64(1 << 20) << "part xl/worksheets/sheet1.xml is larger than 1048576 bytes" << K::partTooLarge;
+                                   << qint64(1 << 20) << "part xl/worksheets/sheet1.xml is larger than 1048576 bytes"
+                                   << K::partTooLarge;
     // More entries than the cap: refused once the directory is read; the
     // archive opened for it is closed again (LeakSanitizer would fail the run).
     ztest::XlsxBookXml crowded = book("<row><c><v>1</v></c></row>");
     for (int i = 0; i < 10001; ++i) crowded.extra.append({QStringLiteral("pad/%1").arg(i), QByteArray()});
-    QTest::newRow("too many entries") << ztest::xlsxImage(crowded) << qint64(0) << "more than 10000 entries" << K::tooManyEntries;
+    QTest::newRow("too many entries") << ztest::xlsxImage(crowded) << qint64(0) << "more than 10000 entries"
+                                      << K::tooManyEntries;
     // A stored sheet whose bytes changed after its checksum was written.
-    QByteArray damaged = ztest::libzipImage(ztest::xlsxParts(book("<row><c><v>1</v></c></row>")), {"xl/worksheets/sheet1.xml"});
+    QByteArray damaged =
+        ztest::libzipImage(ztest::xlsxParts(book("<row><c><v>1</v></c></row>")), {"xl/worksheets/sheet1.xml"});
     damaged.replace("<v>1</v>", "<v>2</v>");
     QTest::newRow("checksum") << damaged << qint64(0) << "damaged part xl/worksheets/sheet1.xml" << K::partDamaged;
   }
@@ -420,10 +436,11 @@ class SpreadsheetReaderTest : public QObject {
       } else if (!read) {
         fault = failureText(read.failure());
       } else {
-        const QString expected = shape <= 1 ? QString(n, QLatin1Char('&')) + (shape == 1 ? "\n" : "")
+        const QString expected = shape <= 1   ? QString(n, QLatin1Char('&')) + (shape == 1 ? "\n" : "")
                                  : shape == 5 ? QString(n * 64, QLatin1Char('t'))
                                               : QStringLiteral("x");
-        if (texts(read->sheets.at(0).rows.at(0)) != QStringList{expected}) fault = QStringLiteral("the cell read wrong");
+        if (texts(read->sheets.at(0).rows.at(0)) != QStringList{expected})
+          fault = QStringLiteral("the cell read wrong");
       }
       return std::pair{work, fault};
     };
@@ -458,8 +475,8 @@ class SpreadsheetReaderTest : public QObject {
     QTest::addColumn<QStringList>("sheets");
     QTest::addColumn<qsizetype>("rowCount");
     QTest::addColumn<QList<QStringList>>("firstRows");
-    QTest::newRow("prices workbook") << "prices.xlsx" << ztest::xlsxImage(pricesBook()) << QStringList{"Prices", "Dates"}
-                                     << qsizetype(3)
+    QTest::newRow("prices workbook") << "prices.xlsx" << ztest::xlsxImage(pricesBook())
+                                     << QStringList{"Prices", "Dates"} << qsizetype(3)
                                      << QList<QStringList>{{"Item", "", "Qty", "When"},
                                                            {"Green", "", "3", "2024-01-01T00:00:00.000Z"},
                                                            {"true", "", "1.5", "18:00:00"}};
@@ -472,7 +489,8 @@ class SpreadsheetReaderTest : public QObject {
     QTest::newRow("csv") << "t.csv" << QByteArray("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n")
                          << QStringList{"Sheet1"} << qsizetype(5) << sample;
     QTest::newRow("csv crlf") << "t.csv"
-                              << QByteArray("Code,Name,Note\r\n007,\"say \"\"hi\"\"\",\"a,b\"\r\n\"007\",x\r\n\r\n2.50\r\n")
+                              << QByteArray(
+                                     "Code,Name,Note\r\n007,\"say \"\"hi\"\"\",\"a,b\"\r\n\"007\",x\r\n\r\n2.50\r\n")
                               << QStringList{"Sheet1"} << qsizetype(5) << sample;
     QTest::newRow("csv 5000 lines") << "long.csv" << QByteArray("a,b\n").repeated(5000) << QStringList{"Sheet1"}
                                     << qsizetype(2001) << QList<QStringList>{{"a", "b"}};
@@ -517,13 +535,18 @@ class SpreadsheetReaderTest : public QObject {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<QStringList>>("expected");
     const QList<QStringList> sample{{"Code", "Name", "Note"}, {"7", "say \"hi\"", "a,b"}, {"007", "x"}, {""}, {"2.5"}};
-    QTest::newRow("sample") << QByteArray("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n") << sample;
-    QTest::newRow("crlf") << QByteArray("Code,Name,Note\r\n007,\"say \"\"hi\"\"\",\"a,b\"\r\n\"007\",x\r\n\r\n2.50\r\n") << sample;
-    QTest::newRow("bom, no final lf") << QByteArray("\xEF\xBB\xBF" "Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50")
+    QTest::newRow("sample") << QByteArray("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n")
+                            << sample;
+    QTest::newRow("crlf") << QByteArray("Code,Name,Note\r\n007,\"say \"\"hi\"\"\",\"a,b\"\r\n\"007\",x\r\n\r\n2.50\r\n")
+                          << sample;
+    QTest::newRow("bom, no final lf") << QByteArray(
+                                             "\xEF\xBB\xBF"
+                                             "Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50")
                                       << sample;
     QTest::newRow("line feed in quotes") << QByteArray("\"a\nb\",c\r\n") << QList<QStringList>{{"a\nb", "c"}};
     QTest::newRow("numbers") << QByteArray("-3,+4,1e3,.5,1.,abc1,1 ,99999999999999999999\n")
-                             << QList<QStringList>{{"-3", "4", "1000.0", "0.5", "1.0", "abc1", "1 ", "100000000000000000000.0"}};
+                             << QList<QStringList>{
+                                    {"-3", "4", "1000.0", "0.5", "1.0", "abc1", "1 ", "100000000000000000000.0"}};
     QTest::newRow("empty fields") << QByteArray(",,\n") << QList<QStringList>{{"", "", ""}};
     QTest::newRow("empty file") << QByteArray() << QList<QStringList>{};
     QTest::newRow("unicode") << QByteArray("名前,\xF0\x9F\x98\x80\n") << QList<QStringList>{{"名前", "😀"}};
@@ -549,12 +572,15 @@ class SpreadsheetReaderTest : public QObject {
     using K = ps::SpreadsheetFailure;
     QTest::newRow("bad UTF-8") << QByteArray("a,\xC3\x28\n") << qint64(0) << qint64(0) << K::notUtf8
                                << "the text is not valid UTF-8";
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "a\0b", 5) << qint64(0) << qint64(0) << K::notUtf8
-                            << "the text is not valid UTF-8";
+    QTest::newRow("UTF-16") << QByteArray(
+                                   "\xFF\xFE"
+                                   "a\0b",
+                                   5)
+                            << qint64(0) << qint64(0) << K::notUtf8 << "the text is not valid UTF-8";
     QTest::newRow("fields past the cap") << QByteArray(20, ',') << qint64(0) << qint64(10) << K::tooManyFields
                                          << "more fields than the cap of 10";
-    QTest::newRow("last field past the cap") << QByteArray("a,b,c") << qint64(0) << qint64(2) << K::tooManyFields
-                                             << "more fields than the cap of 2";
+    QTest::newRow("last field past the cap")
+        << QByteArray("a,b,c") << qint64(0) << qint64(2) << K::tooManyFields << "more fields than the cap of 2";
     QTest::newRow("bytes past the cap") << QByteArray("a,bc\n") << qint64(4) << qint64(0) << K::textTooLarge
                                         << "the text is larger than the cap of 4 bytes";
   }
@@ -586,8 +612,9 @@ class SpreadsheetReaderTest : public QObject {
   void mutationFuzz() {
     const QByteArray xlsx = ztest::xlsxImage(pricesBook());
     ztest::XlsxBookXml stored = pricesBook();
-    const QByteArray storedImage = ztest::libzipImage(ztest::xlsxParts(stored), {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
-                                                                                 "xl/styles.xml", "xl/workbook.xml"});
+    const QByteArray storedImage =
+        ztest::libzipImage(ztest::xlsxParts(stored),
+                           {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml", "xl/workbook.xml"});
     const QByteArray csv("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n");
     quint32 seed = 20261215;
     auto rnd = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -608,8 +635,10 @@ class SpreadsheetReaderTest : public QObject {
       }
       const auto reason = [](const auto& result) { return result ? QString() : failureText(result.failure()); };
       const QString why = round % 3 == 2 ? reason(ps::readCsv(m)) : reason(ps::readXlsx(m));
-      if (why.isEmpty()) ++read;
-      else ++refused;
+      if (why.isEmpty())
+        ++read;
+      else
+        ++refused;
     }
     qInfo() << "mutants read" << read << "refused" << refused;
     QVERIFY(refused > 0);
@@ -622,12 +651,45 @@ class SpreadsheetReaderTest : public QObject {
   void partMutationFuzz() {
     const ztest::ZipParts baseParts = ztest::xlsxParts(pricesBook());
     const QByteArray csv("Code,Name,Note\n007,\"say \"\"hi\"\"\",\"a,b\"\n\"007\",x\n\n2.50\n");
-    const QList<QByteArray> tokens{"<", ">", "/>", "\"", "&", "&#0;", "&amp;", "_x0000_", "_xD800_", "<c>", "<row>",
-                                   "<row r=\"0\">", "<row r=\"2001\">", "<row r=\"9999999999\">", "r=\"XFD1\"",
-                                   "r=\"A0\"", "t=\"s\"", "t=\"b\"", "t=\"d\"", "t=\"e\"", "t=\"inlineStr\"",
-                                   "s=\"99\"", "s=\"-1\"", "<v>1E308</v>", "<v>-1</v>", "<v>nan</v>", "<v>99999999</v>",
-                                   "<!DOCTYPE x>", "<?xml version=\"1.0\"?>", "\xC3\x28", "\xF0\x9F", "\r", "\n", ",",
-                                   "\"\"", "\xEF\xBB\xBF", "numFmtId=\"14\"", "formatCode=\"[h]\"", "\0"};
+    const QList<QByteArray> tokens{"<",
+                                   ">",
+                                   "/>",
+                                   "\"",
+                                   "&",
+                                   "&#0;",
+                                   "&amp;",
+                                   "_x0000_",
+                                   "_xD800_",
+                                   "<c>",
+                                   "<row>",
+                                   "<row r=\"0\">",
+                                   "<row r=\"2001\">",
+                                   "<row r=\"9999999999\">",
+                                   "r=\"XFD1\"",
+                                   "r=\"A0\"",
+                                   "t=\"s\"",
+                                   "t=\"b\"",
+                                   "t=\"d\"",
+                                   "t=\"e\"",
+                                   "t=\"inlineStr\"",
+                                   "s=\"99\"",
+                                   "s=\"-1\"",
+                                   "<v>1E308</v>",
+                                   "<v>-1</v>",
+                                   "<v>nan</v>",
+                                   "<v>99999999</v>",
+                                   "<!DOCTYPE x>",
+                                   "<?xml version=\"1.0\"?>",
+                                   "\xC3\x28",
+                                   "\xF0\x9F",
+                                   "\r",
+                                   "\n",
+                                   ",",
+                                   "\"\"",
+                                   "\xEF\xBB\xBF",
+                                   "numFmtId=\"14\"",
+                                   "formatCode=\"[h]\"",
+                                   "\0"};
     quint32 seed = 777001;
     auto rnd = [&seed] { return seed = seed * 1103515245u + 12345u; };
     auto mutate = [&](QByteArray m) {
@@ -638,8 +700,12 @@ class SpreadsheetReaderTest : public QObject {
           case 0: m.insert(at, tokens[qsizetype(rnd() % quint32(tokens.size()))]); break;
           case 1: m.remove(at, 1 + qsizetype(rnd() % 24)); break;
           case 2: m.insert(at, m.mid(qsizetype(rnd() % quint32(m.size() + 1)), 1 + qsizetype(rnd() % 80))); break;
-          case 3: if (!m.isEmpty()) m[at] = char(rnd()); break;
-          default: if (!m.isEmpty()) m[at] = char(m[at] ^ (1 << (rnd() % 8))); break;
+          case 3:
+            if (!m.isEmpty()) m[at] = char(rnd());
+            break;
+          default:
+            if (!m.isEmpty()) m[at] = char(m[at] ^ (1 << (rnd() % 8)));
+            break;
         }
       }
       return m;
@@ -666,8 +732,7 @@ class SpreadsheetReaderTest : public QObject {
       file.close();
       const ExcelOpenResult result = openExcelFile(file.fileName());
       if (!result.error.isEmpty()) {
-        QVERIFY2(result.model.err && result.model.sheetModelList.isEmpty(),
-                 qPrintable(result.error));
+        QVERIFY2(result.model.err && result.model.sheetModelList.isEmpty(), qPrintable(result.error));
         ++refused;
         continue;
       }

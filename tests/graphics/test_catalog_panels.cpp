@@ -2,6 +2,7 @@
 // real HTTP on the loopback double with real clicks offscreen on a virtual
 // clock: the categories, a tap on a picture, the empty list, another kind's
 // element, mirroring by the flag.
+#include "app/controls/paged_grid.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/pages/edit/elements/frame/frame_kind.h"
@@ -10,7 +11,6 @@
 #include "app/pages/edit/elements/image/material_data_view_model.h"
 #include "app/pages/edit/elements/material/material_kind.h"
 #include "app/pages/edit/state/element_commands.h"
-#include "app/controls/paged_grid.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/cloud_double.h"
 #include "support/controls_fixture.h"
@@ -37,7 +37,8 @@ TemplateModel catalogLabel() {
   frame.width = 30;
   frame.height = 10;
   // Frames are wrapped by their code: the transform tool leaves them empty.
-  EditRibbonBaseModel f = ribbonTransformTool().makeBaseModel(ribbonModelToJson(RibbonModel{frame}), value(RibbonType::frame));
+  EditRibbonBaseModel f =
+      ribbonTransformTool().makeBaseModel(ribbonModelToJson(RibbonModel{frame}), value(RibbonType::frame));
   f.position = 0;
   ResourceRibbonModel icon = makeResourceModel(QStringLiteral("http://127.0.0.1/old-icon.png"));
   icon.width = 12;
@@ -142,16 +143,18 @@ class CatalogPanelsTest : public ztest::EditScopeTest {
     b.settle(1);
     QCOMPARE(b.steps(), before + 1);
     const QString picked = QStringLiteral("http://127.0.0.1/pic/2.png");
-    if (tag == 0) QCOMPARE(b.model(0, &frameRibbonModelFromJson).imageSrc, picked);
-    else QCOMPARE(b.model(1, &resourceRibbonModelFromJson).imageSrc, picked);
+    if (tag == 0)
+      QCOMPARE(b.model(0, &frameRibbonModelFromJson).imageSrc, picked);
+    else
+      QCOMPARE(b.model(1, &resourceRibbonModelFromJson).imageSrc, picked);
     const EditRibbonLocationModel after = b.list().getTapRibbon(tag)->location().state();
     QCOMPARE(after.getRect(), box.getRect());
     QCOMPARE(after.rotation, box.rotation);
     // The undo step brings the old picture back.
     QVERIFY(b.list().applyUndo());
     b.settle(50);  // the list takes the snapshot back after 50 ms
-    const QString old = tag == 0 ? b.model(0, &frameRibbonModelFromJson).imageSrc
-                                 : b.model(1, &resourceRibbonModelFromJson).imageSrc;
+    const QString old =
+        tag == 0 ? b.model(0, &frameRibbonModelFromJson).imageSrc : b.model(1, &resourceRibbonModelFromJson).imageSrc;
     QVERIFY(old.startsWith(QStringLiteral("http://127.0.0.1/old-")));
   }
 

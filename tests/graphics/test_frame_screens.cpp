@@ -98,8 +98,10 @@ class FrameScreensTest : public ztest::EditScopeTest {
     CloudDouble cloud;
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     const QString base = cloud.baseUrl();
-    cloud.on("GET", "/art/frame.png", CloudReply::raw(frameScreensLopsided(QSize(320, 120), QColor(0xD0, 0x50, 0x70)), 200, "image/png"));
-    cloud.on("GET", "/art/icon.png", CloudReply::raw(pictests::framePng(QSize(96, 64), QColor(0x30, 0x90, 0xD0)), 200, "image/png"));
+    cloud.on("GET", "/art/frame.png",
+             CloudReply::raw(frameScreensLopsided(QSize(320, 120), QColor(0xD0, 0x50, 0x70)), 200, "image/png"));
+    cloud.on("GET", "/art/icon.png",
+             CloudReply::raw(pictests::framePng(QSize(96, 64), QColor(0x30, 0x90, 0xD0)), 200, "image/png"));
     const auto types = CloudReply::envelope(
         200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}}, {{"id", 10}, {"name", "Ribbons"}}}));
     cloud.on("GET", "/api/templateVip/getBorderTypeList", types);
@@ -108,12 +110,16 @@ class FrameScreensTest : public ztest::EditScopeTest {
     for (int id = 1; id <= 12; ++id) {
       rows.push_back({{"id", id}, {"image", base.toStdString() + "/tile/" + std::to_string(id) + ".png"}});
       cloud.on("GET", QStringLiteral("/tile/%1.png").arg(id),
-               CloudReply::raw(pictests::framePng(QSize(160, 60 + (id % 3) * 30), QColor::fromHsv((id * 41) % 360, 160, 200)), 200,
-                               "image/png"));
+               CloudReply::raw(
+                   pictests::framePng(QSize(160, 60 + (id % 3) * 30), QColor::fromHsv((id * 41) % 360, 160, 200)), 200,
+                   "image/png"));
     }
-    cloud.onSequence("POST", catalog,
-                     {CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 12}, {"rows", rows}, {"pageCount", 1}}),
-                      CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 12}, {"rows", nlohmann::ordered_json::array()}, {"pageCount", 1}})});
+    cloud.onSequence(
+        "POST", catalog,
+        {CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 12}, {"rows", rows}, {"pageCount", 1}}),
+         CloudReply::envelope(
+             200, "",
+             nlohmann::ordered_json{{"total", 12}, {"rows", nlohmann::ordered_json::array()}, {"pageCount", 1}})});
 
     QList<EditRibbonBaseModel> w{frameScreensFrame(base + "/art/frame.png", 4, 4, 60, 20, false),
                                  frameScreensFrame(base + "/art/frame.png", 4, 30, 60, 20, true),
@@ -142,7 +148,8 @@ class FrameScreensTest : public ztest::EditScopeTest {
     QCoreApplication::processEvents();
 
     board::BoardCanvas* canvas = page->canvas();
-    const QPoint at = canvas->toWidget(doc.allRibbon()->getTapRibbon(tag)->location().state().getRect().center()).toPoint();
+    const QPoint at =
+        canvas->toWidget(doc.allRibbon()->getTapRibbon(tag)->location().state().getRect().center()).toPoint();
     QTest::mousePress(canvas, Qt::LeftButton, {}, at);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
     AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);

@@ -224,7 +224,8 @@ class GraphicPanelsTest : public ztest::EditScopeTest {
     const RibbonElementPtr line = b.list().getTapRibbon(1);
     EditLineRibbonViewModel vm(line);
     vm.updatelineGap(1.2);
-    const LineRibbonModel back = lineRibbonModelFromJson(vm.jsonModel({.x = 1, .y = 2, .height = 3, .width = 4, .isLock = true}));
+    const LineRibbonModel back =
+        lineRibbonModelFromJson(vm.jsonModel({.x = 1, .y = 2, .height = 3, .width = 4, .isLock = true}));
     QCOMPARE(back.lineGap, 1.2);
     QCOMPARE(QRectF(back.x, back.y, back.width, back.height), QRectF(1, 2, 4, 3));
     QVERIFY(back.isLock);

@@ -81,7 +81,8 @@ struct ScreensWindow {
   // Selects the element with a real press and release on the board.
   RibbonToolHost* select(qint64 tag) {
     board::BoardCanvas* canvas = page()->canvas();
-    const QPoint at = canvas->toWidget(doc().allRibbon()->getTapRibbon(tag)->location().state().getRect().center()).toPoint();
+    const QPoint at =
+        canvas->toWidget(doc().allRibbon()->getTapRibbon(tag)->location().state().getRect().center()).toPoint();
     QTest::mousePress(canvas, Qt::LeftButton, {}, at);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
     AppTimer::instance().advance(board::BoardCanvas::kPressDecisionMs);

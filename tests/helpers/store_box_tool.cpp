@@ -71,7 +71,8 @@ QCoro::Task<void> toolChurn(kesto::Box<> box, std::shared_ptr<qint64> sequence, 
     const qint64 seq = ++*sequence;
     const QByteArray kind = pick >= 7 ? "del" : "put";
     QByteArray asked;
-    for (int key : chosen) asked += "ask " + kind + ' ' + QByteArray::number(seq) + ' ' + QByteArray::number(key) + '\n';
+    for (int key : chosen)
+      asked += "ask " + kind + ' ' + QByteArray::number(seq) + ' ' + QByteArray::number(key) + '\n';
     asked.chop(1);
     toolSay(asked);
     try {

@@ -36,7 +36,8 @@ class HomeMenuTest : public QObject {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("text");
     auto row = [](HomeMenuType m, qint64 v, const char* key, const char* icon, const char* text) {
-      QTest::newRow(text) << int(m) << v << QString::fromLatin1(key) << QString::fromLatin1(icon) << QString::fromLatin1(text);
+      QTest::newRow(text) << int(m) << v << QString::fromLatin1(key) << QString::fromLatin1(icon)
+                          << QString::fromLatin1(text);
     };
     row(HomeMenuType::newTemplate, 0, "homeMenuType_newTemplate", "assets/icons/home_menu_new_template@2x.png",
         "HomeMenuType.newTemplate");
@@ -69,9 +70,9 @@ class HomeMenuTest : public QObject {
     const QList<MenuModel> rows = homeMenuEntries();
     QList<std::optional<HomeMenuType>> types;
     for (const MenuModel& m : rows) types << m.menuType;
-    const QList<std::optional<HomeMenuType>> expected{HomeMenuType::newTemplate, HomeMenuType::lastOpen,
-                                                      HomeMenuType::myTemplate,  HomeMenuType::shareTemplate,
-                                                      std::nullopt,              HomeMenuType::printHistory};
+    const QList<std::optional<HomeMenuType>> expected{
+        HomeMenuType::newTemplate,   HomeMenuType::lastOpen, HomeMenuType::myTemplate,
+        HomeMenuType::shareTemplate, std::nullopt,           HomeMenuType::printHistory};
     QCOMPARE(types, expected);
     QVERIFY(rows[4].isDivider() && rows[4].iconPath.isEmpty());
     for (int i : {0, 1, 2, 3, 5}) QVERIFY(!rows[i].isDivider());
@@ -139,7 +140,8 @@ class HomePageTest : public ztest::EditScopeTest {
     home.resize(page + QSize(100, 50));
     QCoreApplication::processEvents();
     QCOMPARE(rec.pages.size(), 1);
-    QCOMPARE(home.centrePage()->size(), centre + QSize(100, 50) - QSize(2 * qRound(30 * ratio), 2 * qRound(15 * ratio)));
+    QCOMPARE(home.centrePage()->size(),
+             centre + QSize(100, 50) - QSize(2 * qRound(30 * ratio), 2 * qRound(15 * ratio)));
   }
 
   // Real clicks: "Create New Template" opens the dialog and keeps the
@@ -186,7 +188,8 @@ class HomePageTest : public ztest::EditScopeTest {
       QCOMPARE(rec.pages.last().size.toSize(), home.centreFrame()->size());
       // The page before is gone.
       if (rec.pages.size() > 1 && step.pagesAfter > 1)
-        QTRY_VERIFY(rec.pages[rec.pages.size() - 2].widget.isNull() || step.tap == rec.pages[rec.pages.size() - 2].type);
+        QTRY_VERIFY(rec.pages[rec.pages.size() - 2].widget.isNull() ||
+                    step.tap == rec.pages[rec.pages.size() - 2].type);
     }
     QCOMPARE(rec.contactDialogs, 0);
   }
@@ -315,7 +318,8 @@ class HomePageTest : public ztest::EditScopeTest {
     const QRect centre(home.centreFrame()->mapTo(&home, QPoint()), home.centreFrame()->size());
     for (QWidget* side : {static_cast<QWidget*>(home.leftMenu()), static_cast<QWidget*>(home.rightColumn())}) {
       const QRect at(side->mapTo(&home, QPoint()), side->size());
-      QVERIFY2(!at.intersects(centre), qPrintable(QStringLiteral("%1 over the centre").arg(side->metaObject()->className())));
+      QVERIFY2(!at.intersects(centre),
+               qPrintable(QStringLiteral("%1 over the centre").arg(side->metaObject()->className())));
     }
     const bool rtl = language.locale() == "ar";
     QCOMPARE(home.leftMenu()->mapTo(&home, QPoint()).x() > centre.x(), rtl);
@@ -338,8 +342,9 @@ class HomePageTest : public ztest::EditScopeTest {
     const QList<TopMenuToolBtn*> tools = home.rightColumn()->findChildren<TopMenuToolBtn*>();
     QCOMPARE(tools.size(), 2);
     for (const TopMenuToolBtn* tool : tools) {
-      const QString whole = controlsMessage(tool->objectName() == QLatin1String("homeHelp") ? QStringLiteral("home_help")
-                                                                                            : QStringLiteral("setting_title"));
+      const QString whole =
+          controlsMessage(tool->objectName() == QLatin1String("homeHelp") ? QStringLiteral("home_help")
+                                                                          : QStringLiteral("setting_title"));
       QCOMPARE(tool->shownCaption(), whole);
       QVERIFY(QFontMetricsF(tool->captionFont()).horizontalAdvance(whole) <= tool->width());
     }
@@ -371,7 +376,8 @@ class HomePageTest : public ztest::EditScopeTest {
     QCOMPARE(logo.right(), menu.right());
     QCOMPARE(menu.left() > home.width() / 2, rtl);
     const QRect add = placed(home.topLabelList()->addButton());
-    QVERIFY2(rtl ? add.right() < logo.left() : add.left() > logo.right(), "the add button beside the logo, towards the centre");
+    QVERIFY2(rtl ? add.right() < logo.left() : add.left() > logo.right(),
+             "the add button beside the logo, towards the centre");
     const HomeMenuEntry* entry = home.leftMenu()->entry(HomeMenuType::myTemplate);
     const QRect text = entry->text()->geometry();
     const int fromLeading = rtl ? entry->width() - (text.x() + text.width()) : text.x();

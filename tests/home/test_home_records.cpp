@@ -14,12 +14,9 @@ QString roundTrip(Kind kind, const QString& text) {
     switch (kind) {
       case Kind::category:
         return rec::compactText(CategoryModel::fromJson(rec::parseObject(text, "CategoryModel")).toJson());
-      case Kind::categoryReply:
-        return rec::compactText(categoryModelFromJson(text).toJson());
-      case Kind::banner:
-        return rec::compactText(Banner::fromJson(rec::parseObject(text, "Banner")).toJson());
-      case Kind::bannerReply:
-        return rec::compactText(bannerResponseFromJson(text).toJson());
+      case Kind::categoryReply: return rec::compactText(categoryModelFromJson(text).toJson());
+      case Kind::banner: return rec::compactText(Banner::fromJson(rec::parseObject(text, "Banner")).toJson());
+      case Kind::bannerReply: return rec::compactText(bannerResponseFromJson(text).toJson());
     }
   } catch (const rec::ReadError&) {
   }
@@ -51,32 +48,33 @@ class HomeRecordsTest : public QObject {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written");
-    const QString leafOut =
-        J("{'id':3,'name':'a','pid':0,'parentId':0,'parentName':null,'children':[],'image':null}");
+    const QString leafOut = J("{'id':3,'name':'a','pid':0,'parentId':0,'parentName':null,'children':[],'image':null}");
     QTest::newRow("category: 3.9 reads 3, pid and parentId 0, absent as null")
         << Kind::category << J("{'id':3.9,'name':'a','children':[]}") << leafOut;
     QTest::newRow("category: null pid reads 0")
         << Kind::category << J("{'id':3,'name':'a','pid':null,'parentId':null,'children':[]}") << leafOut;
     QTest::newRow("category: written in field order, other keys dropped")
         << Kind::category
-        << J("{'image':'i','children':[{'id':5,'name':'c','children':[]}],'parentName':'p','parentId':2,'pid':1,'name':'n','id':4,'x':1}")
-        << J("{'id':4,'name':'n','pid':1,'parentId':2,'parentName':'p','children':[{'id':5,'name':'c','pid':0,'parentId':0,'parentName':null,'children':[],'image':null}],'image':'i'}");
+        << J("{'image':'i','children':[{'id':5,'name':'c','children':[]}],'parentName':'p','parentId':2,'pid':1,'name':"
+             "'n','id':4,'x':1}")
+        << J("{'id':4,'name':'n','pid':1,'parentId':2,'parentName':'p','children':[{'id':5,'name':'c','pid':0,'"
+             "parentId':0,'parentName':null,'children':[],'image':null}],'image':'i'}");
     // The service leaves "children" out of some leaves: missing or null is a leaf, not a broken reply.
     QTest::newRow("category: no children is a leaf") << Kind::category << J("{'id':3,'name':'a'}") << leafOut;
-    QTest::newRow("category: null children is a leaf") << Kind::category << J("{'id':3,'name':'a','children':null}")
-                                                       << leafOut;
+    QTest::newRow("category: null children is a leaf")
+        << Kind::category << J("{'id':3,'name':'a','children':null}") << leafOut;
     QTest::newRow("category: null name") << Kind::category << J("{'id':1,'name':null,'children':[]}") << "fails";
     QTest::newRow("category: id as text") << Kind::category << J("{'id':'1','name':'a','children':[]}") << "fails";
     QTest::newRow("category: name as number") << Kind::category << J("{'id':1,'name':2,'children':[]}") << "fails";
-    QTest::newRow("category: children as object") << Kind::category << J("{'id':1,'name':'a','children':{}}")
-                                                   << "fails";
+    QTest::newRow("category: children as object")
+        << Kind::category << J("{'id':1,'name':'a','children':{}}") << "fails";
     QTest::newRow("category reply") << Kind::categoryReply
                                     << J("{'data':[{'id':3,'name':'a','children':[]}],'msg':'ok','ret':200}")
                                     << (J("{'ret':200,'msg':'ok','data':[") + leafOut + "]}");
     QTest::newRow("category reply: no msg, ret 200")
         << Kind::categoryReply << J("{'ret':200,'data':[]}") << J("{'ret':200,'msg':'','data':[]}");
-    QTest::newRow("category reply: no data") << Kind::categoryReply << J("{'ret':200,'msg':''}")
-                                             << J("{'ret':200,'msg':'','data':[]}");
+    QTest::newRow("category reply: no data")
+        << Kind::categoryReply << J("{'ret':200,'msg':''}") << J("{'ret':200,'msg':'','data':[]}");
     QTest::newRow("category reply: a child without children")
         << Kind::categoryReply
         << J("{'ret':200,'msg':'','data':[{'id':1,'name':'a','children':[{'id':2,'name':'b'}]}]}")
@@ -84,17 +82,17 @@ class HomeRecordsTest : public QObject {
              "{'id':2,'name':'b','pid':0,'parentId':0,'parentName':null,'children':[],'image':null}],'image':null}]}");
     QTest::newRow("category reply: no ret") << Kind::categoryReply << J("{'msg':'','data':[]}") << "fails";
     QTest::newRow("category reply: not an object") << Kind::categoryReply << "[]" << "fails";
-    QTest::newRow("banner: absent as null") << Kind::banner << J("{'image':'u','id':1}")
-                                            << J("{'id':1,'image':'u','link':null,'intervalTime':null,'linkType':null,'remark':null,'title':null}");
+    QTest::newRow("banner: absent as null")
+        << Kind::banner << J("{'image':'u','id':1}")
+        << J("{'id':1,'image':'u','link':null,'intervalTime':null,'linkType':null,'remark':null,'title':null}");
     QTest::newRow("banner: every field, 2.5 reads 2")
-        << Kind::banner
-        << J("{'id':1,'image':'u','link':'l','intervalTime':2.5,'linkType':1,'remark':'r','title':'t'}")
+        << Kind::banner << J("{'id':1,'image':'u','link':'l','intervalTime':2.5,'linkType':1,'remark':'r','title':'t'}")
         << J("{'id':1,'image':'u','link':'l','intervalTime':2,'linkType':1,'remark':'r','title':'t'}");
     QTest::newRow("banner: no image") << Kind::banner << J("{'id':1}") << "fails";
     QTest::newRow("banner: link as number") << Kind::banner << J("{'id':1,'image':'u','link':3}") << "fails";
-    QTest::newRow("banner reply")
-        << Kind::bannerReply << J("{'ret':200,'msg':'','data':[{'id':1,'image':'u'}]}")
-        << J("{'data':[{'id':1,'image':'u','link':null,'intervalTime':null,'linkType':null,'remark':null,'title':null}],'msg':'','ret':200}");
+    QTest::newRow("banner reply") << Kind::bannerReply << J("{'ret':200,'msg':'','data':[{'id':1,'image':'u'}]}")
+                                  << J("{'data':[{'id':1,'image':'u','link':null,'intervalTime':null,'linkType':null,'"
+                                       "remark':null,'title':null}],'msg':'','ret':200}");
     QTest::newRow("banner reply: no ret") << Kind::bannerReply << J("{'msg':'','data':[]}") << "fails";
     QTest::newRow("banner reply: broken text") << Kind::bannerReply << J("{'msg':") << "fails";
   }
@@ -110,10 +108,12 @@ class HomeRecordsTest : public QObject {
     const QString image = kIsVellumo ? QStringLiteral("assets/icons/all_tag@2x.png")
                                      : QStringLiteral("assets/zantro/icons/all_tag@2x.png");
     const CategoryModel all = allTagCategory();
-    QCOMPARE(rec::compactText(all.toJson()),
-             J("{'id':0,'name':'all_tag','pid':0,'parentId':0,'parentName':'','children':[],'image':'") + image + "\"}");
-    QCOMPARE(all.toString(), "CategoryModel(id: 0, name: all_tag, pid: 0, parentId: 0, parentName: , children: [], image: " +
-                                 image + ")");
+    QCOMPARE(
+        rec::compactText(all.toJson()),
+        J("{'id':0,'name':'all_tag','pid':0,'parentId':0,'parentName':'','children':[],'image':'") + image + "\"}");
+    QCOMPARE(
+        all.toString(),
+        "CategoryModel(id: 0, name: all_tag, pid: 0, parentId: 0, parentName: , children: [], image: " + image + ")");
   }
 
   // Text forms with nested records, lists and absent values.
@@ -122,17 +122,19 @@ class HomeRecordsTest : public QObject {
     reply.ret = 200;
     reply.msg = QStringLiteral("ok");
     reply.data = {homerecords::leaf(1, "a")};
-    QCOMPARE(reply.toString(),
-             QStringLiteral("CategoryModelReq(ret: 200, msg: ok, data: [CategoryModel(id: 1, name: a, pid: 0, parentId: "
-                            "0, parentName: null, children: [], image: null)])"));
+    QCOMPARE(
+        reply.toString(),
+        QStringLiteral("CategoryModelReq(ret: 200, msg: ok, data: [CategoryModel(id: 1, name: a, pid: 0, parentId: "
+                       "0, parentName: null, children: [], image: null)])"));
     Banner b;
     b.id = 4;
     b.image = QStringLiteral("u");
     b.title = QStringLiteral("t");
     BannerResponse banners;
     banners.data = {b};
-    QCOMPARE(banners.toString(), QStringLiteral("BannerResponse(data: [Banner(id: 4, image: u, link: null, intervalTime: "
-                                                "null, linkType: null, remark: null, title: t)], msg: , ret: 0)"));
+    QCOMPARE(banners.toString(),
+             QStringLiteral("BannerResponse(data: [Banner(id: 4, image: u, link: null, intervalTime: "
+                            "null, linkType: null, remark: null, title: t)], msg: , ret: 0)"));
   }
 
   // copyWith: an unnamed field is kept, parentName given as absent clears.

@@ -10,6 +10,8 @@
 // long or very deep: each large text is read on a worker, none on the UI
 // thread nor on Qt's global pool, whose threads Qt's painting waits for (the
 // watch on the JSON reader sees where each read runs).
+#include "app/controls/dialog_layer.h"
+#include "app/controls/qz_button.h"
 #include "app/core/json_reader.h"
 #include "app/l10n/app_lang.h"
 #include "app/net/net_service.h"
@@ -23,8 +25,6 @@
 #include "app/shell/my_app.h"
 #include "app/shell/print_services.h"
 #include "app/store/kesto_shell_boxes.h"
-#include "app/controls/dialog_layer.h"
-#include "app/controls/qz_button.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/cloud_double.h"
 #include "support/edit_scope_test.h"
@@ -79,7 +79,8 @@ QString requestIdentity(const ztest::RecordedRequest& r) {
 // Why the request names nothing, or "" when it is sound.
 QString emptyKeyIn(const ztest::RecordedRequest& r) {
   const QString path = r.rawPath;
-  if (path.endsWith(QLatin1Char('/')) || path.contains(QStringLiteral("//"))) return QStringLiteral("empty path segment");
+  if (path.endsWith(QLatin1Char('/')) || path.contains(QStringLiteral("//")))
+    return QStringLiteral("empty path segment");
   if (r.body.startsWith('{')) {
     try {
       const Json body = r.jsonBody();
@@ -118,14 +119,17 @@ class HomeRequestsTest : public ztest::EditScopeTest {
 
     // `hostile`: every reply carries a pad of that kind.
     explicit Program(const QString& hostile = {}) {
-      const Json models = Json::array({{{"deviceName", "ZL-200"}, {"dpi", 203}}, {{"deviceName", "CL-9"}, {"dpi", 300}}});
+      const Json models =
+          Json::array({{{"deviceName", "ZL-200"}, {"dpi", 203}}, {{"deviceName", "CL-9"}, {"dpi", 300}}});
       cloud.onAnyOther([models, hostile](const ztest::RecordedRequest& r) {
         // Paged lists carry rows, the user route a user, the model list two
         // models; the rest an empty list.
         QByteArray data = "[]";
         const bool paged = r.path.contains(QStringLiteral("Tmpl2")) || r.path.contains(QStringLiteral("List"));
-        if (r.path.endsWith(QStringLiteral("/getDeviceList"))) data = QByteArray::fromStdString(models.dump());
-        else if (r.path.endsWith(QStringLiteral("/getUserInfo"))) data = R"({"id":42,"email":"a@b.co","nickname":"Ann"})";
+        if (r.path.endsWith(QStringLiteral("/getDeviceList")))
+          data = QByteArray::fromStdString(models.dump());
+        else if (r.path.endsWith(QStringLiteral("/getUserInfo")))
+          data = R"({"id":42,"email":"a@b.co","nickname":"Ann"})";
         else if (paged && !r.path.contains(QStringLiteral("getTypeList")) && !r.path.contains(QStringLiteral("banner")))
           data = R"({"total":0,"pageCount":0,"rows":[]})";
         if (!hostile.isEmpty()) return CloudReply::raw(padded(data, hostile));

@@ -60,7 +60,9 @@ struct RightWindow {
       CloudOutcome<QList<Banner>> list = co_await asking;
       co_return list;
     };
-    services.watchBannerSources = [this](QObject*, std::function<void()> changed) { modelsChanged = std::move(changed); };
+    services.watchBannerSources = [this](QObject*, std::function<void()> changed) {
+      modelsChanged = std::move(changed);
+    };
     banners(Json::array());
   }
   RightWindow(const RightWindow&) = delete;
@@ -132,7 +134,8 @@ class HomeRightColumnTest : public ztest::EditScopeTest {
     QFETCH(int, designer);
     QFETCH(QString, shown);
     RightWindow w;
-    w.cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), CloudReply::envelope(200, {}, Json::object({{"id", 42}})));
+    w.cloud.on("GET", QStringLiteral("/api/user/getUserInfo"),
+               CloudReply::envelope(200, {}, Json::object({{"id", 42}})));
     UserModel u;
     u.id = 42;
     u.accessToken = QStringLiteral("token");

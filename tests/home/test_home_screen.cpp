@@ -114,13 +114,14 @@ class HomeScreenTest : public ztest::EditScopeTest {
     Json banners = Json::array();
     for (int i = 0; i < 3; ++i) {
       const QString path = QStringLiteral("/banner%1.png").arg(i + 1);
-      cloud.on("GET", path, CloudReply::raw(picture({540, 200}, colours[i], QStringLiteral("Banner %1").arg(i + 1)), 200,
-                                            "image/png"));
+      cloud.on(
+          "GET", path,
+          CloudReply::raw(picture({540, 200}, colours[i], QStringLiteral("Banner %1").arg(i + 1)), 200, "image/png"));
       banners.push_back({{"id", i + 1}, {"image", (cloud.baseUrl() + path).toStdString()}});
     }
     cloud.on("POST", QStringLiteral("/api/banner/list"), CloudReply::envelope(200, {}, banners));
-    cloud.on("GET", QStringLiteral("/avatar.png"), CloudReply::raw(picture({150, 150}, QColor(0x8E, 0x44, 0xAD), "A"), 200,
-                                                                    "image/png"));
+    cloud.on("GET", QStringLiteral("/avatar.png"),
+             CloudReply::raw(picture({150, 150}, QColor(0x8E, 0x44, 0xAD), "A"), 200, "image/png"));
     const Json record{{"id", 42},
                       {"nickname", "Ann Example"},
                       {"email", "ann@example.com"},

@@ -79,9 +79,7 @@ class HomeStartupTest : public ztest::EditScopeTest {
       view->show();
       (void)QTest::qWaitForWindowExposed(view.get(), ::ztest::kWaitMs);
     }
-    bool pickerOpen() const {
-      return view->dialogLayer()->isOpen(QString::fromLatin1(print::kFirstSelectPrinterTag));
-    }
+    bool pickerOpen() const { return view->dialogLayer()->isOpen(QString::fromLatin1(print::kFirstSelectPrinterTag)); }
     void signIn(const Json& record) {
       UserModel u = UserModel::fromJson(record);
       u.accessToken = QStringLiteral("token");
@@ -168,7 +166,8 @@ class HomeStartupTest : public ztest::EditScopeTest {
   void emailReminder_data() {
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<bool>("reminded");
-    QTest::newRow("user 42 unverified") << QByteArray("{\"id\":42,\"email\":\"a@b.co\",\"emailVerification\":0}") << true;
+    QTest::newRow("user 42 unverified") << QByteArray("{\"id\":42,\"email\":\"a@b.co\",\"emailVerification\":0}")
+                                        << true;
     QTest::newRow("verified") << QByteArray("{\"id\":43,\"email\":\"a@b.co\",\"emailVerification\":1}") << false;
     QTest::newRow("no address") << QByteArray("{\"id\":44}") << false;
     QTest::newRow("signed out") << QByteArray("null") << false;
@@ -182,7 +181,8 @@ class HomeStartupTest : public ztest::EditScopeTest {
     if (!record.is_null()) w.signIn(record);
     w.cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), CloudReply::envelope(200, {}, record));
     w.start(true);
-    const QString key = QStringLiteral("NeedBindEmail-") + QString::number(record.is_null() ? 0 : record.value("id", 0));
+    const QString key =
+        QStringLiteral("NeedBindEmail-") + QString::number(record.is_null() ? 0 : record.value("id", 0));
     QCOMPARE(w.keyValues.hasValue(key), reminded);
     if (reminded) QCOMPARE(w.keyValues.getFlag(key), std::optional<bool>(true));
     clock_->advance(1999);

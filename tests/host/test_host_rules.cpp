@@ -28,7 +28,8 @@ class HostRulesTest : public QObject {
     QTest::newRow("small letters") << true << QByteArray("zantro") << QByteArray("zantro") << "Zantro" << vellumoIcon;
     QTest::newRow("vellumo small") << true << QByteArray("vellumo") << QByteArray("vellumo") << "Zantro" << vellumoIcon;
     QTest::newRow("empty") << true << QByteArray("") << QByteArray("") << "Zantro" << vellumoIcon;
-    QTest::newRow("trailing blank") << true << QByteArray("Vellumo ") << QByteArray("Vellumo ") << "Zantro" << vellumoIcon;
+    QTest::newRow("trailing blank") << true << QByteArray("Vellumo ") << QByteArray("Vellumo ") << "Zantro"
+                                    << vellumoIcon;
     QTest::newRow("not utf-8") << true << QByteArray("Z\xff") << QByteArray("Z\xff") << "Zantro" << vellumoIcon;
   }
   void brandTable() {

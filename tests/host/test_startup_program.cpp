@@ -1,18 +1,18 @@
 #include "app/model/user_model.h"
-#include "platform/single_instance/single_instance.h"
 #include "app/store/engine/kesto.h"
 #include "app/store/engine/kesto_async.h"
 #include "app/store/kesto_manager.h"
+#include "platform/single_instance/single_instance.h"
 #include "support/cloud_double.h"
 #include "support/program_sandbox.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,7 +26,7 @@ class StartupProgramTest : public QObject {
 
   // Starts a first instance and waits for its home page's first frame.
   static std::unique_ptr<QProcess> startFirst(ztest::ProgramSandbox& sandbox, QByteArray& out,
-                                               const QStringList& arguments = {}) {
+                                              const QStringList& arguments = {}) {
     sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
     auto first = sandbox.start(arguments);
     if (!ztest::readUntil(*first, out, kMarker, kStartMs))
@@ -54,13 +54,11 @@ class StartupProgramTest : public QObject {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<double>("dpr");
     QTest::addColumn<QString>("sizes");
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1.0
-                                 << "window 1530x920 min 1530x920 max 1920x1080";
-    QTest::newRow("ratio 2: 3840 x 2160") << QSize(3840, 2160) << 1.0
-                                          << "window 3060x1840 min 3060x1840 max 3840x2160";
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1.0 << "window 1530x920 min 1530x920 max 1920x1080";
+    QTest::newRow("ratio 2: 3840 x 2160") << QSize(3840, 2160) << 1.0 << "window 3060x1840 min 3060x1840 max 3840x2160";
     // Twice the device pixels at device ratio 2: the same logical sizes.
-    QTest::newRow("ratio 2: 1920 x 1080 at 2") << QSize(1920, 1080) << 2.0
-                                               << "window 1530x920 min 1530x920 max 1920x1080";
+    QTest::newRow("ratio 2: 1920 x 1080 at 2")
+        << QSize(1920, 1080) << 2.0 << "window 1530x920 min 1530x920 max 1920x1080";
   }
   void windowSizeFromTheScreen() {
     QFETCH(QSize, screen);
@@ -278,10 +276,12 @@ class StartupProgramTest : public QObject {
     QTest::addColumn<QString>("allowLoopback");
     QTest::addColumn<QByteArray>("refusal");
     const QString closed = QString::number(ztest::CloudDouble::closedPort());
-    QTest::newRow("http to another host") << "http://cloud.example.test" << ""
-                                          << QByteArray("The cloud address uses plain http to cloud.example.test");
+    QTest::newRow("http to another host")
+        << "http://cloud.example.test"
+        << "" << QByteArray("The cloud address uses plain http to cloud.example.test");
     QTest::newRow("http to another host, loopback setting on")
-        << "http://cloud.example.test" << "1" << QByteArray("The cloud address uses plain http to cloud.example.test");
+        << "http://cloud.example.test"
+        << "1" << QByteArray("The cloud address uses plain http to cloud.example.test");
     QTest::newRow("http to loopback, setting off")
         << "http://127.0.0.1:" + closed << ""
         << QByteArray("The cloud address uses plain http to this computer (127.0.0.1)");
@@ -305,8 +305,7 @@ class StartupProgramTest : public QObject {
     }
     sandbox.setVariable(QStringLiteral("ZANTRO_FIRST_FRAME_MARKER"), QStringLiteral("1"));
     auto program = sandbox.start({});
-    QVERIFY2(ztest::readUntil(*program, out, "start-up failed at cloud client: " + refusal, kStartMs),
-             out.constData());
+    QVERIFY2(ztest::readUntil(*program, out, "start-up failed at cloud client: " + refusal, kStartMs), out.constData());
     QVERIFY2(endsAfterTheReport(*program, out), out.constData());
     QVERIFY2(!out.contains(kMarker), out.constData());
   }
@@ -333,7 +332,8 @@ class StartupProgramTest : public QObject {
     const auto tokenInACopy = [&] {
       QTemporaryDir copy;
       QString token = QStringLiteral("(unreadable copy)");
-      if (!QFile::copy(data + QStringLiteral("/usermodelbox.kesto"), copy.filePath(QStringLiteral("usermodelbox.kesto"))))
+      if (!QFile::copy(data + QStringLiteral("/usermodelbox.kesto"),
+                       copy.filePath(QStringLiteral("usermodelbox.kesto"))))
         return token;
       withStoreIn(copy.path(), [&token](KestoManager& manager) { token = manager.getUserModel().accessToken; });
       return token;
@@ -348,7 +348,8 @@ class StartupProgramTest : public QObject {
     QCOMPARE(tokenInACopy(), QStringLiteral("stored-token-7"));
 
     ztest::CloudDouble cloud;
-    cloud.on("GET", QStringLiteral("/api/user/getUserInfo"), ztest::CloudReply::envelope(4002, QStringLiteral("expired")));
+    cloud.on("GET", QStringLiteral("/api/user/getUserInfo"),
+             ztest::CloudReply::envelope(4002, QStringLiteral("expired")));
     sandbox.setVariable(QStringLiteral("ZANTRO_BASE_URL"), cloud.baseUrl());
     // The double speaks plain http on loopback: allowed only by the setting.
     sandbox.setVariable(QStringLiteral("ZANTRO_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));

@@ -1,13 +1,13 @@
 // The interface language: start-up choice, switching, the saved code and the
 // header value for the cloud service.
-#include "app/l10n/message_catalog.h"
-#include "app/net/api.h"
-#include "app/net/net_service.h"
 #include "app/core/key_value_store.h"
+#include "app/core/llog.h"
 #include "app/l10n/app_lang.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/localize.h"
-#include "app/core/llog.h"
+#include "app/l10n/message_catalog.h"
+#include "app/net/api.h"
+#include "app/net/net_service.h"
 #include "support/test_registry.h"
 
 #include <QSignalSpy>

@@ -2,10 +2,10 @@
 // program reads them: the texts that take values, the texts each language
 // singles out, the language list, and whether the fonts draw every text.
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/lang_type.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/message_catalog.h"
 #include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 #include "support/warning_guard.h"
@@ -33,7 +33,8 @@ const QHash<QString, Accessor>& familyAAccessors() {
 
 // The catalogs this test covers once they hold their texts.
 const QStringList& familyALanguages() {
-  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("el"), QStringLiteral("ar")};
+  static const QStringList names = {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("cs"),
+                                    QStringLiteral("da"), QStringLiteral("el"), QStringLiteral("ar")};
   return names;
 }
 
@@ -77,8 +78,9 @@ class CatalogFamilyATest : public QObject {
                                    << QString::fromUtf8("Sie können höchstens 1000 Vorlagen hinzufügen");
     QTest::newRow("de page") << "de" << "printHistoryPage" << QStringList{"11", "20", "37"} << "11 - 20(37)";
     QTest::newRow("de version") << "de" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
-                                << QString::fromUtf8("1.2.2 ist jetzt verfügbar, die aktuelle Version ist 1.2.1. "
-                                                     "Möchten Sie jetzt herunterladen?");
+                                << QString::fromUtf8(
+                                       "1.2.2 ist jetzt verfügbar, die aktuelle Version ist 1.2.1. "
+                                       "Möchten Sie jetzt herunterladen?");
     QTest::newRow("es Printed") << "es" << "Printed" << QStringList{"3"} << "Impreso: 3";
     QTest::newRow("es limit 5") << "es" << "addTemplateLimit" << QStringList{"5"}
                                 << QString::fromUtf8("Solo puedes agregar 5 plantillas como máximo");
@@ -86,15 +88,17 @@ class CatalogFamilyATest : public QObject {
                                    << QString::fromUtf8("Solo puedes agregar 1000 plantillas como máximo");
     QTest::newRow("es page") << "es" << "printHistoryPage" << QStringList{"11", "20", "37"} << "11 - 20(37)";
     QTest::newRow("es version") << "es" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
-                                << QString::fromUtf8("1.2.2 ya está disponible, la versión actual es 1.2.1. "
-                                                     "¿Quieres descargarlo ahora?");
+                                << QString::fromUtf8(
+                                       "1.2.2 ya está disponible, la versión actual es 1.2.1. "
+                                       "¿Quieres descargarlo ahora?");
     QTest::newRow("cs Printed") << "cs" << "Printed" << QStringList{"3"} << QString::fromUtf8("Tištěno: 3");
     QTest::newRow("cs limit 5") << "cs" << "addTemplateLimit" << QStringList{"5"}
                                 << QString::fromUtf8("Můžete přidat maximálně 5 šablon");
     QTest::newRow("cs page") << "cs" << "printHistoryPage" << QStringList{"1", "10", "25"} << "1 - 10(25)";
     QTest::newRow("cs version") << "cs" << "versionDeffrence" << QStringList{"1.2.1", "1.2.0"}
-                                << QString::fromUtf8("1.2.1 je nyní k dispozici, aktuální verze je 1.2.0. "
-                                                     "Chcete nyní stáhnout?");
+                                << QString::fromUtf8(
+                                       "1.2.1 je nyní k dispozici, aktuální verze je 1.2.0. "
+                                       "Chcete nyní stáhnout?");
     QTest::newRow("da Printed") << "da" << "Printed" << QStringList{"3"} << "Allerede printet:3";
     QTest::newRow("da limit 5") << "da" << "addTemplateLimit" << QStringList{"5"}
                                 << QString::fromUtf8("Maksimalt 5 skabeloner kan tilføjes");
@@ -102,22 +106,25 @@ class CatalogFamilyATest : public QObject {
                                    << QString::fromUtf8("Maksimalt 1000 skabeloner kan tilføjes");
     QTest::newRow("da page") << "da" << "printHistoryPage" << QStringList{"11", "20", "37"} << "11 - 20(37)";
     QTest::newRow("da version") << "da" << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
-                                << QString::fromUtf8("1.2.2 er nu tilgængelig, nuværende version er 1.2.1. "
-                                                     "Vil du downloade nu?");
+                                << QString::fromUtf8(
+                                       "1.2.2 er nu tilgængelig, nuværende version er 1.2.1. "
+                                       "Vil du downloade nu?");
     QTest::newRow("el Printed") << "el" << "Printed" << QStringList{"12"} << QString::fromUtf8("Εκτυπώθηκε: 12");
     QTest::newRow("el limit 5") << "el" << "addTemplateLimit" << QStringList{"5"}
                                 << QString::fromUtf8("Μπορείτε να προσθέσετε μόνο 5 πρότυπα το πολύ");
     QTest::newRow("el page") << "el" << "printHistoryPage" << QStringList{"1", "20", "57"} << "1 - 20(57)";
     QTest::newRow("el version") << "el" << "versionDeffrence" << QStringList{"1.3.0", "1.2.1"}
-                                << QString::fromUtf8("Το 1.3.0 είναι πλέον διαθέσιμο, η τρέχουσα έκδοση είναι "
-                                                     "1.2.1. Θέλετε να κάνετε λήψη τώρα;");
+                                << QString::fromUtf8(
+                                       "Το 1.3.0 είναι πλέον διαθέσιμο, η τρέχουσα έκδοση είναι "
+                                       "1.2.1. Θέλετε να κάνετε λήψη τώρα;");
     QTest::newRow("ar Printed") << "ar" << "Printed" << QStringList{"3"} << QString::fromUtf8("تمت الطباعة: 3");
     QTest::newRow("ar limit 10") << "ar" << "addTemplateLimit" << QStringList{"10"}
                                  << QString::fromUtf8("يمكنك إضافة 10 قالبًا كحد أقصى");
     QTest::newRow("ar page") << "ar" << "printHistoryPage" << QStringList{"11", "20", "35"} << "11 - 20(35)";
     QTest::newRow("ar version") << "ar" << "versionDeffrence" << QStringList{"1.3.0", "1.2.1"}
-                                << QString::fromUtf8("أصبح الآن 1.3.0 متاحًا، الإصدار الحالي هو 1.2.1. "
-                                                     "هل تريد التحميل الآن؟");
+                                << QString::fromUtf8(
+                                       "أصبح الآن 1.3.0 متاحًا، الإصدار الحالي هو 1.2.1. "
+                                       "هل تريد التحميل الآن؟");
   }
   void textsWithValues() {
     QFETCH(QString, lang);
@@ -145,15 +152,17 @@ class CatalogFamilyATest : public QObject {
                                           "Nach Bestätigung der Kontoauflösung werden alle Ihre Daten aus dem System "
                                           "gelöscht. Wenn Sie die Dienste von  nach der Abmeldung weiterhin nutzen "
                                           "möchten, müssen Sie ein neues Konto registrieren.");
-    QTest::newRow("de ellipsis character") << "de" << "downLoadInstall"
-                                           << QString::fromUtf8("Updates werden heruntergeladen \u2026");
+    QTest::newRow("de ellipsis character")
+        << "de" << "downLoadInstall" << QString::fromUtf8("Updates werden heruntergeladen \u2026");
     QTest::newRow("de three stops") << "de" << "loding" << QString::fromUtf8("lädt...");
     QTest::newRow("de quotation marks")
         << "de" << "noticeFontSizeContent"
-        << QString::fromUtf8("Die \u201eSchriftgröße\u201c dieser Vorlage ist nicht mit der Anzeige auf PC-Plattformen "
-                             "kompatibel. Verwenden Sie zum Bearbeiten bitte ein Mobiltelefon.");
+        << QString::fromUtf8(
+               "Die \u201eSchriftgröße\u201c dieser Vorlage ist nicht mit der Anzeige auf PC-Plattformen "
+               "kompatibel. Verwenden Sie zum Bearbeiten bitte ein Mobiltelefon.");
     QTest::newRow("de key names") << "de" << "editor_helpTips9"
-                                  << QString::fromUtf8("[Strg + Entf] kann alle ausgewählten Steuerelemente schnell löschen");
+                                  << QString::fromUtf8(
+                                         "[Strg + Entf] kann alle ausgewählten Steuerelemente schnell löschen");
     QTest::newRow("de small letter") << "de" << "setting_title" << "aufstellen";
     QTest::newRow("de no dots") << "de" << "setting_deleteing" << QString::fromUtf8("Löschen");
     for (const char* key : {"button_import", "editor_SerialSuffix", "eidtor_ribbonExcel", "eidtor_ribbonText",
@@ -168,41 +177,45 @@ class CatalogFamilyATest : public QObject {
                                                  "Comparta la contraseña para compartir la plantilla con sus amigos e "
                                                  "introdúzcala usando el editor de escritorio de  para obtener "
                                                  "rápidamente la plantilla compartida.");
-    QTest::newRow("es two blanks in account") << "es" << "user_deletedAccountDescribe"
-                                              << QString::fromUtf8(
-                                                     "Después de confirmar la cancelación de su cuenta, todos sus datos "
-                                                     "serán eliminados del sistema. Si desea continuar utilizando los "
-                                                     "servicios de  después de cerrar la sesión, deberá registrar una "
-                                                     "nueva cuenta.");
+    QTest::newRow("es two blanks in account")
+        << "es" << "user_deletedAccountDescribe"
+        << QString::fromUtf8(
+               "Después de confirmar la cancelación de su cuenta, todos sus datos "
+               "serán eliminados del sistema. Si desea continuar utilizando los "
+               "servicios de  después de cerrar la sesión, deberá registrar una "
+               "nueva cuenta.");
     QTest::newRow("es Delete key") << "es" << "editor_helpTips9"
                                    << QString::fromUtf8(
                                           "[Ctrl + Supr] puede eliminar rápidamente todos los controles seleccionados");
-    QTest::newRow("es opening question mark") << "es" << "needSaveTemplate"
-                                              << QString::fromUtf8("¿La plantilla está guardada?");
+    QTest::newRow("es opening question mark")
+        << "es" << "needSaveTemplate" << QString::fromUtf8("¿La plantilla está guardada?");
     QTest::newRow("es small letter") << "es" << "setting_about" << "acerca de";
     QTest::newRow("es no dots") << "es" << "tips_saving" << "Ahorro";
     QTest::newRow("cs restore prefix") << "cs" << "recove" << "zotavit se";
     QTest::newRow("cs one letter") << "cs" << "setting_about" << "o";
     QTest::newRow("cs blank before comma")
         << "cs" << "editor_helpTips19"
-        << QString::fromUtf8("Sdílejte heslo pro sdílení šablony se svými přáteli a zadejte heslo pro sdílení pomocí "
-                             "desktopového editoru , abyste sdílenou šablonu rychle získali.");
+        << QString::fromUtf8(
+               "Sdílejte heslo pro sdílení šablony se svými přáteli a zadejte heslo pro sdílení pomocí "
+               "desktopového editoru , abyste sdílenou šablonu rychle získali.");
     QTest::newRow("cs no stop between sentences")
         << "cs" << "recover_text"
-        << QString::fromUtf8("Obnovení zálohovaných souborů šablon do počítače Funkce obnovení podporuje obnovu napříč "
-                             "platformami mezi Windows, Mac a Linux.");
+        << QString::fromUtf8(
+               "Obnovení zálohovaných souborů šablon do počítače Funkce obnovení podporuje obnovu napříč "
+               "platformami mezi Windows, Mac a Linux.");
     QTest::newRow("cs en dash") << "cs" << "user_hintPleasePassword"
                                 << QString::fromUtf8("Zadejte heslo o délce 6\u201320 číslic");
     QTest::newRow("cs three stops") << "cs" << "downLoadInstall" << QString::fromUtf8("Stahování aktualizací...");
     QTest::newRow("cs no dots") << "cs" << "tips_saving" << QString::fromUtf8("Ukládání");
     QTest::newRow("da restore prefix") << "da" << "recove" << "Gendan";
     QTest::newRow("da redo shares it") << "da" << "eidtor_toolRedo" << "Gendan";
-    QTest::newRow("da after the version") << "da" << "isNewstVersion"
-                                          << QString::fromUtf8("er den nyeste tilgængelige version");
+    QTest::newRow("da after the version")
+        << "da" << "isNewstVersion" << QString::fromUtf8("er den nyeste tilgængelige version");
     QTest::newRow("da quotation marks")
         << "da" << "noticeFontSizeContent"
-        << QString::fromUtf8("Denne skabelons \u00bbskriftstørrelse\u00ab er ikke kompatibel med PC-visning, brug "
-                             "mobilen til redigering.");
+        << QString::fromUtf8(
+               "Denne skabelons \u00bbskriftstørrelse\u00ab er ikke kompatibel med PC-visning, brug "
+               "mobilen til redigering.");
     QTest::newRow("da no dots") << "da" << "setting_deleteing" << "Sletter";
     for (const char* key : {"Thai", "bind", "bindData", "button_ok", "editor_position", "editor_type",
                             "eidtor_printerName", "eidtor_ribbonExcel", "saveAsPDF", "templateCellMenuType_down",
@@ -210,11 +223,12 @@ class CatalogFamilyATest : public QObject {
       QTest::newRow(qPrintable(QStringLiteral("da as English: %1").arg(key)))
           << "da" << key << Localize::englishText(QString::fromLatin1(key));
     QTest::newRow("el final blank") << "el" << "hasNewVersion" << QString::fromUtf8("Διατίθεται νέα έκδοση ");
-    QTest::newRow("el semicolon question") << "el" << "needSaveTemplate"
-                                           << QString::fromUtf8("Αποθηκεύεται το πρότυπο;");
+    QTest::newRow("el semicolon question") << "el"
+                                           << "needSaveTemplate" << QString::fromUtf8("Αποθηκεύεται το πρότυπο;");
     QTest::newRow("el four blanks") << "el" << "dataCodeMismatch"
-                                    << QString::fromUtf8("Τα δεδομένα αυτής της στήλης δεν συμφωνούν με την "
-                                                         "προδιαγραφή αυτού του    συστήματος κωδικοποίησης");
+                                    << QString::fromUtf8(
+                                           "Τα δεδομένα αυτής της στήλης δεν συμφωνούν με την "
+                                           "προδιαγραφή αυτού του    συστήματος κωδικοποίησης");
     QTest::newRow("el small letter") << "el" << "setting_title" << QString::fromUtf8("στήνω");
     QTest::newRow("el key names") << "el" << "editor_helpTips18"
                                   << QString::fromUtf8("[Ctrl + P] μπορεί να εκτυπώσει γρήγορα το τρέχον πρότυπο");
@@ -222,8 +236,8 @@ class CatalogFamilyATest : public QObject {
     QTest::newRow("ar key name first") << "ar" << "editor_helpTips2"
                                        << QString::fromUtf8("[Ctrl + A] يمكنه تحديد جميع العناصر بسرعة");
     QTest::newRow("ar extension first") << "ar" << "xlsTips" << QString::fromUtf8(".xls يحتاج إلى شبكة");
-    QTest::newRow("ar Western digits") << "ar" << "max2000Rows"
-                                       << QString::fromUtf8("يعرض فقط أول 2000 سطر من البيانات");
+    QTest::newRow("ar Western digits") << "ar"
+                                       << "max2000Rows" << QString::fromUtf8("يعرض فقط أول 2000 سطر من البيانات");
     QTest::newRow("ar appName") << "ar" << "appName" << "vellumo";
   }
   void singledOutTexts() {

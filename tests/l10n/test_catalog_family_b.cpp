@@ -4,9 +4,9 @@
 // that have no accessor.
 #include "app/controls/qz_text_style.h"
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/message_catalog.h"
 #include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 
@@ -114,7 +114,8 @@ class CatalogFamilyBTest : public QObject {
     const l10n::Message* version = l10n::findExact(lang)->find("versionDeffrence");
     const QString templ = version->templateText();
     QString expected = templ;
-    expected.replace(QStringLiteral("{1}"), QStringLiteral("2.0.0")).replace(QStringLiteral("{2}"), QStringLiteral("1.9.5"));
+    expected.replace(QStringLiteral("{1}"), QStringLiteral("2.0.0"))
+        .replace(QStringLiteral("{2}"), QStringLiteral("1.9.5"));
     QCOMPARE(l.versionDeffrence("2.0.0", "1.9.5"), expected);
     QCOMPARE(templ.indexOf(QStringLiteral("{1}")) < templ.indexOf(QStringLiteral("{2}")),
              expected.indexOf(QStringLiteral("2.0.0")) < expected.indexOf(QStringLiteral("1.9.5")));
@@ -151,10 +152,13 @@ class CatalogFamilyBTest : public QObject {
     row("fr", "editor_position", QStringLiteral("Emplacement:"));
     row("fr", "editor_templateSize", QString::fromUtf8("Taille du modèle :"));
     row("fr", "barcodeTips",
-        QString::fromUtf8("Ce type de code-barres ne prend en charge que les chiffres, les lettres majuscules/minuscules "
-                          "et certains caractères spéciaux tels que") + nbsp() + u':');
+        QString::fromUtf8(
+            "Ce type de code-barres ne prend en charge que les chiffres, les lettres majuscules/minuscules "
+            "et certains caractères spéciaux tels que") +
+            nbsp() + u':');
     row("fr", "deleteInvalidContent",
-        QString::fromUtf8("Le fichier a été supprimé. Voulez-vous supprimer l'enregistrement invalide") + nbsp() + u'?');
+        QString::fromUtf8("Le fichier a été supprimé. Voulez-vous supprimer l'enregistrement invalide") + nbsp() +
+            u'?');
     row("fr", "isLastVersion", QString::fromUtf8("Vous êtes déjà sur la dernière version !"));
     row("fr", "max2000Rows", QString::fromUtf8("Afficher au maximum les 2 000 premières lignes de données"));
     row("fr", "maxOpen5Template", QString::fromUtf8("Vous ne pouvez ajouter que jusqu'à 5 modèles"));
@@ -174,7 +178,8 @@ class CatalogFamilyBTest : public QObject {
     row("it", "user_and", QStringLiteral("E"));
     row("it", "xlsTips", QStringLiteral(".xls richiede la rete"));
     row("it", "fileLimit300KB", QStringLiteral("limite di file 300KB"));
-    row("it", "editor_helpTips9", QStringLiteral("[Ctrl + Canc] può eliminare rapidamente tutti i controlli selezionati"));
+    row("it", "editor_helpTips9",
+        QStringLiteral("[Ctrl + Canc] può eliminare rapidamente tutti i controlli selezionati"));
     // Finnish: the fragment that follows a version number, the shared error.
     row("fi", "isNewstVersion", QString::fromUtf8("on käytettävissä oleva uusin versio"));
     row("fi", "NetworkCode2002", QString::fromUtf8("Järjestelmävirhe"));
@@ -208,7 +213,8 @@ class CatalogFamilyBTest : public QObject {
     row("ja", "editor_position", QString::fromUtf8("位置\uff1a"));
     row("ja", "editor_templateSize", QString::fromUtf8("テンプレートサイズ:"));
     row("ja", "barcodeTips",
-        QString::fromUtf8("このバーコード タイプは、数字、大文字/小文字、および一部の特殊文字のみをサポートしています。"));
+        QString::fromUtf8(
+            "このバーコード タイプは、数字、大文字/小文字、および一部の特殊文字のみをサポートしています。"));
     row("ja", "NetworkCode2002", QString::fromUtf8("システムエラー"));
     row("ja", "NetworkCode4004", QString::fromUtf8("システムエラー"));
     row("ja", "NetworkCode500", QString::fromUtf8("システムエラー"));
@@ -264,8 +270,8 @@ class CatalogFamilyBTest : public QObject {
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("expected");
     auto row = [](const char* lang, const char* key, const QStringList& values, const QString& text) {
-      QTest::addRow("%s %s %s", lang, key, qPrintable(values.join(u','))) << QString::fromLatin1(lang)
-                                                                        << QString::fromLatin1(key) << values << text;
+      QTest::addRow("%s %s %s", lang, key, qPrintable(values.join(u',')))
+          << QString::fromLatin1(lang) << QString::fromLatin1(key) << values << text;
     };
     row("fr", "Printed", {"3"}, QString::fromUtf8("Imprimé") + nbsp() + QStringLiteral(": 3"));
     row("fr", "addTemplateLimit", {"5"}, QString::fromUtf8("Vous ne pouvez ajouter que 5 modèles au maximum"));

@@ -2,9 +2,9 @@
 // catalogs: the texts and formatter results their edge cases single out, read
 // through the same lookups the views use.
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/message_catalog.h"
 #include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 
@@ -83,7 +83,8 @@ class CatalogFamilyDTest : public QObject {
     row("vi limit", "vi", "addTemplateLimit", {"5"}, "Bạn chỉ có thể thêm tối đa 5 mẫu");
     row("vi version", "vi", "versionDeffrence", {"2.0.1", "2.0.0"},
         "2.0.1 hiện đã có sẵn, phiên bản hiện tại là 2.0.0. Bạn có muốn tải xuống ngay bây giờ không?");
-    row("zh version", "zh", "versionDeffrence", {"2.0.1", "2.0.0"}, "2.0.1 现在可用，目前版本是 2.0.0。您想立即下载吗？");
+    row("zh version", "zh", "versionDeffrence", {"2.0.1", "2.0.0"},
+        "2.0.1 现在可用，目前版本是 2.0.0。您想立即下载吗？");
     row("zh printed", "zh", "Printed", {"3"}, "已打印:3");
     row("zh limit", "zh", "addTemplateLimit", {"5"}, "最多只能添加5个模板");
     row("zh_Hant version", "zh_Hant", "versionDeffrence", {"2.0.1", "2.0.0"},
@@ -93,8 +94,8 @@ class CatalogFamilyDTest : public QObject {
     // The page range is one routine for every catalog; empty values leave its
     // fixed pieces.
     for (const QString& lang : kFamilyD) {
-      QTest::newRow(qPrintable(lang + " page")) << lang << QString("printHistoryPage")
-                                                << QStringList{"11", "20", "37"} << QString("11 - 20(37)");
+      QTest::newRow(qPrintable(lang + " page"))
+          << lang << QString("printHistoryPage") << QStringList{"11", "20", "37"} << QString("11 - 20(37)");
       QTest::newRow(qPrintable(lang + " page empty"))
           << lang << QString("printHistoryPage") << QStringList{"", "", ""} << QString(" - ()");
     }
@@ -130,10 +131,12 @@ class CatalogFamilyDTest : public QObject {
     row("sk", "NetworkCode500", u("Systémová chyba"));
     row("sk", "NetworkCode4004", u("Systémová chyba"));
     row("sk", "binding", u("Pripája sa..."));
-    row("sk", "recover_text", u("Obnovte zálohované súbory šablón do počítača Funkcia obnovenia podporuje obnovenie "
-                                "medzi platformami Windows, Mac a Linux."));
-    row("sk", "editor_helpTips19", u("Zdieľajte heslo na zdieľanie šablóny so svojimi priateľmi a zadajte heslo na "
-                                     "zdieľanie pomocou desktopového editora , aby ste zdieľanú šablónu rýchlo získali."));
+    row("sk", "recover_text",
+        u("Obnovte zálohované súbory šablón do počítača Funkcia obnovenia podporuje obnovenie "
+          "medzi platformami Windows, Mac a Linux."));
+    row("sk", "editor_helpTips19",
+        u("Zdieľajte heslo na zdieľanie šablóny so svojimi priateľmi a zadajte heslo na "
+          "zdieľanie pomocou desktopového editora , aby ste zdieľanú šablónu rýchlo získali."));
     row("sl", "user_name", u("ime"));
     row("sl", "user_userNickname", u("ime"));
     row("sl", "NetworkCode2002", u("Sistemska napaka"));
@@ -141,7 +144,8 @@ class CatalogFamilyDTest : public QObject {
     row("sl", "user_passwordNotice", u("Vnesite 6\u201320 znakov"));
     row("sv", "Thai", u("Thai"));
     row("sv", "Swedish", u("svenska"));
-    row("sv", "dataCodeMismatch", u("data i denna kolumn överensstämmer inte med specifikationen för detta     kodsystem"));
+    row("sv", "dataCodeMismatch",
+        u("data i denna kolumn överensstämmer inte med specifikationen för detta     kodsystem"));
     row("sv", "NetworkCode4004", u("Systemfel"));
     row("th", "hasNewVersion", u(" เวอร์ชันใหม่พร้อมจำหน่ายแล้ว"));
     row("th", "NetworkCode500", u("ข้อผิดพลาดของระบบ"));
@@ -149,12 +153,14 @@ class CatalogFamilyDTest : public QObject {
     row("tr", "editor_SerialBeginValue", u("Başlangıç ") + kZwsp + kZwsp + u("değeri"));
     row("tr", "startTime", u("Başlangıç ") + kZwsp + kZwsp + u("zamanı"));
     row("tr", "NetworkCode2002", u("Sistem Hatası"));
-    row("tr", "noticeFontSizeContent", u("Bu şablonun \"yazı tipi boyutu\" PC platformu ekranıyla uyumlu değil, "
-                                         "lütfen düzenlemek için cep telefonunuzu kullanın."));
+    row("tr", "noticeFontSizeContent",
+        u("Bu şablonun \"yazı tipi boyutu\" PC platformu ekranıyla uyumlu değil, "
+          "lütfen düzenlemek için cep telefonunuzu kullanın."));
     row("vi", "accountAlreadyBound", u("Tài khoản này đã được băng"));
     row("vi", "NetworkCode2021", u("Tài khoản này đã được băng"));
-    row("vi", "editor_helpTips19", u("Chia sẻ mật khẩu chia sẻ mẫu với bạn bè và nhập mật khẩu chia sẻ bằng trình chỉnh "
-                                     "sửa  trên máy tính để nhanh chóng nhận được mẫu chia sẻ."));
+    row("vi", "editor_helpTips19",
+        u("Chia sẻ mật khẩu chia sẻ mẫu với bạn bè và nhập mật khẩu chia sẻ bằng trình chỉnh "
+          "sửa  trên máy tính để nhanh chóng nhận được mẫu chia sẻ."));
     row("zh", "NetworkCode500", u("系统错误500"));
     row("zh", "NetworkCode2002", u("系统错误2002"));
     row("zh", "NetworkCode4004", u("系统错误4004"));

@@ -1,8 +1,8 @@
 // Every catalog data file against the key list, the placeholders of the four
 // parameterised messages and the file format rules.
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/message_catalog.h"
 #include "support/test_registry.h"
 
 #include <QFile>
@@ -11,10 +11,10 @@
 #include <set>
 
 struct CatalogStructureKeyList {
-  QMap<QString, QString> familyOf;          // catalog name -> family letter
-  QStringList keys;                         // in file order
-  QMap<QString, QString> families;          // key -> family letters
-  QMap<QString, QStringList> lackedBy;      // key -> catalogs that lack it
+  QMap<QString, QString> familyOf;      // catalog name -> family letter
+  QStringList keys;                     // in file order
+  QMap<QString, QString> families;      // key -> family letters
+  QMap<QString, QStringList> lackedBy;  // key -> catalogs that lack it
   QStringList problems;
 
   QStringList keysOf(const QString& catalog) const {
@@ -155,10 +155,11 @@ class CatalogStructureTest : public QObject {
       }
       const auto cat = c.category();
       const bool invisible = c == u'\t' ? false
-                             : cat == QChar::Other_Control || cat == QChar::Other_Format ||
-                                   cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph ||
-                                   (cat == QChar::Separator_Space && c != u' ');
-      QVERIFY2(!invisible, qPrintable(QStringLiteral("line %1: raw U+%2").arg(line).arg(c.unicode(), 4, 16, QChar(u'0'))));
+                                        : cat == QChar::Other_Control || cat == QChar::Other_Format ||
+                                              cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph ||
+                                              (cat == QChar::Separator_Space && c != u' ');
+      QVERIFY2(!invisible,
+               qPrintable(QStringLiteral("line %1: raw U+%2").arg(line).arg(c.unicode(), 4, 16, QChar(u'0'))));
     }
   }
 
@@ -177,8 +178,8 @@ class CatalogStructureTest : public QObject {
     QTest::newRow("no tab") << QByteArray("justakey\n") << "justakey" << QString() << 1;
     QTest::newRow("duplicate: first wins") << QByteArray("a\tone\na\ttwo\n") << "a" << QString("one") << 1;
     QTest::newRow("out of order kept") << QByteArray("b\tB\na\tA\n") << "a" << QString("A") << 1;
-    QTest::newRow("shared formatter not listed") << QByteArray("printHistoryPage\t{1}/{2}/{3}\n")
-                                                 << "printHistoryPage" << QString("1 - 2(3)") << 1;
+    QTest::newRow("shared formatter not listed")
+        << QByteArray("printHistoryPage\t{1}/{2}/{3}\n") << "printHistoryPage" << QString("1 - 2(3)") << 1;
     QTest::newRow("comments and CRLF") << QByteArray("# note\r\n\r\na\tx\r\n") << "a" << QString("x") << 0;
   }
   void dataFormatEscapesAndProblems() {

@@ -37,7 +37,8 @@ class EnglishCatalogTest : public QObject {
     QTest::newRow("user_hintContant") << QString::fromUtf8("Please Enter Content");
     QTest::newRow("manualInput") << QString::fromUtf8("Manual input");
     QTest::newRow("bindExcelData") << QString::fromUtf8("Bind Excel Data");
-    QTest::newRow("barcodeTips") << QString::fromUtf8("This barcode type only supports numbers, uppercase/lowercase letters and some special characters such as:");
+    QTest::newRow("barcodeTips") << QString::fromUtf8(
+        "This barcode type only supports numbers, uppercase/lowercase letters and some special characters such as:");
     QTest::newRow("tips_saveSuccess") << QString::fromUtf8("Save Successful");
     QTest::newRow("tips_nameNotNull") << QString::fromUtf8("Name cannot be empty");
     QTest::newRow("user_hintPleaseVerificationCode") << QString::fromUtf8("Please enter the verification code");
@@ -48,14 +49,17 @@ class EnglishCatalogTest : public QObject {
     QTest::newRow("user_agreement") << QString::fromUtf8("User Agreement");
     QTest::newRow("user_iAgreeText") << QString::fromUtf8("I have read and agree to the");
     QTest::newRow("allTerms") << QString::fromUtf8("All terms");
-    QTest::newRow("readBeforeLogin") << QString::fromUtf8("To protect your personal privacy rights, please read carefully before logging in");
+    QTest::newRow("readBeforeLogin") << QString::fromUtf8(
+        "To protect your personal privacy rights, please read carefully before logging in");
     QTest::newRow("user_name") << QString::fromUtf8("Name");
     QTest::newRow("user_hintPleasePassword") << QString::fromUtf8("Please Enter a Password (6-20 Characters)");
     QTest::newRow("tips_registerSuccess") << QString::fromUtf8("Login Successful");
     QTest::newRow("tips_loginSuccess") << QString::fromUtf8("Login Successful");
     QTest::newRow("tips_changeAndLogin") << QString::fromUtf8("Modification successful, please log in again");
-    QTest::newRow("verifyEmailForSecurity") << QString::fromUtf8("For the security of your account, please verify your email");
-    QTest::newRow("bindEmailForSecurity") << QString::fromUtf8("For the security of your account, please bind your email.");
+    QTest::newRow("verifyEmailForSecurity")
+        << QString::fromUtf8("For the security of your account, please verify your email");
+    QTest::newRow("bindEmailForSecurity")
+        << QString::fromUtf8("For the security of your account, please bind your email.");
     QTest::newRow("notBound") << QString::fromUtf8("Not bound");
     QTest::newRow("button_ok") << QString::fromUtf8("OK");
     QTest::newRow("user_newPassword") << QString::fromUtf8("New Password");
@@ -64,7 +68,8 @@ class EnglishCatalogTest : public QObject {
     QTest::newRow("tips_changeSuccess") << QString::fromUtf8("Successfully Modified");
     QTest::newRow("column") << QString::fromUtf8("Column");
     QTest::newRow("xlsTips") << QString::fromUtf8(".xls requires network");
-    QTest::newRow("supportedFileFormatsXlsXlsxCsv") << QString::fromUtf8("Supports .xls, .xlsx, .csv file formats, with a file size not exceeding 300KB");
+    QTest::newRow("supportedFileFormatsXlsXlsxCsv")
+        << QString::fromUtf8("Supports .xls, .xlsx, .csv file formats, with a file size not exceeding 300KB");
     QTest::newRow("uploadSuccess") << QString::fromUtf8("Upload successful");
     QTest::newRow("recove") << QString::fromUtf8("Restore");
     QTest::newRow("isNewstVersion") << QString::fromUtf8("The latest version currently available");
@@ -78,9 +83,14 @@ class EnglishCatalogTest : public QObject {
     QTest::newRow("selectPaper") << QString::fromUtf8("Select paper");
     QTest::newRow("appName") << QString::fromUtf8("vellumo");
     QTest::newRow("hasNewVersion") << QString::fromUtf8("A New Version of is Available");
-    QTest::newRow("editor_helpTips19") << QString::fromUtf8("Share the template sharing password with friends, and enter the shared password in the  desktop editor to quickly access the shared template");
-    QTest::newRow("user_deletedAccountDescribe") << QString::fromUtf8("After confirming account deactivation, all your data will be deleted from the system. If you wish to continue using  services after deactivation, you will need to register a new account.");
-    QTest::newRow("editor_helpTips10") << QString::fromUtf8("[Ctrl + C] and [Ctrl + V] can quickly copy and paste a control, even across templates");
+    QTest::newRow("editor_helpTips19") << QString::fromUtf8(
+        "Share the template sharing password with friends, and enter the shared password in the  desktop editor to "
+        "quickly access the shared template");
+    QTest::newRow("user_deletedAccountDescribe") << QString::fromUtf8(
+        "After confirming account deactivation, all your data will be deleted from the system. If you wish to continue "
+        "using  services after deactivation, you will need to register a new account.");
+    QTest::newRow("editor_helpTips10") << QString::fromUtf8(
+        "[Ctrl + C] and [Ctrl + V] can quickly copy and paste a control, even across templates");
     QTest::newRow("loding") << QString::fromUtf8("loading...");
     QTest::newRow("homeMenuType_newTemplate") << QString::fromUtf8("Create New Template");
     QTest::newRow("homeMenuType_lastOpen") << QString::fromUtf8("Recently Opened");
@@ -173,10 +183,13 @@ class EnglishCatalogTest : public QObject {
     QTest::newRow("TattooPaper") << QString::fromUtf8("Tattoo Paper");
     QTest::newRow("SingleSheet") << QString::fromUtf8("Single Sheet");
     QTest::newRow("FoldingPaper") << QString::fromUtf8("Folding Paper");
-    QTest::newRow("noticeFontSizeContent") << QString::fromUtf8("The \"font size\" of this template is not compatible with PC platform display, please use mobile phone to edit.");
+    QTest::newRow("noticeFontSizeContent") << QString::fromUtf8(
+        "The \"font size\" of this template is not compatible with PC platform display, please use mobile phone to "
+        "edit.");
     QTest::newRow("backup_success") << QString::fromUtf8("Save Successful");
     QTest::newRow("uploadFailed") << QString::fromUtf8("Upload failed");
-    QTest::newRow("imageFileBad") << QString::fromUtf8("The file resource is missing, you can try to edit and repair or delete it directly");
+    QTest::newRow("imageFileBad") << QString::fromUtf8(
+        "The file resource is missing, you can try to edit and repair or delete it directly");
     QTest::newRow("all_tag") << QString::fromUtf8("All");
     QTest::newRow("lastUse") << QString::fromUtf8("Recent");
     QTest::newRow("allSize") << QString::fromUtf8("All Sizes");
@@ -193,13 +206,14 @@ class EnglishCatalogTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("Printed") << "Printed" << QStringList{"3"} << "Printed: 3";
     QTest::newRow("limit 5") << "addTemplateLimit" << QStringList{"5"} << "You Can Only Add Up to 5 Templates";
-    QTest::newRow("limit 1000") << "addTemplateLimit" << QStringList{"1000"}
-                                << "You Can Only Add Up to 1000 Templates";
+    QTest::newRow("limit 1000") << "addTemplateLimit" << QStringList{"1000"} << "You Can Only Add Up to 1000 Templates";
     QTest::newRow("page") << "printHistoryPage" << QStringList{"11", "20", "37"} << "11 - 20(37)";
-    QTest::newRow("version") << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
-                             << "1.2.2 is Now Available. Your Current Version is 1.2.1. Do You Want to Download It Now?";
-    QTest::newRow("values not re-read") << "versionDeffrence" << QStringList{"{2}", "%1"}
-                                        << "{2} is Now Available. Your Current Version is %1. Do You Want to Download It Now?";
+    QTest::newRow("version")
+        << "versionDeffrence" << QStringList{"1.2.2", "1.2.1"}
+        << "1.2.2 is Now Available. Your Current Version is 1.2.1. Do You Want to Download It Now?";
+    QTest::newRow("values not re-read")
+        << "versionDeffrence" << QStringList{"{2}", "%1"}
+        << "{2} is Now Available. Your Current Version is %1. Do You Want to Download It Now?";
   }
   void parameterisedMessages() {
     QFETCH(QString, key);
@@ -234,9 +248,8 @@ class EnglishCatalogTest : public QObject {
         byFolded[folded].insert(t);
       }
     }
-    QCOMPARE(sameAsKey, (QStringList{"Arabic", "Czech", "English", "French", "German", "Italian", "Japanese",
-                                     "Korean", "Polish", "Portuguese", "Russian", "Slovak", "Spanish", "Swedish",
-                                     "Thai"}));
+    QCOMPARE(sameAsKey, (QStringList{"Arabic", "Czech", "English", "French", "German", "Italian", "Japanese", "Korean",
+                                     "Polish", "Portuguese", "Russian", "Slovak", "Spanish", "Swedish", "Thai"}));
     QCOMPARE(smallFirst, (QStringList{"appName", "loding", "user_and"}));
     QCOMPARE(doubleBlank, (QStringList{"editor_helpTips19", "user_deletedAccountDescribe"}));
     int shared = 0;

@@ -6,10 +6,10 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/text_localize.h"
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
-#include "app/pages/home/bare_home.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/message_catalog.h"
 #include "app/l10n/message_lookup.h"
+#include "app/pages/home/bare_home.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 

@@ -1,8 +1,8 @@
 // Locale names, loading a locale and the lookups that follow from it.
 #include "app/l10n/catalog_registry.h"
-#include "app/l10n/message_catalog.h"
 #include "app/l10n/global_messages.h"
 #include "app/l10n/localize.h"
+#include "app/l10n/message_catalog.h"
 #include "app/l10n/message_lookup.h"
 #include "support/test_registry.h"
 #include "support/warning_guard.h"

@@ -26,7 +26,8 @@ class ToolkitLanguageTest : public QObject {
     QTest::newRow("de") << int(LangType::de) << true << "Abbrechen" << QLocale::German << QLocale::LatinScript;
     QTest::newRow("ja") << int(LangType::ja) << true << QString::fromUtf8("キャンセル") << QLocale::Japanese
                         << QLocale::JapaneseScript;
-    QTest::newRow("ar") << int(LangType::ar) << true << QString::fromUtf8("ألغِ") << QLocale::Arabic << QLocale::ArabicScript;
+    QTest::newRow("ar") << int(LangType::ar) << true << QString::fromUtf8("ألغِ") << QLocale::Arabic
+                        << QLocale::ArabicScript;
     QTest::newRow("zht") << int(LangType::zht) << true << QString::fromUtf8("取消") << QLocale::Chinese
                          << QLocale::TraditionalHanScript;
     QTest::newRow("pt") << int(LangType::pt) << true << "Cancelar" << QLocale::Portuguese << QLocale::LatinScript;

@@ -33,7 +33,8 @@ inline QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>> oneModel() {
 inline Json labelRows() {
   Json rows = Json::array();
   rows.push_back({{"id", 7}, {"name", "No code"}, {"labelWidth", 40}, {"labelHeight", 30}, {"modelType", "P1"}});
-  rows.push_back({{"id", 8}, {"name", "Coded"}, {"labelWidth", 50}, {"labelHeight", 25}, {"modelType", "P1"}, {"code", "K8"}});
+  rows.push_back(
+      {{"id", 8}, {"name", "Coded"}, {"labelWidth", 50}, {"labelHeight", 25}, {"modelType", "P1"}, {"code", "K8"}});
   return {{"total", 2}, {"pageCount", 1}, {"rows", rows}};
 }
 

@@ -1,19 +1,19 @@
 #include "app/controls/paged_grid.h"
 #include "app/pages/library/cell_menu.h"
 #include "app/pages/library/home_template_widget.h"
-#include "app/pages/print/print_panel.h"
 #include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/template_grids.h"
+#include "app/pages/print/print_panel.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 #include "upload_fixture.h"
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 
 using namespace libtest;
 
@@ -35,7 +35,8 @@ struct LocalGridWindow {
     TemplateCell* cell = grid->cell(index);
     QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {},
                       cell->mapTo(window.root.get(), cell->rect().center()));
-    if (!QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }, ::ztest::kWaitMs)) return nullptr;
+    if (!QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }, ::ztest::kWaitMs))
+      return nullptr;
     return cell->openMenu();
   }
   // Chooses the entry of that title in the index-th cell's menu.
@@ -113,7 +114,8 @@ class CellMenuTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitFor([&] { return local->cell(0) != nullptr && local->grid()->cellCount() == 3; }, 10000));
     QTest::qWait(300);
     TemplateCell* cell = local->cell(0);
-    QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {}, cell->mapTo(window.root.get(), cell->rect().center()));
+    QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {},
+                      cell->mapTo(window.root.get(), cell->rect().center()));
     QVERIFY(QTest::qWaitFor([&] { return cell->openMenu() && cell->openMenu()->isVisible(); }, ::ztest::kWaitMs));
     QTest::qWait(400);
     QDir().mkpath("/work/shots/lib2");
@@ -206,11 +208,11 @@ class CellMenuTest : public ztest::EditScopeTest {
   void printWithoutItsSpreadsheet() {
     UploadParts parts;
     int panels = 0;
-    parts.ref = std::make_unique<TemplateLibraryScope>(LibraryParts{
-        .user = parts.user.get(), .printer = &parts.printer, .net = &parts.net, .printPanel = [&panels] {
-          ++panels;
-          return print::PrintPanelServices{};
-        }});
+    parts.ref = std::make_unique<TemplateLibraryScope>(
+        LibraryParts{.user = parts.user.get(), .printer = &parts.printer, .net = &parts.net, .printPanel = [&panels] {
+                       ++panels;
+                       return print::PrintPanelServices{};
+                     }});
     ztest::LayerWindow window;
     const TemplateModel t = parts.localTemplate("Bound", 1, {boundText("x", "gone.xlsx"), excelElement("gone.xlsx")});
     driveTask(onLocalMenu(*parts.ref, TemplateCellMenuType::print, t));

@@ -25,9 +25,14 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 Json row(qint64 id, const QString& device, qint64 userId = 0) {
-  return {{"id", id},         {"preview", ""},         {"name", QString("T%1").arg(id).toStdString()},
-          {"width", 40},      {"height", 30},          {"device", device.toStdString()},
-          {"userId", userId}, {"updateTime", "2024-01-01"}};
+  return {{"id", id},
+          {"preview", ""},
+          {"name", QString("T%1").arg(id).toStdString()},
+          {"width", 40},
+          {"height", 30},
+          {"device", device.toStdString()},
+          {"userId", userId},
+          {"updateTime", "2024-01-01"}};
 }
 Json page(const Json& rows) { return {{"total", rows.size()}, {"rows", rows}, {"pageCount", 2}}; }
 Json rows(int n, qint64 firstId, const QString& device) {
@@ -73,8 +78,7 @@ struct CloudParts {
     }
     user = std::make_unique<UserInfoViewModel>(net, userBox);
     choose("P1");
-    ref = std::make_unique<TemplateLibraryScope>(
-        LibraryParts{.user = user.get(), .printer = &printer, .net = &net});
+    ref = std::make_unique<TemplateLibraryScope>(LibraryParts{.user = user.get(), .printer = &printer, .net = &net});
   }
   void choose(const QString& device) {
     PrinterInfoModel m;
@@ -105,13 +109,15 @@ class CloudListsTest : public ztest::EditScopeTest {
     CloudParts parts(true);
     Json first = rows(10, 1, "P1");
     for (const Json& r : rows(30, 100, "P2")) first.push_back(r);
-    parts.cloud.onSequence("POST", "/api/templateVip/getTmpl2",
-                           {CloudReply::envelope(200, "", page(first)), CloudReply::envelope(200, "", page(rows(5, 200, "")))});
+    parts.cloud.onSequence(
+        "POST", "/api/templateVip/getTmpl2",
+        {CloudReply::envelope(200, "", page(first)), CloudReply::envelope(200, "", page(rows(5, 200, "")))});
     ztest::LayerWindow window(QSize(1200, 3000));
     auto* grid = cloudTemplateListWidget(*parts.ref, 1200, window.root.get());
     grid->setFixedHeight(2900);
     grid->show();
-    QVERIFY(QTest::qWaitFor([&] { return parts.ref->cloud().controller()->status() == PagingList::Status::ended; }, 15000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return parts.ref->cloud().controller()->status() == PagingList::Status::ended; }, 15000));
     QVERIFY(QTest::qWaitFor([&] { return grid->grid()->cellCount() == 15; }, ::ztest::kWaitMs));
     const auto asked = parts.pagesAsked("/api/templateVip/getTmpl2");
     QCOMPARE(asked.size(), 2);
@@ -152,7 +158,8 @@ class CloudListsTest : public ztest::EditScopeTest {
     grid->setFixedHeight(800);
     grid->show();
     PagingController<TemplateModel>* c = ref.cloud().controller();
-    QVERIFY(QTest::qWaitFor([&] { return c->status() == PagingList::Status::ended || c->status() == PagingList::Status::failed; }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return c->status() == PagingList::Status::ended || c->status() == PagingList::Status::failed; }, 15000));
     QVERIFY(window.waitSettled());
     QWidget* note = grid->findChild<QWidget*>(QStringLiteral("cloudUnreachable"));
     QCOMPARE(note != nullptr && note->isVisible(), dropped);
@@ -228,8 +235,11 @@ class CloudListsTest : public ztest::EditScopeTest {
     parts.cloud.onSequence("POST", "/api/templateVip/getSysTmpl2",
                            {CloudReply::envelope(200, "", page(rows(12, 1, "P9"))),
                             CloudReply::envelope(200, "", page(rows(11, 20, "")))});
-    const Json cats = Json::array({{{"id", 4}, {"name", "Food"}, {"children", Json::array()}},
-                                   {{"id", 5}, {"name", "Retail"}, {"children", Json::array({{{"id", 51}, {"name", "Shoes"}, {"children", Json::array()}}})}}});
+    const Json cats =
+        Json::array({{{"id", 4}, {"name", "Food"}, {"children", Json::array()}},
+                     {{"id", 5},
+                      {"name", "Retail"},
+                      {"children", Json::array({{{"id", 51}, {"name", "Shoes"}, {"children", Json::array()}}})}}});
     parts.cloud.on("GET", "/api/templateVip/getCategory/P1", CloudReply::envelope(200, "", cats));
     PagingController<TemplateModel>* c = parts.ref->netData().controller();
     ztest::runTask(c->fetchMore());
@@ -255,10 +265,12 @@ class CloudListsTest : public ztest::EditScopeTest {
     QTest::mouseClick(browser->firstLevel()[2], Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 2; }, ::ztest::kWaitMs));
     QCOMPARE(parts.ref->netCategory().selectedSubcategory().id, 5);
-    QVERIFY(QTest::qWaitFor([&] {
-      const auto a = parts.pagesAsked("/api/templateVip/getSysTmpl2");
-      return a.size() >= 4 && a.last().jsonBody()["typeId"].get<int>() == 5;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          const auto a = parts.pagesAsked("/api/templateVip/getSysTmpl2");
+          return a.size() >= 4 && a.last().jsonBody()["typeId"].get<int>() == 5;
+        },
+        10000));
   }
 
   // Save as local of a user's template: fetched from the user path, stored
@@ -295,7 +307,8 @@ class CloudListsTest : public ztest::EditScopeTest {
     QString folder;
     QVERIFY(advanceUntil([&] {
       for (const TemplateModel& t : parts.boxes.kesto().getAllTemplateModel()) folder = t.localDirectoryName;
-      return !folder.isEmpty() && QFile::exists(QDir(parts.ref->services().templateDir()).filePath(folder + "/template.json"));
+      return !folder.isEmpty() &&
+             QFile::exists(QDir(parts.ref->services().templateDir()).filePath(folder + "/template.json"));
     }));
     const qint64 writtenAt = AppTimer::instance().virtualNow() - start;
     QVERIFY2(start >= 0 && writtenAt >= 1000 && writtenAt < 1600, qPrintable(QString::number(writtenAt)));

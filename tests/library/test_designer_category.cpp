@@ -31,9 +31,11 @@ class DesignerCategoryTest : public QObject {
     QFETCH(bool, error);
     CloudDouble cloud;
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
-    const Json types = Json::array(
-        {{{"id", 1}, {"name", "Food"}, {"children", Json::array({{{"id", 11}, {"name", "Fruit"}, {"children", Json::array()}}})}},
-         {{"id", 2}, {"name", "Retail"}, {"children", Json::array()}}});
+    const Json types =
+        Json::array({{{"id", 1},
+                      {"name", "Food"},
+                      {"children", Json::array({{{"id", 11}, {"name", "Fruit"}, {"children", Json::array()}}})}},
+                     {{"id", 2}, {"name", "Retail"}, {"children", Json::array()}}});
     // ret 0 stands for a good reply whose list is no list.
     cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList",
              ret ? CloudReply::envelope(ret, {}, types) : CloudReply::raw(R"({"ret":200,"msg":"","data":{"id":1}})"));
@@ -52,8 +54,8 @@ class DesignerCategoryTest : public QObject {
       const char* name;
       QList<qint64> after;
     };
-    const QList<Step> steps{{5, "Food", {5}}, {3, "Retail", {5, 3}}, {5, "Food", {3}}, {7, "Shoes", {3, 7}},
-                            {5, "Food", {3, 7, 5}}};
+    const QList<Step> steps{
+        {5, "Food", {5}}, {3, "Retail", {5, 3}}, {5, "Food", {3}}, {7, "Shoes", {3, 7}}, {5, "Food", {3, 7, 5}}};
     DesignerSystemTypeVM vm;
     QCOMPARE(vm.state(), DesignerSystemTypeVM::NewSizeModel{});
     vm.updateLang(QStringLiteral("en"), QStringLiteral("English"));

@@ -75,7 +75,8 @@ int darkPixels(const QPixmap& p) {
   const QImage image = p.toImage();
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y).alpha() > 128 && image.pixelColor(x, y).lightness() < 80;
+    for (int x = 0; x < image.width(); ++x)
+      n += image.pixelColor(x, y).alpha() > 128 && image.pixelColor(x, y).lightness() < 80;
   return n;
 }
 

@@ -46,7 +46,8 @@ class LastOpenPageTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitFor([&] { return page->grid()->cellCount() == 2; }, 10000));
     const int goneIndex = page->model()->state()[0].name == "Gone" ? 0 : 1;
     window.click(pointIn(page->grid()->cell(goneIndex), window.root.get()));
-    QVERIFY(advanceUntil([&] { return !window.layer->openContents(LayerEntryKind::dialog).isEmpty() && window.settled(); }));
+    QVERIFY(advanceUntil(
+        [&] { return !window.layer->openContents(LayerEntryKind::dialog).isEmpty() && window.settled(); }));
     auto* dialog = qobject_cast<PublicDialogWidget*>(window.layer->openContents(LayerEntryKind::dialog).first());
     QVERIFY(dialog);
     QCOMPARE(dialog->titleView()->shownText(), QString("File Does Not Exist"));
@@ -73,7 +74,8 @@ class LastOpenPageTest : public ztest::EditScopeTest {
       const TemplateModel t = parts.localTemplate(QString("T%1").arg(i), i + 1, {estest::textAt(1, 1, 10, 3, 0)});
       QVERIFY(parts.ref->opener().openLocalTemplateWithID(t.localDirectoryName));
       QVERIFY(advanceUntil([&] {
-        return editorBoards(parts.ref->services().edit()).openBoards().size() == i + 1 && !window.layer->isOpen(kLoadingTag);
+        return editorBoards(parts.ref->services().edit()).openBoards().size() == i + 1 &&
+               !window.layer->isOpen(kLoadingTag);
       }));
     }
     const TemplateModel sixth = parts.localTemplate("Sixth", 6, {estest::textAt(1, 1, 10, 3, 0)});

@@ -6,9 +6,9 @@
 #include "app/net/net_service.h"
 #include "app/pages/library/home_template_widget.h"
 #include "app/pages/library/net_template.h"
+#include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/template_filter.h"
-#include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_grids.h"
 #include "app/pages/print/printer_models.h"
 #include "library_fixture.h"
@@ -19,14 +19,14 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include "app/controls/qz_text_style.h"
 #include "app/core/screen_manage.h"
-#include <QPainter>
-#include <QDir>
 
 using namespace libtest;
 using ztest::CloudDouble;
@@ -278,12 +278,14 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     QCOMPARE(normalizedSizeText("40.0x30.0"), QString("40x30"));
     QCOMPARE(normalizedSizeText("40.5x30.0"), QString("40.5x30"));
     auto* local = panel->findChild<LocalTemplateListWidget*>();
-    QVERIFY(QTest::qWaitFor([&] {
-      if (local->grid()->cellCount() != 4) return false;
-      for (int i = 0; i < 4; ++i)
-        if (local->cell(i)->previewState() != TemplateCell::PreviewState::shown) return false;
-      return true;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          if (local->grid()->cellCount() != 4) return false;
+          for (int i = 0; i < 4; ++i)
+            if (local->cell(i)->previewState() != TemplateCell::PreviewState::shown) return false;
+          return true;
+        },
+        10000));
     QVERIFY(window.waitSettled());
     shoot(window.root.get(), "local_tab.png");
   }
@@ -292,12 +294,12 @@ class LibraryPanelTest : public ztest::EditScopeTest {
   // previews come from the double.
   void systemTabShows() {
     PanelParts parts;
-    const Json cats = Json::array(
-        {{{"id", 4}, {"name", "Food"}, {"children", Json::array()}},
-         {{"id", 5},
-          {"name", "Retail"},
-          {"children", Json::array({{{"id", 51}, {"name", "Shoes"}, {"children", Json::array()}},
-                                    {{"id", 52}, {"name", "Clothing"}, {"children", Json::array()}}})}}});
+    const Json cats =
+        Json::array({{{"id", 4}, {"name", "Food"}, {"children", Json::array()}},
+                     {{"id", 5},
+                      {"name", "Retail"},
+                      {"children", Json::array({{{"id", 51}, {"name", "Shoes"}, {"children", Json::array()}},
+                                                {{"id", 52}, {"name", "Clothing"}, {"children", Json::array()}}})}}});
     parts.cloud.on("GET", "/api/templateVip/getCategory/ZL-200", CloudReply::envelope(200, "", cats));
     Json rows = Json::array();
     for (int i = 0; i < 6; ++i)
@@ -322,12 +324,15 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     window.click(centreIn(browser->firstLevel()[2], window.root.get()));
     QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 3; }, 5000));
     QVERIFY(QTest::qWaitFor([&] { return browser->grid()->cellCount() == 6; }, 10000));
-    QVERIFY(QTest::qWaitFor([&] {
-      for (int i = 0; i < 6; ++i)
-        if (static_cast<TemplateCell*>(browser->grid()->cell(i))->previewState() != TemplateCell::PreviewState::shown)
-          return false;
-      return true;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (int i = 0; i < 6; ++i)
+            if (static_cast<TemplateCell*>(browser->grid()->cell(i))->previewState() !=
+                TemplateCell::PreviewState::shown)
+              return false;
+          return true;
+        },
+        10000));
     const auto asked = parts.cloud.requestsTo("POST", "/api/templateVip/getSysTmpl2");
     QCOMPARE(asked.last().jsonBody()["typeId"].get<int>(), 5);
     QVERIFY(window.waitSettled());
@@ -348,8 +353,8 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     QVERIFY(tabs->nextButton() && tabs->previousButton());
     QWidget* strip = tabs->strip();
     const QString label = controlsMessage(QStringLiteral("home_NetTemplate"));
-    const double labelWidth = QFontMetricsF(appTextStyle({.fontSize = 16, .fontWeight = QFont::Medium}).font())
-                                  .horizontalAdvance(label);
+    const double labelWidth =
+        QFontMetricsF(appTextStyle({.fontSize = 16, .fontWeight = QFont::Medium}).font()).horizontalAdvance(label);
     const QPointF slotCentre(strip->width() * 5.0 / 6.0, strip->height() / 2.0);
     // The whole label lies where the strip takes clicks, clear of the arrows and the corner buttons.
     auto reachable = [&] {
@@ -413,8 +418,10 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     auto inPanel = [panel](QWidget* w) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
     const QRect sort = inPanel(panel->sortButton()), refresh = inPanel(panel->refreshButton());
     const QRect corner = sort.united(refresh);
-    if (rtl) QCOMPARE(corner.left(), 0);
-    else QCOMPARE(corner.right(), panel->width() - 1);
+    if (rtl)
+      QCOMPARE(corner.left(), 0);
+    else
+      QCOMPARE(corner.right(), panel->width() - 1);
     // The refresh button is the outer one in both directions.
     QCOMPARE(refresh.center().x() < sort.center().x(), rtl);
     // The strip's first label: a tap at the strip's visible start picks it.
@@ -465,12 +472,14 @@ class LibraryPanelTest : public ztest::EditScopeTest {
     window.click(centreIn(browser->firstLevel()[2], window.root.get()));
     QVERIFY(QTest::qWaitFor([&] { return browser->secondLevel().size() == 3; }, 5000));
     window.click(centreIn(browser->secondLevel()[2], window.root.get()));
-    QVERIFY(QTest::qWaitFor([&] {
-      const auto asked = parts.cloud.requestsTo("POST", "/api/templateVip/getSysTmpl2");
-      if (asked.isEmpty()) return false;
-      const Json body = asked.last().jsonBody();
-      return body.contains("typeId") && body["typeId"].is_number() && body["typeId"].get<int>() == 52;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          const auto asked = parts.cloud.requestsTo("POST", "/api/templateVip/getSysTmpl2");
+          if (asked.isEmpty()) return false;
+          const Json body = asked.last().jsonBody();
+          return body.contains("typeId") && body["typeId"].is_number() && body["typeId"].get<int>() == 52;
+        },
+        10000));
   }
 };
 

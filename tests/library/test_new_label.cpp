@@ -57,8 +57,11 @@ Json labels(int n, int firstId) {
   Json out = Json::array();
   for (int i = 0; i < n; ++i) {
     // Built through QString: GCC 12 at -O3 warns falsely on "L" + std::to_string(...).
-    out.push_back({{"id", firstId + i}, {"name", QStringLiteral("L%1").arg(firstId + i).toStdString()},
-                   {"labelWidth", 40}, {"labelHeight", 30}, {"modelType", "P1"},
+    out.push_back({{"id", firstId + i},
+                   {"name", QStringLiteral("L%1").arg(firstId + i).toStdString()},
+                   {"labelWidth", 40},
+                   {"labelHeight", 30},
+                   {"modelType", "P1"},
                    {"code", QStringLiteral("C%1").arg(firstId + i).toStdString()}});
   }
   return out;
@@ -110,10 +113,22 @@ class NewLabelTest : public ztest::EditScopeTest {
     };
     const QList<Case> cases{
         {"every field",
-         {{"labelWidth", 40},   {"labelHeight", 30.5},         {"cableLength", 2.7}, {"cableRotation", 1},
-          {"code", "C-40"},     {"gap", 3},                    {"hasBg", 1},         {"id", 77},
-          {"image", "https://h/p.png"}, {"isCable", 1},        {"labelType", "L"},   {"modelType", " P1,P2"},
-          {"modelTypeList", {"P9"}},    {"name", "Forty"},     {"rotation", 180},    {"type", 2},
+         {{"labelWidth", 40},
+          {"labelHeight", 30.5},
+          {"cableLength", 2.7},
+          {"cableRotation", 1},
+          {"code", "C-40"},
+          {"gap", 3},
+          {"hasBg", 1},
+          {"id", 77},
+          {"image", "https://h/p.png"},
+          {"isCable", 1},
+          {"labelType", "L"},
+          {"modelType", " P1,P2"},
+          {"modelTypeList", {"P9"}},
+          {"name", "Forty"},
+          {"rotation", 180},
+          {"type", 2},
           {"bg", {"https://h/b1.png", "https://h/b2.png"}}},
          "77| P1,P2|Forty|2|C-40|40x30.5|cable 2,1,1|fixed 0|https://h/p.png|rot 180|bg 1 "
          "https://h/b1.png,https://h/b2.png|gap 3|kind 0"},
@@ -229,8 +244,8 @@ class NewLabelTest : public ztest::EditScopeTest {
     LabelParts parts;
     parts.cloud.onSequence("POST", "/api/label/getLabelList",
                            {CloudReply::envelope(200, {}, labelPage(labels(2, 1))).after(300),
-                            CloudReply::envelope(200, {}, labelPage(labels(1, 50))),
-                            CloudReply::withStatus(500), CloudReply::envelope(200, {}, Json{{"rows", 3}})});
+                            CloudReply::envelope(200, {}, labelPage(labels(1, 50))), CloudReply::withStatus(500),
+                            CloudReply::envelope(200, {}, Json{{"rows", 3}})});
     const auto vm = parts.ref->newTemplate(false);
     PagingController<TemplateModel>* pages = vm->controller();
     auto late = pages->fetchMore();

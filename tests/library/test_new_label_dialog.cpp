@@ -21,8 +21,8 @@
 #include "support/test_registry.h"
 
 #include <QLineEdit>
-#include <functional>
 #include <QTest>
+#include <functional>
 
 using namespace libtest;
 
@@ -38,7 +38,8 @@ int pixelsIn(const QImage& image, const QRect& area, const std::function<bool(QC
   return n;
 }
 bool nearGrey(QColor c, int level, int tolerance) {
-  return qAbs(c.red() - level) <= tolerance && qAbs(c.green() - level) <= tolerance && qAbs(c.blue() - level) <= tolerance;
+  return qAbs(c.red() - level) <= tolerance && qAbs(c.green() - level) <= tolerance &&
+         qAbs(c.blue() - level) <= tolerance;
 }
 }  // namespace
 using libtest_labeldialog::DialogParts;
@@ -64,7 +65,9 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     QVERIFY(advanceUntil([&] { return body->grid()->cellCount() == 3 && body->typeRows().size() == 3; }));
     QVERIFY(window.waitSettled());
     QDir().mkpath(QStringLiteral("/work/shots/library"));
-    window.layer->openContent(kNewSystemLabelTag)->grab().save(QStringLiteral("/work/shots/library/new_label_all_sizes.png"));
+    window.layer->openContent(kNewSystemLabelTag)
+        ->grab()
+        .save(QStringLiteral("/work/shots/library/new_label_all_sizes.png"));
     // The custom card: its ground's faint outline along the top, the grey
     // add sign at the centre of its box.
     QWidget* card = window.layer->openContent(kNewSystemLabelTag)->findChild<QWidget*>("customLabelCard");
@@ -77,7 +80,8 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
       if (w->size() == QSize(qRound(uiRatio(70)), qRound(uiRatio(70)))) plusBox = w;
     QVERIFY(plusBox);
     const QPoint centre = plusBox->geometry().center();
-    QVERIFY(pixelsIn(cardShot, QRect(centre - QPoint(2, 2), QSize(5, 5)), [](QColor c) { return nearGrey(c, 0xAE, 12); }) >= 20);
+    QVERIFY(pixelsIn(cardShot, QRect(centre - QPoint(2, 2), QSize(5, 5)),
+                     [](QColor c) { return nearGrey(c, 0xAE, 12); }) >= 20);
     // A second opening while it shows does nothing.
     showNewSystemLabelDialog(*parts.ref);
     QCOMPARE(window.layer->openTags(LayerEntryKind::dialog).count(kNewSystemLabelTag), 1);
@@ -152,8 +156,8 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     QCOMPARE(start.paperCode, QStringLiteral("Customize"));
     QCOMPARE(start.gap, 3.0);
     QList<TemplateModel> done;
-    NewCustomLabelDialog dialog(*parts.ref, true, [&done](const TemplateModel& t) { done << t; }, start,
-                                MeasurementUnitsEnum::inch);
+    NewCustomLabelDialog dialog(
+        *parts.ref, true, [&done](const TemplateModel& t) { done << t; }, start, MeasurementUnitsEnum::inch);
     dialog.show();
     QVERIFY(!dialog.isFixedSize());
     QCOMPARE(dialog.offeredKinds(), (QList<PrintPaper>{PrintPaper::transparent, PrintPaper::blackLabel}));
@@ -171,7 +175,8 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
       const int side = qRound(uiRatio(20));
       const QRect box(QPoint(qRound(mid.x()) - side / 2, qRound(mid.y()) - side / 2), QSize(side, side));
       const bool chosen = dialog.directions()->segments()[i].value == 90;
-      const int ink = pixelsIn(arrows, box, [chosen](QColor c) { return chosen ? c.lightness() > 235 : c.lightness() < 60; });
+      const int ink =
+          pixelsIn(arrows, box, [chosen](QColor c) { return chosen ? c.lightness() > 235 : c.lightness() < 60; });
       QVERIFY2(ink > 15, qPrintable(QString("segment %1: %2").arg(i).arg(ink)));
     }
 
@@ -185,7 +190,8 @@ class NewLabelDialogTest : public ztest::EditScopeTest {
     };
     for (const Limit& l : {Limit{0.4, 10.16}, Limit{39.4, 1000.76}}) {
       dialog.setHeightInUnit(l.inches);
-      QVERIFY2(qAbs(dialog.workingCopy().height - l.mm) < 1e-9, qPrintable(QString::number(dialog.workingCopy().height)));
+      QVERIFY2(qAbs(dialog.workingCopy().height - l.mm) < 1e-9,
+               qPrintable(QString::number(dialog.workingCopy().height)));
     }
     QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
     QCOMPARE(done.size(), 1);

@@ -206,8 +206,7 @@ class PreviewReadsTest : public ztest::EditScopeTest {
           return pipes.allWritten();
         },
         30000);
-    if (!released)
-      qWarning("some preview pipes were never opened");
+    if (!released) qWarning("some preview pipes were never opened");
     QThreadPool::globalInstance()->waitForDone(60000);
     const bool rescued = rescue.stop();
     (void)QTest::qWaitFor(cellsDone, 10000);

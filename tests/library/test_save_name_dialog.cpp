@@ -31,9 +31,9 @@ class SaveNameDialogTest : public QObject {
 
   static void show(Shown& shown, const QString& name) {
     TemplateModel t = makeTemplateModel(name);
-    shown.dialog = new SaveNewNameDialog([&shown] { ++shown.cancels; },
-                                         [&shown](const QString& text) { shown.okTexts << text; }, t,
-                                         QStringLiteral("templateCellMenuType_rename"));
+    shown.dialog =
+        new SaveNewNameDialog([&shown] { ++shown.cancels; }, [&shown](const QString& text) { shown.okTexts << text; },
+                              t, QStringLiteral("templateCellMenuType_rename"));
     showSaveNewNameDialog(shown.dialog, QStringLiteral("saveNewName"));
   }
 

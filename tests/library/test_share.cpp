@@ -3,26 +3,28 @@
 #include "app/controls/qz_button.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/pages/library/share_page.h"
-#include "app/pages/library/template_cell.h"
 #include "app/pages/library/share_template.h"
+#include "app/pages/library/template_cell.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 #include "upload_fixture.h"
 
 #include <QClipboard>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QRegularExpression>
 
 using namespace libtest;
 
 namespace {
 
-const QStringList kWholeKeys{"accessKeyId", "cableLength", "cableRotation", "dev",      "devId",   "gap",
-                             "height",      "isCable",     "isLengthFixed", "name",     "paperCode", "paperType",
-                             "preview",     "ribbonData",  "rotation",      "version",  "width",   "isVip"};
+const QStringList kWholeKeys{"accessKeyId", "cableLength", "cableRotation", "dev",     "devId",     "gap",
+                             "height",      "isCable",     "isLengthFixed", "name",    "paperCode", "paperType",
+                             "preview",     "ribbonData",  "rotation",      "version", "width",     "isVip"};
 
-QString shareOf(UploadParts& parts, const TemplateModel& t) { return driveTask(shareTemplate(parts.ref->services(), t)); }
+QString shareOf(UploadParts& parts, const TemplateModel& t) {
+  return driveTask(shareTemplate(parts.ref->services(), t));
+}
 
 // A reply template as the service sends one (with a folder name of its own
 // that must not survive).
@@ -61,7 +63,8 @@ class TemplateShareTest : public ztest::EditScopeTest {
     parts.cloud.on("POST", "/api/share/getShareCodeByDevId", CloudReply::envelope(200, "", OJson("take ✪K1✪")));
     const QString a = parts.picture(1, "a.png");
     TemplateModel t = parts.localTemplate(
-        "Mine", 1, {imageElement(a, 0), imageElement("https://cdn.example.com/w.png", 1), estest::textAt(1, 1, 9, 3, 2)});
+        "Mine", 1,
+        {imageElement(a, 0), imageElement("https://cdn.example.com/w.png", 1), estest::textAt(1, 1, 9, 3, 2)});
     t.isFixed = false;
     t.isLengthFixed = 1;
     QCOMPARE(shareOf(parts, t), QString::fromUtf8("take ✪K1✪"));
@@ -146,7 +149,8 @@ class TemplateShareTest : public ztest::EditScopeTest {
     const QString outside = elsewhere.filePath("id_key.png");
     QVERIFY(writeFile(outside, "private bytes"));
     QList<EditRibbonBaseModel> wrappers{estest::textAt(1, 1, 10, 3, 0)};
-    if (kind == "pictureMissing") wrappers << imageElement(QFileInfo(parts.picture(1, "a.png")).path() + "/gone.png", 1);
+    if (kind == "pictureMissing")
+      wrappers << imageElement(QFileInfo(parts.picture(1, "a.png")).path() + "/gone.png", 1);
     if (kind == "pictureOutside") wrappers << imageElement(outside, 1);
     const TemplateModel t = parts.localTemplate("L", 1, wrappers);
     if (kind == "noCredentials") parts.cloud.on("GET", "/api/share/getAliSTS", CloudReply::withStatus(500));
@@ -213,7 +217,8 @@ class TemplateShareTest : public ztest::EditScopeTest {
     UploadParts parts;
     QStringList rawPaths;
     parts.cloud.onAnyOther([&rawPaths](const ztest::RecordedRequest& r) {
-      if (r.method != "GET" || !r.rawPath.startsWith("/api/share/v2/getShareTemplate/")) return CloudReply::withStatus(404);
+      if (r.method != "GET" || !r.rawPath.startsWith("/api/share/v2/getShareTemplate/"))
+        return CloudReply::withStatus(404);
       rawPaths << r.rawPath;
       return CloudReply::envelope(200, "", sharedReply(r.rawPath.endsWith("other") ? "Other" : "Shared"));
     });
@@ -268,7 +273,8 @@ class TemplateShareTest : public ztest::EditScopeTest {
     QFETCH(qint64, id);
     UploadParts parts;
     parts.cloud.onAnyOther([](const ztest::RecordedRequest& r) {
-      if (r.method != "GET" || !r.rawPath.startsWith("/api/share/v2/getShareTemplate/")) return CloudReply::withStatus(404);
+      if (r.method != "GET" || !r.rawPath.startsWith("/api/share/v2/getShareTemplate/"))
+        return CloudReply::withStatus(404);
       return CloudReply::envelope(200, "", sharedReply("Shared"));
     });
     ztest::LayerWindow window(QSize(1400, 1000));

@@ -1,6 +1,6 @@
 #include "app/controls/text_localize.h"
-#include "app/pages/library/template_cell.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
+#include "app/pages/library/template_cell.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
@@ -37,8 +37,7 @@ class TemplateCellTest : public QObject {
     QFETCH(int, unit);
     QFETCH(QString, text);
     ztest::LayerWindow window;
-    TemplateCell* cell = shownCell(window, {.name = "n", .height = h, .width = w,
-                                            .unit = MeasurementUnitsEnum(unit)});
+    TemplateCell* cell = shownCell(window, {.name = "n", .height = h, .width = w, .unit = MeasurementUnitsEnum(unit)});
     QCOMPARE(cell->sizeText(), text);
     // The run's unit is millimetres.
     QCOMPARE(TemplateCell({.name = "n", .height = h, .width = w}).sizeText(),
@@ -49,13 +48,16 @@ class TemplateCellTest : public QObject {
   // reaches onMenuTap with its kind, entries in list order and titled in
   // the current language.
   void rightClickMenu() {
-    ztest::ScopedCatalog catalog({{"templateCellMenuType_edit", "Edit"}, {"templateCellMenuType_delete", "Delete"},
+    ztest::ScopedCatalog catalog({{"templateCellMenuType_edit", "Edit"},
+                                  {"templateCellMenuType_delete", "Delete"},
                                   {"templateCellMenuType_down", "Download"}});
     ztest::LayerWindow window;
     QList<TemplateCellMenuType> tapped;
     const QList<TemplateCellMenuType> entries{TemplateCellMenuType::downAsLocal, TemplateCellMenuType::edit,
                                               TemplateCellMenuType::makeSystem, TemplateCellMenuType::remove};
-    TemplateCell* cell = shownCell(window, {.name = "n", .height = 30, .width = 40,
+    TemplateCell* cell = shownCell(window, {.name = "n",
+                                            .height = 30,
+                                            .width = 40,
                                             .onMenuTap = [&](TemplateCellMenuType t) { tapped << t; },
                                             .rightMenuTitleList = entries});
     for (int i = 0; i < entries.size(); ++i) {
@@ -76,8 +78,8 @@ class TemplateCellTest : public QObject {
     QVERIFY(tapped == entries);
 
     // No entries: an empty menu; no action: nothing is called.
-    TemplateCell* bare = shownCell(window, {.name = "m", .height = 30, .width = 40,
-                                            .rightMenuTitleList = {TemplateCellMenuType::edit}});
+    TemplateCell* bare =
+        shownCell(window, {.name = "m", .height = 30, .width = 40, .rightMenuTitleList = {TemplateCellMenuType::edit}});
     QTest::mouseClick(window.root->windowHandle(), Qt::RightButton, {}, bare->geometry().center());
     QVERIFY(QTest::qWaitFor([&] { return bare->openMenu() && bare->openMenu()->isVisible(); }, ::ztest::kWaitMs));
     QTest::mouseClick(bare->openMenu(), Qt::LeftButton, {},
@@ -88,11 +90,11 @@ class TemplateCellTest : public QObject {
   void menuKinds() {
     QStringList texts;
     for (TemplateCellMenuType t : kTemplateCellMenuTypes) texts << toString(t);
-    QCOMPARE(texts, QStringList({"TemplateCellMenuType.share", "TemplateCellMenuType.upload",
-                                 "TemplateCellMenuType.delete", "TemplateCellMenuType.copy",
-                                 "TemplateCellMenuType.rename", "TemplateCellMenuType.uploadMulti",
-                                 "TemplateCellMenuType.print", "TemplateCellMenuType.edit",
-                                 "TemplateCellMenuType.downAsLocal", "TemplateCellMenuType.makeSystem"}));
+    QCOMPARE(texts,
+             QStringList({"TemplateCellMenuType.share", "TemplateCellMenuType.upload", "TemplateCellMenuType.delete",
+                          "TemplateCellMenuType.copy", "TemplateCellMenuType.rename",
+                          "TemplateCellMenuType.uploadMulti", "TemplateCellMenuType.print", "TemplateCellMenuType.edit",
+                          "TemplateCellMenuType.downAsLocal", "TemplateCellMenuType.makeSystem"}));
     QCOMPARE(menuTitle(TemplateCellMenuType::downAsLocal), QString("templateCellMenuType_down"));
     QCOMPARE(menuTitle(TemplateCellMenuType::remove), QString("templateCellMenuType_delete"));
   }
@@ -115,17 +117,30 @@ class TemplateCellTest : public QObject {
     const QString local = dir.filePath("local"), history = dir.filePath("history");
     const QList<Row> rows{
         {{.name = "folder", .height = 30, .width = 40, .localDirectoryName = folder, .templateDir = local},
-         TemplateCell::PreviewSource::folder, TemplateCell::PreviewState::shown},
-        {{.name = "history", .height = 30, .width = 40, .isHistory = true, .localDirectoryName = folder,
-          .templateDir = local, .historyDir = history},
-         TemplateCell::PreviewSource::folder, TemplateCell::PreviewState::failed},
-        {{.name = "outside name", .height = 30, .width = 40, .localDirectoryName = "../local/" + folder,
+         TemplateCell::PreviewSource::folder,
+         TemplateCell::PreviewState::shown},
+        {{.name = "history",
+          .height = 30,
+          .width = 40,
+          .isHistory = true,
+          .localDirectoryName = folder,
+          .templateDir = local,
+          .historyDir = history},
+         TemplateCell::PreviewSource::folder,
+         TemplateCell::PreviewState::failed},
+        {{.name = "outside name",
+          .height = 30,
+          .width = 40,
+          .localDirectoryName = "../local/" + folder,
           .templateDir = local},
-         TemplateCell::PreviewSource::folder, TemplateCell::PreviewState::blank},
-        {{.name = "nothing", .height = 30, .width = 40}, TemplateCell::PreviewSource::blank,
+         TemplateCell::PreviewSource::folder,
+         TemplateCell::PreviewState::blank},
+        {{.name = "nothing", .height = 30, .width = 40},
+         TemplateCell::PreviewSource::blank,
          TemplateCell::PreviewState::blank},
         {{.name = "https", .height = 30, .width = 40, .imageUrl = "https://127.0.0.1:1/p.png"},
-         TemplateCell::PreviewSource::web, TemplateCell::PreviewState::failed},
+         TemplateCell::PreviewSource::web,
+         TemplateCell::PreviewState::failed},
     };
     QHash<QString, std::pair<QImage, QRect>> drawnAs;
     for (const Row& row : rows) {

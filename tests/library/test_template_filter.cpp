@@ -46,11 +46,12 @@ class TemplateFilterTest : public ztest::EditScopeTest {
     filter.selectSize(QStringLiteral("40.0x30.5"));  // chosen, not remembered
     filter.searchField()->setText(QStringLiteral("ABC"));
 
-    const QList<TemplateModel> all{sized("xxABCxx", 40, 30),  sized("ab", 40, 30),
-                                   sized("zzz", 40, 30),      sized("abc2", 40, 30.5),
-                                   sized("abc3", 40, 30, "P12,P3"), sized("abc4", 40, 30, "P12")};
+    const QList<TemplateModel> all{
+        sized("xxABCxx", 40, 30),        sized("ab", 40, 30),         sized("zzz", 40, 30), sized("abc2", 40, 30.5),
+        sized("abc3", 40, 30, "P12,P3"), sized("abc4", 40, 30, "P12")};
     filter.setSort(2);
-    QCOMPARE(namesOf(filterModel(all, ref.filter().inputs(ref.services().deviceName()))), QStringList({"ab", "abc3", "xxABCxx"}));
+    QCOMPARE(namesOf(filterModel(all, ref.filter().inputs(ref.services().deviceName()))),
+             QStringList({"ab", "abc3", "xxABCxx"}));
     QCOMPARE(filter.title(), QString("40.0x30.0"));
 
     // The local list filters its state the same way.
@@ -68,7 +69,9 @@ class TemplateFilterTest : public ztest::EditScopeTest {
     printer.update(PrinterInfoModel(), false);
     filter.setSort(2);
     QCOMPARE(filter.title(), QString("home_allSize"));
-    QCOMPARE(namesOf(filterModel(all + QList{sized("none", 1, 1, "")}, ref.filter().inputs(ref.services().deviceName()))), QStringList({"abc3", "none"}));
+    QCOMPARE(
+        namesOf(filterModel(all + QList{sized("none", 1, 1, "")}, ref.filter().inputs(ref.services().deviceName()))),
+        QStringList({"abc3", "none"}));
   }
 
   void sortOrders_data() {

@@ -1,5 +1,5 @@
-#include "app/pages/library/upload_template.h"
 #include "app/controls/public_dialog.h"
+#include "app/pages/library/upload_template.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 #include "upload_fixture.h"
@@ -9,10 +9,9 @@
 using namespace libtest;
 
 namespace {
-const QStringList kRecordKeys{"dev",         "width",        "height",      "paperType",     "name",    "paperCode",
-                              "preview",     "ribbonData",   "rotation",    "cableLength",   "cableRotation",
-                              "isCable",     "isLengthFixed", "version",    "gap",           "bgColorImgStr",
-                              "isVip"};
+const QStringList kRecordKeys{"dev",           "width",      "height",   "paperType",     "name",          "paperCode",
+                              "preview",       "ribbonData", "rotation", "cableLength",   "cableRotation", "isCable",
+                              "isLengthFixed", "version",    "gap",      "bgColorImgStr", "isVip"};
 
 UploadTemplateModel runUpload(UploadParts& parts, const TemplateModel& t, bool makeSystem = false) {
   return driveTask(uploadTemplateToCloud(parts.ref->services(), t, makeSystem));
@@ -38,9 +37,8 @@ class TemplateUploadTest : public ztest::EditScopeTest {
     UploadParts parts;
     const QString a = parts.picture(1, "a.png", Qt::red), b = parts.picture(1, "b.png", Qt::green);
     const QString web = QStringLiteral("https://cdn.example.com/w.png");
-    TemplateModel t = parts.localTemplate("Shelf", 1,
-                                          {imageElement(a, 0), estest::textAt(1, 1, 10, 3, 1), imageElement(web, 2),
-                                           imageElement(b, 3)});
+    TemplateModel t = parts.localTemplate(
+        "Shelf", 1, {imageElement(a, 0), estest::textAt(1, 1, 10, 3, 1), imageElement(web, 2), imageElement(b, 3)});
     const QByteArray previewBefore = estest::readAll(parts.folderOf(t) + "/preview.png");
     const TemplateModel stored = parts.boxes.kesto().getTemplateModel(t.localDirectoryName);
 
@@ -97,7 +95,8 @@ class TemplateUploadTest : public ztest::EditScopeTest {
     const QString outside = elsewhere.filePath("key.png");
     QVERIFY(writeFile(outside, "secret key bytes"));
     QList<EditRibbonBaseModel> wrappers{estest::textAt(1, 1, 10, 3, 0)};
-    if (kind == "pictureMissing") wrappers << imageElement(QFileInfo(parts.picture(2, "here.png")).path() + "/gone.png", 1);
+    if (kind == "pictureMissing")
+      wrappers << imageElement(QFileInfo(parts.picture(2, "here.png")).path() + "/gone.png", 1);
     if (kind == "pictureOutside") wrappers << imageElement(outside, 1);
     if (kind == "capitalHttp") wrappers << imageElement("HTTPS://cdn.example.com/w.png", 1);
     if (kind == "sheetMissing") wrappers << excelElement("nowhere.xlsx");
@@ -124,7 +123,8 @@ class TemplateUploadTest : public ztest::EditScopeTest {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QList<qint64>>("types");
     QTest::addColumn<QByteArray>("tail");
-    QTest::newRow("chosen") << "zh-Hans" << QList<qint64>{7, 3} << QByteArray(R"("language":"zh-Hans","templateType":[7,3]})");
+    QTest::newRow("chosen") << "zh-Hans" << QList<qint64>{7, 3}
+                            << QByteArray(R"("language":"zh-Hans","templateType":[7,3]})");
     QTest::newRow("nothing chosen") << "" << QList<qint64>{} << QByteArray(R"("language":"","templateType":[]})");
   }
   void systemTemplateRecord() {
@@ -149,9 +149,9 @@ class TemplateUploadTest : public ztest::EditScopeTest {
   void missingFilesDialog() {
     ztest::LayerWindow window;
     QStringList done;
-    auto* dialog = showUploadFileFailedDialog([&] { done << "delete" << QString::number(window.layer->openTags(LayerEntryKind::dialog).size()); },
-                                              [&] { done << "edit"; }, "Box",
-                                              {UploadTemplateRet::noimage, QStringLiteral("Box")});
+    auto* dialog = showUploadFileFailedDialog(
+        [&] { done << "delete" << QString::number(window.layer->openTags(LayerEntryKind::dialog).size()); },
+        [&] { done << "edit"; }, "Box", {UploadTemplateRet::noimage, QStringLiteral("Box")});
     QVERIFY(window.waitSettled());
     auto* text = dialog->findChild<TextLocalize*>("libraryDialogText");
     QVERIFY(text);

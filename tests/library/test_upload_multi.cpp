@@ -105,11 +105,14 @@ struct BatchWindow {
   bool waitSettled() const { return window.waitSettled(); }
   // The pick's mark and the enabled OK are on screen.
   bool pickShown(const QString& name) const {
-    return QTest::qWaitFor([&] {
-      QWidget* cell = cellOf(name);
-      return cell && cell->findChild<QWidget*>("selectedMark") && dialog->okButton()->isEnable() &&
-             dialog->okButton()->isVisible();
-    }, 5000) && waitSettled();
+    return QTest::qWaitFor(
+               [&] {
+                 QWidget* cell = cellOf(name);
+                 return cell && cell->findChild<QWidget*>("selectedMark") && dialog->okButton()->isEnable() &&
+                        dialog->okButton()->isVisible();
+               },
+               5000) &&
+           waitSettled();
   }
   bool failureDialogOpen() const {
     for (QWidget* w : window.layer->openContents(LayerEntryKind::dialog))
@@ -127,9 +130,13 @@ QStringList recordNames(const UploadParts& parts, const QString& path) {
 
 // Desk types: one with two children, two without.
 OJson deskTypes() {
-  return OJson::array({{{"id", 1}, {"name", "Food"}, {"children", OJson::array({{{"id", 11}, {"name", "Fruit"}, {"children", OJson::array()}}, {{"id", 12}, {"name", "Vegetables"}, {"children", OJson::array()}}})}},
-                       {{"id", 2}, {"name", "Retail"}, {"children", OJson::array()}},
-                       {{"id", 4}, {"name", "Shoes"}, {"children", OJson::array()}}});
+  return OJson::array(
+      {{{"id", 1},
+        {"name", "Food"},
+        {"children", OJson::array({{{"id", 11}, {"name", "Fruit"}, {"children", OJson::array()}},
+                                   {{"id", 12}, {"name", "Vegetables"}, {"children", OJson::array()}}})}},
+       {{"id", 2}, {"name", "Retail"}, {"children", OJson::array()}},
+       {{"id", 4}, {"name", "Shoes"}, {"children", OJson::array()}}});
 }
 
 }  // namespace libtest_batch
@@ -205,7 +212,8 @@ class UploadMultiTest : public ztest::EditScopeTest {
     batch.tapOk();
     QVERIFY(advanceUntil([&] { return estest::toastKeys(batch.window.layer).contains(toast); }));
     QCOMPARE(recordNames(parts, "/api/templateVip/myTmpl2").size(), 3);
-    QVERIFY(!estest::toastKeys(batch.window.layer).contains(toast == "uploadFailed" ? "uploadSuccess" : "uploadFailed"));
+    QVERIFY(
+        !estest::toastKeys(batch.window.layer).contains(toast == "uploadFailed" ? "uploadSuccess" : "uploadFailed"));
     QVERIFY(localReloads.count() >= 1);
   }
 
@@ -239,7 +247,8 @@ class UploadMultiTest : public ztest::EditScopeTest {
     batch.click(batch.dialog->selectAllButton());
     QStringList picked = parts.ref->local().selectedIds();
     picked.sort();
-    QCOMPARE(picked, QStringList({QString("%1").arg(1, 40, 16, QLatin1Char('0')), QString("%1").arg(4, 40, 16, QLatin1Char('0'))}));
+    QCOMPARE(picked, QStringList({QString("%1").arg(1, 40, 16, QLatin1Char('0')),
+                                  QString("%1").arg(4, 40, 16, QLatin1Char('0'))}));
     QCOMPARE(batch.dialog->selectAllButton()->titleView()->text(), QString("button_unSelectAll"));
     batch.click(batch.dialog->selectAllButton());
     QVERIFY(parts.ref->local().selectedIds().isEmpty());
@@ -247,10 +256,12 @@ class UploadMultiTest : public ztest::EditScopeTest {
 
     batch.click(batch.cellOf("Plain2"));
     QVERIFY(QTest::qWaitFor([&] { return parts.ref->local().selectedIds().size() == 1; }, 5000));
-    QVERIFY(QTest::qWaitFor([&] {
-      QWidget* cell = batch.cellOf("Plain2");
-      return cell && cell->findChild<QWidget*>("selectedMark") != nullptr;
-    }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          QWidget* cell = batch.cellOf("Plain2");
+          return cell && cell->findChild<QWidget*>("selectedMark") != nullptr;
+        },
+        5000));
     parts.cloud.on("GET", "/api/templateVip/getDeskTemplateTypeList", CloudReply::envelope(200, "", deskTypes()));
     QVERIFY(batch.pickShown("Plain2"));
     // The mark is 20 units square on screen, whatever the picture's pixel ratio.
@@ -260,7 +271,8 @@ class UploadMultiTest : public ztest::EditScopeTest {
     QDir().mkpath("/work/shots/lib2");
     batch.batchFrame->grab().save("/work/shots/lib2/batch_upload_designer.png");
     batch.tapOk();
-    QVERIFY(QTest::qWaitFor([&] { return batch.setting() && batch.setting()->shown() == SystemSettingBody::Shown::choice; }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return batch.setting() && batch.setting()->shown() == SystemSettingBody::Shown::choice; }, 10000));
     QVERIFY(batch.waitSettled());
     QVERIFY(batch.chooseLanguage(QString::fromUtf8("德语")));
     // Shoes, Fruit, Retail, Fruit again: Fruit goes, the others keep their order.
@@ -270,7 +282,9 @@ class UploadMultiTest : public ztest::EditScopeTest {
     QVERIFY(batch.clickCategory(11, "Food"));
     QCOMPARE(batch.setting()->categoryText()->shownText(), QString(6, ' ') + "Shoes, Retail");
     QDir().mkpath("/work/shots/lib2");
-    batch.window.layer->openContent(QString::fromLatin1(kSystemSettingTag))->grab().save("/work/shots/lib2/system_setting_dialog.png");
+    batch.window.layer->openContent(QString::fromLatin1(kSystemSettingTag))
+        ->grab()
+        .save("/work/shots/lib2/system_setting_dialog.png");
     batch.setting()->categoryMenu()->grab().save("/work/shots/lib2/system_setting_menu.png");
     // The picker closes the open menu.
     QTest::mouseClick(batch.setting()->categoryBox(), Qt::LeftButton);
@@ -282,7 +296,8 @@ class UploadMultiTest : public ztest::EditScopeTest {
     const auto records = parts.cloud.requestsTo("POST", "/api/templateVip/addSysTmpl");
     QCOMPARE(records.size(), 1);
     QCOMPARE(QString::fromStdString(records[0].jsonBody()["name"].get<std::string>()), QString("Plain2"));
-    QVERIFY2(records[0].body.endsWith(R"("isVip":0,"language":"de","templateType":[4,2]})"), records[0].body.constData());
+    QVERIFY2(records[0].body.endsWith(R"("isVip":0,"language":"de","templateType":[4,2]})"),
+             records[0].body.constData());
     QCOMPARE(parts.cloud.requestsTo("POST", "/api/templateVip/myTmpl2").size(), 0);
   }
 
@@ -295,8 +310,8 @@ class UploadMultiTest : public ztest::EditScopeTest {
     QTest::addColumn<int>("shown");
     QTest::addColumn<int>("entries");
     const OJson given{{"ret", 200}, {"msg", ""}, {"data", deskTypes()}};
-    QTest::newRow("slow, then the types") << QByteArray::fromStdString(given.dump()) << 1500
-                                          << int(SystemSettingBody::Shown::choice) << 2;
+    QTest::newRow("slow, then the types")
+        << QByteArray::fromStdString(given.dump()) << 1500 << int(SystemSettingBody::Shown::choice) << 2;
     QTest::newRow("unreadable") << QByteArray(R"({"ret":200,"msg":"","data":5})") << 0
                                 << int(SystemSettingBody::Shown::error) << -1;
     QTest::newRow("refused") << QByteArray(R"({"ret":500,"msg":"no","data":null})") << 0
@@ -319,10 +334,12 @@ class UploadMultiTest : public ztest::EditScopeTest {
     QVERIFY(QTest::qWaitFor([&] { return batch.setting() != nullptr; }, 5000));
     if (delayMs > 0) {
       QCOMPARE(batch.setting()->shown(), SystemSettingBody::Shown::loading);
-      QVERIFY(QTest::qWaitFor([&] {
-        auto* box = batch.setting()->findChild<QWidget*>("systemSettingLoading");
-        return box && box->isVisible();
-      }, 3000));
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            auto* box = batch.setting()->findChild<QWidget*>("systemSettingLoading");
+            return box && box->isVisible();
+          },
+          3000));
     }
     QVERIFY(QTest::qWaitFor([&] { return int(batch.setting()->shown()) == shown; }, 10000));
     QVERIFY(batch.waitSettled());
@@ -364,7 +381,9 @@ class UploadMultiTest : public ztest::EditScopeTest {
     QVERIFY(batch.pickShown("Plain"));
     auto openSetting = [&] {
       batch.tapOk();
-      return QTest::qWaitFor([&] { return batch.setting() && batch.setting()->shown() == SystemSettingBody::Shown::choice; }, 10000) &&
+      return QTest::qWaitFor(
+                 [&] { return batch.setting() && batch.setting()->shown() == SystemSettingBody::Shown::choice; },
+                 10000) &&
              batch.waitSettled();
     };
     QVERIFY(openSetting());

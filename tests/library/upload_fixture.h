@@ -53,9 +53,15 @@ struct UploadSigningKeys {
 };
 
 inline OJson uploadCredentials(const QString& endpoint) {
-  return {{"accessKeyId", "KEYID"}, {"accessKeySecret", "SECRET-x"}, {"assumedRoleId", "role"},
-          {"bucket", "pics"},       {"domain", "d"},                  {"endpoint", endpoint.toStdString()},
-          {"folder", "tpl/"},       {"requestId", "r1"},              {"securityToken", "STOKEN-y"},
+  return {{"accessKeyId", "KEYID"},
+          {"accessKeySecret", "SECRET-x"},
+          {"assumedRoleId", "role"},
+          {"bucket", "pics"},
+          {"domain", "d"},
+          {"endpoint", endpoint.toStdString()},
+          {"folder", "tpl/"},
+          {"requestId", "r1"},
+          {"securityToken", "STOKEN-y"},
           {"expiration", 1767225600000}};
 }
 

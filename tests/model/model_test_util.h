@@ -1,18 +1,18 @@
 #pragma once
 // Helpers shared by the model tests: read a JSON text as a named record kind
 // and write it back, and small edits of a JSON text.
+#include "app/core/json_writer.h"
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/template_model.h"
-#include "app/core/json_writer.h"
 
-#include <QFile>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QFile>
 #include <QString>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <functional>
 #include <map>
 

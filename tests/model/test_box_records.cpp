@@ -38,14 +38,22 @@ class BoxRecordsTest : public QObject {
   void wrongKindsFail_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("excel id text") << "excel" << R"({"id":"1"})";
-    QTest::newRow("excel flag number") << "excel" << R"({"isLocalFile":1})";
-    QTest::newRow("material id text") << "material" << R"({"id":"1"})";
-    QTest::newRow("material image number") << "material" << R"({"image":5})";
-    QTest::newRow("resource without id") << "resource" << R"({"image":"a"})";
-    QTest::newRow("resource without image") << "resource" << R"({"id":1})";
-    QTest::newRow("resource null image") << "resource" << R"({"id":1,"image":null})";
-    QTest::newRow("resource text id") << "resource" << R"({"id":"1","image":"a"})";
+    QTest::newRow("excel id text") << "excel"
+                                   << R"({"id":"1"})";
+    QTest::newRow("excel flag number") << "excel"
+                                       << R"({"isLocalFile":1})";
+    QTest::newRow("material id text") << "material"
+                                      << R"({"id":"1"})";
+    QTest::newRow("material image number") << "material"
+                                           << R"({"image":5})";
+    QTest::newRow("resource without id") << "resource"
+                                         << R"({"image":"a"})";
+    QTest::newRow("resource without image") << "resource"
+                                            << R"({"id":1})";
+    QTest::newRow("resource null image") << "resource"
+                                         << R"({"id":1,"image":null})";
+    QTest::newRow("resource text id") << "resource"
+                                      << R"({"id":"1","image":"a"})";
   }
   void wrongKindsFail() {
     QFETCH(QString, kind);

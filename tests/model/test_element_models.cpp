@@ -38,7 +38,8 @@ class ElementModelsTest : public QObject {
 
  private slots:
   void newElementGoldens() {
-    QCOMPARE(textRibbonModelToJson(makeTextModel().copyWith({.content = QStringLiteral("Double-click the text box to edit")})),
+    QCOMPARE(textRibbonModelToJson(
+                 makeTextModel().copyWith({.content = QStringLiteral("Double-click the text box to edit")})),
              QString(kElementModelsTextData));
     QCOMPARE(barcodeRibbonModelToJson(makeBarcodeModel()), QString(kElementModelsBarcodeData));
     QCOMPARE(qrRibbonModelToJson(makeQrModel()), QString(kElementModelsQrData));
@@ -162,7 +163,8 @@ class ElementModelsTest : public QObject {
   void roundTrips() {
     const BarcodeRibbonModel b = makeBarcodeModel().copyWith(
         {.content = "A\"\\/é\n", .encodingType = value(BarcodeEncodingType::ean13), .isVip = 1});
-    QVERIFY(barcodeRibbonModelFromJson(barcodeRibbonModelToJson(b)) == b.copyWith({.isVip = 0, .ribbonUUID = QString()}));
+    QVERIFY(barcodeRibbonModelFromJson(barcodeRibbonModelToJson(b)) ==
+            b.copyWith({.isVip = 0, .ribbonUUID = QString()}));
     const QrRibbonModel q = makeQrModel().copyWith({.encodingType = 9, .rotation = 270});
     const QrRibbonModel qBack = qrRibbonModelFromJson(qrRibbonModelToJson(q));
     QCOMPARE(qBack.encodingType, qint64(9));  // an unknown symbology is carried

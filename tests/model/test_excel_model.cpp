@@ -7,9 +7,13 @@
 
 namespace {
 template <class C>
-concept ExcelTakesValue = requires { C{.value = QString()}; };
+concept ExcelTakesValue = requires {
+  C{.value = QString()};
+};
 template <class C>
-concept ExcelTakesLetter = requires { C{.columnIndexLetter = QString()}; };
+concept ExcelTakesLetter = requires {
+  C{.columnIndexLetter = QString()};
+};
 static_assert(!ExcelTakesValue<ExcelCellModel::Changes>);
 static_assert(ExcelTakesLetter<ExcelCellModel::Changes>);
 }  // namespace
@@ -54,8 +58,8 @@ class ExcelModelTest : public QObject {
     QCOMPARE(m.isVip, qint64(1));
     QCOMPARE(m.reload, QString("2024-01-01 10:00:00"));
     QCOMPARE(cell.copyWith({.columnIndexLetter = QStringLiteral("C")}).columnIndexLetter, std::optional<QString>("C"));
-    QVERIFY(rec::compactText(cell.toJson()).startsWith(
-        R"({"rowIndex":0,"columnIndex":1,"value":"v","columnIndexLetter":"B","type":null,)"));
+    QVERIFY(rec::compactText(cell.toJson())
+                .startsWith(R"({"rowIndex":0,"columnIndex":1,"value":"v","columnIndexLetter":"B","type":null,)"));
   }
 };
 

@@ -9,11 +9,17 @@
 
 namespace {
 template <class C>
-concept GraphicTakesShape = requires { C{.shape = 1}; };
+concept GraphicTakesShape = requires {
+  C{.shape = 1};
+};
 template <class C>
-concept GraphicTakesIsFilled = requires { C{.isFilled = true}; };
+concept GraphicTakesIsFilled = requires {
+  C{.isFilled = true};
+};
 template <class C>
-concept GraphicTakesBrightness = requires { C{.brightness = 1}; };
+concept GraphicTakesBrightness = requires {
+  C{.brightness = 1};
+};
 static_assert(!GraphicTakesShape<LineRibbonModel::Changes>);
 static_assert(!GraphicTakesIsFilled<LineRibbonModel::Changes>);
 static_assert(GraphicTakesShape<ShapeRibbonModel::Changes>);

@@ -1,5 +1,5 @@
-#include "app/model/edit_ribbon_location_model.h"
 #include "app/core/json_writer.h"
+#include "app/model/edit_ribbon_location_model.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -9,8 +9,16 @@ class LocationModelTest : public QObject {
 
  private slots:
   void eightDotsPerMillimetre() {
-    const EditRibbonLocationModel mm{.x = 5, .y = 5, .height = 4.4, .width = 28, .rotation = 90, .position = 3,
-                                     .tag = 2, .isLock = true, .isFreeDrag = true, .localUUID = "u"};
+    const EditRibbonLocationModel mm{.x = 5,
+                                     .y = 5,
+                                     .height = 4.4,
+                                     .width = 28,
+                                     .rotation = 90,
+                                     .position = 3,
+                                     .tag = 2,
+                                     .isLock = true,
+                                     .isFreeDrag = true,
+                                     .localUUID = "u"};
     const EditRibbonLocationModel dots = mm.updateToLocalData();
     QCOMPARE(dots.x, 40.0);
     QCOMPARE(dots.y, 40.0);
@@ -58,8 +66,8 @@ class LocationModelTest : public QObject {
   }
 
   void writerOrder() {
-    const EditRibbonLocationModel g{.x = 1, .y = 2, .height = 3, .width = 4, .rotation = 0, .position = 5, .tag = 6,
-                                    .localUUID = "u"};
+    const EditRibbonLocationModel g{
+        .x = 1, .y = 2, .height = 3, .width = 4, .rotation = 0, .position = 5, .tag = 6, .localUUID = "u"};
     QCOMPARE(writeCompactJsonText(g.toJson()),
              QString(R"({"x":1.0,"y":2.0,"height":3.0,"width":4.0,"rotation":0.0,"position":5,"tag":6,)"
                      R"("isLock":false,"isFreeDarg":false})"));

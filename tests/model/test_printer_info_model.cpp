@@ -47,10 +47,13 @@ class PrinterInfoModelTest : public QObject {
     QTest::newRow("maxPrintNum real") << "maxPrintNum" << "99.5" << "99.5";
     QTest::newRow("nullable int null") << "sort" << "null" << "0";
     QTest::newRow("nullable real null") << "printPictureWidth" << "null" << "0.0";
-    QTest::newRow("nullable text null") << "setting" << "null" << R"("")";
-    QTest::newRow("text null") << "deviceImg" << "null" << R"("")";
+    QTest::newRow("nullable text null") << "setting" << "null"
+                                        << R"("")";
+    QTest::newRow("text null") << "deviceImg" << "null"
+                               << R"("")";
     QTest::newRow("list null") << "printingHeightList" << "null" << "[]";
-    QTest::newRow("rows") << "printingHeightList" << R"([{"labelHeight":30},{"printHeight":2.5}])"
+    QTest::newRow("rows") << "printingHeightList"
+                          << R"([{"labelHeight":30},{"printHeight":2.5}])"
                           << R"([{"labelHeight":30.0,"printHeight":0.0},{"labelHeight":0.0,"printHeight":2.5}])";
   }
   void numbersFollowTheFieldKind() {
@@ -81,9 +84,10 @@ class PrinterInfoModelTest : public QObject {
   }
 
   void explicitNullIsWrittenAsNull() {
-    const PrinterInfoModel m = PrinterInfoModel::empty().copyWith(
-        {.deviceName = QStringLiteral("X"), .setting = std::nullopt, .sort = std::nullopt,
-         .printPictureHeight = std::nullopt});
+    const PrinterInfoModel m = PrinterInfoModel::empty().copyWith({.deviceName = QStringLiteral("X"),
+                                                                   .setting = std::nullopt,
+                                                                   .sort = std::nullopt,
+                                                                   .printPictureHeight = std::nullopt});
     const auto json = m.toJson();
     QVERIFY(json.at("setting").is_null());
     QVERIFY(json.at("sort").is_null());
@@ -125,7 +129,8 @@ class PrinterInfoModelTest : public QObject {
     QCOMPARE(req.data.size(), 2);
     QCOMPARE(req.data[0].dpi, qint64(300));
     QCOMPARE(req.data[1].deviceName, QStringLiteral("B"));
-    QVERIFY(rec::compactText(req.toJson()).startsWith(QStringLiteral(R"({"ret":200,"msg":"ok","data":[{"deviceName":"A",)")));
+    QVERIFY(rec::compactText(req.toJson())
+                .startsWith(QStringLiteral(R"({"ret":200,"msg":"ok","data":[{"deviceName":"A",)")));
   }
 
   void replyEnvelopeNeedsEveryKey_data() {
@@ -176,8 +181,10 @@ class PrinterInfoModelTest : public QObject {
     QFETCH(qint64, code);
     QFETCH(QString, message);
     try {
-      if (rotation) fromValue<PrintRotation>(code);
-      else fromValue<PrintPaper>(code);
+      if (rotation)
+        fromValue<PrintRotation>(code);
+      else
+        fromValue<PrintPaper>(code);
       QFAIL("no error");
     } catch (const std::invalid_argument& e) {
       QCOMPARE(QString::fromUtf8(e.what()), message);

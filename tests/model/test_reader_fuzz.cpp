@@ -85,9 +85,9 @@ void readerFuzzReplaceValue(rec::Json& json, std::mt19937_64& rng) {
 }
 
 QString readerFuzzMutate(const QString& seed, std::mt19937_64& rng) {
-  static const char* const tokens[] = {"{",  "}",    "[",     "]",    "\"",  ",",     ":",    "null", "true",
-                                       "-",  "1e999", "0.5",  "\"x\"", "\\",  "\\u00", "\\ud800", "0x1", "1.",
-                                       "[[[", "}}",   "\"\"", " ",     "\n",  "NaN"};
+  static const char* const tokens[] = {"{",    "}",  "[",     "]",   "\"",    ",",  ":",     "null",
+                                       "true", "-",  "1e999", "0.5", "\"x\"", "\\", "\\u00", "\\ud800",
+                                       "0x1",  "1.", "[[[",   "}}",  "\"\"",  " ",  "\n",    "NaN"};
   QByteArray bytes = seed.toUtf8();
   const int edits = 1 + int(rng() % 3);
   for (int e = 0; e < edits; ++e) {

@@ -31,7 +31,8 @@ class RecordReaderTest : public QObject {
     row("integer list truncated", "template", "set", "templateType", "[1.7,-2.2,3]", "has:\"templateType\":[1,-2,3]");
     row("huge real clamps", "template", "set", "updateTimeStamp", "1e300",
         "has:\"updateTimeStamp\":9223372036854775807,");
-    row("huge integer clamps", "text", "set", "textDir", "18446744073709551615", "has:\"textDir\":9223372036854775807,");
+    row("huge integer clamps", "text", "set", "textDir", "18446744073709551615",
+        "has:\"textDir\":9223372036854775807,");
     row("tiny real", "text", "set", "x", "0.0000001", "has:\"x\":1e-7,");
     // missing optional keys take their defaults
     row("text without fontSize", "text", "remove", "fontSize", "", "has:\"fontSize\":3.0,");
@@ -107,13 +108,12 @@ class RecordReaderTest : public QObject {
         "error:\"mergeText\"");
     row("table join positions truncated", "table", "set", "dataArray", "[[{\"joinModel_position\":[[0,1.9]]}]]",
         "has:\"joinModel_position\":[[0,1]]");
-    row("table join positions not numbers", "table", "set", "dataArray",
-        "[[{\"joinModel_position\":[[\"0\",1]]}]]", "error:\"joinModel_position\"");
+    row("table join positions not numbers", "table", "set", "dataArray", "[[{\"joinModel_position\":[[\"0\",1]]}]]",
+        "error:\"joinModel_position\"");
     row("table selectList read, not written", "table", "set", "selectList", "[[0,1]]", "absent:selectList");
     row("table selectList of the wrong kind", "table", "set", "selectList", "[0]", "error:\"selectList\"");
     row("table without boardW", "table", "remove", "boardW", "", "has:\"boardW\":0.4}");
-    row("excel without firstRowSelected", "excel", "remove", "firstRowSelected", "",
-        "has:\"firstRowSelected\":true,");
+    row("excel without firstRowSelected", "excel", "remove", "firstRowSelected", "", "has:\"firstRowSelected\":true,");
     row("excel rows truncated", "excel", "set", "seletedIndexs", "[1,2.0,3.7]", "has:\"seletedIndexs\":[1,2,3],");
     row("excel runtime keys not written", "excel", "set", "filePath", "\"/tmp/a.xlsx\"", "absent:filePath");
     row("excel fileName as number", "excel", "set", "fileName", "1", "error:\"fileName\"");
@@ -141,8 +141,10 @@ class RecordReaderTest : public QObject {
       return;
     }
     const QString out = rewrite(input);
-    if (expect.startsWith("has:")) QVERIFY2(out.contains(expect.mid(4)), qPrintable(out));
-    else QVERIFY2(!out.contains(expect.mid(7)), qPrintable(out));
+    if (expect.startsWith("has:"))
+      QVERIFY2(out.contains(expect.mid(4)), qPrintable(out));
+    else
+      QVERIFY2(!out.contains(expect.mid(7)), qPrintable(out));
   }
 
   // The text conversions refuse what is not one JSON object.

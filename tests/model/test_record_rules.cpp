@@ -8,10 +8,10 @@
 #include <cmath>
 
 // A record holding secrets of several kinds beside an open field.
-#define RECORD_RULES_VAULT_FIELDS(F)                                     \
-  F(QString, owner, "owner", {}, rec::kOptional)                         \
-  F(QString, token, "token", {}, rec::kHidden)                           \
-  F(std::optional<QString>, key, "key", std::nullopt, rec::kHidden)      \
+#define RECORD_RULES_VAULT_FIELDS(F)                                \
+  F(QString, owner, "owner", {}, rec::kOptional)                    \
+  F(QString, token, "token", {}, rec::kHidden)                      \
+  F(std::optional<QString>, key, "key", std::nullopt, rec::kHidden) \
   F(QString, seal, "seal", {}, rec::kLocal | rec::kKept | rec::kHidden)
 struct RecordRulesVault {
   ZANTRO_RECORD(RecordRulesVault, RECORD_RULES_VAULT_FIELDS)
@@ -22,17 +22,29 @@ ZANTRO_RECORD_DEFINE_READER(RecordRulesVault, RECORD_RULES_VAULT_FIELDS)
 namespace {
 // copyWith does not take these fields: the argument does not even compile.
 template <class C>
-concept RecordRulesTakesIsFixed = requires { C{.isFixed = true}; };
+concept RecordRulesTakesIsFixed = requires {
+  C{.isFixed = true};
+};
 template <class C>
-concept RecordRulesTakesIsPreview = requires { C{.isPreview = true}; };
+concept RecordRulesTakesIsPreview = requires {
+  C{.isPreview = true};
+};
 template <class C>
-concept RecordRulesTakesType = requires { C{.type = 1}; };
+concept RecordRulesTakesType = requires {
+  C{.type = 1};
+};
 template <class C>
-concept RecordRulesTakesTag = requires { C{.tag = 1}; };
+concept RecordRulesTakesTag = requires {
+  C{.tag = 1};
+};
 template <class C>
-concept RecordRulesTakesCodeString = requires { C{.codeString = QString()}; };
+concept RecordRulesTakesCodeString = requires {
+  C{.codeString = QString()};
+};
 template <class C>
-concept RecordRulesTakesWordSpacing = requires { C{.wordSpacing = 1}; };
+concept RecordRulesTakesWordSpacing = requires {
+  C{.wordSpacing = 1};
+};
 
 static_assert(!RecordRulesTakesIsFixed<TemplateModel::Changes>);
 static_assert(!RecordRulesTakesIsPreview<TemplateModel::Changes>);
@@ -81,7 +93,8 @@ class RecordRulesTest : public QObject {
     QCOMPARE(t.localTemplateID, std::optional<qint64>(4));
     const TemplateModel kept = t.copyWith({.name = QStringLiteral("U")});
     QCOMPARE(kept.localHistoryPrintDevice, std::optional<QString>("P1"));
-    const TemplateModel cleared = t.copyWith({.localTemplateID = std::nullopt, .localHistoryPrintDevice = std::nullopt});
+    const TemplateModel cleared =
+        t.copyWith({.localTemplateID = std::nullopt, .localHistoryPrintDevice = std::nullopt});
     QVERIFY(!cleared.localHistoryPrintDevice.has_value());
     QVERIFY(!cleared.localTemplateID.has_value());
 
@@ -149,19 +162,28 @@ class RecordRulesTest : public QObject {
   }
 
   void textForm() {
-    const EditRibbonLocationModel loc{.x = 1, .y = 2.5, .height = 3, .width = 4, .rotation = 90, .position = 2,
-                                      .tag = 7, .isLock = true, .localUUID = "u"};
+    const EditRibbonLocationModel loc{.x = 1,
+                                      .y = 2.5,
+                                      .height = 3,
+                                      .width = 4,
+                                      .rotation = 90,
+                                      .position = 2,
+                                      .tag = 7,
+                                      .isLock = true,
+                                      .localUUID = "u"};
     QCOMPARE(loc.toString(), QString("EditRibbonLocationModel(x: 1.0, y: 2.5, height: 3.0, width: 4.0, rotation: 90.0, "
                                      "position: 2, tag: 7, isLock: true, isFreeDarg: false, localUUID: u)"));
     const TemplateModel t = makeTemplateModel("T");
     const QString text = t.toString();
-    QVERIFY(text.startsWith("TemplateModel(id: 0, device: , userId: 0, name: T, paperType: 1, paperCode: , "
-                            "width: 50.0, height: 30.0, "));
+    QVERIFY(
+        text.startsWith("TemplateModel(id: 0, device: , userId: 0, name: T, paperType: 1, paperCode: , "
+                        "width: 50.0, height: 30.0, "));
     QVERIFY(text.contains(", bg: [], gap: 5.0, "));
     QVERIFY(text.contains(", templateType: [], "));
     QVERIFY(text.contains(", localTemplateID: 0, "));
     QVERIFY(text.endsWith(", localHistoryPrintDevice: null, localHistoryPrintTimeMillis: 0, isPreview: false)"));
-    const EditRibbonBaseModel w = EditRibbonBaseModel{.data = "{}", .ribbonModelx = rec::Json::parse(R"({"a":[1,2.0,"s"]})")};
+    const EditRibbonBaseModel w =
+        EditRibbonBaseModel{.data = "{}", .ribbonModelx = rec::Json::parse(R"({"a":[1,2.0,"s"]})")};
     QCOMPARE(w.toString(), QString("EditRibbonBaseModel(data: {}, position: 0, type: 0, isVip: 0, tag: 0, "
                                    "isPreview: false, ribbonUUID: , useOrignalTag: false, newExcelPreview: false, "
                                    "newExcelIndedx: 0, newExcelColName: false, ribbonModelx: {a: [1, 2.0, s]})"));

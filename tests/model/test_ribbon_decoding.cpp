@@ -57,9 +57,10 @@ class RibbonDecodingTest : public QObject {
                            EditRibbonLocationModel{.position = 4, .tag = 1, .localUUID = second.localUUID}.toString()));
     // the traces of the decoder
     QVERIFY(lines.contains(QString::fromUtf8(" 把模板数据里面的ribbonData 都转为model对象  :") + kDecodingExample));
-    QVERIFY(lines.contains(QString::fromUtf8("  ribbonData 转换后  :[{data: {\"x\":5,\"y\":5,\"width\":28,"
-                                             "\"height\":4.4}, position: 3, type: 1, tag: 7}, {data: {}, "
-                                             "position: 4, type: 12, tag: 9}]")));
+    QVERIFY(
+        lines.contains(QString::fromUtf8("  ribbonData 转换后  :[{data: {\"x\":5,\"y\":5,\"width\":28,"
+                                         "\"height\":4.4}, position: 3, type: 1, tag: 7}, {data: {}, "
+                                         "position: 4, type: 12, tag: 9}]")));
   }
 
   void arrayShapes_data() {
@@ -71,8 +72,8 @@ class RibbonDecodingTest : public QObject {
     QTest::newRow("not JSON") << "[{\"data\":" << -1;
     QTest::newRow("element not an object") << "[1]" << -1;
     QTest::newRow("data not a string") << "[{\"data\":{},\"position\":0,\"type\":1}]" << -1;
-    QTest::newRow("one bad wrapper fails all") << "[{\"data\":\"{}\",\"position\":0,\"type\":1},{\"position\":1}]"
-                                               << -1;
+    QTest::newRow("one bad wrapper fails all")
+        << "[{\"data\":\"{}\",\"position\":0,\"type\":1},{\"position\":1}]" << -1;
   }
   void arrayShapes() {
     QFETCH(QString, text);
@@ -151,9 +152,9 @@ class RibbonDecodingTest : public QObject {
   void wrapperTypeCodes() {
     QFETCH(int, which);
     QFETCH(qint64, type);
-    const RibbonModel models[] = {makeTextModel(),   makeBarcodeModel(),       makeQrModel(),     makeTimeModel(),
-                                  makeResourceModel("u"), makeTableModel(),    makeShapeModel(),  makeLineModel(),
-                                  makeSerialModel(), makeImageModel(),         makeFrameModel("u"), ExcelRibbonModel{}};
+    const RibbonModel models[] = {makeTextModel(),        makeBarcodeModel(), makeQrModel(),       makeTimeModel(),
+                                  makeResourceModel("u"), makeTableModel(),   makeShapeModel(),    makeLineModel(),
+                                  makeSerialModel(),      makeImageModel(),   makeFrameModel("u"), ExcelRibbonModel{}};
     const RibbonModel& model = models[which];
     const EditRibbonBaseModel w = ribbonTransformTool().getRibbonBaseModel(model);
     QCOMPARE(w.type, type);
@@ -209,10 +210,9 @@ class RibbonDecodingTest : public QObject {
         << qint64(8) << R"({"x":1,"y":1,"width":5,"height":5,"dataArray":[[{"mergeText":{"textAlignment":-1}}]]})";
     QTest::newRow("date format 13") << qint64(5) << R"({"x":1,"y":1,"width":5,"height":5,"dateFormat":13})";
     QTest::newRow("time format 5") << qint64(5) << R"({"x":1,"y":1,"width":5,"height":5,"timeFormat":5})";
-    QTest::newRow("2-D kind 0") << qint64(3)
-                                << R"({"x":1,"y":1,"width":5,"height":5,"content":"a","encodingType":0})";
-    QTest::newRow("barcode kind 10")
-        << qint64(2) << R"({"x":1,"y":1,"width":5,"height":5,"content":"a","encondingType":10})";
+    QTest::newRow("2-D kind 0") << qint64(3) << R"({"x":1,"y":1,"width":5,"height":5,"content":"a","encodingType":0})";
+    QTest::newRow("barcode kind 10") << qint64(2)
+                                     << R"({"x":1,"y":1,"width":5,"height":5,"content":"a","encondingType":10})";
     QTest::newRow("text alignment 3") << qint64(1) << R"({"textAlignment":3})";
     QTest::newRow("unreadable data") << qint64(1) << R"({"content":1})";
     QTest::newRow("data not JSON") << qint64(6) << "{";
@@ -221,8 +221,7 @@ class RibbonDecodingTest : public QObject {
     QFETCH(qint64, type);
     QFETCH(QString, data);
     const QList<EditRibbonBaseModel> wrappers = {makeBaseTextModel("before"),
-                                                 ribbonTransformTool().makeBaseModel(data, type),
-                                                 makeBaseQrModel()};
+                                                 ribbonTransformTool().makeBaseModel(data, type), makeBaseQrModel()};
     const QString text = getRibbonData(wrappers);
     const QList<DecodedRibbon> opened = ribbonTransformTool().decodeRibbonElements(text);
     QCOMPARE(opened.size(), 2);

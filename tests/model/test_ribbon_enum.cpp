@@ -67,8 +67,10 @@ class RibbonEnumTest : public QObject {
     QCOMPARE(fromValue<DateFormatType>(0), DateFormatType::typeNone);
     QCOMPARE(fromValue<DateFormatType>(12), DateFormatType::type12);
     QCOMPARE(fromValue<DateFormatType>(1), DateFormatType::type1);
-    QCOMPARE(ribbonEnumTestError([] { fromValue<DateFormatType>(13); }), QString("Invalid value for DateFormatType: 13"));
-    QCOMPARE(ribbonEnumTestError([] { fromValue<DateFormatType>(-1); }), QString("Invalid value for DateFormatType: -1"));
+    QCOMPARE(ribbonEnumTestError([] { fromValue<DateFormatType>(13); }),
+             QString("Invalid value for DateFormatType: 13"));
+    QCOMPARE(ribbonEnumTestError([] { fromValue<DateFormatType>(-1); }),
+             QString("Invalid value for DateFormatType: -1"));
     QCOMPARE(enumText(DateFormatType::type1), QString("DateFormatType.type1"));
     QCOMPARE(pattern(DateFormatType::type12), QString::fromUtf8("yyyy年MM月dd日"));
     QCOMPARE(pattern(DateFormatType::typeNone), QString::fromUtf8("无"));
@@ -90,11 +92,12 @@ class RibbonEnumTest : public QObject {
     QTest::addColumn<QString>("date1");
     QTest::addColumn<QString>("zh");
     QTest::addColumn<QString>("hm");
-    QTest::newRow("3 March 2024 09:05:07") << QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7)) << QString::fromUtf8("03月03日")
-                                           << "03-03-2024" << QString::fromUtf8("09时05分07秒") << "09:05";
-    QTest::newRow("31 Dec 1999 21:30:59") << QDateTime(QDate(1999, 12, 31), QTime(21, 30, 59))
-                                          << QString::fromUtf8("12月31日") << "31-12-1999"
-                                          << QString::fromUtf8("21时30分59秒") << "21:30";
+    QTest::newRow("3 March 2024 09:05:07")
+        << QDateTime(QDate(2024, 3, 3), QTime(9, 5, 7)) << QString::fromUtf8("03月03日") << "03-03-2024"
+        << QString::fromUtf8("09时05分07秒") << "09:05";
+    QTest::newRow("31 Dec 1999 21:30:59")
+        << QDateTime(QDate(1999, 12, 31), QTime(21, 30, 59)) << QString::fromUtf8("12月31日") << "31-12-1999"
+        << QString::fromUtf8("21时30分59秒") << "21:30";
   }
   void parseTimeFormat() {
     QFETCH(QDateTime, moment);

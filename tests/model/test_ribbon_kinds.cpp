@@ -38,7 +38,9 @@ class RibbonKindsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { LLog::setSink([](LogLevel, const QString&) {}); }
+  void init() {
+    LLog::setSink([](LogLevel, const QString&) {});
+  }
   void cleanup() { LLog::setSink({}); }
 
   // Each member but empty is one kind, found by its type, its stored code
@@ -120,8 +122,9 @@ class RibbonKindsTest : public QObject {
     noMaker.make = {};
     QVERIFY_THROWS_EXCEPTION(std::logic_error, RibbonKindTable().add(noMaker));
     // a kind without a frame must say how it is placed
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, RibbonKindTable().add(RibbonKindSpec<KindsTestStray>{
-                                                   .type = RibbonType(92), .code = 92, .make = [] { return KindsTestStray{}; }}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                             RibbonKindTable().add(RibbonKindSpec<KindsTestStray>{
+                                 .type = RibbonType(92), .code = 92, .make = [] { return KindsTestStray{}; }}));
   }
 
   // A framed kind placed on the board keeps the board's lock through its
@@ -149,10 +152,10 @@ class RibbonKindsTest : public QObject {
   // One registration makes a new kind open, wrap, place and check like the
   // built-in ones, and shows it missing from a higher layer's map.
   void aNewKindNeedsOneRegistration() {
-    const QString stamp = QStringLiteral(R"({"x":1.0,"y":2.0,"width":3.0,"height":4.0,"rotation":90.0,"isLock":true,"ink":2})");
+    const QString stamp =
+        QStringLiteral(R"({"x":1.0,"y":2.0,"width":3.0,"height":4.0,"rotation":90.0,"isLock":true,"ink":2})");
     const QList<EditRibbonBaseModel> wrappers = {
-        makeBaseTextModel("before"),
-        ribbonTransformTool().makeBaseModel(stamp, kStampCode),
+        makeBaseTextModel("before"), ribbonTransformTool().makeBaseModel(stamp, kStampCode),
         ribbonTransformTool().makeBaseModel(R"({"ink":7})", kStampCode),  // an ink no one knows
         ribbonTransformTool().makeBaseModel(R"({"x":1})", kStampCode),    // no ink at all
     };
@@ -188,8 +191,9 @@ class RibbonKindsTest : public QObject {
         if (t != RibbonType::empty) labels.add(t, [](const RibbonModel&, const QString& p) { return p; });
       QCOMPARE(labels.missingKinds(kinds), QList<RibbonType>{kStampType});
       QVERIFY(labels.missingKinds().isEmpty());  // the program's table has no stamp
-      labels.addFor<FakeStamp>(forRibbonModel<FakeStamp>(
-                                   [](const FakeStamp& m, const QString& prefix) { return prefix + QString::number(m.ink); }),
+      labels.addFor<FakeStamp>(forRibbonModel<FakeStamp>([](const FakeStamp& m, const QString& prefix) {
+                                 return prefix + QString::number(m.ink);
+                               }),
                                kinds);
       QVERIFY(labels.missingKinds(kinds).isEmpty());
       QCOMPARE((*labels.find(opened[1].model))(opened[1].model, QStringLiteral("ink ")), QStringLiteral("ink 2"));

@@ -12,9 +12,13 @@ const char* const kTableModelCell =
     "\"lineSpacing\":1.0,\"isObliqueness\":false,\"mergeText\":null,\"joinModel_position\":[]}";
 
 template <class C>
-concept TableTakesContent = requires { C{.content = QString()}; };
+concept TableTakesContent = requires {
+  C{.content = QString()};
+};
 template <class C>
-concept TableTakesAntiWhite = requires { C{.antiWhite = true}; };
+concept TableTakesAntiWhite = requires {
+  C{.antiWhite = true};
+};
 static_assert(!TableTakesContent<TableDetailRibbonModel::Changes>);
 static_assert(TableTakesAntiWhite<TableDetailRibbonModel::Changes>);
 static_assert(!TableTakesAntiWhite<TableRibbonModel::Changes>);
@@ -67,15 +71,16 @@ class TableModelTest : public QObject {
   }
 
   void readingDropsEditingState() {
-    TableRibbonModel t = makeTableModel().copyWith({.selectList = QList<QList<qint64>>{{0, 1}}, .multiSelect = true,
-                                                    .isVip = 1});
+    TableRibbonModel t =
+        makeTableModel().copyWith({.selectList = QList<QList<qint64>>{{0, 1}}, .multiSelect = true, .isVip = 1});
     const TableRibbonModel back = tableRibbonModelFromJson(tableRibbonModelToJson(t));
     QVERIFY(back.selectList.isEmpty());
     QVERIFY(!back.multiSelect);
     QCOMPARE(back.ribbonUUID, QString());
     QCOMPARE(back.isVip, qint64(0));
-    QVERIFY(back == t.copyWith({.ribbonUUID = QString(), .selectList = QList<QList<qint64>>(), .multiSelect = false,
-                                .isVip = 0}));
+    QVERIFY(
+        back ==
+        t.copyWith({.ribbonUUID = QString(), .selectList = QList<QList<qint64>>(), .multiSelect = false, .isVip = 0}));
   }
 
   void cellsCompareDeeply() {
@@ -118,9 +123,17 @@ class TableModelTest : public QObject {
   }
 
   void styleTravelsBothWays() {
-    const TableDetailRibbonModel stored{.content = "x", .antiWhite = true, .textAlignment = 2, .isBold = true,
-                                        .isUnderline = true, .font = "Noto", .fontSize = 4.5, .isStrikethrough = true,
-                                        .wordSpacing = 0.25, .lineSpacing = 1.5, .isObliqueness = true};
+    const TableDetailRibbonModel stored{.content = "x",
+                                        .antiWhite = true,
+                                        .textAlignment = 2,
+                                        .isBold = true,
+                                        .isUnderline = true,
+                                        .font = "Noto",
+                                        .fontSize = 4.5,
+                                        .isStrikethrough = true,
+                                        .wordSpacing = 0.25,
+                                        .lineSpacing = 1.5,
+                                        .isObliqueness = true};
     const EZITableCell cell = toTableModel(stored);
     QCOMPARE(cell->textItem.alignment, TextAlignmentType::right);
     QVERIFY(cell->antiWhite && cell->textItem.antiWhite);
@@ -165,8 +178,9 @@ class TableModelTest : public QObject {
     QCOMPARE(anchor.mergeText->textAlignment, qint64(0));
     QCOMPARE(anchor.mergeText->contentW, 15.0);
     QVERIFY(anchor.mergeText->antiWhite);
-    QVERIFY(rec::compactText(anchor.toJson()).endsWith(
-        "\"mergeText\":null,\"joinModel_position\":[]},\"joinModel_position\":[[0,0],[0,1],[1,0],[1,1]]}"));
+    QVERIFY(rec::compactText(anchor.toJson())
+                .endsWith(
+                    "\"mergeText\":null,\"joinModel_position\":[]},\"joinModel_position\":[[0,0],[0,1],[1,0],[1,1]]}"));
 
     // covered cells are written as plain cells
     const TableDetailRibbonModel covered = grid[1][1]->transformToRibbonModel(grid);
@@ -175,7 +189,8 @@ class TableModelTest : public QObject {
 
     // a cell dropped from the grid drops out of the region
     grid[1].removeAt(0);
-    QCOMPARE(grid[0][0]->transformToRibbonModel(grid).joinModelPosition, (QList<QList<qint64>>{{0, 0}, {0, 1}, {1, 0}}));
+    QCOMPARE(grid[0][0]->transformToRibbonModel(grid).joinModelPosition,
+             (QList<QList<qint64>>{{0, 0}, {0, 1}, {1, 0}}));
 
     master->joinCells.clear();
     const TableDetailRibbonModel lone = grid[0][0]->transformToRibbonModel(grid);

@@ -25,8 +25,8 @@ void tfWrite(const QString& path, const QByteArray& bytes) {
 TemplateModel tfWithPicture(const QString& imageSrc) {
   TemplateModel t = makeTemplateModel(QStringLiteral("t"));
   const QJsonObject data{{"imageSrc", imageSrc}, {"width", 5}};
-  const QJsonObject wrapper{{"type", 7}, {"data", QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))},
-                            {"position", 0}};
+  const QJsonObject wrapper{
+      {"type", 7}, {"data", QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))}, {"position", 0}};
   t.ribbonData = QString::fromUtf8(QJsonDocument(QJsonArray{wrapper}).toJson(QJsonDocument::Compact));
   return t;
 }
@@ -43,13 +43,15 @@ class TemplateFilesTest : public QObject {
     QTest::newRow("local") << "/home/u/data/TemplateLocal/" + kA + "/pic.png" << kA << "pic.png";
     QTest::newRow("history, sub-folder") << "/d/TemplateHistory/" + kB + "/crop/c.png" << kB << "crop/c.png";
     QTest::newRow("another home, backslashes") << "C:\\Users\\u\\TemplateLocal\\" + kA + "\\pic.png" << kA << "pic.png";
-    QTest::newRow("the last base counts") << "/TemplateLocal/" + kB + "/TemplateLocal/" + kA + "/p.png" << kA << "p.png";
+    QTest::newRow("the last base counts")
+        << "/TemplateLocal/" + kB + "/TemplateLocal/" + kA + "/p.png" << kA << "p.png";
     QTest::newRow("climbs out") << "/d/TemplateLocal/" + kA + "/../" + kB + "/p.png" << "" << "";
     QTest::newRow("the folder itself") << "/d/TemplateLocal/" + kA << "" << "";
     QTest::newRow("not a folder name") << "/d/TemplateLocal/ABC/p.png" << "" << "";
     QTest::newRow("cache") << "/d/cache/" + kA + "/p.png" << "" << "";
     QTest::newRow("relative") << "TemplateLocal/" + kA + "/p.png" << "" << "";
-    QTest::newRow("web") << "https://x/TemplateLocal/" + kA + "/p.png" << "" << "";
+    QTest::newRow("web") << "https://x/TemplateLocal/" + kA + "/p.png"
+                         << "" << "";
   }
   void folderPart() {
     QFETCH(QString, stored);
@@ -66,18 +68,18 @@ class TemplateFilesTest : public QObject {
   // lacks comes from the original; one found nowhere keeps its name; web
   // addresses and other data folders stay.
   void followTheFolder_data() {
-    QTest::addColumn<QString>("name");         // relative to the data folder, or a web address
-    QTest::addColumn<bool>("inCopy");          // the copy's folder holds the file
-    QTest::addColumn<bool>("inOriginal");      // the original's folder holds it
-    QTest::addColumn<QString>("followedName"); // relative to the data folder; "=" unchanged
-    QTest::newRow("copied with the folder") << "TemplateLocal/" + kA + "/pic.png" << true << true
-                                            << "TemplateLocal/" + kB + "/pic.png";
-    QTest::newRow("only in the original") << "TemplateLocal/" + kA + "/crop/c.png" << false << true
-                                          << "TemplateLocal/" + kB + "/crop/c.png";
+    QTest::addColumn<QString>("name");          // relative to the data folder, or a web address
+    QTest::addColumn<bool>("inCopy");           // the copy's folder holds the file
+    QTest::addColumn<bool>("inOriginal");       // the original's folder holds it
+    QTest::addColumn<QString>("followedName");  // relative to the data folder; "=" unchanged
+    QTest::newRow("copied with the folder")
+        << "TemplateLocal/" + kA + "/pic.png" << true << true << "TemplateLocal/" + kB + "/pic.png";
+    QTest::newRow("only in the original")
+        << "TemplateLocal/" + kA + "/crop/c.png" << false << true << "TemplateLocal/" + kB + "/crop/c.png";
     QTest::newRow("found nowhere") << "TemplateLocal/" + kA + "/gone.png" << false << false << "=";
     QTest::newRow("its own folder") << "TemplateLocal/" + kB + "/own.png" << true << false << "=";
-    QTest::newRow("a history copy's folder") << "TemplateHistory/" + kA + "/h.png" << false << true
-                                             << "TemplateLocal/" + kB + "/h.png";
+    QTest::newRow("a history copy's folder")
+        << "TemplateHistory/" + kA + "/h.png" << false << true << "TemplateLocal/" + kB + "/h.png";
     QTest::newRow("cache") << "cache/pic.png" << false << false << "=";
     QTest::newRow("web") << "https://example.com/p.png" << false << false << "=";
   }

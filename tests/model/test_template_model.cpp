@@ -1,5 +1,5 @@
-#include "app/model/ribbons/line_ribbon_model.h"
 #include "app/core/screen_manage.h"
+#include "app/model/ribbons/line_ribbon_model.h"
 #include "model_test_util.h"
 #include "support/test_registry.h"
 
@@ -55,9 +55,8 @@ class TemplateModelTest : public QObject {
   }
 
   void valuesAreNotChecked() {
-    const QString text = modeltest::editJson(modeltest::editJson(templateModelToJson(makeTemplateModel("T")), "set",
-                                                                 "width", "0"),
-                                             "set", "gap", "-2.5");
+    const QString text = modeltest::editJson(
+        modeltest::editJson(templateModelToJson(makeTemplateModel("T")), "set", "width", "0"), "set", "gap", "-2.5");
     const TemplateModel t = templateModelFromJson(text);
     QCOMPARE(t.width, 0.0);
     QCOMPARE(t.gap, -2.5);
@@ -85,7 +84,8 @@ class TemplateModelTest : public QObject {
     QFETCH(QString, key);
     QFETCH(QString, raw);
     QFETCH(QString, expected);
-    const QString good = element ? lineRibbonModelToJson(LineRibbonModel{}) : templateModelToJson(makeTemplateModel("T"));
+    const QString good =
+        element ? lineRibbonModelToJson(LineRibbonModel{}) : templateModelToJson(makeTemplateModel("T"));
     const QString bad = modeltest::editJson(good, "set", key, raw);
     try {
       element ? void(lineRibbonModelFromJson(bad)) : void(templateModelFromJson(bad));
@@ -144,7 +144,6 @@ class TemplateModelTest : public QObject {
     t.rotation = 90;
     QCOMPARE(t.getLabelBgRect(), rect);
   }
-
 };
 
 ZANTRO_TEST(TemplateModelTest)

@@ -2,8 +2,8 @@
 // A user box for tests over the real box-store engine: an untyped box holding
 // the record under "UserModel". The record goes in as its compact JSON text;
 // the application's own record layout belongs to the store side.
-#include "app/model/user_model_box.h"
 #include "app/core/json_writer.h"
+#include "app/model/user_model_box.h"
 #include "app/store/engine/kesto.h"
 
 class EngineUserBox : public UserModelBox {

@@ -1,8 +1,8 @@
 #pragma once
 // What the cloud client shows and logs while a test runs.
-#include "app/net/net_toast.h"
-#include "app/l10n/global_messages.h"
 #include "app/core/llog.h"
+#include "app/l10n/global_messages.h"
+#include "app/net/net_toast.h"
 
 #include <QNetworkReply>
 #include <QObject>

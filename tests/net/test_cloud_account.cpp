@@ -1,12 +1,12 @@
+#include "app/core/app_settings.h"
+#include "app/core/app_timer.h"
+#include "app/core/timer_tools.h"
 #include "app/model/user_model_box.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_account.h"
 #include "app/pages/auth/third_party_login.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/auth/user_info_view_model_ex.h"
-#include "app/core/app_settings.h"
-#include "app/core/app_timer.h"
-#include "app/core/timer_tools.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/run_task.h"
@@ -128,24 +128,34 @@ class AccountRequestsTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("op");
-    QTest::newRow("login") << QByteArray("POST") << "/api/user/login" << QByteArray(R"({"email":"a@b.co","password":"secret1"})") << 0;
+    QTest::newRow("login") << QByteArray("POST") << "/api/user/login"
+                           << QByteArray(R"({"email":"a@b.co","password":"secret1"})") << 0;
     QTest::newRow("register") << QByteArray("POST") << "/api/user/register"
-                              << QByteArray(R"({"email":"a@b.co","password":"secret1","isSubscribe":0,"nickname":"Ann"})") << 1;
+                              << QByteArray(
+                                     R"({"email":"a@b.co","password":"secret1","isSubscribe":0,"nickname":"Ann"})")
+                              << 1;
     QTest::newRow("forget") << QByteArray("POST") << "/api/user/changePWDByCode"
                             << QByteArray(R"({"email":"a@b.co","password":"secret1","code":"C1"})") << 2;
-    QTest::newRow("code kind 1") << QByteArray("POST") << "/api/user/sendVerificationCode" << QByteArray(R"({"email":"a@b.co"})") << 3;
-    QTest::newRow("code kind 2") << QByteArray("POST") << "/api/user/getBindingEmailCode" << QByteArray(R"({"email":"a@b.co"})") << 4;
-    QTest::newRow("code kind 3") << QByteArray("POST") << "/api/user/sendEmailVerificationCode" << QByteArray(R"({"email":"a@b.co"})") << 5;
-    QTest::newRow("verify, code as one segment") << QByteArray("POST") << "/api/user/verifyEmailByCode/a%2Fb%3Fc" << QByteArray("{}") << 6;
+    QTest::newRow("code kind 1") << QByteArray("POST") << "/api/user/sendVerificationCode"
+                                 << QByteArray(R"({"email":"a@b.co"})") << 3;
+    QTest::newRow("code kind 2") << QByteArray("POST") << "/api/user/getBindingEmailCode"
+                                 << QByteArray(R"({"email":"a@b.co"})") << 4;
+    QTest::newRow("code kind 3") << QByteArray("POST") << "/api/user/sendEmailVerificationCode"
+                                 << QByteArray(R"({"email":"a@b.co"})") << 5;
+    QTest::newRow("verify, code as one segment")
+        << QByteArray("POST") << "/api/user/verifyEmailByCode/a%2Fb%3Fc" << QByteArray("{}") << 6;
     QTest::newRow("bind e-mail") << QByteArray("POST") << "/api/user/bindEmail"
                                  << QByteArray(R"({"email":"n@b.co","code":"C1","password":"secret1"})") << 7;
     QTest::newRow("nickname") << QByteArray("POST") << "/api/user/nickname" << QByteArray(R"({"nickname":"Bo"})") << 8;
     QTest::newRow("subscribe") << QByteArray("GET") << "/api/user/subscribe" << QByteArray() << 9;
     QTest::newRow("password") << QByteArray("POST") << "/api/user/changePassword"
                               << QByteArray(R"({"newPassword":"new123","oldPassword":"old123"})") << 10;
-    QTest::newRow("unbind facebook") << QByteArray("POST") << "/api/user/deleteThirdBinding" << QByteArray(R"({"typeId":3})") << 11;
-    QTest::newRow("unbind amazon") << QByteArray("POST") << "/api/user/deleteThirdBinding" << QByteArray(R"({"typeId":4})") << 12;
-    QTest::newRow("country") << QByteArray("POST") << "/api/user/setCountryId" << QByteArray(R"({"countryId":3})") << 13;
+    QTest::newRow("unbind facebook") << QByteArray("POST") << "/api/user/deleteThirdBinding"
+                                     << QByteArray(R"({"typeId":3})") << 11;
+    QTest::newRow("unbind amazon") << QByteArray("POST") << "/api/user/deleteThirdBinding"
+                                   << QByteArray(R"({"typeId":4})") << 12;
+    QTest::newRow("country") << QByteArray("POST") << "/api/user/setCountryId" << QByteArray(R"({"countryId":3})")
+                             << 13;
     QTest::newRow("deactivate") << QByteArray("POST") << "/api/user/cancelAccount" << QByteArray("{}") << 14;
     QTest::newRow("sign out") << QByteArray("POST") << "/api/user/exitLogin" << QByteArray("{}") << 15;
   }
@@ -161,12 +171,14 @@ class AccountRequestsTest : public QObject {
     for (const bool accepted : {true, false}) {
       AccountBench b(start);
       b.cloud.on(method, QUrl(b.cloud.baseUrl() + path).path(),
-                 accepted ? CloudReply::envelope(200, "", op == 0 || op == 1 ? Json(accountUser(6, "T6"))
-                                                          : op == 11 || op == 12 ? Json(true)
-                                                                                 : Json())
+                 accepted ? CloudReply::envelope(200, "",
+                                                 op == 0 || op == 1     ? Json(accountUser(6, "T6"))
+                                                 : op == 11 || op == 12 ? Json(true)
+                                                                        : Json())
                           : CloudReply::envelope(2004, "no"));
-      if (op == 1) b.cloud.on("POST", "/api/user/login", accepted ? CloudReply::envelope(200, "", accountUser(6, "T6"))
-                                                                  : CloudReply::envelope(2004, "no"));
+      if (op == 1)
+        b.cloud.on("POST", "/api/user/login",
+                   accepted ? CloudReply::envelope(200, "", accountUser(6, "T6")) : CloudReply::envelope(2004, "no"));
       auto& vm = *b.vm;
       auto& net = *b.net;
       using namespace UserInfoViewModelEX;
@@ -201,9 +213,13 @@ class AccountRequestsTest : public QObject {
       UserModel expect = start;
       if (accepted) {
         switch (op) {
-          case 0: case 1: expect = UserModel::fromJson(accountUser(6, "T6")); break;
+          case 0:
+          case 1: expect = UserModel::fromJson(accountUser(6, "T6")); break;
           case 6: expect.emailVerification = 1; break;
-          case 7: expect.email = "n@b.co"; expect.emailVerification = 1; break;
+          case 7:
+            expect.email = "n@b.co";
+            expect.emailVerification = 1;
+            break;
           case 8: expect.nickname = "Bo"; break;
           case 9: expect.isSubscribe = 0; break;
           case 11: expect.facebookId = ""; break;
@@ -218,7 +234,8 @@ class AccountRequestsTest : public QObject {
       QCOMPARE(b.box.getUserModel(), expect);
     }
     for (const auto& line : watch.logs)
-      for (const char* secret : {"secret1", "old123", "new123", "T6", "T5"}) QVERIFY2(!line.contains(secret), qPrintable(line));
+      for (const char* secret : {"secret1", "old123", "new123", "T6", "T5"})
+        QVERIFY2(!line.contains(secret), qPrintable(line));
   }
 
   void registrationWhoseSignInFailsIsNotFinished() {
@@ -235,8 +252,9 @@ class AccountRequestsTest : public QObject {
 
   void countries() {
     AccountBench b;
-    b.cloud.on("GET", "/api/user/getCountryList",
-               CloudReply::envelope(200, "", Json::array({{{"countryName", "China"}, {"id", 3.0}}, {{"id", nullptr}}})));
+    b.cloud.on(
+        "GET", "/api/user/getCountryList",
+        CloudReply::envelope(200, "", Json::array({{{"countryName", "China"}, {"id", 3.0}}, {{"id", nullptr}}})));
     b.cloud.on("GET", "/api/user/getCountryName/3", CloudReply::envelope(200, "", "China"));
     const auto list = ztest::runTask(NetServiceUser::getCountryList(*b.net)).value();
     QCOMPARE(list.size(), 2);
@@ -306,10 +324,11 @@ class ThirdPartySignInTest : public QObject {
     QTest::addColumn<QStringList>("formKeys");
     QTest::addColumn<QString>("tokenKey");
     QTest::addColumn<QString>("loginPath");
-    QTest::newRow("amazon") << int(ThirdPartyType::amazon)
-                            << "client_id=CID&response_type=code&redirect_uri=%1/api/user/loginCallback&state=%2&scope=profile"
-                            << QStringList{"code", "client_id", "client_secret", "redirect_uri", "grant_type"}
-                            << "access_token" << "/api/user/loginByAmazon";
+    QTest::newRow("amazon")
+        << int(ThirdPartyType::amazon)
+        << "client_id=CID&response_type=code&redirect_uri=%1/api/user/loginCallback&state=%2&scope=profile"
+        << QStringList{"code", "client_id", "client_secret", "redirect_uri", "grant_type"} << "access_token"
+        << "/api/user/loginByAmazon";
     QTest::newRow("facebook") << int(ThirdPartyType::facebook)
                               << "client_id=CID&redirect_uri=%1/api/user/loginCallback&scope=email&state=%2"
                               << QStringList{"code", "client_id", "client_secret", "redirect_uri"} << "access_token"
@@ -317,8 +336,8 @@ class ThirdPartySignInTest : public QObject {
     QTest::newRow("apple") << int(ThirdPartyType::apple)
                            << "client_id=CID&response_type=code&response_mode=form_post&redirect_uri=%1/api/user/"
                               "loginCallbackForPost&state=%2&scope=email%20name"
-                           << QStringList{"code", "client_id", "client_secret", "redirect_uri", "grant_type"} << "id_token"
-                           << "/api/user/loginByAppleJwt";
+                           << QStringList{"code", "client_id", "client_secret", "redirect_uri", "grant_type"}
+                           << "id_token" << "/api/user/loginByAppleJwt";
   }
   void roundTrip() {
     QFETCH(int, type);
@@ -327,8 +346,9 @@ class ThirdPartySignInTest : public QObject {
     QFETCH(QString, tokenKey);
     QFETCH(QString, loginPath);
     NetWatch watch;
-    relay->onSequence("GET", "/api/user/getLoginCode",
-                      {CloudReply::envelope(200), CloudReply::envelope(200, "", Json{{"state", "s"}, {"code", "CODE-9"}})});
+    relay->onSequence(
+        "GET", "/api/user/getLoginCode",
+        {CloudReply::envelope(200), CloudReply::envelope(200, "", Json{{"state", "s"}, {"code", "CODE-9"}})});
     tokens->on("POST", "/token",
                CloudReply::raw(Json{{"access_token", "PTOKEN"}, {"id_token", "JWT"}}.dump().c_str(), 200));
     AccountBench b;
@@ -369,7 +389,8 @@ class ThirdPartySignInTest : public QObject {
     QCOMPARE(form.queryItemValue("client_secret"), QStringLiteral("CSECRET"));
     // The cloud sign-in with the provider's token of this kind.
     const auto signIn = b.cloud.requestsTo("POST", loginPath).at(0);
-    QCOMPARE(signIn.body, QByteArray("{\"token\":\"") + (tokenKey == "id_token" ? QByteArray("JWT") : QByteArray("PTOKEN")) + "\"}");
+    QCOMPARE(signIn.body,
+             QByteArray("{\"token\":\"") + (tokenKey == "id_token" ? QByteArray("JWT") : QByteArray("PTOKEN")) + "\"}");
     for (const auto& line : watch.logs)
       for (const char* secret : {"CODE-9", "PTOKEN", "JWT", "CSECRET", "T8", "USER-TOKEN"})
         QVERIFY2(!line.contains(secret), qPrintable(line));

@@ -1,14 +1,14 @@
+#include "app/core/app_settings.h"
 #include "app/net/cancel_token.h"
-#include "app/net/net_service.h"
 #include "app/net/font_requests.h"
+#include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
 #include "app/net/net_service_frames.h"
 #include "app/net/net_service_material.h"
-#include "app/core/app_settings.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
-#include "support/run_task.h"
 #include "support/layer_kinds.h"
+#include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QTemporaryDir>
@@ -53,9 +53,9 @@ using Call = std::function<QCoro::Task<Json>(NetService&)>;
 
 struct CatalogRow {
   QByteArray method;
-  QString path;      // with the query as sent, when there is one
-  QByteArray body;   // exactly as sent; empty: none
-  Json data;         // "data" of the good reply
+  QString path;     // with the query as sent, when there is one
+  QByteArray body;  // exactly as sent; empty: none
+  Json data;        // "data" of the good reply
   Call call;
   Json good;  // a part of the result of the good reply
 };
@@ -160,7 +160,8 @@ QList<CatalogRow> catalogRows() {
        "✪CODE✪"},
       {"POST", "/api/share/v2/getShareCodeById", R"({"templateId":"12","dev":"M","devId":"D"})", "S",
        [](NetService& n) {
-         return asJson(NetServiceShare::getShareCodeById(n, ShareCodeByIdModel{.dev = "M", .devId = "D", .templateId = "12"}));
+         return asJson(
+             NetServiceShare::getShareCodeById(n, ShareCodeByIdModel{.dev = "M", .devId = "D", .templateId = "12"}));
        },
        "S"},
       {"POST",
@@ -246,7 +247,8 @@ class CloudCatalogTest : public QObject {
         else
           QVERIFY2(r.body == row.body, qPrintable(name + " sent " + QString::fromUtf8(r.body)));
         if (round == 0)
-          QVERIFY2(catalogSubset(row.good, result), qPrintable(name + " gave " + QString::fromStdString(result.dump())));
+          QVERIFY2(catalogSubset(row.good, result),
+                   qPrintable(name + " gave " + QString::fromStdString(result.dump())));
         else
           QVERIFY2(result == (round == 1 ? failureJson(CloudFailureKind::refused, 404)
                                          : failureJson(CloudFailureKind::refused, 200, 4003)),
@@ -414,17 +416,20 @@ class SpreadsheetCloudTest : public QObject {
     }
     return list;
   }
-  static QString reply(const Json& data) { return QString::fromStdString(Json{{"ret", 200}, {"msg", ""}, {"data", data}}.dump()); }
+  static QString reply(const Json& data) {
+    return QString::fromStdString(Json{{"ret", 200}, {"msg", ""}, {"data", data}}.dump());
+  }
 
  private slots:
   void parserRepliesBecomeSheets_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("sheets");      // name:columns
+    QTest::addColumn<QStringList>("sheets");  // name:columns
     QTest::addColumn<int>("firstColumnCells");
-    QTest::newRow("indexes 1 2 1")
-        << reply(Json::array({cells(2, 1, "A"), cells(1, 2, "B"), cells(3, 1, "A", 1)})) << QStringList{"A:2", "B:1"} << 2;
+    QTest::newRow("indexes 1 2 1") << reply(Json::array({cells(2, 1, "A"), cells(1, 2, "B"), cells(3, 1, "A", 1)}))
+                                   << QStringList{"A:2", "B:1"} << 2;
     QTest::newRow("unnamed index 3") << reply(Json::array({cells(1, 3, std::nullopt)})) << QStringList{"sheet3:1"} << 1;
-    QTest::newRow("no index") << reply(Json::array({cells(1, std::nullopt, std::nullopt)})) << QStringList{"sheet1:1"} << 1;
+    QTest::newRow("no index") << reply(Json::array({cells(1, std::nullopt, std::nullopt)})) << QStringList{"sheet1:1"}
+                              << 1;
     QTest::newRow("2500 cells") << reply(Json::array({cells(2500, 1, "S")})) << QStringList{"S:1"} << 2000;
     QTest::newRow("empty") << reply(Json::array()) << QStringList{} << 0;
     QTest::newRow("failed request") << QString() << QStringList{} << 0;
@@ -479,13 +484,15 @@ class SpreadsheetCloudTest : public QObject {
       QVERIFY(r.body.contains("\r\n\r\nXLSBYTES\r\n"));
       QCOMPARE(r.body.count("Content-Disposition"), 1);
     }
-    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(NetServiceTemplateExcel::uploadExcel(net, dir.filePath("no.xls"))));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             ztest::runTask(NetServiceTemplateExcel::uploadExcel(net, dir.filePath("no.xls"))));
   }
 
   void spreadsheetDownload() {
     CloudDouble cloud;
     NetService net(cloud.baseUrl(), {});
-    cloud.onAnyOther([](const ztest::RecordedRequest&) { return CloudReply::raw("SHEET", 200, "application/octet-stream"); });
+    cloud.onAnyOther(
+        [](const ztest::RecordedRequest&) { return CloudReply::raw("SHEET", 200, "application/octet-stream"); });
     CloudExcelItem item;
     item.id = 4;
     item.code = "c1";
@@ -505,7 +512,8 @@ class SpreadsheetCloudTest : public QObject {
     QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList{"c1-.._prices.xlsx"});
     const auto& r = cloud.requests()[0];
     QCOMPARE(r.rawQuery, QString());
-    QVERIFY2(r.path == "/api/templateVip/download/f%2F1.xlsx/tok%2Fen" || r.path == "/api/templateVip/download/f/1.xlsx/tok/en",
+    QVERIFY2(r.path == "/api/templateVip/download/f%2F1.xlsx/tok%2Fen" ||
+                 r.path == "/api/templateVip/download/f/1.xlsx/tok/en",
              qPrintable(r.path));
     QVERIFY(!r.hasHeader("accessToken"));
     for (const auto& line : watch.logs) QVERIFY(!line.contains("tok"));

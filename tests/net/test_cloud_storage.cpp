@@ -1,16 +1,17 @@
+#include "app/core/app_settings.h"
+#include "app/core/app_timer.h"
 #include "app/net/font_requests.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_sign.h"
 #include "app/net/storage_upload.h"
 #include "app/net/upload_queue.h"
-#include "app/core/app_settings.h"
-#include "app/core/app_timer.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/external_tool.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QMessageAuthenticationCode>
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 
 using ztest::CloudDouble;
 using ztest::CloudReply;
@@ -80,9 +80,15 @@ AppSettings storageTestSettings(const SigningKeys& keys) {
 }
 
 nlohmann::ordered_json storageTestCredentials(const QString& endpoint) {
-  return {{"accessKeyId", "KEYID"},       {"accessKeySecret", "s3cr3t-Secret"}, {"assumedRoleId", "role"},
-          {"bucket", "pics"},             {"domain", "d"},                      {"endpoint", endpoint.toStdString()},
-          {"folder", "tpl/"},             {"requestId", "r1"},                  {"securityToken", "TOKEN-abc"},
+  return {{"accessKeyId", "KEYID"},
+          {"accessKeySecret", "s3cr3t-Secret"},
+          {"assumedRoleId", "role"},
+          {"bucket", "pics"},
+          {"domain", "d"},
+          {"endpoint", endpoint.toStdString()},
+          {"folder", "tpl/"},
+          {"requestId", "r1"},
+          {"securityToken", "TOKEN-abc"},
           {"expiration", 1767225600000}};
 }
 }  // namespace
@@ -96,8 +102,8 @@ class RequestSigningTest : public QObject {
   QByteArray decryptAesKey(const QString& aesKey) {
     const QString in = dir.filePath("block.bin");
     if (!storageTestWrite(in, QByteArray::fromBase64(aesKey.toLatin1()))) return "<write failed>";
-    return storageTestOpenssl({"pkeyutl", "-decrypt", "-inkey", keys->serverPrivPem, "-pkeyopt",
-                               "rsa_padding_mode:pkcs1", "-in", in});
+    return storageTestOpenssl(
+        {"pkeyutl", "-decrypt", "-inkey", keys->serverPrivPem, "-pkeyopt", "rsa_padding_mode:pkcs1", "-in", in});
   }
   bool opensslVerifies(const QString& text, const QString& sign) {
     const QString data = dir.filePath("signed.txt"), sig = dir.filePath("sig.bin");
@@ -160,7 +166,8 @@ class RequestSigningTest : public QObject {
   void queryEncodesOnlyKeyAndSignTwice() {
     QFETCH(QString, value);
     QFETCH(QString, sent);
-    const QString q = signedCredentialQuery(QStringLiteral("id+1"), QStringLiteral("dev/1"), SignedKey{value, value}, 42);
+    const QString q =
+        signedCredentialQuery(QStringLiteral("id+1"), QStringLiteral("dev/1"), SignedKey{value, value}, 42);
     QCOMPARE(q, "appId=id+1&devId=dev/1&aesKey=" + sent + "&sign=" + sent + "&timestamp=42");
   }
 
@@ -237,15 +244,18 @@ class StorageUploadTest : public QObject {
   void hostAndKey_data() {
     QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QString>("host");
-    QTest::newRow("https") << "https://oss-x.example.com" << "oss-x.example.com";
+    QTest::newRow("https") << "https://oss-x.example.com"
+                           << "oss-x.example.com";
     QTest::newRow("bare") << "oss-x.example.com" << "oss-x.example.com";
-    QTest::newRow("only the first") << "https://https://h" << "https://h";
+    QTest::newRow("only the first") << "https://https://h"
+                                    << "https://h";
   }
   void hostAndKey() {
     QFETCH(QString, endpoint);
     QFETCH(QString, host);
     QCOMPARE(storageHost(endpoint), host);
-    QVERIFY(QRegularExpression("^tpl/a\\.b[0-9a-f]{40}\\.png$").match(storageObjectKey("tpl/", "/x/a.b.png")).hasMatch());
+    QVERIFY(
+        QRegularExpression("^tpl/a\\.b[0-9a-f]{40}\\.png$").match(storageObjectKey("tpl/", "/x/a.b.png")).hasMatch());
     QVERIFY(QRegularExpression("^a[0-9a-f]{40}$").match(storageObjectKey("", "/x/a")).hasMatch());
   }
 
@@ -258,16 +268,19 @@ class StorageUploadTest : public QObject {
       const QString bucketPath = r.path;  // "/pics/<key>"
       QList<QPair<QString, QString>> own;
       for (const auto& [name, value] : r.headers)
-        if (name.toLower().startsWith("x-zs-")) own.append({QString::fromLatin1(name.toLower()), QString::fromUtf8(value)});
+        if (name.toLower().startsWith("x-zs-"))
+          own.append({QString::fromLatin1(name.toLower()), QString::fromUtf8(value)});
       std::sort(own.begin(), own.end());
-      QString text = "PUT\n" + r.header("Content-MD5") + "\n" + r.header("Content-Type") + "\n" + r.header("Date") + "\n";
+      QString text =
+          "PUT\n" + r.header("Content-MD5") + "\n" + r.header("Content-Type") + "\n" + r.header("Date") + "\n";
       for (const auto& [name, value] : own) text += name + ":" + value + "\n";
       text += bucketPath;
       const QByteArray sig =
           QMessageAuthenticationCode::hash(text.toUtf8(), "s3cr3t-Secret", QCryptographicHash::Sha1).toBase64();
       seenAuth = r.header("Authorization");
-      const bool ok = r.method == "PUT" && seenAuth == "ZS KEYID:" + sig && r.header("x-zs-object-acl") == "public-read" &&
-                      r.header("x-zs-security-token") == "TOKEN-abc" && r.header("Content-Type") == "image/png" &&
+      const bool ok = r.method == "PUT" && seenAuth == "ZS KEYID:" + sig &&
+                      r.header("x-zs-object-acl") == "public-read" && r.header("x-zs-security-token") == "TOKEN-abc" &&
+                      r.header("Content-Type") == "image/png" &&
                       r.header("Content-Length").toLongLong() == r.body.size() &&
                       r.header("Content-MD5") == QCryptographicHash::hash(r.body, QCryptographicHash::Md5).toBase64() &&
                       !r.hasHeader("accessToken");
@@ -443,12 +456,14 @@ class NetDownloadTest : public QObject {
     CloudDouble server;
     server.on("GET", "/fonts/f.gz", CloudReply::raw(gzip ? gzipped(font) : font, status, "application/gzip"));
     QTemporaryDir folder(dir.filePath("fontsXXXXXX"));
-    const QString base = reachable ? server.baseUrl() : "http://127.0.0.1:" + QString::number(CloudDouble::closedPort());
+    const QString base =
+        reachable ? server.baseUrl() : "http://127.0.0.1:" + QString::number(CloudDouble::closedPort());
     int fails = 0, oks = 0;
     qint64 progressed = 0;
     QObject context;
     downloadTTF(base + "/fonts/f.gz", folder.filePath("f.gz"), folder.filePath("f.ttf"),
-                {.onFail = [&] { ++fails; }, .onSuccess = [&] { ++oks; },
+                {.onFail = [&] { ++fails; },
+                 .onSuccess = [&] { ++oks; },
                  .onProgress = [&](qint64 n, qint64) { progressed = n; }},
                 &context);
     QTRY_COMPARE(fails + oks, 1);

@@ -1,8 +1,8 @@
+#include "app/core/env.h"
+#include "app/l10n/message_lookup.h"
 #include "app/net/api.h"
 #include "app/net/cancel_token.h"
 #include "app/net/net_service.h"
-#include "app/core/env.h"
-#include "app/l10n/message_lookup.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
 #include "support/run_task.h"
@@ -18,8 +18,8 @@ using ztest::CloudDouble;
 using ztest::CloudReply;
 
 namespace {
-const QList<QByteArray> kDefaultHeaderOrder{"Accept", "Content-type", "accessToken", "language", "os",
-                                            "osVersion", "deviceModel", "appVersion", "model"};
+const QList<QByteArray> kDefaultHeaderOrder{"Accept",    "Content-type", "accessToken", "language", "os",
+                                            "osVersion", "deviceModel",  "appVersion",  "model"};
 
 // The recorded headers of the client's own set, in the order they arrived.
 QList<QByteArray> ownHeaderNames(const ztest::RecordedRequest& r) {
@@ -97,7 +97,8 @@ class NetServiceHeadersTest : public QObject {
   void jsonBodyKeepsKeyOrderAndNumberKinds() {
     nlohmann::ordered_json body{{"pageNo", 1}, {"pageSize", 40}, {"width", 50.0}, {"gap", 0.1}, {"word", "é"}};
     QVERIFY(ztest::runTask(net->post(QStringLiteral("/api/x"), body)));
-    QCOMPARE(cloud->requests().first().body, QByteArray(R"({"pageNo":1,"pageSize":40,"width":50.0,"gap":0.1,"word":"é"})"));
+    QCOMPARE(cloud->requests().first().body,
+             QByteArray(R"({"pageNo":1,"pageSize":40,"width":50.0,"gap":0.1,"word":"é"})"));
   }
 
   void multipartFormKeepsItsBody() {
@@ -137,7 +138,8 @@ class NetServiceHeadersTest : public QObject {
 
   void perRequestOptionsMergeOverDefaults() {
     NetRequestOptions options;
-    options.headers = {{QStringLiteral("model"), QStringLiteral("only-here")}, {QStringLiteral("X-Extra"), QStringLiteral("1")}};
+    options.headers = {{QStringLiteral("model"), QStringLiteral("only-here")},
+                       {QStringLiteral("X-Extra"), QStringLiteral("1")}};
     QVERIFY(ztest::runTask(net->get(QStringLiteral("/api/x"), {}, options)));
     QVERIFY(ztest::runTask(net->get(QStringLiteral("/api/x"))));
     const auto first = cloud->requests().at(0);
@@ -196,20 +198,15 @@ class NetServiceEnvelopeTest : public QObject {
                                                    << int(CloudFailureKind::refused) << -1 << QString() << noLog;
     QTest::newRow("http 201") << 201 << ok << false << int(CloudFailureKind::refused) << -1 << QString() << noLog;
     QTest::newRow("4003 toasts") << 200 << QByteArray(R"({"ret":4003,"msg":"too big"})") << false
-                                 << int(CloudFailureKind::refused) << 4003 << "NetworkCode4003"
-                                 << "接口状态码错误";
+                                 << int(CloudFailureKind::refused) << 4003 << "NetworkCode4003" << "接口状态码错误";
     QTest::newRow("2001 toasts") << 200 << QByteArray(R"({"ret":2001,"msg":""})") << false
-                                 << int(CloudFailureKind::refused) << 2001 << "NetworkCode2001"
-                                 << "接口状态码错误";
+                                 << int(CloudFailureKind::refused) << 2001 << "NetworkCode2001" << "接口状态码错误";
     QTest::newRow("2012 toasts its key") << 200 << QByteArray(R"({"ret":2012,"msg":""})") << false
-                                         << int(CloudFailureKind::refused) << 2012 << "NetworkCode2012"
-                                         << "接口状态码错误";
+                                         << int(CloudFailureKind::refused) << 2012 << "NetworkCode2012" << "接口状态码错误";
     QTest::newRow("0 toasts") << 200 << QByteArray(R"({"ret":0,"msg":""})") << false << int(CloudFailureKind::refused)
-                              << 0 << "NetworkCode0"
-                              << "接口状态码错误";
+                              << 0 << "NetworkCode0" << "接口状态码错误";
     QTest::newRow("6 toasts") << 200 << QByteArray(R"({"ret":6,"msg":""})") << false << int(CloudFailureKind::refused)
-                              << 6 << "NetworkCode6"
-                              << "接口状态码错误";
+                              << 6 << "NetworkCode6" << "接口状态码错误";
     QTest::newRow("2009 only logged") << 200 << QByteArray(R"({"ret":2009,"msg":""})") << false
                                       << int(CloudFailureKind::refused) << -1 << QString() << "net error 2009 !!!!!";
     QTest::newRow("2021 published only") << 200 << QByteArray(R"({"ret":2021,"msg":""})") << false
@@ -225,14 +222,11 @@ class NetServiceEnvelopeTest : public QObject {
     QTest::newRow("4004 logged") << 200 << QByteArray(R"({"ret":4004,"msg":""})") << false
                                  << int(CloudFailureKind::refused) << 4004 << QString() << "接口状态码错误";
     QTest::newRow("code nobody knows") << 200 << QByteArray(R"({"ret":1234,"msg":""})") << false
-                                       << int(CloudFailureKind::refused) << 1234 << "net error unknown"
-                                       << "接口状态码错误";
+                                       << int(CloudFailureKind::refused) << 1234 << "net error unknown" << "接口状态码错误";
     QTest::newRow("not JSON") << 200 << QByteArray("<html>busy</html>") << false << int(CloudFailureKind::badReply)
-                              << -1 << "net error unknown"
-                              << "net error :";
+                              << -1 << "net error unknown" << "net error :";
     QTest::newRow("empty body") << 200 << QByteArray() << false << int(CloudFailureKind::badReply) << -1
-                                << "net error unknown"
-                                << "net error :";
+                                << "net error unknown" << "net error :";
     QTest::newRow("ret as text") << 200 << QByteArray(R"({"ret":"200","msg":""})") << false
                                  << int(CloudFailureKind::badReply) << -1 << "net error unknown" << noLog;
     QTest::newRow("ret as real") << 200 << QByteArray(R"({"ret":200.0,"msg":""})") << false
@@ -301,8 +295,10 @@ class NetServiceEnvelopeTest : public QObject {
   }
 
   void goodBodyIsWrittenBackCompactInOrder() {
-    cloud->on("GET", "/api/t",
-              CloudReply::raw(R"({ "ret" : 200, "msg" : "", "data" : { "w" : 50.0, "a" : 1, "z" : 0.1, "t" : 1e-7, "n" : "\u00e9" } })"));
+    cloud->on(
+        "GET", "/api/t",
+        CloudReply::raw(
+            R"({ "ret" : 200, "msg" : "", "data" : { "w" : 50.0, "a" : 1, "z" : 0.1, "t" : 1e-7, "n" : "\u00e9" } })"));
     QCOMPARE(ztest::runTask(net->get(QStringLiteral("/api/t"))).value(),
              QStringLiteral(R"({"ret":200,"msg":"","data":{"w":50.0,"a":1,"z":0.1,"t":1e-7,"n":"é"}})"));
   }
@@ -399,7 +395,8 @@ class NetServiceFailureTest : public QObject {
     cloud->on("GET", "/api/x", CloudReply::never());
     // Only the reply is slow: connecting and sending get room, so a loaded
     // machine cannot end the request in another phase.
-    auto net = client({std::chrono::milliseconds(10000), std::chrono::milliseconds(300), std::chrono::milliseconds(10000)});
+    auto net =
+        client({std::chrono::milliseconds(10000), std::chrono::milliseconds(300), std::chrono::milliseconds(10000)});
     NetWatch watch;
     QCOMPARE(ztest::runTask(net->get(QStringLiteral("/api/x"))).kind(), CloudFailureKind::timedOut);
     QCOMPARE(watch.toasts, QStringList{"net error receiveTimeout"});
@@ -411,7 +408,7 @@ class NetServiceFailureTest : public QObject {
   void hostileReplies_data() {
     QTest::addColumn<CloudReply>("reply");
     QTest::addColumn<QString>("toast");
-    QTest::addColumn<QString>("reason");  // logged beside the toast's fixed text
+    QTest::addColumn<QString>("reason");         // logged beside the toast's fixed text
     QTest::addColumn<CloudFailureKind>("kind");  // of the failure, when there is a toast
     const QByteArray deep = "{\"ret\":200,\"data\":{\"x\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}}";
     QTest::newRow("nested 10000 levels") << CloudReply::raw(deep) << "net error unknown"
@@ -419,21 +416,22 @@ class NetServiceFailureTest : public QObject {
                                          << CloudFailureKind::badReply;
     QTest::newRow("not JSON") << CloudReply::raw("<html>") << "net error unknown"
                               << "reply is not JSON: " << CloudFailureKind::badReply;
-    QTest::newRow("40000 keys") << CloudReply::raw(hrManyKeys(40000)) << ""
-                                << "" << CloudFailureKind::badReply;
-    const QByteArray announced = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2147483648\r\n\r\n";
+    QTest::newRow("40000 keys") << CloudReply::raw(hrManyKeys(40000)) << "" << "" << CloudFailureKind::badReply;
+    const QByteArray announced =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2147483648\r\n\r\n";
     QTest::newRow("announced 2 GiB") << CloudReply::stream(announced, QByteArray(1 << 20, ' '), 4096, 5)
                                      << "net error badResponse"
                                      << "reply larger than 1048576 bytes" << CloudFailureKind::badReply;
     // Past the cap while it streams in (the length announced honestly).
-    const QByteArray bigHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                               QByteArray::number(3 << 20) + "\r\n\r\n";
+    const QByteArray bigHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(3 << 20) +
+        "\r\n\r\n";
     QTest::newRow("3 MB") << CloudReply::stream(bigHead, QByteArray(3 << 20, ' '), 1 << 16, 1)
-                          << "net error badResponse"
-                          << "reply larger than 1048576 bytes" << CloudFailureKind::badReply;
+                          << "net error badResponse" << "reply larger than 1048576 bytes" << CloudFailureKind::badReply;
     const QByteArray good = "{\"ret\":200,\"data\":{}}";
-    const QByteArray dripHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                QByteArray::number(good.size()) + "\r\n\r\n";
+    const QByteArray dripHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(good.size()) +
+        "\r\n\r\n";
     QTest::newRow("one byte every 100 ms") << CloudReply::stream(dripHead, good, 1, 100) << "net error receiveTimeout"
                                            << "after 1500 ms in all" << CloudFailureKind::timedOut;
   }
@@ -443,7 +441,8 @@ class NetServiceFailureTest : public QObject {
     QFETCH(QString, reason);
     QFETCH(CloudFailureKind, kind);
     cloud->on("GET", "/api/x", reply);
-    NetTimeouts limits{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
+    NetTimeouts limits{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000),
+                       std::chrono::milliseconds(3000)};
     limits.total = std::chrono::milliseconds(1500);
     limits.maxReplyBytes = 1 << 20;
     auto net = client(limits);
@@ -463,9 +462,11 @@ class NetServiceFailureTest : public QObject {
 
   void perRequestTimeoutWins() {
     cloud->on("GET", "/api/x", CloudReply::envelope(200).after(600));
-    auto net = client({std::chrono::milliseconds(10000), std::chrono::milliseconds(100), std::chrono::milliseconds(10000)});
+    auto net =
+        client({std::chrono::milliseconds(10000), std::chrono::milliseconds(100), std::chrono::milliseconds(10000)});
     NetRequestOptions options;
-    options.timeouts = NetTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
+    options.timeouts =
+        NetTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)};
     QVERIFY(ztest::runTask(net->get(QStringLiteral("/api/x"), {}, options)));
     NetWatch watch;
     QCOMPARE(ztest::runTask(net->get(QStringLiteral("/api/x"))).kind(), CloudFailureKind::timedOut);

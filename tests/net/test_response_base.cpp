@@ -73,8 +73,10 @@ class ResponseDecodeTest : public QObject {
     QCOMPARE(r.data->size(), 3);
     QCOMPARE(r.data->at(0).id, 2);
     QCOMPARE(r.data->at(2).id, 9);
-    QVERIFY_THROWS_EXCEPTION(netenv::DecodeError, responseListDecode<Item>(R"({"ret":200,"msg":"","data":{}})", itemFrom));
-    QVERIFY_THROWS_EXCEPTION(netenv::DecodeError, responseListDecode<Item>(R"({"ret":200,"msg":"","data":null})", itemFrom));
+    QVERIFY_THROWS_EXCEPTION(netenv::DecodeError,
+                             responseListDecode<Item>(R"({"ret":200,"msg":"","data":{}})", itemFrom));
+    QVERIFY_THROWS_EXCEPTION(netenv::DecodeError,
+                             responseListDecode<Item>(R"({"ret":200,"msg":"","data":null})", itemFrom));
   }
 
   void rowDataDecode() {
@@ -85,10 +87,12 @@ class ResponseDecodeTest : public QObject {
     QCOMPARE(r.data->rows.size(), 2);
     QCOMPARE(r.data->toString(),
              QStringLiteral("RowDataModel<List<Item>>(total: 81, pageCount: 3, rows: [Item(id: 5), Item(id: 6)])"));
-    QVERIFY_THROWS_EXCEPTION(netenv::DecodeError,
-                             responseRowDataDecode<Item>(R"({"ret":200,"msg":"","data":{"total":1,"pageCount":1}})", itemFrom));
-    QVERIFY_THROWS_EXCEPTION(netenv::DecodeError,
-                             responseRowDataDecode<Item>(R"({"ret":200,"msg":"","data":{"total":"1","pageCount":1,"rows":[]}})", itemFrom));
+    QVERIFY_THROWS_EXCEPTION(
+        netenv::DecodeError,
+        responseRowDataDecode<Item>(R"({"ret":200,"msg":"","data":{"total":1,"pageCount":1}})", itemFrom));
+    QVERIFY_THROWS_EXCEPTION(
+        netenv::DecodeError,
+        responseRowDataDecode<Item>(R"({"ret":200,"msg":"","data":{"total":"1","pageCount":1,"rows":[]}})", itemFrom));
   }
 
   // A page without a count keeps its rows; a count given in the wrong kind
@@ -99,8 +103,10 @@ class ResponseDecodeTest : public QObject {
     QTest::addColumn<qint64>("pageCount");
     QTest::addColumn<int>("rows");
     QTest::newRow("no pageCount") << R"({"total":7,"rows":[{"id":1},{"id":2}]})" << qint64(7) << qint64(1) << 2;
-    QTest::newRow("null pageCount") << R"({"total":7,"pageCount":null,"rows":[{"id":1}]})" << qint64(7) << qint64(1) << 1;
-    QTest::newRow("no total") << R"({"pageCount":4,"rows":[{"id":1},{"id":2},{"id":3}]})" << qint64(3) << qint64(4) << 3;
+    QTest::newRow("null pageCount") << R"({"total":7,"pageCount":null,"rows":[{"id":1}]})" << qint64(7) << qint64(1)
+                                    << 1;
+    QTest::newRow("no total") << R"({"pageCount":4,"rows":[{"id":1},{"id":2},{"id":3}]})" << qint64(3) << qint64(4)
+                              << 3;
     QTest::newRow("no counts") << R"({"rows":[{"id":1},{"id":2}]})" << qint64(2) << qint64(1) << 2;
     QTest::newRow("no counts, no rows") << R"({"rows":[]})" << qint64(0) << qint64(0) << 0;
   }
@@ -109,7 +115,8 @@ class ResponseDecodeTest : public QObject {
     QFETCH(qint64, total);
     QFETCH(qint64, pageCount);
     QFETCH(int, rows);
-    const auto r = responseRowDataDecode<Item>(QStringLiteral(R"({"ret":200,"msg":"","data":)") + data + u'}', itemFrom);
+    const auto r =
+        responseRowDataDecode<Item>(QStringLiteral(R"({"ret":200,"msg":"","data":)") + data + u'}', itemFrom);
     QCOMPARE(r.data->total, total);
     QCOMPARE(r.data->pageCount, pageCount);
     QCOMPARE(r.data->rows.size(), rows);
@@ -138,7 +145,8 @@ class ResponseDecodeTest : public QObject {
     QCOMPARE(a.hashCode(), b.hashCode());
     // An untyped data value shows as compact JSON.
     QCOMPARE(a.toString(), QStringLiteral(R"(ResponseBase<dynamic>(ret: 200, msg: , data: {"a":[1,{"b":2}]}))"));
-    auto c = responseDecode(R"({"ret":200,"msg":"","data":{"a":[1,{"b":3}]}})", NetConverter<Json>([](const Json& j) { return j; }));
+    auto c = responseDecode(R"({"ret":200,"msg":"","data":{"a":[1,{"b":3}]}})",
+                            NetConverter<Json>([](const Json& j) { return j; }));
     QVERIFY(!(a == c));
   }
 };

@@ -28,8 +28,8 @@ QString repeated(const QString& piece, int times) {
 }
 
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one surrogate pair
-const QString kHan = QString::fromUtf8("\xE6\xBC\xA2");         // three UTF-8 bytes
-const QString kUmlaut = QString::fromUtf8("\xC3\xA4");          // two
+const QString kHan = QString::fromUtf8("\xE6\xBC\xA2");        // three UTF-8 bytes
+const QString kUmlaut = QString::fromUtf8("\xC3\xA4");         // two
 const QString kHigh = QString(QChar(0xD83D));
 const QString kLow = QString(QChar(0xDE00));
 }  // namespace

@@ -1,10 +1,10 @@
+#include "app/core/app_timer.h"
+#include "app/l10n/message_lookup.h"
 #include "app/model/user_model.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/net/user_model_req.h"
 #include "app/pages/auth/user_info_view_model.h"
-#include "app/core/app_timer.h"
-#include "app/l10n/message_lookup.h"
 #include "engine_user_box.h"
 #include "net_test_kit.h"
 #include "support/cloud_double.h"
@@ -18,17 +18,40 @@ using ztest::CloudDouble;
 using ztest::CloudReply;
 
 namespace {
-const QStringList kUserKeys{"id", "email", "nickname", "accessToken", "avatar", "emailVerification",
-                            "isSubscribe", "language", "systemLanguage", "sub", "uuid", "amazonId",
-                            "appleId", "facebookId", "googleId", "isVip", "verifyTime",
-                            "subscribeRenewalStatus", "vipEndTime", "vipEndTimeStamp",
-                            "userSubscribeStatus", "setCountryId", "isDesigner"};
+const QStringList kUserKeys{"id",
+                            "email",
+                            "nickname",
+                            "accessToken",
+                            "avatar",
+                            "emailVerification",
+                            "isSubscribe",
+                            "language",
+                            "systemLanguage",
+                            "sub",
+                            "uuid",
+                            "amazonId",
+                            "appleId",
+                            "facebookId",
+                            "googleId",
+                            "isVip",
+                            "verifyTime",
+                            "subscribeRenewalStatus",
+                            "vipEndTime",
+                            "vipEndTimeStamp",
+                            "userSubscribeStatus",
+                            "setCountryId",
+                            "isDesigner"};
 
 UserModel signedInUser() {
-  UserModel u = UserModel::fromJson(Json{{"id", 77}, {"email", "a@b.example"}, {"nickname", "Ann"},
-                                         {"accessToken", "TOKEN-77"}, {"avatar", "http://127.0.0.1/a.png"},
-                                         {"emailVerification", 0}, {"verifyTime", "2024-01-01"},
-                                         {"vipEndTime", "2030-01-01"}, {"vipEndTimeStamp", 1893456000000}});
+  UserModel u = UserModel::fromJson(Json{{"id", 77},
+                                         {"email", "a@b.example"},
+                                         {"nickname", "Ann"},
+                                         {"accessToken", "TOKEN-77"},
+                                         {"avatar", "http://127.0.0.1/a.png"},
+                                         {"emailVerification", 0},
+                                         {"verifyTime", "2024-01-01"},
+                                         {"vipEndTime", "2030-01-01"},
+                                         {"vipEndTimeStamp", 1893456000000}});
   return u;
 }
 
@@ -150,9 +173,7 @@ class UserInfoViewModelTest : public QObject {
     store.reset();
   }
 
-  void restartClient() {
-    net = std::make_unique<NetService>(cloud->baseUrl(), API::defHeaders(QStringLiteral("1")));
-  }
+  void restartClient() { net = std::make_unique<NetService>(cloud->baseUrl(), API::defHeaders(QStringLiteral("1"))); }
   QByteArray tokenOfNextRequest() {
     const qsizetype before = cloud->requests().size();
     // Only the header sent counts here, not the answer.
@@ -198,7 +219,8 @@ class UserInfoViewModelTest : public QObject {
     UserInfoViewModel vm(*net, *box);
     QVERIFY(vm.hasLogin());
     QVERIFY(vm.model() == signedInUser());
-    QCOMPARE(netHeader(net->headers(), QStringLiteral("accessToken")), std::optional<QString>(QStringLiteral("TOKEN-77")));
+    QCOMPARE(netHeader(net->headers(), QStringLiteral("accessToken")),
+             std::optional<QString>(QStringLiteral("TOKEN-77")));
 
     AppTimer::instance().advance(499);
     QCoreApplication::processEvents();
@@ -273,7 +295,8 @@ class UserInfoViewModelTest : public QObject {
     QTest::addColumn<QStringList>("toasts");
     QTest::newRow("http 500") << 500 << QByteArray("oops") << QStringList{};
     QTest::newRow("rejected") << 200 << QByteArray(R"({"ret":2003,"msg":""})") << QStringList{"NetworkCode2003"};
-    QTest::newRow("data without id") << 200 << QByteArray(R"({"ret":200,"msg":"","data":{"email":"x"}})") << QStringList{};
+    QTest::newRow("data without id") << 200 << QByteArray(R"({"ret":200,"msg":"","data":{"email":"x"}})")
+                                     << QStringList{};
     QTest::newRow("no data") << 200 << QByteArray(R"({"ret":200,"msg":""})") << QStringList{};
     QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QStringList{"net error unknown"};
   }

@@ -1,8 +1,8 @@
 #include "print_fixture.h"
 
+#include "app/model/codes/barcode_tool.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
-#include "app/model/codes/barcode_tool.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/render/code_painters.h"
 #include "support/code_grid.h"
@@ -49,8 +49,7 @@ EditRibbonBaseModel sheetElement(qint64 position, qint64 tag) {
   ExcelRibbonModel m;
   m.fileName = "codes.xlsx";
   m.firstRowSelected = true;
-  EditRibbonBaseModel w =
-      ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), tag);
+  EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(m), value(RibbonType::excel), tag);
   w.position = position;
   return w;
 }
@@ -142,7 +141,8 @@ QString gridCodeFault(const QImage& page, const GridCode& code) {
   if (!read.valid) return QStringLiteral("no read");
   if (read.text != code.expected) return QStringLiteral("read \"%1\"").arg(read.text);
   const QRect ink = ztest::inkBounds(page, page.rect());
-  if (const int grey = ztest::greyPixels(page, ink.adjusted(-2, -2, 2, 2))) return QStringLiteral("%1 grey pixels").arg(grey);
+  if (const int grey = ztest::greyPixels(page, ink.adjusted(-2, -2, 2, 2)))
+    return QStringLiteral("%1 grey pixels").arg(grey);
   QString why;
   if (code.kind == RibbonType::barcode) {
     const auto symbol = platform::codes::encodeLinear(barcodeTool().getBarcode(code.type), code.expected);
@@ -167,8 +167,6 @@ QList<QByteArray> RecordingSink::documents() const {
   return documents_;
 }
 
-QString why(const std::optional<print::Failure>& failure) {
-  return failure ? print::failureLog(*failure) : QString();
-}
+QString why(const std::optional<print::Failure>& failure) { return failure ? print::failureLog(*failure) : QString(); }
 
 }  // namespace print_fixture

@@ -3,18 +3,18 @@
 // bound Code 128 prints them: the sheet's number form with plain digits,
 // never an exponent.
 #include "app/core/file_tool.h"
-#include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_global_scope.h"
-#include "app/render/label_renderer.h"
-#include "app/render/scene_builder.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/print_pipeline.h"
+#include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "print_fixture.h"
 #include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
@@ -31,8 +31,10 @@ namespace {
 // A workbook whose column "code" holds one number cell under its title.
 QByteArray numberBook(const QByteArray& cell) {
   ztest::XlsxBookXml book;
-  book.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>code</t></is></c></row>"
-                                       "<row r=\"2\"><c r=\"A2\">" + cell + "</c></row>"}};
+  book.sheets = {{QStringLiteral("S"),
+                  "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>code</t></is></c></row>"
+                  "<row r=\"2\"><c r=\"A2\">" +
+                      cell + "</c></row>"}};
   return ztest::xlsxImage(book);
 }
 
@@ -142,13 +144,13 @@ class BoundNumbersTest : public QObject {
       EditRibbonBaseModel sheet =
           ribbonTransformTool().makeBaseModel(excelRibbonModelToJson(binding), value(RibbonType::excel), 2);
       sheet.position = 2;
-      const QImage board = onTheBoard(
-          print_fixture::labelOf(90, 40, 0,
-                                 {numberText(QStringLiteral("x"), binding.fileName),
-                                  numberElement(bars, QRectF(3, 14, 84, 20), QStringLiteral("7"), binding.fileName, 1),
-                                  sheet},
-                                 tag),
-          binding);
+      const QImage board =
+          onTheBoard(print_fixture::labelOf(
+                         90, 40, 0,
+                         {numberText(QStringLiteral("x"), binding.fileName),
+                          numberElement(bars, QRectF(3, 14, 84, 20), QStringLiteral("7"), binding.fileName, 1), sheet},
+                         tag),
+                     binding);
       const QImage typed = onTheBoard(print_fixture::labelOf(90, 40, 0, {numberText(expected)}, tag), std::nullopt);
       QCOMPARE(print_fixture::decodeCode128(board) + " board " + kind, expected + " board " + kind);
       const QRect textArea(0, 0, board.width(), int(12 * 203 / 25.4));

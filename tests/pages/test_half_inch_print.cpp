@@ -116,16 +116,16 @@ class HalfInchPrintTest : public QObject {
     QVERIFY(cupsd_.addQueue(kHalfInchQueue));
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
     boxes_ = std::make_unique<estest::TempBoxes>();
-    printers_ = std::make_shared<print::PrinterList>(
-        boxes_->kesto(), []() -> print::QueueList {
-          platform::PrinterEntry e;
-          e.name = kHalfInchQueue;
-          return QList<platform::PrinterEntry>{e};
-        });
+    printers_ = std::make_shared<print::PrinterList>(boxes_->kesto(), []() -> print::QueueList {
+      platform::PrinterEntry e;
+      e.name = kHalfInchQueue;
+      return QList<platform::PrinterEntry>{e};
+    });
     ztest::runTask(printers_->build());
     QVERIFY(printers_->updateCurrentPrint(kHalfInchQueue));
     const QImage bands = halfInchBands();
-    render::setWebPictureLookup([bands](const QString& address) { return address == kHalfInchFrame ? bands : QImage(); });
+    render::setWebPictureLookup(
+        [bands](const QString& address) { return address == kHalfInchFrame ? bands : QImage(); });
   }
   void cleanupTestCase() { render::setWebPictureLookup({}); }
 
@@ -143,8 +143,8 @@ class HalfInchPrintTest : public QObject {
     // Stretched over 320 dots: 140, 60, 120.
     QTest::newRow("ordinary model") << "AB1" << false << HalfInchSpan(40, 179) << HalfInchSpan(180, 239)
                                     << HalfInchSpan(240, 359);
-    QTest::newRow("two models, the first half-inch") << "HI1,AB1" << true << HalfInchSpan(40, 109)
-                                                     << HalfInchSpan(110, 299) << HalfInchSpan(300, 359);
+    QTest::newRow("two models, the first half-inch")
+        << "HI1,AB1" << true << HalfInchSpan(40, 109) << HalfInchSpan(110, 299) << HalfInchSpan(300, 359);
   }
   void printedAsOnTheBoard() {
     QFETCH(QString, device);
@@ -194,11 +194,13 @@ class HalfInchPrintTest : public QObject {
     QVERIFY(std::abs(onPaper.width() - 400) <= 1 && std::abs(onPaper.height() - 80) <= 1);
 
     const int mid = 40;
-    for (const auto& [colour, expected] : {std::pair{qRgb(255, 0, 0), red}, std::pair{qRgb(0, 255, 0), green},
-                                           std::pair{qRgb(0, 0, 255), blue}}) {
+    for (const auto& [colour, expected] :
+         {std::pair{qRgb(255, 0, 0), red}, std::pair{qRgb(0, 255, 0), green}, std::pair{qRgb(0, 0, 255), blue}}) {
       const HalfInchSpan board = halfInchSpan(onBoard, mid, colour), paper = halfInchSpan(onPaper, mid, colour);
-      QVERIFY2(halfInchNear(board, expected), qPrintable(QStringLiteral("board %1-%2").arg(board.first).arg(board.second)));
-      QVERIFY2(halfInchNear(paper, board), qPrintable(QStringLiteral("paper %1-%2").arg(paper.first).arg(paper.second)));
+      QVERIFY2(halfInchNear(board, expected),
+               qPrintable(QStringLiteral("board %1-%2").arg(board.first).arg(board.second)));
+      QVERIFY2(halfInchNear(paper, board),
+               qPrintable(QStringLiteral("paper %1-%2").arg(paper.first).arg(paper.second)));
     }
     area.reset();
     global.setPrinterModels(nullptr);
@@ -240,11 +242,12 @@ class HalfInchPrintTest : public QObject {
                                            cupsd_.jobs(kHalfInchQueue).last().document);
     const QImage onPaper = ztest::pdfPage(file, 1, 203);
     // Stretched over 320 dots on an ordinary model: 140, 60, 120.
-    for (const auto& [colour, expected] : {std::pair{qRgb(255, 0, 0), HalfInchSpan(40, 179)},
-                                           std::pair{qRgb(0, 255, 0), HalfInchSpan(180, 239)},
-                                           std::pair{qRgb(0, 0, 255), HalfInchSpan(240, 359)}}) {
+    for (const auto& [colour, expected] :
+         {std::pair{qRgb(255, 0, 0), HalfInchSpan(40, 179)}, std::pair{qRgb(0, 255, 0), HalfInchSpan(180, 239)},
+          std::pair{qRgb(0, 0, 255), HalfInchSpan(240, 359)}}) {
       const HalfInchSpan paper = halfInchSpan(onPaper, 40, colour);
-      QVERIFY2(halfInchNear(paper, expected), qPrintable(QStringLiteral("paper %1-%2").arg(paper.first).arg(paper.second)));
+      QVERIFY2(halfInchNear(paper, expected),
+               qPrintable(QStringLiteral("paper %1-%2").arg(paper.first).arg(paper.second)));
     }
     render::setWebPictureWaiter({});
     render::setWebPictureLookup({});

@@ -15,19 +15,33 @@ class IndexPageVMTest : public QObject {
     for (const QString& step : steps) {
       const QStringList w = step.split(' ');
       const qint64 n = w.size() > 1 ? w[1].toLongLong() : 0;
-      if (w[0] == "copies") vm.updateTotalPage(n);
-      else if (w[0] == "next") vm.next();
-      else if (w[0] == "pre") vm.pre();
-      else if (w[0] == "first") vm.indexFirst();
-      else if (w[0] == "last") vm.indexLast();
-      else if (w[0] == "min") vm.updateMixRange(n);
-      else if (w[0] == "max") vm.updateMaxRange(n);
-      else if (w[0] == "all") { vm.updatePrintType(PrintRangeType::all); vm.updateAllRange(); }
-      else if (w[0] == "once") vm.updatePrintType(PrintRangeType::once);
-      else if (w[0] == "custom") vm.updatePrintType(PrintRangeType::custom);
-      else if (w[0] == "header") vm.setFirstRowSelected(w[1] != "off");
-      else if (w[0] == "show") vm.updateIndex(n);
-      else QFAIL(qPrintable("unknown step " + step));
+      if (w[0] == "copies")
+        vm.updateTotalPage(n);
+      else if (w[0] == "next")
+        vm.next();
+      else if (w[0] == "pre")
+        vm.pre();
+      else if (w[0] == "first")
+        vm.indexFirst();
+      else if (w[0] == "last")
+        vm.indexLast();
+      else if (w[0] == "min")
+        vm.updateMixRange(n);
+      else if (w[0] == "max")
+        vm.updateMaxRange(n);
+      else if (w[0] == "all") {
+        vm.updatePrintType(PrintRangeType::all);
+        vm.updateAllRange();
+      } else if (w[0] == "once")
+        vm.updatePrintType(PrintRangeType::once);
+      else if (w[0] == "custom")
+        vm.updatePrintType(PrintRangeType::custom);
+      else if (w[0] == "header")
+        vm.setFirstRowSelected(w[1] != "off");
+      else if (w[0] == "show")
+        vm.updateIndex(n);
+      else
+        QFAIL(qPrintable("unknown step " + step));
     }
   }
 
@@ -61,8 +75,8 @@ class IndexPageVMTest : public QObject {
         << L{2, 3, 4} << qint64(6) << qint64(1);
     QTest::newRow("pre on page 1") << qint64(0) << QStringList{"copies 3", "pre"} << false << qint64(3) << qint64(1)
                                    << L{1, 2, 3} << qint64(3) << qint64(1);
-    QTest::newRow("next on the last page") << qint64(0) << QStringList{"copies 3", "last", "next"} << false
-                                           << qint64(3) << qint64(3) << L{1, 2, 3} << qint64(3) << qint64(3);
+    QTest::newRow("next on the last page") << qint64(0) << QStringList{"copies 3", "last", "next"} << false << qint64(3)
+                                           << qint64(3) << L{1, 2, 3} << qint64(3) << qint64(3);
     QTest::newRow("no header row: page 1 is row 0") << qint64(4) << QStringList{"header off"} << true << qint64(4)
                                                     << qint64(1) << L{1, 2, 3, 4} << qint64(4) << qint64(0);
     QTest::newRow("copies reset the page and bounds, keep the choice")

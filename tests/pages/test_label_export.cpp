@@ -83,7 +83,6 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-
 // The open label to PDF, PNG and JPG files: sizes read back by poppler,
 // corners and flattening read from the written bytes.
 class LabelExportTest : public QObject {
@@ -246,8 +245,7 @@ class LabelExportTest : public QObject {
       print::LabelExporter exporter(std::make_shared<FixedAnswer>(path));
       Calls calls;
       print::ExportSubject none{t, [] { return std::optional<render::LabelScene>(); }};
-      QCOMPARE(ztest::runTask(exporter.saveAsImage(none, false, calls.hooks())),
-               print::ExportOutcome::nothingCaptured);
+      QCOMPARE(ztest::runTask(exporter.saveAsImage(none, false, calls.hooks())), print::ExportOutcome::nothingCaptured);
       QCOMPARE(calls.order, QStringList({"start", "done"}));
       QVERIFY(!QFile::exists(path));
     }
@@ -271,8 +269,7 @@ class LabelExportTest : public QObject {
       QCOMPARE(ztest::runTask(exporter.saveAsImage(subjectFor(t, &calls), false, calls.hooks())),
                print::ExportOutcome::saved);
       QVERIFY(readAll(path).startsWith("\x89PNG"));
-      QCOMPARE(QDir(dir_.path()).entryList({"replaced.png*"}, QDir::Files | QDir::Hidden),
-               QStringList{"replaced.png"});
+      QCOMPARE(QDir(dir_.path()).entryList({"replaced.png*"}, QDir::Files | QDir::Hidden), QStringList{"replaced.png"});
     }
   }
 
@@ -287,7 +284,8 @@ class LabelExportTest : public QObject {
     for (int i = 0; i < codes.size(); ++i)
       for (bool pdf : {true, false}) {
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(codes[i].name, pdf ? "PDF" : "PNG"))) << i << pdf << true;
-        if (i == 0) QTest::newRow(qPrintable(QStringLiteral("%1 stopped").arg(pdf ? "PDF" : "PNG"))) << i << pdf << false;
+        if (i == 0)
+          QTest::newRow(qPrintable(QStringLiteral("%1 stopped").arg(pdf ? "PDF" : "PNG"))) << i << pdf << false;
       }
   }
   void warningBeforeWriting() {

@@ -1,9 +1,14 @@
+#include "app/controls/dialog_layer.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_localize.h"
+#include "app/controls/toast.h"
 #include "app/core/app_colors.h"
+#include "app/core/file_tool.h"
 #include "app/core/screen_manage.h"
 #include "app/l10n/global_messages.h"
+#include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/net/api.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_catalog.h"
@@ -12,11 +17,6 @@
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/printer_models.h"
 #include "app/shell/print_services.h"
-#include "app/controls/dialog_layer.h"
-#include "app/controls/toast.h"
-#include "app/core/file_tool.h"
-#include "app/model/ribbon_enum.h"
-#include "app/model/ribbon_transform_tool.h"
 #include "edit_state/edit_state_fixture.h"
 #include "print_fixture.h"
 #include "support/cloud_double.h"
@@ -28,8 +28,8 @@
 #include "app/core/app_timer.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,7 +53,7 @@ QList<TemplateModel> records(int n, const QDateTime& start) {
 
 QString screenshotDir(const QTemporaryDir& scratch) {
   return qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR") ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
-                                                             : scratch.path();
+                                                            : scratch.path();
 }
 
 // The English texts, as a user sees them in the screenshots.
@@ -264,9 +264,9 @@ class PrintHistoryTest : public QObject {
     for (int i = 0; i < all.size(); i += 2) all[i].localHistoryPrintDevice = QStringLiteral("zlab");
     print::PrintHistoryViewModel vm([all] { return all; });
     QList<TemplateModel> edited, reprinted;
-    print::PrintHistoryPage page(vm, {[&](const TemplateModel& t) { edited << t; },
-                                      [&](const TemplateModel& t) { reprinted << t; }, {}},
-                                 QSizeF(1200, 720), window.root.get());
+    print::PrintHistoryPage page(
+        vm, {[&](const TemplateModel& t) { edited << t; }, [&](const TemplateModel& t) { reprinted << t; }, {}},
+        QSizeF(1200, 720), window.root.get());
     page.show();
     QCOMPARE(page.rowTexts().size(), 10);
     const QStringList first = page.rowTexts().first();
@@ -374,8 +374,8 @@ class FirstSelectPrinterTest : public QObject {
     ztest::CloudDouble cloud;
     const QString path = QStringLiteral("/api/templateVip/getDeviceList");
     using ztest::CloudReply;
-    const nlohmann::ordered_json two = nlohmann::ordered_json::array(
-        {{{"deviceName", "CL-1"}, {"dpi", 203}}, {{"deviceName", "CL-2"}, {"dpi", 300}}});
+    const nlohmann::ordered_json two =
+        nlohmann::ordered_json::array({{{"deviceName", "CL-1"}, {"dpi", 203}}, {{"deviceName", "CL-2"}, {"dpi", 300}}});
     if (cloudAnswer == "two") cloud.on("GET", path, CloudReply::envelope(200, "", two));
     if (cloudAnswer == "none") cloud.on("GET", path, CloudReply::envelope(200, "", nlohmann::ordered_json::array()));
     if (cloudAnswer == "error") cloud.on("GET", path, CloudReply::withStatus(500));

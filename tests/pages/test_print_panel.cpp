@@ -1,20 +1,20 @@
+#include "app/controls/dialog_layer.h"
 #include "app/controls/input_num_widget.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
-#include "app/controls/dialog_layer.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_settings.h"
+#include "app/l10n/global_messages.h"
 #include "app/model/model_make_tool.h"
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/l10n/global_messages.h"
 #include "app/pages/print/code_warnings.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/printer_models.h"
 #include "edit_state/edit_state_fixture.h"
+#include "print_fixture.h"
 #include "support/code_grid.h"
 #include "support/controls_fixture.h"
-#include "print_fixture.h"
 #include "support/mute_print_server.h"
 #include "support/pdf_oracle.h"
 #include "support/run_task.h"
@@ -60,7 +60,6 @@ class FixedModels : public PrinterModelLookup {
  public:
   std::optional<PrinterInfoModel> getPrinterInfoModel(const QString&) const override { return std::nullopt; }
 };
-
 
 // The print panel driven by clicks on its own controls, offscreen; runs go
 // to a recording sink and their pages are read back with poppler and zxing.
@@ -134,13 +133,12 @@ class PrintPanelTest : public QObject {
     GlobalMessages::instance().setDefaultLocale(QStringLiteral("en"));
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
     boxes_ = std::make_unique<estest::TempBoxes>();
-    printers_ = std::make_shared<print::PrinterList>(
-        boxes_->kesto(), []() -> print::QueueList {
-          platform::PrinterEntry e;
-          e.name = "zlab";
-          e.url = "file:/dev/null";
-          return QList<platform::PrinterEntry>{e};
-        });
+    printers_ = std::make_shared<print::PrinterList>(boxes_->kesto(), []() -> print::QueueList {
+      platform::PrinterEntry e;
+      e.name = "zlab";
+      e.url = "file:/dev/null";
+      return QList<platform::PrinterEntry>{e};
+    });
     ztest::runTask(printers_->build());
   }
   void cleanup() { closeAll(); }
@@ -253,8 +251,9 @@ class PrintPanelTest : public QObject {
       QWidget* frame = panel;
       while (frame->parentWidget() && !qobject_cast<PublicDialogWidget*>(frame)) frame = frame->parentWidget();
       QTemporaryDir scratch;
-      const QString dir = qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR") ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
-                                                                             : scratch.path();
+      const QString dir = qEnvironmentVariableIsSet("ZANTRO_SCREENSHOT_DIR")
+                              ? qEnvironmentVariable("ZANTRO_SCREENSHOT_DIR")
+                              : scratch.path();
       QVERIFY(frame->grab().save(dir + "/print_panel.png"));
     }
 

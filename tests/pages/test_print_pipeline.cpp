@@ -2,8 +2,8 @@
 #include "app/model/ribbon_enum.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
-#include "app/pages/print/failure_text.h"
 #include "app/pages/print/code_warnings.h"
+#include "app/pages/print/failure_text.h"
 #include "app/pages/print/print_page.h"
 #include "app/pages/print/print_pipeline.h"
 #include "print_fixture.h"
@@ -96,14 +96,13 @@ class PrintPlanTest : public QObject {
     QTest::addColumn<bool>("perPage");
     QTest::addColumn<bool>("collated");
     QTest::addColumn<QList<qint64>>("jobs");
-    QTest::newRow("plain, copies 3: one label thrice") << QList<qint64>{1, 2, 3} << qint64(3) << false << false
-                                                     << QList<qint64>{1, 1, 1};
-    QTest::newRow("plain, one page of the copies") << QList<qint64>{2} << qint64(3) << false << false
-                                                   << QList<qint64>{2};
-    QTest::newRow("serial, copies 3") << QList<qint64>{1, 2, 3} << qint64(3) << true << false
-                                      << QList<qint64>{1, 2, 3};
-    QTest::newRow("rows 1-4, copies 2, collated") << QList<qint64>{1, 2, 3, 4} << qint64(2) << true << true
-                                                  << QList<qint64>{1, 2, 3, 4, 1, 2, 3, 4};
+    QTest::newRow("plain, copies 3: one label thrice")
+        << QList<qint64>{1, 2, 3} << qint64(3) << false << false << QList<qint64>{1, 1, 1};
+    QTest::newRow("plain, one page of the copies")
+        << QList<qint64>{2} << qint64(3) << false << false << QList<qint64>{2};
+    QTest::newRow("serial, copies 3") << QList<qint64>{1, 2, 3} << qint64(3) << true << false << QList<qint64>{1, 2, 3};
+    QTest::newRow("rows 1-4, copies 2, collated")
+        << QList<qint64>{1, 2, 3, 4} << qint64(2) << true << true << QList<qint64>{1, 2, 3, 4, 1, 2, 3, 4};
     QTest::newRow("rows 2-3, copies 3") << QList<qint64>{2, 3} << qint64(3) << true << true
                                         << QList<qint64>{2, 3, 2, 3, 2, 3};
     QTest::newRow("empty range") << QList<qint64>{} << qint64(2) << true << true << QList<qint64>{};
@@ -197,14 +196,14 @@ class PrintRunTest : public QObject {
     const QString queue = dpi == 203 ? QStringLiteral("zgrid203") : QStringLiteral("zgrid300");
     const int before = int(cupsd_.jobs(queue).size());
     print::RunSettings s = plainSettings(print_fixture::gridLabel(c), 1, dpi);
-    s.content = std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{print_fixture::gridElement(c)},
-                                                     nullptr, true);
+    s.content =
+        std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{print_fixture::gridElement(c)}, nullptr, true);
     print::PrintRun run(s, std::make_shared<print::CupsJobSink>(queue));
     const print::RunOutcome out = runToEnd(run);
     QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
     QVERIFY(cupsd_.waitForJobs(queue, before + 1));
-    const QString file = ztest::writeBytes(dir_.path(), queue + QString::number(code) + ".pdf",
-                                           cupsd_.jobs(queue).last().document);
+    const QString file =
+        ztest::writeBytes(dir_.path(), queue + QString::number(code) + ".pdf", cupsd_.jobs(queue).last().document);
     const QList<ztest::PdfImageFacts> stored = ztest::pdfImages(file, true);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].type, QStringLiteral("image"));
@@ -233,8 +232,8 @@ class PrintRunTest : public QObject {
     const QString queue = dpi == 203 ? QStringLiteral("zgrid203") : QStringLiteral("zgrid300");
     const int before = int(cupsd_.jobs(queue).size());
     print::RunSettings s = plainSettings(labelOf(60, 40, 90), 1, dpi);
-    s.content = std::make_shared<print::PageContent>(QList<EditRibbonBaseModel>{errorElement(c.kind, c.type, c.content)},
-                                                     nullptr, true);
+    s.content = std::make_shared<print::PageContent>(
+        QList<EditRibbonBaseModel>{errorElement(c.kind, c.type, c.content)}, nullptr, true);
     const QList<print::ElementInError> wrong =
         print::elementsInError(s.templateModel, *s.content, s.plan.range, false, {}, dpi);
     QCOMPARE(wrong.size(), 1);
@@ -305,7 +304,8 @@ class PrintRunTest : public QObject {
     QCOMPARE(wrong[0].trouble, render::CodeTrouble::tooSmall);
     QCOMPARE(wrong[0].cut, cut);
     // 13 digits in code set C with a shift: more modules than 2 mm has dots.
-    QVERIFY2(wrong[0].codeMm.width() > 10 && wrong[0].codeMm.width() < 20, qPrintable(QString::number(wrong[0].codeMm.width())));
+    QVERIFY2(wrong[0].codeMm.width() > 10 && wrong[0].codeMm.width() < 20,
+             qPrintable(QString::number(wrong[0].codeMm.width())));
     QVERIFY(std::abs(wrong[0].boxMm.width() - width) < 0.2);
   }
 
@@ -324,7 +324,8 @@ class PrintRunTest : public QObject {
     QFETCH(double, dpi);
     QFETCH(int, width);
     QFETCH(QList<int>, heights);
-    print::PrintRun run(plainSettings(labelOf(40, 30, 0), 3, dpi), std::make_shared<print::CupsJobSink>(queue, "Jar\n"));
+    print::PrintRun run(plainSettings(labelOf(40, 30, 0), 3, dpi),
+                        std::make_shared<print::CupsJobSink>(queue, "Jar\n"));
     QSignalSpy progress(&run, &print::PrintRun::progress);
     const print::RunOutcome out = runToEnd(run);
     QVERIFY2(out.ok, qPrintable(print_fixture::why(out.failure)));
@@ -412,8 +413,9 @@ class PrintRunTest : public QObject {
                                         << "printFailedRetry" << "zclosed";
     QTest::newRow("no such queue") << "znone" << qint64(90) << int(print::FailureKind::queueMissing)
                                    << "plsSelectDevice" << "znone";
-    QTest::newRow("unknown output direction") << "zcopies203" << qint64(45) << int(print::FailureKind::unknownDirection)
-                                              << "editor_templateCableRotation" << "45";
+    QTest::newRow("unknown output direction")
+        << "zcopies203" << qint64(45) << int(print::FailureKind::unknownDirection) << "editor_templateCableRotation"
+        << "45";
   }
   void failuresStopTheRun() {
     QFETCH(QString, queue);
@@ -526,7 +528,6 @@ class PrintDocumentTest : public QObject {
     QVERIFY(read.valid);
     QCOMPARE(read.text, QStringLiteral("2"));
   }
-
 };
 
 // A server with room for five active jobs and a slow queue: the run waits

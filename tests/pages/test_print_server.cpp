@@ -15,7 +15,12 @@ class PrintServerTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::newRow("plain") << "Jar lid" << "Jar lid";
     QTest::newRow("line break and tab") << "Jar\nlid\t2" << "Jarlid2";
-    QTest::newRow("other controls") << QString("A\x01" "B\x1b" "C\x7f") + QChar(0x85) + QChar(0x2028) << "ABC";
+    QTest::newRow("other controls") << QString(
+                                           "A\x01"
+                                           "B\x1b"
+                                           "C\x7f") +
+                                           QChar(0x85) + QChar(0x2028)
+                                    << "ABC";
     QTest::newRow("blanks at the ends") << "  Jar  " << "Jar";
     QTest::newRow("empty") << "" << "Label";
     QTest::newRow("only controls and blanks") << "\r\n \t" << "Label";

@@ -4,6 +4,7 @@
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
 
+#include <unistd.h>
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
@@ -12,7 +13,6 @@
 #include <QTest>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 namespace printer_settings_test {
 

@@ -8,8 +8,8 @@
 #include "support/test_registry.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <QImageReader>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -88,10 +88,9 @@ class CropDialogTest : public ztest::EditScopeTest {
   void choicesAndTheirProportions() {
     CropCalls calls;
     CropImageDialog* d = openCrop(picture("p.png", {400, 300}, "PNG"), calls, false, std::nullopt, QSizeF(300, 200));
-    QCOMPARE(d->choiceNames(),
-             (QStringList{"freeCrop", "1:1", "2:1", "1:2", "4:3", "16:9", "paperValidArea"}));
-    const QList<std::optional<double>> expected{std::nullopt, 1.0, 2.0, 0.5, 1.3333333333333333, 1.7777777777777777,
-                                                1.5};
+    QCOMPARE(d->choiceNames(), (QStringList{"freeCrop", "1:1", "2:1", "1:2", "4:3", "16:9", "paperValidArea"}));
+    const QList<std::optional<double>> expected{std::nullopt,       1.0, 2.0, 0.5, 1.3333333333333333,
+                                                1.7777777777777777, 1.5};
     for (int i = 0; i < expected.size(); ++i) QCOMPARE(d->ratioOf(i), expected[i]);
     QVERIFY(d->canAction());
     QVERIFY(cropChild("crop:originalImage"));
@@ -135,7 +134,8 @@ class CropDialogTest : public ztest::EditScopeTest {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QByteArray>("written");
     QTest::newRow("png source") << "wide.png" << QByteArray("PNG") << ".png" << QByteArray("png");
-    QTest::newRow("jpeg source keeps .jpg, holds JPEG") << "wide.jpg" << QByteArray("JPEG") << ".jpg" << QByteArray("jpeg");
+    QTest::newRow("jpeg source keeps .jpg, holds JPEG")
+        << "wide.jpg" << QByteArray("JPEG") << ".jpg" << QByteArray("jpeg");
     QTest::newRow("webp source becomes .png") << "wide.webp" << QByteArray("WEBP") << ".png" << QByteArray("png");
   }
   void turnedCropGivesTheTurnedBitmap() {
@@ -187,7 +187,8 @@ class CropDialogTest : public ztest::EditScopeTest {
     CropCalls calls;
     QImage noise(900, 700, QImage::Format_RGB32);
     for (int y = 0; y < noise.height(); ++y)
-      for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, 0xff000000u | quint32((x * 2654435761u) ^ (y * 40503u)));
+      for (int x = 0; x < noise.width(); ++x)
+        noise.setPixel(x, y, 0xff000000u | quint32((x * 2654435761u) ^ (y * 40503u)));
     const QString big = dir_.filePath("work.png");
     QVERIFY(noise.save(big, "PNG", 100));
     QVERIFY(QFileInfo(big).size() > 1572864);
@@ -227,7 +228,8 @@ class CropDialogTest : public ztest::EditScopeTest {
     const auto english = qScopeGuard([] { GlobalMessages::instance().setDefaultLocale(QStringLiteral("en")); });
     CropCalls calls;
     openCrop(picture("t.png", QSize(40, 30), "PNG"), calls);
-    auto* frame = qobject_cast<PublicDialogWidget*>(DialogLayer::instance()->openContent(QString::fromLatin1(kCropDialogTag)));
+    auto* frame =
+        qobject_cast<PublicDialogWidget*>(DialogLayer::instance()->openContent(QString::fromLatin1(kCropDialogTag)));
     QVERIFY(frame);
     QVERIFY(frame->titleView());
     QCOMPARE(frame->titleView()->shownText(), title);

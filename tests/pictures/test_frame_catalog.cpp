@@ -98,9 +98,8 @@ class FrameCatalogTest : public ztest::EditScopeTest {
   void switchSupersedesTheRunningPage() {
     CloudDouble cloud;
     cloud.on("POST", "/api/templateVip/getBorderList", [](const RecordedRequest& r) {
-      return r.jsonBody()["typeId"].get<qint64>() == 0
-                 ? CloudReply::envelope(200, "", frameRows(80, 1)).after(3000)
-                 : CloudReply::envelope(200, "", frameRows(3, 700));
+      return r.jsonBody()["typeId"].get<qint64>() == 0 ? CloudReply::envelope(200, "", frameRows(80, 1)).after(3000)
+                                                       : CloudReply::envelope(200, "", frameRows(3, 700));
     });
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     FrameDataViewModel vm(setupFor(net));
@@ -120,10 +119,10 @@ class FrameCatalogTest : public ztest::EditScopeTest {
   void unreadableRowsEndTheList() {
     CloudDouble cloud;
     cloud.on("POST", "/api/templateVip/getResourceList",
-             CloudReply::envelope(200, "",
-                                  nlohmann::ordered_json{{"total", 1},
-                                                         {"rows", nlohmann::ordered_json::array({{{"image", "no id"}}})},
-                                                         {"pageCount", 1}}));
+             CloudReply::envelope(
+                 200, "",
+                 nlohmann::ordered_json{
+                     {"total", 1}, {"rows", nlohmann::ordered_json::array({{{"image", "no id"}}})}, {"pageCount", 1}}));
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     ResourceDataViewModel vm(setupFor(net));
     driveTask(vm.fetchMore());
@@ -147,8 +146,8 @@ class FrameCatalogTest : public ztest::EditScopeTest {
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     FrameDataViewModel::Setup setup = setupFor(net);
     setup.boxes = &boxes.kesto();
-    std::unique_ptr<FrameDataViewModel> vm = frames ? std::make_unique<FrameDataViewModel>(setup)
-                                                    : std::make_unique<ResourceDataViewModel>(setup);
+    std::unique_ptr<FrameDataViewModel> vm =
+        frames ? std::make_unique<FrameDataViewModel>(setup) : std::make_unique<ResourceDataViewModel>(setup);
     for (int i = 1; i <= 150; ++i) {
       ResourceItem item;
       item.id = i;

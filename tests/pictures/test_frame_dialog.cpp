@@ -56,9 +56,11 @@ class FrameDialogTest : public ztest::EditScopeTest {
       nlohmann::ordered_json rows = nlohmann::ordered_json::array();
       const QList<qint64> ids = type == 9 ? QList<qint64>{50} : QList<qint64>{1, 2, 3};
       for (qint64 id : ids) rows.push_back({{"id", id}, {"image", base + "/tile/" + std::to_string(id) + ".png"}});
-      return CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", rows.size()}, {"rows", rows}, {"pageCount", 1}});
+      return CloudReply::envelope(200, "",
+                                  nlohmann::ordered_json{{"total", rows.size()}, {"rows", rows}, {"pageCount", 1}});
     });
-    for (int id : {1, 3, 50}) cloud_->on("GET", QStringLiteral("/tile/%1.png").arg(id), pictests::pngReply(QSize(64, 32)));
+    for (int id : {1, 3, 50})
+      cloud_->on("GET", QStringLiteral("/tile/%1.png").arg(id), pictests::pngReply(QSize(64, 32)));
     cloud_->on("GET", "/tile/2.png", CloudReply::withStatus(404));
   }
 
@@ -72,7 +74,9 @@ class FrameDialogTest : public ztest::EditScopeTest {
     if (!window_->layer->isOpen(tag) || !window_->waitSettled()) return nullptr;
     auto* page = window_->layer->openContent(tag)->findChild<FramePage*>();
     if (!page) return nullptr;
-    if (!QTest::qWaitFor([page] { return page->chips().size() == 3 && page->grid()->cellCount() == 3; }, ::ztest::kWaitMs)) return nullptr;
+    if (!QTest::qWaitFor([page] { return page->chips().size() == 3 && page->grid()->cellCount() == 3; },
+                         ::ztest::kWaitMs))
+      return nullptr;
     return page;
   }
 
@@ -83,7 +87,8 @@ class FrameDialogTest : public ztest::EditScopeTest {
     boxes_ = std::make_unique<TempBoxes>();
     cloud_ = std::make_unique<CloudDouble>();
     net_ = std::make_unique<NetService>(cloud_->baseUrl(), API::defHeaders(QStringLiteral("1")));
-    pictureCatalogAccess() = {.net = net_.get(), .boxes = &boxes_->kesto(), .deviceName = [] { return QString("AB1,AB2"); }};
+    pictureCatalogAccess() = {
+        .net = net_.get(), .boxes = &boxes_->kesto(), .deviceName = [] { return QString("AB1,AB2"); }};
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1200, 800));
   }
   void cleanup() {

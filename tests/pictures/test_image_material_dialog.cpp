@@ -71,32 +71,45 @@ class ImageMaterialDialogTest : public ztest::EditScopeTest {
   // holds materials 1..4 (4 at 90 x 30, VIP), category 6 material 60.
   void serveCatalog() {
     cloud_->on("GET", "/api/materialVip/typeList",
-               CloudReply::envelope(200, "",
-                                    nlohmann::ordered_json::array(
-                                        {{{"id", 5}, {"name", "Animals"}, {"children", nlohmann::ordered_json::array(
-                                            {{{"id", 6}, {"name", "Cats"}, {"children", nlohmann::ordered_json::array()}},
-                                             {{"id", 7}, {"name", "Dogs"}, {"children", nlohmann::ordered_json::array()}}})}}})));
+               CloudReply::envelope(
+                   200, "",
+                   nlohmann::ordered_json::array(
+                       {{{"id", 5},
+                         {"name", "Animals"},
+                         {"children",
+                          nlohmann::ordered_json::array(
+                              {{{"id", 6}, {"name", "Cats"}, {"children", nlohmann::ordered_json::array()}},
+                               {{"id", 7}, {"name", "Dogs"}, {"children", nlohmann::ordered_json::array()}}})}}})));
     const std::string base = cloud_->baseUrl().toStdString();
     cloud_->on("POST", "/api/materialVip/materialList", [base](const ztest::RecordedRequest& r) {
       const qint64 type = r.jsonBody()["typeId"].get<qint64>();
       nlohmann::ordered_json rows = nlohmann::ordered_json::array();
       const QList<qint64> ids = type == 6 ? QList<qint64>{60} : QList<qint64>{1, 2, 3, 4};
       for (qint64 id : ids)
-        rows.push_back({{"id", id}, {"width", id == 4 ? 90 : 40}, {"height", 30}, {"isVip", id == 4 ? 1 : 0},
+        rows.push_back({{"id", id},
+                        {"width", id == 4 ? 90 : 40},
+                        {"height", 30},
+                        {"isVip", id == 4 ? 1 : 0},
                         {"image", base + "/m/" + std::to_string(id) + ".png"}});
-      return CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", rows.size()}, {"rows", rows}, {"pageCount", 1}});
+      return CloudReply::envelope(200, "",
+                                  nlohmann::ordered_json{{"total", rows.size()}, {"rows", rows}, {"pageCount", 1}});
     });
-    for (int id : {1, 2, 3, 4, 60}) cloud_->on("GET", QStringLiteral("/m/%1.png").arg(id), pictests::pngReply(QSize(40, 30)));
+    for (int id : {1, 2, 3, 4, 60})
+      cloud_->on("GET", QStringLiteral("/m/%1.png").arg(id), pictests::pngReply(QSize(40, 30)));
   }
 
   ImageMaterialPage* open(QList<MaterialPick>& picks) {
-    showImageMaterialDialog("doc", [&picks](const QString& image, QSizeF size, qint64 vip) { picks << MaterialPick{image, size, vip}; });
+    showImageMaterialDialog("doc", [&picks](const QString& image, QSizeF size, qint64 vip) {
+      picks << MaterialPick{image, size, vip};
+    });
     const QString tag = QString::fromLatin1(kImageMaterialDialogTag);
     if (!window_->layer->isOpen(tag) || !window_->waitSettled()) return nullptr;
     auto* page = window_->layer->openContent(tag)->findChild<ImageMaterialPage*>();
     if (!page) return nullptr;
     // history, myFavorites, all_tag, Animals; the add cell and four materials.
-    if (!QTest::qWaitFor([page] { return page->chips().size() == 4 && page->grid()->cellCount() == 5; }, ::ztest::kWaitMs)) return nullptr;
+    if (!QTest::qWaitFor([page] { return page->chips().size() == 4 && page->grid()->cellCount() == 5; },
+                         ::ztest::kWaitMs))
+      return nullptr;
     return page;
   }
 

@@ -50,7 +50,9 @@ QImage painterPrint(const render::LabelScene& scene, double ratio = 1) {
   return render::LabelRenderer::capture(scene, render::RenderMode::print, options);
 }
 
-QRgb painterAt(const QImage& image, double xMm, double yMm) { return image.pixel(int(xMm * 8), int(yMm * 8)) | 0xff000000u; }
+QRgb painterAt(const QImage& image, double xMm, double yMm) {
+  return image.pixel(int(xMm * 8), int(yMm * 8)) | 0xff000000u;
+}
 
 }  // namespace
 
@@ -81,7 +83,8 @@ class ImagePainterTest : public QObject {
     QFETCH(double, rotation);
     QFETCH(QList<QRgb>, quadrants);
     const QImage out = painterPrint(painterScene(quadrants_, folder_.path(), rotation));
-    const QList<QRgb> seen{painterAt(out, 15, 10), painterAt(out, 25, 10), painterAt(out, 15, 20), painterAt(out, 25, 20)};
+    const QList<QRgb> seen{painterAt(out, 15, 10), painterAt(out, 25, 10), painterAt(out, 15, 20),
+                           painterAt(out, 25, 20)};
     QCOMPARE(seen, quadrants);
   }
 
@@ -228,9 +231,10 @@ class ImagePainterTest : public QObject {
     const auto [uncachedDecodes, uncachedMs] = run(false, 5);
     const auto [cachedDecodes, cachedMs] = run(true, 20);
     cache.setEnabled(true);
-    qInfo("bench: 4000 x 3000 JPEG on a 50 x 30 mm board: without cache %d decodes, median %.2f ms; with cache %d "
-          "decode(s), median %.2f ms; ratio %.1f",
-          uncachedDecodes, uncachedMs, cachedDecodes, cachedMs, uncachedMs / std::max(cachedMs, 1e-3));
+    qInfo(
+        "bench: 4000 x 3000 JPEG on a 50 x 30 mm board: without cache %d decodes, median %.2f ms; with cache %d "
+        "decode(s), median %.2f ms; ratio %.1f",
+        uncachedDecodes, uncachedMs, cachedDecodes, cachedMs, uncachedMs / std::max(cachedMs, 1e-3));
     // The picture fills the label, so each print draws it twice: cut
     // square, then its rounded corners again.
     QCOMPARE(uncachedDecodes, 10);

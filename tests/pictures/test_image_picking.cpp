@@ -95,8 +95,8 @@ class ImagePickingTest : public QObject {
     QTest::addColumn<double>("height");
     QImage image(120, 45, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    QTest::newRow("png in a folder with a space") << "pics/a b.png" << pickingEncoded(image, "PNG") << "a b.png"
-                                                  << 120.0 << 45.0;
+    QTest::newRow("png in a folder with a space")
+        << "pics/a b.png" << pickingEncoded(image, "PNG") << "a b.png" << 120.0 << 45.0;
     QTest::newRow("jpeg") << "x.jpeg" << pickingEncoded(image, "JPEG") << "x.jpeg" << 120.0 << 45.0;
     QTest::newRow("not a picture") << "notes.png" << QByteArray("plain text") << "notes.png" << 0.0 << 0.0;
   }

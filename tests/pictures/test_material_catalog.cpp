@@ -10,8 +10,8 @@
 #include "support/test_registry.h"
 
 #include <QCryptographicHash>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace estest;
 using ztest::CloudDouble;
@@ -23,8 +23,11 @@ namespace {
 nlohmann::ordered_json catalogRows(int count, qint64 firstId, qint64 favourite = 0) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (int i = 0; i < count; ++i)
-    rows.push_back({{"id", firstId + i}, {"width", 64}, {"height", 32},
-                    {"image", "http://127.0.0.1/pic/" + std::to_string(firstId + i) + ".png"}, {"isMyFavorite", favourite}});
+    rows.push_back({{"id", firstId + i},
+                    {"width", 64},
+                    {"height", 32},
+                    {"image", "http://127.0.0.1/pic/" + std::to_string(firstId + i) + ".png"},
+                    {"isMyFavorite", favourite}});
   return {{"total", count}, {"pageCount", 1}, {"rows", rows}};
 }
 
@@ -63,8 +66,9 @@ class MaterialCatalogTest : public ztest::EditScopeTest {
   // asked for, and its empty reply ends the list.
   void firstPageAndItsRequest() {
     CloudDouble cloud;
-    cloud.onSequence("POST", "/api/materialVip/materialList",
-                     {CloudReply::envelope(200, "", catalogRows(39, 1)), CloudReply::envelope(200, "", catalogRows(0, 0))});
+    cloud.onSequence(
+        "POST", "/api/materialVip/materialList",
+        {CloudReply::envelope(200, "", catalogRows(39, 1)), CloudReply::envelope(200, "", catalogRows(0, 0))});
     NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
     MaterialDataViewModel vm(setupFor(net));
     driveTask(vm.fetchMore());
@@ -77,8 +81,10 @@ class MaterialCatalogTest : public ztest::EditScopeTest {
     QVERIFY(!vm.canFetchMore());
     const QList<RecordedRequest> sent = cloud.requestsTo("POST", "/api/materialVip/materialList");
     QCOMPARE(sent.size(), qsizetype(2));
-    QCOMPARE(sent[0].body, QByteArray(R"({"pageNo":1,"pageSize":40,"functionId":0,"model":"AB1","typeId":0,"word":""})"));
-    QCOMPARE(sent[1].body, QByteArray(R"({"pageNo":2,"pageSize":40,"functionId":0,"model":"AB1","typeId":0,"word":""})"));
+    QCOMPARE(sent[0].body,
+             QByteArray(R"({"pageNo":1,"pageSize":40,"functionId":0,"model":"AB1","typeId":0,"word":""})"));
+    QCOMPARE(sent[1].body,
+             QByteArray(R"({"pageNo":2,"pageSize":40,"functionId":0,"model":"AB1","typeId":0,"word":""})"));
   }
 
   void designerOpensOnTheirDesigns() {

@@ -2,12 +2,12 @@
 // under a generated name, the crop on the way in, and the image panel's
 // commands on a real document.
 #include "app/controls/public_dialog.h"
+#include "app/l10n/global_messages.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "app/pages/edit/elements/image/image_kinds.h"
 #include "app/pages/edit/elements/image/image_panel.h"
 #include "app/pages/edit/elements/image/image_pictures.h"
 #include "app/pages/edit/elements/image/image_view_models.h"
-#include "app/l10n/global_messages.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
@@ -61,8 +61,7 @@ class NewImageTest : public ztest::EditScopeTest {
   QList<ImageRibbonModel> images(OpenBoard& board) {
     QList<ImageRibbonModel> out;
     for (const RibbonElementPtr& e : board.allRibbon()->state())
-      if (imageModelOf(*e->content()))
-        out << imageRibbonModelFromJson(e->getRibbonModel().data);
+      if (imageModelOf(*e->content())) out << imageRibbonModelFromJson(e->getRibbonModel().data);
     return out;
   }
 
@@ -84,7 +83,8 @@ class NewImageTest : public ztest::EditScopeTest {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QSizeF>("size");
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("web 400 x 200, uncropped") << QSizeF(400, 200) << nan << QSizeF(188.39999999999998, 94.19999999999999);
+    QTest::newRow("web 400 x 200, uncropped")
+        << QSizeF(400, 200) << nan << QSizeF(188.39999999999998, 94.19999999999999);
     QTest::newRow("square cut 1:100, the minimum wins") << QSizeF(500, 500) << 0.01 << QSizeF(40, 4000);
     QTest::newRow("square cut 100:1") << QSizeF(500, 500) << 100.0 << QSizeF(4000, 40);
     QTest::newRow("square cut 1:1") << QSizeF(500, 500) << 1.0 << QSizeF(94.19999999999999, 94.19999999999999);
@@ -124,7 +124,8 @@ class NewImageTest : public ztest::EditScopeTest {
     pictures_.newImage(board, {picked, QSize(500, 500), 0}, true);
     const QString folder = board.templateViewModel()->getDirPath();
     const QByteArray bytes = readAll(picked);
-    const QString copy = QDir(folder).filePath(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + ".png");
+    const QString copy =
+        QDir(folder).filePath(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + ".png");
     QCOMPARE(readAll(copy), bytes);
     clock_->advance(500);
     QCoreApplication::processEvents();
@@ -170,7 +171,8 @@ class NewImageTest : public ztest::EditScopeTest {
   // Closing the crop dialog adds nothing.
   void closedCropAddsNothing() {
     OpenBoard& board = openBoard();
-    pictures_.newImage(board, {newImagePicture(outside_.filePath("c.png"), {30, 30}, Qt::green), QSize(30, 30), 0}, true);
+    pictures_.newImage(board, {newImagePicture(outside_.filePath("c.png"), {30, 30}, Qt::green), QSize(30, 30), 0},
+                       true);
     clock_->advance(500);
     newImageClick(kPublicDialogCloseName);
     QVERIFY(QTest::qWaitFor([] { return !DialogLayer::instance()->isOpen(kCropDialogTag); }, 3000));

@@ -19,8 +19,9 @@ class AesGcmTest : public QObject {
     QTest::addColumn<QByteArray>("plain");
     const QByteArray nonce(12, '\0');
     QTest::newRow("empty") << nonce + QByteArray::fromHex("530f8afbc74536b9a963b4f1c4cb738b") << QByteArray();
-    QTest::newRow("one block") << nonce + QByteArray::fromHex("cea7403d4d606b6e074ec5d3baf39d18"
-                                                              "d0d1c8a799996bf0265b98b5d48ab919")
+    QTest::newRow("one block") << nonce + QByteArray::fromHex(
+                                              "cea7403d4d606b6e074ec5d3baf39d18"
+                                              "d0d1c8a799996bf0265b98b5d48ab919")
                                << QByteArray(16, '\0');
   }
   void knownAnswers() {

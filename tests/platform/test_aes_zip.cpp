@@ -74,8 +74,10 @@ QList<QMap<QString, QString>> aesZipTestSltEntries(const QByteArray& listing) {
       continue;
     }
     const qsizetype eq = line.indexOf(" = ");
-    if (eq > 0) cur[line.left(eq)] = line.mid(eq + 3);
-    else if (line.endsWith(" =")) cur[line.chopped(2)] = QString();
+    if (eq > 0)
+      cur[line.left(eq)] = line.mid(eq + 3);
+    else if (line.endsWith(" ="))
+      cur[line.chopped(2)] = QString();
   }
   if (!cur.isEmpty()) entries << cur;
   return entries;
@@ -238,8 +240,8 @@ class AesZipTest : public QObject {
     QTest::addColumn<qint64>("cap");
     QTest::addColumn<int>("kind");
     QTest::newRow("declared above cap") << quint32(0xFFFFFFF0u) << qint64(1 << 20) << int(ZipFailure::overCap);
-    QTest::newRow("content longer than declared") << quint32(10) << qint64(1 << 20)
-                                                  << int(ZipFailure::longerThanDeclared);
+    QTest::newRow("content longer than declared")
+        << quint32(10) << qint64(1 << 20) << int(ZipFailure::longerThanDeclared);
     QTest::newRow("content shorter than declared") << quint32(5000) << qint64(1 << 20) << int(ZipFailure::sizeDiffers);
   }
   void readerEnforcesDeclaredSize() {
@@ -363,8 +365,11 @@ class AesZipTest : public QObject {
     QVERIFY(aesZipTestWrite(src + "/a.txt", QByteArray(300, 'a')));
     QVERIFY(aesZipTestWrite(src + "/b.bin", aesZipTestRandom(200, 5)));
     const QString seven = dir.filePath("fuzz7.zip");
-    QVERIFY(ztest::runTool("7z", {"a", "-tzip", "-p" + QString::fromLatin1(kAesZipTestPassword), "-mem=AES256", seven,
-                                  "a.txt", "b.bin"}, src).ok());
+    QVERIFY(ztest::runTool(
+                "7z",
+                {"a", "-tzip", "-p" + QString::fromLatin1(kAesZipTestPassword), "-mem=AES256", seven, "a.txt", "b.bin"},
+                src)
+                .ok());
     QFile f7(seven);
     QVERIFY(f7.open(QIODevice::ReadOnly));
     seeds << f7.readAll();
@@ -373,7 +378,8 @@ class AesZipTest : public QObject {
     // A fixed number of images, not a time budget: a loaded machine must not
     // turn the run into a failure. ZANTRO_MUTATION_RUNS runs more by hand.
     const int total = qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") > 0
-                          ? qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS") : 300;
+                          ? qEnvironmentVariableIntValue("ZANTRO_MUTATION_RUNS")
+                          : 300;
     int runs = 0, opened = 0, readOk = 0;
     while (runs < total) {
       QByteArray img = seeds[int(rng.bounded(seeds.size()))];
@@ -385,7 +391,10 @@ class AesZipTest : public QObject {
           case 1: img[at] = char(rng.bounded(256)); break;
           case 2: img.truncate(at); break;
           case 3: img.insert(at, char(rng.bounded(256))); break;
-          case 4: img[at] = char(0xff); if (at + 1 < img.size()) img[at + 1] = char(0xff); break;
+          case 4:
+            img[at] = char(0xff);
+            if (at + 1 < img.size()) img[at + 1] = char(0xff);
+            break;
         }
       }
       ++runs;

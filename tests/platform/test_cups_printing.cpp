@@ -1,8 +1,8 @@
 #include "platform/pdf/image_pdf.h"
 #include "platform/printing/cups_library.h"
 #include "platform/printing/cups_printing.h"
-#include "support/pdf_oracle.h"
 #include "support/mute_print_server.h"
+#include "support/pdf_oracle.h"
 #include "support/private_cupsd.h"
 #include "support/test_registry.h"
 
@@ -81,9 +81,9 @@ class CupsPrintingTest : public QObject {
     QCOMPARE(job.copies, 1);
     QVERIFY2(job.options.contains("PageSize=Custom.30x40mm"), qPrintable(job.options));
     QCOMPARE(job.document, pdf);
-    QVERIFY(QTest::qWaitFor([&] {
-      return platform::CupsPrinting::jobState("zlab", result->jobId) == platform::PrintJobState::completed;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return platform::CupsPrinting::jobState("zlab", result->jobId) == platform::PrintJobState::completed; },
+        10000));
     QCOMPARE(platform::CupsPrinting::jobState("zlab", 999999), platform::PrintJobState::unknown);
   }
 
@@ -131,11 +131,10 @@ class CupsPrintingTest : public QObject {
   void optionChoicesOfARawQueue() {
     const auto choices = platform::CupsPrinting::optionChoices("zlab");
     QVERIFY2(choices, qPrintable(choices ? QString() : failureText(choices.failure())));
-    const auto orientation = std::find_if(choices->begin(), choices->end(),
-                                          [](const auto& c) { return c.name == "orientation-requested"; });
+    const auto orientation =
+        std::find_if(choices->begin(), choices->end(), [](const auto& c) { return c.name == "orientation-requested"; });
     QVERIFY(orientation != choices->end());
-    QCOMPARE(orientation->values,
-             (QStringList{"portrait", "landscape", "reverse-landscape", "reverse-portrait"}));
+    QCOMPARE(orientation->values, (QStringList{"portrait", "landscape", "reverse-landscape", "reverse-portrait"}));
     for (const auto& c : *choices) QVERIFY(platform::CupsPrinting::kDialogOptions.contains(c.name));
     const auto nowhere = platform::CupsPrinting::optionChoices("nowhere");
     QVERIFY(!nowhere);
@@ -213,8 +212,9 @@ class CupsLimitsTest : public QObject {
     QVERIFY(!listed.first);
     QVERIFY2(listed.second.startsWith(cause), qPrintable(listed.second));
 
-    const platform::PrintJobResult job = onOwnThread(
-        [] { return platform::CupsPrinting::submitPdf("zlab", "Jar", onePagePdf({40, 30}), {40, 30}, kShort); });
+    const platform::PrintJobResult job = onOwnThread([] {
+      return platform::CupsPrinting::submitPdf("zlab", "Jar", onePagePdf({40, 30}), {40, 30}, kShort);
+    });
     QVERIFY(!job);
     QVERIFY(job.kind() != platform::PrintServiceFailure::canceled);
     QVERIFY2(why(job).startsWith(cause), qPrintable(why(job)));

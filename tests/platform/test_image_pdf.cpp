@@ -41,14 +41,14 @@ class ImagePdfTest : public QObject {
     QTest::addColumn<double>("dpi");
     QTest::addColumn<QSizeF>("expectPt");
     QTest::addColumn<QSize>("expectPx");
-    QTest::newRow("30x40 mm at 203") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 203.0
-                                     << QSizeF(85.04, 113.39) << QSize(240, 320);
-    QTest::newRow("30x40 mm at 300") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 300.0
-                                     << QSizeF(85.04, 113.39) << QSize(355, 473);
-    QTest::newRow("144x72 pt at 300") << QSizeF() << QSizeF(144, 72) << QSize(406, 203) << 300.0
-                                      << QSizeF(144, 72) << QSize(600, 300);
-    QTest::newRow("export 62x40 mm at 720, wide picture") << QSizeF(62, 40) << QSizeF() << QSize(1000, 640) << 720.0
-                                                           << QSizeF(175.75, 113.39) << QSize(1758, 1125);
+    QTest::newRow("30x40 mm at 203") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 203.0 << QSizeF(85.04, 113.39)
+                                     << QSize(240, 320);
+    QTest::newRow("30x40 mm at 300") << QSizeF(30, 40) << QSizeF() << QSize(240, 320) << 300.0 << QSizeF(85.04, 113.39)
+                                     << QSize(355, 473);
+    QTest::newRow("144x72 pt at 300") << QSizeF() << QSizeF(144, 72) << QSize(406, 203) << 300.0 << QSizeF(144, 72)
+                                      << QSize(600, 300);
+    QTest::newRow("export 62x40 mm at 720, wide picture")
+        << QSizeF(62, 40) << QSizeF() << QSize(1000, 640) << 720.0 << QSizeF(175.75, 113.39) << QSize(1758, 1125);
   }
   void pageAndPictureSizes() {
     QFETCH(QSizeF, pageMm);
@@ -172,9 +172,10 @@ class ImagePdfTest : public QObject {
     } else {
       // 1-bit 400 wide and 8-bit grey 50 wide both have rows of 50 bytes;
       // 8-bit grey 150 wide and RGB 50 wide rows of 150.
-      const auto first = pair == 1 ? platform::encodePageImage(picture({400, 240}, Qt::black), format, 203)
-                                   : platform::encodePageImage(picture({150, 240}, QColor(90, 90, 90)),
-                                                               platform::PdfPageFormat::fromMm(150 * 25.4 / 203, 30), 203);
+      const auto first = pair == 1
+                             ? platform::encodePageImage(picture({400, 240}, Qt::black), format, 203)
+                             : platform::encodePageImage(picture({150, 240}, QColor(90, 90, 90)),
+                                                         platform::PdfPageFormat::fromMm(150 * 25.4 / 203, 30), 203);
       QVERIFY(first);
       QCOMPARE(first->bits, pair == 1 ? 1 : 8);
       platform::PdfPageImage second = *first;
@@ -259,8 +260,8 @@ class ImagePdfTest : public QObject {
       p.setBrush(ink);
       p.drawEllipse(QRectF(31.3, 40.7, 150.2, 120.9));
     }
-    const platform::PdfPageFormat format = platform::PdfPageFormat::fromMm(size.width() * 25.4 / 203,
-                                                                          size.height() * 25.4 / 203);
+    const platform::PdfPageFormat format =
+        platform::PdfPageFormat::fromMm(size.width() * 25.4 / 203, size.height() * 25.4 / 203);
     const auto pdf = platform::imagesToPdf(format, {image}, 203);
     QVERIFY(pdf);
     // The picture's stream is a whole zlib stream, its sum included: zlib
@@ -271,8 +272,8 @@ class ImagePdfTest : public QObject {
     const qsizetype dataAt = pdf->indexOf(">>\nstream\n", dict) + 10;
     const int length = pdf->mid(lengthAt, pdf->indexOf('>', lengthAt) - lengthAt).trimmed().toInt();
     const int rowBytes = pdf->contains("/BitsPerComponent 1 /Filter") ? (size.width() + 7) / 8
-                         : pdf->contains("/DeviceRGB")                 ? size.width() * 3
-                                                                       : size.width();
+                         : pdf->contains("/DeviceRGB")                ? size.width() * 3
+                                                                      : size.width();
     const int expected = (rowBytes + 1) * size.height();
     QByteArray framed(4, '\0');
     for (int i = 0; i < 4; ++i) framed[i] = char(expected >> (24 - 8 * i));
@@ -287,11 +288,8 @@ class ImagePdfTest : public QObject {
         const int white = 255 - qAlpha(p);
         const QRgb paper = qRgb(qRed(p) + white, qGreen(p) + white, qBlue(p) + white);
         if (back.pixel(x, y) != paper)
-          QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 for %4")
-                               .arg(x)
-                               .arg(y)
-                               .arg(back.pixel(x, y), 8, 16)
-                               .arg(paper, 8, 16)));
+          QFAIL(qPrintable(
+              QStringLiteral("pixel %1,%2: %3 for %4").arg(x).arg(y).arg(back.pixel(x, y), 8, 16).arg(paper, 8, 16)));
       }
   }
 

@@ -1,13 +1,13 @@
 #include "platform/pictures/picture_file.h"
 #include "support/test_registry.h"
 
+#include <link.h>
 #include <QDir>
 #include <QImageWriter>
 #include <QLibraryInfo>
 #include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
-#include <link.h>
 
 // The program's PNG pictures are read without the image format plugins; any
 // other picture still reads. Each class runs in a process of its own, so the

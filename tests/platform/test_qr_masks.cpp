@@ -12,9 +12,9 @@ class QrMaskTest : public QObject {
 
   static QString differs(const QByteArray& bytes) {
     const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    const qrcodegen::QrCode reference = qrcodegen::QrCode::encodeSegments(
-        {qrcodegen::QrSegment::makeBytes(data)}, qrcodegen::QrCode::Ecc::LOW, qrcodegen::QrCode::MIN_VERSION,
-        qrcodegen::QrCode::MAX_VERSION, -1, false);
+    const qrcodegen::QrCode reference =
+        qrcodegen::QrCode::encodeSegments({qrcodegen::QrSegment::makeBytes(data)}, qrcodegen::QrCode::Ecc::LOW,
+                                          qrcodegen::QrCode::MIN_VERSION, qrcodegen::QrCode::MAX_VERSION, -1, false);
     const auto ours = platform::codes::encodeMatrix(platform::codes::MatrixKind::qr, bytes);
     if (!ours.ok()) return QStringLiteral("refused: ") + ours.refusal;
     const int n = reference.getSize();

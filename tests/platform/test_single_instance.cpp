@@ -5,8 +5,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -35,7 +35,7 @@ class SingleInstanceTest : public QObject {
   static QString outcome(const platform::SingleInstance::ClaimResult& claimed) {
     if (!claimed) return failureText(claimed.failure());
     return *claimed == platform::SingleInstance::Claim::primary ? QStringLiteral("primary")
-                                                                 : QStringLiteral("handedOver");
+                                                                : QStringLiteral("handedOver");
   }
 
   static void sendRaw(const QString& path, const QByteArray& bytes) {
@@ -96,8 +96,8 @@ class SingleInstanceTest : public QObject {
     QTest::addColumn<QFile::Permissions>("folder");
     const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QTest::newRow("private folder") << owner;
-    QTest::newRow("folder others may enter") << (owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                 QFile::ExeOther);
+    QTest::newRow("folder others may enter")
+        << (owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
   }
   void socketIsTheOwnersAlone() {
     QFETCH(QFile::Permissions, folder);
@@ -107,7 +107,7 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(outcome(first.claim({})), QStringLiteral("primary"));
     QVERIFY(QFileInfo(first.socketPath()).exists());
     QCOMPARE(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther |
-                                                             QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
+                                                            QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
              QFile::Permissions());
     // What is left in the folder is the socket alone.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -156,8 +156,8 @@ class SingleInstanceTest : public QObject {
     QVERIFY(first.isPrimary());
     QVERIFY(QFileInfo(first.socketPath()).exists());
     // Only the owner may reach the socket.
-    QCOMPARE(QFileInfo(first.socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup |
-                                                             QFile::WriteGroup),
+    QCOMPARE(QFileInfo(first.socketPath()).permissions() &
+                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
              QFile::Permissions());
     QSignalSpy received(&first, &platform::SingleInstance::argumentsReceived);
 

@@ -101,8 +101,7 @@ class AlignSnapTest : public QObject {
     QTest::addColumn<double>("step");
     QTest::addColumn<int>("steps");
     for (double step : {0.3, 1.0, 2.7, 3.9, 4.0, 8.0})
-      for (int steps : {20, 60, 150})
-        QTest::addRow("%g x %d", step, steps) << step << steps;
+      for (int steps : {20, 60, 150}) QTest::addRow("%g x %d", step, steps) << step << steps;
   }
   void neverFurtherThanTheSnapDistance() {
     QFETCH(double, step);
@@ -118,7 +117,8 @@ class AlignSnapTest : public QObject {
         pointer += delta;
         d.step(delta.x(), delta.y());
         const QPointF off = d.dragged.topLeft() - pointer;
-        for (const double o : {off.x(), off.y()}) QVERIFY2(std::abs(o) <= AlignSnap::kAdsorbThreshold, qPrintable(QString::number(o)));
+        for (const double o : {off.x(), off.y()})
+          QVERIFY2(std::abs(o) <= AlignSnap::kAdsorbThreshold, qPrintable(QString::number(o)));
         // An axis off the pointer lies on a drawn line of it.
         bool vLine = false, hLine = false;
         for (const AlignLine& l : d.snap.lines()) {

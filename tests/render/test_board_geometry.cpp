@@ -126,8 +126,8 @@ class BoardGeometryTest : public QObject {
                              << QRectF(20, -10, 60, 40);
     QTest::newRow("arc box turned") << QRectF(0, 0, 100, 20) << 1.0 << true << QRectF(0, 0, 60, 40) << 90.0
                                     << QRectF(30, -20, 40, 60);
-    QTest::newRow("arc without layout keeps margin") << QRectF(0, 0, 100, 20) << 1.0 << true << QRectF() << 0.0
-                                                     << QRectF(-15, -15, 130, 50);
+    QTest::newRow("arc without layout keeps margin")
+        << QRectF(0, 0, 100, 20) << 1.0 << true << QRectF() << 0.0 << QRectF(-15, -15, 130, 50);
   }
   void frameBoxes() {
     QFETCH(QRectF, box);
@@ -155,7 +155,8 @@ class BoardGeometryTest : public QObject {
 
   void hitTestOrder() {
     // b lies over a; a is selected and its handle overlaps b's frame.
-    HitItem a{1, frameBox(QRectF(0, 0, 100, 100), 1, 30), true, false, true, handleSetFor(facts(RibbonType::barcode), 0, false)};
+    HitItem a{1,    frameBox(QRectF(0, 0, 100, 100), 1, 30),           true, false,
+              true, handleSetFor(facts(RibbonType::barcode), 0, false)};
     HitItem b{2, frameBox(QRectF(90, 90, 100, 100), 1, 30), false, false, true, {}};
     const QList<HitItem> items{a, b};
     const QPointF corner = handleRect(Handle::bottomRight, a.frame, 1, 30).center();
@@ -218,26 +219,26 @@ class BoardGeometryTest : public QObject {
     QTest::addColumn<QSizeF>("minDrag");
     QTest::addColumn<QRectF>("result");  // null: dropped
     const QSizeF m(32, 32);
-    QTest::newRow("proportional BR grows") << QRectF(0, 0, 100, 50) << Handle::bottomRight << false << 10.0 << 3.0 << m
-                                           << QRectF(0, 0, 110, 55);
-    QTest::newRow("proportional TL grows") << QRectF(0, 0, 100, 50) << Handle::topLeft << false << -10.0 << 0.0 << m
-                                           << QRectF(-10, -5, 110, 55);
-    QTest::newRow("proportional TR keeps BL") << QRectF(0, 0, 100, 50) << Handle::topRight << false << 10.0 << 0.0
-                                              << m << QRectF(0, -5, 110, 55);
-    QTest::newRow("proportional BL keeps TR") << QRectF(0, 0, 100, 50) << Handle::bottomLeft << false << -10.0
-                                              << 0.0 << m << QRectF(-10, 0, 110, 55);
-    QTest::newRow("proportional shrink under min") << QRectF(0, 0, 40, 33) << Handle::bottomRight << false << -5.0
-                                                   << 0.0 << m << QRectF();
-    QTest::newRow("proportional grows from under min") << QRectF(0, 0, 20, 10) << Handle::bottomRight << false
-                                                       << 2.0 << 0.0 << m << QRectF(0, 0, 22, 11);
+    QTest::newRow("proportional BR grows")
+        << QRectF(0, 0, 100, 50) << Handle::bottomRight << false << 10.0 << 3.0 << m << QRectF(0, 0, 110, 55);
+    QTest::newRow("proportional TL grows")
+        << QRectF(0, 0, 100, 50) << Handle::topLeft << false << -10.0 << 0.0 << m << QRectF(-10, -5, 110, 55);
+    QTest::newRow("proportional TR keeps BL")
+        << QRectF(0, 0, 100, 50) << Handle::topRight << false << 10.0 << 0.0 << m << QRectF(0, -5, 110, 55);
+    QTest::newRow("proportional BL keeps TR")
+        << QRectF(0, 0, 100, 50) << Handle::bottomLeft << false << -10.0 << 0.0 << m << QRectF(-10, 0, 110, 55);
+    QTest::newRow("proportional shrink under min")
+        << QRectF(0, 0, 40, 33) << Handle::bottomRight << false << -5.0 << 0.0 << m << QRectF();
+    QTest::newRow("proportional grows from under min")
+        << QRectF(0, 0, 20, 10) << Handle::bottomRight << false << 2.0 << 0.0 << m << QRectF(0, 0, 22, 11);
     QTest::newRow("free BL") << QRectF(0, 0, 100, 50) << Handle::bottomLeft << true << 5.0 << 5.0 << m
                              << QRectF(5, 0, 95, 55);
     QTest::newRow("free TL") << QRectF(0, 0, 100, 50) << Handle::topLeft << true << 5.0 << 5.0 << m
                              << QRectF(5, 5, 95, 45);
-    QTest::newRow("free corner ignores own min") << QRectF(0, 0, 100, 50) << Handle::bottomRight << true << -60.0
-                                                 << 0.0 << QSizeF(80, 10) << QRectF(0, 0, 40, 50);
-    QTest::newRow("free corner stops at gesture min") << QRectF(0, 0, 100, 50) << Handle::bottomRight << true
-                                                      << 0.0 << -18.0 << m << QRectF();
+    QTest::newRow("free corner ignores own min") << QRectF(0, 0, 100, 50) << Handle::bottomRight << true << -60.0 << 0.0
+                                                 << QSizeF(80, 10) << QRectF(0, 0, 40, 50);
+    QTest::newRow("free corner stops at gesture min")
+        << QRectF(0, 0, 100, 50) << Handle::bottomRight << true << 0.0 << -18.0 << m << QRectF();
     QTest::newRow("right edge") << QRectF(0, 0, 100, 50) << Handle::right << false << 7.0 << 9.0 << m
                                 << QRectF(0, 0, 107, 50);
     QTest::newRow("left edge") << QRectF(0, 0, 100, 50) << Handle::left << false << 7.0 << 0.0 << m
@@ -248,10 +249,10 @@ class BoardGeometryTest : public QObject {
                                  << QRectF(0, 0, 100, 54);
     QTest::newRow("narrow grows right") << QRectF(0, 0, 20, 50) << Handle::right << false << 3.0 << 0.0 << m
                                         << QRectF(0, 0, 23, 50);
-    QTest::newRow("narrow does not shrink") << QRectF(0, 0, 20, 50) << Handle::right << false << -3.0 << 0.0 << m
-                                            << QRectF();
-    QTest::newRow("landing on the min is dropped") << QRectF(0, 0, 40, 50) << Handle::right << false << -8.0 << 0.0
-                                                   << m << QRectF();
+    QTest::newRow("narrow does not shrink")
+        << QRectF(0, 0, 20, 50) << Handle::right << false << -3.0 << 0.0 << m << QRectF();
+    QTest::newRow("landing on the min is dropped")
+        << QRectF(0, 0, 40, 50) << Handle::right << false << -8.0 << 0.0 << m << QRectF();
   }
   void resize() {
     QFETCH(QRectF, box);

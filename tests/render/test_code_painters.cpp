@@ -49,10 +49,8 @@ Decoded decode(const QImage& picture) {
   ZXing::DecodeHints hints;
   hints.setTryHarder(true);
   hints.setTryRotate(true);
-  const ZXing::Result r =
-      ZXing::ReadBarcode({grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                          int(grey.bytesPerLine())},
-                         hints);
+  const ZXing::Result r = ZXing::ReadBarcode(
+      {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
   Decoded d;
   d.valid = r.isValid();
   d.text = QString::fromStdString(r.text());
@@ -129,39 +127,18 @@ class CodePaintersTest : public QObject {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("format");
-    QTest::newRow("Code 128") << value(BarcodeEncodingType::code128) << "1234567890"
-                              << "1234567890"
-                              << "Code128";
-    QTest::newRow("Code 128 letters") << value(BarcodeEncodingType::code128) << "Label-42 ok"
-                                      << "Label-42 ok"
+    QTest::newRow("Code 128") << value(BarcodeEncodingType::code128) << "1234567890" << "1234567890" << "Code128";
+    QTest::newRow("Code 128 letters") << value(BarcodeEncodingType::code128) << "Label-42 ok" << "Label-42 ok"
                                       << "Code128";
-    QTest::newRow("Code 39") << value(BarcodeEncodingType::code39) << "CODE-39 $"
-                             << "CODE-39 $"
-                             << "Code39";
-    QTest::newRow("Code 93") << value(BarcodeEncodingType::code93) << "Code93x"
-                             << "Code93x"
-                             << "Code93";
-    QTest::newRow("Codabar") << value(BarcodeEncodingType::codeBar) << "12345-$"
-                             << "12345-$"
-                             << "Codabar";
-    QTest::newRow("EAN-8") << value(BarcodeEncodingType::ean8) << "1234567"
-                           << "12345670"
-                           << "EAN-8";
-    QTest::newRow("EAN-13") << value(BarcodeEncodingType::ean13) << "123456789012"
-                            << "1234567890128"
-                            << "EAN-13";
-    QTest::newRow("UPC-A") << value(BarcodeEncodingType::upca) << "12345678901"
-                           << "123456789012"
-                           << "UPC-A";
-    QTest::newRow("UPC-E short") << value(BarcodeEncodingType::upce) << "123"
-                                 << "00012362"
-                                 << "UPC-E";
-    QTest::newRow("UPC-E six") << value(BarcodeEncodingType::upce) << "123456"
-                               << "01234565"
-                               << "UPC-E";
-    QTest::newRow("ITF-16") << value(BarcodeEncodingType::itf25) << "1234567890123456"
-                            << "1234567890123456"
-                            << "ITF";
+    QTest::newRow("Code 39") << value(BarcodeEncodingType::code39) << "CODE-39 $" << "CODE-39 $" << "Code39";
+    QTest::newRow("Code 93") << value(BarcodeEncodingType::code93) << "Code93x" << "Code93x" << "Code93";
+    QTest::newRow("Codabar") << value(BarcodeEncodingType::codeBar) << "12345-$" << "12345-$" << "Codabar";
+    QTest::newRow("EAN-8") << value(BarcodeEncodingType::ean8) << "1234567" << "12345670" << "EAN-8";
+    QTest::newRow("EAN-13") << value(BarcodeEncodingType::ean13) << "123456789012" << "1234567890128" << "EAN-13";
+    QTest::newRow("UPC-A") << value(BarcodeEncodingType::upca) << "12345678901" << "123456789012" << "UPC-A";
+    QTest::newRow("UPC-E short") << value(BarcodeEncodingType::upce) << "123" << "00012362" << "UPC-E";
+    QTest::newRow("UPC-E six") << value(BarcodeEncodingType::upce) << "123456" << "01234565" << "UPC-E";
+    QTest::newRow("ITF-16") << value(BarcodeEncodingType::itf25) << "1234567890123456" << "1234567890123456" << "ITF";
   }
   void linearReadsBack() {
     QFETCH(qint64, type);
@@ -189,17 +166,13 @@ class CodePaintersTest : public QObject {
     const QSizeF square(25 * kDotsPerMm, 25 * kDotsPerMm);
     const QSizeF wide(50 * kDotsPerMm, 50 * kDotsPerMm * 8 / 38);
     const QString mixed = QStringLiteral("中文 été");
-    QTest::newRow("QR") << value(QrcodeEncodingType::qrcode) << "1234567890"
-                        << "QRCode" << square;
+    QTest::newRow("QR") << value(QrcodeEncodingType::qrcode) << "1234567890" << "QRCode" << square;
     QTest::newRow("QR mixed") << value(QrcodeEncodingType::qrcode) << mixed << "QRCode" << square;
-    QTest::newRow("PDF417") << value(QrcodeEncodingType::pdf417) << "1234567890"
-                            << "PDF417" << wide;
+    QTest::newRow("PDF417") << value(QrcodeEncodingType::pdf417) << "1234567890" << "PDF417" << wide;
     QTest::newRow("PDF417 mixed") << value(QrcodeEncodingType::pdf417) << mixed << "PDF417" << wide;
-    QTest::newRow("Data Matrix") << value(QrcodeEncodingType::matriz) << "1234567890"
-                                 << "DataMatrix" << square;
+    QTest::newRow("Data Matrix") << value(QrcodeEncodingType::matriz) << "1234567890" << "DataMatrix" << square;
     QTest::newRow("Data Matrix mixed") << value(QrcodeEncodingType::matriz) << mixed << "DataMatrix" << square;
-    QTest::newRow("Aztec") << value(QrcodeEncodingType::aztec) << "1234567890"
-                           << "Aztec" << square;
+    QTest::newRow("Aztec") << value(QrcodeEncodingType::aztec) << "1234567890" << "Aztec" << square;
     QTest::newRow("Aztec mixed") << value(QrcodeEncodingType::aztec) << mixed << "Aztec" << square;
   }
   void matrixReadsBack() {
@@ -402,7 +375,11 @@ class CodePaintersTest : public QObject {
         const QPointF inkCentre(ink.left() + ink.width() / 2.0, ink.top() + ink.height() / 2.0);
         QVERIFY2(std::abs(inkCentre.x() - centre.x()) <= 1 && std::abs(inkCentre.y() - centre.y()) <= 1,
                  qPrintable(QStringLiteral("ink centre %1,%2, element centre %3,%4")
-                                .arg(inkCentre.x()).arg(inkCentre.y()).arg(centre.x()).arg(centre.y()) + where));
+                                .arg(inkCentre.x())
+                                .arg(inkCentre.y())
+                                .arg(centre.x())
+                                .arg(centre.y()) +
+                            where));
       }
   }
 
@@ -458,8 +435,14 @@ class CodePaintersTest : public QObject {
         // Board pixels over the zoom are label dots, those times k printer dots.
         const QRectF shown(QPointF(ink.topLeft()) / zoom * k, QSizeF(ink.size()) / zoom * k);
         const QString sizes = QStringLiteral("printed %1,%2 %3x%4, shown %5,%6 %7x%8")
-                                  .arg(onPaper.x()).arg(onPaper.y()).arg(onPaper.width()).arg(onPaper.height())
-                                  .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+                                  .arg(onPaper.x())
+                                  .arg(onPaper.y())
+                                  .arg(onPaper.width())
+                                  .arg(onPaper.height())
+                                  .arg(shown.x())
+                                  .arg(shown.y())
+                                  .arg(shown.width())
+                                  .arg(shown.height());
         QVERIFY2(std::abs(shown.width() - onPaper.width()) <= 1 && std::abs(shown.height() - onPaper.height()) <= 1,
                  qPrintable(sizes + where));
         QVERIFY2(std::abs(shown.x() - onPaper.x()) <= 1 && std::abs(shown.y() - onPaper.y()) <= 1,
@@ -712,17 +695,20 @@ class CodeErrorStateTest : public QObject {
     const QRect ink = inkBounds(paper, paper.rect());
     if (!tooSmall) return;
     const QString sizes = QStringLiteral("ink %1 x %2, extent %3 x %4")
-                              .arg(ink.width()).arg(ink.height()).arg(extent.width()).arg(extent.height());
+                              .arg(ink.width())
+                              .arg(ink.height())
+                              .arg(extent.width())
+                              .arg(extent.height());
     const QRectF box = el.geometry.getRect();
     QVERIFY2(extent.width() > box.width() + 0.5 || extent.height() > box.height() + 0.5, qPrintable(sizes));
     if (extent.width() > box.width() + 0.5) QVERIFY2(std::abs(ink.width() - extent.width()) <= 2, qPrintable(sizes));
-    if (extent.height() > box.height() + 0.5) QVERIFY2(std::abs(ink.height() - extent.height()) <= 2, qPrintable(sizes));
+    if (extent.height() > box.height() + 0.5)
+      QVERIFY2(std::abs(ink.height() - extent.height()) <= 2, qPrintable(sizes));
     if (kind == kBarcode || type != value(QrcodeEncodingType::pdf417)) {
       const CodeRead read = readCode(paper);
       QVERIFY2(read.valid && read.text == content, qPrintable(read.text));
     }
   }
-
 };
 
 ZANTRO_TEST(CodeErrorStateTest)

@@ -107,7 +107,8 @@ int framesDifference(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      most =
+          std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
     }
   return most;
 }
@@ -150,12 +151,10 @@ class FramePaintersTest : public QObject {
     QTest::addColumn<QList<QRectF>>("sources");
     QTest::addColumn<double>("least");
     QTest::newRow("160 x 40 in 300 x 20")
-        << QSize(160, 40) << QSizeF(300, 20)
-        << QList<QRectF>{{0, 0, 35, 20}, {34.8, 0, 235.4, 20}, {270, 0, 30, 20}}
+        << QSize(160, 40) << QSizeF(300, 20) << QList<QRectF>{{0, 0, 35, 20}, {34.8, 0, 235.4, 20}, {270, 0, 30, 20}}
         << QList<QRectF>{{0, 0, 70, 40}, {70, 0, 30, 40}, {100, 0, 60, 40}} << 68.0;
     QTest::newRow("16 x 16 in 100 x 32, ends doubled")
-        << QSize(16, 16) << QSizeF(100, 32)
-        << QList<QRectF>{{0, 0, 14, 32}, {13.8, 0, 74.4, 32}, {88, 0, 12, 32}}
+        << QSize(16, 16) << QSizeF(100, 32) << QList<QRectF>{{0, 0, 14, 32}, {13.8, 0, 74.4, 32}, {88, 0, 12, 32}}
         << QList<QRectF>{{0, 0, 7, 16}, {7, 0, 3, 16}, {10, 0, 6, 16}} << 27.0;
   }
   void slices() {
@@ -182,8 +181,7 @@ class FramePaintersTest : public QObject {
     QTest::addColumn<FramesSpan>("blue");
     // The box starts at column 8.
     QTest::newRow("three slices") << true << FramesSpan(8, 42) << FramesSpan(43, 277) << FramesSpan(278, 307);
-    QTest::newRow("stretched") << false << FramesSpan(8, 138) << FramesSpan(139, 195)
-                               << FramesSpan(196, 307);
+    QTest::newRow("stretched") << false << FramesSpan(8, 138) << FramesSpan(139, 195) << FramesSpan(196, 307);
   }
   void frameOnTheLabel() {
     QFETCH(bool, halfInch);
@@ -198,8 +196,8 @@ class FramePaintersTest : public QObject {
     QVERIFY(framesNear(framesSpan(flat, mid, u'b'), blue));
     QTransform quarter;
     quarter.rotate(90);
-    QVERIFY(framesDifference(framesCapture(RibbonType::frame, {300, 20}, 90, false, halfInch), flat.transformed(quarter)) <=
-            kFramesSame);
+    QVERIFY(framesDifference(framesCapture(RibbonType::frame, {300, 20}, 90, false, halfInch),
+                             flat.transformed(quarter)) <= kFramesSame);
     QVERIFY(framesDifference(framesCapture(RibbonType::frame, {300, 20}, 45, false, halfInch), flat) <= kFramesSame);
   }
 
@@ -243,8 +241,8 @@ class FramePaintersTest : public QObject {
     const QImage wide = framesCapture(RibbonType::resource, {40, 20}, 0, false, false);
     QTransform quarter;
     quarter.rotate(90);
-    QVERIFY(framesDifference(framesCapture(RibbonType::resource, {40, 20}, 90, false, false), wide.transformed(quarter)) <=
-            kFramesSame);
+    QVERIFY(framesDifference(framesCapture(RibbonType::resource, {40, 20}, 90, false, false),
+                             wide.transformed(quarter)) <= kFramesSame);
     QVERIFY(framesDifference(framesCapture(RibbonType::resource, {40, 20}, 30, false, false), wide) <= kFramesSame);
   }
 
@@ -314,7 +312,8 @@ class FramePaintersTest : public QObject {
 
   // The stored pictures: a half-inch frame and a turned, mirrored material.
   void goldens() {
-    ztest::compareGolden(framesCapture(RibbonType::frame, {300, 20}, 0, false, true), QStringLiteral("frame-three-slices"));
+    ztest::compareGolden(framesCapture(RibbonType::frame, {300, 20}, 0, false, true),
+                         QStringLiteral("frame-three-slices"));
     ztest::compareGolden(framesCapture(RibbonType::resource, {80, 40}, 90, true, false),
                          QStringLiteral("material-fitted-90-mirrored"));
   }

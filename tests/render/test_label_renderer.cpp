@@ -86,11 +86,11 @@ class LabelRendererTest : public QObject {
     LabelScene s = emptyLabel();
     s.overlay.grid = true;
     const double ratio = 4;
-    const QImage img =
-        LabelRenderer::capture(s, RenderMode::edit, {std::nullopt, label.adjusted(-5, -5, 5, 5), ratio});
+    const QImage img = LabelRenderer::capture(s, RenderMode::edit, {std::nullopt, label.adjusted(-5, -5, 5, 5), ratio});
     int red = 0;
     for (int j = 0; j <= 30; ++j)
-      for (int i = 0; i <= 50; ++i) red += reddish(img.pixel(int((5 + i * 8) * ratio), int((5 + j * 8) * ratio))) ? 1 : 0;
+      for (int i = 0; i <= 50; ++i)
+        red += reddish(img.pixel(int((5 + i * 8) * ratio), int((5 + j * 8) * ratio))) ? 1 : 0;
     QCOMPARE(red, 51 * 31);
     QCOMPARE(img.pixel(int(9 * ratio), int(9 * ratio)), qRgb(255, 255, 255));
   }
@@ -117,8 +117,8 @@ class LabelRendererTest : public QObject {
     s.printableRect = QRectF(20, 0, 360, 240);
     s.elements << box(RibbonType::barcode, 1, QRectF(900, 900, 100, 60));
     s.overlay.zoom = 1;
-    const QPointF outline(760 + 20, 960);  // on the printable outline
-    const QPointF frameEdge(900 - 2, 912);       // on the selection frame, beside the handles
+    const QPointF outline(760 + 20, 960);   // on the printable outline
+    const QPointF frameEdge(900 - 2, 912);  // on the selection frame, beside the handles
     s.overlay.selected = {1};
     const QImage editing = LabelRenderer::capture(s, RenderMode::edit);
     QVERIFY(editing.pixel(outline.toPoint()) != qRgb(255, 255, 255));
@@ -269,7 +269,7 @@ class LabelRendererTest : public QObject {
       DashedLinePainter(100, 4, true, 30, 10).paint(p, img.size());
     }
     QCOMPARE(qAlpha(img.pixel(15, 10)), 255);
-    QCOMPARE(qAlpha(img.pixel(35, 10)), 0);   // a gap
+    QCOMPARE(qAlpha(img.pixel(35, 10)), 0);     // a gap
     QCOMPARE(qAlpha(img.pixel(105, 10)), 255);  // the last dash passes the end
     QCOMPARE(qAlpha(img.pixel(15, 2)), 0);
     QVERIFY(DashedLinePainter(100, 4, true, 30, 10).shouldRepaint(DashedLinePainter(100, 4, false, 30, 10)));

@@ -135,7 +135,7 @@ QString difference(const QImage& a, const QImage& b) {
       if (p == q) continue;
       ++n;
       most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
     }
   return n == 0 ? QString() : QStringLiteral("%1 pixels differ, by up to %2").arg(n).arg(most);
 }
@@ -231,8 +231,8 @@ class ScreenPicturesTest : public QObject {
       fontsChanged();
     }
     if (change == "underneath")
-      after.elements.prepend(sceneElement(10, RibbonType::text, textRibbonModelToJson(textModel(QStringLiteral("UNDER"))),
-                                          {150, 150, 260, 40}));
+      after.elements.prepend(sceneElement(
+          10, RibbonType::text, textRibbonModelToJson(textModel(QStringLiteral("UNDER"))), {150, 150, 260, 40}));
     const QImage kept = board(after, at);
     const QImage fresh = drawn(after, at);
     setZone("UTC");
@@ -268,10 +268,12 @@ class ScreenPicturesTest : public QObject {
     QPainter p(&target);
     int draws = 0;
     const auto paint = [&](int key, const QRectF& area, const QRectF& ink) {
-      cache.paint(p, key, [&] { return area; }, [&](QPainter& q) {
-        ++draws;
-        q.fillRect(ink, Qt::black);
-      });
+      cache.paint(
+          p, key, [&] { return area; },
+          [&](QPainter& q) {
+            ++draws;
+            q.fillRect(ink, Qt::black);
+          });
     };
     const QRectF square(10, 10, 20, 20);
     for (int key = 0; key < 9; ++key) paint(key, square, square);

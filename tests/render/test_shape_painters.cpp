@@ -224,8 +224,8 @@ class ShapePaintersTest : public QObject {
     QTest::addColumn<bool>("asDotted");
     using S = ShapeOption;
     QTest::newRow("filled dashed circle") << int(S::circle) << true << true << int(S::circle) << false;
-    QTest::newRow("filled dashed rounded") << int(S::roundedRectangle) << true << true << int(S::roundedRectangle)
-                                           << false;
+    QTest::newRow("filled dashed rounded")
+        << int(S::roundedRectangle) << true << true << int(S::roundedRectangle) << false;
     QTest::newRow("filled dashed rectangle") << int(S::rectangle) << true << true << int(S::rectangle) << false;
     QTest::newRow("dashed star") << int(S::star) << false << true << int(S::oval) << false;
     QTest::newRow("filled triangle") << int(S::triangle) << true << true << int(S::oval) << false;
@@ -308,7 +308,9 @@ class ShapePaintersTest : public QObject {
     // Sampled along the middle from the line's start (the left, or at a
     // quarter turn the top or bottom end).
     const auto onLine = [&](double at) {
-      return !upright ? QPoint(8 + int(at), 13) : rotation == 90 ? QPoint(13, 8 + int(at)) : QPoint(13, 8 + 160 - 1 - int(at));
+      return !upright         ? QPoint(8 + int(at), 13)
+             : rotation == 90 ? QPoint(13, 8 + int(at))
+                              : QPoint(13, 8 + 160 - 1 - int(at));
     };
     QString got;
     for (int k = 0; k < 10; ++k)

@@ -250,10 +250,8 @@ class TextPaintersTest : public QObject {
     QTest::newRow("001 step 2, 1") << "001" << qint64(1) << qint64(2) << "A-001";
     QTest::newRow("001 step 2, 2") << "001" << qint64(2) << qint64(2) << "A-003";
     QTest::newRow("001 step 2, 3") << "001" << qint64(3) << qint64(2) << "A-005";
-    QTest::newRow("past 64 bits, exact") << "9223372036854775807" << qint64(2) << qint64(1)
-                                         << "A-9223372036854775808";
-    QTest::newRow("huge start") << "99999999999999999999999" << qint64(3) << qint64(5)
-                                << "A-100000000000000000000009";
+    QTest::newRow("past 64 bits, exact") << "9223372036854775807" << qint64(2) << qint64(1) << "A-9223372036854775808";
+    QTest::newRow("huge start") << "99999999999999999999999" << qint64(3) << qint64(5) << "A-100000000000000000000009";
     QTest::newRow("huge product") << "0" << qint64(4611686018427387904) << qint64(4611686018427387904)
                                   << "A-21267647932558653961849226946058125312";
     QTest::newRow("not a number") << "12a" << qint64(5) << qint64(1) << "A-12a";
@@ -287,8 +285,8 @@ class TextPaintersTest : public QObject {
     QTest::newRow("time alone starts with one") << qint64(0) << qint64(0) << qint64(2) << " 00:00";
     QTest::newRow("neither") << qint64(0) << qint64(0) << qint64(0) << " ";
     QTest::newRow("10 digits: seconds") << qint64(1700000000) << qint64(1) << qint64(1) << "14-11-2023 22:13:20";
-    QTest::newRow("13 digits: milliseconds") << qint64(1700000000000) << qint64(1) << qint64(1)
-                                             << "14-11-2023 22:13:20";
+    QTest::newRow("13 digits: milliseconds")
+        << qint64(1700000000000) << qint64(1) << qint64(1) << "14-11-2023 22:13:20";
     QTest::newRow("9 digits: seconds") << qint64(946684800) << qint64(9) << qint64(1) << "2000-01-01 00:00:00";
     QTest::newRow("negative seconds") << qint64(-86400) << qint64(9) << qint64(0) << "1969-12-31 ";
     QTest::newRow("formats 2..8") << qint64(1700000000) << qint64(2) << qint64(3) << "14/11/2023 13:20";
@@ -472,8 +470,7 @@ class TextPaintersTest : public QObject {
   void verticalPictures() {
     TextContent c = content(QStringLiteral("AB中"), 1, 5);
     QImage image = painted(c, {80, 200});
-    const VerticalBlock block =
-        mirrorVerticalText(c.text, textStyleOf(c.look), 0, 200, 0, 0);
+    const VerticalBlock block = mirrorVerticalText(c.text, textStyleOf(c.look), 0, 200, 0, 0);
     // Letter A lies on its side: its ink is wider than tall.
     const QRect a = inkRect(image, dark, block.cells[0].rect.toAlignedRect().intersected(image.rect()));
     QVERIFY2(a.width() > a.height(), qPrintable(QStringLiteral("%1x%2").arg(a.width()).arg(a.height())));
@@ -611,10 +608,12 @@ class TextPaintersTest : public QObject {
     const QRect ink = inkRect(turned);
     QVERIFY(!ink.isNull());
     if (upright) {
-      QVERIFY2(ink.width() > 3 * ink.height(), qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+      QVERIFY2(ink.width() > 3 * ink.height(),
+               qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
       QCOMPARE(turned, draw(0));
     } else {
-      QVERIFY2(ink.height() > 3 * ink.width(), qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+      QVERIFY2(ink.height() > 3 * ink.width(),
+               qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
     }
   }
 };

@@ -4,14 +4,14 @@
 // date range of the print history, the installer download, the two shared
 // notices of the controls, and the password change and account deletion of
 // a signed-in user.
+#include "app/controls/public_dialog.h"
+#include "app/controls/toast.h"
 #include "app/pages/auth/account_settings.h"
 #include "app/pages/auth/avatar_dialog.h"
 #include "app/pages/auth/country_list.h"
 #include "app/pages/auth/login_dialog.h"
 #include "app/pages/contact_me/contact_me_dialog.h"
 #include "app/pages/print/date_range_picker.h"
-#include "app/controls/public_dialog.h"
-#include "app/controls/toast.h"
 #include "app/pages/setting/backup_dialog.h"
 #include "app/pages/setting/version_down.h"
 #include "screen/gallery_stage.h"
@@ -147,7 +147,10 @@ QList<GalleryRow> accountGalleryRows() {
          QWidget* action = s.page->findChild<QWidget*>(QStringLiteral("iosAlertAction"));
          return action ? action->parentWidget() : nullptr;
        },
-       "iosAlertAction", 0.01, false, {},
+       "iosAlertAction",
+       0.01,
+       false,
+       {},
        [](QWidget* window) {
          if (QWidget* action = window->findChild<QWidget*>(QStringLiteral("iosAlertAction")))
            QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
@@ -158,9 +161,7 @@ QList<GalleryRow> accountGalleryRows() {
       // Its OK counts down each second: the label may change between the
       // grab and the render.
       {"account deletion",
-       [](GalleryStage& s) {
-         return galleryFromAccountSettings(s, "user_deletedAccount", "user_deletedAccountTitle");
-       },
+       [](GalleryStage& s) { return galleryFromAccountSettings(s, "user_deletedAccount", "user_deletedAccountTitle"); },
        "deactivateDialogBody", 0.02, true},
       {"print-history date range",
        [](GalleryStage& s) {

@@ -4,19 +4,19 @@
 // cropper, the font list of the text panels and the question on closing a
 // board with unsaved edits.
 #include "app/controls/button_widget.h"
+#include "app/pages/edit/chrome/editor_services.h"
 #include "app/pages/edit/elements/image/crop_image_dialog.h"
 #include "app/pages/edit/elements/image/frame_dialog.h"
 #include "app/pages/edit/elements/text/font_picker.h"
-#include "app/pages/edit/chrome/editor_services.h"
+#include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_tool.h"
-#include "app/pages/edit/elements/text/font_view_models.h"
 #include "edit_state/edit_state_fixture.h"
-#include "support/cloud_double.h"
 #include "screen/gallery_stage.h"
+#include "support/cloud_double.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,8 +156,12 @@ QList<GalleryRow> editorGalleryRows() {
          picture.fill(QColor(0x33, 0x66, 0x99));
          const QString path = QDir::home().filePath(QStringLiteral("crop.png"));
          if (!picture.save(path)) return nullptr;
-         cropImageDialog({.path = path, .compress = false, .effectiveSize = std::nullopt, .onlyOneRatio = std::nullopt,
-                          .onOriginal = {}, .onFinished = {}});
+         cropImageDialog({.path = path,
+                          .compress = false,
+                          .effectiveSize = std::nullopt,
+                          .onlyOneRatio = std::nullopt,
+                          .onOriginal = {},
+                          .onFinished = {}});
          return s.layer->openContent(QString::fromLatin1(kCropDialogTag));
        },
        ""},

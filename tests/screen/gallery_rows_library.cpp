@@ -124,12 +124,14 @@ QList<GalleryRow> libraryGalleryRows() {
        ""},
       {"library notice",
        [](GalleryStage& s) {
-         showLibraryDialog(QStringLiteral("tips"), QStringLiteral("Delete this template?"),
-                           {{.key = QStringLiteral("button_cancel"), .background = Qt::white, .border = Qt::gray,
-                             .text = Qt::black},
-                            {.key = QStringLiteral("button_ok"), .background = Qt::darkCyan, .border = std::nullopt,
-                             .text = Qt::white}},
-                           160);
+         showLibraryDialog(
+             QStringLiteral("tips"), QStringLiteral("Delete this template?"),
+             {{.key = QStringLiteral("button_cancel"), .background = Qt::white, .border = Qt::gray, .text = Qt::black},
+              {.key = QStringLiteral("button_ok"),
+               .background = Qt::darkCyan,
+               .border = std::nullopt,
+               .text = Qt::white}},
+             160);
          return s.newest(LayerEntryKind::dialog);
        },
        "button_ok"},

@@ -7,11 +7,11 @@
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/core/file_tool.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_file_pick.h"
 #include "app/pages/edit/excel/excel_import.h"
-#include "app/model/model_make_tool.h"
-#include "app/model/ribbon_transform_tool.h"
 #include "app/pages/print/code_warnings.h"
 #include "app/pages/print/print_panel.h"
 #include "app/pages/print/print_pipeline.h"
@@ -69,17 +69,16 @@ QWidget* galleryFrameOf(QWidget* body) {
 
 // Two queues of the print server, as its list of printers gives them.
 std::shared_ptr<print::PrinterList> galleryPrinters(GalleryStage& s) {
-  auto printers = std::make_shared<print::PrinterList>(
-      s.parts.boxes.kesto(), []() -> print::QueueList {
-        QList<platform::PrinterEntry> out;
-        for (const char* name : {"shelf-printer", "desk-printer"}) {
-          platform::PrinterEntry e;
-          e.name = QString::fromLatin1(name);
-          e.url = QStringLiteral("file:/dev/null");
-          out << e;
-        }
-        return out;
-      });
+  auto printers = std::make_shared<print::PrinterList>(s.parts.boxes.kesto(), []() -> print::QueueList {
+    QList<platform::PrinterEntry> out;
+    for (const char* name : {"shelf-printer", "desk-printer"}) {
+      platform::PrinterEntry e;
+      e.name = QString::fromLatin1(name);
+      e.url = QStringLiteral("file:/dev/null");
+      out << e;
+    }
+    return out;
+  });
   ztest::runTask(printers->build());
   s.keep.push_back(printers);
   return printers;
@@ -113,7 +112,8 @@ print::PrintTemplateDialog* galleryPrintPanel(GalleryStage& s, print::PrinterLis
   services.maxPrintNum = [] { return 99.0; };
   services.renderWorkers = 2;
   TemplateModel t = estest::labelTemplate(
-      elements.value_or(QList<EditRibbonBaseModel>{estest::textAt(4, 8, 40, 12, 0, QStringLiteral("Shelf 7"))}), 50, 30);
+      elements.value_or(QList<EditRibbonBaseModel>{estest::textAt(4, 8, 40, 12, 0, QStringLiteral("Shelf 7"))}), 50,
+      30);
   const QString tag = print::showPrintTemplateDialog(t, std::nullopt, false, services);
   QWidget* frame = s.layer->openContent(tag);
   if (!frame || !s.settled()) return nullptr;
@@ -139,8 +139,8 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
          return galleryFrameOf(pick);
        },
        "ExcelFilePick"},
-      {"spreadsheet import grid of a chosen file",
-       [](GalleryStage& s) { return galleryFrameOf(galleryImport(s, {})); }, "ExcelSheetGrid", 0.01, true},
+      {"spreadsheet import grid of a chosen file", [](GalleryStage& s) { return galleryFrameOf(galleryImport(s, {})); },
+       "ExcelSheetGrid", 0.01, true},
       {"spreadsheet bind dialog after a file is chosen",
        [](GalleryStage& s) -> QWidget* {
          // As the editor chains them: the import's OK, then the bind
@@ -156,8 +156,8 @@ QList<GalleryRow> sheetAndPrintGalleryRows() {
          return galleryFrameOf(bind->data());
        },
        "excelColumnTable", 0.01, true},
-      {"printer list of the print panel",
-       [](GalleryStage& s) { return galleryPrinterList(s, galleryPrintPanel(s)); }, "dropDownRows"},
+      {"printer list of the print panel", [](GalleryStage& s) { return galleryPrinterList(s, galleryPrintPanel(s)); },
+       "dropDownRows"},
       {"print panel after a printer is picked",
        [](GalleryStage& s) -> QWidget* {
          print::PrinterList* printers = nullptr;

@@ -2,7 +2,6 @@
 // What the screen gallery's rows share: the patterned page the windows open
 // over, the parts a window may need (made per row, gone after it) and the
 // row itself. The rows live in the gallery test and in gallery_rows_*.cpp.
-#include "screen/pattern_window.h"
 #include "app/controls/dialog_layer.h"
 #include "app/core/file_tool.h"
 #include "app/core/key_value_store.h"
@@ -13,6 +12,7 @@
 #include "app/pages/home/package_data_provider.h"
 #include "app/pages/setting/setting_dialog.h"
 #include "library/new_label_fixture.h"
+#include "screen/pattern_window.h"
 #include "support/controls_fixture.h"
 
 #include <QPainter>
@@ -115,11 +115,11 @@ using GalleryOpen = std::function<QWidget*(GalleryStage&)>;
 
 struct GalleryRow {
   const char* name;
-  GalleryOpen open;       // how it is opened; gives the window
-  const char* mustShow;   // a child (object or class name) that must be visible in it
+  GalleryOpen open;         // how it is opened; gives the window
+  const char* mustShow;     // a child (object or class name) that must be visible in it
   double tolerance = 0.01;  // share of pixels allowed to differ (moving parts)
   bool rightToLeft = false;
-  QColor ground{};  // when given: the commonest colour of the part on screen
+  QColor ground{};                           // when given: the commonest colour of the part on screen
   void (*close)(QWidget* window) = nullptr;  // how it is closed when the layer may not close it
 };
 

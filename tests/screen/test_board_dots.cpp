@@ -123,7 +123,9 @@ QImage dotsMask(const QImage& picture, const QRect& area) {
 double dotsMismatch(const QImage& a, const QImage& b) {
   const QSize size = a.size().expandedTo(b.size());
   int either = 0, one = 0;
-  const auto inked = [](const QImage& m, int x, int y) { return x < m.width() && y < m.height() && m.pixelIndex(x, y); };
+  const auto inked = [](const QImage& m, int x, int y) {
+    return x < m.width() && y < m.height() && m.pixelIndex(x, y);
+  };
   for (int y = 0; y < size.height(); ++y)
     for (int x = 0; x < size.width(); ++x) {
       const bool p = inked(a, x, y), q = inked(b, x, y);
@@ -188,7 +190,8 @@ class BoardDotsTest : public ztest::EditScopeTest {
     board::BoardCanvas* canvas = w.canvas();
     // The panel's layer fades out in real time before the board shows whole.
     // A panel still open shows in the comparison that follows.
-    (void)QTest::qWaitFor([&w] { return w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty(); }, ztest::kWaitMs);
+    (void)QTest::qWaitFor([&w] { return w.view.dialogLayer()->openTags(LayerEntryKind::dialog).isEmpty(); },
+                          ztest::kWaitMs);
     QTest::qWait(600);
     canvas->zoomTemplate(zoom);
     QCoreApplication::processEvents();
@@ -247,9 +250,7 @@ class BoardDotsTest : public ztest::EditScopeTest {
       }
       for (const boarddots::DotsCode& code : boarddots::kDotsCodes) {
         const QRectF around = w.around(code.tag);
-        const auto dotsArea = [&](double k) {
-          return QRectF(around.topLeft() * k, around.size() * k).toAlignedRect();
-        };
+        const auto dotsArea = [&](double k) { return QRectF(around.topLeft() * k, around.size() * k).toAlignedRect(); };
         const QRect printed = ztest::inkBounds(job, dotsArea(perDot));
         const QRect previewed = ztest::inkBounds(preview, dotsArea(perDot));
         const QRect onScreen = ztest::inkBounds(shown, canvas->toWidget(around.translated(label)).toAlignedRect());
@@ -297,9 +298,8 @@ class BoardDotsTest : public ztest::EditScopeTest {
     QVERIFY(downloads.registerFont(cloudName, boldFile));
     TempBoxes boxes;
     {
-      TemplateModel t = labelTemplate({boarddots::dotsText(cloudName, 3, 0),
-                                       boarddots::dotsText(QStringLiteral("DejaVu Sans"), 16, 1)},
-                                      50, 30);
+      TemplateModel t = labelTemplate(
+          {boarddots::dotsText(cloudName, 3, 0), boarddots::dotsText(QStringLiteral("DejaVu Sans"), 16, 1)}, 50, 30);
       t.rotation = 90;
       DotsWindow w(t);
       installPrintServices(boxes.kesto(), &w.view);
@@ -344,13 +344,14 @@ class BoardDotsTest : public ztest::EditScopeTest {
       };
       const double same = boarddots::dotsMismatch(boardMask(0), jobMask(0));
       const double other = boarddots::dotsMismatch(boardMask(1), jobMask(0));
-      const QString glyphs = QStringLiteral("board %1 x %2, job %3 x %4: %5 of the ink differs, %6 for the regular face")
-                                 .arg(boardMask(0).width())
-                                 .arg(boardMask(0).height())
-                                 .arg(jobMask(0).width())
-                                 .arg(jobMask(0).height())
-                                 .arg(same)
-                                 .arg(other);
+      const QString glyphs =
+          QStringLiteral("board %1 x %2, job %3 x %4: %5 of the ink differs, %6 for the regular face")
+              .arg(boardMask(0).width())
+              .arg(boardMask(0).height())
+              .arg(jobMask(0).width())
+              .arg(jobMask(0).height())
+              .arg(same)
+              .arg(other);
       qInfo("%s", qPrintable(glyphs));
       if (qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR")) {
         const QDir out(qEnvironmentVariable("ZANTRO_GALLERY_DIR"));

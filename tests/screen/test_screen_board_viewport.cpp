@@ -80,7 +80,8 @@ class ScreenBoardViewportTest : public QObject {
     QTest::addColumn<bool>("largest");
     for (bool arabic : {false, true})
       for (bool largest : {false, true})
-        QTest::addRow("%s, %s zoom", arabic ? "Arabic" : "English", largest ? "largest" : "smallest") << arabic << largest;
+        QTest::addRow("%s, %s zoom", arabic ? "Arabic" : "English", largest ? "largest" : "smallest")
+            << arabic << largest;
   }
   void nothingPaintsOutsideTheViewport() {
     QFETCH(bool, arabic);
@@ -100,7 +101,8 @@ class ScreenBoardViewportTest : public QObject {
       std::unique_ptr<KeyboardListenerWidget> area(buildEditorArea(global));
       area->setWindowFlag(Qt::FramelessWindowHint);
       area->setGeometry(QRect(QPoint(40, 30), QSize(1600, 1000)));
-      editorBoards(global).addEditorModel(estest::labelTemplate(full ? everyKind(arabic) : QList<EditRibbonBaseModel>{}, 60, 40));
+      editorBoards(global).addEditorModel(
+          estest::labelTemplate(full ? everyKind(arabic) : QList<EditRibbonBaseModel>{}, 60, 40));
       global.homeSwitch().showHome(false);
       area->show();
       QVERIFY(QTest::qWaitForWindowExposed(area.get()));
@@ -116,10 +118,15 @@ class ScreenBoardViewportTest : public QObject {
       if (full) QVERIFY(outside == outsideViewport(area.get(), canvas));
       outside = outsideViewport(area.get(), canvas);
       const QRect box(area->mapToGlobal(QPoint(0, 0)), area->size());
-      shots[full] = area->screen()->grabWindow(0, box.x(), box.y(), box.width(), box.height()).toImage().convertToFormat(QImage::Format_RGB32);
+      shots[full] = area->screen()
+                        ->grabWindow(0, box.x(), box.y(), box.width(), box.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
       if (qEnvironmentVariableIsSet("ZANTRO_SHOT_DIR"))
         shots[full].save(qEnvironmentVariable("ZANTRO_SHOT_DIR") +
-                         QStringLiteral("/viewport-%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')).arg(full));
+                         QStringLiteral("/viewport-%1-%2.png")
+                             .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'))
+                             .arg(full));
       area.reset();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -136,7 +143,8 @@ class ScreenBoardViewportTest : public QObject {
         }
     }
     QVERIFY(compared > 0);
-    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 of %2 pixels outside the viewport changed").arg(differing).arg(compared)));
+    QVERIFY2(differing == 0,
+             qPrintable(QStringLiteral("%1 of %2 pixels outside the viewport changed").arg(differing).arg(compared)));
   }
 };
 

@@ -46,14 +46,17 @@ namespace screenframepanel {
 // more than the panel shows at once, so its grid scrolls.
 void serveFrames(CloudDouble& cloud) {
   const std::string base = cloud.baseUrl().toStdString();
-  cloud.on("GET", "/api/templateVip/getBorderTypeList",
-           CloudReply::envelope(200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}}, {{"id", 10}, {"name", "Ribbons"}}})));
+  cloud.on(
+      "GET", "/api/templateVip/getBorderTypeList",
+      CloudReply::envelope(
+          200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}}, {{"id", 10}, {"name", "Ribbons"}}})));
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (int id = 1; id <= 80; ++id) {
     rows.push_back({{"id", id}, {"image", base + "/tile/" + std::to_string(id) + ".png"}});
-    cloud.on("GET", QStringLiteral("/tile/%1.png").arg(id),
-             CloudReply::raw(pictests::framePng(QSize(160, 60 + (id % 3) * 30), QColor::fromHsv((id * 41) % 360, 160, 200)), 200,
-                             "image/png"));
+    cloud.on(
+        "GET", QStringLiteral("/tile/%1.png").arg(id),
+        CloudReply::raw(pictests::framePng(QSize(160, 60 + (id % 3) * 30), QColor::fromHsv((id * 41) % 360, 160, 200)),
+                        200, "image/png"));
   }
   cloud.on("POST", "/api/templateVip/getBorderList",
            CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 80}, {"rows", rows}, {"pageCount", 1}}));
@@ -147,24 +150,30 @@ class ScreenFramePanelTest : public QObject {
     QVERIFY(host);
     QTRY_VERIFY_WITH_TIMEOUT(host->shown() == RibbonToolHost::Shown::panel, 10000);
     PagedGrid* grid = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((grid = host->findChild<PagedGrid*>(QString::fromLatin1(kCatalogPanelGrid))) &&
-                                 grid->cellCount() == 80,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (grid = host->findChild<PagedGrid*>(QString::fromLatin1(kCatalogPanelGrid))) && grid->cellCount() == 80, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ztest::layerSettled(*layer), 10000);
     QTest::qWait(600);  // the tiles' pictures and the last repaints reach the screen
 
     const QString dir = qEnvironmentVariable("ZANTRO_SHOT_DIR");
     if (!dir.isEmpty())
       view.screen()->grabWindow(0).save(QDir(dir).filePath(
-          QStringLiteral("frame-panel-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').replace(',', ""))));
+          QStringLiteral("frame-panel-%1.png")
+              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').replace(',', ""))));
 
     // The grid whole inside the panel host and the window; each tile of the
     // grid's first rows whole inside the grid's visible part.
     const QRect hostBox = onScreen(host);
     const QRect gridBox = onScreen(grid);
     QVERIFY2(hostBox.contains(gridBox), qPrintable(QStringLiteral("grid %1,%2 %3x%4 leaves the panel %5,%6 %7x%8")
-                                                       .arg(gridBox.x()).arg(gridBox.y()).arg(gridBox.width()).arg(gridBox.height())
-                                                       .arg(hostBox.x()).arg(hostBox.y()).arg(hostBox.width()).arg(hostBox.height())));
+                                                       .arg(gridBox.x())
+                                                       .arg(gridBox.y())
+                                                       .arg(gridBox.width())
+                                                       .arg(gridBox.height())
+                                                       .arg(hostBox.x())
+                                                       .arg(hostBox.y())
+                                                       .arg(hostBox.width())
+                                                       .arg(hostBox.height())));
     QVERIFY(onScreen(&view).contains(gridBox));
     // The category row whole inside the panel too, its "more" button beside
     // the names, not over them.
@@ -184,7 +193,11 @@ class ScreenFramePanelTest : public QObject {
       QWidget* cell = grid->cell(i);
       const QRect box = onScreen(cell);
       QVERIFY2(visible.contains(box), qPrintable(QStringLiteral("tile %1 at %2..%3 is cut by the grid's %4..%5")
-                                                     .arg(i).arg(box.left()).arg(box.right()).arg(visible.left()).arg(visible.right())));
+                                                     .arg(i)
+                                                     .arg(box.left())
+                                                     .arg(box.right())
+                                                     .arg(visible.left())
+                                                     .arg(visible.right())));
     }
   }
 };

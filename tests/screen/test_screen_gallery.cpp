@@ -62,7 +62,8 @@ const QList<GalleryRow>& galleryRows() {
       {"loading box over a form",
        [](GalleryStage& s) {
          galleryConfirm(s);
-         if (!QTest::qWaitFor([&s] { return ztest::layerSettled(*s.layer); }, 10000)) return static_cast<QWidget*>(nullptr);
+         if (!QTest::qWaitFor([&s] { return ztest::layerSettled(*s.layer); }, 10000))
+           return static_cast<QWidget*>(nullptr);
          showLoadingLocalize(QStringLiteral("loding"));
          return s.layer->openContent(QString::fromLatin1(kLoadingTag));
        },
@@ -83,7 +84,8 @@ const QList<GalleryRow>& galleryRows() {
        [](GalleryStage& s) {
          QWidget* dialog = galleryConfirm(s);
          QWidget* anchor = dialog ? dialog->findChild<QWidget*>(QString::fromLatin1(kCustomDialogOkName)) : nullptr;
-         if (!anchor || !QTest::qWaitFor([&s] { return ztest::layerSettled(*s.layer); }, 10000)) return static_cast<QWidget*>(nullptr);
+         if (!anchor || !QTest::qWaitFor([&s] { return ztest::layerSettled(*s.layer); }, 10000))
+           return static_cast<QWidget*>(nullptr);
          return s.layer->openContent(dropDownlistDialog({}, anchor, galleryChoices(), {}));
        },
        "dropDownRows"},
@@ -113,8 +115,8 @@ const QList<GalleryRow>& galleryRows() {
          model.version = QStringLiteral("9.9.9");
          model.currentVersion = QStringLiteral("1.2.1");
          model.content = QStringLiteral("Faster printing.\nNew labels.");
-         const QString tag = s.layer->showDialog(new VersionCheckDialog(model, {.package = &s.package}),
-                                                 {.tag = kVersionDialogTag});
+         const QString tag =
+             s.layer->showDialog(new VersionCheckDialog(model, {.package = &s.package}), {.tag = kVersionDialogTag});
          return s.layer->openContent(tag);
        },
        ""},
@@ -154,8 +156,8 @@ const QList<GalleryRow>& galleryRows() {
 
 // Every row of the gallery: the shared windows above, then each area's.
 const QList<GalleryRow>& allGalleryRows() {
-  static const QList<GalleryRow> all = galleryRows() + sheetAndPrintGalleryRows() + libraryGalleryRows() +
-                                         editorGalleryRows() + accountGalleryRows();
+  static const QList<GalleryRow> all =
+      galleryRows() + sheetAndPrintGalleryRows() + libraryGalleryRows() + editorGalleryRows() + accountGalleryRows();
   return all;
 }
 
@@ -237,7 +239,8 @@ class ScreenGalleryTest : public QObject {
     for (int i = 0; i < allGalleryRows().size(); ++i) {
       const GalleryRow& r = allGalleryRows()[i];
       QTest::newRow(r.name) << i << false;
-      if (r.rightToLeft) QTest::newRow(qPrintable(QStringLiteral("%1, Arabic").arg(QLatin1String(r.name)))) << i << true;
+      if (r.rightToLeft)
+        QTest::newRow(qPrintable(QStringLiteral("%1, Arabic").arg(QLatin1String(r.name)))) << i << true;
     }
   }
   void windowShowsOnScreen() {
@@ -271,12 +274,15 @@ class ScreenGalleryTest : public QObject {
              qPrintable(QStringLiteral("%1 of %2 pixels on screen differ from the window's render")
                             .arg(whole.differing)
                             .arg(whole.compared)));
-    QVERIFY2(part.differingShare() <= r.tolerance,
-             qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(QLatin1String(r.mustShow)).arg(part.differing).arg(part.compared)));
+    QVERIFY2(part.differingShare() <= r.tolerance, qPrintable(QStringLiteral("%1: %2 of %3 pixels differ")
+                                                                  .arg(QLatin1String(r.mustShow))
+                                                                  .arg(part.differing)
+                                                                  .arg(part.compared)));
     if (r.ground.isValid()) {
       const QColor ground = galleryGround(part.shown);
       QVERIFY2(qAbs(ground.red() - r.ground.red()) + qAbs(ground.green() - r.ground.green()) +
-                       qAbs(ground.blue() - r.ground.blue()) <= 12,
+                       qAbs(ground.blue() - r.ground.blue()) <=
+                   12,
                qPrintable(QStringLiteral("%1 shows %2 where %3 belongs")
                               .arg(QLatin1String(r.mustShow), ground.name(), r.ground.name())));
     }

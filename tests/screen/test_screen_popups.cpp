@@ -13,11 +13,11 @@
 #include "support/test_registry.h"
 #include "support/xvfb_screen.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
-#include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -108,8 +108,7 @@ class ScreenPopupsTest : public QObject {
                                                           {"top right", QPoint(1280 - 100, 0)},
                                                           {"near the bottom", QPoint(600, 720 - 150)}};
     for (const auto& [kindName, kind] : kinds)
-      for (const auto& [placeName, at] : places)
-        QTest::addRow("%s, %s", kindName, placeName) << int(kind) << at;
+      for (const auto& [placeName, at] : places) QTest::addRow("%s, %s", kindName, placeName) << int(kind) << at;
   }
   void popupStaysInsideTheWindow() {
     QFETCH(int, kind);
@@ -130,7 +129,9 @@ class ScreenPopupsTest : public QObject {
         dropDownlistDialog({}, anchor_, entries(Kind(kind) == Kind::listShort ? 5 : 20), {}, o);
         break;
       }
-      case Kind::attachAbove: layer->showAttach(plainList(7), anchor_, {.alignment = AttachAlignment::aboveCenter}); break;
+      case Kind::attachAbove:
+        layer->showAttach(plainList(7), anchor_, {.alignment = AttachAlignment::aboveCenter});
+        break;
       case Kind::attachTall: layer->showAttach(plainList(30), anchor_); break;
       case Kind::menu: {
         menu = std::make_unique<QMenu>(window_.get());
@@ -147,7 +148,8 @@ class ScreenPopupsTest : public QObject {
       const QWidgetList contents = layer->openContents(LayerEntryKind::attach);
       QVERIFY(!contents.isEmpty());
       QWidget* content = contents.last();
-      auto* scroll = qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
+      auto* scroll =
+          qobject_cast<QScrollArea*>(content->parentWidget() ? content->parentWidget()->parentWidget() : nullptr);
       QVERIFY(scroll);
       shown = scroll;
       placed = QRect(scroll->mapToGlobal(QPoint(0, 0)), scroll->size());
@@ -166,13 +168,18 @@ class ScreenPopupsTest : public QObject {
     }
     QTest::qWait(250);  // the last repaints reach the screen
     QVERIFY2(inside.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4 leaves the window")
-                                                     .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
+                                                     .arg(placed.x())
+                                                     .arg(placed.y())
+                                                     .arg(placed.width())
+                                                     .arg(placed.height())));
     QWidget* root = Kind(kind) == Kind::menu ? static_cast<QWidget*>(menu.get()) : window_.get();
     const screentest::ScreenMatch m = screentest::matchOnScreen(root, shown);
     if (m.differingShare() > 0.02 && qEnvironmentVariableIsSet("ZANTRO_SHOT_DIR")) {
-      m.shown.save(qEnvironmentVariable("ZANTRO_SHOT_DIR") + QStringLiteral("/popup-%1.png").arg(QTest::currentDataTag()));
+      m.shown.save(qEnvironmentVariable("ZANTRO_SHOT_DIR") +
+                   QStringLiteral("/popup-%1.png").arg(QTest::currentDataTag()));
     }
-    QVERIFY2(m.differingShare() <= 0.02, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(m.differing).arg(m.compared)));
+    QVERIFY2(m.differingShare() <= 0.02,
+             qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(m.differing).arg(m.compared)));
     if (menu) menu->hide();
   }
 };

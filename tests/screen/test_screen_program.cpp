@@ -145,10 +145,14 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
     console += program.readAll();
     // The failure message is cut short; the whole console says why it ended.
     if (program.state() != QProcess::Running)
-      qInfo().noquote() << "the program ended" << (program.exitStatus() == QProcess::CrashExit ? "by a crash" : "with code")
-                        << program.exitCode() << "; its console:\n" << console;
-    QVERIFY2(program.state() == QProcess::Running, qPrintable(QStringLiteral("%1: the program ended\n%2")
-                                                                  .arg(QLatin1String(step.name), QString::fromUtf8(console))));
+      qInfo().noquote() << "the program ended"
+                        << (program.exitStatus() == QProcess::CrashExit ? "by a crash" : "with code")
+                        << program.exitCode() << "; its console:\n"
+                        << console;
+    QVERIFY2(
+        program.state() == QProcess::Running,
+        qPrintable(
+            QStringLiteral("%1: the program ended\n%2").arg(QLatin1String(step.name), QString::fromUtf8(console))));
     ++index;
     // Named by the step as well, so that a script can pick a step's picture
     // (scripts/readme-pictures) however many steps come before it.
@@ -165,7 +169,8 @@ void ScreenProgramTest::walkWithoutPainterWarningsOrRawKeys() {
   QVERIFY2(!jobs.isEmpty(), "no print job reached the print server");
   int pages = 0;
   for (const ztest::CapturedJob& job : jobs)
-    pages += ztest::pdfFacts(ztest::writeBytes(files.path(), QStringLiteral("job%1.pdf").arg(job.id), job.document)).pages;
+    pages +=
+        ztest::pdfFacts(ztest::writeBytes(files.path(), QStringLiteral("job%1.pdf").arg(job.id), job.document)).pages;
   // Each of the sheet's three rows is a label.
   QCOMPARE(pages, 3);
   ztest::stopProgram(program, console);

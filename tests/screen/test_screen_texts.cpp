@@ -63,7 +63,8 @@ QList<ShownText> shownTexts(const QWidget* root) {
 int missingGlyphs(const QString& text, const QFont& font) {
   QString drawn;
   for (const QChar c : text)
-    if (c.category() != QChar::Other_Format) drawn += c == QLatin1Char('\n') || c == QChar::LineSeparator ? QChar(u' ') : c;
+    if (c.category() != QChar::Other_Format)
+      drawn += c == QLatin1Char('\n') || c == QChar::LineSeparator ? QChar(u' ') : c;
   QTextLayout layout(drawn, font);
   layout.beginLayout();
   while (layout.createLine().isValid()) {
@@ -99,7 +100,8 @@ QStringList textFaults(const QWidget* window) {
                     .arg(inside.height());
     if (const int missing = missingGlyphs(s.text, s.font); missing > 0)
       faults << QStringLiteral("%1 \"%2\" draws %3 missing glyphs").arg(name, s.text).arg(missing);
-    if (isShownMessageKey(s.text)) faults << QStringLiteral("%1 shows the message key \"%2\"").arg(name, s.text.trimmed());
+    if (isShownMessageKey(s.text))
+      faults << QStringLiteral("%1 shows the message key \"%2\"").arg(name, s.text.trimmed());
   }
   return faults;
 }

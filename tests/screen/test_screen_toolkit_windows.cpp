@@ -34,8 +34,7 @@ void toolkitShot(const QString& name) {
 // The buttons of a window's button box that do not show their whole text.
 QStringList cutButtons(const QWidget* window) {
   QStringList cut;
-  for (const QDialogButtonBox* box : window->findChildren<QDialogButtonBox*>())
-    cut << ztest::textsThatDoNotFit(box);
+  for (const QDialogButtonBox* box : window->findChildren<QDialogButtonBox*>()) cut << ztest::textsThatDoNotFit(box);
   return cut;
 }
 
@@ -110,7 +109,8 @@ class ScreenToolkitWindowsTest : public QObject {
     QCOMPARE(cancelText(&files), cancel);
     // Its caption (dark ink) inside the button, clear of the frame.
     QTRY_VERIFY2(captionInset(files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)) >= 4,
-                 qPrintable(QString::number(captionInset(files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)))));
+                 qPrintable(QString::number(
+                     captionInset(files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)))));
     const auto* label = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
     QVERIFY(label);
     QCOMPARE(label->text(), lookIn);
@@ -125,7 +125,8 @@ class ScreenToolkitWindowsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     QCOMPARE(cancelText(&picker), cancel);
     QTRY_VERIFY2(captionInset(picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)) >= 4,
-                 qPrintable(QString::number(captionInset(picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)))));
+                 qPrintable(QString::number(
+                     captionInset(picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)))));
     const auto* month = picker.calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     QVERIFY(month);
     QCOMPARE(month->text(), january);
@@ -133,7 +134,8 @@ class ScreenToolkitWindowsTest : public QObject {
     toolkitShot(tag + QStringLiteral("-calendar"));
     picker.confirm();
     QVERIFY(!picker.onDatePage());
-    if (!systemUses24HourClock()) QVERIFY2(picker.timeEdit()->text().contains(pm), qPrintable(picker.timeEdit()->text()));
+    if (!systemUses24HourClock())
+      QVERIFY2(picker.timeEdit()->text().contains(pm), qPrintable(picker.timeEdit()->text()));
     toolkitShot(tag + QStringLiteral("-time"));
   }
 };

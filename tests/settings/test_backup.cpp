@@ -8,10 +8,10 @@
 #include "app/core/app_settings.h"
 #include "app/core/app_timer.h"
 #include "app/core/file_tool.h"
+#include "app/core/file_tool_ex.h"
 #include "app/core/identifiers.h"
 #include "app/core/json_reader.h"
 #include "app/l10n/global_messages.h"
-#include "app/core/file_tool_ex.h"
 #include "app/model/template_files.h"
 #include "app/model/template_model.h"
 #include "app/pages/setting/backup_dialog.h"
@@ -23,9 +23,10 @@
 #include "support/controls_fixture.h"
 #include "support/external_tool.h"
 #include "support/run_task.h"
-#include "support/zip_fixture.h"
 #include "support/test_registry.h"
+#include "support/zip_fixture.h"
 
+#include <zlib.h>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
@@ -35,7 +36,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <zlib.h>
 
 namespace {
 
@@ -129,10 +129,12 @@ class BackupTest : public QObject {
     });
   }
   bool waitFor(const std::function<bool()>& done) {
-    return QTest::qWaitFor([&] {
-      AppTimer::instance().advance(50);
-      return done();
-    }, 20000);
+    return QTest::qWaitFor(
+        [&] {
+          AppTimer::instance().advance(50);
+          return done();
+        },
+        20000);
   }
 
   // A template in the box with its folder: the preview, a picture an image
@@ -230,9 +232,10 @@ class BackupTest : public QObject {
     QList<QPair<QString, QString>> texts = box_->convertModelToJsonString();
     QString json = QStringLiteral("{");
     for (qsizetype i = 0; i < texts.size(); ++i)
-      json += QStringLiteral("%1\"%2\":%3")
-                  .arg(i ? "," : "", texts[i].first,
-                       QString::fromStdString(nlohmann::ordered_json(texts[i].second.toStdString()).dump(-1, ' ', false)));
+      json +=
+          QStringLiteral("%1\"%2\":%3")
+              .arg(i ? "," : "", texts[i].first,
+                   QString::fromStdString(nlohmann::ordered_json(texts[i].second.toStdString()).dump(-1, ' ', false)));
     json += u'}';
     QCOMPARE(QString::fromUtf8(plain.value("jsonModels.txt")), json);
   }
@@ -346,8 +349,10 @@ class BackupTest : public QObject {
     QTest::addColumn<bool>("damaged");               // the second file of M is damaged
     QTest::newRow("a..") << QList<QByteArray>{"a.."} << false;
     QTest::newRow("..") << QList<QByteArray>{"..", "\\.."} << false;
-    QTest::newRow("../x") << QList<QByteArray>{"\\..\\evil-up.txt", "/../evil-up.txt", "\\M\\..\\..\\evil-up.txt"} << false;
-    QTest::newRow("absolute") << QList<QByteArray>{"\\/tmp/evil-abs.txt", "\\C:\\evil-drive.txt", "C:evil-drive.txt"} << false;
+    QTest::newRow("../x") << QList<QByteArray>{"\\..\\evil-up.txt", "/../evil-up.txt", "\\M\\..\\..\\evil-up.txt"}
+                          << false;
+    QTest::newRow("absolute") << QList<QByteArray>{"\\/tmp/evil-abs.txt", "\\C:\\evil-drive.txt", "C:evil-drive.txt"}
+                              << false;
     QTest::newRow("the folder itself") << QList<QByteArray>{"\\.", "\\M", "\\M\\."} << false;
     QTest::newRow("fails midway") << QList<QByteArray>{} << true;
   }
@@ -359,7 +364,9 @@ class BackupTest : public QObject {
     const QString password = AppSettings::instance().backupPassword();
     TemplateModel m = makeTemplateModel(QStringLiteral("Mug"));
     m.localDirectoryName = QStringLiteral("M");
-    const QByteArray members = "{\"M\":" + QByteArray::fromStdString(nlohmann::ordered_json(templateModelToJson(m).toStdString()).dump()) + "}";
+    const QByteArray members =
+        "{\"M\":" + QByteArray::fromStdString(nlohmann::ordered_json(templateModelToJson(m).toStdString()).dump()) +
+        "}";
     const QList<QByteArray> files{"a.png", "b.png", "c.png"};
     const auto archive = [&](const QString& name, const QList<QByteArray>& extra, bool damage) {
       platform::zip::AesZipWriter w(password.toUtf8());
@@ -401,7 +408,8 @@ class BackupTest : public QObject {
       QVERIFY(drive(recove(at("hostile.zip"), "Restore", sources())));
       const QStringList restored = restoredFolders();
       QCOMPARE(restored.size(), 1);
-      QCOMPARE(backupTree(templateFolder(restored[0])).keys(), (QStringList{"a.png", "b.png", "c.png", "template.json"}));
+      QCOMPARE(backupTree(templateFolder(restored[0])).keys(),
+               (QStringList{"a.png", "b.png", "c.png", "template.json"}));
     }
     QCOMPARE(box_->getTemplateModel(kept.localDirectoryName), kept);
     for (const auto& [path, bytes] : templatesBefore.asKeyValueRange())
@@ -486,8 +494,8 @@ class BackupTest : public QObject {
     KestoManager freshBox(freshEngine);
     freshBox.setTokenKeyFile(at("fresh/config/token.key"));
     QVERIFY(!ztest::runTask(freshBox.initDB(at("fresh/Database"))));
-    const RestoreReport report =
-        drive(restoreBackup(zip, QStringLiteral("Restore"), {.store = &freshBox, .files = &fresh, .password = {}, .pauses = true}));
+    const RestoreReport report = drive(restoreBackup(
+        zip, QStringLiteral("Restore"), {.store = &freshBox, .files = &fresh, .password = {}, .pauses = true}));
     QVERIFY(report.restored);
     QCOMPARE(report.templates, 2);
     QCOMPARE(report.skipped.size(), qsizetype(skipped));
@@ -513,8 +521,10 @@ class BackupTest : public QObject {
     // What the user is told.
     const QString detail = restoreReportDetail(report);
     QCOMPARE(detail.isEmpty(), skipped == 0 && lost.isEmpty());
-    QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_skipped")) + " " + QString::number(skipped)), skipped > 0);
-    QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_unbound")) + " " + QString::number(lost.size())), !lost.isEmpty());
+    QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_skipped")) + " " + QString::number(skipped)),
+             skipped > 0);
+    QCOMPARE(detail.contains(controlsMessage(QStringLiteral("recover_unbound")) + " " + QString::number(lost.size())),
+             !lost.isEmpty());
     for (const QString& name : lost) QVERIFY2(detail.contains(name), qPrintable(detail));
     QWidget* box = recoverSuccessDialog(report);
     QVERIFY(box);

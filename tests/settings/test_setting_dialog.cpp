@@ -26,11 +26,11 @@
 #include "support/url_catcher.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QScopeGuard>
 #include <QTest>
 
 // In memory.
@@ -64,8 +64,8 @@ QString sdValue(QWidget* row) {
 
 // Screenshots go where ZANTRO_GALLERY_DIR says, else to the temp folder.
 QString sdShot(const QString& name) {
-  const QString dir = qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR")
-                                                                       : QDir::tempPath();
+  const QString dir =
+      qEnvironmentVariableIsSet("ZANTRO_GALLERY_DIR") ? qEnvironmentVariable("ZANTRO_GALLERY_DIR") : QDir::tempPath();
   return dir + u'/' + name;
 }
 
@@ -188,8 +188,10 @@ class SettingDialogTest : public QObject {
         if (part == caption || !part->isVisible()) continue;
         QVERIFY2(!part->geometry().intersects(caption->geometry()), qPrintable(r->objectName()));
         // The value and icons sit after the title in reading order.
-        if (language.locale() == "ar") QVERIFY2(part->geometry().right() < caption->geometry().left(), qPrintable(r->objectName()));
-        else QVERIFY2(part->geometry().left() > caption->geometry().right(), qPrintable(r->objectName()));
+        if (language.locale() == "ar")
+          QVERIFY2(part->geometry().right() < caption->geometry().left(), qPrintable(r->objectName()));
+        else
+          QVERIFY2(part->geometry().left() > caption->geometry().right(), qPrintable(r->objectName()));
       }
     }
     window->shot().save(sdShot("setting-dialog-" + language.locale() + ".png"));

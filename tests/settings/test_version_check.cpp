@@ -21,8 +21,8 @@
 #include "support/test_registry.h"
 #include "support/url_catcher.h"
 
-#include <QTemporaryDir>
 #include <QFontMetricsF>
+#include <QTemporaryDir>
 #include <QTest>
 
 using ztest::CloudReply;
@@ -83,9 +83,11 @@ class VersionCheckTest : public QObject {
   kesto::KestoValue ignored() const { return store_->getValue(kIgnoreVersionKey); }
   void replyNewVersion() {
     cloud_->on("POST", kRoute,
-               CloudReply::envelope(200, {}, Json{{"hasNewVersion", true}, {"version", "1.3.0"},
-                                                  {"installPackagePath", "http://127.0.0.1:9/Setup_1.3.0.exe"},
-                                                  {"content", "Faster printing"}}));
+               CloudReply::envelope(200, {},
+                                    Json{{"hasNewVersion", true},
+                                         {"version", "1.3.0"},
+                                         {"installPackagePath", "http://127.0.0.1:9/Setup_1.3.0.exe"},
+                                         {"content", "Faster printing"}}));
   }
 
  private slots:
@@ -119,14 +121,17 @@ class VersionCheckTest : public QObject {
   void recordFromJson_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("text");  // "" when the reading fails
-    const QString silentTail = QStringLiteral(", installPackagePath: , os: , releaseDate: , version: , currentVersion: , ");
+    const QString silentTail =
+        QStringLiteral(", installPackagePath: , os: , releaseDate: , version: , currentVersion: , ");
     QTest::newRow("empty object") << QByteArray("{}")
                                   << "VersionModel(content: , hasNewVersion: false" + silentTail +
                                          "versionNum: 0, showDialog: true)";
     QTest::newRow("3.9") << QByteArray(R"({"versionNum":3.9,"showDialog":false,"extra":1})")
-                         << "VersionModel(content: , hasNewVersion: false" + silentTail + "versionNum: 3, showDialog: false)";
+                         << "VersionModel(content: , hasNewVersion: false" + silentTail +
+                                "versionNum: 3, showDialog: false)";
     QTest::newRow("-3.9") << QByteArray(R"({"versionNum":-3.9,"hasNewVersion":null})")
-                          << "VersionModel(content: , hasNewVersion: false" + silentTail + "versionNum: -3, showDialog: true)";
+                          << "VersionModel(content: , hasNewVersion: false" + silentTail +
+                                 "versionNum: -3, showDialog: true)";
     QTest::newRow("text for a boolean") << QByteArray(R"({"hasNewVersion":"true"})") << QString();
     QTest::newRow("number for a text") << QByteArray(R"({"version":130})") << QString();
     QTest::newRow("boolean for a number") << QByteArray(R"({"versionNum":true})") << QString();
@@ -298,8 +303,9 @@ class VersionCheckTest : public QObject {
     QStringList notes;
     for (int i = 1; i <= 9; ++i) notes << QStringLiteral("%1. Improvement number %1 of this release").arg(i);
     cloud_->on("POST", kRoute,
-               CloudReply::envelope(200, {}, Json{{"hasNewVersion", true}, {"version", "1.3.0"},
-                                                  {"content", notes.join(u'\n').toStdString()}}));
+               CloudReply::envelope(
+                   200, {},
+                   Json{{"hasNewVersion", true}, {"version", "1.3.0"}, {"content", notes.join(u'\n').toStdString()}}));
     run(false, false);
     QWidget* dialog = versionDialog();
     QVERIFY(dialog);
@@ -322,8 +328,8 @@ class VersionCheckTest : public QObject {
     QFETCH(QString, seventh);
     QFETCH(bool, cut);
     cloud_->on("POST", kRoute,
-               CloudReply::envelope(200, {}, Json{{"hasNewVersion", true}, {"version", "1.3.0"},
-                                                  {"content", content.toStdString()}}));
+               CloudReply::envelope(
+                   200, {}, Json{{"hasNewVersion", true}, {"version", "1.3.0"}, {"content", content.toStdString()}}));
     run(false, false);
     QVERIFY(versionDialog());
     auto* notes = versionDialog()->findChild<TextLocalize*>(QStringLiteral("versionNotes"));

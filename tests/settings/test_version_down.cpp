@@ -22,13 +22,13 @@
 #include "support/test_registry.h"
 #include "support/url_catcher.h"
 
+#include <zlib.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <zlib.h>
 
 // Data-driven rows carry download states: declared before the first row uses it.
 Q_DECLARE_METATYPE(DownloadState)
@@ -220,10 +220,12 @@ class VersionDownTest : public QObject {
   }
   // The real clock's wait, the program's clock moving along with it.
   bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-    return QTest::qWaitFor([&] {
-      AppTimer::instance().advance(10);
-      return done();
-    }, ms);
+    return QTest::qWaitFor(
+        [&] {
+          AppTimer::instance().advance(10);
+          return done();
+        },
+        ms);
   }
   // A finished download of a small file by the dialog.
   VersionDownDialog* downloaded(const QString& path, qint64 size = 4096) {
@@ -264,14 +266,22 @@ class VersionDownTest : public QObject {
   void fileNames_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("name");
-    QTest::newRow("installer") << "https://dl.example.com/win/Setup_1.3.0.exe" << "install.exe";
-    QTest::newRow("no dot") << "https://dl.example.com/win/setup" << "install";
-    QTest::newRow("query ignored") << "https://dl.example.com/Setup.msi?sig=a.b" << "install.msi";
-    QTest::newRow("last dot") << "https://dl.example.com/pack.tar.gz" << "install.gz";
-    QTest::newRow("too long") << "https://dl.example.com/a.executable" << "install";
-    QTest::newRow("not letters") << "https://dl.example.com/a.e%20x" << "install";
-    QTest::newRow("folder") << "https://dl.example.com/a.exe/" << "install";
-    QTest::newRow("dots only") << "https://dl.example.com/a.." << "install";
+    QTest::newRow("installer") << "https://dl.example.com/win/Setup_1.3.0.exe"
+                               << "install.exe";
+    QTest::newRow("no dot") << "https://dl.example.com/win/setup"
+                            << "install";
+    QTest::newRow("query ignored") << "https://dl.example.com/Setup.msi?sig=a.b"
+                                   << "install.msi";
+    QTest::newRow("last dot") << "https://dl.example.com/pack.tar.gz"
+                              << "install.gz";
+    QTest::newRow("too long") << "https://dl.example.com/a.executable"
+                              << "install";
+    QTest::newRow("not letters") << "https://dl.example.com/a.e%20x"
+                                 << "install";
+    QTest::newRow("folder") << "https://dl.example.com/a.exe/"
+                            << "install";
+    QTest::newRow("dots only") << "https://dl.example.com/a.."
+                               << "install";
   }
   void fileNames() {
     QFETCH(QString, url);
@@ -318,8 +328,9 @@ class VersionDownTest : public QObject {
     QVERIFY2(head.startsWith("GET /win/Setup_1.3.0.exe HTTP/1.1\r\n"), head.constData());
     for (const QByteArray& line : head.split('\n').mid(1)) {
       const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
-      QVERIFY2(QList<QByteArray>({"host", "connection", "accept-encoding", "accept-language", "user-agent"}).contains(name),
-               line.constData());
+      QVERIFY2(
+          QList<QByteArray>({"host", "connection", "accept-encoding", "accept-language", "user-agent"}).contains(name),
+          line.constData());
     }
 
     server_->release();
@@ -460,7 +471,8 @@ class VersionDownTest : public QObject {
     QCOMPARE(d->notice() != nullptr, linux);
     if (linux) {
       QVERIFY(QFileInfo(d->viewModel()->installerPath()).isFile());
-      QVERIFY2(d->notice()->shownText().contains(d->viewModel()->installerPath()), qPrintable(d->notice()->shownText()));
+      QVERIFY2(d->notice()->shownText().contains(d->viewModel()->installerPath()),
+               qPrintable(d->notice()->shownText()));
       QVERIFY(d->notice()->isVisible());
     }
   }
@@ -520,7 +532,9 @@ class VersionDownTest : public QObject {
     QCOMPARE(ended, ends ? QList<int>{0} : QList<int>());
     AppTimer::instance().advance(5000);
     QCOMPARE(ended.size(), ends ? 1 : 0);
-    const DownloadState after = !starts ? DownloadState::completed() : ends ? DownloadState::completed() : DownloadState::error();
+    const DownloadState after = !starts ? DownloadState::completed()
+                                : ends  ? DownloadState::completed()
+                                        : DownloadState::error();
     QCOMPARE(d->viewModel()->state(), after);
   }
 
@@ -575,7 +589,8 @@ class VersionDownTest : public QObject {
       env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + u':' + asanExtra);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("VersionInstallChild"), QStringLiteral("run")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("VersionInstallChild"), QStringLiteral("run")});
     if (!child.waitForFinished(240000)) child.kill();
     const QByteArray out = child.readAll();
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return "child failed: " + out;

@@ -26,10 +26,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimeEdit>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
 
 namespace {
 class MyAppTestBox : public KeyValueStore {
@@ -58,10 +58,10 @@ class MyAppTest : public QObject {
                                    << QLocale::LatinScript;
     QTest::newRow("system Ukrainian") << QString() << "uk_UA" << int(LangType::en) << QLocale::English
                                       << QLocale::LatinScript;
-    QTest::newRow("saved zht") << "zht" << "en_US" << int(LangType::zht) << QLocale::Chinese
-                               << QLocale::TraditionalHanScript;
-    QTest::newRow("saved no member") << "xx" << "fr_FR" << int(LangType::en) << QLocale::English
-                                     << QLocale::LatinScript;
+    QTest::newRow("saved zht") << "zht"
+                               << "en_US" << int(LangType::zht) << QLocale::Chinese << QLocale::TraditionalHanScript;
+    QTest::newRow("saved no member") << "xx"
+                                     << "fr_FR" << int(LangType::en) << QLocale::English << QLocale::LatinScript;
   }
   void startsInTheChosenLanguage() {
     QFETCH(QString, saved);
@@ -247,7 +247,8 @@ class MyAppTest : public QObject {
     const auto* monthButton = picker->calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     QVERIFY(monthButton);
     QCOMPARE(monthButton->text(), january);
-    if (!systemUses24HourClock()) QVERIFY2(picker->timeEdit()->text().contains(am), qPrintable(picker->timeEdit()->text()));
+    if (!systemUses24HourClock())
+      QVERIFY2(picker->timeEdit()->text().contains(am), qPrintable(picker->timeEdit()->text()));
 
     scope.appLang().changeLang(LangType::en);
     QCOMPARE(fileDialogTexts(), (QStringList{"Cancel", "Look in:"}));

@@ -2,13 +2,13 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
-#include <cerrno>
-#include <QWidget>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
+#include <QWidget>
+#include <cerrno>
 
 // The start-up steps: strictly one after another, ending quietly or on the
 // first failure, and the report a failure gives the user.
@@ -106,18 +106,20 @@ class StartupSequenceTest : public QObject {
     QFETCH(QString, answer);
     QFETCH(QString, advice);
     const QString folder = QStringLiteral("/home/u/.local/share/Zantro/zantro_desktop");
-    const StartupOutcome outcome = ztest::runTask(runStartupSteps({{QStringLiteral("application folders"), [&]() -> QCoro::Task<bool> {
-      throw StartupError::forPath(QStringLiteral("The folder cannot be created."), folder, osError);
-      co_return true;
-    }}}));
+    const StartupOutcome outcome =
+        ztest::runTask(runStartupSteps({{QStringLiteral("application folders"), [&]() -> QCoro::Task<bool> {
+                                           throw StartupError::forPath(QStringLiteral("The folder cannot be created."),
+                                                                       folder, osError);
+                                           co_return true;
+                                         }}}));
     QCOMPARE(outcome.kind, StartupOutcome::Kind::failed);
     QCOMPARE(outcome.folder, folder);
     QCOMPARE(outcome.systemAnswer, answer);
     QVERIFY2(outcome.advice.contains(advice), qPrintable(outcome.advice));
     const QString text = startupFailureText(outcome);
-    for (const QString& part : {QStringLiteral("The folder cannot be created."), QStringLiteral("Folder: ") + folder,
-                                QStringLiteral("The system answered: ") + answer,
-                                QStringLiteral("What to do: ") + outcome.advice})
+    for (const QString& part :
+         {QStringLiteral("The folder cannot be created."), QStringLiteral("Folder: ") + folder,
+          QStringLiteral("The system answered: ") + answer, QStringLiteral("What to do: ") + outcome.advice})
       QVERIFY2(text.contains(part), qPrintable(text));
     const QString line = startupFailureLine(outcome);
     QVERIFY2(line.startsWith(QStringLiteral("start-up failed at application folders: The folder cannot be created.")),

@@ -9,14 +9,14 @@
 
 #include <atomic>
 
-using storetest::awaitTask;
-using storetest::taskError;
-using storetest::writeFile;
-using storetest::FaultInjector;
-using storetest::rawFrame;
 using kesto::Box;
 using kesto::KestoImpl;
 using kesto::KestoValue;
+using storetest::awaitTask;
+using storetest::FaultInjector;
+using storetest::rawFrame;
+using storetest::taskError;
+using storetest::writeFile;
 
 namespace boxapitest {
 struct Label {
@@ -145,7 +145,8 @@ class BoxApiTest : public QObject {
     awaitTask(std::move(write));
     QVERIFY(box.impl()->keystore().get("k")->offset >= 0);
     {
-      FaultInjector fault([](kesto::KestoFileOp op, const QString&) { return op == kesto::KestoFileOp::Write ? EIO : 0; });
+      FaultInjector fault(
+          [](kesto::KestoFileOp op, const QString&) { return op == kesto::KestoFileOp::Write ? EIO : 0; });
       auto failing = box.put("k", 2);
       auto fresh = box.put("new", 3);
       QCOMPARE(box.get("k"), KestoValue(2));
@@ -318,8 +319,9 @@ class BoxApiTest : public QObject {
     awaitTask(box.put("s", "x"));
     QTRY_COMPARE(service.events.size(), 2);
     QCOMPARE(service.events[1].first, QStringLiteral("ext.kesto_ce.boxEvent"));
-    QCOMPARE(service.events[1].second,
-             std::string(R"({"box":"inspect","frame":{"key":"s","value":[4,1,0,0,0,120],"lazy":false,"deleted":false}})"));
+    QCOMPARE(
+        service.events[1].second,
+        std::string(R"({"box":"inspect","frame":{"key":"s","value":[4,1,0,0,0,120],"lazy":false,"deleted":false}})"));
     awaitTask(box.close());
     QCOMPARE(service.events.last().first, QStringLiteral("ext.kesto_ce.boxUnregistered"));
     QCOMPARE(kesto::toString(kesto::ConnectEvent::boxEvent), QStringLiteral("ConnectEvent.boxEvent"));

@@ -1,8 +1,8 @@
 #include "app/store/engine/builtin_adapters.h"
 #include "app/store/engine/crc32.h"
 #include "app/store/engine/frame_helper.h"
-#include "app/store/engine/keystore.h"
 #include "app/store/engine/kesto_list.h"
+#include "app/store/engine/keystore.h"
 #include "store_test_util.h"
 #include "support/test_registry.h"
 
@@ -13,16 +13,16 @@
 
 #include <cmath>
 
-using storetest::hex;
-using storetest::spaced;
-using storetest::DefaultRegistry;
-using storetest::encodeValue;
-using storetest::decodeValue;
-using storetest::encodeFrame;
-using storetest::rawFrame;
 using kesto::Frame;
 using kesto::KestoKey;
 using kesto::KestoValue;
+using storetest::decodeValue;
+using storetest::DefaultRegistry;
+using storetest::encodeFrame;
+using storetest::encodeValue;
+using storetest::hex;
+using storetest::rawFrame;
+using storetest::spaced;
 
 namespace boxformattest {
 struct FmtPoint {
@@ -80,9 +80,7 @@ class BoxFormatTest : public QObject {
   void goldenFrames() {
     QFETCH(int, which);
     QFETCH(QByteArray, expected);
-    const Frame frame = which == 0   ? Frame(1, true)
-                        : which == 1 ? Frame::deletion("UserModel")
-                                     : Frame(0, "abc");
+    const Frame frame = which == 0 ? Frame(1, true) : which == 1 ? Frame::deletion("UserModel") : Frame(0, "abc");
     kesto::BinaryWriterImpl w(registry);
     QCOMPARE(w.writeFrame(frame), qint64(expected.size()));
     QCOMPARE(spaced(w.toBytes()), spaced(expected));
@@ -104,23 +102,20 @@ class BoxFormatTest : public QObject {
     QTest::newRow("real 1.5") << KestoValue(1.5) << hex("02 000000000000F83F");
     QTest::newRow("false") << KestoValue(false) << hex("03 00");
     QTest::newRow("null") << KestoValue() << hex("00");
-    QTest::newRow("general list of ints") << KestoValue(kesto::KestoValueList{1, 2})
-                                          << hex("0A 02000000 01000000000000F03F 010000000000000040");
+    QTest::newRow("general list of ints")
+        << KestoValue(kesto::KestoValueList{1, 2}) << hex("0A 02000000 01000000000000F03F 010000000000000040");
     QTest::newRow("typed int list") << KestoValue(QList<qint64>{1, 2})
                                     << hex("06 02000000 000000000000F03F 0000000000000040");
-    QTest::newRow("set of bools") << KestoValue(kesto::KestoValueSet{true, false})
-                                  << hex("13 02000000 0301 0300");
+    QTest::newRow("set of bools") << KestoValue(kesto::KestoValueSet{true, false}) << hex("13 02000000 0301 0300");
     QTest::newRow("byte list") << KestoValue(QByteArray("\x01\xff", 2)) << hex("05 02000000 01FF");
     QTest::newRow("map int key") << KestoValue(kesto::KestoMap{{3, "x"}})
                                  << hex("0B 01000000 010000000000000840 0401000000 78");
     QTest::newRow("object list") << KestoValue(kesto::KestoListImpl("ab", {7, "k"}))
                                  << hex("0C 02000000 02 6162 0007000000 01016B");
-    QTest::newRow("time of day 13:45") << KestoValue(kesto::TimeOfDay{13, 45})
-                                       << hex("E9 0000000000C88940");
+    QTest::newRow("time of day 13:45") << KestoValue(kesto::TimeOfDay{13, 45}) << hex("E9 0000000000C88940");
     QTest::newRow("duration -1ms") << KestoValue(kesto::KestoDuration(-1000)) << hex("14 000000000000F0BF");
-    QTest::newRow("negative big int")
-        << KestoValue(kesto::KestoBigInt::parse("-12345678901234567890"))
-        << (hex("11 15") + QByteArray("-12345678901234567890"));
+    QTest::newRow("negative big int") << KestoValue(kesto::KestoBigInt::parse("-12345678901234567890"))
+                                      << (hex("11 15") + QByteArray("-12345678901234567890"));
   }
   void valueBytes() {
     QFETCH(KestoValue, value);
@@ -255,15 +250,15 @@ class BoxFormatTest : public QObject {
     QTest::newRow("escaped unknown") << hex("15 0001") << "KestoError" << "Cannot read, unknown typeId: 256.";
     QTest::newRow("short text") << hex("04 05000000 6162") << "KestoRangeError" << "Not enough bytes available.";
     QTest::newRow("huge int list") << hex("06 FFFFFFFF 00") << "KestoRangeError" << "Not enough bytes available.";
-    QTest::newRow("huge general list") << hex("0A FFFFFFFF 00") << "KestoRangeError"
-                                       << "Not enough bytes available.";
+    QTest::newRow("huge general list") << hex("0A FFFFFFFF 00") << "KestoRangeError" << "Not enough bytes available.";
     QTest::newRow("bad utf-8") << hex("04 02000000 C328") << "KestoFormatError" << "";
     QTest::newRow("cut utf-8") << hex("04 01000000 E2") << "KestoFormatError" << "";
     QTest::newRow("surrogate in utf-8") << hex("04 03000000 EDA080") << "KestoFormatError" << "";
     QTest::newRow("nan as int") << hex("01 000000000000F87F") << "KestoUnsupportedError" << "";
-    QTest::newRow("nested too deep") << QByteArray()
-                                     << "any" << "";
-    QTest::newRow("bad colour space") << (hex("E8 05 00 02000000000000F03F 01 02000000000000F03F 02 020000000000000000 03 020000000000000000 04 0403000000") + "XYZ")
+    QTest::newRow("nested too deep") << QByteArray() << "any" << "";
+    QTest::newRow("bad colour space") << (hex("E8 05 00 02000000000000F03F 01 02000000000000F03F 02 020000000000000000 "
+                                              "03 020000000000000000 04 0403000000") +
+                                          "XYZ")
                                       << "KestoArgumentError" << "";
     QTest::newRow("colour field missing") << hex("E8 01 00 02000000000000F03F") << "KestoTypeError" << "";
     QTest::newRow("big int not decimal") << (hex("11 02") + "1x") << "KestoFormatError" << "";
@@ -359,8 +354,7 @@ class BoxFormatTest : public QObject {
     kesto::Keystore ks;
     QVERIFY_THROWS_EXCEPTION(kesto::KestoError,
                              kesto::FrameHelper::framesFromBytes(good + rawFrame(hex("0001000000 FE")), ks, registry));
-    QVERIFY_THROWS_EXCEPTION(kesto::KestoError,
-                             kesto::FrameHelper::framesFromBytes(rawFrame(hex("07")), ks, registry));
+    QVERIFY_THROWS_EXCEPTION(kesto::KestoError, kesto::FrameHelper::framesFromBytes(rawFrame(hex("07")), ks, registry));
   }
 
   void frameTextForms() {
@@ -417,7 +411,8 @@ class BoxFormatTest : public QObject {
       c = char(seed >> 24);
     }
     const auto zlibCrc = [](const QByteArray& bytes, qint64 offset, qint64 length) {
-      return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + offset), uInt(length)));
+      return quint32(
+          crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + offset), uInt(length)));
     };
     for (qint64 offset = 0; offset < 16; ++offset)
       for (qint64 length = 0; length <= 300; ++length)

@@ -11,9 +11,9 @@
 #include "app/core/app_timer.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,9 +22,9 @@
 
 using kesto::Box;
 using kesto::KestoValue;
+using storetest::awaitTask;
 using storetest::FaultInjector;
 using storetest::NoticeCatcher;
-using storetest::awaitTask;
 using storetest::readFile;
 using storetest::writeFile;
 
@@ -43,8 +43,10 @@ QMap<QString, QString> brReplay(const QList<BrChange>& changes, int lost) {
   QMap<QString, QString> state;
   for (int i = 0; i < changes.size(); ++i) {
     if (i == lost) continue;
-    if (changes[i].value) state.insert(changes[i].key, *changes[i].value);
-    else state.remove(changes[i].key);
+    if (changes[i].value)
+      state.insert(changes[i].key, *changes[i].value);
+    else
+      state.remove(changes[i].key);
   }
   return state;
 }
@@ -285,8 +287,10 @@ class BoxRepairTest : public QObject {
     const QList<BrChange> changes = buildKeyValueBox();
     QByteArray bytes = readFile(boxFile());
     int lost = -1;
-    if (middle) lost = brDamage(bytes, changes, 50, kBrFlippedByte);
-    else bytes += QByteArray::fromHex("40000000 01 01 63");
+    if (middle)
+      lost = brDamage(bytes, changes, 50, kBrFlippedByte);
+    else
+      bytes += QByteArray::fromHex("40000000 01 01 63");
     writeFile(boxFile(), bytes);
     const QString keptPart = boxFile() + ".cut-20260101T000000000";
     if (emptyCut) {
@@ -365,9 +369,8 @@ class BoxRepairTest : public QObject {
     brDamage(bytes, changes, 10, kBrLengthTooLong);
     writeFile(boxFile(), bytes);
     freshStore();
-    FaultInjector refuse([](kesto::KestoFileOp op, const QString&) {
-      return op == kesto::KestoFileOp::Rename ? EIO : 0;
-    });
+    FaultInjector refuse(
+        [](kesto::KestoFileOp op, const QString&) { return op == kesto::KestoFileOp::Rename ? EIO : 0; });
     Box<> box = open();
     QVERIFY(box.impl()->backend().repair()->pending);
     QCOMPARE(brLeftovers(dir->path()), QStringList());

@@ -1,7 +1,7 @@
 #include "app/store/engine/builtin_adapters.h"
 #include "app/store/engine/frame_helper.h"
-#include "app/store/engine/keystore.h"
 #include "app/store/engine/kesto_list.h"
+#include "app/store/engine/keystore.h"
 #include "store_test_util.h"
 #include "support/test_registry.h"
 
@@ -10,9 +10,9 @@
 
 #include <random>
 
-using storetest::DefaultRegistry;
 using kesto::Frame;
 using kesto::KestoValue;
+using storetest::DefaultRegistry;
 
 namespace framefuzztest {
 class FuzzRegistry : public DefaultRegistry {
@@ -84,12 +84,8 @@ void fuzzMutate(QByteArray& b, std::mt19937& rng) {
         b.insert(at, junk);
         break;
       }
-      case 3:
-        b.remove(at, qsizetype(rng() % 16) + 1);
-        break;
-      case 4:
-        b.truncate(at);
-        break;
+      case 3: b.remove(at, qsizetype(rng() % 16) + 1); break;
+      case 4: b.truncate(at); break;
       case 5:
         if (size) b.insert(at, b.mid(qsizetype(rng() % quint32(size)), qsizetype(rng() % 32)));
         break;
@@ -103,9 +99,9 @@ void fuzzMutate(QByteArray& b, std::mt19937& rng) {
 }
 }  // namespace framefuzztest
 
-using framefuzztest::FuzzRegistry;
 using framefuzztest::fuzzFixCrcs;
 using framefuzztest::fuzzMutate;
+using framefuzztest::FuzzRegistry;
 using framefuzztest::fuzzSeedFile;
 
 class FrameFuzzTest : public QObject {
@@ -120,8 +116,11 @@ class FrameFuzzTest : public QObject {
       QCOMPARE(kesto::FrameHelper::framesFromBytes(seed, ks, registry), qint64(-1));
     }
     // Longer or other runs: ZANTRO_FUZZ_SECONDS, ZANTRO_FUZZ_SEED.
-    const int seconds = qEnvironmentVariableIsSet("ZANTRO_FUZZ_SECONDS") ? qEnvironmentVariableIntValue("ZANTRO_FUZZ_SECONDS") : 3;
-    const unsigned seedValue = qEnvironmentVariableIsSet("ZANTRO_FUZZ_SEED") ? unsigned(qEnvironmentVariableIntValue("ZANTRO_FUZZ_SEED")) : 0x5eedu;
+    const int seconds =
+        qEnvironmentVariableIsSet("ZANTRO_FUZZ_SECONDS") ? qEnvironmentVariableIntValue("ZANTRO_FUZZ_SECONDS") : 3;
+    const unsigned seedValue = qEnvironmentVariableIsSet("ZANTRO_FUZZ_SEED")
+                                   ? unsigned(qEnvironmentVariableIntValue("ZANTRO_FUZZ_SEED"))
+                                   : 0x5eedu;
     std::mt19937 rng(seedValue);
     QElapsedTimer clock;
     clock.start();

@@ -1,20 +1,20 @@
-#include "app/core/json_writer.h"
 #include "app/core/file_tool.h"
+#include "app/core/json_writer.h"
 #include "app/core/llog.h"
 #include "app/store/kesto_manager.h"
 #include "app/store/kesto_shell_boxes.h"
 #include "box_records_fixture.h"
 #include "store_test_util.h"
-#include "support/run_task.h"
 #include "support/layer_kinds.h"
+#include "support/run_task.h"
 #include "support/test_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 
@@ -158,24 +158,24 @@ void kmWriteEverything(KestoManager& m) {
 
 // What kmWriteEverything wrote, as a later start reads it.
 void kmCheckEverything(const KestoManager& m) {
-    QCOMPARE(m.getAllTemplateModel(), QList<TemplateModel>{boxfixture::fullTemplate("a1")});
-    QCOMPARE(m.getAllTemplateHistoryModel(), QList<TemplateModel>{boxfixture::fullTemplate("h1")});
-    QCOMPARE(m.getAllTemplateShareModel(), QList<TemplateModel>{boxfixture::fullTemplate("s1")});
-    QCOMPARE(m.getAllLastOpenLabelModel(), QList<TemplateModel>{boxfixture::fullTemplate("l1")});
-    QCOMPARE(m.getAllLastOpenModel(), QList<LastOpenModel>{boxfixture::fullLastOpen()});
-    QCOMPARE(m.getAllPrinterInfoModels(), (QList<PrinterInfoModel>{boxfixture::fullPrinter("A"),
-                                                                   boxfixture::fullPrinter("B"),
-                                                                   boxfixture::fullPrinter("B")}));
-    QCOMPARE(m.getLastUsePrinter(), std::optional<PrinterInfoModel>(boxfixture::fullPrinter("B")));
-    QCOMPARE(m.getAllExcelItemModel(), QList<CloudExcelItem>{boxfixture::fullExcel()});
-    QCOMPARE(m.getAllMaterialDataModel(), QList<MaterialDataModel>{boxfixture::fullMaterial()});
-    QCOMPARE(m.getAllResourceModel(true), QList<ResourceItem>{boxfixture::fullResource(7, true)});
-    QCOMPARE(m.getAllResourceModel(false), QList<ResourceItem>{boxfixture::fullResource(8, false)});
-    QCOMPARE(m.getUserModel(), boxfixture::fullUser());
-    QCOMPARE(m.getValue("key_select_lang"), KestoValue("de"));
-    QCOMPARE(m.getValue("ignoreVersionKey"), KestoValue(kesto::KestoStringSet{"1.2.0", "1.2.1"}));
-    QCOMPARE(m.getValue("NeedBindEmail-1234"), KestoValue(false));
-    QCOMPARE(m.getValue("kTemplateSizeHistory"), KestoValue(QStringList()));
+  QCOMPARE(m.getAllTemplateModel(), QList<TemplateModel>{boxfixture::fullTemplate("a1")});
+  QCOMPARE(m.getAllTemplateHistoryModel(), QList<TemplateModel>{boxfixture::fullTemplate("h1")});
+  QCOMPARE(m.getAllTemplateShareModel(), QList<TemplateModel>{boxfixture::fullTemplate("s1")});
+  QCOMPARE(m.getAllLastOpenLabelModel(), QList<TemplateModel>{boxfixture::fullTemplate("l1")});
+  QCOMPARE(m.getAllLastOpenModel(), QList<LastOpenModel>{boxfixture::fullLastOpen()});
+  QCOMPARE(m.getAllPrinterInfoModels(),
+           (QList<PrinterInfoModel>{boxfixture::fullPrinter("A"), boxfixture::fullPrinter("B"),
+                                    boxfixture::fullPrinter("B")}));
+  QCOMPARE(m.getLastUsePrinter(), std::optional<PrinterInfoModel>(boxfixture::fullPrinter("B")));
+  QCOMPARE(m.getAllExcelItemModel(), QList<CloudExcelItem>{boxfixture::fullExcel()});
+  QCOMPARE(m.getAllMaterialDataModel(), QList<MaterialDataModel>{boxfixture::fullMaterial()});
+  QCOMPARE(m.getAllResourceModel(true), QList<ResourceItem>{boxfixture::fullResource(7, true)});
+  QCOMPARE(m.getAllResourceModel(false), QList<ResourceItem>{boxfixture::fullResource(8, false)});
+  QCOMPARE(m.getUserModel(), boxfixture::fullUser());
+  QCOMPARE(m.getValue("key_select_lang"), KestoValue("de"));
+  QCOMPARE(m.getValue("ignoreVersionKey"), KestoValue(kesto::KestoStringSet{"1.2.0", "1.2.1"}));
+  QCOMPARE(m.getValue("NeedBindEmail-1234"), KestoValue(false));
+  QCOMPARE(m.getValue("kTemplateSizeHistory"), KestoValue(QStringList()));
 }
 
 // The files a store of an earlier version wrote (tests/store/fixtures): the
@@ -219,8 +219,7 @@ class KestoManagerTest : public QObject {
     QVERIFY(run->isStarted());
 
     QStringList expected;
-    for (const QString& box : KestoManager::boxNames())
-      expected << box.toLower() + ".kesto" << box.toLower() + ".lock";
+    for (const QString& box : KestoManager::boxNames()) expected << box.toLower() + ".kesto" << box.toLower() + ".lock";
     expected.sort();
     QCOMPARE(QDir(run.database()).entryList(QDir::Files, QDir::Name), expected);
     for (const QString& box : KestoManager::boxNames()) {
@@ -339,8 +338,7 @@ class KestoManagerTest : public QObject {
     QCOMPARE(texts[0].second, templateModelToJson(t));
     // Members may hold the text or the object itself.
     const QString backup = QStringLiteral(R"({"f1":%1,"f2":%2})")
-                               .arg(writeCompactJsonText(rec::Json(texts[0].second.toStdString())),
-                                    texts[0].second);
+                               .arg(writeCompactJsonText(rec::Json(texts[0].second.toStdString())), texts[0].second);
     const auto restored = KestoManager::convertJsonToMapModel(backup);
     QCOMPARE(restored.size(), 2);
     QCOMPARE(restored[1].first, QStringLiteral("f2"));
@@ -616,7 +614,8 @@ class KestoManagerTest : public QObject {
       if (file == u"usermodelbox.kesto")
         QCOMPARE(storetest::spaced(kmWithoutSealedToken(after)), storetest::spaced(kmWithoutSealedToken(before)));
       else
-        QVERIFY2(after == before, qPrintable(file + ":\n" + storetest::spaced(after) + "\n" + storetest::spaced(before)));
+        QVERIFY2(after == before,
+                 qPrintable(file + ":\n" + storetest::spaced(after) + "\n" + storetest::spaced(before)));
     }
   }
 

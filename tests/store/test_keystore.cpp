@@ -1,5 +1,5 @@
-#include "app/store/engine/keystore.h"
 #include "app/store/engine/kesto_error.h"
+#include "app/store/engine/keystore.h"
 #include "store_test_util.h"
 #include "support/test_registry.h"
 

@@ -16,9 +16,9 @@ using kesto::KestoValueList;
 // A record of the test's own: its field list gives box numbers out of list
 // order, one field a box must hold although JSON need not, and one field no
 // box stores.
-#define RA_PROBE_FIELDS(F)                                               \
-  F(qint64, late, "late", 7, rec::kOptional | rec::boxField(9))          \
-  F(QString, early, "early", {}, rec::kBoxRequired | rec::boxField(2))   \
+#define RA_PROBE_FIELDS(F)                                             \
+  F(qint64, late, "late", 7, rec::kOptional | rec::boxField(9))        \
+  F(QString, early, "early", {}, rec::kBoxRequired | rec::boxField(2)) \
   F(qint64, jsonOnly, "jsonOnly", 0, rec::kOptional)
 struct RaProbe {
   ZANTRO_RECORD_NO_READER(RaProbe, RA_PROBE_FIELDS)
@@ -99,14 +99,29 @@ RaFields raTemplateFields(const TemplateModel& t) {
 }
 
 RaFields raUserFields(const UserModel& u) {
-  return {{21, raI(u.id)},          {22, raS(u.email)},          {23, raS(u.nickname)},
-          {24, raS(u.accessToken)}, {25, raS(u.avatar)},         {26, raI(u.emailVerification)},
-          {27, raI(u.isSubscribe)}, {28, raS(u.language)},       {29, raS(u.systemLanguage)},
-          {30, raS(u.sub)},         {31, raS(u.uuid)},           {32, raS(u.amazonId)},
-          {33, raS(u.appleId)},     {34, raS(u.facebookId)},     {35, raS(u.googleId)},
-          {36, raI(u.isVip)},       {37, raOpt(u.verifyTime)},   {38, raOpt(u.subscribeRenewalStatus)},
-          {39, raOpt(u.vipEndTime)}, {40, raOpt(u.vipEndTimeStamp)}, {41, raOpt(u.userSubscribeStatus)},
-          {42, raI(u.setCountryId)}, {43, raI(u.isDesigner)}};
+  return {{21, raI(u.id)},
+          {22, raS(u.email)},
+          {23, raS(u.nickname)},
+          {24, raS(u.accessToken)},
+          {25, raS(u.avatar)},
+          {26, raI(u.emailVerification)},
+          {27, raI(u.isSubscribe)},
+          {28, raS(u.language)},
+          {29, raS(u.systemLanguage)},
+          {30, raS(u.sub)},
+          {31, raS(u.uuid)},
+          {32, raS(u.amazonId)},
+          {33, raS(u.appleId)},
+          {34, raS(u.facebookId)},
+          {35, raS(u.googleId)},
+          {36, raI(u.isVip)},
+          {37, raOpt(u.verifyTime)},
+          {38, raOpt(u.subscribeRenewalStatus)},
+          {39, raOpt(u.vipEndTime)},
+          {40, raOpt(u.vipEndTimeStamp)},
+          {41, raOpt(u.userSubscribeStatus)},
+          {42, raI(u.setCountryId)},
+          {43, raI(u.isDesigner)}};
 }
 
 RaFields raLastOpenFields(const LastOpenModel& e) {
@@ -208,21 +223,29 @@ QByteArray raPrinterHand(const kesto::TypeRegistry& registry, const PrinterInfoM
 }
 
 RaFields raExcelFields(const CloudExcelItem& c) {
-  return {{0, raOpt(c.userId)},      {1, raS(c.code)},    {2, raOpt(c.createTime)},
-          {3, raOpt(c.fileName)},    {4, raOpt(c.fileSize)}, {5, raI(c.id)},
-          {6, raS(c.originalName)},  {7, raI(c.size)},    {8, raI(c.timestamp)},
-          {9, KestoValue(c.isLocalFile)}, {11, raS(c.kestoId)}, {12, KestoValue(c.select)},
+  return {{0, raOpt(c.userId)},           {1, raS(c.code)},       {2, raOpt(c.createTime)},
+          {3, raOpt(c.fileName)},         {4, raOpt(c.fileSize)}, {5, raI(c.id)},
+          {6, raS(c.originalName)},       {7, raI(c.size)},       {8, raI(c.timestamp)},
+          {9, KestoValue(c.isLocalFile)}, {11, raS(c.kestoId)},   {12, KestoValue(c.select)},
           {13, raS(c.listViewId)}};
 }
 
 RaFields raMaterialFields(const MaterialDataModel& m) {
-  return {{0, raI(m.id)},           {1, raI(m.width)}, {2, raI(m.height)}, {3, raI(m.density)},
-          {4, raI(m.favoriteNum)},  {5, raS(m.image)}, {6, raI(m.isMyFavorite)}, {7, raI(m.isVip)},
-          {8, raI(m.style)},        {9, raI(m.localAddHistoryTime)}, {10, raS(m.localHistoryId)}};
+  return {{0, raI(m.id)},
+          {1, raI(m.width)},
+          {2, raI(m.height)},
+          {3, raI(m.density)},
+          {4, raI(m.favoriteNum)},
+          {5, raS(m.image)},
+          {6, raI(m.isMyFavorite)},
+          {7, raI(m.isVip)},
+          {8, raI(m.style)},
+          {9, raI(m.localAddHistoryTime)},
+          {10, raS(m.localHistoryId)}};
 }
 
 RaFields raResourceFields(const ResourceItem& r) {
-  return {{0, raI(r.id)},    {1, raS(r.image)},           {2, raOpt(r.typeIds)},
+  return {{0, raI(r.id)},    {1, raS(r.image)},          {2, raOpt(r.typeIds)},
           {3, raI(r.isVip)}, {4, KestoValue(r.isFrame)}, {5, raI(r.localAddHistoryTime)}};
 }
 
@@ -271,8 +294,8 @@ class RecordAdaptersTest : public QObject {
       if (!kesto::TypeRegistryImpl::isInternalTypeId(r.typeId))
         seen << QStringLiteral("%1=%2").arg(r.adapter->className()).arg(r.typeId);
     QCOMPARE(seen, QStringList({"CloudExcelItemAdapter=37", "LastOpenModelAdapter=34", "MateriaDataModelAdapter=38",
-                                "PrinterInfoModelAdapter=35", "PrintingHeightListAdapter=36",
-                                "ResourceItemAdapter=39", "TemplateModelAdapter=32", "UserModelAdapter=33"}));
+                                "PrinterInfoModelAdapter=35", "PrintingHeightListAdapter=36", "ResourceItemAdapter=39",
+                                "TemplateModelAdapter=32", "UserModelAdapter=33"}));
     QVERIFY(TemplateModelAdapter() == TemplateModelAdapter());
     QVERIFY(!(static_cast<const kesto::TypeAdapterBase&>(TemplateModelAdapter()) ==
               static_cast<const kesto::TypeAdapterBase&>(LastOpenModelAdapter())));
@@ -357,9 +380,9 @@ class RecordAdaptersTest : public QObject {
     QCOMPARE(decodeAs<TemplateModel>(hand(32, raWith(raTemplateFields(t), 46, raD(-2.5)))).rotation, qint64(-2));
     QCOMPARE(decodeAs<TemplateModel>(hand(32, raWith(raTemplateFields(t), 38, raI(40)))).width, 40.0);
     // a list of texts may come as a general list
-    QCOMPARE(decodeAs<TemplateModel>(hand(32, raWith(raTemplateFields(t), 52, KestoValue(KestoValueList{"a", "b"}))))
-                 .bg,
-             QStringList({"a", "b"}));
+    QCOMPARE(
+        decodeAs<TemplateModel>(hand(32, raWith(raTemplateFields(t), 52, KestoValue(KestoValueList{"a", "b"})))).bg,
+        QStringList({"a", "b"}));
     const UserModel u = boxfixture::fullUser(QString());
     QCOMPARE(decodeAs<UserModel>(hand(33, raWithout(raUserFields(u), {27}))).isSubscribe, qint64(1));
     QVERIFY(!decodeAs<UserModel>(hand(33, raWithout(raUserFields(u), {37}))).verifyTime.has_value());
@@ -414,24 +437,26 @@ class RecordAdaptersTest : public QObject {
                                              << "TypeError: TemplateModel: field 33 (device) is required";
     QTest::newRow("template null name") << raHand(reg, 32, raWith(raTemplateFields(t), 35, KestoValue()))
                                         << "TypeError: TemplateModel: field 35 (name) is required";
-    QTest::newRow("text in an int") << raHand(reg, 32, raWith(raTemplateFields(t), 40, raS("12")))
-                                    << "TypeError: TemplateModel: field 40 (cableLength) holds a text, expected a number";
-    QTest::newRow("number in a flag") << raHand(reg, 32, raWith(raTemplateFields(t), 63, raI(1)))
-                                      << "TypeError: TemplateModel: field 63 (isFixed) holds a number, expected a boolean";
-    QTest::newRow("NaN in an int")
-        << raHand(reg, 32, raWith(raTemplateFields(t), 50, raD(std::numeric_limits<double>::quiet_NaN())))
-        << "TypeError: TemplateModel: field 50 (version) holds nan, which is no integer";
+    QTest::newRow("text in an int")
+        << raHand(reg, 32, raWith(raTemplateFields(t), 40, raS("12")))
+        << "TypeError: TemplateModel: field 40 (cableLength) holds a text, expected a number";
+    QTest::newRow("number in a flag")
+        << raHand(reg, 32, raWith(raTemplateFields(t), 63, raI(1)))
+        << "TypeError: TemplateModel: field 63 (isFixed) holds a number, expected a boolean";
+    QTest::newRow("NaN in an int") << raHand(reg, 32,
+                                             raWith(raTemplateFields(t), 50,
+                                                    raD(std::numeric_limits<double>::quiet_NaN())))
+                                   << "TypeError: TemplateModel: field 50 (version) holds nan, which is no integer";
     QTest::newRow("text list of numbers")
         << raHand(reg, 32, raWith(raTemplateFields(t), 52, KestoValue(QList<qint64>{1})))
         << "TypeError: TemplateModel: field 52 (bg) holds a list, expected a list of texts";
-    QTest::newRow("printer without name")
-        << raHand(reg, 35, raWithout(raPrinterHead(boxfixture::fullPrinter()), {44}))
-        << "TypeError: PrinterInfoModel: field 44 (deviceName) is required";
+    QTest::newRow("printer without name") << raHand(reg, 35, raWithout(raPrinterHead(boxfixture::fullPrinter()), {44}))
+                                          << "TypeError: PrinterInfoModel: field 44 (deviceName) is required";
     QTest::newRow("rows not records")
         << raHand(reg, 35, {{44, raS("X")}, {80, KestoValue(KestoValueList{raI(1)})}})
         << "TypeError: PrinterInfoModel: field 80 (printingHeightList) holds a number, expected PrintingHeightList";
-    QTest::newRow("resource without image") << raHand(reg, 39, {{0, raI(1)}})
-                                            << "TypeError: ResourceItem: field 1 (image) is required";
+    QTest::newRow("resource without image")
+        << raHand(reg, 39, {{0, raI(1)}}) << "TypeError: ResourceItem: field 1 (image) is required";
     QTest::newRow("last-open entry without its key")
         << raHand(reg, 34, raWithout(raLastOpenFields(boxfixture::fullLastOpen()), {12}))
         << "TypeError: LastOpenModel: field 12 (kestoID) is required";

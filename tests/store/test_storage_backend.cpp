@@ -10,26 +10,26 @@
 #include <QtEndian>
 #include "app/core/app_timer.h"
 
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QTest>
-#include <QDateTime>
 
 #include <atomic>
-#include <random>
 #include <cerrno>
+#include <random>
 
-using storetest::DefaultRegistry;
-using storetest::awaitTask;
-using storetest::taskError;
-using storetest::readFile;
-using storetest::writeFile;
-using storetest::NoticeCatcher;
-using storetest::FaultInjector;
-using storetest::rawFrame;
 using kesto::Box;
 using kesto::Frame;
 using kesto::KestoImpl;
 using kesto::KestoValue;
+using storetest::awaitTask;
+using storetest::DefaultRegistry;
+using storetest::FaultInjector;
+using storetest::NoticeCatcher;
+using storetest::rawFrame;
+using storetest::readFile;
+using storetest::taskError;
+using storetest::writeFile;
 
 namespace {
 QByteArray sbFrames(const QList<Frame>& frames) {
@@ -124,8 +124,10 @@ QStringList sbtCompareChurn(Box<>& box, const QHash<int, qint64>& model, int key
     const qint64 now = v.isNull() ? -1 : churn::sequenceOf(v.text(), k);
     const qint64 want = model.value(k, -1);
     if (now == want) continue;
-    if (want < 0) ++*resurrected;
-    else ++*lost;
+    if (want < 0)
+      ++*resurrected;
+    else
+      ++*lost;
     out << QStringLiteral("key %1 holds %2, should hold %3").arg(k).arg(now).arg(want);
   }
   return out;
@@ -453,8 +455,9 @@ class StorageBackendTest : public QObject {
     QByteArray whole;
     QString error;
     try {
-      kesto::FrameHelper::decodeFile(*kesto::KestoFile::open(path("large.kesto"), kesto::KestoFile::ReadWrite), reg,
-                                     [&](kesto::FramePtr) { ++handedOn; }, &whole, helpers);
+      kesto::FrameHelper::decodeFile(
+          *kesto::KestoFile::open(path("large.kesto"), kesto::KestoFile::ReadWrite), reg,
+          [&](kesto::FramePtr) { ++handedOn; }, &whole, helpers);
     } catch (const kesto::KestoError& e) {
       error = e.message();
     }
@@ -958,8 +961,8 @@ class StorageBackendTest : public QObject {
         faults << QStringLiteral("round %1 after reopening: ").arg(round) + f;
       reopenStore(reopened);
     }
-    qInfo("soak rounds %d: acknowledged puts %lld, deletes %lld, compactions %d; lost %lld, resurrected %lld",
-          rounds, churnState->ackedPuts, churnState->ackedDeletes, compactions, lost, resurrected);
+    qInfo("soak rounds %d: acknowledged puts %lld, deletes %lld, compactions %d; lost %lld, resurrected %lld", rounds,
+          churnState->ackedPuts, churnState->ackedDeletes, compactions, lost, resurrected);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
     QVERIFY(compactions > rounds);
   }

@@ -10,13 +10,13 @@
 
 #include <random>
 
-using storetest::awaitTask;
-using storetest::taskError;
-using storetest::readFile;
-using storetest::writeFile;
-using storetest::NoticeCatcher;
 using kesto::KestoImpl;
 using kesto::KestoValue;
+using storetest::awaitTask;
+using storetest::NoticeCatcher;
+using storetest::readFile;
+using storetest::taskError;
+using storetest::writeFile;
 
 namespace {
 const QString kSpTool = QStringLiteral(ZANTRO_STORE_BOX_TOOL);
@@ -69,7 +69,7 @@ QString spValue(qint64 sequence, int key) {
 // What one key went through in a round of the churn checks: the state it
 // had before, the operations asked for and which of them completed.
 struct SpKeyRound {
-  qint64 before = -1;  // sequence of the value it held, -1 when absent
+  qint64 before = -1;                // sequence of the value it held, -1 when absent
   QList<QPair<qint64, bool>> asked;  // sequence, true for a delete
   qint64 lastAcked = -1;
   bool lastAckedDelete = false;
@@ -231,8 +231,9 @@ class StoreProcessTest : public QObject {
         const KestoValue v = box.get(it.key());
         QVERIFY2(v.isString(), qPrintable(QStringLiteral("round %1 key %2 lost").arg(round).arg(it.key())));
         const qint64 stored = v.text().section(u'|', 1, 1).toLongLong();
-        QVERIFY2(stored >= it.value(), qPrintable(QStringLiteral("round %1 key %2: %3 < %4")
-                                                      .arg(round).arg(it.key()).arg(stored).arg(it.value())));
+        QVERIFY2(stored >= it.value(),
+                 qPrintable(
+                     QStringLiteral("round %1 key %2: %3 < %4").arg(round).arg(it.key()).arg(stored).arg(it.value())));
       }
       for (const KestoValue& v : box.values()) {
         const int key = v.text().section(u'|', 0, 0).toInt();
@@ -243,9 +244,10 @@ class StoreProcessTest : public QObject {
       awaitTask(box.close());
     }
     QVERIFY(confirmations > kills);
-    qInfo("kills %d, puts reported complete %d, recoveries of a cut tail %d, leftover compaction files %d, "
-          "largest box file %lld bytes, %lld ms",
-          kills, confirmations, recoveries, leftoverCompactions, largestFile, qint64(clock.elapsed()));
+    qInfo(
+        "kills %d, puts reported complete %d, recoveries of a cut tail %d, leftover compaction files %d, "
+        "largest box file %lld bytes, %lld ms",
+        kills, confirmations, recoveries, leftoverCompactions, largestFile, qint64(clock.elapsed()));
   }
 
   void killedChurnLosesNothing() {
@@ -326,10 +328,11 @@ class StoreProcessTest : public QObject {
       QCOMPARE(box.length(), qint64(std::count_if(state.begin(), state.end(), [](qint64 s) { return s >= 0; })));
       awaitTask(box.close());
     }
-    qInfo("churn kills %d: acknowledged puts %lld, deletes %lld; lost %lld, resurrected %lld, other %lld; "
-          "recoveries of a cut tail %d, %lld ms",
-          kills, tally.ackedPuts, tally.ackedDeletes, tally.lost, tally.resurrected, tally.other, recoveries,
-          qint64(clock.elapsed()));
+    qInfo(
+        "churn kills %d: acknowledged puts %lld, deletes %lld; lost %lld, resurrected %lld, other %lld; "
+        "recoveries of a cut tail %d, %lld ms",
+        kills, tally.ackedPuts, tally.ackedDeletes, tally.lost, tally.resurrected, tally.other, recoveries,
+        qint64(clock.elapsed()));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
     QVERIFY(tally.ackedPuts > kills && tally.ackedDeletes > 0);
   }

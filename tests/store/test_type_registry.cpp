@@ -5,13 +5,13 @@
 
 #include <QTest>
 
-using storetest::hex;
-using storetest::spaced;
-using storetest::DefaultRegistry;
-using storetest::encodeValue;
-using storetest::decodeValue;
 using kesto::KestoValue;
 using kesto::TypeRegistryImpl;
+using storetest::decodeValue;
+using storetest::DefaultRegistry;
+using storetest::encodeValue;
+using storetest::hex;
+using storetest::spaced;
 
 namespace {
 struct TrBase {
@@ -28,7 +28,12 @@ struct TrOther {
 template <class T>
 std::shared_ptr<kesto::TypeAdapter<T>> trAdapter(int id) {
   return kesto::makeTypeAdapter<T>(
-      id, [](kesto::BinaryReader& r) { T t; t.v = int(r.readInt()); return t; },
+      id,
+      [](kesto::BinaryReader& r) {
+        T t;
+        t.v = int(r.readInt());
+        return t;
+      },
       [](kesto::BinaryWriter& w, const T& t) { w.writeInt(t.v); });
 }
 std::shared_ptr<kesto::TypeAdapter<TrOther>> trOtherAdapter(int id) {
@@ -84,8 +89,8 @@ class TypeRegistryTest : public QObject {
   }
   void refusedIds() {
     QFETCH(int, declared);
-    const QString expected = QStringLiteral("TypeId %1 not allowed. Type ids must be in the range 0 <= typeId <= 65439.")
-                                 .arg(declared);
+    const QString expected =
+        QStringLiteral("TypeId %1 not allowed. Type ids must be in the range 0 <= typeId <= 65439.").arg(declared);
     for (int which = 0; which < 3; ++which) {
       DefaultRegistry reg;
       try {
@@ -103,8 +108,8 @@ class TypeRegistryTest : public QObject {
   void isInternalTypeId_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("internal");
-    for (auto [id, internal] : {std::pair{0, true}, {31, true}, {32, false}, {255, false}, {256, true},
-                                {319, true}, {320, false}})
+    for (auto [id, internal] :
+         {std::pair{0, true}, {31, true}, {32, false}, {255, false}, {256, true}, {319, true}, {320, false}})
       QTest::addRow("%d", id) << id << internal;
   }
   void isInternalTypeId() {

@@ -11,9 +11,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-#include <stdexcept>
 #include <QUrlQuery>
 #include <memory>
+#include <stdexcept>
 
 namespace ztest {
 
@@ -191,14 +191,13 @@ bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
 
   const auto route = routes.find({rec.method, rec.path});
   const CloudReply reply = route != routes.end() ? route->second(rec)
-                           : fallback              ? fallback(rec)
-                                                   : CloudReply::withStatus(404);
+                           : fallback            ? fallback(rec)
+                                                 : CloudReply::withStatus(404);
   Q_EMIT requestReceived(int(seen.size() - 1));
 
   QPointer<QTcpSocket> alive(socket);
   switch (reply.mode) {
-    case CloudReply::Mode::never:
-      return true;
+    case CloudReply::Mode::never: return true;
     case CloudReply::Mode::drop:
       QTimer::singleShot(0, socket, [alive] {
         if (alive) alive->abort();
@@ -220,8 +219,7 @@ bool CloudDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
       timer->start(reply.delayMs);
       return true;
     }
-    case CloudReply::Mode::answer:
-      break;
+    case CloudReply::Mode::answer: break;
   }
   auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
   auto answer = [responder, alive, reply] {

@@ -30,9 +30,9 @@ struct FormPart {
 struct RecordedRequest {
   QByteArray method;  // upper case: "GET", "POST", ...
   QString path;
-  QString rawPath;                        // as sent, still encoded
-  QString rawQuery;                       // as sent, still encoded
-  QList<QPair<QString, QString>> query;   // decoded, in order ("+" read as a blank)
+  QString rawPath;                               // as sent, still encoded
+  QString rawQuery;                              // as sent, still encoded
+  QList<QPair<QString, QString>> query;          // decoded, in order ("+" read as a blank)
   QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order
   QByteArray body;
 

@@ -87,8 +87,8 @@ QStringList readersFind(const QImage& picture, const QString& scratch) {
       {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())}, hints);
   for (const ZXing::Result& r : results)
     if (r.isValid())
-      found << QStringLiteral("zxing %1: %2").arg(QString::fromStdString(ZXing::ToString(r.format())),
-                                                  QString::fromStdString(r.text()));
+      found << QStringLiteral("zxing %1: %2")
+                   .arg(QString::fromStdString(ZXing::ToString(r.format())), QString::fromStdString(r.text()));
   const QString file = QDir(scratch).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".png");
   if (!grey.save(file)) {
     found << QStringLiteral("zbarimg: no picture written to %1").arg(file);

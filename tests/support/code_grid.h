@@ -15,7 +15,7 @@ namespace ztest {
 struct CodeRead {
   bool valid = false;
   QString text;
-  QString format;   // zxing's name: "Code128", "EAN-13", "QRCode", ...
+  QString format;  // zxing's name: "Code128", "EAN-13", "QRCode", ...
   QString ecLevel;
 };
 // Clear pixels count as white paper.

@@ -4,8 +4,8 @@
 
 namespace ztest {
 
-ToolResult runTool(const QString& program, const QStringList& args, const QString& workingDir,
-                   const QByteArray& input, int timeoutMs) {
+ToolResult runTool(const QString& program, const QStringList& args, const QString& workingDir, const QByteArray& input,
+                   int timeoutMs) {
   ToolResult r;
   QProcess p;
   if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);

@@ -30,8 +30,8 @@ void compareGolden(const QImage& actual, const QString& name) {
   for (int y = 0; y < got.height(); ++y)
     for (int x = 0; x < got.width(); ++x) {
       const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
+      const int d =
+          std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
       if (d > 48) {
         ++differing;
         diff.setPixel(x, y, qRgb(255, 0, 0));

@@ -16,9 +16,7 @@ MutePrintServer::~MutePrintServer() {
     if (c) c->abort();
 }
 
-QString MutePrintServer::address() const {
-  return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort());
-}
+QString MutePrintServer::address() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
 
 void MutePrintServer::take() {
   while (QTcpSocket* client = server_.nextPendingConnection()) {

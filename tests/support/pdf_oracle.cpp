@@ -11,7 +11,7 @@ namespace ztest {
 PdfFacts pdfFacts(const QString& file) {
   PdfFacts facts;
   const ToolResult r = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                          QStringLiteral("-l"), QStringLiteral("9999"), file});
+                                                           QStringLiteral("-l"), QStringLiteral("9999"), file});
   if (!r.ok()) return facts;
   const QString out = QString::fromUtf8(r.out);
   static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
@@ -56,9 +56,9 @@ QImage pdfPage(const QString& file, int page, int dpi) {
 QImage pdfPageImage(const QString& file, int page) {
   QTemporaryDir dir;
   const QString prefix = dir.filePath(QStringLiteral("img"));
-  const ToolResult r = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"),
-                                                            QString::number(page), QStringLiteral("-l"),
-                                                            QString::number(page), file, prefix});
+  const ToolResult r =
+      runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"), QString::number(page),
+                                            QStringLiteral("-l"), QString::number(page), file, prefix});
   if (!r.ok()) return {};
   const QImage stored(prefix + QStringLiteral("-000.png"));
   return stored.isNull() ? QImage() : stored.convertToFormat(QImage::Format_RGB32);

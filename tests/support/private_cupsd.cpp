@@ -1,11 +1,11 @@
 #include "support/private_cupsd.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTest>
-#include <unistd.h>
 
 namespace ztest {
 namespace {
@@ -51,8 +51,10 @@ PrivateCupsd::~PrivateCupsd() {
     }
   }
   auto restore = [](const char* name, const QByteArray& value) {
-    if (value.isNull()) qunsetenv(name);
-    else qputenv(name, value);
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
   };
   if (process_) {
     restore("CUPS_SERVER", oldServer_);
@@ -64,9 +66,7 @@ PrivateCupsd::~PrivateCupsd() {
 QString PrivateCupsd::socketPath() const { return path(QStringLiteral("run/cups.sock")); }
 QString PrivateCupsd::clientRoot() const { return path(QStringLiteral("client")); }
 QString PrivateCupsd::homeDir() const { return path(QStringLiteral("home")); }
-QString PrivateCupsd::userOptionsFile() const {
-  return homeDir() + QStringLiteral("/.cups/lpoptions");
-}
+QString PrivateCupsd::userOptionsFile() const { return homeDir() + QStringLiteral("/.cups/lpoptions"); }
 
 bool PrivateCupsd::writeConfig() {
   for (const char* sub : {"root", "bin/backend", "spool/tmp", "cache", "state", "log", "run", "out", "client", "home"})
@@ -83,9 +83,9 @@ bool PrivateCupsd::writeConfig() {
                     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
   if (!writeText(path(QStringLiteral("bin/backend/zcapture")), kBackend, exec)) return false;
 
-  const QByteArray conf = "Listen " + socketPath().toUtf8() +
-                          "\nLogLevel warn\nMaxJobs " + QByteArray::number(settings_.maxJobs) +
-                          "\nPreserveJobHistory " + (settings_.preserveJobHistory ? "Yes" : "No") +
+  const QByteArray conf = "Listen " + socketPath().toUtf8() + "\nLogLevel warn\nMaxJobs " +
+                          QByteArray::number(settings_.maxJobs) + "\nPreserveJobHistory " +
+                          (settings_.preserveJobHistory ? "Yes" : "No") +
                           "\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n"
@@ -161,7 +161,8 @@ bool PrivateCupsd::addQueue(const QString& name, const QueueSettings& settings) 
   if (!QDir().mkpath(dir)) return false;
   QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
   QString uri = QStringLiteral("zcapture:") + dir;
-  if (settings.backendSleepSeconds > 0) uri += QStringLiteral("?sleep=") + QString::number(settings.backendSleepSeconds);
+  if (settings.backendSleepSeconds > 0)
+    uri += QStringLiteral("?sleep=") + QString::number(settings.backendSleepSeconds);
   int code = -1;
   const QString out = runTool(QStringLiteral("lpadmin"),
                               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
@@ -194,9 +195,12 @@ QList<CapturedJob> PrivateCupsd::jobs(const QString& queue) const {
         if (eq < 0) continue;
         const QByteArray key = line.left(eq);
         const QString value = QString::fromUtf8(line.mid(eq + 1));
-        if (key == "title") job.title = value;
-        else if (key == "copies") job.copies = value.toInt();
-        else if (key == "options") job.options = value;
+        if (key == "title")
+          job.title = value;
+        else if (key == "copies")
+          job.copies = value.toInt();
+        else if (key == "options")
+          job.options = value;
       }
     }
     out.append(job);

@@ -52,8 +52,8 @@ class PrivateCupsd {
   bool waitForJobs(const QString& queue, int count, int timeoutMs = 20000) const;
 
   QString socketPath() const;
-  QString clientRoot() const;  // CUPS_SERVERROOT of this process
-  QString homeDir() const;     // HOME of this process while the server runs
+  QString clientRoot() const;       // CUPS_SERVERROOT of this process
+  QString homeDir() const;          // HOME of this process while the server runs
   QString userOptionsFile() const;  // where libcups saves this user's options
 
   // Runs a CUPS command-line tool against the server; its output or "".

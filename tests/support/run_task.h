@@ -2,12 +2,12 @@
 // Runs a coroutine to its end in a nested event loop and returns its value.
 // Unlike QCoro::waitFor, an exception the task ends with is rethrown here
 // instead of leaving the loop waiting for ever.
+#include <qcoro/qcorotask.h>
 #include <QEventLoop>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <qcoro/qcorotask.h>
 #include <type_traits>
 
 namespace ztest {
@@ -22,8 +22,10 @@ T runTask(QCoro::Task<T> task, const std::function<void(QEventLoop&)>& wait = {}
   std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
   auto driver = [&]() -> QCoro::Task<void> {
     try {
-      if constexpr (std::is_void_v<T>) co_await task;
-      else result = co_await task;
+      if constexpr (std::is_void_v<T>)
+        co_await task;
+      else
+        result = co_await task;
     } catch (...) {
       error = std::current_exception();
     }
@@ -32,8 +34,10 @@ T runTask(QCoro::Task<T> task, const std::function<void(QEventLoop&)>& wait = {}
   };
   auto running = driver();
   if (!done) {
-    if (wait) wait(loop);
-    else loop.exec();
+    if (wait)
+      wait(loop);
+    else
+      loop.exec();
   }
   if (!done) throw std::runtime_error("the task did not finish");
   if (error) std::rethrow_exception(error);

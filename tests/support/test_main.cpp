@@ -11,8 +11,8 @@
 #include <QTest>
 #include <cstdio>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace ztest {
 namespace {

@@ -78,7 +78,8 @@ inline QStringList textsThatDoNotFit(const QWidget* root) {
         while (!ink.isEmpty() && ink.back().isSpace()) ink.chop(1);
         widest = std::max(widest, m.horizontalAdvance(ink));
       }
-      const bool cut = squeeze(lines.join(QString())) != squeeze(text) || (!lines.isEmpty() && lines.last().endsWith(ellipsis) && !text.endsWith(ellipsis));
+      const bool cut = squeeze(lines.join(QString())) != squeeze(text) ||
+                       (!lines.isEmpty() && lines.last().endsWith(ellipsis) && !text.endsWith(ellipsis));
       const double height = lines.size() * m.height();
       const bool cutWithTooltip = cut && t->args().overflow == TextOverflow::ellipsis && widest <= t->width() + 0.5 &&
                                   showsWholeAsTooltip(t, root, text);
@@ -88,7 +89,8 @@ inline QStringList textsThatDoNotFit(const QWidget* root) {
                    .arg(m.horizontalAdvance(text), 0, 'f', 0)
                    .arg(t->width())
                    .arg(lines.size());
-      else if (shown.width() + 0.5 < std::min<double>(t->width(), widest) || shown.height() + 0.5 < std::min<double>(t->height(), height))
+      else if (shown.width() + 0.5 < std::min<double>(t->width(), widest) ||
+               shown.height() + 0.5 < std::min<double>(t->height(), height))
         bad << QStringLiteral("%1 clipped by its parents: \"%2\" shown %3 x %4 of %5 x %6")
                    .arg(textFitName(w), text)
                    .arg(shown.width())

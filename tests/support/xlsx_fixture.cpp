@@ -1,8 +1,8 @@
 #include "support/xlsx_fixture.h"
 
+#include <zip.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <zip.h>
 
 namespace ztest {
 
@@ -38,12 +38,13 @@ ZipParts xlsxParts(const XlsxBookXml& book) {
   const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
   const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   ZipParts parts;
-  QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                     "<Override PartName=\"/xl/workbook.xml\" "
-                     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+  QByteArray types =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
   for (int i = 0; i < book.sheets.size(); ++i)
     types += "<Override PartName=\"/xl/worksheets/sheet" + QByteArray::number(i + 1) +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
@@ -52,13 +53,17 @@ ZipParts xlsxParts(const XlsxBookXml& book) {
   parts.append({QStringLiteral("_rels/.rels"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                "</Relationships>"});
-  QByteArray workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">";
+                "<Relationship Id=\"rId1\" Type=\"" +
+                    rel +
+                    "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                    "</Relationships>"});
+  QByteArray workbook =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">";
   if (book.date1904) workbook += "<workbookPr date1904=\"1\"/>";
   workbook += "<sheets>";
-  QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-                    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  QByteArray rels =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (int i = 0; i < book.sheets.size(); ++i) {
     const QByteArray n = QByteArray::number(i + 1);
     workbook += "<sheet name=\"" + book.sheets[i].name.toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rIdS" + n + "\"/>";
@@ -73,8 +78,8 @@ ZipParts xlsxParts(const XlsxBookXml& book) {
   rels += "<Relationship Id=\"rIdSt\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>";
   if (!book.sharedItems.isEmpty()) {
     rels += "<Relationship Id=\"rIdSs\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    parts.append({QStringLiteral("xl/sharedStrings.xml"),
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + ns + "\">" + book.sharedItems + "</sst>"});
+    parts.append({QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" +
+                                                              ns + "\">" + book.sharedItems + "</sst>"});
   }
   rels += "</Relationships>";
   parts.append({QStringLiteral("xl/workbook.xml"), workbook});

@@ -26,7 +26,7 @@ struct XlsxBookXml {
   QByteArray numFmts;      // <numFmt> elements
   QByteArray cellXfs = "<xf numFmtId=\"0\"/>";
   bool date1904 = false;
-  ZipParts extra;          // further parts (padding, odd relationships)
+  ZipParts extra;  // further parts (padding, odd relationships)
 };
 
 // The parts of a workbook: content types, both relationship files, the

@@ -3,15 +3,14 @@
 // Xvfb at 1920x1080x24 with no window manager, on a display number it picks
 // itself (-displayfd), started before QApplication so that the area's tests
 // run on the xcb platform against it.
-#include <QString>
 #include <sys/types.h>
+#include <QString>
 
 namespace ztest {
 
 // A test file of such an area says so once, at namespace scope, with a
 // name of its own.
-#define ZANTRO_TEST_ON_XVFB_SCREEN(Name) \
-  static const bool zantroTestOnXvfbScreen##Name = ::ztest::requestXvfbScreen();
+#define ZANTRO_TEST_ON_XVFB_SCREEN(Name) static const bool zantroTestOnXvfbScreen##Name = ::ztest::requestXvfbScreen();
 bool requestXvfbScreen();
 bool xvfbScreenRequested();
 

@@ -1,7 +1,7 @@
 #include "support/zip_fixture.h"
 
-#include <optional>
 #include <zip.h>
+#include <optional>
 
 namespace ztest {
 namespace {
@@ -10,9 +10,7 @@ quint32 zipFixtureGet32(const QByteArray& b, qsizetype at) {
   for (int i = 3; i >= 0; --i) v = (v << 8) | quint8(b[at + i]);
   return v;
 }
-quint16 zipFixtureGet16(const QByteArray& b, qsizetype at) {
-  return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8));
-}
+quint16 zipFixtureGet16(const QByteArray& b, qsizetype at) { return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8)); }
 void zipFixturePut32(QByteArray& b, qsizetype at, quint32 v) {
   for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);
 }

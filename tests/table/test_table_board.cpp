@@ -92,9 +92,7 @@ InputTextField* openTableField(const TableOpened& o, qint64 tag) {
   return f ? f->field() : nullptr;
 }
 
-TemplateModel tableTemplate(const TableRibbonModel& t) {
-  return estest::labelTemplate({tableWrapper(t)}, 70, 50);
-}
+TemplateModel tableTemplate(const TableRibbonModel& t) { return estest::labelTemplate({tableWrapper(t)}, 70, 50); }
 
 }  // namespace
 
@@ -113,7 +111,7 @@ class TableBoardTest : public ztest::EditScopeTest {
   void editMergedAreaInPlace() {
     TableOpened o(tableTemplate(withMerge(gridTable(3, 3), 0, 1, 1, 2, "m")));
     const QPoint inArea = o.at(QPointF(300, 60));  // cell [1, 2], inside the area
-    o.tap(inArea);                                  // selects the element
+    o.tap(inArea);                                 // selects the element
     o.doubleTap(inArea);
     QVERIFY(o.table()->doubleTap().state());
     QCOMPARE(o.vm()->getLastState().selectList, (QList<QList<qint64>>{{0, 1}}));
@@ -122,8 +120,9 @@ class TableBoardTest : public ztest::EditScopeTest {
     QCOMPARE(field->input()->text(), QStringLiteral("m"));
     // Over the area's top-left corner.
     const QPoint corner = o.at(QPointF(123.2, 0));
-    QVERIFY2((field->pos() - corner).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(field->x()).arg(field->y()).arg(corner.x()).arg(corner.y())));
+    QVERIFY2(
+        (field->pos() - corner).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(field->x()).arg(field->y()).arg(corner.x()).arg(corner.y())));
 
     o.settle();
     const int before = o.steps();
@@ -190,15 +189,24 @@ class TableBoardTest : public ztest::EditScopeTest {
       QVERIFY2((got.topLeft() - want.topLeft()).manhattanLength() <= 1 && std::abs(got.width() - want.width()) <= 1 &&
                    std::abs(got.height() - want.height()) <= 1,
                qPrintable(QStringLiteral("cell %1,%2: field %3,%4 %5x%6, cell %7,%8 %9x%10")
-                              .arg(cells[i].y()).arg(cells[i].x()).arg(got.x()).arg(got.y()).arg(got.width())
-                              .arg(got.height()).arg(want.x()).arg(want.y()).arg(want.width()).arg(want.height())));
+                              .arg(cells[i].y())
+                              .arg(cells[i].x())
+                              .arg(got.x())
+                              .arg(got.y())
+                              .arg(got.width())
+                              .arg(got.height())
+                              .arg(want.x())
+                              .arg(want.y())
+                              .arg(want.width())
+                              .arg(want.height())));
       QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(field->input()), 10000);
       field->input()->selectAll();
       QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("T%1%2").arg(cells[i].y()).arg(cells[i].x()));
     }
     // A click beside the table commits the last one and ends editing.
-    clickAt(o.canvas()->mapTo(o.area.get(), o.canvas()->toWidget(o.table()->location().state().getRect().bottomRight() +
-                                                                 QPointF(30, 30)).toPoint()));
+    clickAt(o.canvas()->mapTo(
+        o.area.get(),
+        o.canvas()->toWidget(o.table()->location().state().getRect().bottomRight() + QPointF(30, 30)).toPoint()));
     o.settle();
     QVERIFY(!o.table()->doubleTap().state());
     QVERIFY(!openTableField(o, tag));
@@ -221,7 +229,8 @@ class TableBoardTest : public ztest::EditScopeTest {
     const int before = o.steps();
     const double z = o.canvas()->zoom(), ps = kBoardPointsize();
     const QRectF frame = render::frameBox(o.table()->location().state().getRect(), z, ps);
-    const QPoint from = o.canvas()->toWidget(render::handleRect(render::Handle::right, frame, z, ps).center()).toPoint();
+    const QPoint from =
+        o.canvas()->toWidget(render::handleRect(render::Handle::right, frame, z, ps).center()).toPoint();
     const int px = qRound(20 * z);
     // The handle follows from the first movement.
     const QPoint to = from + QPoint(px, 0);

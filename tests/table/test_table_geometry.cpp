@@ -8,7 +8,6 @@
 
 using namespace tabletest;
 
-
 class TableGeometryTest : public ztest::EditScopeTest {
   Q_OBJECT
 
@@ -159,7 +158,8 @@ class TableGeometryTest : public ztest::EditScopeTest {
     for (auto& row : t.dataArray)
       for (auto& cell : row) cell.contentW = contentW;
     auto vm = bareViewModel(t);
-    QVERIFY2(nearAll(vm->dragMaxAndMinBase(rotation), limits), qPrintable(QString::number(vm->dragMaxAndMinBase(rotation)[0])));
+    QVERIFY2(nearAll(vm->dragMaxAndMinBase(rotation), limits),
+             qPrintable(QString::number(vm->dragMaxAndMinBase(rotation)[0])));
   }
 
   // A handle drag on the board: the first size stored changes nothing; 20
@@ -217,8 +217,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
     QTest::newRow("merged, up: narrowest + 0.1") << L{{0, 1}} << 0 << 99.0 << QList<double>{15, 12.1, 12.1, 12.1};
     QTest::newRow("merged, down: narrowest - 0.1") << L{{0, 1}} << 1 << 99.0 << QList<double>{15, 11.9, 11.9, 11.9};
     QTest::newRow("one cell: its column") << L{{1, 0}} << 2 << 20.0 << QList<double>{20, 15, 12, 15};
-    QTest::newRow("several: the first one's column") << L{{1, 2}, {1, 0}} << 2 << 20.0
-                                                     << QList<double>{15, 15, 20, 15};
+    QTest::newRow("several: the first one's column") << L{{1, 2}, {1, 0}} << 2 << 20.0 << QList<double>{15, 15, 20, 15};
     QTest::newRow("nothing selected: every column") << L{} << 2 << 20.0 << QList<double>{20, 20, 20, 20};
   }
   void columnWidth() {

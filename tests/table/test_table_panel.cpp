@@ -1,12 +1,12 @@
 // The table's property panel with real clicks and keys on a virtual clock,
 // over a real document: what each control stores and when it records.
 #include "app/controls/input_num_widget.h"
+#include "app/controls/text_input_fields.h"
 #include "app/controls/tool_buttons.h"
 #include "app/l10n/global_messages.h"
 #include "app/pages/edit/chrome/panel_controls.h"
 #include "app/pages/edit/elements/table/table_panel.h"
 #include "app/pages/edit/elements/text/font_picker.h"
-#include "app/controls/text_input_fields.h"
 #include "support/controls_fixture.h"
 #include "support/edit_scope_test.h"
 #include "support/test_registry.h"
@@ -208,7 +208,8 @@ class TablePanelTest : public ztest::EditScopeTest {
     b.settle(1 + 3 * InputQty::kRepeatMs);  // the first step at 500 ms, three repeats after it
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     b.settle(recordMs);
-    QVERIFY2(near(heldValue(b.saved(), input), expected, 1e-9), qPrintable(QString::number(heldValue(b.saved(), input))));
+    QVERIFY2(near(heldValue(b.saved(), input), expected, 1e-9),
+             qPrintable(QString::number(heldValue(b.saved(), input))));
     QCOMPARE(b.steps(), before + 4);
     b.settle(1000);
     QVERIFY(near(heldValue(b.saved(), input), expected, 1e-9));

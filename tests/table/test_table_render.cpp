@@ -99,8 +99,8 @@ void compareTableGolden(const QImage& actual, const QString& name) {
   for (int y = 0; y < got.height(); ++y)
     for (int x = 0; x < got.width(); ++x) {
       const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
+      const int d =
+          std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
       if (d > 48) {
         ++differing;
         diff.setPixel(x, y, qRgb(255, 0, 0));
@@ -150,7 +150,7 @@ class TableRenderTest : public QObject {
     const TableRibbonModel t = renderTable();
     const QImage printed = renderMode(t, render::RenderMode::print, {{1, 2}, {2, 0}});
     const double left = 246.4 + 3.2 + 2, bottom = 86.4 - 2;
-    QCOMPARE(gray(printed, left, bottom), 0);      // the band of [1,2]
+    QCOMPARE(gray(printed, left, bottom), 0);    // the band of [1,2]
     QCOMPARE(gray(printed, 10, 86.4 + 8), 255);  // [2,0] untinted in print
     for (render::RenderMode mode : {render::RenderMode::preview, render::RenderMode::print})
       QCOMPARE(gray(renderMode(t, mode, {{2, 0}}), 10, 86.4 + 8), 255);

@@ -1,13 +1,12 @@
 // Rows and columns appended and deleted, cells merged and split, as the
 // table saves them; undo of a structure change.
-#include "support/edit_scope_test.h"
-#include "support/test_registry.h"
 #include "app/pages/edit/elements/table/table_panel.h"
 #include "app/pages/edit/state/edit_transaction.h"
+#include "support/edit_scope_test.h"
+#include "support/test_registry.h"
 #include "table/table_fixture.h"
 
 using namespace tabletest;
-
 
 namespace {
 
@@ -96,16 +95,15 @@ class TableStructureTest : public ztest::EditScopeTest {
     QTest::newRow("[0,1] + [2,0] of 3 x 2: all six, text of [0,0]")
         << gridTable(3, 2) << L{{0, 1}, {2, 0}}
         << QStringList{"0,0*00 01 10 11 20 21=0,0 | 0,1", "1,0 | 1,1", "2,0 | 2,1"};
-    QTest::newRow("one cell: an area of one") << gridTable(2, 2) << L{{1, 1}}
-                                              << QStringList{"0,0 | 0,1", "1,0 | 1,1*11=1,1"};
+    QTest::newRow("one cell: an area of one")
+        << gridTable(2, 2) << L{{1, 1}} << QStringList{"0,0 | 0,1", "1,0 | 1,1*11=1,1"};
     QTest::newRow("a merged area and a cell beside it: the dissolved area's text")
         << withMerge(gridTable(2, 3), 0, 0, 1, 0, "left") << L{{0, 0}, {1, 2}}
         << QStringList{"left*00 01 02 10 11 12=left | 0,1 | 0,2", "1,0 | 1,1 | 1,2"};
     QTest::newRow("an unselected area at the top-left lends its text")
         << withMerge(gridTable(2, 3), 0, 1, 0, 2, "top") << L{{1, 1}, {0, 2}}
         << QStringList{"0,0 | 0,1*01 02 11 12=top | 0,2", "1,0 | 1,1 | 1,2"};
-    QTest::newRow("nothing selected: nothing") << gridTable(2, 2) << L{}
-                                               << QStringList{"0,0 | 0,1", "1,0 | 1,1"};
+    QTest::newRow("nothing selected: nothing") << gridTable(2, 2) << L{} << QStringList{"0,0 | 0,1", "1,0 | 1,1"};
   }
   void merge() {
     QFETCH(TableRibbonModel, table);

@@ -36,17 +36,16 @@ class TableStyleTest : public QObject {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("saved");
     using L = QList<QList<qint64>>;
-    QTest::newRow("nothing selected, bold: every cell, the area its anchor's style")
-        << L{} << "bold" << "B- B- / B-[B-] B- / B- B-";
+    QTest::newRow("nothing selected, bold: every cell, the area its anchor's style") << L{} << "bold"
+                                                                                     << "B- B- / B-[B-] B- / B- B-";
     QTest::newRow("the area alone, bold: its shown style only") << L{{1, 0}} << "bold" << "-- -- / --[B-] -- / -- --";
     QTest::newRow("one cell, bold") << L{{0, 1}} << "bold" << "-- B- / --[--] -- / -- --";
-    QTest::newRow("a cell and the area, bold: the anchor's own style, shown")
-        << L{{0, 0}, {1, 0}} << "bold" << "B- -- / B-[B-] -- / -- --";
-    QTest::newRow("the area alone, inverse: every member") << L{{1, 0}} << "inverse"
-                                                            << "-- -- / -W[-W] -W / -W -W";
+    QTest::newRow("a cell and the area, bold: the anchor's own style, shown") << L{{0, 0}, {1, 0}} << "bold"
+                                                                              << "B- -- / B-[B-] -- / -- --";
+    QTest::newRow("the area alone, inverse: every member") << L{{1, 0}} << "inverse" << "-- -- / -W[-W] -W / -W -W";
     QTest::newRow("nothing selected, inverse") << L{} << "inverse" << "-W -W / -W[-W] -W / -W -W";
     QTest::newRow("a position left outside the grid counts as none") << L{{9, 9}} << "bold"
-                                                                      << "B- B- / B-[B-] B- / B- B-";
+                                                                     << "B- B- / B-[B-] B- / B- B-";
   }
   void targetRule() {
     QFETCH(QList<QList<qint64>>, selection);

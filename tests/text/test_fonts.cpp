@@ -4,11 +4,11 @@
 // finds its stored font without asking.
 #include "app/core/key_value_store.h"
 #include "app/core/screen_manage.h"
+#include "app/l10n/global_messages.h"
 #include "app/net/api.h"
 #include "app/net/font_requests.h"
 #include "app/net/net_address.h"
 #include "app/net/net_service.h"
-#include "app/l10n/global_messages.h"
 #include "app/pages/edit/elements/text/font_picker.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/render/text_measure.h"
@@ -19,8 +19,8 @@
 #include "support/test_registry.h"
 
 #include <QMap>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 using ztest::CloudDouble;
 using ztest::CloudReply;
@@ -205,7 +205,8 @@ class FontsTest : public QObject {
     QTRY_VERIFY(!down->isDownLoading(f.name));
     QCOMPARE(requestsTo(QStringLiteral("/fonts/slow.gz")), qsizetype(1));
 
-    nlohmann::ordered_json found = {{"name", "Looked Up"}, {"attachmentUrl", (cloud->baseUrl() + "/fonts/slow.gz").toStdString()}};
+    nlohmann::ordered_json found = {{"name", "Looked Up"},
+                                    {"attachmentUrl", (cloud->baseUrl() + "/fonts/slow.gz").toStdString()}};
     cloud->on("GET", "/api/fontVip/getFontInfoByName", CloudReply::envelope(200, {}, found).after(200));
     FontModel bare;
     bare.name = QStringLiteral("Looked Up");
@@ -247,8 +248,11 @@ class FontsTest : public QObject {
     FontDataViewModel catalog(net.get(), &store);
     auto down = downloads(&catalog);
     QList<QPair<int, FontModel>> chosen;
-    FontSelectButton* button = fontSelectListWidget([&](int i, const FontModel& f) { chosen.append({i, f}); }, {}, 45,
-                                                    180, 300, {&catalog, down.get()});
+    FontSelectButton* button = fontSelectListWidget(
+        [&](int i, const FontModel& f) {
+          chosen.append({i, f});
+        },
+        {}, 45, 180, 300, {&catalog, down.get()});
     // The button's place in a panel column, as the panels give it.
     auto* place = new QWidget(win.root.get());
     place->setGeometry(60, 40, qRound(uiRatio(380)), qRound(uiRatio(40)));
@@ -272,8 +276,11 @@ class FontsTest : public QObject {
     QCOMPARE(shownList.width(), placed.width());
     QCOMPARE(button->box().width(), uiRatio(300));
     QVERIFY2(shownList.left() >= placed.left() && shownList.right() <= placed.right(),
-             qPrintable(QStringLiteral("list %1..%2, place %3..%4").arg(shownList.left()).arg(shownList.right())
-                            .arg(placed.left()).arg(placed.right())));
+             qPrintable(QStringLiteral("list %1..%2, place %3..%4")
+                            .arg(shownList.left())
+                            .arg(shownList.right())
+                            .arg(placed.left())
+                            .arg(placed.right())));
     QCOMPARE(shownList.left() + shownList.width() / 2.0, shownButton.left() + button->box().center().x());
     const auto row = [&](int i) { return list->findChild<QWidget*>(QStringLiteral("fontRow:%1").arg(i)); };
     QTRY_VERIFY(row(2));

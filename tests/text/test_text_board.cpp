@@ -290,7 +290,9 @@ class TextBoardTest : public ztest::EditScopeTest {
     const auto zoom = o.canvas()->zoom();
     const QRectF frame = render::frameBox(before.getRect(), zoom, kBoardPointsize(), false, {}, 0);
     const QPoint from =
-        o.canvas()->toWidget(render::handleRect(render::Handle::right, frame, zoom, kBoardPointsize()).center()).toPoint();
+        o.canvas()
+            ->toWidget(render::handleRect(render::Handle::right, frame, zoom, kBoardPointsize()).center())
+            .toPoint();
     QTest::mouseClick(o.canvas(), Qt::LeftButton, {}, o.centre());
     o.advance(BoardCanvas::kPressDecisionMs);
     QTest::mousePress(o.canvas(), Qt::LeftButton, {}, from);

@@ -19,9 +19,9 @@
 #include <QCalendarWidget>
 #include <QLayout>
 #include <QLineEdit>
-#include <QTimeEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace estest;
 
@@ -70,7 +70,8 @@ EditRibbonBaseModel panelSerial(const QString& start) {
 }
 
 struct TextPanelBench {
-  explicit TextPanelBench(EditRibbonBaseModel wrapper, QWidget* (*make)(const RibbonPanelContext&) = &editTextToolWidget)
+  explicit TextPanelBench(EditRibbonBaseModel wrapper,
+                          QWidget* (*make)(const RibbonPanelContext&) = &editTextToolWidget)
       : doc(labelTemplate({std::move(wrapper)}, 80, 60)) {
     context.allRibbon = doc.allRibbon();
     context.global = &EditGlobalScope::instance();
@@ -278,10 +279,10 @@ class TextPanelsTest : public ztest::EditScopeTest {
     QTest::addColumn<qint64>("timeAfter");
     QTest::addColumn<qint64>("dateAfter");
     QTest::newRow("mm:ss is code 3") << qint64(1) << qint64(1) << "timeFormat" << "mm:ss" << qint64(3) << qint64(1);
-    QTest::newRow("date may go while time stays") << qint64(1) << qint64(1) << "dateFormat" << "无" << qint64(1)
-                                                  << qint64(0);
-    QTest::newRow("time may go while date stays") << qint64(1) << qint64(1) << "timeFormat" << "无" << qint64(0)
-                                                  << qint64(1);
+    QTest::newRow("date may go while time stays") << qint64(1) << qint64(1) << "dateFormat"
+                                                  << "无" << qint64(1) << qint64(0);
+    QTest::newRow("time may go while date stays") << qint64(1) << qint64(1) << "timeFormat"
+                                                  << "无" << qint64(0) << qint64(1);
     QTest::newRow("not the date too") << qint64(0) << qint64(1) << "dateFormat" << "无" << qint64(0) << qint64(1);
     QTest::newRow("not the time too") << qint64(1) << qint64(0) << "timeFormat" << "无" << qint64(1) << qint64(0);
   }

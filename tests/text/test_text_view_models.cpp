@@ -89,8 +89,8 @@ class TextViewModelsTest : public ztest::EditScopeTest {
         {[](auto& v) { v.updatelineSpacing(1.5); }, [](L& l) { l.lineSpacing = 1.5; }},
         {[](auto& v) { v.updateWordSpacing(0.4); }, [](L& l) { l.wordSpacing = 0.4; }},
     };
-    for (const EditRibbonBaseModel& w : {textWrapper(QStringLiteral("x")), wrapperOf(makeSerialModel()),
-                                         wrapperOf(makeTimeModel())}) {
+    for (const EditRibbonBaseModel& w :
+         {textWrapper(QStringLiteral("x")), wrapperOf(makeSerialModel()), wrapperOf(makeTimeModel())}) {
       Board b(w);
       L expected = b.vm->look();
       const QString before = b.element->getRibbonModel().data;

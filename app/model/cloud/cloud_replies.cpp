@@ -43,9 +43,9 @@ ZANTRO_RECORD_DEFINE_READER(ResourceType, ZANTRO_RESOURCE_TYPE_FIELDS)
 rec::Json shareCodeByDevIdToMap(const ShareCodeByDevIdModel& model) {
   const rec::Json json = model.toJson();
   rec::Json out = rec::Json::object();
-  for (const char* key : {"accessKeyId", "cableLength", "cableRotation", "dev", "devId", "gap", "height", "isCable",
-                          "isLengthFixed", "name", "paperCode", "paperType", "preview", "ribbonData", "rotation",
-                          "version", "width", "isVip"})
+  for (const char* key :
+       {"accessKeyId", "cableLength", "cableRotation", "dev", "devId", "gap", "height", "isCable", "isLengthFixed",
+        "name", "paperCode", "paperType", "preview", "ribbonData", "rotation", "version", "width", "isVip"})
     out[key] = json.at(key);
   return out;
 }

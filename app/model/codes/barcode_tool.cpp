@@ -161,7 +161,8 @@ QString BarcodeTool::validUPCE(const QString& content, bool quiet) const {
   }
   const int check = upceCheckDigit(six);
   const QString result = QLatin1Char('0') + six + QString::number(check);
-  if (!quiet) llog().d(QStringLiteral("UPC-E sum :") + QString::number(check) + QStringLiteral("  newupce:") + result +
-                       QLatin1Char(' '));
+  if (!quiet)
+    llog().d(QStringLiteral("UPC-E sum :") + QString::number(check) + QStringLiteral("  newupce:") + result +
+             QLatin1Char(' '));
   return result;
 }

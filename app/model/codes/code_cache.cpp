@@ -14,9 +14,7 @@ struct CodeCacheKey {
   QByteArray data;
   bool operator==(const CodeCacheKey&) const = default;
 };
-size_t qHash(const CodeCacheKey& k, size_t seed = 0) {
-  return qHashMulti(seed, k.family, k.kind, k.data);
-}
+size_t qHash(const CodeCacheKey& k, size_t seed = 0) { return qHashMulti(seed, k.family, k.kind, k.data); }
 
 struct CodeCacheEntry {
   LinearResult linear;

@@ -183,7 +183,7 @@ void readValue(const Json& v, qint64& out, const ReadPlace& at) {
     case Json::value_t::number_unsigned: {
       const auto u = v.get<std::uint64_t>();
       out = u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                                : static_cast<qint64>(u);
+                                                                               : static_cast<qint64>(u);
       return;
     }
     case Json::value_t::number_float: out = recordTruncate(v.get<double>()); return;

@@ -6,8 +6,8 @@
 // argument struct of copyWith, equality, the hash, the text form, the JSON
 // writer and the strict JSON reader, so the five can never drift apart.
 //
-//   #define POINT_FIELDS(F) F(double, x, "x", 0.0, rec::kRequired) F(QString, ribbonUUID, "ribbonUUID", {}, rec::kLocal)
-//   struct Point { ZANTRO_RECORD(Point, POINT_FIELDS) };
+//   #define POINT_FIELDS(F) F(double, x, "x", 0.0, rec::kRequired) F(QString, ribbonUUID, "ribbonUUID", {},
+//   rec::kLocal) struct Point { ZANTRO_RECORD(Point, POINT_FIELDS) };
 //   // in point.cpp:
 //   ZANTRO_RECORD_DEFINE(Point, POINT_FIELDS)
 //   ZANTRO_RECORD_DEFINE_READER(Point, POINT_FIELDS)
@@ -40,10 +40,10 @@ using Json = nlohmann::ordered_json;
 
 enum Flag : unsigned {
   kOptional = 0,
-  kRequired = 1u << 0,  // the reader fails when the key is missing or null
-  kLocal = 1u << 1,     // never written to JSON (the reader still reads it)
-  kKept = 1u << 2,      // copyWith does not take it; every copy keeps it
-  kHidden = 1u << 3,    // a secret: the text form shows kHiddenText instead
+  kRequired = 1u << 0,     // the reader fails when the key is missing or null
+  kLocal = 1u << 1,        // never written to JSON (the reader still reads it)
+  kKept = 1u << 2,         // copyWith does not take it; every copy keeps it
+  kHidden = 1u << 3,       // a secret: the text form shows kHiddenText instead
   kBoxRequired = 1u << 4,  // a box entry must hold it although JSON need not
 };
 
@@ -89,11 +89,9 @@ class Arg {
  public:
   Arg() = default;
   template <class V>
-    requires(!std::same_as<std::remove_cvref_t<V>, Arg> && std::constructible_from<T, V &&>)
+    requires(!std::same_as<std::remove_cvref_t<V>, Arg> && std::constructible_from<T, V&&>)
   Arg(V&& v) : value_(std::in_place, std::forward<V>(v)) {}
-  Arg(const std::optional<T>& v)
-    requires(!IsNullable<T>::value)
-      : value_(v) {}
+  Arg(const std::optional<T>& v) requires(!IsNullable<T>::value) : value_(v) {}
 
   void applyTo(T& field) const {
     if (value_) field = *value_;
@@ -117,7 +115,9 @@ template <class T>
 void applyChange(T&, const Kept&) {}
 
 template <class R>
-concept Record = requires { R::kRecordName; };
+concept Record = requires {
+  R::kRecordName;
+};
 
 // ---- equality -------------------------------------------------------------
 inline bool equal(qint64 a, qint64 b) { return a == b; }
@@ -336,24 +336,22 @@ QString compactText(const Json& json);
 // its own name for the text form and the error texts, so the C++ type can be
 // renamed without changing what those show.
 #define ZANTRO_RECORD_NO_READER(Type, FIELDS) ZANTRO_RECORD_NO_READER_AS(Type, #Type, FIELDS)
-#define ZANTRO_RECORD_NO_READER_AS(Type, Name, FIELDS)                  \
-  FIELDS(ZREC_DECLARE_MEMBER)                                           \
-  struct Changes {                                                      \
-    FIELDS(ZREC_DECLARE_CHANGE)                                         \
-  };                                                                    \
-  static constexpr const char* kRecordName = Name;                      \
-  [[nodiscard]] Type copyWith() const { return *this; }                 \
-  [[nodiscard]] Type copyWith(const Changes& changes) const;            \
-  bool operator==(const Type& other) const;                             \
-  [[nodiscard]] size_t hashCode() const;                                \
-  [[nodiscard]] QString toString() const;                               \
-  [[nodiscard]] ::rec::Json toJson() const;                             \
-  friend size_t qHash(const Type& record, size_t seed = 0) noexcept {   \
-    return record.hashCode() ^ seed;                                    \
-  }
+#define ZANTRO_RECORD_NO_READER_AS(Type, Name, FIELDS)       \
+  FIELDS(ZREC_DECLARE_MEMBER)                                \
+  struct Changes {                                           \
+    FIELDS(ZREC_DECLARE_CHANGE)                              \
+  };                                                         \
+  static constexpr const char* kRecordName = Name;           \
+  [[nodiscard]] Type copyWith() const { return *this; }      \
+  [[nodiscard]] Type copyWith(const Changes& changes) const; \
+  bool operator==(const Type& other) const;                  \
+  [[nodiscard]] size_t hashCode() const;                     \
+  [[nodiscard]] QString toString() const;                    \
+  [[nodiscard]] ::rec::Json toJson() const;                  \
+  friend size_t qHash(const Type& record, size_t seed = 0) noexcept { return record.hashCode() ^ seed; }
 
 #define ZANTRO_RECORD(Type, FIELDS) ZANTRO_RECORD_AS(Type, #Type, FIELDS)
-#define ZANTRO_RECORD_AS(Type, Name, FIELDS)    \
+#define ZANTRO_RECORD_AS(Type, Name, FIELDS)     \
   ZANTRO_RECORD_NO_READER_AS(Type, Name, FIELDS) \
   static Type fromJson(const ::rec::Json& json);
 
@@ -361,57 +359,54 @@ QString compactText(const Json& json);
 #define ZREC_DEFINE_EQ(T, name, key, def, flags) \
   if (!::rec::equal(name, other.name)) return false;
 #define ZREC_DEFINE_HASH(T, name, key, def, flags) ::rec::hashCombine(h, ::rec::hashValue(name));
-#define ZREC_DEFINE_TEXT(T, name, key, def, flags)                                    \
-  if constexpr (((flags) & ::rec::kHidden) != 0)                                     \
-    ::rec::appendField(text, first, key, QString::fromLatin1(::rec::kHiddenText));   \
-  else                                                                               \
+#define ZREC_DEFINE_TEXT(T, name, key, def, flags)                                 \
+  if constexpr (((flags) & ::rec::kHidden) != 0)                                   \
+    ::rec::appendField(text, first, key, QString::fromLatin1(::rec::kHiddenText)); \
+  else                                                                             \
     ::rec::appendField(text, first, key, name);
 #define ZREC_DEFINE_WRITE(T, name, key, def, flags) \
   if constexpr (((flags) & ::rec::kLocal) == 0) ::rec::appendKey(json, key, ::rec::toJsonValue(name));
-#define ZREC_DEFINE_READ(T, name, key, def, flags) \
-  ::rec::readField(json, key, (flags), record.name, kRecordName);
+#define ZREC_DEFINE_READ(T, name, key, def, flags) ::rec::readField(json, key, (flags), record.name, kRecordName);
 
 // Everything but the reader (for records that are never read back).
-#define ZANTRO_RECORD_DEFINE(Type, FIELDS)                          \
-  Type Type::copyWith(const Changes& changes) const {               \
-    Type copy = *this;                                              \
-    FIELDS(ZREC_DEFINE_COPY)                                        \
-    return copy;                                                    \
-  }                                                                 \
-  bool Type::operator==(const Type& other) const {                  \
-    if (this == &other) return true;                                \
-    FIELDS(ZREC_DEFINE_EQ)                                          \
-    return true;                                                    \
-  }                                                                 \
-  size_t Type::hashCode() const {                                   \
-    size_t h = ::rec::hashName(kRecordName);                        \
-    FIELDS(ZREC_DEFINE_HASH)                                        \
-    return h;                                                       \
-  }                                                                 \
-  QString Type::toString() const {                                  \
-    QString text = QLatin1String(kRecordName) + QLatin1Char('(');   \
-    bool first = true;                                              \
-    FIELDS(ZREC_DEFINE_TEXT)                                        \
-    (void)first;                                                    \
-    return text + QLatin1Char(')');                                 \
-  }                                                                 \
-  ::rec::Json Type::toJson() const {                                \
-    ::rec::Json json = ::rec::Json::object();                       \
-    FIELDS(ZREC_DEFINE_WRITE)                                       \
-    return json;                                                    \
+#define ZANTRO_RECORD_DEFINE(Type, FIELDS)                        \
+  Type Type::copyWith(const Changes& changes) const {             \
+    Type copy = *this;                                            \
+    FIELDS(ZREC_DEFINE_COPY)                                      \
+    return copy;                                                  \
+  }                                                               \
+  bool Type::operator==(const Type& other) const {                \
+    if (this == &other) return true;                              \
+    FIELDS(ZREC_DEFINE_EQ)                                        \
+    return true;                                                  \
+  }                                                               \
+  size_t Type::hashCode() const {                                 \
+    size_t h = ::rec::hashName(kRecordName);                      \
+    FIELDS(ZREC_DEFINE_HASH)                                      \
+    return h;                                                     \
+  }                                                               \
+  QString Type::toString() const {                                \
+    QString text = QLatin1String(kRecordName) + QLatin1Char('('); \
+    bool first = true;                                            \
+    FIELDS(ZREC_DEFINE_TEXT)                                      \
+    (void)first;                                                  \
+    return text + QLatin1Char(')');                               \
+  }                                                               \
+  ::rec::Json Type::toJson() const {                              \
+    ::rec::Json json = ::rec::Json::object();                     \
+    FIELDS(ZREC_DEFINE_WRITE)                                     \
+    return json;                                                  \
   }
 
-#define ZANTRO_RECORD_DEFINE_READER(Type, FIELDS)   \
-  Type Type::fromJson(const ::rec::Json& json) {    \
-    ::rec::requireObject(json, kRecordName);        \
-    Type record;                                    \
-    FIELDS(ZREC_DEFINE_READ)                        \
-    return record;                                  \
+#define ZANTRO_RECORD_DEFINE_READER(Type, FIELDS) \
+  Type Type::fromJson(const ::rec::Json& json) {  \
+    ::rec::requireObject(json, kRecordName);      \
+    Type record;                                  \
+    FIELDS(ZREC_DEFINE_READ)                      \
+    return record;                                \
   }
 
 // The pair of text conversions of a record (compact text out, object in).
-#define ZANTRO_RECORD_DEFINE_TEXT(Type, toJsonName, fromJsonName)                                  \
-  QString toJsonName(const Type& model) { return ::rec::compactText(model.toJson()); }             \
-  Type fromJsonName(const QString& text) {                                                         \
-    return Type::fromJson(::rec::parseObject(text, Type::kRecordName));                            \
-  }
+#define ZANTRO_RECORD_DEFINE_TEXT(Type, toJsonName, fromJsonName)                      \
+  QString toJsonName(const Type& model) { return ::rec::compactText(model.toJson()); } \
+  Type fromJsonName(const QString& text) { return Type::fromJson(::rec::parseObject(text, Type::kRecordName)); }

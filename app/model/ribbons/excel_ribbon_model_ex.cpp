@@ -69,9 +69,12 @@ ExcelCellModel getExcelRowModel(const ExcelRibbonModel& model, std::optional<qin
   if (index < 0 || index >= rows.size()) return excelEmptyCell();
   const QList<ExcelCellModel>& cells = rows[qsizetype(index)].rowDataList;
   std::function<bool(const ExcelCellModel&)> match;
-  if (colIndex) match = [&](const ExcelCellModel& c) { return c.columnIndex == *colIndex; };
-  else if (columnCoordinate) match = [&](const ExcelCellModel& c) { return c.columnIndexLetter == *columnCoordinate; };
-  else return excelEmptyCell();
+  if (colIndex)
+    match = [&](const ExcelCellModel& c) { return c.columnIndex == *colIndex; };
+  else if (columnCoordinate)
+    match = [&](const ExcelCellModel& c) { return c.columnIndexLetter == *columnCoordinate; };
+  else
+    return excelEmptyCell();
   const auto it = std::find_if(cells.begin(), cells.end(), match);
   return it == cells.end() ? excelEmptyCell() : *it;
 }

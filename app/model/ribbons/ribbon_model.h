@@ -14,4 +14,3 @@
 #include "app/model/ribbons/table_ribbon_model.h"
 #include "app/model/ribbons/text_ribbon_model.h"
 #include "app/model/ribbons/time_ribbon_model.h"
-

@@ -22,9 +22,7 @@ TableDetailRibbonModel eziStoredCell(const QString& content, double contentW, do
 }
 }  // namespace
 
-double EZITableModel::getWidthMM() const {
-  return (width - borderWidth * (isLastColumn ? 2 : 1)) / kBoardDotsPerMM;
-}
+double EZITableModel::getWidthMM() const { return (width - borderWidth * (isLastColumn ? 2 : 1)) / kBoardDotsPerMM; }
 
 double EZITableModel::getHeightMM() const { return (height - borderWidth * (isLastRow ? 2 : 1)) / kBoardDotsPerMM; }
 

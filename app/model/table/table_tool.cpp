@@ -26,13 +26,9 @@ double outerSize(double contentMm, double boardW, bool last) {
   return kBoardDotsPerMM * (contentMm + boardW * (last ? 2 : 1));
 }
 
-double contentWidth(const EZITableModel& cell) {
-  return cell.width - cell.borderWidth * (cell.isLastColumn ? 2 : 1);
-}
+double contentWidth(const EZITableModel& cell) { return cell.width - cell.borderWidth * (cell.isLastColumn ? 2 : 1); }
 
-double contentHeight(const EZITableModel& cell) {
-  return cell.height - cell.borderWidth * (cell.isLastRow ? 2 : 1);
-}
+double contentHeight(const EZITableModel& cell) { return cell.height - cell.borderWidth * (cell.isLastRow ? 2 : 1); }
 
 bool isQuarterTurned(double rotation) {
   const double a = std::fmod(std::fmod(rotation, 360.0) + 360.0, 360.0);

@@ -32,7 +32,7 @@ class TextStickerItem {
   double wordSpacing = 0.0;
   TextAlignmentType alignment = TextAlignmentType::center;
   TextDirectionAlignmentType textDirec = TextDirectionAlignmentType::normal;  // tables keep it as it is
-  bool antiWhite = false;  // white on black
+  bool antiWhite = false;                                                     // white on black
 
   // The values a copy replaces; the others keep this record's.
   struct Changes {

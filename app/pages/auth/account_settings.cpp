@@ -178,10 +178,12 @@ class BindDialogBody : public QWidget {
       status->setObjectName(QStringLiteral("bindStatus"));
       status->setAlignment(Qt::AlignCenter);
       status->setFixedSize(spx(120), spx(34));
-      status->setStyleSheet(bound ? QStringLiteral("background: %1; color: white; border-radius: %2px;").arg(kThemeColor.name()).arg(spx(6))
-                                  : QStringLiteral("background: white; color: %1; border: 1px solid %1; border-radius: %2px;")
-                                        .arg(kThemeColor.name())
-                                        .arg(spx(6)));
+      status->setStyleSheet(
+          bound
+              ? QStringLiteral("background: %1; color: white; border-radius: %2px;").arg(kThemeColor.name()).arg(spx(6))
+              : QStringLiteral("background: white; color: %1; border: 1px solid %1; border-radius: %2px;")
+                    .arg(kThemeColor.name())
+                    .arg(spx(6)));
       line->addWidget(status);
       QPointer<UserInfoViewModel> vm = vm_;
       connect(row, &QPushButton::clicked, this, [vm, type, bound] {
@@ -277,7 +279,8 @@ void showDeactivateDialog(QPointer<UserInfoViewModel> vm) {
     if (*left > 0) --*left;
     draw();
   });
-  QObject::connect(cancel, &QPushButton::clicked, body, [] { dismissDialog(QStringLiteral("user_deletedAccountTitle")); });
+  QObject::connect(cancel, &QPushButton::clicked, body,
+                   [] { dismissDialog(QStringLiteral("user_deletedAccountTitle")); });
   QObject::connect(ok, &QPushButton::clicked, body, [vm] {
     auto run = [](QPointer<UserInfoViewModel> vmArg) -> QCoro::Task<void> {
       showLoadingLocalize();
@@ -342,8 +345,8 @@ class UserSettingPage : public QWidget {
       line->addLayout(texts, 1);
       // As high as the wrapped description needs beside the row's pieces.
       const int textWidth = int(uiRatio(kPageWidth - 60 - 80));
-      const QRect wrapped = QFontMetrics(describe->font()).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap,
-                                                                        describe->text());
+      const QRect wrapped = QFontMetrics(describe->font())
+                                .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, describe->text());
       height = std::max(height, QFontMetrics(title->font()).height() + wrapped.height() + spx(4 + 24));
     }
     r->setFixedHeight(height);
@@ -368,12 +371,15 @@ class UserSettingPage : public QWidget {
       auto* strip = new QPushButton(this);
       strip->setObjectName(QStringLiteral("noticeStrip"));
       strip->setFixedHeight(spx(40));
-      strip->setStyleSheet(QStringLiteral("QPushButton { background: #FFF7E0; border: none; color: %1; text-align: left; padding-left: %2px; }")
-                               .arg(kThemeColor.name())
-                               .arg(spx(12)));
+      strip->setStyleSheet(
+          QStringLiteral(
+              "QPushButton { background: #FFF7E0; border: none; color: %1; text-align: left; padding-left: %2px; }")
+              .arg(kThemeColor.name())
+              .arg(spx(12)));
       strip->setText(controlsMessage(u.email.isEmpty() ? QStringLiteral("bindEmailForSecurity")
                                                        : QStringLiteral("verifyEmailForSecurity")));
-      strip->setIcon(QIcon(QPixmap::fromImage(platform::readPictureFile(accountAssetPath(QStringLiteral("notice_yellow@2x.png"))))));
+      strip->setIcon(QIcon(
+          QPixmap::fromImage(platform::readPictureFile(accountAssetPath(QStringLiteral("notice_yellow@2x.png"))))));
       connect(strip, &QPushButton::clicked, this, [vm, u] {
         if (vm) emailCheckDialog(*vm, u.email);
       });
@@ -391,7 +397,8 @@ class UserSettingPage : public QWidget {
     // Nickname: showing, or editing with its own save.
     if (!editingName_) {
       row(QStringLiteral("user_userNickname"), QStringLiteral("user_userNickname"),
-          {greyText(u.nickname, this), rowIcon(QStringLiteral("text_eidt@2x.png"), QStringLiteral("editIcon"))}, [this] {
+          {greyText(u.nickname, this), rowIcon(QStringLiteral("text_eidt@2x.png"), QStringLiteral("editIcon"))},
+          [this] {
             editingName_ = true;
             redraw();
           });
@@ -433,15 +440,16 @@ class UserSettingPage : public QWidget {
       if (vm) showCountryDialog(*vm, u.setCountryId);
     });
     row(QStringLiteral("user_userID"), QStringLiteral("user_userID"),
-        {greyText(QString::number(u.id), this), rowIcon(QStringLiteral("copy@2x.png"), QStringLiteral("copyIcon"))}, [u] {
-      QApplication::clipboard()->setText(QString::number(u.id));
-      showToastLocalize(QStringLiteral("Copied_to_clipboard"));
-    });
+        {greyText(QString::number(u.id), this), rowIcon(QStringLiteral("copy@2x.png"), QStringLiteral("copyIcon"))},
+        [u] {
+          QApplication::clipboard()->setText(QString::number(u.id));
+          showToastLocalize(QStringLiteral("Copied_to_clipboard"));
+        });
     auto* email = new QLabel(u.email.isEmpty() ? controlsMessage(QStringLiteral("notBound")) : u.email, this);
     email->setObjectName(QStringLiteral("emailText"));
     email->setFont(appFont(15));
     email->setStyleSheet(!u.email.isEmpty() && u.emailVerification == 0 ? QStringLiteral("color: red;")
-                                                                         : QStringLiteral("color: #999999;"));
+                                                                        : QStringLiteral("color: #999999;"));
     QList<QWidget*> emailPieces{email};
     // Nothing further to do for a verified address: no arrow.
     if (u.email.isEmpty() || u.emailVerification == 0) emailPieces << forwardArrow(this);
@@ -451,7 +459,8 @@ class UserSettingPage : public QWidget {
     auto* links = new QWidget(this);
     auto* linkRow = new QHBoxLayout(links);
     linkRow->setContentsMargins(0, 0, 0, 0);
-    for (ThirdPartyType t : {ThirdPartyType::apple, ThirdPartyType::google, ThirdPartyType::amazon, ThirdPartyType::facebook})
+    for (ThirdPartyType t :
+         {ThirdPartyType::apple, ThirdPartyType::google, ThirdPartyType::amazon, ThirdPartyType::facebook})
       if (isBound(u, t)) {
         auto* icon = settingsIcon(QStringLiteral(":/") + QString::fromLatin1(info(t).icon), 24, links);
         icon->setObjectName(QStringLiteral("linked_") + QString::fromLatin1(info(t).displayName));
@@ -473,13 +482,16 @@ class UserSettingPage : public QWidget {
     row(QStringLiteral("user_subscribe"), QStringLiteral("user_subscribe"), {subscribeSwitch}, {},
         QStringLiteral("user_subscribeDescribe"));
     if (!u.email.isEmpty())
-      row(QStringLiteral("user_changePassword"), QStringLiteral("user_changePassword"), {}, [vm] { showPasswordDialog(vm); });
-    row(QStringLiteral("user_deletedAccount"), QStringLiteral("user_deletedAccount"), {}, [vm] { showDeactivateDialog(vm); });
+      row(QStringLiteral("user_changePassword"), QStringLiteral("user_changePassword"), {},
+          [vm] { showPasswordDialog(vm); });
+    row(QStringLiteral("user_deletedAccount"), QStringLiteral("user_deletedAccount"), {},
+        [vm] { showDeactivateDialog(vm); });
     auto* logout = new QPushButton(controlsMessage(QStringLiteral("user_logout")), this);
     logout->setObjectName(QStringLiteral("user_logout"));
     logout->setFixedHeight(spx(48));
-    logout->setStyleSheet(QStringLiteral("QPushButton { background: white; color: red; border: 1px solid #E8E8E8; border-radius: %1px; }")
-                              .arg(spx(8)));
+    logout->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: red; border: 1px solid #E8E8E8; border-radius: %1px; }")
+            .arg(spx(8)));
     connect(logout, &QPushButton::clicked, this, [vm] {
       if (vm) {
         auto signingOut = UserInfoViewModelEX::userLogout(*vm);
@@ -527,7 +539,8 @@ class UserSettingPage : public QWidget {
 
 QString deactivateOkLabel(int secondsLeft) {
   if (secondsLeft <= 0) return controlsMessage(QStringLiteral("button_ok"));
-  return controlsMessage(QStringLiteral("button_ok")) + QStringLiteral("(") + QString::number(secondsLeft) + QStringLiteral("s)");
+  return controlsMessage(QStringLiteral("button_ok")) + QStringLiteral("(") + QString::number(secondsLeft) +
+         QStringLiteral("s)");
 }
 
 void showBindDialog(UserInfoViewModel& vm) {

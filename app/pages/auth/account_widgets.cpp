@@ -17,12 +17,12 @@
 #include "app/pages/auth/account_assets.h"
 #include "platform/pictures/picture_file.h"
 
+#include <qcoro/qcorotask.h>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 namespace {
 int units(double n) { return int(uiRatio(n)); }
@@ -32,7 +32,8 @@ QString colourText(const QColor& c) { return c.name(QColor::HexArgb); }
 QPixmap authIcon(const QString& name, double side) { return accountPicture(accountAssetPath(name), units(side)); }
 }  // namespace
 
-AuthField::AuthField(const QString& iconName, const QString& hintKey, bool password, QWidget* parent) : QWidget(parent) {
+AuthField::AuthField(const QString& iconName, const QString& hintKey, bool password, QWidget* parent)
+    : QWidget(parent) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName(QStringLiteral("authField"));
   setStyleSheet(QStringLiteral("#authField { background: white; border: 1px solid #DCDCDC; border-radius: %1px; }")
@@ -60,7 +61,8 @@ AuthField::AuthField(const QString& iconName, const QString& hintKey, bool passw
     eye_->setCursor(Qt::PointingHandCursor);
     const auto showEye = [this] {
       const bool hidden = edit_->echoMode() == QLineEdit::Password;
-      eye_->setIcon(QIcon(authIcon(hidden ? QStringLiteral("eye_hide@2x.png") : QStringLiteral("eye_open@2x.png"), 22)));
+      eye_->setIcon(
+          QIcon(authIcon(hidden ? QStringLiteral("eye_hide@2x.png") : QStringLiteral("eye_open@2x.png"), 22)));
       eye_->setIconSize(QSize(units(22), units(22)));
     };
     showEye();
@@ -88,13 +90,14 @@ void styleAuthButton(QPushButton* button, bool outline) {
   const QString theme = colourText(kThemeColor);
   const QString pale = colourText(QColor::fromRgba(0xFFA9CBF2));
   button->setStyleSheet(
-      outline ? QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: %2px; }")
-                    .arg(theme)
-                    .arg(units(8))
-              : QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %3px; }"
-                               "QPushButton:disabled { background: %2; }")
-                    .arg(theme, pale)
-                    .arg(units(8)));
+      outline
+          ? QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: %2px; }")
+                .arg(theme)
+                .arg(units(8))
+          : QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %3px; }"
+                           "QPushButton:disabled { background: %2; }")
+                .arg(theme, pale)
+                .arg(units(8)));
 }
 
 QPushButton* authButton(const QString& titleKey, bool outline, QWidget* parent) {
@@ -130,7 +133,8 @@ QHash<QString, EmailTimeLoopVM*>& emailTimeLoops() {
 }  // namespace
 
 EmailTimeLoopVM::EmailTimeLoopVM() {
-  task_ = new LoopTask(1000, 61000, [] { llog().d(QStringLiteral("finishBlock"), QStringLiteral("djs")); }, this);
+  task_ = new LoopTask(
+      1000, 61000, [] { llog().d(QStringLiteral("finishBlock"), QStringLiteral("djs")); }, this);
 }
 
 EmailTimeLoopVM* EmailTimeLoopVM::of(const QString& email) {
@@ -177,7 +181,8 @@ QWidget* userAgreementLine(double fontSize) {
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(units(6));
-  auto* tick = new QzCheckBox(AgreementStateVM::instance().value(), [](bool) { AgreementStateVM::instance().change(); }, line);
+  auto* tick = new QzCheckBox(
+      AgreementStateVM::instance().value(), [](bool) { AgreementStateVM::instance().change(); }, line);
   tick->setObjectName(QStringLiteral("agreementTick"));
   tick->setFixedSize(units(20), units(20));
   QObject::connect(&AgreementStateVM::instance(), &AgreementStateVM::changed, tick,
@@ -192,13 +197,13 @@ QWidget* userAgreementLine(double fontSize) {
   text->setFont(appFont(fontSize));
   const QString link = QStringLiteral("<a style='color:%1; text-decoration:none' href='%2'>%3</a>");
   const QString theme = kThemeColor.name();
-  text->setText(QStringLiteral("<span style='color:#999999'>%1 </span>%2<span style='color:#999999'> %3 </span>%4")
-                    .arg(controlsMessage(QStringLiteral("user_iAgreeText")).toHtmlEscaped(),
-                         link.arg(theme, QStringLiteral("a"),
-                                  controlsMessage(QStringLiteral("user_agreement")).toHtmlEscaped()),
-                         controlsMessage(QStringLiteral("user_and")).toHtmlEscaped(),
-                         link.arg(theme, QStringLiteral("p"),
-                                  controlsMessage(QStringLiteral("user_privetText")).toHtmlEscaped())));
+  text->setText(
+      QStringLiteral("<span style='color:#999999'>%1 </span>%2<span style='color:#999999'> %3 </span>%4")
+          .arg(controlsMessage(QStringLiteral("user_iAgreeText")).toHtmlEscaped(),
+               link.arg(theme, QStringLiteral("a"), controlsMessage(QStringLiteral("user_agreement")).toHtmlEscaped()),
+               controlsMessage(QStringLiteral("user_and")).toHtmlEscaped(),
+               link.arg(theme, QStringLiteral("p"),
+                        controlsMessage(QStringLiteral("user_privetText")).toHtmlEscaped())));
   QObject::connect(text, &QLabel::linkActivated, text, &openAgreementLink);
   row->addWidget(text, 1);
   line->setMinimumHeight(units(25));
@@ -207,7 +212,7 @@ QWidget* userAgreementLine(double fontSize) {
 
 QString sentenceSpace(const QString& locale) {
   return locale.startsWith(QLatin1String("zh")) || locale.startsWith(QLatin1String("ja")) ? QString()
-                                                                                       : QStringLiteral(" ");
+                                                                                          : QStringLiteral(" ");
 }
 
 void showNeedAgreement(std::function<void()> onOK) {
@@ -264,12 +269,14 @@ VerificationEmailWidget::VerificationEmailWidget(NetService& net, Confirm confir
   email_ = new AuthField(QStringLiteral("icon_email@2x.png"), QStringLiteral("user_hintPleaseEmail"), false, this);
   if (kind_ == 3 || !email.isEmpty()) email_->setReadOnlyText(email);
   col->addWidget(email_);
-  code_ = new AuthField(QStringLiteral("verify@2x.png"), QStringLiteral("user_hintPleaseVerificationCode"), false, this);
+  code_ =
+      new AuthField(QStringLiteral("verify@2x.png"), QStringLiteral("user_hintPleaseVerificationCode"), false, this);
   send_ = authButton(QStringLiteral("user_freeGet"));
   send_->setFont(appFont(14));
   // 110 units, wider where the language's caption needs more; the countdown
   // that replaces it is shorter.
-  send_->setFixedSize(std::max(units(110), send_->fontMetrics().horizontalAdvance(send_->text()) + units(16)), units(35));
+  send_->setFixedSize(std::max(units(110), send_->fontMetrics().horizontalAdvance(send_->text()) + units(16)),
+                      units(35));
   code_->setRightWidget(send_);
   col->addWidget(code_);
   if (kind_ != 3) {
@@ -290,9 +297,8 @@ VerificationEmailWidget::VerificationEmailWidget(NetService& net, Confirm confir
       if (confirm_->isEnabled()) confirm_->click();
     });
   }
-  connect(confirm_, &QPushButton::clicked, this, [this] {
-    confirmAction_(email_->text(), password_ ? password_->text() : QString(), code_->text());
-  });
+  connect(confirm_, &QPushButton::clicked, this,
+          [this] { confirmAction_(email_->text(), password_ ? password_->text() : QString(), code_->text()); });
   connect(send_, &QPushButton::clicked, this, [this] { sendVerify(); });
   validate();
 }
@@ -335,7 +341,8 @@ void VerificationEmailWidget::drawSendButton() {
   if (!loop->isRunning() && !loop->isFinish()) loop->start();
   llog().d(QStringLiteral("time ") + QString::number(loop->state()), QStringLiteral("djs"));
   const bool counting = loop->state() > 0;
-  send_->setText(counting ? QString::number(loop->state()) + QLatin1Char('s') : controlsMessage(QStringLiteral("user_freeGet")));
+  send_->setText(counting ? QString::number(loop->state()) + QLatin1Char('s')
+                          : controlsMessage(QStringLiteral("user_freeGet")));
   send_->setEnabled(!counting);
 }
 
@@ -349,7 +356,8 @@ void VerificationEmailWidget::sendVerify() {
     return;
   }
   QPointer<VerificationEmailWidget> self(this);
-  auto run = [](QPointer<VerificationEmailWidget> selfArg, NetService& netArg, QString emailArg, int kindArg) -> QCoro::Task<void> {
+  auto run = [](QPointer<VerificationEmailWidget> selfArg, NetService& netArg, QString emailArg,
+                int kindArg) -> QCoro::Task<void> {
     showLoadingLocalize();
     const bool sent = (co_await NetServiceUser::sendVerificationCode(netArg, emailArg, kindArg)).ok();
     dismissTopDialog();

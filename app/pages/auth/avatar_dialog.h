@@ -1,8 +1,8 @@
 #pragma once
 // The avatar dialog of the account settings and the preparation of a picked
 // picture for the upload.
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 struct ImageToolData;
 class UserInfoViewModel;

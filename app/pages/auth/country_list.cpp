@@ -184,8 +184,9 @@ class CountryDialogBody : public QWidget {
       row->setObjectName(rowName(c.id));
       row->setFlat(true);
       row->setFixedHeight(cpx(44));
-      row->setStyleSheet(i + 1 < list.size() ? QStringLiteral("QPushButton { border: none; border-bottom: 1px solid #E8E8E8; }")
-                                             : QStringLiteral("QPushButton { border: none; }"));
+      row->setStyleSheet(i + 1 < list.size()
+                             ? QStringLiteral("QPushButton { border: none; border-bottom: 1px solid #E8E8E8; }")
+                             : QStringLiteral("QPushButton { border: none; }"));
       auto* line = new QHBoxLayout(row);
       auto* name = new QLabel(countryNameHtml(c.countryName, search_->text()), row);
       name->setObjectName(QStringLiteral("countryName"));

@@ -20,12 +20,12 @@
 #include "app/pages/auth/user_info_view_model_ex.h"
 #include "platform/pictures/picture_file.h"
 
+#include <qcoro/qcorotask.h>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
-#include <qcoro/qcorotask.h>
 
 namespace {
 int px(double n) { return int(uiRatio(n)); }
@@ -35,7 +35,8 @@ QLabel* loginPicture(QWidget* parent) {
   picture->setObjectName(QStringLiteral("loginPicture"));
   picture->setFixedWidth(px(600));
   picture->setScaledContents(true);
-  picture->setPixmap(QPixmap::fromImage(platform::readPictureFile(brandAssetPath(QStringLiteral("login_picture.png")))));
+  picture->setPixmap(
+      QPixmap::fromImage(platform::readPictureFile(brandAssetPath(QStringLiteral("login_picture.png")))));
   return picture;
 }
 
@@ -95,8 +96,9 @@ class ProviderButton : public QPushButton {
 };
 
 void updateNotice(QLabel* notice, const QString& password) {
-  notice->setText(!password.isEmpty() && !isValidPassword(password) ? controlsMessage(QStringLiteral("user_passwordNotice"))
-                                                                    : QString());
+  notice->setText(!password.isEmpty() && !isValidPassword(password)
+                      ? controlsMessage(QStringLiteral("user_passwordNotice"))
+                      : QString());
 }
 }  // namespace
 
@@ -126,8 +128,10 @@ QWidget* loginTypeWidget(std::function<void(int, ThirdPartyType)> onSelect, doub
     button->setFixedHeight(px(50));
     button->setCursor(Qt::PointingHandCursor);
     button->setObjectName(QStringLiteral("login_") + QString::fromLatin1(meta.displayName));
-    button->setText(QString::fromLatin1(meta.displayName) + QLatin1Char(' ') + controlsMessage(QStringLiteral("user_login")));
-    button->setIcon(QIcon(QPixmap::fromImage(platform::readPictureFile(QStringLiteral(":/") + QString::fromLatin1(meta.icon)))));
+    button->setText(QString::fromLatin1(meta.displayName) + QLatin1Char(' ') +
+                    controlsMessage(QStringLiteral("user_login")));
+    button->setIcon(
+        QIcon(QPixmap::fromImage(platform::readPictureFile(QStringLiteral(":/") + QString::fromLatin1(meta.icon)))));
     button->setIconSize(QSize(px(26), px(26)));
     button->setFixedWidth(px(width));
     button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #1D1D1D; border: 1px solid #DCDCDC; "
@@ -177,24 +181,23 @@ void UserLoginPage::build() {
   if (page_ != LoginPageType::mainLogin) {
     const bool toHome = page_ == LoginPageType::emailLogin;
     auto* back = new QPushButton(QStringLiteral("← ") + controlsMessage(toHome ? QStringLiteral("returnToLoginHome")
-                                                                                 : QStringLiteral("returnToEmailLogin")),
+                                                                               : QStringLiteral("returnToEmailLogin")),
                                  panel_);
     back->setObjectName(QStringLiteral("backLink"));
     back->setFlat(true);
     back->setFont(appFont(15));
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #1D1D1D; text-align: left; }"));
-    connect(back, &QPushButton::clicked, this, [this, toHome] {
-      setPage(toHome ? LoginPageType::mainLogin : LoginPageType::emailLogin);
-    });
+    connect(back, &QPushButton::clicked, this,
+            [this, toHome] { setPage(toHome ? LoginPageType::mainLogin : LoginPageType::emailLogin); });
     panelLayout_->addWidget(back, 0, Qt::AlignLeft);
   }
   switch (page_) {
     case LoginPageType::mainLogin: {
       auto* logo = new QLabel(panel_);
       logo->setObjectName(QStringLiteral("brandLogo"));
-      logo->setPixmap(QPixmap::fromImage(
-          platform::readPictureFile(brandAssetPath(QStringLiteral("login_logo.png"))).scaledToWidth(px(100), Qt::SmoothTransformation)));
+      logo->setPixmap(QPixmap::fromImage(platform::readPictureFile(brandAssetPath(QStringLiteral("login_logo.png")))
+                                             .scaledToWidth(px(100), Qt::SmoothTransformation)));
       panelLayout_->addSpacing(px(40));
       panelLayout_->addWidget(logo, 0, Qt::AlignHCenter);
       panelLayout_->addSpacing(px(30));
@@ -270,7 +273,8 @@ QWidget* UserLoginPage::emailLoginForm() {
       showNeedAgreement();
       return;
     }
-    auto run = [](QPointer<UserLoginPage> selfArg, QString addressArg, QString secretArg, QString successArg) -> QCoro::Task<void> {
+    auto run = [](QPointer<UserLoginPage> selfArg, QString addressArg, QString secretArg,
+                  QString successArg) -> QCoro::Task<void> {
       if (!selfArg || !selfArg->vm_) co_return;
       const auto user = co_await UserInfoViewModelEX::userLogin(*selfArg->vm_, addressArg, secretArg);
       llog().d(QStringLiteral("用户 : ") + (user ? user->toString() : QStringLiteral("null")));
@@ -305,10 +309,13 @@ QWidget* UserLoginPage::registerForm() {
   auto* announcements = new QHBoxLayout;
   auto subscribed = std::make_shared<bool>(true);
   auto tickRef = std::make_shared<QPointer<QzCheckBox>>();
-  auto* tick = new QzCheckBox(true, [subscribed, tickRef](bool on) {
-    *subscribed = on;
-    if (*tickRef) (*tickRef)->setValue(on);
-  }, form);
+  auto* tick = new QzCheckBox(
+      true,
+      [subscribed, tickRef](bool on) {
+        *subscribed = on;
+        if (*tickRef) (*tickRef)->setValue(on);
+      },
+      form);
   *tickRef = tick;
   tick->setObjectName(QStringLiteral("announcementsTick"));
   tick->setFixedSize(px(20), px(20));
@@ -346,7 +353,8 @@ QWidget* UserLoginPage::registerForm() {
       if (!selfArg || !selfArg->vm_) co_return;
       showLoadingLocalize();
       QPointer<UserInfoViewModel> vm = selfArg->vm_;
-      const auto outcome = co_await UserInfoViewModelEX::userRegister(*vm, addressArg, isSubscribeArg, nicknameArg, secretArg);
+      const auto outcome =
+          co_await UserInfoViewModelEX::userRegister(*vm, addressArg, isSubscribeArg, nicknameArg, secretArg);
       using Outcome = UserInfoViewModelEX::RegisterOutcome;
       if (outcome == Outcome::signedIn && vm) {
         const UserModel user = vm->model();
@@ -373,7 +381,8 @@ QWidget* UserLoginPage::registerForm() {
 QWidget* UserLoginPage::forgetForm() {
   QPointer<UserLoginPage> self(this);
   auto confirm = [self](const QString& email, const QString& password, const QString& code) {
-    auto run = [](QPointer<UserLoginPage> selfArg, QString emailArg, QString passwordArg, QString codeArg) -> QCoro::Task<void> {
+    auto run = [](QPointer<UserLoginPage> selfArg, QString emailArg, QString passwordArg,
+                  QString codeArg) -> QCoro::Task<void> {
       if (!selfArg || !selfArg->vm_) co_return;
       showLoadingLocalize();
       const bool ok =
@@ -488,8 +497,9 @@ void emailCheckDialog(UserInfoViewModel& vm, const QString& email, bool autoSend
   args.height = 700;
   args.dialogBgColor = Qt::white;
   args.onTapClose = [] { dismissDialog(QString::fromLatin1(kEmailCheckDialogTag)); };
-  layer->showDialog(publicDialogWidget(body, kind == 3 ? QStringLiteral("verifyEmail") : QStringLiteral("bindEmail"), args),
-                    LayerDialogOptions{QString::fromLatin1(kEmailCheckDialogTag), false});
+  layer->showDialog(
+      publicDialogWidget(body, kind == 3 ? QStringLiteral("verifyEmail") : QStringLiteral("bindEmail"), args),
+      LayerDialogOptions{QString::fromLatin1(kEmailCheckDialogTag), false});
 }
 
 QString needBindEmailKey(qint64 userId) { return QStringLiteral("NeedBindEmail-") + QString::number(userId); }

@@ -1,23 +1,23 @@
 #include "app/pages/auth/third_party_login.h"
 
-#include "app/net/net_address.h"
-#include "app/net/net_reply_watch.h"
-#include "app/net/net_service.h"
-#include "app/net/response_base.h"
-#include "app/pages/auth/user_info_view_model.h"
-#include "app/pages/auth/user_info_view_model_ex.h"
 #include "app/core/app_settings.h"
 #include "app/core/identifiers.h"
 #include "app/core/json_reader.h"
 #include "app/core/llog.h"
 #include "app/core/timer_tools.h"
 #include "app/core/url_tool.h"
+#include "app/net/net_address.h"
+#include "app/net/net_reply_watch.h"
+#include "app/net/net_service.h"
+#include "app/net/response_base.h"
+#include "app/pages/auth/user_info_view_model.h"
+#include "app/pages/auth/user_info_view_model_ex.h"
 
+#include <qcoro/qcoronetworkreply.h>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrlQuery>
-#include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 
 using Json = nlohmann::ordered_json;
@@ -37,8 +37,9 @@ QString oauthRelay() {
 
 OAuthInfoModel oauthModel(const AppSettings::OAuthClient& client, const QString& callback, const QString& scope,
                           const QString& grantType, OAuthType type) {
-  return OAuthInfoModel{client.clientId, client.clientSecret, oauthRelay() + callback, scope,
-                        client.tokenUrl, grantType,           type,                  client.authorizeUrl};
+  return OAuthInfoModel{
+      client.clientId,    client.clientSecret, oauthRelay() + callback, scope, client.tokenUrl, grantType, type,
+      client.authorizeUrl};
 }
 
 struct PollState {
@@ -51,7 +52,8 @@ struct PollState {
 QByteArray tokenForm(const OAuthInfoModel& model, const QString& code) {
   QUrlQuery form;
   const auto add = [&form](const QString& key, const QString& value) {
-    form.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    form.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)),
+                      QString::fromLatin1(QUrl::toPercentEncoding(value)));
   };
   add(QStringLiteral("code"), code);
   add(QStringLiteral("client_id"), model.clientId);
@@ -67,7 +69,8 @@ QCoro::Task<QString> exchangeCode(OAuthInfoModel model, QString code) {
   QNetworkAccessManager manager;
   QNetworkRequest request{QUrl(model.tokenUrl)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+  request.setHeader(QNetworkRequest::ContentTypeHeader,
+                    QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
   llog().d(QStringLiteral("third-party sign-in: exchanging the code"));
   QNetworkReply* reply = manager.post(request, form);
   NetReplyWatch watch(reply, NetTimeouts{}, nullptr, NetReplyWatch::Body::collect);
@@ -96,8 +99,10 @@ QCoro::Task<void> pollOnce(std::shared_ptr<NetService> relay, QString path, std:
   if (!reply || state->found) co_return;
   const QString& text = *reply;
   try {
-    const auto env = responseNullDecode<ThirdCodeModel>(text, [](const Json& j) { return ThirdCodeModel::fromJson(j); });
-    llog().d(QStringLiteral("third-party sign-in: poll answered ") + (env.data ? QStringLiteral("with data") : QStringLiteral("without data")));
+    const auto env =
+        responseNullDecode<ThirdCodeModel>(text, [](const Json& j) { return ThirdCodeModel::fromJson(j); });
+    llog().d(QStringLiteral("third-party sign-in: poll answered ") +
+             (env.data ? QStringLiteral("with data") : QStringLiteral("without data")));
     if (!env.data) co_return;
     state->found = true;
     state->code = env.data->error.isEmpty() ? env.data->code : QString();
@@ -123,12 +128,12 @@ void setAuthUrlLauncher(UrlLauncher launcher) {
 }
 
 OAuthInfoModel amzOAuthModel() {
-  return oauthModel(AppSettings::instance().amazon(), QStringLiteral("/api/user/loginCallback"), QStringLiteral("profile"),
-                    QStringLiteral("authorization_code"), OAuthType::amz);
+  return oauthModel(AppSettings::instance().amazon(), QStringLiteral("/api/user/loginCallback"),
+                    QStringLiteral("profile"), QStringLiteral("authorization_code"), OAuthType::amz);
 }
 OAuthInfoModel facebookOAuthModel() {
-  return oauthModel(AppSettings::instance().facebook(), QStringLiteral("/api/user/loginCallback"), QStringLiteral("email"),
-                    QString(), OAuthType::facebook);
+  return oauthModel(AppSettings::instance().facebook(), QStringLiteral("/api/user/loginCallback"),
+                    QStringLiteral("email"), QString(), OAuthType::facebook);
 }
 OAuthInfoModel appleOAuthModel() {
   return oauthModel(AppSettings::instance().apple(), QStringLiteral("/api/user/loginCallbackForPost"),
@@ -140,11 +145,11 @@ bool oauthAddressesAllowed(const OAuthInfoModel& model) {
          netAddressAllowed(QUrl(model.authorizeUrl));
 }
 
-QString makeOAuthState(const QString& language) {
-  return uuidV4() + QLatin1Char('|') + language + QLatin1Char('|');
-}
+QString makeOAuthState(const QString& language) { return uuidV4() + QLatin1Char('|') + language + QLatin1Char('|'); }
 
-QString getLoginState(const QString& state) { return oauthRelay() + QStringLiteral("/api/user/getLoginCode?state=") + state; }
+QString getLoginState(const QString& state) {
+  return oauthRelay() + QStringLiteral("/api/user/getLoginCode?state=") + state;
+}
 
 QString authorizationAddress(const OAuthInfoModel& m, const QString& state) {
   QString text = m.authorizeUrl + QLatin1Char('?');

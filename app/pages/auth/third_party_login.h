@@ -8,10 +8,10 @@
 // get the user's access token.
 #include "app/net/net_service_account.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class LoopTask;
 class NetService;

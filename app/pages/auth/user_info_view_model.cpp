@@ -1,11 +1,11 @@
 #include "app/pages/auth/user_info_view_model.h"
 
+#include "app/core/app_timer.h"
+#include "app/core/llog.h"
 #include "app/model/user_model_box.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_user.h"
 #include "app/net/net_toast.h"
-#include "app/core/app_timer.h"
-#include "app/core/llog.h"
 
 #include <QPointer>
 

@@ -4,9 +4,9 @@
 // Every change goes through updateModel, every sign-out through cleanUser.
 #include "app/model/user_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class NetService;
 class UserModelBox;

@@ -1,7 +1,7 @@
 #include "app/pages/auth/user_info_view_model_ex.h"
 
-#include "app/pages/auth/user_info_view_model.h"
 #include "app/core/llog.h"
+#include "app/pages/auth/user_info_view_model.h"
 
 #include <QPointer>
 

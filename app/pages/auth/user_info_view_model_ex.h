@@ -4,8 +4,8 @@
 // through updateModel.
 #include "app/net/net_service_account.h"
 
-#include <optional>
 #include <qcoro/qcorotask.h>
+#include <optional>
 
 class UserInfoViewModel;
 
@@ -17,7 +17,7 @@ QCoro::Task<std::optional<UserModel>> userLogin(UserInfoViewModel& vm, QString e
 // sign-in failed sends the dialog to the e-mail login screen.
 enum class RegisterOutcome { failed, registeredOnly, signedIn };
 QCoro::Task<RegisterOutcome> userRegister(UserInfoViewModel& vm, QString email, qint64 isSubscribe, QString nickname,
-                               QString password);
+                                          QString password);
 QCoro::Task<bool> emailVerification(UserInfoViewModel& vm, QString code);
 QCoro::Task<bool> bindNewEmail(UserInfoViewModel& vm, QString code, QString email, QString password);
 void updateBindId(UserInfoViewModel& vm, ThirdPartyType type, const QString& id);

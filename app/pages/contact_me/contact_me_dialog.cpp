@@ -11,9 +11,9 @@
 #include "app/pages/setting/setting_widgets.h"
 
 #include <QGridLayout>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 std::function<void()> openCapturedUrl(const QString& address) {
@@ -34,9 +34,13 @@ class ContactLink : public QWidget {
       : QWidget(parent), address_(address), open_(openCapturedUrl(address)) {
     setObjectName(QStringLiteral("contactWebLink"));
     setCursor(Qt::PointingHandCursor);
-    text_ = new TextLocalize(QString(), {.color = QColor(0xFF1E6FE8), .fontSize = kWebTextPixels / uiRatio(1), .maxLines = 1,
-                                         .notTranslatePrefix = address, .overflow = TextOverflow::ellipsis,
-                                         .tooltipWhenCut = true},
+    text_ = new TextLocalize(QString(),
+                             {.color = QColor(0xFF1E6FE8),
+                              .fontSize = kWebTextPixels / uiRatio(1),
+                              .maxLines = 1,
+                              .notTranslatePrefix = address,
+                              .overflow = TextOverflow::ellipsis,
+                              .tooltipWhenCut = true},
                              this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   }
@@ -82,8 +86,7 @@ class ContactWebLine : public QWidget {
                                           QRect(linkBox.x(), (height() - linkHeight) / 2, linkWidth, linkHeight)));
   }
   void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::LanguageChange)
-      resizeEvent(nullptr);
+    if (e->type() == QEvent::LayoutDirectionChange || e->type() == QEvent::LanguageChange) resizeEvent(nullptr);
     QWidget::changeEvent(e);
   }
 
@@ -104,9 +107,11 @@ TileWidget* contactRow(const QString& name, const QString& icon, const QString& 
     // are 18 design units. The tile's width is fixed: a row whose text does
     // not fit ends in an ellipsis and shows whole as a tooltip.
     const double size = link ? kWebTextPixels / uiRatio(1) : 18;
-    auto* text = new TextLocalize(QString(), {.fontSize = size, .maxLines = 1,
+    auto* text = new TextLocalize(QString(), {.fontSize = size,
+                                              .maxLines = 1,
                                               .notTranslatePrefix = label + kColon + (link ? QString() : value),
-                                              .overflow = TextOverflow::ellipsis, .tooltipWhenCut = true});
+                                              .overflow = TextOverflow::ellipsis,
+                                              .tooltipWhenCut = true});
     if (link) return new ContactWebLine(text, new ContactLink(value));
     return text;
   };

@@ -16,12 +16,11 @@ BareHome::BareHome(AppLang* appLang, TransformLang* transformLang, QWidget* pare
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
   // The brand name is no message key and shows as it is.
-  title_ = new TextLocalize(kIsVellumo ? QStringLiteral("Vellumo") : QStringLiteral("Zantro"),
-                            {.color = kThemeColor, .fontSize = 48, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter},
-                            this);
-  description_ = new TextLocalize(QString(),
-                                  {.color = kTextColorD1D1D, .fontSize = 22, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter},
-                                  this);
+  title_ =
+      new TextLocalize(kIsVellumo ? QStringLiteral("Vellumo") : QStringLiteral("Zantro"),
+                       {.color = kThemeColor, .fontSize = 48, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter}, this);
+  description_ = new TextLocalize(
+      QString(), {.color = kTextColorD1D1D, .fontSize = 22, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter}, this);
   column->addWidget(title_);
   column->addWidget(description_);
   column->addStretch(1);

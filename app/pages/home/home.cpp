@@ -62,8 +62,8 @@ Home::Home(HomeContext context, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  topList_ = new HomeTopLabelListWidget(uiRatio(45), editorBoards(edit_), edit_.homeSwitch(), context_.services.newLabelDialog,
-                                        this);
+  topList_ = new HomeTopLabelListWidget(uiRatio(45), editorBoards(edit_), edit_.homeSwitch(),
+                                        context_.services.newLabelDialog, this);
   column->addWidget(topList_);
 
   content_ = new QWidget(this);
@@ -77,13 +77,16 @@ Home::Home(HomeContext context, QWidget* parent)
   auto* row = new QHBoxLayout(homeContent_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  leftMenu_ = new HomeLeftMenu(*menu_, [this](HomeMenuType type) {
-    if (type == HomeMenuType::newTemplate) {
-      if (context_.services.newLabelDialog) context_.services.newLabelDialog();
-    } else if (type == HomeMenuType::contactMe) {
-      if (context_.services.contactDialog) context_.services.contactDialog();
-    }
-  }, homeContent_);
+  leftMenu_ = new HomeLeftMenu(
+      *menu_,
+      [this](HomeMenuType type) {
+        if (type == HomeMenuType::newTemplate) {
+          if (context_.services.newLabelDialog) context_.services.newLabelDialog();
+        } else if (type == HomeMenuType::contactMe) {
+          if (context_.services.contactDialog) context_.services.contactDialog();
+        }
+      },
+      homeContent_);
   leftMenu_->setFixedWidth(qRound(uiRatio(270)));
   row->addWidget(leftMenu_);
   centreHost_ = new QWidget(homeContent_);
@@ -98,7 +101,8 @@ Home::Home(HomeContext context, QWidget* parent)
 
   // The first centre page waits for the first layout, which gives its size.
   connect(menu_, &HomeMenuSwitchViewModel::changed, this, [this](HomeMenuType type) { showCentrePage(type); });
-  connect(&edit_.homeSwitch(), &HomeEditorBoardSwitchViewModel::changed, this, [this](bool home) { followSwitch(home); });
+  connect(&edit_.homeSwitch(), &HomeEditorBoardSwitchViewModel::changed, this,
+          [this](bool home) { followSwitch(home); });
   if (context_.package) {
     // The information's arrival is a build of its own.
     connect(context_.package, &PackageDataViewModel::changed, this, [this] { build(); });

@@ -31,7 +31,7 @@ struct HomeContext {
   AppLang* appLang = nullptr;
   TransformLang* transformLang = nullptr;
   PackageDataViewModel* package = nullptr;
-  EditGlobalScope* edit = nullptr;  // the run's when null
+  EditGlobalScope* edit = nullptr;          // the run's when null
   HomeMenuSwitchViewModel* menu = nullptr;  // the home's own when null
   UserInfoViewModel* user = nullptr;        // signed out when null
   HomeServices services{};

@@ -53,13 +53,14 @@ HomeMenuEntry::HomeMenuEntry(HomeMenuType type, HomeMenuSwitchViewModel& menu, s
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
   setFixedHeight(qRound(uiRatio(kMenuBoxHeight + 2 * kMenuOuterY)));
-  text_ = new TextLocalize(textKey(type),
-                           {.color = kWhiteColor,
-                            .fontSize = kMenuTextSize,
-                            .maxLines = 2,
-                            .overflow = TextOverflow::ellipsis,
-                            .style = AppTextStyle{.color = kWhiteColor, .fontSize = kMenuTextSize, .fontWeight = QFont::Light}},
-                           this);
+  text_ = new TextLocalize(
+      textKey(type),
+      {.color = kWhiteColor,
+       .fontSize = kMenuTextSize,
+       .maxLines = 2,
+       .overflow = TextOverflow::ellipsis,
+       .style = AppTextStyle{.color = kWhiteColor, .fontSize = kMenuTextSize, .fontWeight = QFont::Light}},
+      this);
   text_->setAttribute(Qt::WA_TransparentForMouseEvents);
   connect(&menu_, &HomeMenuSwitchViewModel::changed, this, [this] { update(); });
   placeText();
@@ -153,12 +154,15 @@ HomeLeftMenu::HomeLeftMenu(HomeMenuSwitchViewModel& menu, std::function<void(Hom
       continue;
     }
     const HomeMenuType type = *model.menuType;
-    auto* row = new HomeMenuEntry(type, menu, [&menu, onTap](HomeMenuType t) {
-      // The new-label entry and the contact entry open dialogs; the
-      // others choose the centre page.
-      if (t != HomeMenuType::newTemplate && t != HomeMenuType::contactMe) menu.setState(t);
-      if (onTap) onTap(t);
-    }, list);
+    auto* row = new HomeMenuEntry(
+        type, menu,
+        [&menu, onTap](HomeMenuType t) {
+          // The new-label entry and the contact entry open dialogs; the
+          // others choose the centre page.
+          if (t != HomeMenuType::newTemplate && t != HomeMenuType::contactMe) menu.setState(t);
+          if (onTap) onTap(t);
+        },
+        list);
     entries_ << row;
     rows->addWidget(row);
   }

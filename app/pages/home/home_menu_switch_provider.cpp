@@ -17,8 +17,8 @@ const enum_table::Entry<HomeMenuType> kHomeMenuTypeTable[] = {
 
 // Index by the member's value, like the table above.
 const char* const kHomeMenuIcons[] = {
-    "assets/icons/home_menu_new_template@2x.png", "assets/icons/home_menu_last_open@2x.png",
-    "assets/icons/home_menu_my_template@2x.png",  "assets/icons/home_menu_share@2x.png",
+    "assets/icons/home_menu_new_template@2x.png",  "assets/icons/home_menu_last_open@2x.png",
+    "assets/icons/home_menu_my_template@2x.png",   "assets/icons/home_menu_share@2x.png",
     "assets/icons/home_menu_history_print@2x.png", "",
 };
 }  // namespace
@@ -34,6 +34,10 @@ QString enumText(HomeMenuType member) {
 
 QList<MenuModel> homeMenuEntries() {
   auto entry = [](HomeMenuType t) { return MenuModel{iconPath(t), t}; };
-  return {entry(HomeMenuType::newTemplate), entry(HomeMenuType::lastOpen),    entry(HomeMenuType::myTemplate),
-          entry(HomeMenuType::shareTemplate), MenuModel{},                   entry(HomeMenuType::printHistory)};
+  return {entry(HomeMenuType::newTemplate),
+          entry(HomeMenuType::lastOpen),
+          entry(HomeMenuType::myTemplate),
+          entry(HomeMenuType::shareTemplate),
+          MenuModel{},
+          entry(HomeMenuType::printHistory)};
 }

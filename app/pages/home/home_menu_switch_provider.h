@@ -8,9 +8,9 @@
 #include <optional>
 
 enum class HomeMenuType { newTemplate, lastOpen, myTemplate, shareTemplate, printHistory, contactMe };
-inline constexpr std::array kHomeMenuTypeMembers{HomeMenuType::newTemplate,   HomeMenuType::lastOpen,
-                                                 HomeMenuType::myTemplate,    HomeMenuType::shareTemplate,
-                                                 HomeMenuType::printHistory,  HomeMenuType::contactMe};
+inline constexpr std::array kHomeMenuTypeMembers{HomeMenuType::newTemplate,  HomeMenuType::lastOpen,
+                                                 HomeMenuType::myTemplate,   HomeMenuType::shareTemplate,
+                                                 HomeMenuType::printHistory, HomeMenuType::contactMe};
 qint64 value(HomeMenuType member);
 // The message key of the entry's text.
 QString textKey(HomeMenuType member);

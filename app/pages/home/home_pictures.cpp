@@ -19,12 +19,18 @@ HomeGlyph homeGlyphFor(const QString& path) {
     HomeGlyph glyph;
   };
   static const Row rows[] = {
-      {"home_menu_new_template", HomeGlyph::plus}, {"home_menu_last_open", HomeGlyph::clock},
-      {"home_menu_my_template", HomeGlyph::folder}, {"home_menu_share", HomeGlyph::share},
-      {"home_menu_history_print", HomeGlyph::list}, {"tab_icon", HomeGlyph::tab},
-      {"icon_x", HomeGlyph::cross},                 {"add_template", HomeGlyph::addCircle},
-      {"logo_", HomeGlyph::logo},                   {"home_icon_setting", HomeGlyph::gear},
-      {"home_icon_help", HomeGlyph::help},          {"null_user_avatar", HomeGlyph::avatar},
+      {"home_menu_new_template", HomeGlyph::plus},
+      {"home_menu_last_open", HomeGlyph::clock},
+      {"home_menu_my_template", HomeGlyph::folder},
+      {"home_menu_share", HomeGlyph::share},
+      {"home_menu_history_print", HomeGlyph::list},
+      {"tab_icon", HomeGlyph::tab},
+      {"icon_x", HomeGlyph::cross},
+      {"add_template", HomeGlyph::addCircle},
+      {"logo_", HomeGlyph::logo},
+      {"home_icon_setting", HomeGlyph::gear},
+      {"home_icon_help", HomeGlyph::help},
+      {"null_user_avatar", HomeGlyph::avatar},
   };
   for (const Row& row : rows)
     if (name.startsWith(QLatin1String(row.part))) return row.glyph;
@@ -67,7 +73,8 @@ void homeDrawGlyph(QPainter& p, HomeGlyph glyph, const QRectF& r) {
     }
     case HomeGlyph::share: {
       pen(kWhiteColor, s * 0.07);
-      const QPointF a(c.x() + s * 0.22, c.y() - s * 0.24), b(c.x() - s * 0.22, c.y()), d(c.x() + s * 0.22, c.y() + s * 0.24);
+      const QPointF a(c.x() + s * 0.22, c.y() - s * 0.24), b(c.x() - s * 0.22, c.y()),
+          d(c.x() + s * 0.22, c.y() + s * 0.24);
       p.drawLine(a, b);
       p.drawLine(b, d);
       p.setBrush(kWhiteColor);
@@ -77,7 +84,8 @@ void homeDrawGlyph(QPainter& p, HomeGlyph glyph, const QRectF& r) {
     case HomeGlyph::list:
       pen(kWhiteColor, s * 0.08);
       p.drawRoundedRect(inner, s * 0.08, s * 0.08);
-      for (double k : {-0.16, 0.0, 0.16}) p.drawLine(QPointF(c.x() - s * 0.2, c.y() + s * k), QPointF(c.x() + s * 0.2, c.y() + s * k));
+      for (double k : {-0.16, 0.0, 0.16})
+        p.drawLine(QPointF(c.x() - s * 0.2, c.y() + s * k), QPointF(c.x() + s * 0.2, c.y() + s * k));
       break;
     case HomeGlyph::tab:
       p.setPen(Qt::NoPen);
@@ -136,8 +144,7 @@ void homeDrawGlyph(QPainter& p, HomeGlyph glyph, const QRectF& r) {
       p.drawEllipse(QPointF(c.x(), c.y() - s * 0.1), s * 0.18, s * 0.18);
       p.drawChord(QRectF(c.x() - s * 0.32, c.y() + s * 0.12, s * 0.64, s * 0.6), 0, 180 * 16);
       break;
-    case HomeGlyph::none:
-      break;
+    case HomeGlyph::none: break;
   }
 }
 }  // namespace

@@ -29,7 +29,8 @@ constexpr double kHomeUserPanelHeight = 236;
 bool homeIsWebAddress(const QString& address) {
   const QUrl url(address, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 }  // namespace
 
@@ -117,7 +118,8 @@ void HomeUserWidget::rebuild() {
   column_->addWidget(avatar_, 0, Qt::AlignHCenter);
   column_->addSpacing(qRound(uiRatio(20)));
 
-  const QString title = in ? (model.nickname.isEmpty() ? model.email : model.nickname) : QStringLiteral("home_tapLogin");
+  const QString title =
+      in ? (model.nickname.isEmpty() ? model.email : model.nickname) : QStringLiteral("home_tapLogin");
   name_ = appButton({.bgColor = kClearColor,
                      .fontSize = 15,
                      .height = 30,
@@ -139,14 +141,16 @@ void HomeUserWidget::rebuild() {
   tool.textTopSpace = 8;
   tool.width = 90;
   tool.needTips = false;
-  settings_ = topMenuToolBtn(QStringLiteral("assets/icons/home_icon_setting@2x.png"),
-                             [this] {
-                               if (services_.settingsDialog) services_.settingsDialog();
-                             },
-                             QStringLiteral("setting_title"), tool, tools);
+  settings_ = topMenuToolBtn(
+      QStringLiteral("assets/icons/home_icon_setting@2x.png"),
+      [this] {
+        if (services_.settingsDialog) services_.settingsDialog();
+      },
+      QStringLiteral("setting_title"), tool, tools);
   settings_->setObjectName(QStringLiteral("homeSettings"));
-  help_ = topMenuToolBtn(QStringLiteral("assets/icons/home_icon_help@2x.png"), [this] { openHelpCenter(); },
-                         QStringLiteral("home_help"), tool, tools);
+  help_ = topMenuToolBtn(
+      QStringLiteral("assets/icons/home_icon_help@2x.png"), [this] { openHelpCenter(); }, QStringLiteral("home_help"),
+      tool, tools);
   help_->setObjectName(QStringLiteral("homeHelp"));
   row->addWidget(settings_);
   row->addWidget(help_);
@@ -347,4 +351,3 @@ void HomeRightColumn::changeEvent(QEvent* e) {
       },
       Qt::QueuedConnection);
 }
-

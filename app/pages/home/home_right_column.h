@@ -4,11 +4,11 @@
 // model's, fetched again on a language, model-list or model change.
 #include "app/pages/home/home_services.h"
 
+#include <qcoro/qcorotask.h>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 
 class AppButton;
 class CircularImageWidget;

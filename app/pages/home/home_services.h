@@ -7,10 +7,10 @@
 #include "app/net/cloud_outcome.h"
 #include "app/pages/home/home_menu_switch_provider.h"
 
+#include <qcoro/qcorotask.h>
 #include <QSizeF>
 #include <QString>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 class QObject;
 class QWidget;

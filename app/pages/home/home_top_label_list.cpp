@@ -29,7 +29,10 @@ QString homeLogoPath() {
 class HomeStripButton : public QWidget {
  public:
   HomeStripButton(QString picture, QSizeF pictureSize, bool hoverCircle, std::function<void()> onTap, QWidget* parent)
-      : QWidget(parent), picture_(std::move(picture)), pictureSize_(pictureSize), hoverCircle_(hoverCircle),
+      : QWidget(parent),
+        picture_(std::move(picture)),
+        pictureSize_(pictureSize),
+        hoverCircle_(hoverCircle),
         onTap_(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -40,8 +43,9 @@ class HomeStripButton : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box((width() - pictureSize_.width()) / 2, pictureTop + (height() - pictureTop - pictureSize_.height()) / 2,
-                     pictureSize_.width(), pictureSize_.height());
+    const QRectF box((width() - pictureSize_.width()) / 2,
+                     pictureTop + (height() - pictureTop - pictureSize_.height()) / 2, pictureSize_.width(),
+                     pictureSize_.height());
     if (hoverCircle_ && underMouse()) {
       p.setPen(Qt::NoPen);
       p.setBrush(kAddHoverGrey);
@@ -78,16 +82,17 @@ HomeLabelTab::HomeLabelTab(QString name, QString localUUID, int index, OpenBoard
   setCursor(Qt::PointingHandCursor);
   QPointer<HomeLabelTab> self(this);
   // The close control does not choose the tab: it takes its own click.
-  auto* close = new HomeStripButton(QStringLiteral("assets/icons/icon_x@2x.png"), uiRatio(QSizeF(25, 25)), false,
-                                    [self] {
-                                      if (!self) return;
-                                      // The list may delete this tab while closing.
-                                      const QString id = self->localUUID_;
-                                      const int at = self->index_;
-                                      OpenBoardsViewModel& list = self->boards_;
-                                      list.closeBoard(id, at, false);
-                                    },
-                                    this);
+  auto* close = new HomeStripButton(
+      QStringLiteral("assets/icons/icon_x@2x.png"), uiRatio(QSizeF(25, 25)), false,
+      [self] {
+        if (!self) return;
+        // The list may delete this tab while closing.
+        const QString id = self->localUUID_;
+        const int at = self->index_;
+        OpenBoardsViewModel& list = self->boards_;
+        list.closeBoard(id, at, false);
+      },
+      this);
   close->setObjectName(QStringLiteral("labelTabClose"));
   close_ = close;
 }
@@ -171,15 +176,17 @@ HomeTopLabelListWidget::HomeTopLabelListWidget(double height, OpenBoardsViewMode
     : QWidget(parent), boards_(boards), homeSwitch_(homeSwitch), newLabelDialog_(std::move(newLabelDialog)) {
   setObjectName(QStringLiteral("homeTopLabelList"));
   setFixedHeight(qRound(height));
-  auto* logo = new HomeStripButton(homeLogoPath(), QSizeF(uiRatio(270) * 0.6, uiRatio(35) * 0.8), false,
-                                   [this] { homeSwitch_.showHome(true); }, this);
+  auto* logo = new HomeStripButton(
+      homeLogoPath(), QSizeF(uiRatio(270) * 0.6, uiRatio(35) * 0.8), false, [this] { homeSwitch_.showHome(true); },
+      this);
   logo->setObjectName(QStringLiteral("homeLogo"));
   logo_ = logo;
-  auto* add = new HomeStripButton(QStringLiteral("assets/icons/add_template@2x.png"), uiRatio(QSizeF(25, 25)), true,
-                                  [this] {
-                                    if (newLabelDialog_) newLabelDialog_();
-                                  },
-                                  this);
+  auto* add = new HomeStripButton(
+      QStringLiteral("assets/icons/add_template@2x.png"), uiRatio(QSizeF(25, 25)), true,
+      [this] {
+        if (newLabelDialog_) newLabelDialog_();
+      },
+      this);
   add->pictureTop = uiRatio(3);
   add->setObjectName(QStringLiteral("homeAddTemplate"));
   add_ = add;
@@ -210,7 +217,9 @@ void HomeTopLabelListWidget::rebuild() {
 void HomeTopLabelListWidget::place() {
   const double left = uiRatio(270);
   const double h = height();
-  const auto at = [](const QWidget* in, const QRect& r) { return QStyle::visualRect(in->layoutDirection(), in->rect(), r); };
+  const auto at = [](const QWidget* in, const QRect& r) {
+    return QStyle::visualRect(in->layoutDirection(), in->rect(), r);
+  };
   logo_->setGeometry(at(this, QRect(0, 0, qRound(left), qRound(h))));
   const double w = homeTabWidth();
   double x = left;

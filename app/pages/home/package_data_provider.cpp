@@ -11,7 +11,8 @@ PackageDataViewModel::PackageDataViewModel(Reader reader, QObject* parent)
     // The host's declaration is at hand, but readers must not count on an
     // answer in the same call: it arrives from the event loop.
     reader_ = [this](std::function<void(std::optional<PackageInfo>)> done) {
-      QMetaObject::invokeMethod(this, [done = std::move(done)] { done(PackageInfo::current()); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [done = std::move(done)] { done(PackageInfo::current()); }, Qt::QueuedConnection);
     };
   }
 }

@@ -39,8 +39,10 @@ const QString kOperationFailed = QStringLiteral("TheOperationFailed,pleaseTryAga
 bool needsSignIn(TemplateLibraryScope& ref) {
   UserInfoViewModel* user = ref.services().user();
   if (user && user->hasLogin()) return false;
-  if (user) loginDialog(*user, true);
-  else showToastLocalize(QStringLiteral("tips_plsLogin"));
+  if (user)
+    loginDialog(*user, true);
+  else
+    showToastLocalize(QStringLiteral("tips_plsLogin"));
   return true;
 }
 
@@ -74,8 +76,7 @@ QCoro::Task<void> uploadOne(TemplateLibraryScope& ref, TemplateModel model) {
           },
           model.name, result);
       break;
-    case UploadTemplateRet::canUpload:
-      break;
+    case UploadTemplateRet::canUpload: break;
   }
 }
 
@@ -127,9 +128,9 @@ QCoro::Task<void> confirmName(std::function<QCoro::Task<bool>(QString)> onConfir
 
 void askName(const TemplateModel& model, const QString& titleKey, std::function<QCoro::Task<bool>(QString)> onConfirm) {
   if (nameDialog()) return nameDialog()(model, titleKey, std::move(onConfirm));
-  auto* dialog = new SaveNewNameDialog([] { dismissDialog(QString::fromLatin1(kNameDialogTag)); },
-                                       [onConfirm](const QString& name) { confirmName(onConfirm, name); }, model,
-                                       titleKey);
+  auto* dialog =
+      new SaveNewNameDialog([] { dismissDialog(QString::fromLatin1(kNameDialogTag)); },
+                            [onConfirm](const QString& name) { confirmName(onConfirm, name); }, model, titleKey);
   showSaveNewNameDialog(dialog, QString::fromLatin1(kNameDialogTag));
 }
 
@@ -151,8 +152,10 @@ QCoro::Task<void> deleteCloud(QPointer<TemplateLibraryScope> scope, qint64 id) {
   const bool deleted = co_await deleting;
   dismissTopDialog();
   if (!scope) co_return;
-  if (deleted) scope->cloud().reloadData();
-  else showToastLocalize(kOperationFailed);
+  if (deleted)
+    scope->cloud().reloadData();
+  else
+    showToastLocalize(kOperationFailed);
 }
 
 }  // namespace file_local
@@ -218,18 +221,10 @@ QCoro::Task<void> onLocalMenu(TemplateLibraryScope& ref, TemplateCellMenuType ty
   // One await after the choice (branches that each await miscompile).
   QCoro::Task<void> work = file_local::nothing();
   switch (type) {
-    case TemplateCellMenuType::edit:
-      ref.opener().openLocalTemplateWithID(model.localDirectoryName);
-      break;
-    case TemplateCellMenuType::print:
-      work = printTemplateFromList(ref, model, true);
-      break;
-    case TemplateCellMenuType::share:
-      work = shareFromList(ref.services(), model);
-      break;
-    case TemplateCellMenuType::upload:
-      work = file_local::uploadOne(ref, model);
-      break;
+    case TemplateCellMenuType::edit: ref.opener().openLocalTemplateWithID(model.localDirectoryName); break;
+    case TemplateCellMenuType::print: work = printTemplateFromList(ref, model, true); break;
+    case TemplateCellMenuType::share: work = shareFromList(ref.services(), model); break;
+    case TemplateCellMenuType::upload: work = file_local::uploadOne(ref, model); break;
     case TemplateCellMenuType::uploadMulti:
     case TemplateCellMenuType::makeSystem:
       if (!file_local::needsSignIn(ref)) showUploadMultiDialog(ref, type == TemplateCellMenuType::makeSystem);
@@ -246,8 +241,7 @@ QCoro::Task<void> onLocalMenu(TemplateLibraryScope& ref, TemplateCellMenuType ty
       deleteLocalTemplate(ref.services(), model);
       ref.local().reloadData();
       break;
-    case TemplateCellMenuType::downAsLocal:
-      break;
+    case TemplateCellMenuType::downAsLocal: break;
   }
   co_await work;
 }
@@ -257,24 +251,15 @@ QCoro::Task<void> onCloudMenu(TemplateLibraryScope& ref, TemplateCellMenuType ty
   const qint64 id = model.id;
   QCoro::Task<void> work = file_local::nothing();
   switch (type) {
-    case TemplateCellMenuType::downAsLocal:
-      work = file_local::downAsLocal(scope, model);
-      break;
-    case TemplateCellMenuType::edit:
-      ref.opener().openCloudTemplateWithID(id);
-      break;
-    case TemplateCellMenuType::share:
-      work = shareFromList(ref.services(), model);
-      break;
+    case TemplateCellMenuType::downAsLocal: work = file_local::downAsLocal(scope, model); break;
+    case TemplateCellMenuType::edit: ref.opener().openCloudTemplateWithID(id); break;
+    case TemplateCellMenuType::share: work = shareFromList(ref.services(), model); break;
     case TemplateCellMenuType::rename:
       file_local::askName(model, QStringLiteral("templateCellMenuType_rename"),
                           [scope, id](QString name) { return file_local::renameCloud(scope, id, name); });
       break;
-    case TemplateCellMenuType::remove:
-      work = file_local::deleteCloud(scope, id);
-      break;
-    default:
-      break;
+    case TemplateCellMenuType::remove: work = file_local::deleteCloud(scope, id); break;
+    default: break;
   }
   co_await work;
 }

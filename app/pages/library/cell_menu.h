@@ -4,10 +4,10 @@
 #include "app/model/template_model.h"
 #include "app/pages/library/template_cell.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 class TemplateLibraryScope;
 

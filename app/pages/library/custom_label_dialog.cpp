@@ -156,8 +156,10 @@ using namespace file_local;
 QStringList fixPaperType(const QString& paperList) {
   QStringList codes = paperList.split(u',');
   for (QString& c : codes) {
-    if (c == QLatin1String("0")) c = QStringLiteral("1");
-    else if (c == QLatin1String("1")) c = QStringLiteral("0");
+    if (c == QLatin1String("0"))
+      c = QStringLiteral("1");
+    else if (c == QLatin1String("1"))
+      c = QStringLiteral("0");
   }
   return codes;
 }
@@ -217,8 +219,10 @@ NewCustomLabelDialog::NewCustomLabelDialog(TemplateLibraryScope& ref, bool isNew
   rebuild();
   connect(vm_.get(), &EditTemplateViewModel::changed, this, [this] {
     // A size typed in stays in its field: only the outline follows it.
-    if (sizing_) preview_->update();
-    else rebuild();
+    if (sizing_)
+      preview_->update();
+    else
+      rebuild();
   });
 }
 
@@ -303,8 +307,10 @@ QWidget* NewCustomLabelDialog::sizeInput(bool isWidth) {
   const QPointer<NewCustomLabelDialog> self(this);
   auto store = [self, isWidth](double v) {
     if (!self) return;
-    if (isWidth) self->setWidthInUnit(v);
-    else self->setHeightInUnit(v);
+    if (isWidth)
+      self->setWidthInUnit(v);
+    else
+      self->setHeightInUnit(v);
   };
   QtyDoneCallback done = [store](std::optional<QtyNumber> v) {
     if (v) store(v->toDouble());
@@ -324,8 +330,10 @@ QWidget* NewCustomLabelDialog::sizeInput(bool isWidth) {
   input->setParent(box);
   line->addWidget(input);
   line->addWidget(plainText(QStringLiteral("   ") + unitLabel(unit_), box));
-  if (isWidth) widthInput_ = input;
-  else heightInput_ = input;
+  if (isWidth)
+    widthInput_ = input;
+  else
+    heightInput_ = input;
   return box;
 }
 
@@ -456,8 +464,7 @@ void NewCustomLabelDialog::rebuild() {
   if (fixed) {
     auto* arrow = new QLabel(panel_);
     arrow->setObjectName(QStringLiteral("customLabelArrow"));
-    if (direction)
-      arrow->setPixmap(tintedPicture(arrowAsset(*direction), QSize(px(20), px(20)), std::nullopt));
+    if (direction) arrow->setPixmap(tintedPicture(arrowAsset(*direction), QSize(px(20), px(20)), std::nullopt));
     addRow(column, QStringLiteral("editor_templateCableRotation"), arrow);
   } else {
     QList<SegmentEntry> segments;
@@ -536,6 +543,7 @@ void showNewCustomLabelDialog(TemplateLibraryScope& ref, std::function<void()> o
 
 void showTemplateSettingsDialog(TemplateLibraryScope& ref, const TemplateModel& current,
                                 std::function<void(const TemplateModel&)> onConfirm, PaperChooser choosePaper) {
-  auto* body = new NewCustomLabelDialog(ref, false, std::move(onConfirm), current, std::nullopt, std::move(choosePaper));
+  auto* body =
+      new NewCustomLabelDialog(ref, false, std::move(onConfirm), current, std::nullopt, std::move(choosePaper));
   showFramed(body, QString::fromLatin1(kTemplateSettingsTag), false);
 }

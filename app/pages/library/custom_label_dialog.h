@@ -48,9 +48,10 @@ class NewCustomLabelDialog : public QWidget {
  public:
   // The unit is the run's setting when not given. The template settings
   // (not a new template) offer a change of paper through choosePaper.
-  NewCustomLabelDialog(TemplateLibraryScope& ref, bool isNewTemplate, std::function<void(const TemplateModel&)> completion,
-                       const TemplateModel& starting, std::optional<MeasurementUnitsEnum> unit = std::nullopt,
-                       PaperChooser choosePaper = {}, QWidget* parent = nullptr);
+  NewCustomLabelDialog(TemplateLibraryScope& ref, bool isNewTemplate,
+                       std::function<void(const TemplateModel&)> completion, const TemplateModel& starting,
+                       std::optional<MeasurementUnitsEnum> unit = std::nullopt, PaperChooser choosePaper = {},
+                       QWidget* parent = nullptr);
   ~NewCustomLabelDialog() override;
 
   const TemplateModel& workingCopy() const;

@@ -70,8 +70,10 @@ void DesignerSystemTypeVM::updateLang(const QString& langID, const QString& lang
 void DesignerSystemTypeVM::updateTemplateType(qint64 id, const QString& name) {
   QList<QPair<qint64, QString>> types = state_.templateTypeMap;
   const auto chosen = std::find_if(types.begin(), types.end(), [id](const auto& t) { return t.first == id; });
-  if (chosen != types.end()) types.erase(chosen);
-  else types << qMakePair(id, name);
+  if (chosen != types.end())
+    types.erase(chosen);
+  else
+    types << qMakePair(id, name);
   state_ = state_.copyWith({.langID = std::nullopt, .langStr = std::nullopt, .templateTypeMap = types});
   emit changed();
 }

@@ -4,12 +4,12 @@
 // designer's current choice of language and types.
 #include "app/model/cloud/cloud_replies.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 class NetService;
 

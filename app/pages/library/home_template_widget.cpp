@@ -99,8 +99,10 @@ class LibraryTapBox : public QWidget {
     p.setPen(look_.text);
     p.setFont(appTextStyle({.fontSize = 14}).font());
     const QString shown = translate_ ? controlsMessage(text_) : text_;
-    if (picture_.isNull()) p.drawText(rect(), Qt::AlignCenter, shown);
-    else p.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    if (picture_.isNull())
+      p.drawText(rect(), Qt::AlignCenter, shown);
+    else
+      p.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -184,10 +186,13 @@ class SizeFilterPopup : public RoundedBox {
       error = QString::fromUtf8(e.what());
     }
     if (!self) co_return;
-    if (!error.isEmpty()) showOnly(new QLabel(error));
+    if (!error.isEmpty())
+      showOnly(new QLabel(error));
     else if (sizes.isEmpty())
-      showOnly(nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullContent"), .width = std::nullopt}));
-    else showSizes(sizes);
+      showOnly(
+          nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullContent"), .width = std::nullopt}));
+    else
+      showSizes(sizes);
   }
 
   void showOnly(QWidget* w) {
@@ -264,7 +269,8 @@ class SizeFilterPopup : public RoundedBox {
       const bool on = chosen.contains(chip->objectName());
       chip->setLook({.background = on ? kThemeColor : kColorGreyEBEBEB, .text = on ? kWhiteColor : kBlackColor});
     }
-    if (clean_) clean_->setLook({.background = chosen.isEmpty() ? kDezirirThemeColor : kThemeColor, .text = kWhiteColor});
+    if (clean_)
+      clean_->setLook({.background = chosen.isEmpty() ? kDezirirThemeColor : kThemeColor, .text = kWhiteColor});
   }
 
   TemplateLibraryScope& ref_;
@@ -331,12 +337,13 @@ HomeTemplateWidget::HomeTemplateWidget(TemplateLibraryScope& ref, double width, 
   sortButton_ = new LibraryIconButton(
       QStringLiteral(":/") + ref_.filter().sortImgName(), [this] { showSortDialog(); }, corner);
   sortButton_->setFixedSize(libraryPx(60), libraryPx(30));
-  refreshButton_ = new LibraryIconButton(QStringLiteral(":/assets/icons/refresh@2x.png"),
-                                         [this] {
-                                           ref_.netCategory().refresh();
-                                           reloadData(currentTab_);
-                                         },
-                                         corner);
+  refreshButton_ = new LibraryIconButton(
+      QStringLiteral(":/assets/icons/refresh@2x.png"),
+      [this] {
+        ref_.netCategory().refresh();
+        reloadData(currentTab_);
+      },
+      corner);
   refreshButton_->setFixedSize(libraryPx(60), libraryPx(30));
   row->addWidget(sortButton_);
   row->addWidget(refreshButton_);
@@ -391,7 +398,8 @@ QWidget* HomeTemplateWidget::filterSearchWidget(double height) {
   };
   o.width = 270;
   o.height = 35;
-  search_ = searchSuggestionBar(ref_.filter().searchField(), {}, [](const QString&) {}, o, bar);
+  search_ = searchSuggestionBar(
+      ref_.filter().searchField(), {}, [](const QString&) {}, o, bar);
   row->addWidget(search_);
   row->addStretch(1);
   updatePrinter();
@@ -406,8 +414,10 @@ void HomeTemplateWidget::updatePrinter() {
   const QPointer<QLabel> shown(picture);
   NetworkImageCache::instance().load(image, picture, [shown](const QImage& img) {
     if (!shown) return;
-    if (img.isNull()) shown->setPixmap(platform::readPictureFilePixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
-    else shown->setPixmap(QPixmap::fromImage(img).scaled(shown->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (img.isNull())
+      shown->setPixmap(platform::readPictureFilePixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
+    else
+      shown->setPixmap(QPixmap::fromImage(img).scaled(shown->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   });
 }
 
@@ -488,8 +498,10 @@ void HomeTemplateWidget::showSortDialog() {
     }
   }
   layer->showAttach(box, sortButton_,
-                    {.tag = QString::fromLatin1(kSortDialogTag), .alignment = AttachAlignment::belowCenter,
-                     .shift = QPointF(0, 5), .animationMs = 100});
+                    {.tag = QString::fromLatin1(kSortDialogTag),
+                     .alignment = AttachAlignment::belowCenter,
+                     .shift = QPointF(0, 5),
+                     .animationMs = 100});
 }
 
 void HomeTemplateWidget::showPrinterDialog() {
@@ -505,7 +517,8 @@ void HomeTemplateWidget::showPrinterDialog() {
   o.showSuggestion = false;
   o.width = 350;
   o.height = 35;
-  QWidget* search = searchSuggestionBar(models->searchField(), {}, [](const QString&) {}, o, box);
+  QWidget* search = searchSuggestionBar(
+      models->searchField(), {}, [](const QString&) {}, o, box);
   column->addWidget(search, 0, Qt::AlignHCenter);
   auto* stack = new QStackedLayout;
   column->addLayout(stack, 1);
@@ -519,10 +532,13 @@ void HomeTemplateWidget::showPrinterDialog() {
       w->deleteLater();
     }
     QWidget* shown = nullptr;
-    if (models->status() == print::LoadStatus::loading) shown = loadingBoxWidget();
-    else if (models->status() == print::LoadStatus::error) shown = new QLabel(models->errorText());
+    if (models->status() == print::LoadStatus::loading)
+      shown = loadingBoxWidget();
+    else if (models->status() == print::LoadStatus::error)
+      shown = new QLabel(models->errorText());
     else if (models->published().isEmpty())
-      shown = nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullContent"), .width = std::nullopt});
+      shown =
+          nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullContent"), .width = std::nullopt});
     else {
       auto* scroll = new QScrollArea;
       scroll->setFrameShape(QFrame::NoFrame);
@@ -540,7 +556,8 @@ void HomeTemplateWidget::showPrinterDialog() {
       auto cardHeight = [](int width) { return qRound(width / 0.75); };
       int cardW = (room.width() - 2 * gap) / 3;
       if (rows * cardHeight(cardW) + (rows - 1) * gap > room.height())
-        cardW = (room.width() - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) - 2 * gap) / 3;
+        cardW =
+            (room.width() - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) - 2 * gap) / 3;
       const QString chosen = ref_.services().deviceName();
       for (int i = 0; i < list.size(); ++i) {
         const PrinterInfoModel m = list[i];
@@ -563,18 +580,20 @@ void HomeTemplateWidget::showPrinterDialog() {
           if (!shownPicture) return;
           if (img.isNull()) {
             llog().e(QString::fromUtf8("加载图片失败    ") + QStringLiteral("no picture"));
-            shownPicture->setPixmap(platform::readPictureFilePixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
+            shownPicture->setPixmap(
+                platform::readPictureFilePixmap(QStringLiteral(":/assets/icons/null_printer@2x.png")));
           } else {
-            shownPicture->setPixmap(QPixmap::fromImage(img).scaled(shownPicture->size(), Qt::KeepAspectRatio,
-                                                                   Qt::SmoothTransformation));
+            shownPicture->setPixmap(
+                QPixmap::fromImage(img).scaled(shownPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
           }
         });
         l->addWidget(picture, 0, Qt::AlignHCenter);
-        l->addWidget(new TextLocalize(QString(), {.notTranslate = QStringLiteral("  ") + m.deviceName,
-                                                  .textAlign = Qt::AlignCenter}, card));
+        l->addWidget(new TextLocalize(
+            QString(), {.notTranslate = QStringLiteral("  ") + m.deviceName, .textAlign = Qt::AlignCenter}, card));
         if (on) {
           auto* mark = libraryPicture(kIsVellumo ? QStringLiteral("assets/icons/select@2x.png")
-                                               : QStringLiteral("assets/zantro/icons/select@2x.png"), 20, card);
+                                                 : QStringLiteral("assets/zantro/icons/select@2x.png"),
+                                      20, card);
           mark->move(0, 0);
           mark->raise();
         }

@@ -2,14 +2,14 @@
 // The template library panel, the main pane of the home page: a tool bar
 // (printer-model picker, size filter, search) over a tab strip of the local,
 // cloud and public template lists, with the sort and refresh buttons at the
-// strip's end (its right end, its left in a right-to-left language). The sort, size and printer pop-ups lie over a mask.
-// The panel keeps nothing but the current tab; the filter, the lists and
-// the printer models live in the run's view models.
+// strip's end (its right end, its left in a right-to-left language). The sort, size and printer pop-ups lie over a
+// mask. The panel keeps nothing but the current tab; the filter, the lists and the printer models live in the run's
+// view models.
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 class ContainedTabBarView;
 class DropDownBtn;

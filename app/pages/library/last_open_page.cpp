@@ -14,8 +14,8 @@
 #include "app/pages/library/share_template.h"
 #include "app/pages/library/template_cell.h"
 #include "app/pages/library/template_cloud.h"
-#include "app/pages/library/template_grids.h"
 #include "app/pages/library/template_fetch.h"
+#include "app/pages/library/template_grids.h"
 #include "app/pages/library/template_opener.h"
 
 #include <QPointer>
@@ -38,8 +38,8 @@ LastOpenPage::LastOpenPage(TemplateLibraryScope& ref, double width, double heigh
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(qRound(uiRatio(15)));
-  auto* refresh = new ImageBtnWidget(QStringLiteral(":/assets/icons/refresh@2x.png"), QString(),
-                                     [this] { model_->reloadData(); }, 30, 30, this);
+  auto* refresh = new ImageBtnWidget(
+      QStringLiteral(":/assets/icons/refresh@2x.png"), QString(), [this] { model_->reloadData(); }, 30, 30, this);
   refresh->setObjectName(QStringLiteral("lastOpenRefresh"));
   column->addWidget(refresh, 0, Qt::AlignLeft);
 
@@ -51,32 +51,32 @@ LastOpenPage::LastOpenPage(TemplateLibraryScope& ref, double width, double heigh
       this, pages_,
       [this](int index, QWidget* host) -> QWidget* {
         const LastOpenModel e = pages_->items().value(index);
-        auto* cell = new TemplateCell(
-            {.name = e.name,
-             .height = e.height,
-             .width = e.width,
-             .imageUrl = e.preview,
-             .isHistory = e.localHistoryPrintDevice.has_value(),
-             .localDirectoryName = e.localDirectoryName,
-             .onMenuTap =
-                 [self = QPointer<LastOpenPage>(this), e](TemplateCellMenuType type) {
-                   afterThisEvent([self, e, type] {
-                     if (!self) return;
-                     switch (type) {
-                       case TemplateCellMenuType::edit: self->openEntry(e); break;
-                       case TemplateCellMenuType::print: self->printEntry(e); break;
-                       case TemplateCellMenuType::share: self->shareEntry(e); break;
-                       case TemplateCellMenuType::remove: self->model_->deleteLastOpenModel(e); break;
-                       default: break;
-                     }
-                   });
-                 },
-             .printNum = e.printNum,
-             .rightMenuTitleList = {TemplateCellMenuType::edit, TemplateCellMenuType::print,
-                                    TemplateCellMenuType::share, TemplateCellMenuType::remove},
-             .templateDir = ref_.services().templateDir(),
-             .historyDir = ref_.services().historyDir()},
-            host);
+        auto* cell =
+            new TemplateCell({.name = e.name,
+                              .height = e.height,
+                              .width = e.width,
+                              .imageUrl = e.preview,
+                              .isHistory = e.localHistoryPrintDevice.has_value(),
+                              .localDirectoryName = e.localDirectoryName,
+                              .onMenuTap =
+                                  [self = QPointer<LastOpenPage>(this), e](TemplateCellMenuType type) {
+                                    afterThisEvent([self, e, type] {
+                                      if (!self) return;
+                                      switch (type) {
+                                        case TemplateCellMenuType::edit: self->openEntry(e); break;
+                                        case TemplateCellMenuType::print: self->printEntry(e); break;
+                                        case TemplateCellMenuType::share: self->shareEntry(e); break;
+                                        case TemplateCellMenuType::remove: self->model_->deleteLastOpenModel(e); break;
+                                        default: break;
+                                      }
+                                    });
+                                  },
+                              .printNum = e.printNum,
+                              .rightMenuTitleList = {TemplateCellMenuType::edit, TemplateCellMenuType::print,
+                                                     TemplateCellMenuType::share, TemplateCellMenuType::remove},
+                              .templateDir = ref_.services().templateDir(),
+                              .historyDir = ref_.services().historyDir()},
+                             host);
         // Opening renews the entry, which rebuilds the cells.
         onLeftClick(cell, [self = QPointer<LastOpenPage>(this), e] {
           afterThisEvent([self, e] {
@@ -106,7 +106,8 @@ QCoro::Task<void> LastOpenPage::openEntry(LastOpenModel entry) {
 
 QCoro::Task<void> LastOpenPage::printEntry(LastOpenModel entry) {
   TemplateLibraryScope* scope = &ref_;
-  auto fetching = getTemplateModel(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName, entry.kestoID);
+  auto fetching =
+      getTemplateModel(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName, entry.kestoID);
   const std::optional<TemplateModel> found = co_await fetching;
   if (!found) co_return;
   // No print history and no last-opened entry from this page.
@@ -117,8 +118,8 @@ QCoro::Task<void> LastOpenPage::printEntry(LastOpenModel entry) {
 QCoro::Task<void> LastOpenPage::shareEntry(LastOpenModel entry) {
   const QPointer<LastOpenPage> self(this);
   TemplateLibraryScope* scope = &ref_;
-  auto looking = checkTemplateExist(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName,
-                                                  entry.id);
+  auto looking =
+      checkTemplateExist(scope->services(), file_local::isSystemEntry(entry), entry.localDirectoryName, entry.id);
   const bool exists = co_await looking;
   if (!self) co_return;
   if (!exists) co_return showInvalidEntryDialog(entry);

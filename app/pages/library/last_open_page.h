@@ -4,9 +4,9 @@
 // deletes; an entry whose template is gone offers to delete the entry.
 #include "app/model/last_open_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QWidget>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 class TemplateLibraryScope;
 class LastOpenViewModel;

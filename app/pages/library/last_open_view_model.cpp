@@ -40,8 +40,8 @@ void LastOpenViewModel::addTemplate(const TemplateModel& model) {
   LastOpenModel entry;
   if (kesto_.checkHasLastOpenModel(key)) {
     const LastOpenModel stored = kesto_.getLastOpenModel(key);
-    const qint64 printNum = model.localHistoryPrintDevice ? model.localHistoryPrintNum
-                                                          : model.localHistoryPrintNum + stored.printNum;
+    const qint64 printNum =
+        model.localHistoryPrintDevice ? model.localHistoryPrintNum : model.localHistoryPrintNum + stored.printNum;
     entry = stored.copyWith({.name = model.name,
                              .width = model.width,
                              .height = model.height,
@@ -81,9 +81,12 @@ void LastOpenViewModel::reloadData() {
 void LastOpenViewModel::deleteLastOpenModel(const LastOpenModel& entry) {
   QString key = entry.kestoID;
   if (key.isEmpty()) {
-    if (entry.id != 0) key = QString::number(entry.id);
-    else if (!entry.localUUID.isEmpty()) key = entry.localUUID;
-    else key = entry.localDirectoryName;
+    if (entry.id != 0)
+      key = QString::number(entry.id);
+    else if (!entry.localUUID.isEmpty())
+      key = entry.localUUID;
+    else
+      key = entry.localDirectoryName;
   }
   kesto_.deleteLastModel(key);
   reloadData();

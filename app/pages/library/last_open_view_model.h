@@ -5,9 +5,9 @@
 #include "app/model/last_open_model.h"
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
-#include <qcoro/qcorotask.h>
 
 class KestoManager;
 class LibraryServices;

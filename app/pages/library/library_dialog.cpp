@@ -24,28 +24,30 @@ QWidget* showLibraryDialog(const QString& titleKey, const QString& text, const Q
   for (const LibraryDialogButton& b : buttons) {
     row->addStretch(1);
     std::function<void()> action = b.action;
-    AppButton* button = appButton({.bgColor = b.background,
-                                   .borderColor = b.border,
-                                   .fontSize = 15,
-                                   .height = 42,
-                                   .onTap =
-                                       [action] {
-                                         dismissTopDialog();
-                                         if (action) action();
-                                       },
-                                   .radius = 6,
-                                   .title = b.key,
-                                   .titleColor = b.text,
-                                   .titleStyle = b.bold ? std::optional<AppTextStyle>(appTextStyle(
-                                                              {.color = b.text, .fontSize = 15, .fontWeight = QFont::Bold}))
-                                                        : std::nullopt,
-                                   .width = buttonWidth},
-                                  body);
+    AppButton* button = appButton(
+        {.bgColor = b.background,
+         .borderColor = b.border,
+         .fontSize = 15,
+         .height = 42,
+         .onTap =
+             [action] {
+               dismissTopDialog();
+               if (action) action();
+             },
+         .radius = 6,
+         .title = b.key,
+         .titleColor = b.text,
+         .titleStyle = b.bold ? std::optional<AppTextStyle>(
+                                    appTextStyle({.color = b.text, .fontSize = 15, .fontWeight = QFont::Bold}))
+                              : std::nullopt,
+         .width = buttonWidth},
+        body);
     button->setObjectName(b.key);
     row->addWidget(button);
   }
   row->addStretch(1);
   auto* dialog = publicDialogWidget(body, titleKey, {.bgColor = Qt::white, .height = 300, .width = 500});
-  if (DialogLayer* layer = DialogLayer::instance()) layer->showDialog(dialog, {.clickMaskDismiss = true, .animationMs = 200});
+  if (DialogLayer* layer = DialogLayer::instance())
+    layer->showDialog(dialog, {.clickMaskDismiss = true, .animationMs = 200});
   return dialog;
 }

@@ -22,9 +22,8 @@ QPointer<TemplateLibraryScope>& installedLibraryScope() {
 
 TemplateLibraryScope::TemplateLibraryScope(LibraryParts parts, QObject* parent)
     : QObject(parent), services_(std::move(parts)) {
-  opener_ = std::make_unique<TemplateTool>(services_, [this](const TemplateModel& opened) {
-    lastOpen()->addTemplate(opened);
-  });
+  opener_ = std::make_unique<TemplateTool>(services_,
+                                           [this](const TemplateModel& opened) { lastOpen()->addTemplate(opened); });
 }
 
 // The view models go before the services and the opener they hold on to

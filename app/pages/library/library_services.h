@@ -19,17 +19,17 @@ namespace print {
 class PrinterInfoViewModel;
 class SelectPrinterViewModel;
 struct PrintPanelServices;
-}
+}  // namespace print
 
 // The parts the composition root (or a test) hands in; none is owned.
 struct LibraryParts {
-  EditGlobalScope* edit = nullptr;                    // null: the run's editing scope
-  UserInfoViewModel* user = nullptr;                  // null: nobody is signed in
-  print::SelectPrinterViewModel* printer = nullptr;   // null: no printer model chosen
-  NetService* net = nullptr;                          // null: offline
-  FontDownViewModel* fonts = nullptr;                 // null: no font is requested
+  EditGlobalScope* edit = nullptr;                       // null: the run's editing scope
+  UserInfoViewModel* user = nullptr;                     // null: nobody is signed in
+  print::SelectPrinterViewModel* printer = nullptr;      // null: no printer model chosen
+  NetService* net = nullptr;                             // null: offline
+  FontDownViewModel* fonts = nullptr;                    // null: no font is requested
   print::PrinterInfoViewModel* printerModels = nullptr;  // null: no printer pop-up
-  AppLang* lang = nullptr;                            // null: the labels' widths of a western language
+  AppLang* lang = nullptr;                               // null: the labels' widths of a western language
   // What the print panel of a template needs; none: no panel opens.
   std::function<print::PrintPanelServices()> printPanel{};
 };

@@ -82,8 +82,7 @@ TemplateNetDataViewModel::TemplateNetDataViewModel(LibraryServices& services, Te
     : QObject(parent), services_(services), controller_(new PagingController<TemplateModel>(1, this)) {
   LibraryServices* from = &services_;
   TemplateFilterViewModel* picking = &filter;
-  controller_->setLoader(
-      [this, from, picking](qint64 key) { return systemTemplatePage(from, picking, key, typeId_); });
+  controller_->setLoader([this, from, picking](qint64 key) { return systemTemplatePage(from, picking, key, typeId_); });
   connect(controller_, &PagingList::changed, this, &TemplateNetDataViewModel::changed);
   connect(&services_, &LibraryServices::printerChanged, this, &TemplateNetDataViewModel::reloadData);
 }
@@ -96,8 +95,8 @@ void TemplateNetDataViewModel::setTypeId(qint64 id) {
 }
 
 QCoro::Task<QList<TemplateDetails>> TemplateNetDataViewModel::loadData(LibraryServices* services,
-                                                                      TemplateFilterViewModel* filter, qint64 pageNo,
-                                                                      std::optional<qint64> typeId) {
+                                                                       TemplateFilterViewModel* filter, qint64 pageNo,
+                                                                       std::optional<qint64> typeId) {
   NetService* net = services->net();
   if (!net) co_return QList<TemplateDetails>{};
   const QString device = services->deviceName();

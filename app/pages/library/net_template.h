@@ -7,9 +7,9 @@
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class LibraryServices;
 class TemplateFilterViewModel;

@@ -26,12 +26,12 @@
 #include "platform/pictures/picture_file.h"
 
 #include <QDateTime>
-#include <QPen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -261,7 +261,8 @@ SystemLabel::SystemLabel(TemplateLibraryScope& ref, bool isSelectPapercode,
 
   PagedGridOptions o = templateGridOptions();
   o.padding = QMarginsF(10, 10, 10, 10);
-  grid_ = pagedGrid(this, vm_->controller(), [this](int index, QWidget* host) { return card(index, host); }, o);
+  grid_ = pagedGrid(
+      this, vm_->controller(), [this](int index, QWidget* host) { return card(index, host); }, o);
   below->addWidget(grid_, 1);
   column->addLayout(below, 1);
 
@@ -269,8 +270,10 @@ SystemLabel::SystemLabel(TemplateLibraryScope& ref, bool isSelectPapercode,
   loadTypes();
   connect(vm_.get(), &NewTemplateViewModel::changed, this, [this] {
     buildDeviceRow();
-    if (vm_->dev() != typesFor_) loadTypes();
-    else showTypes();
+    if (vm_->dev() != typesFor_)
+      loadTypes();
+    else
+      showTypes();
   });
 }
 
@@ -306,9 +309,12 @@ void SystemLabel::buildDeviceRow() {
       vm_->dev(), 250, o, parent);
   devices_->setObjectName(QStringLiteral("labelDeviceList"));
   deviceRow_->addWidget(devices_);
-  auto* refresh = new ImageBtnWidget(QStringLiteral(":/assets/icons/refresh@2x.png"), QString(), [this] {
-    if (print::PrinterInfoViewModel* list = ref_.services().printerModels()) refreshPrinterModels(list);
-  }, 30, 24, parent);
+  auto* refresh = new ImageBtnWidget(
+      QStringLiteral(":/assets/icons/refresh@2x.png"), QString(),
+      [this] {
+        if (print::PrinterInfoViewModel* list = ref_.services().printerModels()) refreshPrinterModels(list);
+      },
+      30, 24, parent);
   refresh->setFixedSize(px(60), px(30));
   refresh->setObjectName(QString::fromLatin1(kLabelRefreshName));
   deviceRow_->addWidget(refresh);
@@ -358,8 +364,8 @@ void SystemLabel::showTypes() {
   }
   for (int i = 0; i < types_.size(); ++i) {
     const LabelTypeModel type = types_[i];
-    auto* row = new LabelTypeRow(type.typeName, i == vm_->state().typeIndex,
-                                 [this, type, i] { vm_->updateTypeId(type.id, i); }, host);
+    auto* row = new LabelTypeRow(
+        type.typeName, i == vm_->state().typeIndex, [this, type, i] { vm_->updateTypeId(type.id, i); }, host);
     typeRows_ << row;
     typeColumn_->addWidget(row);
   }

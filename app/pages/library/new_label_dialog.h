@@ -8,12 +8,12 @@
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 class ArrowListButton;
 class NewTemplateViewModel;

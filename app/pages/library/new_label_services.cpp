@@ -23,7 +23,8 @@ void LibraryEditorDialogs::showAddNewLabel() {
 
 void LibraryEditorDialogs::showSaveNewNameDialog(const QString& titleKey, const TemplateModel& current,
                                                  std::function<void(const QString&)> onOk) {
-  auto* dialog = new SaveNewNameDialog([] { file_local::dismissTag(kSaveNewNameTag); }, std::move(onOk), current, titleKey);
+  auto* dialog =
+      new SaveNewNameDialog([] { file_local::dismissTag(kSaveNewNameTag); }, std::move(onOk), current, titleKey);
   ::showSaveNewNameDialog(dialog, QString::fromLatin1(kSaveNewNameTag));
 }
 

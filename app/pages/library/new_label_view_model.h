@@ -11,9 +11,9 @@
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class LibraryServices;
 
@@ -23,9 +23,9 @@ inline constexpr const char* kCustomCardName = "custom";
 
 // The dialog's choice.
 struct NewSizeModel {
-  qint64 id = 0;          // the chosen label type
-  QString printName;      // the printer model whose labels show
-  qint64 typeIndex = 0;   // 0 recently used, 1 all sizes, 2 and on the types
+  qint64 id = 0;         // the chosen label type
+  QString printName;     // the printer model whose labels show
+  qint64 typeIndex = 0;  // 0 recently used, 1 all sizes, 2 and on the types
   bool operator==(const NewSizeModel&) const = default;
 };
 

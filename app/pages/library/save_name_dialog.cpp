@@ -1,13 +1,13 @@
 #include "app/pages/library/save_name_dialog.h"
 
-#include "app/core/app_colors.h"
-#include "app/core/screen_manage.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_editing_controller.h"
 #include "app/controls/text_input_fields.h"
 #include "app/controls/text_localize.h"
+#include "app/core/app_colors.h"
+#include "app/core/screen_manage.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

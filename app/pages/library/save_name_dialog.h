@@ -17,8 +17,8 @@ inline constexpr const char* kSaveNewNameCancelName = "saveNewNameCancel";
 class SaveNewNameDialog : public QWidget {
   Q_OBJECT
  public:
-  SaveNewNameDialog(std::function<void()> onCancel, std::function<void(const QString&)> onOk, const TemplateModel& model,
-                    QString titleKey, QWidget* parent = nullptr);
+  SaveNewNameDialog(std::function<void()> onCancel, std::function<void(const QString&)> onOk,
+                    const TemplateModel& model, QString titleKey, QWidget* parent = nullptr);
 
   const QString& titleKey() const { return titleKey_; }
   OneLineTextField* field() const { return field_; }

@@ -41,8 +41,8 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
   column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   // No action of its own is asked of the refresh icon; it reads the box again.
-  auto* refresh = new ImageBtnWidget(QStringLiteral(":/assets/icons/refresh@2x.png"), QString(),
-                                     [this] { ref_.share().reloadData(); }, 30, 30, this);
+  auto* refresh = new ImageBtnWidget(
+      QStringLiteral(":/assets/icons/refresh@2x.png"), QString(), [this] { ref_.share().reloadData(); }, 30, 30, this);
   refresh->setObjectName(QStringLiteral("shareRefresh"));
   column->addWidget(refresh, 0, Qt::AlignLeft);
 
@@ -90,20 +90,20 @@ SharePage::SharePage(TemplateLibraryScope& ref, double width, double height, QWi
       this, pages_,
       [this](int index, QWidget* host) -> QWidget* {
         const TemplateModel t = pages_->items().value(index);
-        auto* cell = new TemplateCell(
-            {.name = t.name,
-             .height = t.height,
-             .width = t.width,
-             .imageUrl = t.preview,
-             .onMenuTap =
-                 [scope = &ref_, t](TemplateCellMenuType type) {
-                   afterThisEvent([scope, t, type] {
-                     if (type == TemplateCellMenuType::edit) scope->opener().openTemplate(false, t);
-                     if (type == TemplateCellMenuType::remove) scope->share().deleteModel(t);
-                   });
-                 },
-             .rightMenuTitleList = {TemplateCellMenuType::edit, TemplateCellMenuType::remove}},
-            host);
+        auto* cell =
+            new TemplateCell({.name = t.name,
+                              .height = t.height,
+                              .width = t.width,
+                              .imageUrl = t.preview,
+                              .onMenuTap =
+                                  [scope = &ref_, t](TemplateCellMenuType type) {
+                                    afterThisEvent([scope, t, type] {
+                                      if (type == TemplateCellMenuType::edit) scope->opener().openTemplate(false, t);
+                                      if (type == TemplateCellMenuType::remove) scope->share().deleteModel(t);
+                                    });
+                                  },
+                              .rightMenuTitleList = {TemplateCellMenuType::edit, TemplateCellMenuType::remove}},
+                             host);
         onLeftClick(cell, [this, t] { ref_.opener().openTemplate(false, t.copyWith({.id = 0})); });
         return cell;
       },

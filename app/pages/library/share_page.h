@@ -2,8 +2,8 @@
 // The home page's share page: a field for a pasted share text, "Get
 // Template", and the received templates as cells (a click opens a copy
 // without its cloud id, Edit opens it as stored, Delete removes it).
-#include <QWidget>
 #include <qcoro/qcorotask.h>
+#include <QWidget>
 
 class TemplateLibraryScope;
 class TextEditingController;

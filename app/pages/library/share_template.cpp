@@ -90,7 +90,8 @@ QCoro::Task<QString> shareSteps(LibraryServices& services, TemplateModel model) 
     const CloudOutcome<TemplateModel> fetched = co_await fetchTask;
     if (!fetched) co_return shareFailed(fetched.failure());
     auto codeTask = NetServiceShare::getShareCodeByDevId(
-        *net, wholeTemplateRequest(*fetched, credentials->accessKeyId, dev, devId, fetched->preview, fetched->ribbonData));
+        *net,
+        wholeTemplateRequest(*fetched, credentials->accessKeyId, dev, devId, fetched->preview, fetched->ribbonData));
     co_return shareCode(co_await codeTask);
   }
 

@@ -6,11 +6,11 @@
 // pasted text, fetches the template and keeps it among the received ones.
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class KestoManager;
 class LibraryServices;

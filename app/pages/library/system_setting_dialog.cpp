@@ -120,8 +120,8 @@ QString designerLangID(const QString& langCode) {
   return langCode;
 }
 
-SystemSettingBody::SystemSettingBody(DesignerCategoryViewModel& categories, std::shared_ptr<DesignerSystemTypeVM> choice,
-                                     QWidget* parent)
+SystemSettingBody::SystemSettingBody(DesignerCategoryViewModel& categories,
+                                     std::shared_ptr<DesignerSystemTypeVM> choice, QWidget* parent)
     : QWidget(parent), categories_(&categories), choice_(std::move(choice)), column_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("systemSettingBody"));
   column_->setContentsMargins(0, 0, 0, 0);
@@ -202,7 +202,11 @@ void SystemSettingBody::showChoice() {
   grid->addWidget(language_, 0, 1);
 
   const QPointer<SystemSettingBody> self(this);
-  box_ = new file_local::PickerBox([self] { if (self) self->toggleMenu(); }, row);
+  box_ = new file_local::PickerBox(
+      [self] {
+        if (self) self->toggleMenu();
+      },
+      row);
   auto* inside = new QHBoxLayout(box_);
   inside->setContentsMargins(0, 0, px(10), 0);
   boxText_ = file_local::plain(QString(), 16, Qt::AlignLeft, box_);
@@ -252,7 +256,8 @@ void SystemSettingBody::toggleMenu() {
   menu_->popup(box_->mapToGlobal(QPoint(0, box_->height())));
 }
 
-void showSystemSettingDialog(DesignerCategoryViewModel& categories, std::function<void(DesignerUploadChoice)> onChoice) {
+void showSystemSettingDialog(DesignerCategoryViewModel& categories,
+                             std::function<void(DesignerUploadChoice)> onChoice) {
   // A fresh choice for every opening, dropped with the dialog.
   auto choice = std::make_shared<DesignerSystemTypeVM>();
   CustomDialogArgs args;

@@ -77,8 +77,8 @@ QString menuTitle(TemplateCellMenuType type) { return QString::fromUtf8(menuRow(
 
 QString templateCellSizeText(double width, double height, MeasurementUnitsEnum unit) {
   const bool inch = unit == MeasurementUnitsEnum::inch;
-  return doubleExtension::measurementFix(width, inch) + QStringLiteral(" x ") + doubleExtension::measurementFix(height, inch) +
-         u' ' + measurementUnitText(unit);
+  return doubleExtension::measurementFix(width, inch) + QStringLiteral(" x ") +
+         doubleExtension::measurementFix(height, inch) + u' ' + measurementUnitText(unit);
 }
 
 TemplateCell::TemplateCell(TemplateCellArgs args, QWidget* parent)
@@ -208,9 +208,10 @@ void TemplateCell::paintEvent(QPaintEvent*) {
   const double w = width(), h = height();
   const double textTop = h - 0.27 * h;
   const QRectF text(uiRatio(10), textTop, w - uiRatio(20), 0.27 * h - uiRatio(5));
-  const AppTextStyle titleStyle =
-      args_.titleTextStyle.value_or(appTextStyle({.color = kTextColorD1D1D, .fontSize = 14, .fontWeight = QFont::Bold}));
-  const AppTextStyle sizeStyle = args_.sizeTextStyle.value_or(appTextStyle({.color = kColorGreyAEAEAE, .fontSize = 12}));
+  const AppTextStyle titleStyle = args_.titleTextStyle.value_or(
+      appTextStyle({.color = kTextColorD1D1D, .fontSize = 14, .fontWeight = QFont::Bold}));
+  const AppTextStyle sizeStyle =
+      args_.sizeTextStyle.value_or(appTextStyle({.color = kColorGreyAEAEAE, .fontSize = 12}));
   const QFont titleFont = titleStyle.font();
   const QFontMetricsF tm(titleFont);
   p.setFont(titleFont);

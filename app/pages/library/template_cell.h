@@ -8,13 +8,12 @@
 #include "app/model/measurement_units.h"
 
 #include <QImage>
-#include <QMenu>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
-
 
 class QVariantAnimation;
 class ProgressRing;
@@ -22,11 +21,22 @@ class ProgressRing;
 // The menu's entry kinds, in declaration order. Written as a table here
 // rather than with the enumeration macro because one member is named after
 // a C++ keyword ("delete"), which the text form keeps.
-enum class TemplateCellMenuType { share, upload, remove, copy, rename, uploadMulti, print, edit, downAsLocal, makeSystem };
+enum class TemplateCellMenuType {
+  share,
+  upload,
+  remove,
+  copy,
+  rename,
+  uploadMulti,
+  print,
+  edit,
+  downAsLocal,
+  makeSystem
+};
 inline constexpr TemplateCellMenuType kTemplateCellMenuTypes[] = {
-    TemplateCellMenuType::share,       TemplateCellMenuType::upload, TemplateCellMenuType::remove,
-    TemplateCellMenuType::copy,        TemplateCellMenuType::rename, TemplateCellMenuType::uploadMulti,
-    TemplateCellMenuType::print,       TemplateCellMenuType::edit,   TemplateCellMenuType::downAsLocal,
+    TemplateCellMenuType::share,     TemplateCellMenuType::upload, TemplateCellMenuType::remove,
+    TemplateCellMenuType::copy,      TemplateCellMenuType::rename, TemplateCellMenuType::uploadMulti,
+    TemplateCellMenuType::print,     TemplateCellMenuType::edit,   TemplateCellMenuType::downAsLocal,
     TemplateCellMenuType::makeSystem};
 // "TemplateCellMenuType.share", ... "TemplateCellMenuType.delete".
 QString toString(TemplateCellMenuType type);

@@ -73,7 +73,8 @@ QString TemplateCloudDataViewModel::selectDeviceName() const { return services_.
 void TemplateCloudDataViewModel::reloadData() { controller_->refresh(); }
 
 QCoro::Task<QList<TemplateDetails>> TemplateCloudDataViewModel::loadData(LibraryServices* services,
-                                                                        TemplateFilterViewModel* filter, qint64 pageNo) {
+                                                                         TemplateFilterViewModel* filter,
+                                                                         qint64 pageNo) {
   const QString token = services->accessToken();
   NetService* net = services->net();
   if (token.isEmpty() || !net) co_return QList<TemplateDetails>{};

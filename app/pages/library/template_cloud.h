@@ -6,10 +6,10 @@
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/template_model.h"
 
-#include <QObject>
-#include <stdexcept>
-#include <optional>
 #include <qcoro/qcorotask.h>
+#include <QObject>
+#include <optional>
+#include <stdexcept>
 
 class LibraryServices;
 class TemplateFilterViewModel;
@@ -56,6 +56,7 @@ class TemplateCloudDataViewModel : public QObject {
 // None when the box has no such folder and the id is empty, not a whole
 // number, or not found in the cloud.
 QCoro::Task<std::optional<TemplateModel>> getTemplateModel(LibraryServices& services, bool isSystem,
-                                                           QString localDirectoryName = {}, QString templateModelID = {});
+                                                           QString localDirectoryName = {},
+                                                           QString templateModelID = {});
 QCoro::Task<bool> delMyTmpl(LibraryServices& services, qint64 id);
 QCoro::Task<bool> renameTemplateCloud(LibraryServices& services, qint64 id, QString name);

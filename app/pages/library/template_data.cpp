@@ -66,8 +66,10 @@ void TemplateLocalDataViewModel::pushSelection() {
 }
 
 void TemplateLocalDataViewModel::addSelectId(const QString& localDirectoryName) {
-  if (selected_.contains(localDirectoryName)) selected_.removeAll(localDirectoryName);
-  else selected_.push_back(localDirectoryName);
+  if (selected_.contains(localDirectoryName))
+    selected_.removeAll(localDirectoryName);
+  else
+    selected_.push_back(localDirectoryName);
   pushSelection();
   reloadData();
 }

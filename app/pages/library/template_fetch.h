@@ -4,9 +4,9 @@
 // and the checks whether a template behind a key still exists.
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class LibraryServices;
 

@@ -69,9 +69,8 @@ QList<TemplateModel> filterModel(const QList<TemplateModel>& models, const Templ
     passing.push_back({byName ? t.name : timeTextOf(t), &t});
   }
   const bool descending = inputs.sort == 0 || inputs.sort == 3;
-  std::sort(passing.begin(), passing.end(), [descending](const Keyed& a, const Keyed& b) {
-    return descending ? b.key < a.key : a.key < b.key;
-  });
+  std::sort(passing.begin(), passing.end(),
+            [descending](const Keyed& a, const Keyed& b) { return descending ? b.key < a.key : a.key < b.key; });
   QList<TemplateModel> out;
   out.reserve(qsizetype(passing.size()));
   for (const Keyed& k : passing) out.push_back(*k.model);
@@ -97,7 +96,9 @@ void TemplateFilterViewModel::publish(TemplateDataFilterModel next) {
   emit changed();
 }
 
-void TemplateFilterViewModel::selectName(const QString& text) { publish(state_.copyWith({.searchName = text.toLower()})); }
+void TemplateFilterViewModel::selectName(const QString& text) {
+  publish(state_.copyWith({.searchName = text.toLower()}));
+}
 
 void TemplateFilterViewModel::selectSize(const QString& size, bool existDelete) {
   QStringList sizes = state_.sizeList;
@@ -131,5 +132,6 @@ QString TemplateFilterViewModel::title() const {
 }
 
 TemplateFilterInputs TemplateFilterViewModel::inputs(const QString& deviceName) const {
-  return {.sizes = last_.sizeList, .search = currentSearchName().toLower(), .sort = state_.sort, .deviceName = deviceName};
+  return {
+      .sizes = last_.sizeList, .search = currentSearchName().toLower(), .sort = state_.sort, .deviceName = deviceName};
 }

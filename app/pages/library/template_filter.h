@@ -25,7 +25,7 @@ struct TemplateFilterInputs {
   QStringList sizes{};  // the remembered sizes
   QString search{};     // the search field's text, lower case
   qint64 sort = 0;
-  QString deviceName{}; // the chosen printer model
+  QString deviceName{};  // the chosen printer model
 };
 
 // The passing templates in the chosen order. Each record's time text

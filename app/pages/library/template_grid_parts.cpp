@@ -60,16 +60,14 @@ PagedGridOptions templateGridOptions() {
 
 TemplateCell* netTemplateCell(const TemplateModel& t, QWidget* host, QList<TemplateCellMenuType> entries,
                               NetCellMenu menu, NetCellOpen open) {
-  auto* cell = new TemplateCell({.name = t.name,
-                                 .height = t.height,
-                                 .width = t.width,
-                                 .imageUrl = t.preview,
-                                 .onMenuTap =
-                                     [t, menu](TemplateCellMenuType type) {
-                                       afterThisEvent([t, type, menu] { menu(type, t); });
-                                     },
-                                 .rightMenuTitleList = std::move(entries)},
-                                host);
+  auto* cell = new TemplateCell(
+      {.name = t.name,
+       .height = t.height,
+       .width = t.width,
+       .imageUrl = t.preview,
+       .onMenuTap = [t, menu](TemplateCellMenuType type) { afterThisEvent([t, type, menu] { menu(type, t); }); },
+       .rightMenuTitleList = std::move(entries)},
+      host);
   const qint64 id = t.id;
   const QString name = t.name;
   onLeftClick(cell, [id, name, open] {

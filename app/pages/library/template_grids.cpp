@@ -68,10 +68,6 @@ QCoro::Task<PagingController<TemplateModel>::Page> localTemplatePage(TemplateLib
 
 }  // namespace
 
-
-
-
-
 LocalTemplateListWidget::LocalTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent)
     : QWidget(parent), ref_(ref), pages_(new PagingController<TemplateModel>(1, this)) {
   setFixedWidth(qRound(width));
@@ -121,14 +117,14 @@ LocalTemplateListWidget* localTemplateListWidget(TemplateLibraryScope& ref, doub
   return new LocalTemplateListWidget(ref, width, parent);
 }
 
-
 namespace {
 // The cloud grid says when the cloud gave no answer; a click asks again.
 PagedGridOptions cloudGridOptions(TemplateLibraryScope& ref) {
   PagedGridOptions o = templateGridOptions();
   QPointer<PagingController<TemplateModel>> pages(ref.cloud().controller());
   o.errorBuilder = [pages] {
-    QWidget* box = nullBoxWidget({.imageName = QString(), .title = QStringLiteral("NetworkCode6"), .width = uiRatio(400)});
+    QWidget* box =
+        nullBoxWidget({.imageName = QString(), .title = QStringLiteral("NetworkCode6"), .width = uiRatio(400)});
     box->setObjectName(QStringLiteral("cloudUnreachable"));
     box->setCursor(Qt::PointingHandCursor);
     // After the click: the retry replaces this box, which must outlive its event.
@@ -218,8 +214,8 @@ void NetTemplateListWidget::rebuildCategories() {
   while (l1Row_->count()) delete l1Row_->takeAt(0);
   while (l2Row_->count()) delete l2Row_->takeAt(0);
   TemplateNetCategoryViewModel& cats = ref_.netCategory();
-  const QList<CategoryModel> list = cats.status() == TemplateNetCategoryViewModel::Status::data ? cats.state()
-                                                                                                 : QList<CategoryModel>{};
+  const QList<CategoryModel> list =
+      cats.status() == TemplateNetCategoryViewModel::Status::data ? cats.state() : QList<CategoryModel>{};
   if (list.size() >= 2) {
     for (int i = 0; i < list.size(); ++i) {
       auto* chip = new CategoryItem(

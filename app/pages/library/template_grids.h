@@ -65,7 +65,6 @@ class NetTemplateListWidget : public QWidget {
   PagedGrid* grid_;
 };
 
-
 CloudTemplateListWidget* cloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
 LocalTemplateListWidget* localTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);
 NetTemplateListWidget* netTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent = nullptr);

@@ -5,8 +5,8 @@
 // Each is worked out afresh whenever it is asked for.
 #include "app/model/template_model.h"
 
-#include <QStringList>
 #include <qcoro/qcorotask.h>
+#include <QStringList>
 
 class TemplateLibraryScope;
 

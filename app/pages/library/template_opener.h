@@ -5,9 +5,9 @@
 // font checks, the recently opened list) lives behind one small interface.
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class TemplateOpener {
  public:

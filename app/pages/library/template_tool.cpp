@@ -35,9 +35,12 @@ EditRibbonBaseModel unboundWrapper(EditRibbonBaseModel wrapper) {
   try {
     const std::optional<RibbonModel> model = getRibbonModel(wrapper);
     if (!model) return wrapper;
-    if (const auto* t = model->getIf<TextRibbonModel>()) wrapper.data = unboundData(*t);
-    else if (const auto* b = model->getIf<BarcodeRibbonModel>()) wrapper.data = unboundData(*b);
-    else if (const auto* q = model->getIf<QrRibbonModel>()) wrapper.data = unboundData(*q);
+    if (const auto* t = model->getIf<TextRibbonModel>())
+      wrapper.data = unboundData(*t);
+    else if (const auto* b = model->getIf<BarcodeRibbonModel>())
+      wrapper.data = unboundData(*b);
+    else if (const auto* q = model->getIf<QrRibbonModel>())
+      wrapper.data = unboundData(*q);
   } catch (const std::exception& e) {
     llog().w(QStringLiteral("open template: element kept as stored: ") + QString::fromUtf8(e.what()));
   }
@@ -120,7 +123,8 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices
       if (traits.sheet) continue;
       if (traits.bindable)
         kept.push_back(unboundWrapper(wrapper));
-      else kept.push_back(wrapper);
+      else
+        kept.push_back(wrapper);
     }
     wrappers = std::move(kept);
     prepared.excelMissing = answer == QLatin1String("1");

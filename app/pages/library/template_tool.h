@@ -13,10 +13,10 @@
 #include "app/model/template_model.h"
 #include "app/pages/library/template_opener.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class LibraryServices;
 

@@ -113,7 +113,8 @@ UploadMultiDialogWidget::UploadMultiDialogWidget(TemplateLibraryScope& ref, bool
           mark->setGeometry(qRound(uiRatio(10)), qRound(uiRatio(10)), side, side);
         }
         const QString folder = t.localDirectoryName;
-        onLeftClick(cell, [scope = &ref_, folder] { afterThisEvent([scope, folder] { scope->local().addSelectId(folder); }); });
+        onLeftClick(
+            cell, [scope = &ref_, folder] { afterThisEvent([scope, folder] { scope->local().addSelectId(folder); }); });
         return cell;
       },
       options);

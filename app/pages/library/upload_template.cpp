@@ -206,12 +206,12 @@ QWidget* showUploadFileFailedDialog(std::function<void()> onDelete, std::functio
   const UploadTemplateRetInfo texts = info(result.ret);
   // The name as written, the message in the current language, nothing
   // between them.
-  return showLibraryDialog(QString::fromLatin1(texts.title), name + controlsMessage(QString::fromLatin1(texts.message)),
-                           {{QStringLiteral("button_cancel"), kColorGreyEBEBEB, std::nullopt, kBlackColor},
-                            {QStringLiteral("templateCellMenuType_edit"), Qt::white, kThemeColor, kThemeColor, onEdit},
-                            {QStringLiteral("templateCellMenuType_delete"), Qt::white, QColor(Qt::red), QColor(Qt::red),
-                             onDelete}},
-                           500.0 / 3 - 50);
+  return showLibraryDialog(
+      QString::fromLatin1(texts.title), name + controlsMessage(QString::fromLatin1(texts.message)),
+      {{QStringLiteral("button_cancel"), kColorGreyEBEBEB, std::nullopt, kBlackColor},
+       {QStringLiteral("templateCellMenuType_edit"), Qt::white, kThemeColor, kThemeColor, onEdit},
+       {QStringLiteral("templateCellMenuType_delete"), Qt::white, QColor(Qt::red), QColor(Qt::red), onDelete}},
+      500.0 / 3 - 50);
 }
 
 void installTemplateUploader(LibraryServices* services) {

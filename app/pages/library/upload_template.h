@@ -11,10 +11,10 @@
 #include "app/model/upload_template_model.h"
 #include "app/net/storage_credentials.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class LibraryServices;
 class QWidget;
@@ -30,8 +30,7 @@ QCoro::Task<UploadTemplateModel> checkTemplateFileExist(LibraryServices& service
 // template (the caller has put language and templateType into the model).
 // Any refused or failed step ends it failed: nothing with an empty address
 // is ever sent.
-QCoro::Task<UploadTemplateModel> uploadTemplateToCloud(LibraryServices& services, TemplateModel model,
-                                                       bool makeSystem);
+QCoro::Task<UploadTemplateModel> uploadTemplateToCloud(LibraryServices& services, TemplateModel model, bool makeSystem);
 
 // The readable path of a template's local file reference, or none (see the
 // top of this file). A relative reference names a file of its folder.

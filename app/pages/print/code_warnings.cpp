@@ -8,12 +8,12 @@
 #include "app/pages/print/print_pipeline.h"
 #include "app/render/scene_builder.h"
 
+#include <qcoro/qcorosignal.h>
 #include <QPointer>
-#include <QTimer>
 #include <QSet>
+#include <QTimer>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorosignal.h>
 
 namespace print {
 
@@ -42,8 +42,9 @@ QString shownContent(const QString& content) {
 
 QString lineOf(const ElementInError& e) {
   QString line = controlsMessage(nameKey(e.type)) + QLatin1Char(' ') + shownContent(e.content);
-  if (e.page > 0) line += QStringLiteral(" (") + controlsMessage(QStringLiteral("currentPage")) +
-                          QLatin1Char(' ') + QString::number(e.page) + QLatin1Char(')');
+  if (e.page > 0)
+    line += QStringLiteral(" (") + controlsMessage(QStringLiteral("currentPage")) + QLatin1Char(' ') +
+            QString::number(e.page) + QLatin1Char(')');
   line += QStringLiteral(": ") + QString::fromUtf8(render::kCodeErrorTip);
   if (e.trouble == render::CodeTrouble::tooSmall)
     line += QStringLiteral(" (") + sizeText(e.boxMm) + QStringLiteral(" mm < ") + sizeText(e.codeMm) +
@@ -54,8 +55,7 @@ QString lineOf(const ElementInError& e) {
 
 }  // namespace
 
-QList<ElementInError> elementsInError(const render::LabelScene& scene, const render::PrinterDots& grid,
-                                      qint64 page) {
+QList<ElementInError> elementsInError(const render::LabelScene& scene, const render::PrinterDots& grid, qint64 page) {
   QList<ElementInError> out;
   const QRectF area = printableArea(scene);
   for (const render::SceneElement& el : scene.elements) {
@@ -78,8 +78,8 @@ QList<ElementInError> elementsInError(const render::LabelScene& scene, const ren
 }
 
 QList<ElementInError> elementsInError(const TemplateModel& templateModel, const PageContent& content,
-                                      const QList<qint64>& pages, bool perPage, const QRectF& printableRect,
-                                      double dpi, qsizetype limit) {
+                                      const QList<qint64>& pages, bool perPage, const QRectF& printableRect, double dpi,
+                                      qsizetype limit) {
   QList<ElementInError> out;
   QSet<qint64> seen;
   for (qint64 page : pages) {
@@ -103,8 +103,7 @@ QList<ElementInError> elementsInError(const TemplateModel& templateModel, const 
 QString elementsInErrorText(const QList<ElementInError>& elements) {
   QStringList lines;
   for (qsizetype i = 0; i < elements.size() && i < kShownLines; ++i) lines << lineOf(elements[i]);
-  if (elements.size() > kShownLines)
-    lines << QStringLiteral("+ ") + QString::number(elements.size() - kShownLines);
+  if (elements.size() > kShownLines) lines << QStringLiteral("+ ") + QString::number(elements.size() - kShownLines);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -121,8 +120,9 @@ QCoro::Task<bool> askGoOnDespiteErrors(QList<ElementInError> elements, QString g
   auto answer = std::make_unique<CodeWarningAnswer>();
   const QPointer<CodeWarningAnswer> to(answer.get());
   const qsizetype lines = std::min(elements.size(), kShownLines + 1);
-  auto* text = new TextLocalize(elementsInErrorText(elements),
-                                {.color = kBlackColor282828, .fontSize = 16, .textAlign = Qt::AlignLeft | Qt::AlignTop});
+  auto* text =
+      new TextLocalize(elementsInErrorText(elements),
+                       {.color = kBlackColor282828, .fontSize = 16, .textAlign = Qt::AlignLeft | Qt::AlignTop});
   text->setObjectName(QStringLiteral("codeWarningText"));
   QObject::connect(text, &QObject::destroyed, answer.get(), [to] {
     // After the button that dismissed it has had its turn.

@@ -8,11 +8,11 @@
 #include "app/render/code_painters.h"
 #include "app/render/label_scene.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace print {
 
@@ -24,8 +24,8 @@ struct ElementInError {
   RibbonType type = RibbonType::empty;
   QString content;
   render::CodeTrouble trouble = render::CodeTrouble::none;
-  QSizeF boxMm;   // the element's box
-  QSizeF codeMm;  // what the code takes when printed (its box when it fits)
+  QSizeF boxMm;      // the element's box
+  QSizeF codeMm;     // what the code takes when printed (its box when it fits)
   bool cut = false;  // the code reaches past the label's printable area
   bool operator==(const ElementInError&) const = default;
 };
@@ -39,8 +39,8 @@ QList<ElementInError> elementsInError(const render::LabelScene& scene, const ren
 // `perPage` false: the label of the first page stands for all), at most
 // `limit`; on the grid a print at `dpi` draws with.
 QList<ElementInError> elementsInError(const TemplateModel& templateModel, const PageContent& content,
-                                      const QList<qint64>& pages, bool perPage, const QRectF& printableRect,
-                                      double dpi, qsizetype limit = 50);
+                                      const QList<qint64>& pages, bool perPage, const QRectF& printableRect, double dpi,
+                                      qsizetype limit = 50);
 
 // One line per element, in the current language.
 QString elementsInErrorText(const QList<ElementInError>& elements);

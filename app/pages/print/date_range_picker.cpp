@@ -1,7 +1,7 @@
 #include "app/pages/print/date_range_picker.h"
 
-#include "app/controls/qz_button.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/qz_button.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
 

@@ -3,12 +3,12 @@
 // picks the first day and the second the last (an earlier second day swaps
 // them; a third click starts again), the days between marked, with confirm
 // and cancel.
+#include <qcoro/qcorotask.h>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class QCalendarWidget;
 

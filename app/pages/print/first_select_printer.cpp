@@ -104,8 +104,9 @@ class ModelCard : public QWidget {
     p.drawText(QRectF(frame.left(), frame.bottom() - nameH, frame.width(), nameH),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                p.fontMetrics().elidedText(name_, Qt::ElideRight, int(frame.width())));
-    if (chosen_) paintCheckMark(p, QRectF(pictureBox.left() + uiRatio(10), pictureBox.top() + uiRatio(10),
-                                          uiRatio(15), uiRatio(15)));
+    if (chosen_)
+      paintCheckMark(p,
+                     QRectF(pictureBox.left() + uiRatio(10), pictureBox.top() + uiRatio(10), uiRatio(15), uiRatio(15)));
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();

@@ -25,8 +25,9 @@ IndexPageModel IndexPageModel::copyWith(const Changes& c) const {
 QString IndexPageModel::toString() const {
   QStringList pages;
   for (qint64 p : printRangeIndexes) pages << QString::number(p);
-  return QStringLiteral("IndexPageModel(page: %1, index: %2, currentIndex: %3, printRangeType: %4, "
-                        "printRangeIndexs: [%5])")
+  return QStringLiteral(
+             "IndexPageModel(page: %1, index: %2, currentIndex: %3, printRangeType: %4, "
+             "printRangeIndexs: [%5])")
       .arg(page)
       .arg(index)
       .arg(currentIndex)

@@ -56,7 +56,7 @@ class IndexPageVM2 : public QObject {
   void updateCurrentIdx(qint64 n);
   void updatePrintType(PrintRangeType type);
   [[nodiscard]] QList<qint64> updatePrintRangeIndexes(std::optional<qint64> min = std::nullopt,
-                                                     std::optional<qint64> max = std::nullopt) const;
+                                                      std::optional<qint64> max = std::nullopt) const;
   void updateMaxRange(qint64 n);
   void updateMixRange(qint64 n);
   void updateAllRange();

@@ -11,6 +11,7 @@
 #include "app/render/label_scene.h"
 #include "platform/pdf/image_pdf.h"
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -19,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace print {
 

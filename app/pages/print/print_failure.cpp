@@ -38,8 +38,7 @@ QString failureLog(const Failure& f) {
 }
 
 Failure jobFailure(const platform::PrintJobFailure& job, const QString& printer, qint64 page) {
-  Failure f =
-      Failure(FailureKind::jobRefused).withPrinter(printer).atPage(page).withDetail(failureText(job.service()));
+  Failure f = Failure(FailureKind::jobRefused).withPrinter(printer).atPage(page).withDetail(failureText(job.service()));
   if (job.kind == platform::PrintServiceFailure::timedOut)
     f.kind = FailureKind::serverSilent;
   else if (job.ippStatus == kIppNotFound)

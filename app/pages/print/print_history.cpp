@@ -339,8 +339,8 @@ QWidget* PrintHistoryPage::list() {
     return row;
   };
   QList<QWidget*> titles;
-  for (const char* key : {"templateName", "templateSizeMM", "eidtor_printerName", "eidtor_printerNum", "printDate",
-                          "operation"})
+  for (const char* key :
+       {"templateName", "templateSizeMM", "eidtor_printerName", "eidtor_printerNum", "printDate", "operation"})
     titles << cellText(QString::fromLatin1(key), 2, true);  // narrow columns wrap their titles
   v->addWidget(rowOf(box, titles, 50, kColorGreyF8F8F8));
   auto* body = filled(new QWidget, kWhiteColor);
@@ -350,8 +350,9 @@ QWidget* PrintHistoryPage::list() {
   const QList<TemplateModel>& records = vm_.state();
   if (records.isEmpty()) {
     // Print records, not templates: the general empty text.
-    rows->addWidget(nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullContent"), .width = std::nullopt}),
-                    1, Qt::AlignCenter);
+    rows->addWidget(
+        nullBoxWidget({.imageName = QString(), .title = QStringLiteral("tips_nullContent"), .width = std::nullopt}), 1,
+        Qt::AlignCenter);
   } else {
     for (const TemplateModel& r : records) {
       QList<QWidget*> cells;

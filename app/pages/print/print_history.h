@@ -6,6 +6,7 @@
 #include "app/model/template_model.h"
 #include "app/pages/print/print_panel.h"
 
+#include <qcoro/qcorotask.h>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -13,7 +14,6 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class KestoManager;
 

@@ -140,8 +140,8 @@ class PageIconView : public QWidget {
     QRectF arrow = r;
     if (icon_ == PageIcon::first || icon_ == PageIcon::last) {
       const double bar = std::max(1.5, r.width() * 0.15);
-      const QRectF barRect = left ? QRectF(r.left(), r.top(), bar, r.height())
-                                  : QRectF(r.right() - bar, r.top(), bar, r.height());
+      const QRectF barRect =
+          left ? QRectF(r.left(), r.top(), bar, r.height()) : QRectF(r.right() - bar, r.top(), bar, r.height());
       p.fillRect(barRect, kBlackColor282828);
       arrow = left ? r.adjusted(bar * 1.5, 0, 0, 0) : r.adjusted(0, 0, -bar * 1.5, 0);
     }
@@ -305,7 +305,7 @@ QWidget* PrintTemplateDialog::printerColumn() {
   options.onQtyUpChanged = [this](QtyNumber n) { setCopies(n); };
   options.onQtyDownChanged = [this](QtyNumber n) { setCopies(n); };
   copies_ = inputNumWidget(QtyNumber(qint64(1)), QtyNumber(limit), QtyNumber(qint64(1)), done, {}, done, 300,
-                          QtyNumber(qint64(1)), options);
+                           QtyNumber(qint64(1)), options);
   copies_->setObjectName(QStringLiteral("copiesInput"));
   v->addWidget(copies_);
 
@@ -352,14 +352,14 @@ QWidget* PrintTemplateDialog::printerColumn() {
   startOptions.onQtyUpChanged = [this](QtyNumber n) { pages_->updateMixRange(n.toInt()); };
   startOptions.onQtyDownChanged = startOptions.onQtyUpChanged;
   rangeStart_ = inputNumWidget(QtyNumber(qint64(1)), QtyNumber(pagex), QtyNumber(qint64(1)), startDone, {}, startDone,
-                              130, QtyNumber(qint64(1)), startOptions);
+                               130, QtyNumber(qint64(1)), startOptions);
   rangeStart_->setObjectName(QStringLiteral("rangeStart"));
   InputNumOptions endOptions = startOptions;
   endOptions.controller = new TextEditingController(QString::number(pagex), rangeSection_);
   endOptions.onQtyUpChanged = [this](QtyNumber n) { pages_->updateMaxRange(n.toInt()); };
   endOptions.onQtyDownChanged = endOptions.onQtyUpChanged;
   rangeEnd_ = inputNumWidget(QtyNumber(pagex), QtyNumber(pagex), QtyNumber(qint64(1)), endDone, {}, endDone, 130,
-                            QtyNumber(qint64(1)), endOptions);
+                             QtyNumber(qint64(1)), endOptions);
   rangeEnd_->setObjectName(QStringLiteral("rangeEnd"));
   fields->addWidget(rangeStart_);
   fields->addWidget(new TextLocalize(QStringLiteral(" - ")));
@@ -404,9 +404,11 @@ void PrintTemplateDialog::showRunStatus(const std::optional<FailureText>& cause)
   runStatusBox_->setVisible(cause.has_value());
   if (!cause) return;
   const QString values = cause->values.isEmpty() ? QString() : QStringLiteral(": ") + cause->values;
-  runStatus_ = new TextLocalize(cause->key + values,
-                                {.color = QColor::fromRgba(kRunFailedColor), .fontSize = 14, .maxLines = 3,
-                                 .notTranslate = values, .textAlign = Qt::AlignHCenter | Qt::AlignTop});
+  runStatus_ = new TextLocalize(cause->key + values, {.color = QColor::fromRgba(kRunFailedColor),
+                                                      .fontSize = 14,
+                                                      .maxLines = 3,
+                                                      .notTranslate = values,
+                                                      .textAlign = Qt::AlignHCenter | Qt::AlignTop});
   runStatusBox_->layout()->addWidget(runStatus_);
 }
 
@@ -424,9 +426,9 @@ QWidget* PrintTemplateDialog::previewColumn() {
   name->setObjectName(QStringLiteral("templateNameText"));
   h->addWidget(name);
   auto* sizeRow = new QHBoxLayout;
-  TextLocalize* size = label(QStringLiteral("eidtor_printerSize"), 16,
-                             QStringLiteral(":") + labelSizeText(templateModel_.width, templateModel_.height) +
-                                 QStringLiteral("  "));
+  TextLocalize* size =
+      label(QStringLiteral("eidtor_printerSize"), 16,
+            QStringLiteral(":") + labelSizeText(templateModel_.width, templateModel_.height) + QStringLiteral("  "));
   size->setObjectName(QStringLiteral("labelSizeText"));
   sizeRow->addWidget(size);
   sizeRow->addWidget(label(QStringLiteral("editor_templateCableRotation")));
@@ -447,13 +449,10 @@ QWidget* PrintTemplateDialog::previewColumn() {
   auto* bar = new QHBoxLayout(pageBar_);
   bar->setContentsMargins(0, 0, 0, 0);
   bar->addStretch(1);
-  const auto step = [this](void (IndexPageVM2::*go)()) {
-    return [this, go] { (pages_.get()->*go)(); };
-  };
+  const auto step = [this](void (IndexPageVM2::*go)()) { return [this, go] { (pages_.get()->*go)(); }; };
   bar->addWidget(pageButton(PageIcon::first, QStringLiteral("pageFirst"), step(&IndexPageVM2::indexFirst)));
   bar->addWidget(pageButton(PageIcon::previous, QStringLiteral("pagePrevious"), step(&IndexPageVM2::pre)));
-  pageText_ = new TextLocalize(QString(), {.color = kBlackColor282828, .fontSize = 16,
-                                           .textAlign = Qt::AlignCenter});
+  pageText_ = new TextLocalize(QString(), {.color = kBlackColor282828, .fontSize = 16, .textAlign = Qt::AlignCenter});
   pageText_->setObjectName(QStringLiteral("pageText"));
   pageText_->setMinimumWidth(qRound(uiRatio(100)));
   bar->addWidget(pageText_);
@@ -515,7 +514,8 @@ void PrintTemplateDialog::refresh() {
   rangeSection_->setVisible(rangeSectionShown());
   for (int i = 0; i < rangeChoices_.size(); ++i) rangeChoices_[i]->setValue(kRangeTypes[i] == s.printRangeType);
   // The fields show the range in force (new copies reset it).
-  if (TextEditingController* c = rangeStart_->options().controller; c && c->text() != QString::number(pages_->minRange()))
+  if (TextEditingController* c = rangeStart_->options().controller;
+      c && c->text() != QString::number(pages_->minRange()))
     c->setText(QString::number(pages_->minRange()));
   if (TextEditingController* c = rangeEnd_->options().controller;
       c && !c->text().isEmpty() && c->text() != QString::number(pages_->maxRange()))
@@ -644,8 +644,8 @@ void PrintTemplateDialog::startRun(const platform::PrinterEntry& printer) {
     settings.plan.collated = false;
   }
   const qint64 total = settings.plan.jobPages().size();
-  std::shared_ptr<JobSink> sink =
-      services_.sinkFor ? services_.sinkFor(printer.name) : std::make_shared<CupsJobSink>(printer.name, templateModel_.name);
+  std::shared_ptr<JobSink> sink = services_.sinkFor ? services_.sinkFor(printer.name)
+                                                    : std::make_shared<CupsJobSink>(printer.name, templateModel_.name);
   run_ = std::make_unique<PrintRun>(std::move(settings), std::move(sink));
 
   // The progress box: "i / N" and a cancel that ends the job being handed
@@ -653,8 +653,8 @@ void PrintTemplateDialog::startRun(const platform::PrinterEntry& printer) {
   auto* box = new RoundedBox(kWhiteColor, 10);
   box->setFixedSize(qRound(uiRatio(260)), qRound(uiRatio(140)));
   auto* v = new QVBoxLayout(box);
-  auto* progress = new TextLocalize(QString(), {.color = kBlackColor282828, .fontSize = 18,
-                                                .textAlign = Qt::AlignCenter});
+  auto* progress =
+      new TextLocalize(QString(), {.color = kBlackColor282828, .fontSize = 18, .textAlign = Qt::AlignCenter});
   progress->setObjectName(QStringLiteral("printProgressText"));
   v->addWidget(progress);
   PrintRun* run = run_.get();
@@ -714,11 +714,9 @@ QString showPrintTemplateDialog(TemplateModel templateModel, std::optional<Excel
   if (!layer) return {};
   auto* panel =
       new PrintTemplateDialog(std::move(templateModel), std::move(excelModel), saveHistory, std::move(services));
-  PublicDialogWidget* frame = publicDialogWidget(panel, QStringLiteral("eidtor_printPreview"),
-                                                 {.bgColor = kWhiteColor,
-                                                  .dialogBgColor = kWhiteColor,
-                                                  .height = kPrintDialogH,
-                                                  .width = kPrintDialogW});
+  PublicDialogWidget* frame = publicDialogWidget(
+      panel, QStringLiteral("eidtor_printPreview"),
+      {.bgColor = kWhiteColor, .dialogBgColor = kWhiteColor, .height = kPrintDialogH, .width = kPrintDialogW});
   return layer->showDialog(frame, {.tag = tag, .clickMaskDismiss = false});
 }
 

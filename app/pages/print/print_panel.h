@@ -5,10 +5,10 @@
 // its own copy of the template, its elements and page range, so it never
 // changes an open document; its print button starts a run of the print
 // pipeline.
+#include "app/controls/qty_number.h"
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
-#include "app/controls/qty_number.h"
 #include "app/pages/print/failure_text.h"
 #include "app/pages/print/index_page_vm.h"
 #include "app/pages/print/print_pipeline.h"

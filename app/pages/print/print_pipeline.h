@@ -66,10 +66,10 @@ class PageContent {
 
 // The pages a run takes and the order of its jobs.
 struct RunPlan {
-  QList<qint64> range;   // the panel's print range, ascending
+  QList<qint64> range;  // the panel's print range, ascending
   qint64 copies = 1;
-  bool perPage = false;  // serial numbers or bound rows: each page drawn
-  bool collated = false; // bound rows: the range once per copy
+  bool perPage = false;   // serial numbers or bound rows: each page drawn
+  bool collated = false;  // bound rows: the range once per copy
   [[nodiscard]] QList<qint64> jobPages() const;
 };
 
@@ -108,8 +108,8 @@ struct RunSettings {
   bool mirror = false;
   bool halfInch = false;  // the template's printer model is a half-inch one
   double dpi = 203;
-  int workers = 0;      // 0: one per core
-  int pagesAhead = 4;   // pages drawn before the sender asks for them
+  int workers = 0;        // 0: one per core
+  int pagesAhead = 4;     // pages drawn before the sender asks for them
   int busyRetryMs = 100;  // wait before a page the server had no room for goes again
 };
 

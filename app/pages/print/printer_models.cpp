@@ -6,10 +6,10 @@
 #include "app/model/record/record.h"
 #include "app/store/kesto_manager.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QFile>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace print {
 
@@ -82,9 +82,8 @@ void PrinterInfoViewModel::takeLists(QList<PrinterInfoModel> local, QList<Printe
   kesto_.addPrinterInfoModels(cloud);
   if (chosen_) {
     const PrinterInfoModel picked = chosen_();
-    const bool listed = std::any_of(cloud.cbegin(), cloud.cend(), [&picked](const PrinterInfoModel& m) {
-      return m.deviceName == picked.deviceName;
-    });
+    const bool listed = std::any_of(cloud.cbegin(), cloud.cend(),
+                                    [&picked](const PrinterInfoModel& m) { return m.deviceName == picked.deviceName; });
     if (!picked.deviceName.isEmpty() && !listed) cloud << picked;
   }
   inUse_ = std::move(cloud);
@@ -191,7 +190,8 @@ QCoro::Task<std::optional<Failure>> PrinterList::load() {
   QPointer<PrinterList> self(this);
   Query query = query_;
   // Optional: a future's result type needs a default.
-  QFuture<std::optional<QueueList>> asked = QtConcurrent::run(workPool(), [query] { return std::optional<QueueList>(query()); });
+  QFuture<std::optional<QueueList>> asked =
+      QtConcurrent::run(workPool(), [query] { return std::optional<QueueList>(query()); });
   const std::optional<QueueList> answer = co_await asked;
   if (!self) co_return std::nullopt;
   if (!answer->ok()) co_return answer->failure();

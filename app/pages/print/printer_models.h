@@ -8,12 +8,12 @@
 #include "app/pages/print/print_failure.h"
 #include "platform/printing/cups_printing.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class KestoManager;
 class TextEditingController;

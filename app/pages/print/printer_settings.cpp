@@ -71,8 +71,8 @@ PrinterSettingsChannel::PrinterSettingsChannel(Opener open)
 
 ChannelReply PrinterSettingsChannel::handle(const QString& method, const QVariant& argument) const {
   if (method != QLatin1String(kOpenPrinterSettings)) return {};
-  const ChannelReply invalid{ChannelReply::Kind::error, {}, QStringLiteral("Invalid argument"),
-                             QStringLiteral("printerName is required")};
+  const ChannelReply invalid{
+      ChannelReply::Kind::error, {}, QStringLiteral("Invalid argument"), QStringLiteral("printerName is required")};
   if (argument.typeId() != QMetaType::QVariantMap) return invalid;
   const QVariantMap map = argument.toMap();
   const auto name = map.constFind(QStringLiteral("printerName"));
@@ -102,7 +102,8 @@ void reportSettingsReply(const ChannelReply& reply) {
   if (reply.kind == ChannelReply::Kind::error)
     qInfo().noquote() << QStringLiteral("Failed to open printer settings: ") + reply.message;
   else if (reply.kind == ChannelReply::Kind::notImplemented)
-    llog().w(QStringLiteral("printer settings: the host does not answer %1").arg(QLatin1String(kPrinterSettingsChannel)));
+    llog().w(
+        QStringLiteral("printer settings: the host does not answer %1").arg(QLatin1String(kPrinterSettingsChannel)));
 }
 
 QVariantMap settingsArgument(const QString& printer) { return {{QStringLiteral("printerName"), printer}}; }
@@ -114,8 +115,9 @@ void openPrinterSettings(const PrinterSettingsChannel& channel, const QString& p
 }
 
 void openPrinterSettings(const QString& printer) {
-  reportSettingsReply(platform::MethodChannels::instance().invoke(
-      QString::fromLatin1(kPrinterSettingsChannel), QString::fromLatin1(kOpenPrinterSettings), settingsArgument(printer)));
+  reportSettingsReply(platform::MethodChannels::instance().invoke(QString::fromLatin1(kPrinterSettingsChannel),
+                                                                  QString::fromLatin1(kOpenPrinterSettings),
+                                                                  settingsArgument(printer)));
 }
 
 void installPrinterSettingsChannel(PrinterSettingsChannel::Opener open) {

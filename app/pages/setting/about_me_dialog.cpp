@@ -22,8 +22,9 @@ QWidget* aboutBody(double width, double height, std::function<QString()> langCod
   // contents, not left as one empty band at the bottom.
   column->addStretch(1);
   column->addWidget(brandLogo(120), 0, Qt::AlignHCenter);
-  column->addWidget(new TextLocalize(QStringLiteral("setting_descr_app"), {.textAlign = Qt::AlignHCenter | Qt::AlignVCenter}),
-                    0, Qt::AlignHCenter);
+  column->addWidget(
+      new TextLocalize(QStringLiteral("setting_descr_app"), {.textAlign = Qt::AlignHCenter | Qt::AlignVCenter}), 0,
+      Qt::AlignHCenter);
   column->addSpacing(qRound(uiRatio(270)));
   // The version is no message key: "loading", "error" and "V" stay as written.
   auto* version = new TextLocalize(QString(), {.textAlign = Qt::AlignHCenter | Qt::AlignVCenter});
@@ -38,7 +39,8 @@ QWidget* aboutBody(double width, double height, std::function<QString()> langCod
 AboutMeDialog::AboutMeDialog(double width, double height, PackageDataViewModel* package,
                              std::function<QString()> langCode, QWidget* parent)
     : PublicDialogWidget(aboutBody(width, height, std::move(langCode)), QStringLiteral("setting_about"),
-                         {.bgColor = Qt::white, .height = height, .onTapClose = dismissTopDialog, .width = width}, parent),
+                         {.bgColor = Qt::white, .height = height, .onTapClose = dismissTopDialog, .width = width},
+                         parent),
       package_(package) {
   setObjectName(QStringLiteral("aboutMeDialog"));
   version_ = findChild<TextLocalize*>(QStringLiteral("aboutVersion"));
@@ -55,6 +57,4 @@ QString AboutMeDialog::versionLine() const {
   }
 }
 
-void AboutMeDialog::showVersion() {
-  version_->setText(versionLine());
-}
+void AboutMeDialog::showVersion() { version_->setText(versionLine()); }

@@ -62,7 +62,9 @@ class BackupTile : public QWidget {
     auto* heading = new TextLocalize(title, {.fontSize = 22, .textAlign = Qt::AlignHCenter | Qt::AlignVCenter});
     heading->setObjectName(QStringLiteral("tileTitle"));
     col->addWidget(heading);
-    auto* body = new TextLocalize(text, {.color = QColor(0x66, 0x66, 0x66), .fontSize = 14, .maxLines = 6,
+    auto* body = new TextLocalize(text, {.color = QColor(0x66, 0x66, 0x66),
+                                         .fontSize = 14,
+                                         .maxLines = 6,
                                          .textAlign = Qt::AlignHCenter | Qt::AlignTop});
     body->setObjectName(QStringLiteral("tileText"));
     col->addWidget(body, 1);
@@ -143,21 +145,23 @@ QString backupShowDialog(QWidget* content, bool clickOutsideCloses) {
 }  // namespace
 
 QString backupTilePicture() {
-  return kIsVellumo ? QStringLiteral("assets/images/backup@2x.png") : QStringLiteral("assets/zantro/images/backup@2x.png");
+  return kIsVellumo ? QStringLiteral("assets/images/backup@2x.png")
+                    : QStringLiteral("assets/zantro/images/backup@2x.png");
 }
 QString restoreTilePicture() {
   return kIsVellumo ? QStringLiteral("assets/images/recover@2x.png")
                     : QStringLiteral("assets/zantro/images/recover@2x.png");
 }
 QString backupSuccessPicture() {
-  return kIsVellumo ? QStringLiteral("assets/icons/success@2x.png") : QStringLiteral("assets/zantro/icons/success@2x.png");
+  return kIsVellumo ? QStringLiteral("assets/icons/success@2x.png")
+                    : QStringLiteral("assets/zantro/icons/success@2x.png");
 }
 
 BackupFilePicker systemBackupFilePicker() {
   BackupFilePicker p;
   p.savePath = [](const QString& suggested) -> std::optional<QString> {
-    const QString path =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QDir(fileDialogFolder()).filePath(suggested));
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
+                                                      QDir(fileDialogFolder()).filePath(suggested));
     if (path.isEmpty()) return std::nullopt;
     rememberFileDialogChoice(path);
     return path;
@@ -192,11 +196,13 @@ QString restoreReportDetail(const RestoreReport& report) {
   };
   QStringList parts;
   if (!report.skipped.isEmpty())
-    parts << QStringLiteral("%1 %2\n%3").arg(controlsMessage(QStringLiteral("recover_skipped")))
+    parts << QStringLiteral("%1 %2\n%3")
+                 .arg(controlsMessage(QStringLiteral("recover_skipped")))
                  .arg(report.skipped.size())
                  .arg(names(report.skipped));
   if (!report.lostBinding.isEmpty())
-    parts << QStringLiteral("%1 %2\n%3").arg(controlsMessage(QStringLiteral("recover_unbound")))
+    parts << QStringLiteral("%1 %2\n%3")
+                 .arg(controlsMessage(QStringLiteral("recover_unbound")))
                  .arg(report.lostBinding.size())
                  .arg(names(report.lostBinding));
   return parts.join(QStringLiteral("\n\n"));
@@ -214,13 +220,16 @@ QWidget* recoverSuccessDialog(const RestoreReport& report) {
 }
 
 BackupDialog::BackupDialog(double width, double height, BackupDialogContext context, QWidget* parent)
-    : PublicDialogWidget(backupDialogBody(), QStringLiteral("setting_BackupRecovery"), [&] {
-        PublicDialogArgs a;
-        a.width = width;
-        a.height = height;
-        a.bgColor = QColor(0xF5, 0xF5, 0xF5);
-        return a;
-      }(), parent),
+    : PublicDialogWidget(
+          backupDialogBody(), QStringLiteral("setting_BackupRecovery"),
+          [&] {
+            PublicDialogArgs a;
+            a.width = width;
+            a.height = height;
+            a.bgColor = QColor(0xF5, 0xF5, 0xF5);
+            return a;
+          }(),
+          parent),
       context_(std::move(context)) {
   setObjectName(QStringLiteral("backupDialog"));
   auto* row = new QHBoxLayout(bodyBox()->findChild<QWidget*>(QStringLiteral("backupBody")));

@@ -286,10 +286,12 @@ QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, Ba
           throw BackupRestoreError("cannot move " + source.toStdString());
         }
         takenBy.insert(member, readyFolder);
-        backupWrite(QDir(readyFolder).filePath(QStringLiteral("template.json")), templateModelToJson(restored).toUtf8());
+        backupWrite(QDir(readyFolder).filePath(QStringLiteral("template.json")),
+                    templateModelToJson(restored).toUtf8());
       }
     } catch (const std::exception& e) {
-      throw BackupRestoreError(QStringLiteral("template %1 not made ready: %2").arg(member, QString::fromUtf8(e.what())).toStdString());
+      throw BackupRestoreError(
+          QStringLiteral("template %1 not made ready: %2").arg(member, QString::fromUtf8(e.what())).toStdString());
     }
     prepared.append({restored, readyFolder});
   }
@@ -312,7 +314,8 @@ QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, Ba
     const QString folder = QDir(files.templateDirPath()).filePath(p.record.localDirectoryName);
     if (!QDir().rename(p.readyFolder, folder)) {
       backupRemoveFolders(moved);
-      throw BackupRestoreError(QStringLiteral("cannot move %1 into the template folder").arg(p.readyFolder).toStdString());
+      throw BackupRestoreError(
+          QStringLiteral("cannot move %1 into the template folder").arg(p.readyFolder).toStdString());
     }
     moved << folder;
   }

@@ -3,9 +3,9 @@
 // box with a copy of its folder packed into one password-protected ZIP
 // file ("\jsonModels.txt" plus one folder per template), and the templates
 // of such a file added to the local list as new templates.
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QStringList>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 class FileTool;

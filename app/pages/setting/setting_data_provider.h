@@ -3,9 +3,9 @@
 // cache folder.
 #include "app/core/file_tool.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
-#include <qcoro/qcorotask.h>
 
 // The total size in bytes of every file under the cache folder.
 QCoro::Task<qint64> cacheSize(const FileTool& tool = fileTool());

@@ -32,8 +32,9 @@ const QColor kSettingValueGrey(0xFF999999);
 
 TextLocalize* greyText(const QString& shown) {
   // Values are shown as written, never looked up as keys.
-  auto* t = new TextLocalize(QString(), {.color = kSettingValueGrey, .notTranslatePrefix = shown,
-                                         .textAlign = Qt::AlignRight | Qt::AlignVCenter});
+  auto* t = new TextLocalize(
+      QString(),
+      {.color = kSettingValueGrey, .notTranslatePrefix = shown, .textAlign = Qt::AlignRight | Qt::AlignVCenter});
   t->setObjectName(QStringLiteral("settingValue"));
   return t;
 }
@@ -156,12 +157,14 @@ void SettingDialog::buildBody() {
 
   navigation("settingAbout", QStringLiteral("setting_about"), [this, show] {
     AppLang* lang = context_.appLang;
-    show(new AboutMeDialog(500, 540, context_.package, [lang] { return lang ? lang->currentLangCode() : QStringLiteral("en"); }));
+    show(new AboutMeDialog(500, 540, context_.package,
+                           [lang] { return lang ? lang->currentLangCode() : QStringLiteral("en"); }));
   });
 
   {
     TileWidgetOptions o = base(QStringLiteral("setting_multiLanguage"));
-    const QString current = context_.appLang ? context_.appLang->currentLangString() : langTypeDisplayName(LangType::en);
+    const QString current =
+        context_.appLang ? context_.appLang->currentLangString() : langTypeDisplayName(LangType::en);
     QSizeF valueSize;
     QWidget* value = greyValue(current + QStringLiteral("  "), &valueSize);
     o.rightWidget = [value] { return value; };
@@ -175,9 +178,8 @@ void SettingDialog::buildBody() {
     *anchor = add("settingLanguage", std::move(o));
   }
 
-  navigation("settingShortcuts", QStringLiteral("setting_Shortcutkeys"), [show] {
-    show(ShortcutkeysDialog(550, kPrintDialogH() / uiRatio(1)).build());
-  });
+  navigation("settingShortcuts", QStringLiteral("setting_Shortcutkeys"),
+             [show] { show(ShortcutkeysDialog(550, kPrintDialogH() / uiRatio(1)).build()); });
 
   {
     TileWidgetOptions o = base(QStringLiteral("setting_cleanCache"));
@@ -187,7 +189,9 @@ void SettingDialog::buildBody() {
     QWidget* value = sizedBox(text, valueSize.toSize());
     o.rightWidget = [value] { return value; };
     o.rightWidgetSize = valueSize;
-    o.rightIconWidget = [] { return new AssetPicture(QStringLiteral("assets/icons/clean_icon@2x.png"), QSizeF(35, 40)); };
+    o.rightIconWidget = [] {
+      return new AssetPicture(QStringLiteral("assets/icons/clean_icon@2x.png"), QSizeF(35, 40));
+    };
     o.rightIconSize = uiRatio(QSizeF(35, 40));
     o.onTap = [this] { cleanCache(); };
     add("settingCache", std::move(o));
@@ -208,7 +212,9 @@ void SettingDialog::buildBody() {
     if (StoreFlags::isAppStore()) {
       o.rightIconSize = QSizeF(0, 0);
     } else {
-      o.rightIconWidget = [] { return new AssetPicture(QStringLiteral("assets/icons/reload_icon@2x.png"), QSizeF(35, 40)); };
+      o.rightIconWidget = [] {
+        return new AssetPicture(QStringLiteral("assets/icons/reload_icon@2x.png"), QSizeF(35, 40));
+      };
       o.rightIconSize = uiRatio(QSizeF(35, 40));
     }
     o.onTap = [this] {
@@ -230,13 +236,14 @@ void SettingDialog::openLanguageList(QWidget* anchor) {
   QList<ArrowListModel> entries;
   for (LangType lang : allLangTypes()) entries.append({.type = 1, .title = langTypeDisplayName(lang), .image = {}});
   QPointer<SettingDialog> self(this);
-  dropDownlistDialog({.dx = 150}, anchor, entries,
-                     [self](int index, const QString&) {
-                       if (!self || !self->context_.appLang) return;
-                       const QList<LangType>& all = allLangTypes();
-                       if (index >= 0 && index < all.size()) self->context_.appLang->changeLang(all[index]);
-                     },
-                     {.itemForShow = 9, .lineHeight = uiRatio(50), .listHeight = uiRatio(450), .listWidth = uiRatio(300)});
+  dropDownlistDialog(
+      {.dx = 150}, anchor, entries,
+      [self](int index, const QString&) {
+        if (!self || !self->context_.appLang) return;
+        const QList<LangType>& all = allLangTypes();
+        if (index >= 0 && index < all.size()) self->context_.appLang->changeLang(all[index]);
+      },
+      {.itemForShow = 9, .lineHeight = uiRatio(50), .listHeight = uiRatio(450), .listWidth = uiRatio(300)});
 }
 
 void SettingDialog::cleanCache() {
@@ -254,5 +261,6 @@ void SettingDialog::cleanCache() {
 
 void SettingDialog::showCacheSize() {
   if (!cacheText_) return;
-  cacheText_->setText(cache_->status() == CacheSizeProvider::Status::known ? cacheSizeText(cache_->bytes()) : QString());
+  cacheText_->setText(cache_->status() == CacheSizeProvider::Status::known ? cacheSizeText(cache_->bytes())
+                                                                           : QString());
 }

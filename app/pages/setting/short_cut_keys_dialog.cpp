@@ -13,8 +13,8 @@
 
 QList<ShortCK> getRowData() {
   auto row = [](const char* key, const char* picture, double scale) {
-    return ShortCK{QString::fromLatin1(key), QStringLiteral("assets/images/ShortCutKey_%1@2x.png").arg(QLatin1String(picture)),
-                   scale};
+    return ShortCK{QString::fromLatin1(key),
+                   QStringLiteral("assets/images/ShortCutKey_%1@2x.png").arg(QLatin1String(picture)), scale};
   };
   return {
       row("ShortCutKeyNew", "new", 2),

@@ -163,13 +163,14 @@ void installNewVersion(const VersionModel& model) {
 }
 
 VersionCheckDialog::VersionCheckDialog(const VersionModel& model, VersionCheckSources sources, QWidget* parent)
-    : PublicDialogWidget(versionBody("versionCheckBody"), QStringLiteral("setting_CheckVersion"),
-                         {.bgColor = Qt::white, .height = 560, .onTapClose = [] { dismissDialog(kVersionDialogTag); },
-                          .width = 800},
-                         parent) {
+    : PublicDialogWidget(
+          versionBody("versionCheckBody"), QStringLiteral("setting_CheckVersion"),
+          {.bgColor = Qt::white, .height = 560, .onTapClose = [] { dismissDialog(kVersionDialogTag); }, .width = 800},
+          parent) {
   setObjectName(QStringLiteral("versionCheckDialog"));
   QVBoxLayout* card = logoAndCard(bodyBox()->findChild<QWidget*>(QStringLiteral("versionCheckBody")));
-  auto* heading = new TextLocalize(QStringLiteral("hasNewVersion"), {.color = kThemeColor, .fontSize = 22, .maxLines = 2});
+  auto* heading =
+      new TextLocalize(QStringLiteral("hasNewVersion"), {.color = kThemeColor, .fontSize = 22, .maxLines = 2});
   heading->setObjectName(QStringLiteral("versionHeading"));
   card->addWidget(heading);
   const QString installed = sources.package ? sources.package->version() : QString();
@@ -198,7 +199,8 @@ VersionCheckDialog::VersionCheckDialog(const VersionModel& model, VersionCheckSo
     dismissDialog(kVersionDialogTag);
   }));
   buttons->addStretch(1);
-  buttons->addWidget(versionButton(QStringLiteral("noticeLater"), 180, false, [] { dismissDialog(kVersionDialogTag); }));
+  buttons->addWidget(
+      versionButton(QStringLiteral("noticeLater"), 180, false, [] { dismissDialog(kVersionDialogTag); }));
   buttons->addStretch(1);
   buttons->addWidget(versionButton(QStringLiteral("installNew"), 180, true, [model] { installNewVersion(model); }));
   card->addLayout(buttons);
@@ -206,21 +208,23 @@ VersionCheckDialog::VersionCheckDialog(const VersionModel& model, VersionCheckSo
 }
 
 VersionLatestDialog::VersionLatestDialog(const VersionModel& model, QWidget* parent)
-    : PublicDialogWidget(versionBody("versionLatestBody"), QStringLiteral("setting_CheckVersion"),
-                         {.bgColor = Qt::white, .height = 350, .onTapClose = [] { dismissDialog(kVersionDialogTag); },
-                          .width = 500},
-                         parent) {
+    : PublicDialogWidget(
+          versionBody("versionLatestBody"), QStringLiteral("setting_CheckVersion"),
+          {.bgColor = Qt::white, .height = 350, .onTapClose = [] { dismissDialog(kVersionDialogTag); }, .width = 500},
+          parent) {
   setObjectName(QStringLiteral("versionLatestDialog"));
   QVBoxLayout* card = logoAndCard(bodyBox()->findChild<QWidget*>(QStringLiteral("versionLatestBody")));
-  auto* heading = new TextLocalize(QStringLiteral("isLastVersion"), {.color = kThemeColor, .fontSize = 20, .maxLines = 2});
+  auto* heading =
+      new TextLocalize(QStringLiteral("isLastVersion"), {.color = kThemeColor, .fontSize = 20, .maxLines = 2});
   heading->setObjectName(QStringLiteral("versionHeading"));
   card->addWidget(heading);
   const QString prefix = model.currentVersion + QStringLiteral(" ");
-  auto* line = new TextLocalize(prefix + QStringLiteral("isNewstVersion"),
-                                {.color = kColorGreyAEAEAE, .fontSize = 16, .maxLines = 2, .notTranslatePrefix = prefix});
+  auto* line =
+      new TextLocalize(prefix + QStringLiteral("isNewstVersion"),
+                       {.color = kColorGreyAEAEAE, .fontSize = 16, .maxLines = 2, .notTranslatePrefix = prefix});
   line->setObjectName(QStringLiteral("versionMessage"));
   card->addWidget(line);
   card->addStretch(1);
-  card->addWidget(versionButton(QStringLiteral("button_close"), 150, false, [] { dismissDialog(kVersionDialogTag); }), 0,
-                  Qt::AlignRight);
+  card->addWidget(versionButton(QStringLiteral("button_close"), 150, false, [] { dismissDialog(kVersionDialogTag); }),
+                  0, Qt::AlignRight);
 }

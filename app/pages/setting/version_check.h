@@ -7,8 +7,8 @@
 #include "app/model/cloud/cloud_replies.h"
 #include "app/store/kesto_write.h"
 
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 
 class KestoManager;
 class NetService;

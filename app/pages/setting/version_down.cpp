@@ -21,6 +21,7 @@
 #include "app/store/engine/kesto.h"
 #include "app/store/kesto_manager.h"
 
+#include <qcoro/qcorosignal.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 // ---- state -------------------------------------------------------------------------------
 
@@ -241,7 +241,10 @@ class InstallerTransfer : public QObject {
 using namespace versiondown;
 
 InstallerSystem InstallerSystem::shipped() {
-  return {.verify = shippedVerify, .askToSaveBoards = shippedAskToSaveBoards, .start = shippedStart, .endProgram = shippedEnd};
+  return {.verify = shippedVerify,
+          .askToSaveBoards = shippedAskToSaveBoards,
+          .start = shippedStart,
+          .endProgram = shippedEnd};
 }
 
 InstallerSystem& InstallerSystem::current() {
@@ -318,7 +321,8 @@ QCoro::Task<void> VersionDownViewModel::doInstallEXE() {
 // ---- widgets -----------------------------------------------------------------------------
 
 QString logoIconPath() {
-  return kIsVellumo ? QStringLiteral("assets/images/logo_icon@2x.png") : QStringLiteral("assets/zantro/images/logo_icon@2x.png");
+  return kIsVellumo ? QStringLiteral("assets/images/logo_icon@2x.png")
+                    : QStringLiteral("assets/zantro/images/logo_icon@2x.png");
 }
 
 AssetPicture* logoIconWidget(QWidget* parent) {
@@ -366,8 +370,9 @@ QWidget* downBody() {
 }  // namespace
 
 QString noInstallerText(const QString& installerPath) {
-  return QStringLiteral("This system installs no update from the program. The download is kept at %1: install "
-                        "it with your system's package tools, then start the program again.")
+  return QStringLiteral(
+             "This system installs no update from the program. The download is kept at %1: install "
+             "it with your system's package tools, then start the program again.")
       .arg(QDir::toNativeSeparators(installerPath));
 }
 

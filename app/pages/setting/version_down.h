@@ -4,13 +4,13 @@
 // and the start of a verified installer, after which the program ends.
 #include "app/controls/public_dialog.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class AppButton;
 class AssetPicture;

@@ -16,8 +16,7 @@ BinaryReaderImpl::BinaryReaderImpl(const char* data, qint64 length, const TypeRe
     : data_(data), length_(length), registry_(registry), limit_(length) {}
 
 BinaryReaderImpl::BinaryReaderImpl(QByteArray bytes, const TypeRegistry* registry)
-    : keep_(std::move(bytes)), data_(keep_.constData()), length_(keep_.size()), registry_(registry),
-      limit_(length_) {}
+    : keep_(std::move(bytes)), data_(keep_.constData()), length_(keep_.size()), registry_(registry), limit_(length_) {}
 
 void BinaryReaderImpl::throwRange() { throw KestoRangeError(kNotEnoughBytes); }
 

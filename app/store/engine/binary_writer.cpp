@@ -113,29 +113,77 @@ void BinaryWriterImpl::writeTypeId(int typeId) {
 }
 
 void BinaryWriterImpl::throwUnknownType(const KestoValue& value) {
-  throw KestoError(QStringLiteral("Cannot write, unknown type: %1. Did you forget to register an adapter?")
-                       .arg(value.typeName()));
+  throw KestoError(
+      QStringLiteral("Cannot write, unknown type: %1. Did you forget to register an adapter?").arg(value.typeName()));
 }
 
 void BinaryWriterImpl::write(const KestoValue& value) {
   switch (value.kind()) {
     case KestoKind::Null: writeByte(0); return;
-    case KestoKind::Int: writeByte(1); writeInt(value.toInt()); return;
-    case KestoKind::Double: writeByte(2); writeDouble(value.toDouble()); return;
-    case KestoKind::Bool: writeByte(3); writeBool(value.toBool()); return;
-    case KestoKind::String: writeByte(4); writeString(value.text()); return;
-    case KestoKind::ObjectList: writeByte(12); writeKestoList(value.as<KestoListImpl>()); return;
-    case KestoKind::Bytes: writeByte(5); writeByteList(value.as<QByteArray>()); return;
-    case KestoKind::IntList: writeByte(6); writeIntList(value.as<QList<qint64>>()); return;
-    case KestoKind::DoubleList: writeByte(7); writeDoubleList(value.as<QList<double>>()); return;
-    case KestoKind::BoolList: writeByte(8); writeBoolList(value.as<QList<bool>>()); return;
-    case KestoKind::StringList: writeByte(9); writeStringList(value.as<QStringList>()); return;
-    case KestoKind::List: writeByte(10); writeList(value.as<KestoValueList>()); return;
-    case KestoKind::IntSet: writeByte(13); writeIntList(value.as<KestoIntSet>().items()); return;
-    case KestoKind::DoubleSet: writeByte(14); writeDoubleList(value.as<KestoDoubleSet>().items()); return;
-    case KestoKind::StringSet: writeByte(15); writeStringList(value.as<KestoStringSet>().items()); return;
-    case KestoKind::Set: writeByte(19); writeList(value.as<KestoValueSet>().items()); return;
-    case KestoKind::Map: writeByte(11); writeMap(value.as<KestoMap>()); return;
+    case KestoKind::Int:
+      writeByte(1);
+      writeInt(value.toInt());
+      return;
+    case KestoKind::Double:
+      writeByte(2);
+      writeDouble(value.toDouble());
+      return;
+    case KestoKind::Bool:
+      writeByte(3);
+      writeBool(value.toBool());
+      return;
+    case KestoKind::String:
+      writeByte(4);
+      writeString(value.text());
+      return;
+    case KestoKind::ObjectList:
+      writeByte(12);
+      writeKestoList(value.as<KestoListImpl>());
+      return;
+    case KestoKind::Bytes:
+      writeByte(5);
+      writeByteList(value.as<QByteArray>());
+      return;
+    case KestoKind::IntList:
+      writeByte(6);
+      writeIntList(value.as<QList<qint64>>());
+      return;
+    case KestoKind::DoubleList:
+      writeByte(7);
+      writeDoubleList(value.as<QList<double>>());
+      return;
+    case KestoKind::BoolList:
+      writeByte(8);
+      writeBoolList(value.as<QList<bool>>());
+      return;
+    case KestoKind::StringList:
+      writeByte(9);
+      writeStringList(value.as<QStringList>());
+      return;
+    case KestoKind::List:
+      writeByte(10);
+      writeList(value.as<KestoValueList>());
+      return;
+    case KestoKind::IntSet:
+      writeByte(13);
+      writeIntList(value.as<KestoIntSet>().items());
+      return;
+    case KestoKind::DoubleSet:
+      writeByte(14);
+      writeDoubleList(value.as<KestoDoubleSet>().items());
+      return;
+    case KestoKind::StringSet:
+      writeByte(15);
+      writeStringList(value.as<KestoStringSet>().items());
+      return;
+    case KestoKind::Set:
+      writeByte(19);
+      writeList(value.as<KestoValueSet>().items());
+      return;
+    case KestoKind::Map:
+      writeByte(11);
+      writeMap(value.as<KestoMap>());
+      return;
     case KestoKind::Object: break;
   }
   const ResolvedAdapter* resolved = registry_.findAdapterForValue(value);

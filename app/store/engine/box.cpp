@@ -142,7 +142,7 @@ QCoro::Task<void> BoxBaseImpl::compact() {
   // Frames made obsolete while the compaction ran are still in the new
   // file, and so are the ones kept for writes that were waiting.
   keystore_.setDeletedEntries(std::max<qint64>(0, keystore_.deletedEntries() - result.obsoleteAtStart) +
-                               result.displacedCopied);
+                              result.displacedCopied);
 }
 
 QCoro::Task<void> BoxBaseImpl::close() {

@@ -351,8 +351,10 @@ DecodeReport fhDecodeFileParallel(const KestoFile& file, qint64 size, const Type
 DecodeReport FrameHelper::decodeFile(const KestoFile& file, const TypeRegistry& registry,
                                      const std::function<void(FramePtr)>& sink, QByteArray* whole, int helpers) {
   const qint64 size = file.size();
-  if (size < kParallelDecodeBytes) helpers = 0;
-  else if (helpers < 0) helpers = kestoDecodePool()->maxThreadCount();
+  if (size < kParallelDecodeBytes)
+    helpers = 0;
+  else if (helpers < 0)
+    helpers = kestoDecodePool()->maxThreadCount();
   // Decoded, text takes about twice its stored size, and each record some
   // more; every thread that decodes readies its heap for its share.
   const qint64 share = size * 3 / (helpers + 1);

@@ -71,7 +71,8 @@ std::shared_ptr<BoxBaseImpl> KestoImpl::checkedBox(const QString& name, std::typ
   std::shared_ptr<BoxBaseImpl> box = boxes_.value(key);
   if (!box) throw KestoError(QStringLiteral("Box not found. Did you forget to call Kesto.openBox()?"));
   if (box->valueType() != type)
-    throw KestoError(QStringLiteral("The box \"%1\" is already open and of type Box<%2>.").arg(key, box->valueTypeName()));
+    throw KestoError(
+        QStringLiteral("The box \"%1\" is already open and of type Box<%2>.").arg(key, box->valueTypeName()));
   return box;
 }
 

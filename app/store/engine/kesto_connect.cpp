@@ -82,7 +82,8 @@ QCoro::Task<nlohmann::ordered_json> kcRun(ConnectAction action, nlohmann::ordere
       std::shared_ptr<BoxBaseImpl> box = kcBox(name);
       if (!box) co_return nlohmann::ordered_json(nullptr);
       const auto& key = args["key"];
-      const KestoKey k = key.is_number_integer() ? KestoKey(key.get<qint64>()) : KestoKey(QString::fromStdString(key.get<std::string>()));
+      const KestoKey k = key.is_number_integer() ? KestoKey(key.get<qint64>())
+                                                 : KestoKey(QString::fromStdString(key.get<std::string>()));
       co_return kcBytes(kcEncode(*box, box->get(k)));
     }
   }

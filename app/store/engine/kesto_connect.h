@@ -4,8 +4,8 @@
 #include <QHash>
 #include <QString>
 
-#include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>

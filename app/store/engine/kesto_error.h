@@ -21,10 +21,10 @@ class KestoException : public std::exception {
   mutable QByteArray what_;
 };
 
-#define KESTO_ERROR_KIND(Name, Prefix)                                        \
-  class Name : public KestoException {                                       \
-   public:                                                                    \
-    using KestoException::KestoException;                                     \
+#define KESTO_ERROR_KIND(Name, Prefix)                                               \
+  class Name : public KestoException {                                               \
+   public:                                                                           \
+    using KestoException::KestoException;                                            \
     QString toString() const override { return QStringLiteral(Prefix) + message(); } \
   };
 

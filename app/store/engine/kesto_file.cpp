@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QMutex>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace kesto {
 namespace {

@@ -1,6 +1,5 @@
 #include "app/store/engine/kesto_list.h"
 
-
 namespace kesto {
 
 KestoListImpl::KestoListImpl(QString boxName, QList<KestoKey> keys, const KestoListBoxes* store)
@@ -30,8 +29,7 @@ const KestoValueList& KestoListImpl::resolved() const {
 
 const KestoValue& KestoListImpl::at(qsizetype index) const {
   const KestoValueList& list = resolved();
-  if (index < 0 || index >= list.size())
-    throw KestoRangeError(QStringLiteral("Index out of range: %1").arg(index));
+  if (index < 0 || index >= list.size()) throw KestoRangeError(QStringLiteral("Index out of range: %1").arg(index));
   return list.at(index);
 }
 

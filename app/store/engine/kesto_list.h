@@ -47,9 +47,7 @@ class KestoListImpl {
   void setLength(qsizetype length);
   qsizetype indexOf(const KestoValue& value) const;
 
-  bool operator==(const KestoListImpl& other) const {
-    return boxName_ == other.boxName_ && keys_ == other.keys_;
-  }
+  bool operator==(const KestoListImpl& other) const { return boxName_ == other.boxName_ && keys_ == other.keys_; }
   QString toString() const;
 
  private:

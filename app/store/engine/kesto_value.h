@@ -111,19 +111,32 @@ enum class KestoKind : quint8 {
 
 template <class T>
 constexpr KestoKind kestoKindOf() {
-  if constexpr (std::is_same_v<T, QByteArray>) return KestoKind::Bytes;
-  else if constexpr (std::is_same_v<T, QList<qint64>>) return KestoKind::IntList;
-  else if constexpr (std::is_same_v<T, QList<double>>) return KestoKind::DoubleList;
-  else if constexpr (std::is_same_v<T, QList<bool>>) return KestoKind::BoolList;
-  else if constexpr (std::is_same_v<T, QStringList>) return KestoKind::StringList;
-  else if constexpr (std::is_same_v<T, KestoValueList>) return KestoKind::List;
-  else if constexpr (std::is_same_v<T, KestoMap>) return KestoKind::Map;
-  else if constexpr (std::is_same_v<T, KestoListImpl>) return KestoKind::ObjectList;
-  else if constexpr (std::is_same_v<T, KestoIntSet>) return KestoKind::IntSet;
-  else if constexpr (std::is_same_v<T, KestoDoubleSet>) return KestoKind::DoubleSet;
-  else if constexpr (std::is_same_v<T, KestoStringSet>) return KestoKind::StringSet;
-  else if constexpr (std::is_same_v<T, KestoValueSet>) return KestoKind::Set;
-  else return KestoKind::Object;
+  if constexpr (std::is_same_v<T, QByteArray>)
+    return KestoKind::Bytes;
+  else if constexpr (std::is_same_v<T, QList<qint64>>)
+    return KestoKind::IntList;
+  else if constexpr (std::is_same_v<T, QList<double>>)
+    return KestoKind::DoubleList;
+  else if constexpr (std::is_same_v<T, QList<bool>>)
+    return KestoKind::BoolList;
+  else if constexpr (std::is_same_v<T, QStringList>)
+    return KestoKind::StringList;
+  else if constexpr (std::is_same_v<T, KestoValueList>)
+    return KestoKind::List;
+  else if constexpr (std::is_same_v<T, KestoMap>)
+    return KestoKind::Map;
+  else if constexpr (std::is_same_v<T, KestoListImpl>)
+    return KestoKind::ObjectList;
+  else if constexpr (std::is_same_v<T, KestoIntSet>)
+    return KestoKind::IntSet;
+  else if constexpr (std::is_same_v<T, KestoDoubleSet>)
+    return KestoKind::DoubleSet;
+  else if constexpr (std::is_same_v<T, KestoStringSet>)
+    return KestoKind::StringSet;
+  else if constexpr (std::is_same_v<T, KestoValueSet>)
+    return KestoKind::Set;
+  else
+    return KestoKind::Object;
 }
 
 class KestoHolderBase {
@@ -217,11 +230,16 @@ class KestoValue {
   template <class T>
   const T* getIf() const {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, KestoValue>) return this;
-    else if constexpr (std::is_same_v<U, qint64>) return std::get_if<qint64>(&data_);
-    else if constexpr (std::is_same_v<U, double>) return std::get_if<double>(&data_);
-    else if constexpr (std::is_same_v<U, bool>) return std::get_if<bool>(&data_);
-    else if constexpr (std::is_same_v<U, QString>) return std::get_if<QString>(&data_);
+    if constexpr (std::is_same_v<U, KestoValue>)
+      return this;
+    else if constexpr (std::is_same_v<U, qint64>)
+      return std::get_if<qint64>(&data_);
+    else if constexpr (std::is_same_v<U, double>)
+      return std::get_if<double>(&data_);
+    else if constexpr (std::is_same_v<U, bool>)
+      return std::get_if<bool>(&data_);
+    else if constexpr (std::is_same_v<U, QString>)
+      return std::get_if<QString>(&data_);
     else {
       const auto* holder = std::get_if<std::shared_ptr<const KestoHolderBase>>(&data_);
       if (!holder) return nullptr;
@@ -270,7 +288,9 @@ size_t KestoHolder<T>::hash() const {
 
 template <class T>
 QString KestoHolder<T>::toString() const {
-  if constexpr (requires(const T& t) { { t.toString() } -> std::convertible_to<QString>; })
+  if constexpr (requires(const T& t) {
+                  { t.toString() } -> std::convertible_to<QString>;
+                })
     return value.toString();
   else
     return QStringLiteral("Instance of '%1'").arg(typeName());

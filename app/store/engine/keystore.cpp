@@ -9,13 +9,15 @@ namespace kesto {
 void ChangeNotifier::notify(const Frame& frame, const KestoValue& deletedValue) {
   if (closed_) return;
   BoxEvent e{frame.key, frame.deleted ? deletedValue : frame.value, frame.deleted};
-  QMetaObject::invokeMethod(this, [this, e] { Q_EMIT event(e); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, e] { Q_EMIT event(e); }, Qt::QueuedConnection);
 }
 
 void ChangeNotifier::close() {
   if (closed_) return;
   closed_ = true;
-  QMetaObject::invokeMethod(this, [this] { Q_EMIT done(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Q_EMIT done(); }, Qt::QueuedConnection);
 }
 
 Keystore::Keystore() : notifier_(std::make_unique<ChangeNotifier>()) {}
@@ -43,8 +45,7 @@ void Keystore::adopt(Built built) {
 FramePtr Keystore::insert(const FramePtr& frame, bool notify) {
   FramePtr displaced = ksApply(index_, frame);
   if (displaced) ++deletedEntries_;
-  if (notify && !(frame->deleted && !displaced))
-    notifier_->notify(*frame, displaced ? displaced->value : KestoValue());
+  if (notify && !(frame->deleted && !displaced)) notifier_->notify(*frame, displaced ? displaced->value : KestoValue());
   return displaced;
 }
 

@@ -1,15 +1,15 @@
 #include "app/store/engine/storage_backend.h"
 
+#include "app/core/app_timer.h"
 #include "app/store/engine/binary_writer.h"
 #include "app/store/engine/frame_helper.h"
 #include "app/store/engine/kesto_logger.h"
-#include "app/core/app_timer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 
@@ -233,7 +233,9 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
     if (target) sbQuietly([&] { target->close(); });
     // A partial copy is of no use to anyone and takes the space that its
     // failure (a full disk, most often) was short of.
-    sbQuietly([&] { if (kestoFileExists(compactPath)) kestoRemove(compactPath); });
+    sbQuietly([&] {
+      if (kestoFileExists(compactPath)) kestoRemove(compactPath);
+    });
     out.error = std::current_exception();
     return out;
   }
@@ -261,11 +263,11 @@ SbCompacted sbCompactFiles(std::shared_ptr<KestoFile> file, const QString& boxPa
 }  // namespace sbdetail
 
 using sbdetail::SbCompacted;
+using sbdetail::sbCompactFiles;
 using sbdetail::SbDecoded;
+using sbdetail::sbKeepCutTail;
 using sbdetail::SbRepaired;
 using sbdetail::sbRepairFile;
-using sbdetail::sbCompactFiles;
-using sbdetail::sbKeepCutTail;
 
 namespace sbdetail {
 void sbReportRepair(const BoxRepair& repair) {
@@ -326,7 +328,8 @@ QCoro::Task<void> StorageBackendVm::initialize(const TypeRegistry& registry, Key
                            .arg(size >> 20)
                            .arg(kMaxBoxBytes >> 20));
     QByteArray bytes;  // the whole file, read only where damage is found
-    d.report = FrameHelper::decodeFile(*file, *reg, [&d](FramePtr f) { d.index.add(f); }, &bytes);
+    d.report = FrameHelper::decodeFile(
+        *file, *reg, [&d](FramePtr f) { d.index.add(f); }, &bytes);
     if (d.report.isClean()) return d;
     try {
       d.repaired = sbRepairFile(file, boxPath, bytes, d.report);
@@ -362,8 +365,8 @@ QCoro::Task<void> StorageBackendVm::repairIfPending() {
   if (!repair_ || !repair_->pending) co_return;
   if (!boxFile_) throw KestoError(QStringLiteral("The box file is not open."));
   if (sbdetail::sbNowMs() < repair_->retryAt)
-    throw KestoError(QStringLiteral("The box waits for its repair (%1); it is tried again shortly.")
-                         .arg(repair_->pendingReason));
+    throw KestoError(
+        QStringLiteral("The box waits for its repair (%1); it is tried again shortly.").arg(repair_->pendingReason));
   std::shared_ptr<KestoFile> file = boxFile_;
   const QString boxPath = boxPath_;
   const DecodeReport report = repair_->report;
@@ -415,8 +418,8 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
   const size_t count = batch->requests.size();
   batch->errors.assign(count, nullptr);
   if (!readOnlyReason_.isEmpty()) {
-    batch->failRest(std::make_exception_ptr(
-        KestoError(QStringLiteral("The box is open read-only (%1).").arg(readOnlyReason_))));
+    batch->failRest(
+        std::make_exception_ptr(KestoError(QStringLiteral("The box is open read-only (%1).").arg(readOnlyReason_))));
     co_return;
   }
   if (repair_ && repair_->pending) {
@@ -428,8 +431,9 @@ QCoro::Task<void> StorageBackendVm::writeBatchNow(std::shared_ptr<FrameWriteBatc
     }
   }
   if (!boxFile_ || !registry_) {
-    batch->failRest(std::make_exception_ptr(KestoError(!boxFile_ ? QStringLiteral("The box file is not open.")
-                                                          : QStringLiteral("The backend has not been initialized."))));
+    batch->failRest(
+        std::make_exception_ptr(KestoError(!boxFile_ ? QStringLiteral("The box file is not open.")
+                                                     : QStringLiteral("The backend has not been initialized."))));
     co_return;
   }
   // An append whose frames cannot be encoded fails alone; the others go on.

@@ -57,10 +57,10 @@ class BufferedFileWriter {
 
 // What a finished compaction reports to the box.
 struct CompactionResult {
-  bool queued = false;             // false when another one was already queued
-  bool deferred = false;           // not tried: an earlier one failed too recently
-  qint64 obsoleteAtStart = 0;      // the key store's count when it took its copy
-  qint64 displacedCopied = 0;      // frames kept for writes still waiting
+  bool queued = false;         // false when another one was already queued
+  bool deferred = false;       // not tried: an earlier one failed too recently
+  qint64 obsoleteAtStart = 0;  // the key store's count when it took its copy
+  qint64 displacedCopied = 0;  // frames kept for writes still waiting
 };
 
 // Appends asked for while an earlier one is still under way, written to the

@@ -20,8 +20,7 @@ bool TypeRegistryImpl::isInternalTypeId(int typeId) {
 }
 
 void TypeRegistryImpl::registerResolved(std::type_index type, const QString& typeName,
-                                        std::shared_ptr<const TypeAdapterBase> adapter, bool internal,
-                                        bool universal) {
+                                        std::shared_ptr<const TypeAdapterBase> adapter, bool internal, bool universal) {
   if (universal) {
     KestoLogger::info(QStringLiteral(
         "Registering type adapters for dynamic type must be avoided, otherwise all the write requests to "

@@ -64,8 +64,7 @@ class KestoFunctionAdapter final : public TypeAdapter<T> {
 
 template <class T>
 std::shared_ptr<TypeAdapter<T>> makeTypeAdapter(int typeId, typename KestoFunctionAdapter<T>::Reader reader,
-                                                typename KestoFunctionAdapter<T>::Writer writer,
-                                                QString name = {}) {
+                                                typename KestoFunctionAdapter<T>::Writer writer, QString name = {}) {
   return std::make_shared<KestoFunctionAdapter<T>>(typeId, std::move(reader), std::move(writer), std::move(name));
 }
 
@@ -96,8 +95,7 @@ class TypeRegistryImpl : public TypeRegistry {
   // Registers an adapter for T. KestoValue as T means every value (warned).
   template <class T>
   void registerAdapter(std::shared_ptr<const TypeAdapter<T>> adapter, bool internal = false) {
-    registerResolved(typeid(T), KestoTypeName<T>::name(), std::move(adapter), internal,
-                     std::is_same_v<T, KestoValue>);
+    registerResolved(typeid(T), KestoTypeName<T>::name(), std::move(adapter), internal, std::is_same_v<T, KestoValue>);
   }
 
   const ResolvedAdapter* findAdapterForValue(const KestoValue& value) const override;
@@ -115,8 +113,8 @@ class TypeRegistryImpl : public TypeRegistry {
   static bool isInternalTypeId(int typeId);
 
  private:
-  void registerResolved(std::type_index type, const QString& typeName,
-                        std::shared_ptr<const TypeAdapterBase> adapter, bool internal, bool universal);
+  void registerResolved(std::type_index type, const QString& typeName, std::shared_ptr<const TypeAdapterBase> adapter,
+                        bool internal, bool universal);
 
   std::vector<ResolvedAdapter> adapters_;  // registration order
   std::unordered_map<int, size_t> byTypeId_;

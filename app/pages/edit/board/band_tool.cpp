@@ -3,9 +3,7 @@
 
 namespace board {
 
-bool BandTool::claims(const ToolPointer&, const render::Hit& hit) const {
-  return hit.kind == render::Hit::Kind::none;
-}
+bool BandTool::claims(const ToolPointer&, const render::Hit& hit) const { return hit.kind == render::Hit::Kind::none; }
 
 void BandTool::press(const ToolPointer& p, const render::Hit&) {
   state_ = State::pressed;

@@ -2,16 +2,15 @@
 // the repaint of what changed, and the events it forwards to the tools,
 // the zoom commands and the kinds' board objects.
 #include "app/pages/edit/board/board_canvas.h"
+#include "app/controls/dialog_layer.h"
 #include "app/pages/edit/board/board_viewport.h"
-#include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 
 #include "app/controls/toast.h"
-#include "app/pages/edit/board/board_context_menu.h"
-#include "app/pages/edit/board/element_hooks.h"
 #include "app/core/app_colors.h"
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"
+#include "app/pages/edit/board/board_context_menu.h"
+#include "app/pages/edit/board/element_hooks.h"
 #include "app/render/kind_painters.h"
 #include "app/render/scene_builder.h"
 #include "app/render/text_painters.h"
@@ -29,10 +28,12 @@
 namespace board {
 
 BoardCanvas::BoardCanvas(BoardDocument* doc, const QSizeF& startArea, QWidget* parent)
-    : QWidget(parent), doc_(doc),
+    : QWidget(parent),
+      doc_(doc),
       placement_(startArea, doc->templateModel().getLabelSize(),
                  doc->templateModel().getLabelBoardExpansionUISize().width(), kBaseLabelBoardPadding()),
-      snap_(labelTagOf(doc->templateModel().localUUID)), gestures_(*this),
+      snap_(labelTagOf(doc->templateModel().localUUID)),
+      gestures_(*this),
       overlays_(this, placement_, [this] { placementChanged(); }) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -126,7 +127,8 @@ QRegion boardElementViewport(const BoardCanvas& canvas) {
   const QRect top = canvas.topRulerBox().toAlignedRect(), left = canvas.leftRulerBox().toAlignedRect();
   if (!top.isEmpty()) area -= QRect(0, top.top(), canvas.width(), top.height());
   if (!left.isEmpty()) area -= QRect(left.left(), 0, left.width(), canvas.height());
-  for (const QWidget* bar : {static_cast<const QWidget*>(canvas.verticalBar()), static_cast<const QWidget*>(canvas.horizontalBar())})
+  for (const QWidget* bar :
+       {static_cast<const QWidget*>(canvas.verticalBar()), static_cast<const QWidget*>(canvas.horizontalBar())})
     if (bar && bar->isVisibleTo(&canvas)) area -= bar->geometry();
   return area;
 }
@@ -218,8 +220,10 @@ void BoardCanvas::loadPictures() {
 }
 
 void BoardCanvas::updateCursor(const QPointF& c) {
-  if (const QCursor* cursor = gestures_.cursorAt(c)) setCursor(*cursor);
-  else unsetCursor();
+  if (const QCursor* cursor = gestures_.cursorAt(c))
+    setCursor(*cursor);
+  else
+    unsetCursor();
 }
 
 const ElementHooks* BoardCanvas::hooksOf(qint64 tag) const {

@@ -3,14 +3,14 @@
 // under one transform (offset + 0.01, zoom about the canvas centre),
 // forwards the left button's events in board dots to the board's tools,
 // and carries the rulers and scrollbars as small painted overlays.
+#include "app/core/wheel_notches.h"
 #include "app/pages/edit/board/board_document.h"
 #include "app/pages/edit/board/board_gestures.h"
 #include "app/pages/edit/board/board_overlays.h"
 #include "app/pages/edit/board/board_pictures.h"
-#include "app/pages/edit/board/board_redraw.h"
 #include "app/pages/edit/board/board_placement.h"
+#include "app/pages/edit/board/board_redraw.h"
 #include "app/pages/edit/board/select_move_tool.h"
-#include "app/core/wheel_notches.h"
 #include "app/render/align_snap.h"
 #include "app/render/label_renderer.h"
 

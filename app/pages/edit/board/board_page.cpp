@@ -6,11 +6,11 @@
 
 #include <QDebug>
 #include <QDir>
-#include <algorithm>
-#include <QSaveFile>
 #include <QHBoxLayout>
+#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace board {
 

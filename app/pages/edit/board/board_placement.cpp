@@ -96,8 +96,6 @@ bool BoardPlacement::scrollX(double x) {
   return updateX(x);
 }
 
-QPointF BoardPlacement::offset() const {
-  return pos_.followCenter ? centredOffset(area_, side_) : pos_.pos;
-}
+QPointF BoardPlacement::offset() const { return pos_.followCenter ? centredOffset(area_, side_) : pos_.pos; }
 
 }  // namespace board

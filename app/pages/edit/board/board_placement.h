@@ -43,7 +43,10 @@ class BoardPlacement {
 
   // The area's real size from a layout; later fits and centring use it.
   void setArea(const QSizeF& area) { area_ = area; }
-  void setLabel(const QSizeF& label, double canvasSide) { label_ = label; side_ = canvasSide; }
+  void setLabel(const QSizeF& label, double canvasSide) {
+    label_ = label;
+    side_ = canvasSide;
+  }
 
   void canDrag(double z);
   void boardDragMaxMin(double z);

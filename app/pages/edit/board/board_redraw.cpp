@@ -50,8 +50,7 @@ QRectF DrawnScene::dirtySince(const render::LabelScene& s, double side, double z
       dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, el));
       continue;
     }
-    if (old->geometry == el.geometry && old->facts == el.facts && old->wrapper == el.wrapper && !selChanged)
-      continue;
+    if (old->geometry == el.geometry && old->facts == el.facts && old->wrapper == el.wrapper && !selChanged) continue;
     dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, *old));
     dirty = dirty.united(render::LabelRenderer::elementPaintBounds(s, el));
   }

@@ -14,8 +14,8 @@ QList<render::HitItem> boardHitItems(const BoardDocument& doc, double zoom) {
     const render::KindEntry& entry = render::kindEntry(e.type);
     render::HitItem h;
     h.tag = e.tag;
-    h.frame = render::frameBox(e.geometry.getRect(), zoom, ps, e.facts.textTextDir == 2, e.circularRect,
-                               e.geometry.rotation);
+    h.frame =
+        render::frameBox(e.geometry.getRect(), zoom, ps, e.facts.textTextDir == 2, e.circularRect, e.geometry.rotation);
     h.selected = selected.contains(e.tag);
     h.locked = e.geometry.isLock;
     h.takesMouse = entry.takesMouse;

@@ -1,7 +1,7 @@
 #include "app/pages/edit/board/in_place_field.h"
 
-#include "app/pages/edit/board/board_canvas.h"
 #include "app/core/app_colors.h"
+#include "app/pages/edit/board/board_canvas.h"
 
 #include <QDebug>
 #include <QPlainTextEdit>
@@ -64,9 +64,8 @@ void ElementInputField::place() {
   }
 }
 
-TableCellInputField::TableCellInputField(BoardCanvas* canvas, TextEditingController* controller,
-                                         TextCallback onChanged, TextCallback onDone, TextCallback onFocusLost,
-                                         double cellFontSizeDots)
+TableCellInputField::TableCellInputField(BoardCanvas* canvas, TextEditingController* controller, TextCallback onChanged,
+                                         TextCallback onDone, TextCallback onFocusLost, double cellFontSizeDots)
     : QObject(canvas), canvas_(canvas), fontSize_(tableCellFontSize(cellFontSizeDots)) {
   InputTextFieldSettings s;
   s.borderColor = kBoardColor;

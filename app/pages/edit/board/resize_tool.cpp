@@ -52,9 +52,8 @@ void ResizeTool::step(const QPointF& at) {
     const render::KindEntry& entry = render::kindEntry(e.type);
     const QSizeF gestureMin(kGestureWidgetMinWidth(), kGestureWidgetMinHeight());
     const QSizeF minDrag = entry.painter->minDragSize(e).value_or(gestureMin);
-    const auto box = render::applyResizeStep(e.geometry.getRect(),
-                                             {handle_, render::cornersFree(e.geometry.isFreeDrag), d.x(), d.y()},
-                                             minDrag, gestureMin);
+    const auto box = render::applyResizeStep(
+        e.geometry.getRect(), {handle_, render::cornersFree(e.geometry.isFreeDrag), d.x(), d.y()}, minDrag, gestureMin);
     if (box) doc->setGeometry(e.tag, e.geometry.copyWithRect(*box));
     return;
   }

@@ -1,5 +1,4 @@
 #include "app/pages/edit/board/ruler.h"
-#include "app/pages/edit/board/ruler.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -2,11 +2,11 @@
 // The board's millimetre rulers: their settings, their placement from the
 // board's offset and zoom, and the painter. Lengths are logical pixels.
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPainter>
 #include <QRectF>
 #include <optional>
-#include <QFont>
 
 namespace board {
 
@@ -18,13 +18,13 @@ struct RulerModel {
   double mediumLength = 15;
   double longLength = 15;
   double fontSize = 8;
-  double maxValue = 100;   // the label side in millimetres
-  double unitRatio = 1;    // screen length of a fifth of a millimetre
+  double maxValue = 100;  // the label side in millimetres
+  double unitRatio = 1;   // screen length of a fifth of a millimetre
   double painterHeight = 60;
   double textGap = 2;
   bool textDrawDown = true;
   std::optional<QRectF> ribbonPositionRect;  // left and width are used
-  double ui = 1;  // uiRatio(1)
+  double ui = 1;                             // uiRatio(1)
 
   // The defaults of the editing page, every length through uiRatio.
   static RulerModel defaults(double uiUnit);
@@ -61,7 +61,6 @@ RulerPlacement leftRuler(const RulerModel& defaults, double h, double hmm, doubl
 void paintRuler(QPainter& p, const QSizeF& size, const RulerModel& m, const QColor& bandColor);
 
 }  // namespace board
-
 
 namespace board {
 

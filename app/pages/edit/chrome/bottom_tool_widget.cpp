@@ -181,10 +181,12 @@ void BottomToolWidget::rebuild() {
     box->setObjectName(QStringLiteral("rotateBox"));
     auto* inner = new QHBoxLayout(box);
     inner->setContentsMargins(0, 0, 0, 0);
-    auto* rotate = new ImageBtnWidget(chromeIcon(QStringLiteral("editor_rationTemplate")),
-                                      QStringLiteral("editor_rationTemplate"), [self] {
-                                        if (self) self->rotateTemplate();
-                                      }, 30, 30);
+    auto* rotate = new ImageBtnWidget(
+        chromeIcon(QStringLiteral("editor_rationTemplate")), QStringLiteral("editor_rationTemplate"),
+        [self] {
+          if (self) self->rotateTemplate();
+        },
+        30, 30);
     rotate->setObjectName(QStringLiteral("rotateTemplate"));
     inner->addWidget(rotate, 0, Qt::AlignCenter);
     row->addWidget(box);
@@ -196,10 +198,12 @@ void BottomToolWidget::rebuild() {
   zoomRow->setContentsMargins(qRound(uiRatio(20)), 0, 0, 0);
   zoomRow->setSpacing(0);
   const QPointer<ChromeBoardView> view = view_;
-  auto* fit = new ImageBtnWidget(chromeIcon(QStringLiteral("editor_autoFit")), QStringLiteral("editor_autoFit"),
-                                 [view] {
-                                   if (view) view->autoFitSize();
-                                 }, 30, 30);
+  auto* fit = new ImageBtnWidget(
+      chromeIcon(QStringLiteral("editor_autoFit")), QStringLiteral("editor_autoFit"),
+      [view] {
+        if (view) view->autoFitSize();
+      },
+      30, 30);
   fit->setObjectName(QStringLiteral("autoFit"));
   zoomRow->addWidget(fit);
   zoomRow->addSpacing(qRound(uiRatio(5)));
@@ -209,12 +213,11 @@ void BottomToolWidget::rebuild() {
   // The zoom box is white: the track's unfilled part is grey so the whole
   // track shows.
   const SliderDropOptions track{0.1, 220.0, std::nullopt, kGrayTextColor};
-  slider_ = sliderDropWidget(
-      [](int, double, double) {},
-      [view](int, double v, double) {
-        if (view) view->zoomTemplate(v);
-      },
-      {shown}, sliderMax_, sliderMin_, track);
+  slider_ = sliderDropWidget([](int, double, double) {},
+                             [view](int, double v, double) {
+                               if (view) view->zoomTemplate(v);
+                             },
+                             {shown}, sliderMax_, sliderMin_, track);
   slider_->setObjectName(QStringLiteral("zoomSlider"));
   slider_->setToolTip(QString::number(shown));
   zoomRow->addWidget(slider_);

@@ -4,9 +4,9 @@
 // given folder, never over a file that is already there.
 #include "app/pages/edit/chrome/editor_services.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class EditTool {
  public:

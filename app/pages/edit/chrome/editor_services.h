@@ -11,13 +11,13 @@
 #include "app/render/capture_hooks.h"
 #include "app/render/image_overlay_tool.h"
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class OpenBoard;
 class QWidget;
@@ -69,8 +69,8 @@ class EditorSpreadsheet {
 
 // A picture chosen in a catalog or the image picker.
 struct PickedPicture {
-  QString path;     // a file path or a web address
-  QSize size;       // pixels
+  QString path;       // a file path or a web address
+  QSize size;         // pixels
   qint64 number = 0;  // the stored isVip value
 };
 

@@ -85,9 +85,7 @@ QString helpSpansHtml(const QList<TipSpan>& spans) {
 // The learning picture: a label with a few element outlines.
 class HelpIllustration : public QWidget {
  public:
-  HelpIllustration() {
-    setFixedSize(qRound(uiRatio(250)), qRound(uiRatio(160)));
-  }
+  HelpIllustration() { setFixedSize(qRound(uiRatio(250)), qRound(uiRatio(160))); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -170,15 +168,19 @@ void EditLearningWidget::rebuild() {
       row->addWidget(b);
     };
     if (!t.bgColorImgStr.isEmpty()) {
-      button(chromeIcon(QStringLiteral("button_clean")), QStringLiteral("button_clean"),
-             [self] { if (self) self->clearMainBgImage(); });
-      button(chromeIcon(QStringLiteral("changeImage")), QStringLiteral("changeImage"),
-             [self] { if (self) self->addMainBgImage(); });
-      button(chromeIcon(QStringLiteral("crop")), QStringLiteral("crop"),
-             [self] { if (self) self->cropMainBgImage(); });
+      button(chromeIcon(QStringLiteral("button_clean")), QStringLiteral("button_clean"), [self] {
+        if (self) self->clearMainBgImage();
+      });
+      button(chromeIcon(QStringLiteral("changeImage")), QStringLiteral("changeImage"), [self] {
+        if (self) self->addMainBgImage();
+      });
+      button(chromeIcon(QStringLiteral("crop")), QStringLiteral("crop"), [self] {
+        if (self) self->cropMainBgImage();
+      });
     } else {
-      button(chromeIcon(QStringLiteral("add")), QStringLiteral("add"),
-             [self] { if (self) self->addMainBgImage(); });
+      button(chromeIcon(QStringLiteral("add")), QStringLiteral("add"), [self] {
+        if (self) self->addMainBgImage();
+      });
     }
     row->addStretch(1);
     block->addLayout(row);
@@ -201,9 +203,11 @@ void EditLearningWidget::rebuild() {
   tip_->setFixedHeight(qRound(uiRatio(60)));
   column->addWidget(tip_);
   const std::weak_ptr<EditHelpVM> weakVm = vm_;
-  auto* next = new CaptionButton(QStringLiteral("button_next"), [weakVm] {
-    if (auto vm = weakVm.lock()) vm->next();
-  }, {.background = Qt::white, .textColor = kThemeColor, .fontSize = 18, .radius = 6});
+  auto* next = new CaptionButton(QStringLiteral("button_next"),
+                                 [weakVm] {
+                                   if (auto vm = weakVm.lock()) vm->next();
+                                 },
+                                 {.background = Qt::white, .textColor = kThemeColor, .fontSize = 18, .radius = 6});
   next->setObjectName(QStringLiteral("button_next"));
   next->setFixedSize(qRound(uiRatio(200)), qRound(uiRatio(45)));
   column->addWidget(next, 0, Qt::AlignHCenter);
@@ -294,8 +298,7 @@ void EditLearningWidget::cropMainBgImage() {
         path = *local;
       } else {
         // Only a picture inside the template's own folder is opened.
-        const std::optional<QString> local =
-            board::resolveLocalPicture(path, board->templateViewModel()->getDirPath());
+        const std::optional<QString> local = board::resolveLocalPicture(path, board->templateViewModel()->getDirPath());
         if (!local) {
           llog().e(QStringLiteral("background crop: the picture is not in the template's folder"));
           co_return;

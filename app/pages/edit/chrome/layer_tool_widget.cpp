@@ -87,13 +87,14 @@ void LayerToolWidget::rebuild() {
   for (const Entry& e : entries()) {
     const bool enabled = tags.size() >= e.needs;
     auto command = e.command;
-    auto* b = new LayerBtnWidget(QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(QLatin1String(e.icon)),
-                                 QLatin1String(e.key), enabled ? QColor(Qt::black) : kGrayTextColor,
-                                 // The shared button passes taps on even when grey.
-                                 [board, tags, command, enabled] {
-                                   if (enabled && board && board->allRibbon()) command(*board->allRibbon(), tags);
-                                 },
-                                 enabled);
+    auto* b = new LayerBtnWidget(
+        QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(QLatin1String(e.icon)), QLatin1String(e.key),
+        enabled ? QColor(Qt::black) : kGrayTextColor,
+        // The shared button passes taps on even when grey.
+        [board, tags, command, enabled] {
+          if (enabled && board && board->allRibbon()) command(*board->allRibbon(), tags);
+        },
+        enabled);
     b->setObjectName(QStringLiteral("layer:") + QLatin1String(e.key));
     spreadLayout->addStretch(1);
     spreadLayout->addWidget(b, 0, Qt::AlignHCenter);

@@ -18,8 +18,8 @@ class CaptionButton : public QWidget {
   struct Style {
     QColor background = Qt::white;
     QColor textColor = Qt::black;
-    double fontSize = 14;   // design units
-    double radius = 6;      // design units
+    double fontSize = 14;  // design units
+    double radius = 6;     // design units
   };
   CaptionButton(const QString& captionKey, std::function<void()> onTap, Style style, QWidget* parent = nullptr);
   QString shownText() const;

@@ -22,14 +22,14 @@ class QWidget;
 
 // What the host hands to a panel: every kind takes what it needs of it.
 struct RibbonPanelContext {
-  RibbonElementPtr ribbon;                          // the one selected element
-  EditAllRibbon* allRibbon = nullptr;               // its document's element list
-  DocumentScope* scope = nullptr;                   // its document (what a panel keeps per document)
+  RibbonElementPtr ribbon;             // the one selected element
+  EditAllRibbon* allRibbon = nullptr;  // its document's element list
+  DocumentScope* scope = nullptr;      // its document (what a panel keeps per document)
   EditTemplateViewModel* templateViewModel = nullptr;
-  ::OpenBoard* board = nullptr;                     // the open board (save, spreadsheet)
-  EditGlobalScope* global = nullptr;                // shortcut switch, clipboard, printers
-  QString device;                                   // the template's printer model, as it is now
-  QString localUUID;                                // the id the board was opened with
+  ::OpenBoard* board = nullptr;       // the open board (save, spreadsheet)
+  EditGlobalScope* global = nullptr;  // shortcut switch, clipboard, printers
+  QString device;                     // the template's printer model, as it is now
+  QString localUUID;                  // the id the board was opened with
   // Waits 100 ms, then opens the board's spreadsheet file picker (text,
   // barcode and 2-D code panels).
   std::function<void()> importExcel;

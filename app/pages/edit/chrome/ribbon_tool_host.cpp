@@ -10,9 +10,9 @@
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/open_boards.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QEvent>
 #include <QVBoxLayout>
 
 RibbonToolHost::RibbonToolHost(OpenBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
@@ -79,8 +79,10 @@ RibbonPanelContext RibbonToolHost::contextFor(const RibbonElementPtr& ribbon) co
   c.importExcel = [board] {
     AppTimer::instance().singleShot(100, [board] {
       if (!board || board->isClosed()) return;
-      if (EditorSpreadsheet* sheet = editorServices().spreadsheet()) sheet->showImportExcelDialog(*board);
-      else logMissingService("spreadsheet");
+      if (EditorSpreadsheet* sheet = editorServices().spreadsheet())
+        sheet->showImportExcelDialog(*board);
+      else
+        logMissingService("spreadsheet");
     });
   };
   return c;

@@ -1,6 +1,5 @@
 #include "app/pages/edit/chrome/top_tool_widget.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 
 #include "app/controls/control_bases.h"
 #include "app/controls/text_localize.h"
@@ -74,7 +73,8 @@ class SaveAsHoverArea : public QWidget {
 // movement, also those outside it.
 class SaveAsMenuCloser : public QObject {
  public:
-  SaveAsMenuCloser(QMenu* menu, std::function<QRect()> anchor) : QObject(menu), menu_(menu), anchor_(std::move(anchor)) {
+  SaveAsMenuCloser(QMenu* menu, std::function<QRect()> anchor)
+      : QObject(menu), menu_(menu), anchor_(std::move(anchor)) {
     menu->installEventFilter(this);
   }
 
@@ -113,7 +113,8 @@ TopToolWidget::TopToolWidget(OpenBoard& board, ChromeBoardView* view, QWidget* p
   dp.setColor(QPalette::Window, kCutOffRuleColor);
   divider->setPalette(dp);
   column->addWidget(divider);
-  if (EditTapRibbonViewModel* s = board_.selection()) connect(s, &EditTapRibbonViewModel::changed, this, &TopToolWidget::rebuild);
+  if (EditTapRibbonViewModel* s = board_.selection())
+    connect(s, &EditTapRibbonViewModel::changed, this, &TopToolWidget::rebuild);
   if (EditRecord* r = board_.record()) connect(r, &EditRecord::changed, this, &TopToolWidget::rebuild);
   if (EditAllRibbon* l = board_.allRibbon()) connect(l, &EditAllRibbon::changed, this, &TopToolWidget::rebuild);
   if (view_) connect(view_, &ChromeBoardView::switchesChanged, this, &TopToolWidget::rebuild);
@@ -126,7 +127,8 @@ TopToolWidget::~TopToolWidget() {
 
 void TopToolWidget::changeEvent(QEvent* e) {
   // The buttons take their captions' widths in the new language.
-  if (e->type() == QEvent::LanguageChange) QMetaObject::invokeMethod(this, &TopToolWidget::rebuild, Qt::QueuedConnection);
+  if (e->type() == QEvent::LanguageChange)
+    QMetaObject::invokeMethod(this, &TopToolWidget::rebuild, Qt::QueuedConnection);
   QWidget::changeEvent(e);
 }
 
@@ -190,45 +192,70 @@ void TopToolWidget::rebuild() {
   // File group.
   button(QStringLiteral("eidtor_toolNewTemolate"), guarded(&TopToolWidget::newLabel), true, QStringLiteral("N"));
   button(QStringLiteral("eidtor_toolSave"), guarded(&TopToolWidget::save), true, QStringLiteral("S"));
-  TopMenuToolBtn* saveAs = button(QStringLiteral("eidtor_toolSaveOther"), [] {}, true, QString(), false);
+  TopMenuToolBtn* saveAs = button(
+      QStringLiteral("eidtor_toolSaveOther"), [] {}, true, QString(), false);
   auto* hover = new SaveAsHoverArea(saveAs, [self] {
     if (self) self->openSaveAsMenu();
   });
   hover->setGeometry(0, qRound(uiRatio(30)), saveAs->width(), qRound(uiRatio(80)));
   const QPointer<OpenBoard> board(&board_);
-  button(QStringLiteral("eidtor_toolPrint"), [board] {
-    if (!board) return;
-    if (EditorPrintExport* p = editorServices().printExport()) p->printTemplate(*board);
-    else logMissingService("print");
-  }, true, QStringLiteral("P"));
+  button(
+      QStringLiteral("eidtor_toolPrint"),
+      [board] {
+        if (!board) return;
+        if (EditorPrintExport* p = editorServices().printExport())
+          p->printTemplate(*board);
+        else
+          logMissingService("print");
+      },
+      true, QStringLiteral("P"));
   button(QStringLiteral("eidtor_toolLabeSet"), guarded(&TopToolWidget::templateSettings), true, QString());
   row->addSpacing(qRound(uiRatio(20)));
   row->addWidget(topSeparator(content_));
   row->addSpacing(qRound(uiRatio(10)));
 
   // Edit group.
-  button(QStringLiteral("eidtor_toolCopy"), [board, tags] {
-    if (board && board->allRibbon()) EditAllRibbonCommands::copyRibbon(*board->allRibbon(), tags);
-  }, any, QStringLiteral("C"));
+  button(
+      QStringLiteral("eidtor_toolCopy"),
+      [board, tags] {
+        if (board && board->allRibbon()) EditAllRibbonCommands::copyRibbon(*board->allRibbon(), tags);
+      },
+      any, QStringLiteral("C"));
   const QString lockKey = lockCaption();
-  TopMenuToolBtn* lock = button(lockKey, [board, tags] {
-    if (board && board->allRibbon()) EditAllRibbonCommands::lockRibbon(*board->allRibbon(), tags);
-  }, any, QStringLiteral("L"));
+  TopMenuToolBtn* lock = button(
+      lockKey,
+      [board, tags] {
+        if (board && board->allRibbon()) EditAllRibbonCommands::lockRibbon(*board->allRibbon(), tags);
+      },
+      any, QStringLiteral("L"));
   lock->setObjectName(QStringLiteral("top:lock"));
-  button(QStringLiteral("eidtor_toolRotation"), [board, tags] {
-    if (board && board->allRibbon()) board->allRibbon()->rotateRibbon(tags, 90);
-  }, any, QStringLiteral("T"));
-  button(QStringLiteral("eidtor_toolMirror"), [self] {
-    if (self) self->mirror();
-  }, mirrorEnabled(), QString());
-  button(QStringLiteral("eidtor_toolDelete"), guarded(&TopToolWidget::deleteSelected), any, QStringLiteral("Backspace"));
+  button(
+      QStringLiteral("eidtor_toolRotation"),
+      [board, tags] {
+        if (board && board->allRibbon()) board->allRibbon()->rotateRibbon(tags, 90);
+      },
+      any, QStringLiteral("T"));
+  button(
+      QStringLiteral("eidtor_toolMirror"),
+      [self] {
+        if (self) self->mirror();
+      },
+      mirrorEnabled(), QString());
+  button(QStringLiteral("eidtor_toolDelete"), guarded(&TopToolWidget::deleteSelected), any,
+         QStringLiteral("Backspace"));
   const bool canUndo = record && record->hasUndo(), canRedo = record && record->hasRedo();
-  button(QStringLiteral("eidtor_toolUndo"), [self] {
-    if (self) self->undoRedo(true);
-  }, canUndo, QStringLiteral("Z"), true, canUndo ? std::optional<QColor>(Qt::black) : std::nullopt);
-  button(QStringLiteral("eidtor_toolRedo"), [self] {
-    if (self) self->undoRedo(false);
-  }, canRedo, QStringLiteral("Y"), true, canRedo ? std::optional<QColor>(Qt::black) : std::nullopt);
+  button(
+      QStringLiteral("eidtor_toolUndo"),
+      [self] {
+        if (self) self->undoRedo(true);
+      },
+      canUndo, QStringLiteral("Z"), true, canUndo ? std::optional<QColor>(Qt::black) : std::nullopt);
+  button(
+      QStringLiteral("eidtor_toolRedo"),
+      [self] {
+        if (self) self->undoRedo(false);
+      },
+      canRedo, QStringLiteral("Y"), true, canRedo ? std::optional<QColor>(Qt::black) : std::nullopt);
   row->addSpacing(qRound(uiRatio(20)));
   row->addWidget(topSeparator(content_));
   row->addSpacing(qRound(uiRatio(30)));
@@ -238,7 +265,8 @@ void TopToolWidget::rebuild() {
   const QStringList captions{QStringLiteral("eidtor_toolAlignedLine"), QStringLiteral("eidtor_toolGridLine")};
   const QFontMetricsF fm(appTextStyle().font());
   double widest = 0;
-  for (const QString& c : captions) widest = std::max(widest, std::min(fm.horizontalAdvance(controlsMessage(c)), uiRatio(300)));
+  for (const QString& c : captions)
+    widest = std::max(widest, std::min(fm.horizontalAdvance(controlsMessage(c)), uiRatio(300)));
   auto* block = new QWidget(content_);
   block->setObjectName(QStringLiteral("switchBlock"));
   block->setFixedWidth(qRound(std::max(widest + uiRatio(60), uiRatio(200))));
@@ -303,18 +331,24 @@ void TopToolWidget::openSaveAsMenu() {
     });
     add(QStringLiteral("saveAsPNG"), [board, hooks] {
       if (!board) return;
-      if (EditorPrintExport* p = editorServices().printExport()) p->saveAsImage(*board, false, hooks());
-      else logMissingService("print");
+      if (EditorPrintExport* p = editorServices().printExport())
+        p->saveAsImage(*board, false, hooks());
+      else
+        logMissingService("print");
     });
     add(QStringLiteral("saveAsJPG"), [board, hooks] {
       if (!board) return;
-      if (EditorPrintExport* p = editorServices().printExport()) p->saveAsImage(*board, true, hooks());
-      else logMissingService("print");
+      if (EditorPrintExport* p = editorServices().printExport())
+        p->saveAsImage(*board, true, hooks());
+      else
+        logMissingService("print");
     });
     add(QStringLiteral("saveAsPDF"), [board, hooks] {
       if (!board) return;
-      if (EditorPrintExport* p = editorServices().printExport()) p->saveAsPDF(*board, hooks());
-      else logMissingService("print");
+      if (EditorPrintExport* p = editorServices().printExport())
+        p->saveAsPDF(*board, hooks());
+      else
+        logMissingService("print");
     });
   }
   QWidget* saveAs = content_ ? content_->findChild<QWidget*>(QStringLiteral("top:eidtor_toolSaveOther")) : nullptr;
@@ -446,15 +480,19 @@ void TopToolWidget::deleteSelected() {
   QList<RibbonType> types;
   for (const EditRibbonBaseModel& w : list->getAllRibbonModel(tags)) types << fromValue<RibbonType>(w.type);
   list->deleteRibbon(tags);
-  if (EditorSpreadsheet* sheet = editorServices().spreadsheet()) sheet->checkNeedUnbindExcel(board_, types);
-  else logMissingService("spreadsheet");
+  if (EditorSpreadsheet* sheet = editorServices().spreadsheet())
+    sheet->checkNeedUnbindExcel(board_, types);
+  else
+    logMissingService("spreadsheet");
 }
 
 void TopToolWidget::undoRedo(bool undo) {
   EditGlobalScope& global = board_.scope().global();
   editorBoards(global).redoAndUndo(undo);
-  if (EditorSpreadsheet* sheet = editorServices().spreadsheet()) sheet->indexFirst(board_);
-  else logMissingService("spreadsheet");
+  if (EditorSpreadsheet* sheet = editorServices().spreadsheet())
+    sheet->indexFirst(board_);
+  else
+    logMissingService("spreadsheet");
 }
 
 TopToolWidget* EditorChromeParts::topToolWidget(OpenBoard& board, ChromeBoardView* view) {

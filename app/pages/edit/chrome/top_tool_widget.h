@@ -4,16 +4,15 @@
 // delete, undo, redo), the guides and grid switches and the spreadsheet
 // data area. It keeps no state: it rebuilds from the selection, the undo
 // history and the element list whenever one of them changes.
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
 #include "app/model/template_model.h"
 
 class ChromeBoardView;
 class OpenBoard;
 class QHBoxLayout;
 #include <QMenu>
-
 
 // "(Ctrl+C)": the modifier word is never localised.
 QString shortcutHint(const QString& key);

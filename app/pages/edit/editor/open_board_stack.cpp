@@ -32,12 +32,16 @@ class OpenBoardCanvasView final : public OpenBoardView {
     if (page_) page_->canvas()->dragLabelY(up);
   }
   void printTemplate() override {
-    if (EditorPrintExport* p = editorServices().printExport(); p && board_) p->printTemplate(*board_);
-    else logMissingService("print");
+    if (EditorPrintExport* p = editorServices().printExport(); p && board_)
+      p->printTemplate(*board_);
+    else
+      logMissingService("print");
   }
   void showAddNewLabel() override {
-    if (EditorLibraryDialogs* lib = editorServices().library()) lib->showAddNewLabel();
-    else logMissingService("library");
+    if (EditorLibraryDialogs* lib = editorServices().library())
+      lib->showAddNewLabel();
+    else
+      logMissingService("library");
   }
   std::optional<render::LabelScene> labelScene() const override {
     if (!page_) return std::nullopt;

@@ -74,12 +74,14 @@ void editBinding(EditRibbonElement& v, const std::function<void(BindFields&)>& e
   EditRibbonBaseModel wrapper = v.getRibbonModel();
   const std::optional<RibbonModel> model = getRibbonModel(wrapper);
   if (!model) return;
-  if (const auto* t = model->getIf<TextRibbonModel>()) wrapper.data = editedData(*t, edit, RibbonType::text, -1);
+  if (const auto* t = model->getIf<TextRibbonModel>())
+    wrapper.data = editedData(*t, edit, RibbonType::text, -1);
   else if (const auto* b = model->getIf<BarcodeRibbonModel>())
     wrapper.data = editedData(*b, edit, RibbonType::barcode, b->encodingType);
   else if (const auto* q = model->getIf<QrRibbonModel>())
     wrapper.data = editedData(*q, edit, RibbonType::qrcode, q->encodingType);
-  else return;
+  else
+    return;
   v.updateContent(ElementEditKinds::instance().decodeOrInert(wrapper));
 }
 
@@ -218,8 +220,9 @@ void indexExcelRow(EditAllRibbon& list, qint64 index) {
     const auto f = bindFields(*v);
     if (!f || !boundByView(*f)) continue;
     const QString value =
-        model ? ExcelRibbonModelEX::getExcelRowModel(*model, std::nullopt, f->coordinate, index).value.value_or(QString())
-              : QString();
+        model
+            ? ExcelRibbonModelEX::getExcelRowModel(*model, std::nullopt, f->coordinate, index).value.value_or(QString())
+            : QString();
     if (value == f->content) continue;
     editBinding(*v, [&](BindFields& b) { b.content = value; });
   }
@@ -244,7 +247,9 @@ void unBindExcel(EditAllRibbon& list) {
   for (const RibbonElementPtr& v : list.state()) {
     if (ribbonTraits(v->typeEnum()).sheet)
       sheets << v->tag();
-    else if (const auto f = bindFields(*v); f && (boundByFile(*f) || !f->columnName.isEmpty() || !f->coordinate.isEmpty())) clearBinding(*v);
+    else if (const auto f = bindFields(*v);
+             f && (boundByFile(*f) || !f->columnName.isEmpty() || !f->coordinate.isEmpty()))
+      clearBinding(*v);
   }
   list.deleteRibbon(sheets, false);
   list.reload();
@@ -281,7 +286,8 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
   const QString letters = ExcelTool::columnIndexToLetter(std::max<qint64>(0, colIndex));
   const RibbonElementPtr v = list.getTapRibbon(tag);
   if (!v) return;
-  llog().d(QStringLiteral("excel bind tag %1 kind %2 to %3").arg(tag).arg(enumText(v->typeEnum()), enumText(choice.type)));
+  llog().d(
+      QStringLiteral("excel bind tag %1 kind %2 to %3").arg(tag).arg(enumText(v->typeEnum()), enumText(choice.type)));
   if (!checkBindTypeEqual(choice, *v)) {
     const EditRibbonLocationModel stored = v->location().originalLocationModel();
     llog().d(QStringLiteral("excel bind replaces ") + stored.toString());
@@ -376,8 +382,8 @@ void clearNewAddExcelRibbon(EditAllRibbon& list) {
   list.deleteRibbon(getNewAddExcelBindRibbon(list) + getNewAddExcelColumnNameRibbon(list), true);
 }
 
-QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect, const QRectF& labelBgRect,
-                                    const QList<NewColumnCellModel>& cells) {
+QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect,
+                                    const QRectF& labelBgRect, const QList<NewColumnCellModel>& cells) {
   QList<qint64> doomed;
   QList<EditRibbonBaseModel> labels;
   for (const NewColumnCellModel& cell : cells) {

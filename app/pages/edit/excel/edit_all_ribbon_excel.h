@@ -7,11 +7,11 @@
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class EditAllRibbon;
 class EditRibbonElement;
@@ -89,8 +89,8 @@ void clearNewAddExcelRibbon(EditAllRibbon& list);
 // Toggles the title label of each selected column's pending element,
 // moving the element right of a new label or back to the printable left.
 // Gives the new labels' tags.
-QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect, const QRectF& labelBgRect,
-                                    const QList<NewColumnCellModel>& cells);
+QList<qint64> checkAddColNameRibbon(EditAllRibbon& list, const QRectF& eEffectivePrintingRect,
+                                    const QRectF& labelBgRect, const QList<NewColumnCellModel>& cells);
 // Another kind for a pending column: its element is replaced, then the
 // pending elements are stacked without gaps and the labels follow them.
 QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel cell);

@@ -170,8 +170,11 @@ QWidget* cell(double width, QWidget* content, double height = 50, QColor fill = 
 
 TextLocalize* plain(const QString& text, double size = 18, bool key = false) {
   return key ? new TextLocalize(text, {.fontSize = size, .textAlign = Qt::AlignCenter})
-             : new TextLocalize(QString(), {.fontSize = size, .maxLines = 1, .notTranslate = text,
-                                            .overflow = TextOverflow::ellipsis, .textAlign = Qt::AlignCenter});
+             : new TextLocalize(QString(), {.fontSize = size,
+                                            .maxLines = 1,
+                                            .notTranslate = text,
+                                            .overflow = TextOverflow::ellipsis,
+                                            .textAlign = Qt::AlignCenter});
 }
 
 // A whole row that reacts to a click.
@@ -212,7 +215,8 @@ QString kindOfElement(const EditRibbonElement& e) {
   if (!m) return {};
   if (m->getIf<TextRibbonModel>()) return controlsMessage(QStringLiteral("eidtor_ribbonText"));
   try {
-    if (const auto* b = m->getIf<BarcodeRibbonModel>()) return displayName(fromValue<BarcodeEncodingType>(b->encodingType));
+    if (const auto* b = m->getIf<BarcodeRibbonModel>())
+      return displayName(fromValue<BarcodeEncodingType>(b->encodingType));
     if (const auto* q = m->getIf<QrRibbonModel>()) return displayName(fromValue<QrcodeEncodingType>(q->encodingType));
   } catch (const std::exception&) {
   }
@@ -437,8 +441,8 @@ void ExcelBindDataWidget::rebuildElementTable() {
     rl->addWidget(cell(widths[0], plain(QString::number(i + 1))));
     auto* content = new QWidget;
     auto* cl = rowLayout(content);
-    auto* mark = new ExcelGlyphButton(bound ? ExcelGlyph::bind : ExcelGlyph::unbind, bound ? kThemeColor : kGrayTextColor,
-                                      40, {});
+    auto* mark = new ExcelGlyphButton(bound ? ExcelGlyph::bind : ExcelGlyph::unbind,
+                                      bound ? kThemeColor : kGrayTextColor, 40, {});
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     cl->addWidget(mark);
     QString shown = f.content;
@@ -456,17 +460,17 @@ void ExcelBindDataWidget::rebuildElementTable() {
     auto* actions = new QWidget;
     auto* al = rowLayout(actions);
     if (bound) {
-      auto* unbind = new ExcelGlyphButton(ExcelGlyph::unbind, kBoardLockColor, 40, [this, tag] { unBindRibbon(tag); },
-                                          QStringLiteral("unbind"));
+      auto* unbind = new ExcelGlyphButton(
+          ExcelGlyph::unbind, kBoardLockColor, 40, [this, tag] { unBindRibbon(tag); }, QStringLiteral("unbind"));
       unbind->setObjectName("excelUnbind");
-      auto* edit = new ExcelGlyphButton(ExcelGlyph::edit, kThemeColor, 40, [this, tag] { bindOrEdit(tag, true); },
-                                        QStringLiteral("edit"));
+      auto* edit = new ExcelGlyphButton(
+          ExcelGlyph::edit, kThemeColor, 40, [this, tag] { bindOrEdit(tag, true); }, QStringLiteral("edit"));
       edit->setObjectName("excelEdit");
       al->addWidget(unbind);
       al->addWidget(edit);
     } else {
-      auto* bind = new ExcelGlyphButton(ExcelGlyph::bind, kThemeColor, 40, [this, tag] { bindOrEdit(tag, false); },
-                                        QStringLiteral("bind"));
+      auto* bind = new ExcelGlyphButton(
+          ExcelGlyph::bind, kThemeColor, 40, [this, tag] { bindOrEdit(tag, false); }, QStringLiteral("bind"));
       bind->setObjectName("excelBind");
       al->addWidget(bind);
     }
@@ -537,8 +541,8 @@ void ExcelBindDataWidget::rebuildColumnTable() {
   all->setFixedSize(int(uiRatio(50)), int(uiRatio(40)));
   selectAll_ = all;
   tl->addWidget(all);
-  tl->addWidget(cell(100, plain(QStringLiteral("%1/%2").arg(addNew_->selectCount()).arg(s.columnCellList.size()), 16), 40,
-                     kTitleRowGrey));
+  tl->addWidget(cell(100, plain(QStringLiteral("%1/%2").arg(addNew_->selectCount()).arg(s.columnCellList.size()), 16),
+                     40, kTitleRowGrey));
   tl->addWidget(cell(rest, plain(QStringLiteral("columnName"), 18, true), 40, kTitleRowGrey));
   tl->addWidget(cell(rest, plain(QStringLiteral("transcode"), 18, true), 40, kTitleRowGrey));
   tl->addStretch(1);
@@ -556,24 +560,36 @@ void ExcelBindDataWidget::rebuildColumnTable() {
     rl->addWidget(cell(rest, plain(name)));
     QWidget* kind = nullptr;
     if (c.select) {
-      auto* box = new AppButton({.bgColor = QColor(Qt::white), .borderColor = kColorGreyAEAEAE, .fontSize = 15,
-                                 .height = 35, .radius = 6, .title = excelKindText(c.bindDataTypeModel),
-                                 .titleColor = QColor(Qt::black), .width = 180});
+      auto* box = new AppButton({.bgColor = QColor(Qt::white),
+                                 .borderColor = kColorGreyAEAEAE,
+                                 .fontSize = 15,
+                                 .height = 35,
+                                 .radius = 6,
+                                 .title = excelKindText(c.bindDataTypeModel),
+                                 .titleColor = QColor(Qt::black),
+                                 .width = 180});
       box->setObjectName("excelColumnKind");
       auto* menu = new QMenu(box);
       const qint64 pos = c.colIndex;
-      menu->addAction(controlsMessage(QStringLiteral("eidtor_ribbonText")), this,
-                      [this, pos] { chooseColumnKind(pos, {-1, RibbonType::text, -1, -1}); });
+      menu->addAction(controlsMessage(QStringLiteral("eidtor_ribbonText")), this, [this, pos] {
+        chooseColumnKind(pos, {-1, RibbonType::text, -1, -1});
+      });
       QMenu* bars = menu->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonBarcode")));
       for (BarcodeEncodingType t : kBarcodeEncodingTypeMembers)
-        bars->addAction(displayName(t), this, [this, pos, t] { chooseColumnKind(pos, {-1, RibbonType::barcode, value(t), -1}); });
+        bars->addAction(displayName(t), this, [this, pos, t] {
+          chooseColumnKind(pos, {-1, RibbonType::barcode, value(t), -1});
+        });
       QMenu* codes = menu->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonQRCode")));
       for (QrcodeEncodingType t : kQrcodeEncodingTypeMembers)
-        codes->addAction(displayName(t), this, [this, pos, t] { chooseColumnKind(pos, {-1, RibbonType::qrcode, value(t), -1}); });
+        codes->addAction(displayName(t), this, [this, pos, t] {
+          chooseColumnKind(pos, {-1, RibbonType::qrcode, value(t), -1});
+        });
       QObject::connect(box, &QObject::destroyed, menu, [] {});
       auto* opener = new ExcelGlyphButton(ExcelGlyph::arrowDown, Qt::black, 30, [menu, box] {
-        if (menu->isVisible()) menu->hide();
-        else popupInsideWindow(menu, box, QPoint(0, box->height()));
+        if (menu->isVisible())
+          menu->hide();
+        else
+          popupInsideWindow(menu, box, QPoint(0, box->height()));
       });
       opener->setObjectName("excelColumnKindOpener");
       auto* holder = new QWidget;
@@ -629,14 +645,16 @@ void ExcelBindDataWidget::tapSelectAll() {
 
 void ExcelBindDataWidget::switchColumnNames() {
   addNew_->updateAddColName();
-  EditAllRibbonExcel::checkAddColNameRibbon(previewList(), printableRect(), labelRect(), addNew_->state().columnCellList);
+  EditAllRibbonExcel::checkAddColNameRibbon(previewList(), printableRect(), labelRect(),
+                                            addNew_->state().columnCellList);
   addNew_->updateCellNewRibbonTags(EditAllRibbonExcel::getExcelNewColNameRibbons(previewList()));
 }
 
 void ExcelBindDataWidget::chooseColumnKind(qint64 position, const BindDataTypeModel& choice) {
   if (excelColumnFits(vm_->state(), position, choice))
     addNew_->updateBindModel(position, choice);
-  else showToastLocalize(QStringLiteral("dataCodeMismatch"));
+  else
+    showToastLocalize(QStringLiteral("dataCodeMismatch"));
   EditAllRibbonExcel::changeNewRibbonType(previewList(), addNew_->getColumnModel(position));
 }
 

@@ -89,7 +89,8 @@ QWidget* captionRow(const QString& key, QWidget* control) {
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(int(uiRatio(20)));
-  auto* caption = new TextLocalize(key, {.fontSize = 18, .notTranslatePrefix = {}, .textAlign = Qt::AlignRight | Qt::AlignVCenter});
+  auto* caption =
+      new TextLocalize(key, {.fontSize = 18, .notTranslatePrefix = {}, .textAlign = Qt::AlignRight | Qt::AlignVCenter});
   caption->setText(controlsMessage(key) + ":");
   caption->setFixedWidth(int(uiRatio(200)));
   l->addStretch(1);
@@ -114,7 +115,8 @@ ExcelBindRibbonDialog::ExcelBindRibbonDialog(RibbonType kind, ExcelRibbonModel b
   col->setSpacing(int(uiRatio(30)));
   ArrowListButtonOptions o;
   o.showBoard = true;
-  column_ = buttonArrowListWidget(entries, [this](int i, const QString&) { chooseColumn(i); }, QString(), 250, o);
+  column_ = buttonArrowListWidget(
+      entries, [this](int i, const QString&) { chooseColumn(i); }, QString(), 250, o);
   col->addWidget(captionRow(QStringLiteral("column"), column_));
   kind_ = new KindButton([this] { toggleMenu(); });
   kindText_ = new TextLocalize(QString(), {.fontSize = 16}, kind_);
@@ -129,9 +131,11 @@ ExcelBindRibbonDialog::ExcelBindRibbonDialog(RibbonType kind, ExcelRibbonModel b
   menu_ = new QMenu(this);
   menu_->addAction(controlsMessage(QStringLiteral("eidtor_ribbonText")), this, [this] { chooseText(); });
   QMenu* bars = menu_->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonBarcode")));
-  for (BarcodeEncodingType t : kBarcodeEncodingTypeMembers) bars->addAction(displayName(t), this, [this, t] { chooseBarcode(t); });
+  for (BarcodeEncodingType t : kBarcodeEncodingTypeMembers)
+    bars->addAction(displayName(t), this, [this, t] { chooseBarcode(t); });
   QMenu* codes = menu_->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonQRCode")));
-  for (QrcodeEncodingType t : kQrcodeEncodingTypeMembers) codes->addAction(displayName(t), this, [this, t] { chooseQrcode(t); });
+  for (QrcodeEncodingType t : kQrcodeEncodingTypeMembers)
+    codes->addAction(displayName(t), this, [this, t] { chooseQrcode(t); });
   refresh();
 }
 
@@ -147,14 +151,15 @@ void ExcelBindRibbonDialog::refresh() {
   l->addStretch(1);
   cancel_ = excelDialogButton(QStringLiteral("button_cancel"), false, [this] { dismissDialog(tag_); });
   const bool ready = choice_.type != RibbonType::empty && choice_.colIndex != -1;
-  ok_ = excelDialogButton(QStringLiteral("button_ok"), true,
-                          [this] {
-                            const BindDataTypeModel chosen = choice_;
-                            auto done = onDone_;
-                            dismissDialog(tag_);
-                            if (done) done(chosen);
-                          },
-                          200, ready);
+  ok_ = excelDialogButton(
+      QStringLiteral("button_ok"), true,
+      [this] {
+        const BindDataTypeModel chosen = choice_;
+        auto done = onDone_;
+        dismissDialog(tag_);
+        if (done) done(chosen);
+      },
+      200, ready);
   l->addWidget(cancel_);
   l->addWidget(ok_);
   l->addStretch(1);
@@ -269,8 +274,8 @@ void ExcelAddNewBindRibbonViewModel::updateAddColName() {
 void ExcelAddNewBindRibbonViewModel::updateBindModel(qint64 position, const BindDataTypeModel& choice) {
   NewColumnCellModel* c = cell(position);
   if (!c) return;
-  c->bindDataTypeModel = BindDataTypeModel{c->bindDataTypeModel.colIndex, choice.type, choice.code,
-                                           c->bindDataTypeModel.targetRibbonTag};
+  c->bindDataTypeModel =
+      BindDataTypeModel{c->bindDataTypeModel.colIndex, choice.type, choice.code, c->bindDataTypeModel.targetRibbonTag};
   emit changed();
 }
 
@@ -295,8 +300,8 @@ void ExcelAddNewBindRibbonViewModel::clearCellNewRibbonTags(qint64 position) {
 void ExcelAddNewBindRibbonViewModel::reset() {
   for (auto& c : state_.columnCellList) {
     c.select = false;
-    c.bindDataTypeModel = BindDataTypeModel{c.bindDataTypeModel.colIndex, RibbonType::text, 0,
-                                            c.bindDataTypeModel.targetRibbonTag};
+    c.bindDataTypeModel =
+        BindDataTypeModel{c.bindDataTypeModel.colIndex, RibbonType::text, 0, c.bindDataTypeModel.targetRibbonTag};
     c.newRibbonTags.clear();
   }
   state_.allSelected = false;

@@ -6,10 +6,10 @@
 #include "app/model/cloud_excel_item.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 class ExcelCloudError : public std::runtime_error {

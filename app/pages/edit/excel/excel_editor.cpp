@@ -1,6 +1,5 @@
 #include "app/pages/edit/excel/excel_editor.h"
 #include "app/controls/dialog_layer.h"
-#include "app/controls/dialog_layer.h"
 
 #include "app/controls/image_btn_widget.h"
 #include "app/controls/public_dialog.h"
@@ -63,13 +62,14 @@ void showImportExcelDialog(OpenBoard& board) {
 void showEditExcelDialog(OpenBoard& board, const ExcelRibbonModel& binding, bool firstImport,
                          const TemplateModel& templateModel) {
   QPointer<OpenBoard> b(&board);
-  excelBindDataDialog(templateModel, firstImport, binding, [b](ExcelRibbonModel done, QList<EditRibbonBaseModel> wrappers) {
-    if (!alive(b)) return;
-    [](QPointer<OpenBoard> target, ExcelRibbonModel model, QList<EditRibbonBaseModel> list) -> QCoro::Task<void> {
-      co_await importExcelBind(*target, model, list);
-      if (alive(target)) EditAllRibbonExcel::reloadRibbonBindContent(*target->allRibbon());
-    }(b, done, wrappers);
-  });
+  excelBindDataDialog(
+      templateModel, firstImport, binding, [b](ExcelRibbonModel done, QList<EditRibbonBaseModel> wrappers) {
+        if (!alive(b)) return;
+        [](QPointer<OpenBoard> target, ExcelRibbonModel model, QList<EditRibbonBaseModel> list) -> QCoro::Task<void> {
+          co_await importExcelBind(*target, model, list);
+          if (alive(target)) EditAllRibbonExcel::reloadRibbonBindContent(*target->allRibbon());
+        }(b, done, wrappers);
+      });
 }
 
 QCoro::Task<void> importExcelBind(OpenBoard& board, ExcelRibbonModel binding, QList<EditRibbonBaseModel> wrappers) {
@@ -142,9 +142,12 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
     if (change) {
       QString letters;
       if (const auto m = getRibbonModel(e->getRibbonModel())) {
-        if (const auto* t = m->getIf<TextRibbonModel>()) letters = t->excelColumnCoordinate;
-        else if (const auto* b = m->getIf<BarcodeRibbonModel>()) letters = b->excelColumnCoordinate;
-        else if (const auto* q = m->getIf<QrRibbonModel>()) letters = q->excelColumnCoordinate;
+        if (const auto* t = m->getIf<TextRibbonModel>())
+          letters = t->excelColumnCoordinate;
+        else if (const auto* b = m->getIf<BarcodeRibbonModel>())
+          letters = b->excelColumnCoordinate;
+        else if (const auto* q = m->getIf<QrRibbonModel>())
+          letters = q->excelColumnCoordinate;
       }
       if (!letters.isEmpty()) preselect = ExcelTool::columnLetterToIndex(letters);
     }

@@ -10,8 +10,8 @@
 #include "app/model/template_model.h"
 #include "app/pages/edit/chrome/editor_services.h"
 
-#include <QList>
 #include <qcoro/qcorotask.h>
+#include <QList>
 
 class EditAllRibbon;
 class OpenBoard;

@@ -238,7 +238,8 @@ namespace {
 // One row: taps go through the double-tap decider from the press on.
 class ExcelFileRow : public QWidget {
  public:
-  ExcelFileRow(std::function<void()> onPress, QWidget* parent = nullptr) : QWidget(parent), onPress_(std::move(onPress)) {
+  ExcelFileRow(std::function<void()> onPress, QWidget* parent = nullptr)
+      : QWidget(parent), onPress_(std::move(onPress)) {
     setFixedHeight(int(uiRatio(70)));
     setCursor(Qt::PointingHandCursor);
   }
@@ -285,7 +286,8 @@ ExcelFilePick::ExcelFilePick(std::function<void(QString)> onPicked, QWidget* par
   placeholder_ = new QWidget(listBox);
   auto* ph = new QVBoxLayout(placeholder_);
   ph->addStretch(1);
-  ph->addWidget(nullBoxWidget({.imageName = QString(), .title = QStringLiteral("pleaseUploadFile"), .width = 400}), 0, Qt::AlignCenter);
+  ph->addWidget(nullBoxWidget({.imageName = QString(), .title = QStringLiteral("pleaseUploadFile"), .width = 400}), 0,
+                Qt::AlignCenter);
   ph->addStretch(1);
   listCol->addWidget(placeholder_);
   placeholder_->hide();
@@ -337,7 +339,8 @@ void ExcelFilePick::rebuildRows() {
   const auto chosen = vm_->chosen();
   const bool enabled = chosen && !chosen->originalName.isEmpty();
   delete ok_;
-  ok_ = excelDialogButton(QStringLiteral("button_ok"), true, [this] { userExcel(vm_->chosen()); }, 200, enabled);
+  ok_ = excelDialogButton(
+      QStringLiteral("button_ok"), true, [this] { userExcel(vm_->chosen()); }, 200, enabled);
   ok_->setParent(okSlot_);
   ok_->show();
 }
@@ -372,18 +375,20 @@ QWidget* ExcelFilePick::rowView(const CloudExcelItem& row) {
     cloud->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(cloud);
   }
-  auto* name = new TextLocalize(QString(), {.fontSize = 16, .maxLines = 2, .notTranslate = row.originalName,
-                                            .overflow = TextOverflow::ellipsis});
+  auto* name = new TextLocalize(
+      QString(), {.fontSize = 16, .maxLines = 2, .notTranslate = row.originalName, .overflow = TextOverflow::ellipsis});
   name->setFixedWidth(int(uiRatio(row.isLocalFile ? 400 : 357)));
   name->setAttribute(Qt::WA_TransparentForMouseEvents);
   line->addWidget(name);
   auto* when = new TextLocalize(
-      QString(), {.color = kGrayTextColor, .fontSize = 14,
+      QString(), {.color = kGrayTextColor,
+                  .fontSize = 14,
                   .notTranslate = QDateTime::fromMSecsSinceEpoch(row.timestamp).toString("yyyy-MM-dd HH:mm:ss")});
   when->setAttribute(Qt::WA_TransparentForMouseEvents);
   line->addWidget(when);
   line->addStretch(1);
-  auto* size = new TextLocalize(QString(), {.color = kGrayTextColor, .fontSize = 14, .notTranslate = excelRowSizeText(row)});
+  auto* size =
+      new TextLocalize(QString(), {.color = kGrayTextColor, .fontSize = 14, .notTranslate = excelRowSizeText(row)});
   size->setAttribute(Qt::WA_TransparentForMouseEvents);
   line->addWidget(size);
   if (row.isLocalFile) {

@@ -6,6 +6,7 @@
 // file first when no copy is here).
 #include "app/model/cloud_excel_item.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class DoubleTap;
 class KestoManager;

@@ -92,8 +92,10 @@ void ExcelImportDataViewModel::clearSelect() { set(state_.copyWith({.selectedInd
 void ExcelImportDataViewModel::selectIndex(const QList<qint64>& indexes, bool removeExists) {
   QList<qint64> next = state_.selectedIndexes;
   for (qint64 i : indexes) {
-    if (!next.contains(i)) next << i;
-    else if (removeExists) next.removeAll(i);
+    if (!next.contains(i))
+      next << i;
+    else if (removeExists)
+      next.removeAll(i);
   }
   QStringList shown;
   for (qint64 i : next) shown << QString::number(i);
@@ -246,7 +248,8 @@ class GridHeader : public QHeaderView {
         p->setPen(kThemeColor);
         p->drawText(QRect(left, rect.top(), w, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, a);
         p->setPen(Qt::black);
-        p->drawText(QRect(left + fm.horizontalAdvance(a), rect.top(), w, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, b);
+        p->drawText(QRect(left + fm.horizontalAdvance(a), rect.top(), w, rect.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, b);
       } else {
         p->setPen(Qt::black);
         p->drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignCenter,
@@ -300,8 +303,9 @@ ExcelSheetGrid::ExcelSheetGrid(ExcelImportDataViewModel& vm, int sheetPosition, 
   table_->setFocusPolicy(Qt::NoFocus);
   table_->setFont(appFont(15));
   table_->setGridStyle(Qt::SolidLine);
-  table_->setStyleSheet(QStringLiteral("QTableView{background:white;gridline-color:#AEAEAE;border:none;}"
-                                       "QScrollBar:horizontal{height:15px;}QScrollBar:vertical{width:15px;}"));
+  table_->setStyleSheet(
+      QStringLiteral("QTableView{background:white;gridline-color:#AEAEAE;border:none;}"
+                     "QScrollBar:horizontal{height:15px;}QScrollBar:vertical{width:15px;}"));
   table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   col->addWidget(table_, 1);
@@ -376,8 +380,10 @@ void ExcelSheetGrid::tapSelectAll() {
   for (qint64 pos : model_->shown()) shownIndexes << sheet->cells[pos].index;
   const bool all = allShownChosen();
   if (searchApplies()) {
-    if (all) vm_.clearAllSelect(shownIndexes);
-    else vm_.selectIndex(shownIndexes, false);
+    if (all)
+      vm_.clearAllSelect(shownIndexes);
+    else
+      vm_.selectIndex(shownIndexes, false);
     return;
   }
   if (all) {
@@ -389,7 +395,9 @@ void ExcelSheetGrid::tapSelectAll() {
   vm_.onTapSelectAll(dataRows);
 }
 
-QString ExcelSheetGrid::counterText() const { return model_->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(); }
+QString ExcelSheetGrid::counterText() const {
+  return model_->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString();
+}
 QString ExcelSheetGrid::columnTitle(int column) const { return model_->title(column); }
 QStringList ExcelSheetGrid::rowTexts(int shownRow) const {
   QStringList out{model_->number(shownRow)};
@@ -399,9 +407,9 @@ QStringList ExcelSheetGrid::rowTexts(int shownRow) const {
 
 // ---- the dialog body
 
-ExcelDataImportWidget::ExcelDataImportWidget(std::function<void(ExcelRibbonModel)> onOk, QString filePath, QString title,
-                                             std::function<void()> onPrevious, std::optional<ExcelRibbonModel> model,
-                                             QWidget* parent)
+ExcelDataImportWidget::ExcelDataImportWidget(std::function<void(ExcelRibbonModel)> onOk, QString filePath,
+                                             QString title, std::function<void()> onPrevious,
+                                             std::optional<ExcelRibbonModel> model, QWidget* parent)
     : QWidget(parent),
       onOk_(std::move(onOk)),
       path_(std::move(filePath)),
@@ -461,8 +469,9 @@ QString ExcelDataImportWidget::sheetAreaState() const { return areaState_; }
 
 void ExcelDataImportWidget::rebuildArea() {
   const ExcelRibbonModel& s = vm_->state();
-  const QString next = s.err ? QStringLiteral("error") : s.sheetModelList.isEmpty() ? QStringLiteral("loading")
-                                                                                     : QStringLiteral("sheet");
+  const QString next = s.err                        ? QStringLiteral("error")
+                       : s.sheetModelList.isEmpty() ? QStringLiteral("loading")
+                                                    : QStringLiteral("sheet");
   if (next == areaState_) return;
   areaState_ = next;
   delete areaContent_;
@@ -519,7 +528,8 @@ void ExcelDataImportWidget::rebuildButtons() {
                             [this] { importMode_ ? previous() : close(); });
   bar->addWidget(back_);
   const bool enabled = !vm_->state().selectedIndexes.isEmpty();
-  ok_ = excelDialogButton(QStringLiteral("button_ok"), true, [this] { ok(); }, 200, enabled);
+  ok_ = excelDialogButton(
+      QStringLiteral("button_ok"), true, [this] { ok(); }, 200, enabled);
   bar->addWidget(ok_);
 }
 
@@ -561,13 +571,15 @@ ExcelDataImportWidget* showImport(ExcelDataImportWidget* body) {
 }
 }  // namespace
 
-QCoro::Task<ExcelDataImportWidget*> excelDataImportWidgetDialog(std::function<void(ExcelRibbonModel)> onOk, QString filePath,
-                                                               std::function<void()> onPrevious) {
+QCoro::Task<ExcelDataImportWidget*> excelDataImportWidgetDialog(std::function<void(ExcelRibbonModel)> onOk,
+                                                                QString filePath, std::function<void()> onPrevious) {
   const QString md5 = co_await FileToolEX::fileMD5(filePath);
   const QString title = ExcelTool::nameWithoutDigest(filePath, md5);
   co_return showImport(new ExcelDataImportWidget(std::move(onOk), filePath, title, std::move(onPrevious)));
 }
 
-ExcelDataImportWidget* excelRowSelectionDialog(const ExcelRibbonModel& model, std::function<void(ExcelRibbonModel)> onOk) {
-  return showImport(new ExcelDataImportWidget(std::move(onOk), QString(), QString(), [] {}, model));
+ExcelDataImportWidget* excelRowSelectionDialog(const ExcelRibbonModel& model,
+                                               std::function<void(ExcelRibbonModel)> onOk) {
+  return showImport(new ExcelDataImportWidget(
+      std::move(onOk), QString(), QString(), [] {}, model));
 }

@@ -6,12 +6,12 @@
 // shows the binding's sheet and changes only which rows are chosen.
 #include "app/model/ribbons/excel_ribbon_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class AppButton;
 class QLineEdit;
@@ -155,7 +155,8 @@ class ExcelDataImportWidget : public QWidget {
 
 // Import mode on the dialog layer; the title is the file's name less its
 // digest prefix.
-QCoro::Task<ExcelDataImportWidget*> excelDataImportWidgetDialog(std::function<void(ExcelRibbonModel)> onOk, QString filePath,
-                                                               std::function<void()> onPrevious);
+QCoro::Task<ExcelDataImportWidget*> excelDataImportWidgetDialog(std::function<void(ExcelRibbonModel)> onOk,
+                                                                QString filePath, std::function<void()> onPrevious);
 // Row-selection mode on the dialog layer.
-ExcelDataImportWidget* excelRowSelectionDialog(const ExcelRibbonModel& model, std::function<void(ExcelRibbonModel)> onOk);
+ExcelDataImportWidget* excelRowSelectionDialog(const ExcelRibbonModel& model,
+                                               std::function<void(ExcelRibbonModel)> onOk);

@@ -129,13 +129,15 @@ void ExcelIndexDialog::paintEvent(QPaintEvent*) {
 // ---- the bar
 
 ExcelRowBar::ExcelRowBar(EditAllRibbon& list, QWidget* parent) : QWidget(parent), list_(&list) {
-  pre_ = new ExcelArrowButton(false, [this] { showRow([this] { rows_->pre(); }); }, this);
-  next_ = new ExcelArrowButton(true, [this] { showRow([this] { rows_->next(); }); }, this);
+  pre_ = new ExcelArrowButton(
+      false, [this] { showRow([this] { rows_->pre(); }); }, this);
+  next_ = new ExcelArrowButton(
+      true, [this] { showRow([this] { rows_->next(); }); }, this);
   counter_ = new QWidget(this);
   counter_->installEventFilter(this);
   counter_->setCursor(Qt::PointingHandCursor);
-  counterText_ = new TextLocalize(QString(), {.color = QColor(Qt::black), .fontSize = 14, .textAlign = Qt::AlignCenter},
-                                  counter_);
+  counterText_ =
+      new TextLocalize(QString(), {.color = QColor(Qt::black), .fontSize = 14, .textAlign = Qt::AlignCenter}, counter_);
   counterText_->setAttribute(Qt::WA_TransparentForMouseEvents);
   edit_ = new TextLocalize(QStringLiteral("edit"), {.color = kThemeColor, .fontSize = 14, .textAlign = Qt::AlignCenter},
                            this);
@@ -199,9 +201,8 @@ void ExcelRowBar::showRow(const std::function<void()>& step) {
 
 void ExcelRowBar::openIndexDialog() {
   if (!rows_ || dialog_) return;
-  auto* dialog = new ExcelIndexDialog(rows_->state(), rows_->rowCount(), [this](qint64 row) {
-    showRow([this, row] { rows_->updateIndex(row); });
-  });
+  auto* dialog = new ExcelIndexDialog(rows_->state(), rows_->rowCount(),
+                                      [this](qint64 row) { showRow([this, row] { rows_->updateIndex(row); }); });
   dialog_ = dialog;
   if (DialogLayer* layer = DialogLayer::instance()) {
     const QString tag = layer->showAttach(dialog, counter_, {.shift = QPointF(0, 5), .animationMs = 100});
@@ -209,8 +210,8 @@ void ExcelRowBar::openIndexDialog() {
   } else {
     // No layer (a bar on its own): the pop-up stands below the counter.
     dialog->setParent(window(), Qt::Popup);
-    dialog->move(counter_->mapToGlobal(QPoint(counter_->width() / 2 - dialog->width() / 2,
-                                               counter_->height() + int(uiRatio(5)))));
+    dialog->move(counter_->mapToGlobal(
+        QPoint(counter_->width() / 2 - dialog->width() / 2, counter_->height() + int(uiRatio(5)))));
     connect(dialog, &ExcelIndexDialog::closed, dialog, &QObject::deleteLater);
     dialog->show();
   }

@@ -10,6 +10,7 @@
 #include "platform/spreadsheet/csv_reader.h"
 #include "platform/spreadsheet/xlsx_reader.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -20,7 +21,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <qcoro/qcorofuture.h>
 
 namespace ps = platform::spreadsheet;
 

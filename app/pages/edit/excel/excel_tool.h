@@ -4,8 +4,8 @@
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
 
-#include <QString>
 #include <qcoro/qcorotask.h>
+#include <QString>
 #include <stdexcept>
 
 namespace platform::spreadsheet {
@@ -15,8 +15,8 @@ struct Sheet;
 
 class ExcelTool {
  public:
-  static constexpr qint64 kMaxRows = 2001;                 // a header row and 2000 data rows
-  static constexpr qint64 kBackgroundBytes = 100000;       // xlsx from this size on a worker
+  static constexpr qint64 kMaxRows = 2001;                     // a header row and 2000 data rows
+  static constexpr qint64 kBackgroundBytes = 100000;           // xlsx from this size on a worker
   static constexpr qint64 kBackgroundInflatedBytes = 1 << 20;  // and from these parts' inflated size
 
   // Bijective base 26: 0 "A", 25 "Z", 26 "AA". std::invalid_argument

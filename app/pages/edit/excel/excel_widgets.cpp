@@ -84,7 +84,8 @@ void ExcelGlyphButton::paintGlyph(QPainter& p, const QRectF& box, ExcelGlyph gly
     case ExcelGlyph::bind:
     case ExcelGlyph::unbind: {
       // Two chain links; the unbinding one is broken in the middle.
-      const QRectF a(r.left(), cy - s * 0.18, s * 0.55, s * 0.36), b(r.right() - s * 0.55, cy - s * 0.18, s * 0.55, s * 0.36);
+      const QRectF a(r.left(), cy - s * 0.18, s * 0.55, s * 0.36),
+          b(r.right() - s * 0.55, cy - s * 0.18, s * 0.55, s * 0.36);
       p.drawRoundedRect(a, s * 0.18, s * 0.18);
       p.drawRoundedRect(b, s * 0.18, s * 0.18);
       if (glyph == ExcelGlyph::unbind) {
@@ -120,7 +121,8 @@ void ExcelGlyphButton::mouseReleaseEvent(QMouseEvent* e) {
   if (isTapRelease(this, e) && onTap_) onTap_();
 }
 
-AppButton* excelDialogButton(const QString& key, bool primary, std::function<void()> onTap, double width, bool enabled) {
+AppButton* excelDialogButton(const QString& key, bool primary, std::function<void()> onTap, double width,
+                             bool enabled) {
   AppButtonArgs args;
   args.title = key;
   args.bgColor = primary ? (enabled ? kThemeColor : kDezirirBlueColor267ECA) : kColorGreyE8E8E8;

@@ -32,8 +32,8 @@ enum class ExcelGlyph { upload, remove, edit, bind, unbind, cloud, arrowDown };
 class ExcelGlyphButton : public QWidget {
   Q_OBJECT
  public:
-  ExcelGlyphButton(ExcelGlyph glyph, QColor ink, double side, std::function<void()> onTap,
-                   const QString& tipKey = {}, QWidget* parent = nullptr);
+  ExcelGlyphButton(ExcelGlyph glyph, QColor ink, double side, std::function<void()> onTap, const QString& tipKey = {},
+                   QWidget* parent = nullptr);
   ExcelGlyph glyph() const { return glyph_; }
   static void paintGlyph(QPainter& p, const QRectF& box, ExcelGlyph glyph, const QColor& ink);
 

@@ -1,11 +1,11 @@
 #include "app/pages/edit/state/document_scope.h"
 
+#include "app/core/llog.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/excel_binding.h"
-#include "app/core/llog.h"
 
 DocumentScope::DocumentScope(const TemplateModel& model, EditGlobalScope& global,
                              std::optional<ExcelRibbonModel> excelRibbonModel)

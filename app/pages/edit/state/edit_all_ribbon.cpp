@@ -67,8 +67,7 @@ void EditAllRibbon::publish(RibbonList next) {
 
 RibbonList EditAllRibbon::makeRibbonElements(const QList<EditRibbonBaseModel>& models) {
   QList<EditRibbonBaseModel> sorted = models;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.position < b.position; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
   RibbonList views;
   views.reserve(sorted.size());
   for (const auto& w : sorted) views.push_back(createRibbonElement(labelBgRectOnlyInit_, w));
@@ -192,8 +191,10 @@ void EditAllRibbon::rotateRibbon(const QList<qint64>& tags, double rotate) {
     RibbonLocationViewModel& loc = v->location();
     double next = std::fmod(loc.state().rotation + rotate, 360.0);
     if (next < 0) next += 360;
-    if (rotate > 90 && rotate < 270) loc.setState(loc.state().copyWith({.rotation = next}));
-    else loc.updateRotation(next);
+    if (rotate > 90 && rotate < 270)
+      loc.setState(loc.state().copyWith({.rotation = next}));
+    else
+      loc.updateRotation(next);
   }
   record();
 }
@@ -296,8 +297,10 @@ void EditAllRibbon::closeEdit() {
   if (!step.evenUnchanged && step.before) {
     // A change seen here is a step whatever the wait brings: the snapshot
     // it was judged against is no longer needed.
-    if (!allRibbonSame(getAllRibbonModel(), *step.before)) step.before.reset();
-    else if (step.settleMs == 0 && !step.background) return;
+    if (!allRibbonSame(getAllRibbonModel(), *step.before))
+      step.before.reset();
+    else if (step.settleMs == 0 && !step.background)
+      return;
   }
   takeStep(std::move(step));
 }
@@ -424,8 +427,8 @@ void EditAllRibbon::updatePositionWithModel(const QList<EditRibbonBaseModel>& wr
     // needs no decoding.
     const bool same = v->getRibbonModel().data == w.data;
     const RibbonContentPtr content = same ? v->content() : ElementEditKinds::instance().decodeOrInert(w);
-    const bool isLock = content->isShown() ? content->storedLocation(w.position, w.tag).isLock
-                                           : v->location().state().isLock;
+    const bool isLock =
+        content->isShown() ? content->storedLocation(w.position, w.tag).isLock : v->location().state().isLock;
     const EditRibbonLocationModel& now = v->location().state();
     if (now.position != w.position || now.isLock != isLock)
       v->location().setState(now.copyWith({.position = w.position, .isLock = isLock}));

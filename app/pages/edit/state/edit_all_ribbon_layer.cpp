@@ -15,9 +15,9 @@ namespace {
 const EditStepOptions kLayerStep{.evenUnchanged = true};
 
 struct LayerFrame {
-  QRectF label;      // L
-  QRectF printable;  // P, relative to the label's corner
-  double canvas = 0; // C
+  QRectF label;       // L
+  QRectF printable;   // P, relative to the label's corner
+  double canvas = 0;  // C
 };
 
 LayerFrame layerFrame(const EditAllRibbon& list) {
@@ -129,9 +129,8 @@ void moveToRight(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocationViewModel& l) {
-      l.updateLeft(f.label.right() - f.printable.left() - l.state().width);
-    });
+    layerEach(
+        e, [&](RibbonLocationViewModel& l) { l.updateLeft(f.label.right() - f.printable.left() - l.state().width); });
   } else {
     double r = 0;
     for (const auto& v : e) r = std::max(r, v->location().state().x + v->location().state().width);
@@ -157,9 +156,8 @@ void moveToBottom(EditAllRibbon& list, const QList<qint64>& tags) {
   const LayerFrame f = layerFrame(list);
   const RibbonList e = layerByTags(list, tags);
   if (tags.size() == 1) {
-    layerEach(e, [&](RibbonLocationViewModel& l) {
-      l.updateTop(f.label.bottom() - f.printable.top() - l.state().height);
-    });
+    layerEach(
+        e, [&](RibbonLocationViewModel& l) { l.updateTop(f.label.bottom() - f.printable.top() - l.state().height); });
   } else {
     double b = 0;
     for (const auto& v : e) b = std::max(b, v->location().state().y + v->location().state().height);

@@ -1,7 +1,7 @@
 #include "app/pages/edit/state/edit_global_scope.h"
 
-#include "app/pages/edit/state/element_state.h"
 #include "app/core/qt_owned.h"
+#include "app/pages/edit/state/element_state.h"
 #include "app/store/kesto_manager.h"
 
 #include <QPointer>
@@ -56,4 +56,3 @@ TemplateStorage EditGlobalScope::storage() const {
   if (!s.kesto) s.kesto = &KestoManager::instance();
   return s;
 }
-

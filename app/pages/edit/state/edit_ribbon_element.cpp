@@ -3,9 +3,9 @@
 #include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 
+#include "app/core/llog.h"
 #include "app/pages/edit/state/element_document.h"
 #include "app/pages/edit/state/element_state.h"
-#include "app/core/llog.h"
 
 EditRibbonElement::EditRibbonElement(Args args, ElementDocument& document)
     : localUUID_(std::move(args.localUUID)),
@@ -20,8 +20,7 @@ EditRibbonElement::EditRibbonElement(Args args, ElementDocument& document)
 
   // Placing the stored geometry: dots, moved by the label, turned for 90
   // and 270; a copy stands 30 dots right of and below its source.
-  EditRibbonLocationModel placed =
-      content_->storedLocation(baseModel_.position, baseModel_.tag).updateToLocalData();
+  EditRibbonLocationModel placed = content_->storedLocation(baseModel_.position, baseModel_.tag).updateToLocalData();
   if (ribbonTraits(typeEnum()).labelBorder) placed.isFreeDrag = !isHalfInch_;
   if (isCopy_) placed = placed.copyWith({.x = placed.x + 30, .y = placed.y + 30});
   labelFrame_ = labelBgRect_;

@@ -1,11 +1,5 @@
 #include "app/pages/edit/state/edit_template_view_model.h"
 
-#include "app/pages/edit/state/edit_global_scope.h"
-#include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_ribbon_element.h"
-#include "app/render/board_zoom.h"
-#include "app/render/image_tool.h"
-#include "app/render/label_renderer.h"
 #include "app/core/app_timer.h"
 #include "app/core/file_tool.h"
 #include "app/core/file_tool_ex.h"
@@ -14,9 +8,16 @@
 #include "app/core/screen_manage.h"
 #include "app/model/template_files.h"
 #include "app/net/net_file_download.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
+#include "app/pages/edit/state/edit_global_scope.h"
+#include "app/pages/edit/state/edit_ribbon_element.h"
+#include "app/render/board_zoom.h"
+#include "app/render/image_tool.h"
+#include "app/render/label_renderer.h"
 #include "app/store/kesto_manager.h"
 #include "platform/console/console.h"
 
+#include <qcoro/qcoronetworkreply.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 
 namespace {
@@ -42,9 +42,7 @@ void templateWriteFile(const QString& path, const QByteArray& bytes) {
     throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-QString templateUpdateTime(const QDateTime& now) {
-  return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
+QString templateUpdateTime(const QDateTime& now) { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
 
 QString templateFolderOrNew(const QString& name) { return isTemplateFolderName(name) ? name : randomSHA1(); }
 
@@ -81,8 +79,7 @@ QRectF EditTemplateViewModel::getEffectivePrintingRect() const {
 }
 
 QRectF EditTemplateViewModel::getEffectiveRect(const TemplateModel& model, const PrinterModelLookup* printers) {
-  const std::optional<PrinterInfoModel> printer =
-      printers ? printers->getPrinterInfoModel(model.device) : std::nullopt;
+  const std::optional<PrinterInfoModel> printer = printers ? printers->getPrinterInfoModel(model.device) : std::nullopt;
   if (!printer) return {};
   const QSizeF dots = model.getLabelSize();
   const QSizeF mm = model.getLabelSizeMM();
@@ -146,7 +143,8 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
   const QString p = s.preview;
   QString f = d.isEmpty() ? randomSHA1() : d;
   const QDateTime now = QDateTime::currentDateTime();
-  const QString e = args.allRibbonProvider ? args.allRibbonProvider->getRibbonData() : args.ribbonData.value_or(QString());
+  const QString e =
+      args.allRibbonProvider ? args.allRibbonProvider->getRibbonData() : args.ribbonData.value_or(QString());
 
   TemplateModel r = s.copyWith({.preview = QString(),
                                 .ribbonData = e,
@@ -183,7 +181,8 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
   try {
     getDirPath(f);
     if (!c.isEmpty()) {
-      const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
+      const FileToolResult<void> copied =
+          co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
       if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
     }
     // The names follow the folder: a copy never names its original's files.
@@ -229,7 +228,7 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
 }
 
 QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<QByteArray> preview, qint64 printNum,
-                                                                std::optional<QString> printerName) {
+                                                                 std::optional<QString> printerName) {
   const TemplateStorage storage = EditGlobalScope::instance().storage();
   const TemplateModel s = state_;
   const QString d = isTemplateFolderName(s.localDirectoryName) ? s.localDirectoryName : QString();
@@ -249,7 +248,8 @@ QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<Q
   q.localTemplateID = std::nullopt;
   const QString path = getDirPath(h, true);
   if (!d.isEmpty() && s.localStorageType != 1) {
-    const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
+    const FileToolResult<void> copied =
+        co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
     if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
   }
   // The copy names its own folder's files; so does the record in the box.

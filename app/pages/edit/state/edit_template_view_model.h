@@ -9,11 +9,11 @@
 #include "app/model/template_files.h"
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QObject>
 #include <QRectF>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class EditAllRibbon;
 class PrinterModelLookup;
@@ -68,7 +68,7 @@ class EditTemplateViewModel : public QObject {
   // (after logging) when the box write or a file step failed.
   QCoro::Task<TemplateModel> saveTemplateToDB(SaveArgs args);
   QCoro::Task<void> saveTemplateHistoryToDB(std::optional<QByteArray> preview, qint64 printNum,
-                                           std::optional<QString> printerName);
+                                            std::optional<QString> printerName);
 
  signals:
   void changed();

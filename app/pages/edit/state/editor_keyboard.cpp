@@ -201,7 +201,8 @@ void KeyboardListenerWidget::run(KeyIntent intent) {
         if (OpenBoard* board = boards.currentBoard()) boards.closeBoard(board->id(), std::nullopt, false);
       break;
     case K::newTemplate:
-      if (hooks_.newTemplate) hooks_.newTemplate();
+      if (hooks_.newTemplate)
+        hooks_.newTemplate();
       else if (OpenBoard* board = boards.currentBoard(); board && board->view())
         board->view()->showAddNewLabel();
       break;

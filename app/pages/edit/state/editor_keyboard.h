@@ -17,15 +17,36 @@ class EditGlobalScope;
 class QKeyEvent;
 
 enum class KeyIntent {
-  copy, paste, lock, selectAll, textBold, textItalic, textUnderline, rotation, undo, redo, deleteRibbon,
-  cancelSelect, moveLeft, moveRight, moveTop, moveDown, save, close, print, zoomIn, zoomOut, cut, newTemplate,
+  copy,
+  paste,
+  lock,
+  selectAll,
+  textBold,
+  textItalic,
+  textUnderline,
+  rotation,
+  undo,
+  redo,
+  deleteRibbon,
+  cancelSelect,
+  moveLeft,
+  moveRight,
+  moveTop,
+  moveDown,
+  save,
+  close,
+  print,
+  zoomIn,
+  zoomOut,
+  cut,
+  newTemplate,
   consumed,  // held arrow combinations: swallowed, no action
 };
 
 struct KeyboardKeySet {
   const char* name;
-  bool ctrl;            // either Control key
-  QList<int> keys;      // Qt::Key values held together, the last pressed
+  bool ctrl;        // either Control key
+  QList<int> keys;  // Qt::Key values held together, the last pressed
   KeyIntent intent;
 };
 

@@ -16,8 +16,10 @@ void KeyboardInEditorBoardFocus::unfocus() {
 
 void HomeEditorBoardSwitchViewModel::showHome(bool home) {
   // The focus step first, then the state; both on every call, equal or not.
-  if (home) focus_.unfocus();
-  else focus_.requestFocus();
+  if (home)
+    focus_.unfocus();
+  else
+    focus_.requestFocus();
   home_ = home;
   emit changed(home);
 }

@@ -3,14 +3,15 @@
 #include "app/core/file_tool.h"
 #include "app/core/llog.h"
 #include "app/core/work_pool.h"
-#include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/model/ribbon_transform_tool.h"
+#include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_record.h"
 #include "app/pages/edit/state/edit_transaction.h"
-#include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
+#include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/web_pictures.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace EditAllRibbonCommands {
 
@@ -113,9 +113,7 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags, std::opt
     if (!v || v->isInert()) continue;
     const RibbonContentPtr content = v->content();
     switch (content->mirrorWay()) {
-      case RibbonMirrorWay::flag:
-        v->updateContent(content->withMirrorToggled());
-        break;
+      case RibbonMirrorWay::flag: v->updateContent(content->withMirrorToggled()); break;
       case RibbonMirrorWay::picture: {
         const std::optional<QString> local = co_await downImage(content->pictureSource(), cache);
         if (!self) co_return;
@@ -123,11 +121,9 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags, std::opt
           llog().e(QStringLiteral("mirror: the picture could not be fetched"));
           break;
         }
-        const QMap<QString, QString> message{{QStringLiteral("imageSrc"), *local},
-                                             {QStringLiteral("savePath"), cache}};
+        const QMap<QString, QString> message{{QStringLiteral("imageSrc"), *local}, {QStringLiteral("savePath"), cache}};
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const std::optional<QString> result =
-            co_await QtConcurrent::run(workPool(), &updateMirror, message, now);
+        const std::optional<QString> result = co_await QtConcurrent::run(workPool(), &updateMirror, message, now);
         if (!self) co_return;
         if (!result) {
           llog().e(QStringLiteral("mirror: the picture could not be read or written"));
@@ -138,8 +134,7 @@ QCoro::Task<void> mirrorRibbon(EditAllRibbon& list, QList<qint64> tags, std::opt
           still->updateContent(still->content()->withPictureSource(*result));
         break;
       }
-      case RibbonMirrorWay::none:
-        break;
+      case RibbonMirrorWay::none: break;
     }
   }
   // The pictures came over several turns of the loop; the step ends here.
@@ -181,8 +176,7 @@ void updateLabelFrame(EditAllRibbon& list, const QRectF& oldLabelRect, const QRe
   // Snapshots hold places relative to the label they were taken against.
   const QPointF d = (oldLabelRect.topLeft() - newLabelRect.topLeft()) / 8;
   if (d.isNull()) return;
-  list.recordProvider().rebaseNodes(
-      [d](const EditRibbonBaseModel& w) { return shiftedWrapper(w, d.x(), d.y()); });
+  list.recordProvider().rebaseNodes([d](const EditRibbonBaseModel& w) { return shiftedWrapper(w, d.x(), d.y()); });
 }
 
 }  // namespace EditAllRibbonCommands

@@ -2,13 +2,13 @@
 // Commands of one document's element list that act on chosen elements as a
 // whole: lock toggle, duplicate, mirror, re-anchoring after the label
 // changed; and the mirror job that runs on a background worker.
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QRectF>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class EditAllRibbon;
 

@@ -1,9 +1,9 @@
 #include "app/pages/edit/state/element_edit_kinds.h"
 
+#include "app/core/llog.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/pages/edit/state/excel_binding.h"
-#include "app/core/llog.h"
 
 #include <stdexcept>
 #include <type_traits>
@@ -93,7 +93,8 @@ class KindsGenericContent final : public RibbonContent {
     return nullptr;
   }
   RibbonContentPtr withExcelModel(const ExcelRibbonModel& binding) const override {
-    if constexpr (std::is_same_v<M, ExcelRibbonModel>) return std::make_shared<KindsGenericContent>(type_, binding, combine_);
+    if constexpr (std::is_same_v<M, ExcelRibbonModel>)
+      return std::make_shared<KindsGenericContent>(type_, binding, combine_);
     return nullptr;
   }
 
@@ -215,7 +216,9 @@ std::shared_ptr<const RibbonKindEdit> kindsGeneric(RibbonType type, KindsCombine
 
 }  // namespace
 
-std::shared_ptr<const RibbonKindEdit> excelEditKind() { return kindsGeneric<ExcelRibbonModel>(RibbonType::excel, nullptr); }
+std::shared_ptr<const RibbonKindEdit> excelEditKind() {
+  return kindsGeneric<ExcelRibbonModel>(RibbonType::excel, nullptr);
+}
 
 ElementEditKinds::ElementEditKinds(const RibbonKindTable& kinds) : table_(&kinds) {}
 

@@ -1,9 +1,9 @@
 #include "app/pages/edit/state/element_state.h"
 
-#include "app/pages/edit/state/element_edit_kinds.h"
 #include "app/core/identifiers.h"
 #include "app/core/llog.h"
 #include "app/core/ui_help.h"
+#include "app/pages/edit/state/element_edit_kinds.h"
 
 RibbonLocationViewModel::RibbonLocationViewModel(const EditRibbonLocationModel& key, QObject* parent)
     : QObject(parent), state_(key.copyWith({.localUUID = uuidV4()})) {}

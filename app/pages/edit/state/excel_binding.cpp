@@ -10,8 +10,8 @@ ExcelMerge mergeExcelBinding(const QList<EditRibbonBaseModel>& wrappers, const s
   const qint64 excelCode = value(RibbonType::excel);
   ExcelMerge out{wrappers, given};
   if (!given) return out;
-  const auto first = std::find_if(wrappers.begin(), wrappers.end(),
-                                  [&](const EditRibbonBaseModel& w) { return w.type == excelCode; });
+  const auto first =
+      std::find_if(wrappers.begin(), wrappers.end(), [&](const EditRibbonBaseModel& w) { return w.type == excelCode; });
   if (first == wrappers.end()) return out;
   ExcelRibbonModel merged = excelRibbonModelFromJson(first->data);
   merged.sheetModelList = given->sheetModelList;

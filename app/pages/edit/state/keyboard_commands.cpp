@@ -61,10 +61,18 @@ EditorShortcutHooks editorShortcutHooks(OpenBoardsViewModel& boards, std::functi
   const QPointer<OpenBoardsViewModel> b(&boards);
   using namespace OpenBoardsKeyboard;
   EditorShortcutHooks hooks;
-  hooks.copy = [b] { if (b) keyboardCopyOrCutRibbon(*b); };
-  hooks.cut = [b] { if (b) keyboardCopyOrCutRibbon(*b, true); };
-  hooks.paste = [b] { if (b) keyboardPasteRibbon(*b); };
-  hooks.lock = [b] { if (b) keyboardLockRibbon(*b); };
+  hooks.copy = [b] {
+    if (b) keyboardCopyOrCutRibbon(*b);
+  };
+  hooks.cut = [b] {
+    if (b) keyboardCopyOrCutRibbon(*b, true);
+  };
+  hooks.paste = [b] {
+    if (b) keyboardPasteRibbon(*b);
+  };
+  hooks.lock = [b] {
+    if (b) keyboardLockRibbon(*b);
+  };
   hooks.newTemplate = std::move(newTemplate);
   return hooks;
 }

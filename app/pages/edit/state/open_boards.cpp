@@ -266,8 +266,10 @@ void OpenBoardsViewModel::closeBoard(const QString& id, std::optional<int> index
   }
   const int last = int(boards_.size()) - 1;
   int next = b;
-  if (a == b && a != last) next = a + 1;
-  else if (a == last) next = a - 1;
+  if (a == b && a != last)
+    next = a + 1;
+  else if (a == last)
+    next = a - 1;
   const QString nextId = next >= 0 ? boards_[next]->id() : boards_.front()->id();
   removeBoard(x);
   publish(QStringLiteral("-1"));
@@ -340,7 +342,9 @@ void OpenBoardsViewModel::rotationSelectRibbon() {
 void OpenBoardsViewModel::keyboardTextStyleRibbon(bool bold, bool italic, bool underline) {
   OpenBoard* board = currentBoard();
   if (currentId_ == QStringLiteral("-1") || !board || !board->allRibbon()) return;
-  const RibbonTextStyle style = bold ? RibbonTextStyle::bold : italic ? RibbonTextStyle::italic : RibbonTextStyle::underline;
+  const RibbonTextStyle style = bold     ? RibbonTextStyle::bold
+                                : italic ? RibbonTextStyle::italic
+                                         : RibbonTextStyle::underline;
   if (!bold && !italic && !underline) return;
   RibbonList kept;
   for (const RibbonTag& t : board->selection()->getTapRibbonsTagModel()) {

@@ -14,13 +14,13 @@
 #include "app/pages/edit/state/document_scope.h"
 #include "app/render/label_scene.h"
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class EditAllRibbon;
 class EditRecord;

@@ -5,9 +5,9 @@
 // step or marks the document changed; their callers do.
 #include "app/model/template_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QSizeF>
-#include <qcoro/qcorotask.h>
 
 class EditTemplateViewModel;
 struct TemplateStorage;

@@ -3,6 +3,7 @@
 #include "app/core/llog.h"
 #include "app/net/net_file_download.h"
 
+#include <qcoro/qcoronetworkreply.h>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace {
 
@@ -31,7 +31,8 @@ QString webPictureDigest(const QString& address) {
 bool isWebPictureAddress(const QString& source) {
   const QUrl url(source);
   const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QString webPictureBaseName(const QString& address) {
@@ -71,7 +72,8 @@ QCoro::Task<std::optional<QString>> downloadWebPicture(QString address, QString 
     co_return std::nullopt;
   }
   QString name = base;
-  if (!name.contains(QLatin1Char('.'))) name += QLatin1Char('.') + (format == QLatin1String("jpeg") ? QStringLiteral("jpg") : format);
+  if (!name.contains(QLatin1Char('.')))
+    name += QLatin1Char('.') + (format == QLatin1String("jpeg") ? QStringLiteral("jpg") : format);
   if (!QDir().mkpath(folder)) co_return std::nullopt;
   const QString target = dir.filePath(name);
   if (QFileInfo::exists(target)) co_return target;

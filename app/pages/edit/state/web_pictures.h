@@ -5,9 +5,9 @@
 // extension the bytes confirm, lies in the given folder, is written only
 // when the bytes decode as a picture and never replaces another file. A
 // file already made for the same address is reused without a download.
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 // The file name a web picture gets (without fetching): MD5 hex of the
 // address plus the address's extension when it is a picture extension.

@@ -27,8 +27,8 @@ QObject* hooksField(board::BoardCanvas& canvas, qint64 tag) {
   if (!element || element->content()->hasBindExcel()) return nullptr;
   auto* vm = new ViewModel(element);
   auto* controller = new TextEditingController(vm->getContent());
-  auto* field = new board::ElementInputField(
-      &canvas, tag, controller, [vm](const QString& text) { vm->updateContent(text); }, {});
+  auto* field = new board::ElementInputField(&canvas, tag, controller,
+                                             [vm](const QString& text) { vm->updateContent(text); }, {});
   vm->setParent(field);
   controller->setParent(field);
   return field;

@@ -11,7 +11,9 @@ std::optional<CombinedModel> QrContent::combined(const CombinedModel& current) c
   return next;
 }
 
-const BarcodeRibbonModel* barcodeModelOf(const RibbonContent& content) { return framedModelOf<BarcodeContent>(content); }
+const BarcodeRibbonModel* barcodeModelOf(const RibbonContent& content) {
+  return framedModelOf<BarcodeContent>(content);
+}
 
 const QrRibbonModel* qrModelOf(const RibbonContent& content) { return framedModelOf<QrContent>(content); }
 

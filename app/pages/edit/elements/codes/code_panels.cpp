@@ -202,11 +202,12 @@ QWidget* panelsDataSource(const RibbonPanelContext& c, VM* vm) {
     QString file = m.excelFileName;
     if (!excel->md5.isEmpty()) file.remove(excel->md5 + QLatin1Char('-'));
     col->addWidget(panelsGap(16));
-    col->addWidget(panelsDropDown({}, [c](int, const QString&) { invokeOnChanged(c); }, file, 40, 80,
-                                  QStringLiteral("excelFile")));
+    col->addWidget(panelsDropDown(
+        {}, [c](int, const QString&) { invokeOnChanged(c); }, file, 40, 80, QStringLiteral("excelFile")));
     col->addWidget(panelsGap(16));
-    col->addWidget(panelsDropDown({}, [c](int, const QString&) { panelsOpenColumnDialog(c, true); }, m.excelColumnName,
-                                  40, 80, QStringLiteral("excelColumn")));
+    col->addWidget(panelsDropDown(
+        {}, [c](int, const QString&) { panelsOpenColumnDialog(c, true); }, m.excelColumnName, 40, 80,
+        QStringLiteral("excelColumn")));
   }
   col->addWidget(panelsGap(16));
   return box;
@@ -244,8 +245,8 @@ using PanelsFieldMaker = std::function<PanelsContentBox(KeyboardInEditorBoardFoc
 // (rebuilt at every model change) and the content box (rebuilt when the
 // binding or the in-place edit changes; its border follows `error`).
 template <class VM>
-void panelsContentRows(QVBoxLayout* col, QWidget* panel, const RibbonPanelContext& c, VM* vm,
-                       PanelsFieldMaker field, std::function<bool()> error) {
+void panelsContentRows(QVBoxLayout* col, QWidget* panel, const RibbonPanelContext& c, VM* vm, PanelsFieldMaker field,
+                       std::function<bool()> error) {
   col->addWidget(panelsHeading(QStringLiteral("editor_textContent")));
   auto* source = new PanelsRow(QStringLiteral("dataSourceRow"));
   const auto rebuildSource = [c, vm, source] { source->replace(panelsDataSource(c, vm)); };
@@ -305,7 +306,9 @@ QWidget* panelsEmpty() {
 
 }  // namespace
 
-QString barcodeTypeTip() { return controlsMessage(QStringLiteral("barcodeTips")) + QString::fromUtf8(kPanelsTipCharacters); }
+QString barcodeTypeTip() {
+  return controlsMessage(QStringLiteral("barcodeTips")) + QString::fromUtf8(kPanelsTipCharacters);
+}
 
 void invokeOnChanged(const RibbonPanelContext& context) {
   if (context.importExcel) context.importExcel();
@@ -408,16 +411,15 @@ QWidget* editBarcodeToolWidget(const RibbonPanelContext& c) {
   col->addWidget(typeList);
 
   col->addWidget(panelsHeading(QStringLiteral("editor_textPosition"), 14));
-  auto* position = new SlidingSegmentedControl(
-      {{2, QStringLiteral("assets/icons/tool_barcode_down@2x.png")},
-       {0, QStringLiteral("assets/icons/tool_barcode_none@2x.png")},
-       {1, QStringLiteral("assets/icons/tool_barcode_top@2x.png")}},
-      int(vm->getLastState().style),
-      [c, vm](int v) {
-        const EditTransaction step(c.allRibbon);
-        platform::consolePrint(QStringLiteral("一维码文字位置: ") + QString::number(v));
-        vm->updateStyle(v);
-      });
+  auto* position =
+      new SlidingSegmentedControl({{2, QStringLiteral("assets/icons/tool_barcode_down@2x.png")},
+                                   {0, QStringLiteral("assets/icons/tool_barcode_none@2x.png")},
+                                   {1, QStringLiteral("assets/icons/tool_barcode_top@2x.png")}},
+                                  int(vm->getLastState().style), [c, vm](int v) {
+                                    const EditTransaction step(c.allRibbon);
+                                    platform::consolePrint(QStringLiteral("一维码文字位置: ") + QString::number(v));
+                                    vm->updateStyle(v);
+                                  });
   position->setObjectName(QStringLiteral("textPosition"));
   col->addWidget(position);
 

@@ -147,9 +147,9 @@ QList<QPair<BarcodeEncodingType, QString>> barcodeListViewModel() {
   const auto icon = [](const char* name) {
     return QStringLiteral("assets/icons/dropdown_barcode_%1@2x.png").arg(QLatin1String(name));
   };
-  return {{T::code128, icon("128")}, {T::code39, icon("39")},     {T::code93, icon("93")},
+  return {{T::code128, icon("128")},     {T::code39, icon("39")}, {T::code93, icon("93")},
           {T::codeBar, icon("codebar")}, {T::ean8, icon("ean8")}, {T::ean13, icon("ean13")},
-          {T::upca, icon("upca")},      {T::upce, icon("upce")},   {T::itf25, icon("itf25")}};
+          {T::upca, icon("upca")},       {T::upce, icon("upce")}, {T::itf25, icon("itf25")}};
 }
 
 QList<QPair<QrcodeEncodingType, QString>> qrListViewModel() {

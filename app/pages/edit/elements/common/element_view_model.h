@@ -41,5 +41,7 @@ class FramedViewModel : public ElementViewModel {
   }
   void updateModel(const Model& model) { element_->updateContent(std::make_shared<Content>(model)); }
   // The element's JSON with the given geometry (millimetres).
-  QString jsonModel(const EditRibbonLocationModel& geometryMm) const { return Content(getLastState()).toJson(geometryMm); }
+  QString jsonModel(const EditRibbonLocationModel& geometryMm) const {
+    return Content(getLastState()).toJson(geometryMm);
+  }
 };

@@ -4,8 +4,8 @@
 // at a geometry, every other field from the model. The kinds' own contents
 // build on it and add what their frames and panels need.
 #include "app/core/identifiers.h"
-#include "app/pages/edit/state/element_state.h"
 #include "app/pages/edit/state/element_edit_kinds.h"
+#include "app/pages/edit/state/element_state.h"
 
 #include <memory>
 #include <type_traits>
@@ -38,7 +38,9 @@ class FramedContent : public RibbonContent {
     m.isLock = g.isLock;
     return m;
   }
-  QString toJson(const EditRibbonLocationModel& stored) const override { return rec::compactText(placed(stored).toJson()); }
+  QString toJson(const EditRibbonLocationModel& stored) const override {
+    return rec::compactText(placed(stored).toJson());
+  }
   std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& stored) const override {
     const RibbonKind* kind = ribbonKindOfModel(typeid(M));
     if (!kind) return std::nullopt;

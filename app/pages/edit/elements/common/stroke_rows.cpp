@@ -79,10 +79,10 @@ StrokeRows::StrokeRows(QVBoxLayout* col, bool dotted, double thicknessMm, double
   o.height = 24;
   o.padding = 2;
   o.pictureSide = 20;
-  style_ = new SlidingSegmentedControl({{kStrokeSolid, QStringLiteral("assets/icons/tool_直线@2x.png")},
-                                        {kStrokeDashed, QStringLiteral("assets/icons/tool_虚线@2x.png")}},
-                                       dotted ? kStrokeDashed : kStrokeSolid,
-                                       [f = a.dotted](int v) { f(v == kStrokeDashed); }, o);
+  style_ = new SlidingSegmentedControl(
+      {{kStrokeSolid, QStringLiteral("assets/icons/tool_直线@2x.png")},
+       {kStrokeDashed, QStringLiteral("assets/icons/tool_虚线@2x.png")}},
+      dotted ? kStrokeDashed : kStrokeSolid, [f = a.dotted](int v) { f(v == kStrokeDashed); }, o);
   style_->setObjectName(QStringLiteral("lineType"));
   style_->setFixedWidth(qRound(uiRatio(100)));
   col->addWidget(style_);

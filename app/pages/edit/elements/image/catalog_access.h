@@ -10,8 +10,8 @@ class KestoManager;
 class NetService;
 
 struct PictureCatalogAccess {
-  NetService* net = nullptr;      // the application's client when not given
-  KestoManager* boxes = nullptr;  // the application's store when not given
+  NetService* net = nullptr;              // the application's client when not given
+  KestoManager* boxes = nullptr;          // the application's store when not given
   std::function<QString()> deviceName{};  // the selected printer model's whole name
   std::function<bool()> isDesigner{};
   std::function<bool()> hasLogin{};

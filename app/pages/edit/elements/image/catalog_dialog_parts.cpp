@@ -108,8 +108,14 @@ class FavouriteCorner : public QWidget {
 CatalogTile::CatalogTile(CatalogTileArgs args, QWidget* parent)
     : QWidget(parent),
       args_(std::move(args)),
-      tap_([this] { if (args_.onSingle) args_.onSingle(); }, [this] { if (args_.onDouble) args_.onDouble(); },
-           kCatalogTapWindowMs) {
+      tap_(
+          [this] {
+            if (args_.onSingle) args_.onSingle();
+          },
+          [this] {
+            if (args_.onDouble) args_.onDouble();
+          },
+          kCatalogTapWindowMs) {
   setCursor(Qt::PointingHandCursor);
   if (args_.image.startsWith(QLatin1String("http"))) {
     NetworkImageCache::instance().load(args_.image, this, [this](const QImage& image) { setPicture(image); });
@@ -117,9 +123,12 @@ CatalogTile::CatalogTile(CatalogTileArgs args, QWidget* parent)
     setPicture(platform::readPictureFile(args_.image));
   }
   if (args_.favourite) {
-    favourite_ = new file_local::FavouriteCorner(*args_.favourite, [this] {
-      if (args_.onFavourite) args_.onFavourite();
-    }, this);
+    favourite_ = new file_local::FavouriteCorner(
+        *args_.favourite,
+        [this] {
+          if (args_.onFavourite) args_.onFavourite();
+        },
+        this);
     favourite_->setObjectName(*args_.favourite ? QStringLiteral("favouriteOn") : QStringLiteral("favouriteOff"));
   }
 }
@@ -216,9 +225,12 @@ void CatalogBottomBar::setImportEnabled(bool enabled) {
   if (import_ && importEnabled_ == enabled) return;
   importEnabled_ = enabled;
   auto* row = static_cast<QHBoxLayout*>(layout());
-  QWidget* next = file_local::barButton(QStringLiteral("button_import"), true, enabled, [this] {
-    if (importEnabled_ && onImport_) onImport_();
-  }, this);
+  QWidget* next = file_local::barButton(
+      QStringLiteral("button_import"), true, enabled,
+      [this] {
+        if (importEnabled_ && onImport_) onImport_();
+      },
+      this);
   next->setObjectName(QStringLiteral("catalogImport"));
   if (import_) {
     delete row->replaceWidget(import_, next);

@@ -8,12 +8,12 @@
 #include "app/core/app_timer.h"
 #include "app/net/cancel_token.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QPointer>
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 // The history page: the newest records first, at most 100.
 template <class Item>

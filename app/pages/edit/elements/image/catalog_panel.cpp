@@ -133,7 +133,8 @@ void catalogFillTypes(QWidget* host, FrameDataViewModel* catalog, const QList<Re
   const QPointer<FrameDataViewModel> vm(catalog);
   QList<CatalogTypeName*> shown;
   for (const ResourceType& type : types) {
-    auto* name = new CatalogTypeName(type, [vm, type] { catalogChoose(vm, type); }, strip);
+    auto* name = new CatalogTypeName(
+        type, [vm, type] { catalogChoose(vm, type); }, strip);
     names->addWidget(name);
     shown << name;
   }

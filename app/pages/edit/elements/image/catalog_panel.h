@@ -34,9 +34,10 @@ QWidget* catalogKindPanel(const RibbonPanelContext& c, const QString& titleKey, 
   if (!c.ribbon || !framedModelOf<typename VM::ContentType>(*c.ribbon->content())) return elementsEmptyPanel();
   auto* vm = new VM(c.ribbon);
   const QPointer<EditAllRibbon> list(c.allRibbon);
-  QWidget* panel = catalogPicturePanel({.titleKey = titleKey, .catalog = catalog, .pick = [vm, list](const QString& address) {
-                                          editStep(list.data(), [&] { vm->updateImageUrl(address); });
-                                        }});
+  QWidget* panel =
+      catalogPicturePanel({.titleKey = titleKey, .catalog = catalog, .pick = [vm, list](const QString& address) {
+                             editStep(list.data(), [&] { vm->updateImageUrl(address); });
+                           }});
   vm->setParent(panel);
   return elementsFramed(panel, c.ribbon->ribbonUUID());
 }
@@ -45,7 +46,8 @@ QWidget* catalogKindPanel(const RibbonPanelContext& c, const QString& titleKey, 
 // first use (asking through `net`, the application's service when none),
 // kept for the run.
 FrameDataViewModel* frameDataViewModelProvider(const QString& uuid, const QString& device, NetService* net = nullptr);
-FrameDataViewModel* resourceDataViewModelProvider(const QString& uuid, const QString& device, NetService* net = nullptr);
+FrameDataViewModel* resourceDataViewModelProvider(const QString& uuid, const QString& device,
+                                                  NetService* net = nullptr);
 
 // The centred empty state of a catalog or template list ("tips_nullTemplate").
 QWidget* nullBoxBuilder();

@@ -36,8 +36,10 @@ void CropController::resetFrame() {
   const QSize s = shownSize();
   if (!ratio_ || s.isEmpty()) return;
   double w = 0.8 * s.width(), h = 0.8 * s.height();
-  if (w / h > *ratio_) w = h * *ratio_;
-  else h = w / *ratio_;
+  if (w / h > *ratio_)
+    w = h * *ratio_;
+  else
+    h = w / *ratio_;
   frame_ = QRectF(0.5 - w / s.width() / 2, 0.5 - h / s.height() / 2, w / s.width(), h / s.height());
 }
 
@@ -51,7 +53,8 @@ void CropController::moveFrame(const QPointF& delta) {
 }
 
 void CropController::dragCorner(int corner, const QPointF& to) {
-  const QPointF fixed = corner == 0 ? frame_.bottomRight() : corner == 1 ? frame_.bottomLeft()
+  const QPointF fixed = corner == 0   ? frame_.bottomRight()
+                        : corner == 1 ? frame_.bottomLeft()
                         : corner == 2 ? frame_.topLeft()
                                       : frame_.topRight();
   const double sx = corner == 1 || corner == 2 ? 1 : -1;
@@ -84,8 +87,8 @@ void CropController::setTurns(int turns) {
 QImage CropController::cut(const QImage& source) const {
   if (source.isNull()) return {};
   const QImage turned = cropTurned(source, turns_);
-  const QRect pixels = QRectF(frame_.x() * turned.width(), frame_.y() * turned.height(), frame_.width() * turned.width(),
-                              frame_.height() * turned.height())
+  const QRect pixels = QRectF(frame_.x() * turned.width(), frame_.y() * turned.height(),
+                              frame_.width() * turned.width(), frame_.height() * turned.height())
                            .toAlignedRect()
                            .intersected(turned.rect());
   return pixels.isEmpty() ? QImage() : turned.copy(pixels);
@@ -172,8 +175,10 @@ void CropImageView::mousePressEvent(QMouseEvent* e) {
 void CropImageView::mouseMoveEvent(QMouseEvent* e) {
   if (!(e->buttons() & Qt::LeftButton)) return;
   const QPointF at = e->position();
-  if (dragCorner_ >= 0) controller_.dragCorner(dragCorner_, toNormalised(at));
-  else if (dragFrame_) controller_.moveFrame(toNormalised(at) - toNormalised(last_));
+  if (dragCorner_ >= 0)
+    controller_.dragCorner(dragCorner_, toNormalised(at));
+  else if (dragFrame_)
+    controller_.moveFrame(toNormalised(at) - toNormalised(last_));
   last_ = at;
   update();
 }

@@ -104,8 +104,10 @@ class CropArrow : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(open_ ? kThemeColor : QColor(0x33, 0x33, 0x33), uiRatio(2), Qt::SolidLine, Qt::RoundCap));
     const double w = width(), h = height();
-    if (open_) p.drawPolyline(QPolygonF{{w * 0.2, h * 0.65}, {w * 0.5, h * 0.35}, {w * 0.8, h * 0.65}});
-    else p.drawPolyline(QPolygonF{{w * 0.2, h * 0.35}, {w * 0.5, h * 0.65}, {w * 0.8, h * 0.35}});
+    if (open_)
+      p.drawPolyline(QPolygonF{{w * 0.2, h * 0.65}, {w * 0.5, h * 0.35}, {w * 0.8, h * 0.65}});
+    else
+      p.drawPolyline(QPolygonF{{w * 0.2, h * 0.35}, {w * 0.5, h * 0.65}, {w * 0.8, h * 0.35}});
   }
 
  private:
@@ -131,7 +133,8 @@ bool cropWritesJpeg(const QString& sourcePath) {
 
 CropImageDialog::CropImageDialog(CropImageArgs args, QWidget* parent) : QWidget(parent), args_(std::move(args)) {
   setObjectName(QStringLiteral("cropImageDialog"));
-  if (args_.onlyOneRatio) names_ << QStringLiteral("paperValidArea");
+  if (args_.onlyOneRatio)
+    names_ << QStringLiteral("paperValidArea");
   else
     names_ << QStringLiteral("freeCrop") << QStringLiteral("1:1") << QStringLiteral("2:1") << QStringLiteral("1:2")
            << QStringLiteral("4:3") << QStringLiteral("16:9") << QStringLiteral("paperValidArea");
@@ -180,9 +183,11 @@ QWidget* CropImageDialog::makeBar() {
   row->setSpacing(0);
   using G = CropCommand::Glyph;
   row->addStretch(1);
-  row->addWidget(new CropCommand(QStringLiteral("reset"), G::reset, {}, [this] { reset(); }, bar));
+  row->addWidget(new CropCommand(
+      QStringLiteral("reset"), G::reset, {}, [this] { reset(); }, bar));
   row->addWidget(cropSeparator(bar));
-  auto* choice = new CropCommand(QStringLiteral("choice"), G::none, names_.first(), [this] { openChoices(); }, bar);
+  auto* choice = new CropCommand(
+      QStringLiteral("choice"), G::none, names_.first(), [this] { openChoices(); }, bar);
   choiceName_ = choice->text();
   if (names_.size() > 1) {
     arrow_ = new CropArrow(choice);
@@ -190,16 +195,19 @@ QWidget* CropImageDialog::makeBar() {
   }
   row->addWidget(choice);
   row->addWidget(cropSeparator(bar));
-  row->addWidget(new CropCommand(QStringLiteral("rotateLeft"), G::anticlockwise, {}, [this] { rotateLeft(); }, bar));
+  row->addWidget(new CropCommand(
+      QStringLiteral("rotateLeft"), G::anticlockwise, {}, [this] { rotateLeft(); }, bar));
   row->addWidget(cropSeparator(bar));
-  row->addWidget(new CropCommand(QStringLiteral("rotateRight"), G::clockwise, {}, [this] { rotateRight(); }, bar));
+  row->addWidget(new CropCommand(
+      QStringLiteral("rotateRight"), G::clockwise, {}, [this] { rotateRight(); }, bar));
   if (!args_.onlyOneRatio) {
     row->addWidget(cropSeparator(bar));
-    row->addWidget(
-        new CropCommand(QStringLiteral("originalImage"), G::none, QStringLiteral("originalImage"), [this] { originalImage(); }, bar));
+    row->addWidget(new CropCommand(
+        QStringLiteral("originalImage"), G::none, QStringLiteral("originalImage"), [this] { originalImage(); }, bar));
   }
   row->addWidget(cropSeparator(bar));
-  row->addWidget(new CropCommand(QStringLiteral("crop"), G::none, QStringLiteral("crop"), [this] { crop(); }, bar, kThemeColor));
+  row->addWidget(new CropCommand(
+      QStringLiteral("crop"), G::none, QStringLiteral("crop"), [this] { crop(); }, bar, kThemeColor));
   row->addStretch(1);
   return bar;
 }
@@ -245,14 +253,15 @@ void CropImageDialog::openChoices() {
   column->setSpacing(0);
   const QPointer<CropImageDialog> self(this);
   for (int i = 0; i < names_.size(); ++i) {
-    auto* entry = new CropCommand(QStringLiteral("choice:") + names_[i], CropCommand::Glyph::none, names_[i],
-                                  [self, i] {
-                                    if (!self) return;
-                                    llog().d(QStringLiteral(" 点击了 ") + self->names_[i]);
-                                    DialogLayer::instance()->dismiss(QStringLiteral("crop:choices"));
-                                    self->selectType(i);
-                                  },
-                                  list);
+    auto* entry = new CropCommand(
+        QStringLiteral("choice:") + names_[i], CropCommand::Glyph::none, names_[i],
+        [self, i] {
+          if (!self) return;
+          llog().d(QStringLiteral(" 点击了 ") + self->names_[i]);
+          DialogLayer::instance()->dismiss(QStringLiteral("crop:choices"));
+          self->selectType(i);
+        },
+        list);
     entry->setFixedHeight(int(uiRatio(40)));
     column->addWidget(entry);
   }

@@ -19,7 +19,8 @@ class FrameDataViewModel : public QObject {
     bool isDesigner = false;
     KestoManager* boxes = nullptr;  // the application's store when not given
   };
-  explicit FrameDataViewModel(Setup setup, QObject* parent = nullptr) : FrameDataViewModel(std::move(setup), true, parent) {}
+  explicit FrameDataViewModel(Setup setup, QObject* parent = nullptr)
+      : FrameDataViewModel(std::move(setup), true, parent) {}
 
   [[nodiscard]] bool isFrame() const { return isFrame_; }
   [[nodiscard]] const ResourceType& selectType() const { return type_; }

@@ -233,9 +233,10 @@ PublicDialogWidget* frameDialog(const QString&, std::function<void(const QString
 }
 
 PublicDialogWidget* resourceDialog(const QString&, std::function<void(const QString&)> onPick) {
-  auto* page = new ResourcePage(file_local::catalogSetup(), [onPick = std::move(onPick)](const QString& address, QSize) {
-    if (onPick) onPick(address);
-  });
+  auto* page =
+      new ResourcePage(file_local::catalogSetup(), [onPick = std::move(onPick)](const QString& address, QSize) {
+        if (onPick) onPick(address);
+      });
   return file_local::catalogDialog(page, QStringLiteral("eidtor_ribbonMaterial"), kResourceDialogTag);
 }
 

@@ -85,7 +85,8 @@ class SubTab : public QWidget {
     QPainter p(this);
     p.setPen(selected_ ? kThemeColor : QColor(Qt::black));
     p.drawText(QRectF(0, 0, width(), height() - uiRatio(5)), Qt::AlignCenter, controlsMessage(name_));
-    if (selected_) p.fillRect(QRectF((width() - uiRatio(10)) / 2, height() - uiRatio(4), uiRatio(10), uiRatio(3)), kThemeColor);
+    if (selected_)
+      p.fillRect(QRectF((width() - uiRatio(10)) / 2, height() - uiRatio(4), uiRatio(10), uiRatio(3)), kThemeColor);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -196,7 +197,8 @@ ImageMaterialPage::ImageMaterialPage(Setup setup, OnPick onPick, QWidget* parent
   PagedGridOptions go;
   go.padding = QMarginsF(20, 15, 20, 15);
   go.busyWhenEmpty = [this] { return data_->lastRequestCancelled(); };
-  grid_ = new PagedGrid(&data_->pagingList(), [this](int i, QWidget* p) { return cellFor(i, p); }, go, this);
+  grid_ = new PagedGrid(
+      &data_->pagingList(), [this](int i, QWidget* p) { return cellFor(i, p); }, go, this);
   grid_->setObjectName(QString::fromLatin1(kCatalogGridName));
   column->addWidget(grid_, 1);
 
@@ -279,8 +281,10 @@ void ImageMaterialPage::chooseCategory(int index) {
   data_->setTypeId(
       [self] {
         if (!self) return;
-        if (self->setup_.askSignIn) self->setup_.askSignIn();
-        else showToastLocalize(QStringLiteral("tips_plsLogin"));
+        if (self->setup_.askSignIn)
+          self->setup_.askSignIn();
+        else
+          showToastLocalize(QStringLiteral("tips_plsLogin"));
       },
       c.id);
 }
@@ -299,8 +303,10 @@ void ImageMaterialPage::tapFavourite(const MaterialDataModel& material) {
     data_->collectionMaterial(material.id);
     return;
   }
-  if (setup_.askSignIn) setup_.askSignIn();
-  else showToastLocalize(QStringLiteral("tips_plsLogin"));
+  if (setup_.askSignIn)
+    setup_.askSignIn();
+  else
+    showToastLocalize(QStringLiteral("tips_plsLogin"));
 }
 
 void ImageMaterialPage::rebuildSecondRow() {

@@ -98,8 +98,10 @@ QCoro::Task<void> imagePanelReplace(RibbonPanelContext c, std::shared_ptr<ImageP
   ImageToolData picked;
   try {
     const PictureResult<ImageToolData> chosen = co_await ImageTool::openImageGetData();
-    if (chosen) picked = *chosen;
-    else llog().e(QStringLiteral("replace picture: %1").arg(failureText(chosen.failure())));
+    if (chosen)
+      picked = *chosen;
+    else
+      llog().e(QStringLiteral("replace picture: %1").arg(failureText(chosen.failure())));
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("replace picture: %1").arg(QString::fromUtf8(e.what())));
     picked = ImageToolData();
@@ -201,8 +203,8 @@ QWidget* editImageToolWidget(const RibbonPanelContext& c) {
   }));
   col->addWidget(imagePanelText(QStringLiteral("eidtor_ribbonImage"), 14));
   const QPointer<EditImageRibbonViewModel> alive(vm);
-  CaptionButton* change = toolBtn([c, state, alive] { imagePanelReplace(c, state, alive); },
-                                  QStringLiteral("editor_changeImage"));
+  CaptionButton* change =
+      toolBtn([c, state, alive] { imagePanelReplace(c, state, alive); }, QStringLiteral("editor_changeImage"));
   change->setObjectName(QStringLiteral("image:change"));
   col->addWidget(change);
   CaptionButton* restore = toolBtn(

@@ -8,4 +8,3 @@ class QWidget;
 
 // An empty box when the context's element is no image.
 QWidget* editImageToolWidget(const RibbonPanelContext& context);
-

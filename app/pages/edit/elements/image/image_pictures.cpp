@@ -21,9 +21,9 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QMutex>
-#include <QThread>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <vector>
 

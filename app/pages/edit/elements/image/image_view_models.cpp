@@ -37,8 +37,8 @@ QSizeF newImageBaseSize(const QSizeF& pixels) {
 
 QSizeF newImageCroppedSize(const QSizeF& base, double ratio) {
   if (std::isnan(ratio)) return base;
-  const QSizeF size = ratio >= 1 ? QSizeF(base.width(), base.width() / ratio)
-                                 : QSizeF(base.height() * ratio, base.height());
+  const QSizeF size =
+      ratio >= 1 ? QSizeF(base.width(), base.width() / ratio) : QSizeF(base.height() * ratio, base.height());
   constexpr double kMax = 1000, kMin = 40;
   QSizeF limited = size;
   if (limited.width() > kMax || limited.height() > kMax)

@@ -6,11 +6,11 @@
 #include "app/model/ribbons/image_ribbon_model.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class EditImageRibbonViewModel : public QObject {
   Q_OBJECT

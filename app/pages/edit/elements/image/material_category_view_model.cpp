@@ -28,7 +28,8 @@ CategoryModel MaterialCategoryViewModel::allTag() {
   all.id = 0;
   all.name = QStringLiteral("all_tag");
   all.parentName = QString();
-  all.image = kIsVellumo ? QStringLiteral("assets/icons/all_tag@2x.png") : QStringLiteral("assets/zantro/icons/all_tag@2x.png");
+  all.image =
+      kIsVellumo ? QStringLiteral("assets/icons/all_tag@2x.png") : QStringLiteral("assets/zantro/icons/all_tag@2x.png");
   return all;
 }
 

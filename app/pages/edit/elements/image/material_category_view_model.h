@@ -5,9 +5,9 @@
 // fetch of the list again.
 #include "app/model/cloud/cloud_replies.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
-#include <qcoro/qcorotask.h>
 
 class NetService;
 

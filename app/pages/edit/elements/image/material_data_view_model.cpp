@@ -2,12 +2,12 @@
 
 #include "app/controls/toast.h"
 #include "app/core/app_timer.h"
+#include "app/core/file_tool.h"
 #include "app/core/llog.h"
 #include "app/net/cancel_token.h"
 #include "app/net/net_service.h"
 #include "app/net/net_service_material.h"
 #include "app/render/image_overlay_tool.h"
-#include "app/core/file_tool.h"
 #include "app/store/kesto_manager.h"
 
 #include <QDateTime>
@@ -18,22 +18,20 @@
 MaterialDataViewModel::MaterialDataViewModel(Setup setup, QObject* parent)
     : QObject(parent),
       setup_(std::move(setup)),
-      paging_(NetServiceMaterialVip::kMaterialPageSize,
-              {.load = [this](qint64 page) { return loadData(page); },
-               .isFinal = [this] { return typeId_ == kHistoryTypeId; },
-               .shape =
-                   [this](qint64 page, QList<MaterialDataModel>& list) {
-                     if (typeId_ != 0 || page != 1) return;
-                     MaterialDataModel add;
-                     add.image = QString::fromLatin1(kAddLocalImage);
-                     list.prepend(add);
-                   }}) {
+      paging_(NetServiceMaterialVip::kMaterialPageSize, {.load = [this](qint64 page) { return loadData(page); },
+                                                         .isFinal = [this] { return typeId_ == kHistoryTypeId; },
+                                                         .shape =
+                                                             [this](qint64 page, QList<MaterialDataModel>& list) {
+                                                               if (typeId_ != 0 || page != 1) return;
+                                                               MaterialDataModel add;
+                                                               add.image = QString::fromLatin1(kAddLocalImage);
+                                                               list.prepend(add);
+                                                             }}) {
   if (setup_.isDesigner) typeId_ = kMyDesignsTypeId;
   connect(&paging_.list, &PagingList::changed, this, &MaterialDataViewModel::changed);
 }
 
 KestoManager& MaterialDataViewModel::boxes() const { return setup_.boxes ? *setup_.boxes : KestoManager::instance(); }
-
 
 bool MaterialDataViewModel::lastRequestCancelled() const { return paging_.lastRequestCancelled(); }
 
@@ -106,8 +104,11 @@ QCoro::Task<bool> MaterialDataViewModel::addToHistory(MaterialDataModel material
     // format's extension, so two picks of one content share one record.
     QFile file(material.image);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const QString copy = bytes.isEmpty() ? QString() : ImageTool::storePictureCopy(
-                                     setup_.historyFolder.isEmpty() ? fileTool().imageHistoryDirPath() : setup_.historyFolder, bytes);
+    const QString copy =
+        bytes.isEmpty()
+            ? QString()
+            : ImageTool::storePictureCopy(
+                  setup_.historyFolder.isEmpty() ? fileTool().imageHistoryDirPath() : setup_.historyFolder, bytes);
     if (copy.isEmpty()) {
       llog().e(QStringLiteral("addToHistory: not recorded: %1").arg(material.image));
       co_return false;
@@ -118,5 +119,5 @@ QCoro::Task<bool> MaterialDataViewModel::addToHistory(MaterialDataModel material
   co_await store.deleteMaterial(entry.localHistoryId);
   entry.localAddHistoryTime = QDateTime::currentMSecsSinceEpoch();
   const bool stored = co_await store.addMaterial(entry);
-  co_return stored && self;
+  co_return stored&& self;
 }

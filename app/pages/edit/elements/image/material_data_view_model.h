@@ -7,11 +7,11 @@
 #include "app/model/materia_data_model.h"
 #include "app/pages/edit/elements/image/catalog_paging.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 class CancelToken;
 class KestoManager;

@@ -40,27 +40,27 @@ QWidget* editLineToolWidget(const RibbonPanelContext& c) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(qRound(uiRatio(8)));
   col->addWidget(elementsHeading(QStringLiteral("eidtor_ribbonLine")));
-  auto rows = std::make_shared<StrokeRows>(
-      col, m.isDotted, m.lineThickness, m.lineGap,
-      StrokeRowsActions{.dotted =
-                            [c, vm](bool dotted) {
-                              const EditTransaction step(c.allRibbon);
-                              vm->updateDotted(dotted);
-                            },
-                        // The box grows with the stroke.
-                        .thickness =
-                            [c, vm](double mm) {
-                              const EditTransaction step(c.allRibbon);
-                              if (mm == vm->getLastState().lineThickness) return;
-                              c.ribbon->location().updateH(lineBoxHeight(mm));
-                              vm->updatelineThickness(mm);
-                            },
-                        // Every reported gap counts, the current one too.
-                        .gap =
-                            [c, vm](double mm) {
-                              const EditTransaction step(c.allRibbon, {.evenUnchanged = true});
-                              vm->updatelineGap(mm);
-                            }});
+  auto rows = std::make_shared<StrokeRows>(col, m.isDotted, m.lineThickness, m.lineGap,
+                                           StrokeRowsActions{.dotted =
+                                                                 [c, vm](bool dotted) {
+                                                                   const EditTransaction step(c.allRibbon);
+                                                                   vm->updateDotted(dotted);
+                                                                 },
+                                                             // The box grows with the stroke.
+                                                             .thickness =
+                                                                 [c, vm](double mm) {
+                                                                   const EditTransaction step(c.allRibbon);
+                                                                   if (mm == vm->getLastState().lineThickness) return;
+                                                                   c.ribbon->location().updateH(lineBoxHeight(mm));
+                                                                   vm->updatelineThickness(mm);
+                                                                 },
+                                                             // Every reported gap counts, the current one too.
+                                                             .gap =
+                                                                 [c, vm](double mm) {
+                                                                   const EditTransaction step(c.allRibbon,
+                                                                                              {.evenUnchanged = true});
+                                                                   vm->updatelineGap(mm);
+                                                                 }});
   col->addStretch();
   QObject::connect(vm, &ElementViewModel::changed, panel, [vm, rows] {
     const LineRibbonModel now = vm->getLastState();

@@ -141,8 +141,7 @@ bool tablePanelSameShown(double reported, double shown) {
 
 class TablePanel : public QWidget {
  public:
-  TablePanel(const RibbonPanelContext& c, std::shared_ptr<EditTableRibbonViewModel> vm)
-      : c_(c), vm_(std::move(vm)) {
+  TablePanel(const RibbonPanelContext& c, std::shared_ptr<EditTableRibbonViewModel> vm) : c_(c), vm_(std::move(vm)) {
     setObjectName(QStringLiteral("editTableToolWidget"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -156,8 +155,10 @@ class TablePanel : public QWidget {
     auto* srow = new QHBoxLayout(structure);
     srow->setContentsMargins(0, 0, 0, 0);
     using K = TableStructureButton::Kind;
-    const std::pair<K, const char*> kinds[] = {
-        {K::addColumn, "addColumn"}, {K::deleteColumn, "deleteColumn"}, {K::addRow, "addRow"}, {K::deleteRow, "deleteRow"}};
+    const std::pair<K, const char*> kinds[] = {{K::addColumn, "addColumn"},
+                                               {K::deleteColumn, "deleteColumn"},
+                                               {K::addRow, "addRow"},
+                                               {K::deleteRow, "deleteRow"}};
     for (const auto& [kind, name] : kinds) {
       auto* b = new TableStructureButton(kind, [this, k = kind] { structureTapped(k); });
       b->setObjectName(QString::fromLatin1(name));
@@ -209,40 +210,43 @@ class TablePanel : public QWidget {
     styles_ = elementsRowHolder(col, QStringLiteral("styleSwitches"), Qt::Horizontal);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_textAlignment")));
-    alignment_ = new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_left@2x.png")},
-                                              {1, QStringLiteral("assets/icons/tool_text_center@2x.png")},
-                                              {2, QStringLiteral("assets/icons/tool_text_right@2x.png")}},
-                                             int(value(textCell().alignment)), [this](int v) {
-                                               editStep(c_.allRibbon,
-                                                        [&] { vm_->updateTableTextStyle({.textAlignment = v}); },
-                                                        {.settleMs = kTablePanelStyleMs});
-                                             });
+    alignment_ =
+        new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_left@2x.png")},
+                                     {1, QStringLiteral("assets/icons/tool_text_center@2x.png")},
+                                     {2, QStringLiteral("assets/icons/tool_text_right@2x.png")}},
+                                    int(value(textCell().alignment)), [this](int v) {
+                                      editStep(c_.allRibbon, [&] { vm_->updateTableTextStyle({.textAlignment = v}); },
+                                               {.settleMs = kTablePanelStyleMs});
+                                    });
     alignment_->setObjectName(QStringLiteral("textAlignment"));
     col->addWidget(alignment_);
 
     col->addWidget(tablePanelLabel(QStringLiteral("editor_wordSpacing")));
-    wordSpacing_ = tablePanelNumber(QStringLiteral("wordSpacing"), textCell().wordSpacing, 0, 5, this, [this](int, double v) {
-      const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
-      vm_->updateTableTextStyle({.wordSpacing = v});
-    });
+    wordSpacing_ =
+        tablePanelNumber(QStringLiteral("wordSpacing"), textCell().wordSpacing, 0, 5, this, [this](int, double v) {
+          const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
+          vm_->updateTableTextStyle({.wordSpacing = v});
+        });
     col->addWidget(wordSpacing_.widget);
     col->addWidget(tablePanelLabel(QStringLiteral("editor_lineSpacing")));
-    lineSpacing_ = tablePanelNumber(QStringLiteral("lineSpacing"), textCell().lineSpacing, -5, 5, this, [this](int, double v) {
-      const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
-      vm_->updateTableTextStyle({.lineSpacing = v});
-    });
+    lineSpacing_ =
+        tablePanelNumber(QStringLiteral("lineSpacing"), textCell().lineSpacing, -5, 5, this, [this](int, double v) {
+          const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
+          vm_->updateTableTextStyle({.lineSpacing = v});
+        });
     col->addWidget(lineSpacing_.widget);
     col->addStretch();
 
     refresh();
     QObject::connect(vm_.get(), &EditTableRibbonViewModel::changed, this, [this] { refresh(); });
-    QObject::connect(&vm_->element()->doubleTap(), &EditDoubleTapRibbonViewModel::changed, this,
-                     [this] { refresh(); });
+    QObject::connect(&vm_->element()->doubleTap(), &EditDoubleTapRibbonViewModel::changed, this, [this] { refresh(); });
   }
 
  private:
   RibbonLocationViewModel& location() const { return vm_->element()->location(); }
-  KeyboardInEditorBoardFocus& keys() const { return (c_.global ? *c_.global : EditGlobalScope::instance()).keyboardFocus(); }
+  KeyboardInEditorBoardFocus& keys() const {
+    return (c_.global ? *c_.global : EditGlobalScope::instance()).keyboardFocus();
+  }
 
   // The text cell's style (the merged cell's for a merged anchor).
   TextStickerItem textCell() const {
@@ -360,8 +364,8 @@ class TablePanel : public QWidget {
       if (QWidget* w = item->widget()) w->deleteLater();
       delete item;
     }
-    row->addWidget(fontSelectListWidget([this](int, const FontModel& chosen) { fontPicked(chosen.name); }, font, 45,
-                                        180, 300));
+    row->addWidget(
+        fontSelectListWidget([this](int, const FontModel& chosen) { fontPicked(chosen.name); }, font, 45, 180, 300));
   }
 
   void mergeTapped(bool split) {
@@ -403,8 +407,9 @@ class TablePanel : public QWidget {
     const bool split = first && first->isJoined;
     CaptionButton::Style bs;
     bs.textColor = split || sel.size() >= 2 ? QColor(Qt::black) : QColor::fromRgba(0xFFBFBFBF);
-    auto* merge = new CaptionButton(split ? QStringLiteral("unMergeTableCell") : QStringLiteral("mergeTableCell"),
-                                    [this, split] { mergeTapped(split); }, bs);
+    auto* merge = new CaptionButton(
+        split ? QStringLiteral("unMergeTableCell") : QStringLiteral("mergeTableCell"),
+        [this, split] { mergeTapped(split); }, bs);
     merge->setObjectName(QStringLiteral("mergeButton"));
     merge->setFixedSize(qRound(uiRatio(360)), qRound(uiRatio(40)));
     mergeSlot_->addWidget(merge);
@@ -421,7 +426,8 @@ class TablePanel : public QWidget {
       std::function<void(EditTableRibbonViewModel&, bool)> apply;
     };
     const QList<Toggle> toggles = {
-        {"bold", style.bold, [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStyle(Change{.isBold = on}); }},
+        {"bold", style.bold,
+         [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStyle(Change{.isBold = on}); }},
         {"italic", style.obliqueness,
          [](EditTableRibbonViewModel& v, bool on) { v.updateTableTextStyle(Change{.isItalic = on}); }},
         {"underline", style.underline,
@@ -432,12 +438,13 @@ class TablePanel : public QWidget {
     };
     for (const Toggle& t : toggles) {
       const QString name = QString::fromLatin1(t.name);
-      auto* b = new StyleBtn(QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), t.on,
-                             [this, apply = t.apply, on = t.on] {
-                               const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
-                               apply(*vm_, !on);
-                             },
-                             true);
+      auto* b = new StyleBtn(
+          QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), t.on,
+          [this, apply = t.apply, on = t.on] {
+            const EditTransaction step(c_.allRibbon, {.settleMs = kTablePanelStyleMs});
+            apply(*vm_, !on);
+          },
+          true);
       b->setObjectName(QStringLiteral("style:") + name);
       row->addWidget(b);
     }

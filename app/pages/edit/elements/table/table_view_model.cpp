@@ -198,8 +198,8 @@ void EditTableRibbonViewModel::updateSelect(const QPointF& p, double rotation) {
     for (qsizetype j = 0; j < cellGrid[i].size(); ++j) {
       const EZITableModel& c = *cellGrid[i][j];
       const bool anchor = tableVmIsAnchor(c);
-      const QRectF area = anchor ? QRectF(rects[i][j].topLeft(), QSizeF(c.joinModel->width, c.joinModel->height))
-                                 : rects[i][j];
+      const QRectF area =
+          anchor ? QRectF(rects[i][j].topLeft(), QSizeF(c.joinModel->width, c.joinModel->height)) : rects[i][j];
       if (!std::all_of(std::begin(corners), std::end(corners), [&](const QPointF& k) { return inside(area, k); }))
         continue;
       tapRow = i;
@@ -209,8 +209,7 @@ void EditTableRibbonViewModel::updateSelect(const QPointF& p, double rotation) {
         sel = addUniqueElement(sel, {i, j});
       else
         sel = {{i, j}};
-      if (anchor)
-        llog().d(QStringLiteral("点击了格子: row:%1  col:%2   是合并的格子").arg(i).arg(j));
+      if (anchor) llog().d(QStringLiteral("点击了格子: row:%1  col:%2   是合并的格子").arg(i).arg(j));
       llog().d(QStringLiteral("tmpSelectList ") + tableVmListText(sel));
       TableRibbonModel next = state_;
       next.selectList = sel;
@@ -659,8 +658,7 @@ std::shared_ptr<EditTableRibbonViewModel> tableViewModel(DocumentScope& scope, c
   const QString key = QStringLiteral("editTableRibbonViewModelProvider:%1:%2:%3")
                           .arg(local, element->ribbonUUID())
                           .arg(quintptr(element.get()));
-  return scope.keep<EditTableRibbonViewModel>(key,
-      [first, local, element, selection] {
-        return std::make_shared<EditTableRibbonViewModel>(first, local, element->ribbonUUID(), element, selection);
-      });
+  return scope.keep<EditTableRibbonViewModel>(key, [first, local, element, selection] {
+    return std::make_shared<EditTableRibbonViewModel>(first, local, element->ribbonUUID(), element, selection);
+  });
 }

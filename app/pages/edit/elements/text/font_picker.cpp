@@ -56,7 +56,8 @@ void fontLicenceDialog(const FontModel& f) {
   auto* col = new QVBoxLayout(column);
   col->addWidget(new TextLocalize(f.copyright, {.fontSize = 14}));
   col->addStretch();
-  auto* link = new QLabel(QStringLiteral("<a href=\"link\" style=\"color:#1E6FFF\">%1</a>").arg(f.protocolName.toHtmlEscaped()));
+  auto* link =
+      new QLabel(QStringLiteral("<a href=\"link\" style=\"color:#1E6FFF\">%1</a>").arg(f.protocolName.toHtmlEscaped()));
   QFont small = link->font();
   small.setPixelSize(qRound(uiRatio(9)));
   link->setFont(small);
@@ -175,10 +176,12 @@ class FontListRow : public QWidget {
       const QRectF r(box.right() - s, mid - s / 2, s, s);
       p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.drawLine(QPointF(r.center().x(), r.top() + s * 0.15), QPointF(r.center().x(), r.top() + s * 0.65));
-      p.drawPolyline(QPolygonF({QPointF(r.left() + s * 0.3, r.top() + s * 0.45), QPointF(r.center().x(), r.top() + s * 0.68),
-                                QPointF(r.right() - s * 0.3, r.top() + s * 0.45)}));
-      p.drawPolyline(QPolygonF({QPointF(r.left() + s * 0.15, r.top() + s * 0.7), QPointF(r.left() + s * 0.15, r.bottom() - s * 0.12),
-                                QPointF(r.right() - s * 0.15, r.bottom() - s * 0.12), QPointF(r.right() - s * 0.15, r.top() + s * 0.7)}));
+      p.drawPolyline(
+          QPolygonF({QPointF(r.left() + s * 0.3, r.top() + s * 0.45), QPointF(r.center().x(), r.top() + s * 0.68),
+                     QPointF(r.right() - s * 0.3, r.top() + s * 0.45)}));
+      p.drawPolyline(QPolygonF(
+          {QPointF(r.left() + s * 0.15, r.top() + s * 0.7), QPointF(r.left() + s * 0.15, r.bottom() - s * 0.12),
+           QPointF(r.right() - s * 0.15, r.bottom() - s * 0.12), QPointF(r.right() - s * 0.15, r.top() + s * 0.7)}));
     }
     p.fillRect(QRectF(0, height() - 2, width(), 1), kBoardColor);
   }
@@ -188,9 +191,7 @@ class FontListRow : public QWidget {
 
  private:
   // The 300-unit box with its inner margins (35 left, 20 right).
-  QRectF innerBox() const {
-    return QRectF(uiRatio(35), 0, uiRatio(kFontBoxWidth) - uiRatio(55), height());
-  }
+  QRectF innerBox() const { return QRectF(uiRatio(35), 0, uiRatio(kFontBoxWidth) - uiRatio(55), height()); }
 
   int index_;
   FontModel font_;
@@ -300,8 +301,8 @@ FontModel fontChoiceRecord(const FontModel& row) {
   return system;
 }
 
-QString showFontListDialog(QWidget* anchor, const QString& currentName, FontSelectCallback onSelect,
-                           double rowHeight, double listWidth, FontPickerSources sources) {
+QString showFontListDialog(QWidget* anchor, const QString& currentName, FontSelectCallback onSelect, double rowHeight,
+                           double listWidth, FontPickerSources sources) {
   DialogLayer* layer = DialogLayer::instance();
   if (!layer || !anchor) return {};
   const double rows = rowHeight > 0 ? rowHeight : 50;

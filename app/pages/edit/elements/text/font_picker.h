@@ -16,8 +16,8 @@ class FontDownViewModel;
 using FontSelectCallback = std::function<void(int index, const FontModel& font)>;
 
 struct FontPickerSources {
-  FontDataViewModel* catalog = nullptr;     // null: the run's catalog
-  FontDownViewModel* downloads = nullptr;   // null: the run's downloads
+  FontDataViewModel* catalog = nullptr;    // null: the run's catalog
+  FontDownViewModel* downloads = nullptr;  // null: the run's downloads
 };
 
 class FontSelectButton : public QWidget {
@@ -52,8 +52,8 @@ FontSelectButton* fontSelectListWidget(FontSelectCallback onSelect, const QStrin
                                        double listHeight = 0, double width = 0, FontPickerSources sources = {});
 
 // Opens the list attached below the anchor; gives the layer entry's tag.
-QString showFontListDialog(QWidget* anchor, const QString& currentName, FontSelectCallback onSelect,
-                           double rowHeight, double listWidth, FontPickerSources sources = {});
+QString showFontListDialog(QWidget* anchor, const QString& currentName, FontSelectCallback onSelect, double rowHeight,
+                           double listWidth, FontPickerSources sources = {});
 
 // The record a row hands out: the font itself, or for the system-font
 // entry a record named with the localised "System Font".

@@ -88,8 +88,8 @@ FontDownViewModel::FontDownViewModel(FontDataViewModel* catalog, NetService* net
     : QObject(parent), catalog_(catalog), net_(net), store_(store), folder_(std::move(fontFolder)) {}
 
 FontDownViewModel& FontDownViewModel::instance() {
-  static FontDownViewModel* downloads =
-      new FontDownViewModel(&FontDataViewModel::instance(), fontAppNet(), &fontAppStore(), fileTool().fontFileDirPath());
+  static FontDownViewModel* downloads = new FontDownViewModel(&FontDataViewModel::instance(), fontAppNet(),
+                                                              &fontAppStore(), fileTool().fontFileDirPath());
   return *downloads;
 }
 
@@ -126,9 +126,7 @@ void FontDownViewModel::setDownloading(const QString& name, bool on) {
   emit changed();
 }
 
-QCoro::Task<bool> FontDownViewModel::loadFont(QString family, QString path) {
-  co_return registerFont(family, path);
-}
+QCoro::Task<bool> FontDownViewModel::loadFont(QString family, QString path) { co_return registerFont(family, path); }
 
 bool FontDownViewModel::registerFont(const QString& family, const QString& path) {
   QFile file(path);

@@ -6,11 +6,11 @@
 // store and a folder of their choice.
 #include "app/model/font_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 class KeyValueStore;
 class NetService;

@@ -24,9 +24,7 @@ namespace {
 
 QPointer<FontDownViewModel> textBoardDownloads;
 
-FontDownViewModel& textBoardFonts() {
-  return textBoardDownloads ? *textBoardDownloads : FontDownViewModel::instance();
-}
+FontDownViewModel& textBoardFonts() { return textBoardDownloads ? *textBoardDownloads : FontDownViewModel::instance(); }
 
 OpenBoard* textBoardOf(board::BoardCanvas& canvas) {
   auto* doc = qobject_cast<StateBoardDocument*>(canvas.document());

@@ -116,11 +116,13 @@ class TextStyleGroup : public QWidget {
     const EditRibbonLocationModel built = location().state();
     col->addWidget(textPanelLabel(QStringLiteral("editor_textSize")));
     const bool allDecimals = kind_ == TextPanelKind::serial;
-    col->addWidget(textPanelNumber(QStringLiteral("fontSize"), l.fontSize, kTextPanelMinFontSize, 40,
-                                   [this, built](double v) {
-                                     changeSize(v, built);
-                                     return vm_->look().fontSize;
-                                   }, allDecimals, this));
+    col->addWidget(textPanelNumber(
+        QStringLiteral("fontSize"), l.fontSize, kTextPanelMinFontSize, 40,
+        [this, built](double v) {
+          changeSize(v, built);
+          return vm_->look().fontSize;
+        },
+        allDecimals, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_textFamily")));
     fontRow_ = elementsRowHolder(col, QStringLiteral("fontRow"), Qt::Vertical);
     col->addWidget(textPanelLabel(QStringLiteral("editor_textSyle")));
@@ -129,11 +131,11 @@ class TextStyleGroup : public QWidget {
     // The direction already chosen, chosen again, still records a step.
     SegmentedControlOptions directionOptions;
     directionOptions.repeatChoice = true;
-    direction_ = new SlidingSegmentedControl({{0, QStringLiteral("assets/icons/tool_text_horizontal@2x.png")},
-                                              {1, QStringLiteral("assets/icons/tool_text_vertical@2x.png")},
-                                              {2, QStringLiteral("assets/icons/tool_text_arc@2x.png")}},
-                                             int(l.textDir), [this](int v) { changeDirection(v); },
-                                             directionOptions);
+    direction_ = new SlidingSegmentedControl(
+        {{0, QStringLiteral("assets/icons/tool_text_horizontal@2x.png")},
+         {1, QStringLiteral("assets/icons/tool_text_vertical@2x.png")},
+         {2, QStringLiteral("assets/icons/tool_text_arc@2x.png")}},
+        int(l.textDir), [this](int v) { changeDirection(v); }, directionOptions);
     direction_->setObjectName(QStringLiteral("textDirection"));
     col->addWidget(direction_);
     angleLabel_ = textPanelLabel(QStringLiteral("angel"));
@@ -156,17 +158,23 @@ class TextStyleGroup : public QWidget {
     alignment_->setObjectName(QStringLiteral("textAlignment"));
     col->addWidget(alignment_);
     col->addWidget(textPanelLabel(QStringLiteral("editor_wordSpacing")));
-    col->addWidget(textPanelNumber(QStringLiteral("wordSpacing"), l.wordSpacing, 0, 5, [this](double v) {
-      refitAndRecord(lastBuilt_, [&] { vm_->updateWordSpacing(typed(v)); });
-      return vm_->look().wordSpacing;
-    }, allDecimals, this));
+    col->addWidget(textPanelNumber(
+        QStringLiteral("wordSpacing"), l.wordSpacing, 0, 5,
+        [this](double v) {
+          refitAndRecord(lastBuilt_, [&] { vm_->updateWordSpacing(typed(v)); });
+          return vm_->look().wordSpacing;
+        },
+        allDecimals, this));
     col->addWidget(textPanelLabel(QStringLiteral("editor_lineSpacing")));
     // An emptied field steps from 0 in the text panel, from the current
     // spacing in the others.
-    lineSpacing_ = textPanelNumber(QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5, [this](double v) {
-      refitAndRecord(lastBuilt_, [&] { vm_->updatelineSpacing(typed(v)); });
-      return vm_->look().lineSpacing;
-    }, allDecimals, this, kind_ == TextPanelKind::text ? std::optional<double>(0) : std::nullopt);
+    lineSpacing_ = textPanelNumber(
+        QStringLiteral("lineSpacing"), l.lineSpacing, -5, 5,
+        [this](double v) {
+          refitAndRecord(lastBuilt_, [&] { vm_->updatelineSpacing(typed(v)); });
+          return vm_->look().lineSpacing;
+        },
+        allDecimals, this, kind_ == TextPanelKind::text ? std::optional<double>(0) : std::nullopt);
     col->addWidget(lineSpacing_);
     refresh();
     QObject::connect(vm_, &EditTextLikeViewModel::changed, this, [this] { refresh(); });
@@ -180,10 +188,12 @@ class TextStyleGroup : public QWidget {
 
   // The change and the refit to `geometry` as one step.
   void refitAndRecord(const EditRibbonLocationModel& geometry, const std::function<void()>& change) {
-    editStep(c_.allRibbon, [&] {
-      change();
-      updateSizeAfterChangeContent(*vm_, geometry);
-    }, {.settleMs = kTextPanelStepMs});
+    editStep(c_.allRibbon,
+             [&] {
+               change();
+               updateSizeAfterChangeContent(*vm_, geometry);
+             },
+             {.settleMs = kTextPanelStepMs});
   }
 
   void changeSize(double v, const EditRibbonLocationModel& built) {
@@ -293,12 +303,13 @@ class TextStyleGroup : public QWidget {
     all.append({"antiWhite", l.antiWhite, &EditTextLikeViewModel::updateAntiWhite});
     for (const Switch& s : all) {
       const QString name = QString::fromLatin1(s.name);
-      auto* b = new StyleBtn(QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), s.on,
-                             [vm = vm_, c = c_, update = s.update, on = s.on] {
-                               const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
-                               (vm->*update)(!on);
-                             },
-                             true);
+      auto* b = new StyleBtn(
+          QStringLiteral("assets/icons/tool_text_%1@2x.png").arg(name), s.on,
+          [vm = vm_, c = c_, update = s.update, on = s.on] {
+            const EditTransaction step(c.allRibbon, {.settleMs = kTextPanelStepMs});
+            (vm->*update)(!on);
+          },
+          true);
       b->setObjectName(QStringLiteral("style:") + name);
       row->addWidget(b);
     }
@@ -412,13 +423,14 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
   // Digits only, kept so as they are typed; an emptied field shows and
   // stores 1 at once.
   auto* start = new TextEditingController(m.startValue, panel);
-  field(QStringLiteral("editor_SerialBeginValue"), QStringLiteral("startValue"), m.startValue,
-        [edit, start](const QString& t) {
-          if (t.isEmpty()) start->setText(QStringLiteral("1"));
-          const QString digits = start->text();
-          edit([digits](SerialRibbonModel& s) { s.startValue = digits; });
-        },
-        {std::make_shared<DigitsOnlyTextInputFormatter>()}, start);
+  field(
+      QStringLiteral("editor_SerialBeginValue"), QStringLiteral("startValue"), m.startValue,
+      [edit, start](const QString& t) {
+        if (t.isEmpty()) start->setText(QStringLiteral("1"));
+        const QString digits = start->text();
+        edit([digits](SerialRibbonModel& s) { s.startValue = digits; });
+      },
+      {std::make_shared<DigitsOnlyTextInputFormatter>()}, start);
   col->addWidget(textPanelLabel(QStringLiteral("editor_SerialIncrementValue")));
   // The increment is a number field like the others: a new value is an undo
   // step of its own (entered with the next step of another control, a typed
@@ -435,9 +447,9 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& c) {
     if (v) setIncrement(v->toInt());
   };
   const NumberEntryOnce entry(done);
-  InputNumWidget* increment = inputNumWidget(QtyNumber(qint64(std::max<qint64>(1, m.incrementValue))),
-                                            QtyNumber(qint64(10000)), QtyNumber(qint64(1)), entry.callback(), {},
-                                            entry.callback(), 360, QtyNumber(qint64(1)), io);
+  InputNumWidget* increment =
+      inputNumWidget(QtyNumber(qint64(std::max<qint64>(1, m.incrementValue))), QtyNumber(qint64(10000)),
+                     QtyNumber(qint64(1)), entry.callback(), {}, entry.callback(), 360, QtyNumber(qint64(1)), io);
   entry.watch(increment);
   increment->setObjectName(QStringLiteral("incrementValue"));
   textPanelFitted(increment);
@@ -576,9 +588,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
     rows->addWidget(timePanelFormatList(
         kTimeFormatTypeMembers, m.timeFormat, QStringLiteral("timeFormat"), to,
         [vm] { return vm->getLastState().dateFormat == 0; },
-        [vm, sizeAndRecord](qint64 code) {
-          sizeAndRecord([&] { vm->updateTimeFormat(code); });
-        }));
+        [vm, sizeAndRecord](qint64 code) { sizeAndRecord([&] { vm->updateTimeFormat(code); }); }));
     rows->addSpacing(qRound(uiRatio(20)));
     ArrowListButtonOptions dopt;
     dopt.lineHeight = 40;
@@ -586,9 +596,7 @@ QWidget* editTimeToolWidget(const RibbonPanelContext& c) {
     rows->addWidget(timePanelFormatList(
         kDateFormatTypeMembers, m.dateFormat, QStringLiteral("dateFormat"), dopt,
         [vm] { return vm->getLastState().timeFormat == 0; },
-        [vm, sizeAndRecord](qint64 code) {
-          sizeAndRecord([&] { vm->updateDateFormat(code); });
-        }));
+        [vm, sizeAndRecord](qint64 code) { sizeAndRecord([&] { vm->updateDateFormat(code); }); }));
   };
   buildFormats();
   auto last = std::make_shared<TimeRibbonModel>(vm->getLastState());

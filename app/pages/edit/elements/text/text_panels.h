@@ -26,4 +26,3 @@ QWidget* editSerialToolWidget(const RibbonPanelContext& context);
 // The date/time panel: current or fixed time (with the custom-time
 // pickers), time and date formats, then the style group.
 QWidget* editTimeToolWidget(const RibbonPanelContext& context);
-

@@ -248,9 +248,7 @@ void EditTextRibbonViewModel::unBindExcel() { unbindSpreadsheetColumn(*this); }
 
 // ---- serial number ----------------------------------------------------------------
 
-SerialRibbonModel EditSerialRibbonViewModel::getLastState() const {
-  return textVmModel<SerialRibbonModel>(element());
-}
+SerialRibbonModel EditSerialRibbonViewModel::getLastState() const { return textVmModel<SerialRibbonModel>(element()); }
 void EditSerialRibbonViewModel::updateModel(const SerialRibbonModel& model) { textVmUpdate(element(), model); }
 QString EditSerialRibbonViewModel::jsonModel(const EditRibbonLocationModel& g) const {
   return SerialRibbonContent(getLastState()).toJson(g);
