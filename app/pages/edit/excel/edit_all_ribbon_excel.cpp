@@ -441,6 +441,20 @@ QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel ce
 
 }  // namespace EditAllRibbonExcel
 
+namespace {
+
+// A new bound element's place and the column it shows.
+template <class M>
+void boundAt(M& m, const SheetColumnPlace& at) {
+  m.x = at.x;
+  m.y = at.y;
+  m.excelFileName = at.fileName;
+  m.excelColumnName = at.columnTitle;
+  m.excelColumnCoordinate = at.columnLetters;
+}
+
+}  // namespace
+
 SheetColumnKind textSheetColumnKind() {
   return {.make = [](const SheetColumnPlace& at) {
     const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
@@ -452,12 +466,8 @@ SheetColumnKind textSheetColumnKind() {
       m.width = dotsToMM(at.printable->width()) - at.x;
     else
       m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
-    m.x = at.x;
-    m.y = at.y;
     m.height = size.height();
-    m.excelFileName = at.fileName;
-    m.excelColumnName = at.columnTitle;
-    m.excelColumnCoordinate = at.columnLetters;
+    boundAt(m, at);
     return SheetColumnElement{wrapperOf(m, value(RibbonType::text)), m.height};
   }};
 }
@@ -469,8 +479,6 @@ SheetColumnKind barcodeSheetColumnKind() {
       .make =
           [](const SheetColumnPlace& at) {
             BarcodeRibbonModel m = makeBarcodeModel();
-            m.x = at.x;
-            m.y = at.y;
             m.width = std::max(20.0, EditAllRibbonExcel::excelMeasureText(at.firstValue, 21).width());
             m.height = 10;
             m.content = at.firstValue;
@@ -482,9 +490,7 @@ SheetColumnKind barcodeSheetColumnKind() {
             m.rotation = 0;
             m.isVip = 0;
             m.ribbonUUID = freshUuid();
-            m.excelFileName = at.fileName;
-            m.excelColumnName = at.columnTitle;
-            m.excelColumnCoordinate = at.columnLetters;
+            boundAt(m, at);
             return SheetColumnElement{wrapperOf(m, value(RibbonType::barcode)), m.height};
           },
   };
@@ -499,8 +505,6 @@ SheetColumnKind qrSheetColumnKind() {
           [](const SheetColumnPlace& at) {
             QrRibbonModel m = makeQrModel();
             const bool pdf417 = at.code == value(QrcodeEncodingType::pdf417);
-            m.x = at.x;
-            m.y = at.y;
             m.width = pdf417 ? 15 : 10;
             m.height = pdf417 ? 4.5 : 10;
             m.content = at.firstValue;
@@ -508,9 +512,7 @@ SheetColumnKind qrSheetColumnKind() {
             m.rotation = 0;
             m.isVip = 0;
             m.ribbonUUID = freshUuid();
-            m.excelFileName = at.fileName;
-            m.excelColumnName = at.columnTitle;
-            m.excelColumnCoordinate = at.columnLetters;
+            boundAt(m, at);
             return SheetColumnElement{wrapperOf(m, value(RibbonType::qrcode)), m.height};
           },
   };
