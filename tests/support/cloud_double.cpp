@@ -15,6 +15,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace ztest {
 
 QByteArray RecordedRequest::header(const QByteArray& name) const {
@@ -164,10 +168,21 @@ bool CloudDouble::waitForRequests(qsizetype count, int timeoutMs) {
 }
 
 quint16 CloudDouble::closedPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = probe.serverPort();
-  probe.close();
+  // Bound for the whole run and never listened on, so a connection is
+  // refused; a port closed again after a probe could be taken meanwhile by
+  // a server of this or a parallel run, which would answer. Bound without
+  // address reuse, no other socket can take it while the run lasts.
+  static const quint16 port = [] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no port to keep closed");
+    return ntohs(address.sin_port);  // the socket stays open until the run ends
+  }();
   return port;
 }
 
