@@ -99,15 +99,20 @@ QString storageHttpDate() {
 }
 }  // namespace
 
-QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCredentials credentials) {
+namespace {
+// Nothing went out: the upload could not be made.
+CloudFailure notSent(const QString& why) { return CloudFailure{CloudFailureKind::notSent, 0, 0, why}; }
+}  // namespace
+
+QCoro::Task<CloudOutcome<QString>> uploadToStorage(QString filePath, StorageCredentials credentials) {
   QFile file(filePath);
-  if (!QFileInfo(filePath).isFile()) co_return std::nullopt;
+  if (!QFileInfo(filePath).isFile()) co_return notSent(QStringLiteral("no such file: ") + filePath);
   const AppSettings& settings = AppSettings::instance();
   if (settings.storageAuthScheme().isEmpty() || settings.storageHeaderPrefix().isEmpty()) {
     llog().e(QStringLiteral("storage upload: no signing scheme is set"));
-    co_return QString();
+    co_return notSent(QStringLiteral("no signing scheme is set"));
   }
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the picture cannot be read");
+  if (!file.open(QIODevice::ReadOnly)) co_return notSent(QStringLiteral("the picture cannot be read"));
   const QByteArray bytes = file.readAll();
   file.close();
 
@@ -115,7 +120,7 @@ QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCre
   const auto url = storageRequestUrl(credentials, objectKey);
   if (!url) {
     llog().e(QStringLiteral("storage upload: the storage address is refused"));
-    co_return QString();
+    co_return notSent(QStringLiteral("the storage address is refused"));
   }
   const QString contentType = QMimeDatabase().mimeTypeForFile(filePath, QMimeDatabase::MatchExtension).name();
   const QString contentMd5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toBase64());
@@ -158,8 +163,16 @@ QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCre
   const bool failedInTransport = watch.abortedFor() || !status.isValid();
   const QString why = watch.abortedFor() ? watch.abortText() : netRedactedText(reply->errorString());
   reply->deleteLater();
-  if (failedInTransport) throw std::runtime_error(("storage upload failed: " + why).toStdString());
-  if (status.toInt() != 200) co_return QString();
+  if (failedInTransport) {
+    const std::optional<NetFailureKind>& limit = watch.abortedFor();
+    const bool timedOut = limit && (*limit == NetFailureKind::connectionTimeout ||
+                                    *limit == NetFailureKind::sendTimeout || *limit == NetFailureKind::receiveTimeout);
+    co_return CloudFailure{timedOut ? CloudFailureKind::timedOut : CloudFailureKind::unreachable, 0, 0,
+                           QStringLiteral("storage upload failed: ") + why};
+  }
+  if (status.toInt() != 200)
+    co_return CloudFailure{CloudFailureKind::refused, status.toInt(), 0,
+                           QStringLiteral("storage upload refused with status ") + QString::number(status.toInt())};
   const QString address = storageAddress(credentials, objectKey);
   llog().d(QStringLiteral("message: 上传图片成功, data: ") + QString::fromUtf8(answer) + QStringLiteral(" , ") +
            address);

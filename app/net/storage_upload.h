@@ -37,8 +37,9 @@ QString storageHost(const QString& endpoint);
 // "https://" + bucket + "." + host + "/" + key.
 QString storageAddress(const StorageCredentials& credentials, const QString& objectKey);
 
-// PUT of the file under a new key, publicly readable. The object's address
-// on status 200, "" on any other status or a refused endpoint, nothing when
-// the file does not exist. Throws on a transport failure. Uses its own plain
-// client: none of the cloud client's headers, no redirects.
-QCoro::Task<std::optional<QString>> uploadToStorage(QString filePath, StorageCredentials credentials);
+// PUT of the file under a new key, publicly readable: the object's address
+// on status 200. Nothing is sent (notSent) for a missing or unreadable file,
+// no signing scheme or a refused endpoint; another status is refused; no
+// answer is unreachable, a phase limit timedOut. Uses its own plain client:
+// none of the cloud client's headers, no redirects.
+QCoro::Task<CloudOutcome<QString>> uploadToStorage(QString filePath, StorageCredentials credentials);

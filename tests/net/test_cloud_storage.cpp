@@ -290,7 +290,7 @@ class StorageUploadTest : public QObject {
     QImage img(4, 4, QImage::Format_ARGB32);
     img.fill(Qt::red);
     QVERIFY(img.save(file));
-    const auto address = ztest::runTask(uploadToStorage(file, credentialsFor(storage.baseUrl())));
+    const CloudOutcome<QString> address = ztest::runTask(uploadToStorage(file, credentialsFor(storage.baseUrl())));
     QVERIFY(address);
     // The address as the service's clients read it: the endpoint without
     // "https://" under the bucket's name.
@@ -309,25 +309,27 @@ class StorageUploadTest : public QObject {
     storage.onAnyOther([](const ztest::RecordedRequest&) { return CloudReply::withStatus(403); });
     const QString file = dir.filePath("b.png");
     QVERIFY(storageTestWrite(file, "png"));
+    const auto kindOf = [this](const QString& path, const QString& endpoint) {
+      const CloudOutcome<QString> got = ztest::runTask(uploadToStorage(path, credentialsFor(endpoint)));
+      return got ? QStringLiteral("stored") : cloudFailureKindName(got.kind()) + QString::number(got.failure().status);
+    };
     // Another status than 200.
-    QCOMPARE(ztest::runTask(uploadToStorage(file, credentialsFor(storage.baseUrl()))), std::optional<QString>(""));
-    // No file: nothing, and no request.
-    QCOMPARE(ztest::runTask(uploadToStorage(dir.filePath("none.png"), credentialsFor(storage.baseUrl()))),
-             std::optional<QString>());
+    QCOMPARE(kindOf(file, storage.baseUrl()), QStringLiteral("refused403"));
+    // No file: no request.
+    QCOMPARE(kindOf(dir.filePath("none.png"), storage.baseUrl()), QStringLiteral("notSent0"));
     // Plain http to another host is refused before anything is sent.
-    QCOMPARE(ztest::runTask(uploadToStorage(file, credentialsFor("http://storage.example.com"))),
-             std::optional<QString>(""));
+    QCOMPARE(kindOf(file, "http://storage.example.com"), QStringLiteral("notSent0"));
     // Loopback http without the loopback setting, too.
     AppSettings s = AppSettings::instance();
     s.setValue(AppSettings::Key::allowLoopbackHttp, QString());
     AppSettings::setInstance(s);
-    QCOMPARE(ztest::runTask(uploadToStorage(file, credentialsFor(storage.baseUrl()))), std::optional<QString>(""));
+    QCOMPARE(kindOf(file, storage.baseUrl()), QStringLiteral("notSent0"));
     QCOMPARE(storage.requests().size(), 1);
-    // A refused connection is a transport failure that reaches the caller.
+    // A refused connection: the storage is out of reach.
     s.setValue(AppSettings::Key::allowLoopbackHttp, QStringLiteral("1"));
     AppSettings::setInstance(s);
     const QString closed = "http://127.0.0.1:" + QString::number(CloudDouble::closedPort());
-    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(uploadToStorage(file, credentialsFor(closed))));
+    QCOMPARE(kindOf(file, closed), QStringLiteral("unreachable0"));
   }
 };
 

@@ -152,16 +152,13 @@ double titleH() { return uiRatio(40); }
 QString newDeviceId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QCoro::Task<std::optional<QString>> storeTemplateFile(QString path, StorageCredentials credentials) {
-  std::optional<QString> address;
-  try {
-    auto stored = uploadToStorage(path, credentials);
-    address = co_await stored;
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("upload: ") + QString::fromUtf8(e.what()));
+  auto stored = uploadToStorage(path, credentials);
+  CloudOutcome<QString> address = co_await stored;
+  if (!address) {
+    llog().e(QStringLiteral("upload: ") + failureText(address.failure()));
     co_return std::nullopt;
   }
-  if (!address || address->isEmpty()) co_return std::nullopt;
-  co_return address;
+  co_return std::move(address).value();
 }
 
 std::optional<QString> templateLocalFile(LibraryServices& services, const TemplateModel& model,
