@@ -121,7 +121,8 @@ qint64 positionOf(const QString& letters) {
   }
 }
 
-bool isBindable(qint64 type) { return isSpreadsheetBindable(fromValue<RibbonType>(type)); }
+// By the stored code, so a registered kind outside the built-in enumeration counts too.
+bool isBindable(qint64 code) { return ribbonTraitsOfCode(code).bindable; }
 
 }  // namespace
 
@@ -426,7 +427,7 @@ void ExcelBindDataWidget::rebuildElementTable() {
   const QList<qint64> fresh = newColumnTags();
   QList<RibbonElementPtr> rows;
   for (const auto& e : list.state()) {
-    if (!isBindable(value(e->typeEnum())) || fresh.contains(e->tag())) continue;
+    if (!isSpreadsheetBindable(e->typeEnum()) || fresh.contains(e->tag())) continue;
     rows << e;
   }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->tag() < b->tag(); });

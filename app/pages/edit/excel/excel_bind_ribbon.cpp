@@ -178,7 +178,7 @@ void ExcelBindRibbonDialog::mismatch() { showToastLocalize(QStringLiteral("dataC
 std::optional<BindDataTypeModel> ExcelBindRibbonDialog::checkValid(BarcodeEncodingType type,
                                                                    const BindDataTypeModel& current) const {
   BindDataTypeModel next{current.colIndex, RibbonType::barcode, value(type), -1};
-  if (!excelColumnFitsBarcode(binding_, current.colIndex, next.code)) return std::nullopt;
+  if (!excelColumnFits(binding_, current.colIndex, next)) return std::nullopt;
   return next;
 }
 
