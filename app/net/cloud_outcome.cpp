@@ -1,5 +1,7 @@
 #include "app/net/cloud_outcome.h"
 
+#include "app/net/net_types.h"
+
 QString cloudFailureKindName(CloudFailureKind kind) {
   switch (kind) {
     case CloudFailureKind::unreachable: return QStringLiteral("unreachable");
@@ -10,6 +12,19 @@ QString cloudFailureKindName(CloudFailureKind kind) {
     case CloudFailureKind::notSent: return QStringLiteral("notSent");
   }
   return QStringLiteral("unknown");
+}
+
+CloudFailureKind cloudFailureKindOf(NetFailureKind kind) {
+  switch (kind) {
+    case NetFailureKind::connectionTimeout:
+    case NetFailureKind::sendTimeout:
+    case NetFailureKind::receiveTimeout: return CloudFailureKind::timedOut;
+    case NetFailureKind::badResponse: return CloudFailureKind::badReply;
+    case NetFailureKind::cancel: return CloudFailureKind::cancelled;
+    case NetFailureKind::connectionError:
+    case NetFailureKind::unknown: break;
+  }
+  return CloudFailureKind::unreachable;
 }
 
 QString failureText(const CloudFailure& failure) {

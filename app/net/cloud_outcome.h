@@ -31,6 +31,12 @@ template <class T>
 using CloudOutcome = platform::Outcome<T, CloudFailure>;
 
 QString cloudFailureKindName(CloudFailureKind kind);
+
+enum class NetFailureKind;  // app/net/net_types.h
+// The kind of a failed exchange that got no answer it could use: a phase
+// limit is timedOut, a reply over its cap badReply, a cancel cancelled, the
+// rest unreachable.
+CloudFailureKind cloudFailureKindOf(NetFailureKind kind);
 // The English text for the log.
 QString failureText(const CloudFailure& failure);
 

@@ -229,16 +229,7 @@ CloudFailure NetService::cloudFailureOf(const NetOutcome& outcome) {
     return CloudFailure{CloudFailureKind::refused, reply.statusCode, 0, message};
   }
   const NetFailureKind kind = outcome.failure ? outcome.failure->kind : NetFailureKind::unknown;
-  switch (kind) {
-    case NetFailureKind::connectionTimeout:
-    case NetFailureKind::sendTimeout:
-    case NetFailureKind::receiveTimeout: return CloudFailure{CloudFailureKind::timedOut, 0, 0, message};
-    case NetFailureKind::badResponse: return CloudFailure{CloudFailureKind::badReply, 0, 0, message};
-    case NetFailureKind::cancel: return CloudFailure{CloudFailureKind::cancelled, 0, 0, message};
-    case NetFailureKind::connectionError:
-    case NetFailureKind::unknown: break;
-  }
-  return CloudFailure{CloudFailureKind::unreachable, 0, 0, message};
+  return CloudFailure{cloudFailureKindOf(kind), 0, 0, message};
 }
 
 QCoro::Task<CloudOutcome<QString>> NetService::run(NetRequest request, bool checkResponse) {

@@ -163,13 +163,9 @@ QCoro::Task<CloudOutcome<QString>> uploadToStorage(QString filePath, StorageCred
   const bool failedInTransport = watch.abortedFor() || !status.isValid();
   const QString why = watch.abortedFor() ? watch.abortText() : netRedactedText(reply->errorString());
   reply->deleteLater();
-  if (failedInTransport) {
-    const std::optional<NetFailureKind>& limit = watch.abortedFor();
-    const bool timedOut = limit && (*limit == NetFailureKind::connectionTimeout ||
-                                    *limit == NetFailureKind::sendTimeout || *limit == NetFailureKind::receiveTimeout);
-    co_return CloudFailure{timedOut ? CloudFailureKind::timedOut : CloudFailureKind::unreachable, 0, 0,
+  if (failedInTransport)
+    co_return CloudFailure{cloudFailureKindOf(watch.abortedFor().value_or(NetFailureKind::connectionError)), 0, 0,
                            QStringLiteral("storage upload failed: ") + why};
-  }
   if (status.toInt() != 200)
     co_return CloudFailure{CloudFailureKind::refused, status.toInt(), 0,
                            QStringLiteral("storage upload refused with status ") + QString::number(status.toInt())};
