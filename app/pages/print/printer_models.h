@@ -35,7 +35,7 @@ inline constexpr const char* kPrinterAsset = ":/assets/data/printer.json";
 class PrinterInfoViewModel : public QObject, public PrinterModelLookup {
   Q_OBJECT
  public:
-  // The cloud's device list; empty when the request failed.
+  // The cloud's device list, or why there is none (the local list is kept then).
   using DeviceListFetch = std::function<QCoro::Task<CloudOutcome<QList<PrinterInfoModel>>>()>;
   PrinterInfoViewModel(KestoManager& kesto, DeviceListFetch fetch, QObject* parent = nullptr);
 
