@@ -87,9 +87,11 @@ std::optional<RibbonModel> RibbonTransformTool::decodeRibbon(const EditRibbonBas
 }
 
 EditRibbonLocationModel getLocationModel(const EditRibbonBaseModel& wrapper) {
-  return ribbonTransformTool()
-      .loadLocationDataFrom(getRibbonModel(wrapper), wrapper.position, wrapper.tag)
-      .updateToLocalData();
+  return getLocationModel(getRibbonModel(wrapper), wrapper);
+}
+
+EditRibbonLocationModel getLocationModel(const std::optional<RibbonModel>& model, const EditRibbonBaseModel& wrapper) {
+  return ribbonTransformTool().loadLocationDataFrom(model, wrapper.position, wrapper.tag).updateToLocalData();
 }
 
 void checkStoredCodes(const RibbonModel& model) { model.kind().checkStoredCodes(model); }

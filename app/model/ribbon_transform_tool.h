@@ -63,6 +63,8 @@ const RibbonTransformTool& ribbonTransformTool();
 std::optional<RibbonModel> getRibbonModel(const EditRibbonBaseModel& wrapper);
 // The element's geometry in board dots.
 EditRibbonLocationModel getLocationModel(const EditRibbonBaseModel& wrapper);
+// The same for an element whose model is read already.
+EditRibbonLocationModel getLocationModel(const std::optional<RibbonModel>& model, const EditRibbonBaseModel& wrapper);
 
 // Looks up every stored code the views turn into an enumeration member;
 // throws the lookup's std::invalid_argument for the first unknown one.

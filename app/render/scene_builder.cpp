@@ -28,10 +28,7 @@ SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& la
   el.tag = wrapper.tag;
   el.wrapper = wrapper;
   el.model = getRibbonModel(wrapper);
-  el.geometry = ribbonTransformTool()
-                    .loadLocationDataFrom(el.model, wrapper.position, wrapper.tag)
-                    .updateToLocalData()
-                    .updateWithLabelFrameAndRotate(labelRect);
+  el.geometry = getLocationModel(el.model, wrapper).updateWithLabelFrameAndRotate(labelRect);
   el.geometry.tag = wrapper.tag;
   el.facts = handleFactsOf(el.type, wrapper.data);
   return el;
