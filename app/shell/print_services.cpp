@@ -103,9 +103,7 @@ print::PrintPanelServices PrintServices::panelServices() {
   print::PrintPanelServices services;
   // The panel's own queue list, asked for when the panel opens and dropped
   // with it.
-  print::PrinterList::Query query = parts_.query;
-  if (!query) query = [] { return print::systemQueues(print::printServerLimits()); };
-  services.printers = std::make_shared<print::PrinterList>(kesto_, std::move(query));
+  services.printers = std::make_shared<print::PrinterList>(kesto_, parts_.query);
   // The queue a panel settles on is the one the boards draw for from then on.
   connect(services.printers.get(), &print::PrinterList::changed, this,
           [list = std::weak_ptr<print::PrinterList>(services.printers)] {

@@ -374,7 +374,7 @@ class EditorAreaTest : public ztest::EditScopeTest {
       ProgramWindow w(labelTemplate({textAt(12.5, 6.25, 20, 5, 0)}, 40, 30));
       // Asked from a worker of the list.
       auto queries = std::make_shared<std::atomic_int>(0);
-      installPrintServices(boxes.kesto(), &w.view, [queries]() -> print::QueueList {
+      installPrintServices(boxes.kesto(), &w.view, [queries](const std::atomic_bool&) -> print::QueueList {
         ++*queries;
         platform::PrinterEntry e;
         e.name = QStringLiteral("zlab");

@@ -57,11 +57,12 @@ class HomePrintHistoryTest : public ztest::EditScopeTest {
       for (int i = 0; i < 12; ++i) boxes.kesto().addTemplateHistoryModel(records[i]);
       estest::TempBoxes::settle();
       QObject owner;
-      PrintServices* printing = installPrintServices(boxes.kesto(), &owner, []() -> print::QueueList {
-        platform::PrinterEntry e;
-        e.name = QStringLiteral("zlab");
-        return QList<platform::PrinterEntry>{e};
-      });
+      PrintServices* printing =
+          installPrintServices(boxes.kesto(), &owner, [](const std::atomic_bool&) -> print::QueueList {
+            platform::PrinterEntry e;
+            e.name = QStringLiteral("zlab");
+            return QList<platform::PrinterEntry>{e};
+          });
       hometest::ShownProgram program(printing);
       QVERIFY(program.exposed());
       MyApp& view = *program.view;

@@ -116,7 +116,7 @@ class HalfInchPrintTest : public QObject {
     QVERIFY(cupsd_.addQueue(kHalfInchQueue));
     window_ = std::make_unique<ztest::LayerWindow>(QSize(1400, 900));
     boxes_ = std::make_unique<estest::TempBoxes>();
-    printers_ = std::make_shared<print::PrinterList>(boxes_->kesto(), []() -> print::QueueList {
+    printers_ = std::make_shared<print::PrinterList>(boxes_->kesto(), [](const std::atomic_bool&) -> print::QueueList {
       platform::PrinterEntry e;
       e.name = kHalfInchQueue;
       return QList<platform::PrinterEntry>{e};

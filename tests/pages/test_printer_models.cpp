@@ -1,11 +1,16 @@
 #include "app/controls/text_editing_controller.h"
+#include "app/core/work_pool.h"
 #include "app/pages/print/printer_models.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/private_cupsd.h"
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -217,7 +222,7 @@ class PrinterListTest : public QObject {
     estest::TempBoxes boxes;
     bool fail = false;
     const print::Failure gone = print::Failure(print::FailureKind::serverUnreachable).withDetail("server gone");
-    print::PrinterList list(boxes.kesto(), [&fail, gone]() -> print::QueueList {
+    print::PrinterList list(boxes.kesto(), [&fail, gone](const std::atomic_bool&) -> print::QueueList {
       if (fail) return gone;
       return QList<platform::PrinterEntry>{};
     });
@@ -228,10 +233,33 @@ class PrinterListTest : public QObject {
     QCOMPARE(list.status(), print::LoadStatus::data);
     QCOMPARE(list.getAllPrinter(), QStringList{"PDF"});
     QVERIFY(!list.failure());
-    print::PrinterList broken(boxes.kesto(), [gone]() -> print::QueueList { return gone; });
+    print::PrinterList broken(boxes.kesto(), [gone](const std::atomic_bool&) -> print::QueueList { return gone; });
     ztest::runTask(broken.build());
     QCOMPARE(broken.status(), print::LoadStatus::error);
     QCOMPARE(broken.failure(), std::optional(gone));
+  }
+
+  // A list that goes while its query waits on a silent server tells the
+  // query to stop: the worker is free again, and the exit does not wait
+  // out the server's time limit.
+  void goingStopsItsQuery() {
+    estest::TempBoxes boxes;
+    std::atomic_bool started = false;
+    std::atomic_bool stopped = false;
+    auto list = std::make_unique<print::PrinterList>(
+        boxes.kesto(), [&started, &stopped](const std::atomic_bool& stop) -> print::QueueList {
+          started = true;
+          QDeadlineTimer limit(20000);  // a stand-in for the server's time limit
+          while (!stop && !limit.hasExpired()) QThread::msleep(5);
+          stopped = stop.load();
+          return print::Failure(print::FailureKind::serverUnreachable);
+        });
+    QCoro::Task<void> building = list->build();
+    QTRY_VERIFY(started);
+    list.reset();
+    QVERIFY(workPool()->waitForDone(30000));
+    QVERIFY(stopped);
+    QTRY_VERIFY(building.isReady());
   }
 };
 

@@ -69,16 +69,17 @@ QWidget* galleryFrameOf(QWidget* body) {
 
 // Two queues of the print server, as its list of printers gives them.
 std::shared_ptr<print::PrinterList> galleryPrinters(GalleryStage& s) {
-  auto printers = std::make_shared<print::PrinterList>(s.parts.boxes.kesto(), []() -> print::QueueList {
-    QList<platform::PrinterEntry> out;
-    for (const char* name : {"shelf-printer", "desk-printer"}) {
-      platform::PrinterEntry e;
-      e.name = QString::fromLatin1(name);
-      e.url = QStringLiteral("file:/dev/null");
-      out << e;
-    }
-    return out;
-  });
+  auto printers =
+      std::make_shared<print::PrinterList>(s.parts.boxes.kesto(), [](const std::atomic_bool&) -> print::QueueList {
+        QList<platform::PrinterEntry> out;
+        for (const char* name : {"shelf-printer", "desk-printer"}) {
+          platform::PrinterEntry e;
+          e.name = QString::fromLatin1(name);
+          e.url = QStringLiteral("file:/dev/null");
+          out << e;
+        }
+        return out;
+      });
   ztest::runTask(printers->build());
   s.keep.push_back(printers);
   return printers;

@@ -4,6 +4,7 @@
 #include "app/core/llog.h"
 #include "app/core/work_pool.h"
 #include "app/model/record/record.h"
+#include "app/pages/print/print_server.h"
 #include "app/store/kesto_manager.h"
 
 #include <qcoro/qcorofuture.h>
@@ -182,8 +183,10 @@ QueueList systemQueues(const platform::ServerLimits& limits) {
 
 PrinterList::PrinterList(KestoManager& kesto, Query query, QObject* parent)
     : QObject(parent), kesto_(kesto), query_(std::move(query)) {
-  if (!query_) query_ = [] { return systemQueues(); };
+  if (!query_) query_ = [](const std::atomic_bool& stop) { return systemQueues(printServerLimits(&stop)); };
 }
+
+PrinterList::~PrinterList() { stop_->store(true); }
 
 QCoro::Task<std::optional<Failure>> PrinterList::load() {
   asked_ = true;
@@ -191,7 +194,7 @@ QCoro::Task<std::optional<Failure>> PrinterList::load() {
   Query query = query_;
   // Optional: a future's result type needs a default.
   QFuture<std::optional<QueueList>> asked =
-      QtConcurrent::run(workPool(), [query] { return std::optional<QueueList>(query()); });
+      QtConcurrent::run(workPool(), [query, stop = stop_] { return std::optional<QueueList>(query(*stop)); });
   const std::optional<QueueList> answer = co_await asked;
   if (!self) co_return std::nullopt;
   if (!answer->ok()) co_return answer->failure();

@@ -12,7 +12,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class KestoManager;
@@ -124,9 +126,12 @@ QueueList systemQueues(const platform::ServerLimits& limits = {});
 class PrinterList : public QObject {
   Q_OBJECT
  public:
-  // Asks the print server for its queues (on a worker: it blocks).
-  using Query = std::function<QueueList()>;
+  // Asks the print server for its queues (on a worker: it blocks). `stop`
+  // is raised when the list goes: the query gives up its wait then, so a
+  // silent server holds neither a closed panel's thread nor the exit.
+  using Query = std::function<QueueList(const std::atomic_bool& stop)>;
   explicit PrinterList(KestoManager& kesto, Query query = {}, QObject* parent = nullptr);
+  ~PrinterList() override;
 
   QCoro::Task<void> build();
   QCoro::Task<void> reload();
@@ -153,6 +158,8 @@ class PrinterList : public QObject {
 
   KestoManager& kesto_;
   Query query_;
+  // Shared with the query's worker, which may outlive the list.
+  std::shared_ptr<std::atomic_bool> stop_ = std::make_shared<std::atomic_bool>(false);
   QList<platform::PrinterEntry> printers_;
   platform::PrinterEntry current_ = placeholder();
   LoadStatus status_ = LoadStatus::loading;
