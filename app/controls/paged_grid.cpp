@@ -4,6 +4,7 @@
 #include "app/controls/progress_ring.h"
 #include "app/controls/text_localize.h"
 #include "app/core/app_colors.h"
+#include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <exception>
 
 void PagingList::refresh() {
   ++generation_;
@@ -40,6 +42,18 @@ void PagingList::retry() {
 }
 
 namespace file_local {
+
+// Asked from the event loop, where nobody awaits the task: a page loader's
+// programming error is logged instead of lost with it.
+QCoro::Task<void> askReporting(QPointer<PagingList> list) {
+  try {
+    co_await list->fetchMore();
+  } catch (const std::exception& e) {
+    llog().e(QStringLiteral("paged list: a page could not be asked for: ") + QString::fromUtf8(e.what()));
+  } catch (...) {
+    llog().e(QStringLiteral("paged list: a page could not be asked for"));
+  }
+}
 
 // The failure note: tapping it asks for the failed page again.
 class RetryNote : public QWidget {
@@ -268,7 +282,7 @@ void PagedGrid::askLater() {
           const double distance = o_.fetchDistance ? uiRatio(*o_.fetchDistance) : cellSize_.height();
           if (content_->height() - (bar->value() + scroll_->viewport()->height()) > distance) return;
         }
-        list_->fetchMore();
+        file_local::askReporting(list_);
       },
       Qt::QueuedConnection);
 }

@@ -6,6 +6,8 @@
 // of a long page are built a piece per turn of the event loop, in order. A page
 // that was on its way when the list restarted (a new category, a search)
 // never lands in the new list.
+#include "app/net/cloud_outcome.h"
+
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QMarginsF>
@@ -13,7 +15,6 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -72,7 +73,9 @@ class PagingController : public PagingList {
     QList<Item> items;
     std::optional<qint64> nextKey;
   };
-  using Loader = std::function<QCoro::Task<Page>(qint64 key)>;
+  // A page, or why it failed: the list then shows its error note.
+  using PageOutcome = CloudOutcome<Page>;
+  using Loader = std::function<QCoro::Task<PageOutcome>(qint64 key)>;
 
   explicit PagingController(qint64 firstKey = 1, QObject* parent = nullptr) : PagingList(firstKey, parent) {}
 
@@ -95,21 +98,14 @@ class PagingController : public PagingList {
     const Loader loader = loader_;
     status_ = Status::loading;
     emit changed();
-    Page page;
-    bool failed = false;
-    QString why;
-    try {
-      auto pending = loader(nextKey_);
-      page = co_await pending;
-    } catch (const std::exception& e) {
-      failed = true;
-      why = QString::fromUtf8(e.what());
-    }
+    auto pending = loader(nextKey_);
+    PageOutcome got = co_await pending;
     if (!self || started != generation_) co_return;
-    if (failed) {
+    if (!got) {
       status_ = Status::failed;
-      error_ = why;
+      error_ = failureText(got.failure());
     } else {
+      Page page = std::move(got).value();
       items_ << page.items;
       status_ = page.nextKey ? Status::more : Status::ended;
       if (page.nextKey) nextKey_ = *page.nextKey;

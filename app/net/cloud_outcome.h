@@ -5,7 +5,6 @@
 #include "platform/failure/result.h"
 
 #include <QString>
-#include <stdexcept>
 #include <utility>
 
 enum class CloudFailureKind {
@@ -49,18 +48,12 @@ enum class CloudFileFailure {
 QString failureText(const platform::Failure<CloudFileFailure>& failure);
 using CloudFileResult = platform::Result<QString, CloudFileFailure>;
 
-// The paged lists take a page that failed as an exception: their error
-// note, which asks again on a click.
-struct CloudPageFailed : std::runtime_error {
-  explicit CloudPageFailed(CloudFailure why) : std::runtime_error(why.message.toStdString()), failure(std::move(why)) {}
-  CloudFailure failure;
-};
-
-// A page's rows for a paged list: a reply that cannot be read fails the
-// page; the other failures, which the client has shown, give no rows.
+// A cloud list's rows, by the one rule every list of the cloud's follows: a
+// reply that cannot be read fails the list (its error note asks again); after
+// the other failures, which the client has shown, the list is empty (a page
+// of none, so the last).
 template <class T>
-T cloudPageRows(CloudOutcome<T> got) {
-  if (got) return std::move(got).value();
-  if (got.kind() == CloudFailureKind::badReply) throw CloudPageFailed(got.failure());
+CloudOutcome<T> cloudPageRows(CloudOutcome<T> got) {
+  if (got || got.kind() == CloudFailureKind::badReply) return got;
   return T{};
 }

@@ -13,7 +13,7 @@ QList<ResourceType> framesTypes(const QString& text) {
   QList<ResourceType> types;
   const rec::Json body = rec::parseObject(text, "ResourceTypeListResponse");
   const auto data = body.find("data");
-  if (data == body.end() || !data->is_array()) return types;
+  if (data == body.end() || !data->is_array()) throw netenv::DecodeError("\"data\" is not a list");
   for (const rec::Json& t : *data)
     types << ResourceType{t.at("id").get<qint64>(), QString::fromStdString(t.at("name").get<std::string>())};
   return types;

@@ -14,9 +14,9 @@ QList<MaterialDataModel> materialRows(const QString& text, const char* where) {
   QList<MaterialDataModel> rows;
   const rec::Json body = rec::parseObject(text, where);
   const auto data = body.find("data");
-  if (data == body.end() || !data->is_object()) return rows;
+  if (data == body.end() || !data->is_object()) throw netenv::DecodeError("\"data\" is not a page");
   const auto list = data->find("rows");
-  if (list == data->end() || !list->is_array()) return rows;
+  if (list == data->end() || !list->is_array()) throw netenv::DecodeError("\"data.rows\" is not a list");
   for (const rec::Json& row : *list) rows << MaterialDataModel::fromJson(row);
   return rows;
 }

@@ -8,17 +8,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <stdexcept>
 
 namespace {
 
 using Ints = PagingController<int>;
 
 // A page of `count` entries numbered from `first`, after `delayMs` of the
-// virtual clock; a negative count throws instead.
-QCoro::Task<Ints::Page> delayedPage(qint64 delayMs, int first, int count, std::optional<qint64> next) {
+// virtual clock; a negative count fails it instead.
+QCoro::Task<Ints::PageOutcome> delayedPage(qint64 delayMs, int first, int count, std::optional<qint64> next) {
   if (delayMs > 0) co_await appDelay(delayMs);
-  if (count < 0) throw std::runtime_error("page failed");
+  if (count < 0) co_return CloudFailure{CloudFailureKind::badReply, 200, 0, QStringLiteral("page failed")};
   Ints::Page page;
   for (int i = 0; i < count; ++i) page.items << first + i;
   page.nextKey = next;

@@ -3,6 +3,8 @@
 #include "app/net/net_service.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/library/net_template.h"
+#include "app/pages/library/new_label_dialog.h"
+#include "app/pages/library/new_label_view_model.h"
 #include "app/pages/library/template_cloud.h"
 #include "app/pages/library/template_data.h"
 #include "app/pages/library/template_filter.h"
@@ -131,51 +133,86 @@ class CloudListsTest : public ztest::EditScopeTest {
     }
   }
 
-  // A cloud that gives no answer is said to be out of reach, not to hold
-  // no templates; one that answers with a refusal still shows the empty
-  // box. A click on the note asks again.
-  void unreachableCloudIsSaid_data() {
-    QTest::addColumn<bool>("dropped");
-    QTest::addColumn<int>("ret");  // of the refusal the cloud answers
-    QTest::newRow("nobody listens") << true << 500;
-    QTest::newRow("refused with ret 500") << false << 500;
-    // A result code the client has no text for is still a refusal, not a
-    // cloud out of reach.
-    QTest::newRow("refused with a code nobody knows") << false << 1234;
+  // Every cloud list takes a failed page by one rule: a reply that cannot be
+  // read fails the list (its note asks again on a click); no answer, one
+  // past its time and a refusal, which the client has shown, give an empty
+  // page that ends the list. The label list's All Sizes section then holds
+  // its custom card alone.
+  void failedPagesFollowOneRule_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("failure");
+    const QStringList lists{"cloud templates", "system templates", "labels"};
+    const QStringList failures{"nobody listens",        "no answer in time",
+                               "refused with ret 500",  "refused with a code nobody knows",
+                               "refused with HTTP 500", "reply not readable"};
+    for (const QString& list : lists)
+      for (const QString& failure : failures) QTest::newRow(qPrintable(list + ", " + failure)) << list << failure;
   }
-  void unreachableCloudIsSaid() {
-    QFETCH(bool, dropped);
-    QFETCH(int, ret);
+  void failedPagesFollowOneRule() {
+    QFETCH(QString, list);
+    QFETCH(QString, failure);
+    const QString path = list == "cloud templates"    ? "/api/templateVip/getTmpl2"
+                         : list == "system templates" ? "/api/templateVip/getSysTmpl2"
+                                                      : "/api/label/getLabelList";
     CloudParts parts(true);
-    parts.cloud.onSequence("POST", "/api/templateVip/getTmpl2",
-                           {CloudReply::envelope(ret, "no"), CloudReply::envelope(200, "", page(rows(3, 1, "P1")))});
-    // Without an answer: a client whose address nobody listens on.
-    NetService closed(QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()), API::defHeaders("1"));
-    TemplateLibraryScope unreached(LibraryParts{.user = parts.user.get(), .printer = &parts.printer, .net = &closed});
-    TemplateLibraryScope& ref = dropped ? unreached : *parts.ref;
+    const CloudReply reply = failure == "no answer in time"                  ? CloudReply::never()
+                             : failure == "refused with ret 500"             ? CloudReply::envelope(500, "no")
+                             : failure == "refused with a code nobody knows" ? CloudReply::envelope(1234, "no")
+                             : failure == "refused with HTTP 500"            ? CloudReply::withStatus(500)
+                                                                             : CloudReply::raw("<html>busy</html>");
+    parts.cloud.onSequence("POST", path, {reply, CloudReply::envelope(200, "", page(rows(3, 1, "P1")))});
+    const bool closed = failure == "nobody listens";
+    const QString base =
+        closed ? QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort()) : parts.cloud.baseUrl();
+    NetService net(
+        base, API::defHeaders("1"),
+        NetTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(300), std::chrono::milliseconds(5000)});
+    TemplateLibraryScope ref(LibraryParts{.user = parts.user.get(), .printer = &parts.printer, .net = &net});
     ztest::LayerWindow window(QSize(1200, 900));
-    auto* grid = cloudTemplateListWidget(ref, 1200, window.root.get());
-    grid->setFixedHeight(800);
-    grid->show();
-    PagingController<TemplateModel>* c = ref.cloud().controller();
+    PagedGrid* grid = nullptr;
+    PagingList* pages = nullptr;
+    if (list == "cloud templates") {
+      auto* w = cloudTemplateListWidget(ref, 1200, window.root.get());
+      w->setFixedHeight(800);
+      w->show();
+      grid = w->grid();
+      pages = ref.cloud().controller();
+    } else if (list == "system templates") {
+      auto* w = netTemplateListWidget(ref, 1200, window.root.get());
+      w->setFixedHeight(800);
+      w->show();
+      grid = w->grid();
+      pages = ref.netData().controller();
+    } else {
+      auto* w = new SystemLabel(ref, false, {}, window.root.get());
+      w->resize(1200, 800);
+      w->show();
+      grid = w->grid();
+      pages = w->viewModel().controller();
+    }
     QVERIFY(QTest::qWaitFor(
-        [&] { return c->status() == PagingList::Status::ended || c->status() == PagingList::Status::failed; }, 15000));
+        [&] { return pages->status() == PagingList::Status::ended || pages->status() == PagingList::Status::failed; },
+        15000));
     QVERIFY(window.waitSettled());
-    QWidget* note = grid->findChild<QWidget*>(QStringLiteral("cloudUnreachable"));
-    QCOMPARE(note != nullptr && note->isVisible(), dropped);
+    const bool unread = failure == "reply not readable";
+    QCOMPARE(pages->status(), unread ? PagingList::Status::failed : PagingList::Status::ended);
+    const bool customCard = list == "labels" && !unread;
+    QCOMPARE(pages->count(), customCard ? 1 : 0);
+    QCOMPARE(grid->shown(), unread       ? PagedGrid::Shown::error
+                            : customCard ? PagedGrid::Shown::cells
+                                         : PagedGrid::Shown::empty);
     QStringList texts;
     for (auto* t : grid->findChildren<TextLocalize*>())
       if (t->isVisible()) texts << t->text();
-    QCOMPARE(texts.contains(QStringLiteral("NetworkCode6")), dropped);
-    QCOMPARE(texts.contains(QStringLiteral("tips_nullTemplate")), !dropped);
-    if (!dropped) return;
-    // A click asks again (and still finds nobody).
-    bool askedAgain = false;
-    connect(c, &PagingList::changed, grid, [&askedAgain, c] {
-      if (c->status() == PagingList::Status::loading) askedAgain = true;
-    });
+    QCOMPARE(texts.contains(QStringLiteral("tips_nullTemplate")), !unread && !customCard);
+    if (!unread) return;
+    // A click on the note asks again; the next page lands.
+    QWidget* note = grid->stateWidget()->findChild<QWidget*>();
+    QVERIFY(note);
     QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
-    QVERIFY(QTest::qWaitFor([&] { return askedAgain && c->status() == PagingList::Status::failed; }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return pages->status() == PagingList::Status::ended; }, 15000));
+    QCOMPARE(parts.pagesAsked(path).size(), 2);
+    QVERIFY(pages->count() > 0);
   }
 
   // Signed out: nothing is asked and the list ends empty.

@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 
 using ztest::CloudDouble;
 using ztest::CloudReply;
@@ -365,6 +366,52 @@ class CloudCatalogTest : public QObject {
     QCOMPARE(ztest::runTask(NetServiceTemplate::delMyTmpl(net, 1)).value(), qint64(-1));
     cloud.on("PUT", "/api/materialVip/favorite/1", CloudReply::envelope(200));
     QCOMPARE(ztest::runTask(NetServiceMaterialVip::collectMaterial(net, 1)).value(), false);
+  }
+
+  // A list reply whose "data" is of the wrong shape is a logged bad reply,
+  // never an empty list: a catalog's grid then says it failed.
+  void wrongShapedListsAreBadReplies_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("data");  // the reply's "data" as JSON; empty: left out
+    QTest::addColumn<int>("call");
+    QTest::newRow("frame types without data")
+        << QByteArray("GET") << "/api/templateVip/getBorderTypeList" << QByteArray() << 0;
+    QTest::newRow("frame types as an object")
+        << QByteArray("GET") << "/api/templateVip/getBorderTypeList" << QByteArray(R"({"rows":[]})") << 0;
+    QTest::newRow("resource types as a text")
+        << QByteArray("GET") << "/api/templateVip/getResourceTypeList" << QByteArray(R"("none")") << 1;
+    QTest::newRow("materials without data")
+        << QByteArray("POST") << "/api/materialVip/materialList" << QByteArray() << 2;
+    QTest::newRow("materials as a list") << QByteArray("POST") << "/api/materialVip/materialList"
+                                         << QByteArray(R"([{"id":1}])") << 2;
+    QTest::newRow("materials without rows")
+        << QByteArray("POST") << "/api/materialVip/materialList" << QByteArray(R"({"total":0})") << 2;
+    QTest::newRow("favourites with rows as a text")
+        << QByteArray("POST") << "/api/materialVip/getMyFavoriteMaterialList" << QByteArray(R"({"rows":"x"})") << 3;
+  }
+  void wrongShapedListsAreBadReplies() {
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, data);
+    QFETCH(int, call);
+    NetWatch watch;
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    Json body = {{"ret", 200}, {"msg", ""}};
+    if (!data.isEmpty()) body["data"] = Json::parse(data.toStdString());
+    cloud.on(method, path, CloudReply::raw(QByteArray::fromStdString(body.dump())));
+    const auto token = CancelToken::create();
+    const std::array<Call, 4> calls{
+        [](NetService& n) { return asJson(NetServiceTemplate::getFrameTypeList(n, "M")); },
+        [](NetService& n) { return asJson(NetServiceTemplate::getResourceTypeList(n, "M")); },
+        [token](NetService& n) { return asJson(NetServiceMaterialVip::getMaterialList(n, token, "M", 1, 0, "")); },
+        [token](NetService& n) { return asJson(NetServiceMaterialVip::getMyFavoriteMaterialList(n, token, 1)); }};
+    const Json result = ztest::runTask(calls.at(call)(net));
+    QCOMPARE(QString::fromStdString(result.dump()),
+             QString::fromStdString(failureJson(CloudFailureKind::badReply, 200).dump()));
+    QVERIFY(watch.logged(QStringLiteral("cloud reply not readable")));
+    QVERIFY(watch.toasts.isEmpty());
   }
 
   void fetchedTemplateIsACloudOne() {

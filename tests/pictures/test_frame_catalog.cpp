@@ -130,6 +130,62 @@ class FrameCatalogTest : public ztest::EditScopeTest {
     QVERIFY(!vm.canFetchMore());
   }
 
+  // The picture catalogs take a failed page by the cloud lists' one rule: a
+  // reply that cannot be read (no JSON, or rows of the wrong shape) fails
+  // the list; no answer, one past its time and a refusal end it empty.
+  void failedPagesFollowTheListsRule_data() {
+    QTest::addColumn<QString>("catalog");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("fails");
+    for (const QString catalog : {"frames", "resources", "materials"}) {
+      QTest::newRow(qPrintable(catalog + ", nobody listens")) << catalog << "nobody listens" << false;
+      QTest::newRow(qPrintable(catalog + ", no answer in time")) << catalog << "no answer in time" << false;
+      QTest::newRow(qPrintable(catalog + ", refused")) << catalog << "refused" << false;
+      QTest::newRow(qPrintable(catalog + ", no JSON")) << catalog << "no JSON" << true;
+      QTest::newRow(qPrintable(catalog + ", rows not a list")) << catalog << "rows not a list" << true;
+    }
+  }
+  void failedPagesFollowTheListsRule() {
+    QFETCH(QString, catalog);
+    QFETCH(QString, failure);
+    QFETCH(bool, fails);
+    const QString path = catalog == "frames"      ? "/api/templateVip/getBorderList"
+                         : catalog == "resources" ? "/api/templateVip/getResourceList"
+                                                  : "/api/materialVip/materialList";
+    CloudDouble cloud;
+    cloud.on("POST", path,
+             failure == "no answer in time" ? CloudReply::never()
+             : failure == "refused"         ? CloudReply::envelope(2001, "no")
+             : failure == "no JSON"
+                 ? CloudReply::raw("<html>busy</html>")
+                 : CloudReply::envelope(200, "", nlohmann::ordered_json{{"total", 1}, {"rows", "none"}}));
+    const QString base = failure == "nobody listens"
+                             ? QStringLiteral("http://127.0.0.1:%1").arg(CloudDouble::closedPort())
+                             : cloud.baseUrl();
+    NetService net(
+        base, API::defHeaders(QStringLiteral("1")),
+        NetTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(300), std::chrono::milliseconds(5000)});
+    PagingList* pages = nullptr;
+    std::unique_ptr<QObject> vm;
+    if (catalog == "materials") {
+      MaterialDataViewModel::Setup setup;
+      setup.net = &net;
+      setup.deviceName = "AB1";
+      auto* materials = new MaterialDataViewModel(setup);
+      vm.reset(materials);
+      pages = &materials->pagingList();
+      driveTask(materials->setTypeId({}, 3));
+    } else {
+      auto* frames =
+          catalog == "frames" ? new FrameDataViewModel(setupFor(net)) : new ResourceDataViewModel(setupFor(net));
+      vm.reset(frames);
+      pages = &frames->pagingList();
+      driveTask(frames->fetchMore());
+    }
+    QCOMPARE(pages->status(), fails ? PagingList::Status::failed : PagingList::Status::ended);
+    QCOMPARE(pages->count(), 0);
+  }
+
   // The history: the 100 newest of the catalog's own kind, newest first,
   // as one last page; re-picking replaces the record; the other kind's
   // record of the same id stays.

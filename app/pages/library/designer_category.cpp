@@ -36,12 +36,10 @@ QCoro::Task<void> DesignerCategoryViewModel::read() {
   bool failed = false;
   if (net_) {
     auto asking = NetServiceTemplate::getDeskTemplateTypeList(*net_);
-    CloudOutcome<QList<CategoryModel>> got = co_await asking;
+    CloudOutcome<QList<CategoryModel>> got = cloudPageRows(co_await asking);
     if (got) {
       types = std::move(got).value();
-    } else if (got.kind() == CloudFailureKind::badReply) {
-      // A reply that cannot be read fails the list; after the other
-      // failures, which the client has shown, it is empty.
+    } else {
       llog().e(QStringLiteral("desk template types: ") + failureText(got.failure()));
       failed = true;
     }

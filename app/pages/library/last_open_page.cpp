@@ -23,7 +23,7 @@
 
 namespace file_local {
 
-QCoro::Task<PagingController<LastOpenModel>::Page> lastOpenEntries(std::shared_ptr<LastOpenViewModel> model) {
+QCoro::Task<PagingController<LastOpenModel>::PageOutcome> lastOpenEntries(std::shared_ptr<LastOpenViewModel> model) {
   co_return PagingController<LastOpenModel>::Page{model->state(), std::nullopt};
 }
 

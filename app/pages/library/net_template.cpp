@@ -15,11 +15,14 @@
 
 namespace {
 
-QCoro::Task<PagingController<TemplateModel>::Page> systemTemplatePage(LibraryServices* services,
-                                                                      TemplateFilterViewModel* filter, qint64 pageNo,
-                                                                      std::optional<qint64> typeId) {
+QCoro::Task<PagingController<TemplateModel>::PageOutcome> systemTemplatePage(LibraryServices* services,
+                                                                             TemplateFilterViewModel* filter,
+                                                                             qint64 pageNo,
+                                                                             std::optional<qint64> typeId) {
   auto loading = TemplateNetDataViewModel::loadData(services, filter, pageNo, typeId);
-  const QList<TemplateDetails> rows = co_await loading;
+  CloudOutcome<QList<TemplateDetails>> got = co_await loading;
+  if (!got) co_return got.failure();
+  const QList<TemplateDetails> rows = std::move(got).value();
   PagingController<TemplateModel>::Page page;
   page.items = filterModel(convertTemplateDetailsToTemplateModel(rows), filter->inputs(services->deviceName()));
   if (rows.size() >= kSystemPageSize) page.nextKey = pageNo + 1;
@@ -94,9 +97,10 @@ void TemplateNetDataViewModel::setTypeId(qint64 id) {
   controller_->refresh();
 }
 
-QCoro::Task<QList<TemplateDetails>> TemplateNetDataViewModel::loadData(LibraryServices* services,
-                                                                       TemplateFilterViewModel* filter, qint64 pageNo,
-                                                                       std::optional<qint64> typeId) {
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> TemplateNetDataViewModel::loadData(LibraryServices* services,
+                                                                                     TemplateFilterViewModel* filter,
+                                                                                     qint64 pageNo,
+                                                                                     std::optional<qint64> typeId) {
   NetService* net = services->net();
   if (!net) co_return QList<TemplateDetails>{};
   const QString device = services->deviceName();
@@ -104,7 +108,9 @@ QCoro::Task<QList<TemplateDetails>> TemplateNetDataViewModel::loadData(LibrarySe
   std::optional<QStringList> sizeIds;
   if (!sizes.isEmpty()) sizeIds = sizes;
   auto asking = NetServiceTemplate::getNetTemplate(*net, device, pageNo, filter->currentSearchName(), sizeIds, typeId);
-  QList<TemplateDetails> rows = cloudPageRows(co_await asking);
+  CloudOutcome<QList<TemplateDetails>> got = cloudPageRows(co_await asking);
+  if (!got) co_return got.failure();
+  QList<TemplateDetails> rows = std::move(got).value();
   for (TemplateDetails& r : rows)
     if (r.device.isEmpty()) r.device = device;
   co_return rows;

@@ -59,8 +59,11 @@ class TemplateNetDataViewModel : public QObject {
   void reloadData();
   void setTypeId(qint64 id);
 
-  static QCoro::Task<QList<TemplateDetails>> loadData(LibraryServices* services, TemplateFilterViewModel* filter,
-                                                      qint64 pageNo, std::optional<qint64> typeId);
+  // One page of raw rows, each without a device completed to the chosen
+  // model; none without a client, or when the cloud gave none (cloudPageRows).
+  static QCoro::Task<CloudOutcome<QList<TemplateDetails>>> loadData(LibraryServices* services,
+                                                                    TemplateFilterViewModel* filter, qint64 pageNo,
+                                                                    std::optional<qint64> typeId);
 
  signals:
   void changed();

@@ -32,7 +32,7 @@ bool NewTemplateViewModel::checkHasLastUse(const std::optional<QString>& deviceN
   return std::any_of(used.begin(), used.end(), [&](const TemplateModel& t) { return t.device.contains(device); });
 }
 
-QCoro::Task<QList<TemplateModel>> NewTemplateViewModel::loadData(qint64 pageNo) {
+QCoro::Task<CloudOutcome<QList<TemplateModel>>> NewTemplateViewModel::loadData(qint64 pageNo) {
   const NewSizeModel asked = state_;
   if (asked.typeIndex == 0) {
     QList<TemplateModel> used = services_.kesto().getAllLastOpenLabelModel();
@@ -47,7 +47,9 @@ QCoro::Task<QList<TemplateModel>> NewTemplateViewModel::loadData(qint64 pageNo) 
   if (NetService* net = services_.net()) {
     const std::optional<qint64> typeId = asked.typeIndex == 1 ? std::nullopt : std::optional<qint64>(asked.id);
     auto asking = NetServiceUser::getLabelList(*net, asked.printName, pageNo, typeId);
-    labels = cloudPageRows(co_await asking);
+    CloudOutcome<QList<LabelModel>> got = cloudPageRows(co_await asking);
+    if (!got) co_return got.failure();
+    labels = std::move(got).value();
   }
   QList<TemplateModel> cards;
   if (asked.typeIndex == 1 && pageNo == 1) cards << customCardTemplate();
@@ -55,12 +57,14 @@ QCoro::Task<QList<TemplateModel>> NewTemplateViewModel::loadData(qint64 pageNo) 
   co_return cards;
 }
 
-QCoro::Task<PagingController<TemplateModel>::Page> NewTemplateViewModel::loadNextPage(qint64 pageNo) {
+QCoro::Task<PagingController<TemplateModel>::PageOutcome> NewTemplateViewModel::loadNextPage(qint64 pageNo) {
   const bool recent = state_.typeIndex == 0;
   const bool withCustom = state_.typeIndex == 1 && pageNo == 1;
   auto loading = loadData(pageNo);
+  CloudOutcome<QList<TemplateModel>> got = co_await loading;
+  if (!got) co_return got.failure();
   PagingController<TemplateModel>::Page page;
-  page.items = co_await loading;
+  page.items = std::move(got).value();
   // The custom card is no label of the service: only the labels count.
   const qint64 labels = page.items.size() - (withCustom ? 1 : 0);
   if (!recent && labels >= kLabelPageSize) page.nextKey = pageNo + 1;

@@ -10,6 +10,7 @@
 #include "app/controls/paged_grid.h"
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/template_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
@@ -47,8 +48,9 @@ class NewTemplateViewModel : public QObject {
   // The page the next request asks for.
   qint64 pageNumber() const { return controller_->nextKey(); }
 
-  // The cards of one request. Throws when the service's reply does not read.
-  QCoro::Task<QList<TemplateModel>> loadData(qint64 pageNo);
+  // The cards of one request; a failure when the service's reply does not
+  // read (cloudPageRows).
+  QCoro::Task<CloudOutcome<QList<TemplateModel>>> loadData(qint64 pageNo);
   void updateDev(const QString& deviceName);
   void updateTypeId(qint64 id, qint64 index);
   // Back to page 1; a page still on its way is dropped.
@@ -61,7 +63,7 @@ class NewTemplateViewModel : public QObject {
   void changed();
 
  private:
-  QCoro::Task<PagingController<TemplateModel>::Page> loadNextPage(qint64 pageNo);
+  QCoro::Task<PagingController<TemplateModel>::PageOutcome> loadNextPage(qint64 pageNo);
 
   LibraryServices& services_;
   bool isSelectPapercode_;

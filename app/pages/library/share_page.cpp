@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace file_local {
-QCoro::Task<PagingController<TemplateModel>::Page> receivedTemplates(TemplateLibraryScope* ref) {
+QCoro::Task<PagingController<TemplateModel>::PageOutcome> receivedTemplates(TemplateLibraryScope* ref) {
   co_return PagingController<TemplateModel>::Page{ref->share().state(), std::nullopt};
 }
 }  // namespace file_local

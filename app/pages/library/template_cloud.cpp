@@ -11,10 +11,13 @@
 
 namespace {
 
-QCoro::Task<PagingController<TemplateModel>::Page> cloudTemplatePage(LibraryServices* services,
-                                                                     TemplateFilterViewModel* filter, qint64 pageNo) {
+QCoro::Task<PagingController<TemplateModel>::PageOutcome> cloudTemplatePage(LibraryServices* services,
+                                                                            TemplateFilterViewModel* filter,
+                                                                            qint64 pageNo) {
   auto loading = TemplateCloudDataViewModel::loadData(services, filter, pageNo);
-  const QList<TemplateDetails> rows = co_await loading;
+  CloudOutcome<QList<TemplateDetails>> got = co_await loading;
+  if (!got) co_return got.failure();
+  const QList<TemplateDetails> rows = std::move(got).value();
   PagingController<TemplateModel>::Page page;
   page.items = filterModel(convertTemplateDetailsToTemplateModel(rows), filter->inputs(services->deviceName()));
   if (rows.size() >= kCloudPageSize) page.nextKey = pageNo + 1;
@@ -72,9 +75,9 @@ QString TemplateCloudDataViewModel::selectDeviceName() const { return services_.
 
 void TemplateCloudDataViewModel::reloadData() { controller_->refresh(); }
 
-QCoro::Task<QList<TemplateDetails>> TemplateCloudDataViewModel::loadData(LibraryServices* services,
-                                                                         TemplateFilterViewModel* filter,
-                                                                         qint64 pageNo) {
+QCoro::Task<CloudOutcome<QList<TemplateDetails>>> TemplateCloudDataViewModel::loadData(LibraryServices* services,
+                                                                                       TemplateFilterViewModel* filter,
+                                                                                       qint64 pageNo) {
   const QString token = services->accessToken();
   NetService* net = services->net();
   if (token.isEmpty() || !net) co_return QList<TemplateDetails>{};
@@ -83,11 +86,9 @@ QCoro::Task<QList<TemplateDetails>> TemplateCloudDataViewModel::loadData(Library
   std::optional<QStringList> sizeIds;
   if (!sizes.isEmpty()) sizeIds = sizes;
   auto asking = NetServiceTemplate::getCloudTemplate(*net, device, pageNo, filter->currentSearchName(), sizeIds);
-  CloudOutcome<QList<TemplateDetails>> got = co_await asking;
-  // No answer at all is not an empty list: the grid says the cloud is out
-  // of reach instead of "no templates". A refusal says "no templates".
-  if (!got && got.failure().unanswered()) throw CloudUnreachable();
-  QList<TemplateDetails> rows = cloudPageRows(std::move(got));
+  CloudOutcome<QList<TemplateDetails>> got = cloudPageRows(co_await asking);
+  if (!got) co_return got.failure();
+  QList<TemplateDetails> rows = std::move(got).value();
   const qint64 userId = services->userId();
   for (TemplateDetails& r : rows) {
     if (r.device.isEmpty()) r.device = device;

@@ -5,11 +5,11 @@
 #include "app/controls/paged_grid.h"
 #include "app/model/cloud/cloud_replies.h"
 #include "app/model/template_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <optional>
-#include <stdexcept>
 
 class LibraryServices;
 class TemplateFilterViewModel;
@@ -19,11 +19,6 @@ inline constexpr qint64 kCloudPageSize = 40;
 // Each row as a new template (a fresh local id, stored-in-the-cloud kind);
 // the row's bgColorImgStr, isGap and dev are not carried.
 QList<TemplateModel> convertTemplateDetailsToTemplateModel(const QList<TemplateDetails>& rows);
-
-// What a cloud list's page load throws when the cloud gave no answer.
-struct CloudUnreachable : std::runtime_error {
-  CloudUnreachable() : std::runtime_error("the cloud cannot be reached") {}
-};
 
 class TemplateCloudDataViewModel : public QObject {
   Q_OBJECT
@@ -41,9 +36,10 @@ class TemplateCloudDataViewModel : public QObject {
   void reloadData();
 
   // The raw rows of one page, each completed (an empty device becomes the
-  // chosen model, a user id of 0 the signed-in user's); none when signed out.
-  static QCoro::Task<QList<TemplateDetails>> loadData(LibraryServices* services, TemplateFilterViewModel* filter,
-                                                      qint64 pageNo);
+  // chosen model, a user id of 0 the signed-in user's); none when signed
+  // out, or when the cloud gave none (cloudPageRows).
+  static QCoro::Task<CloudOutcome<QList<TemplateDetails>>> loadData(LibraryServices* services,
+                                                                    TemplateFilterViewModel* filter, qint64 pageNo);
 
  signals:
   void changed();

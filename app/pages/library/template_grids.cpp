@@ -62,7 +62,7 @@ class CategoryItem : public QWidget {
   std::function<void()> onTap_;
 };
 
-QCoro::Task<PagingController<TemplateModel>::Page> localTemplatePage(TemplateLibraryScope* ref) {
+QCoro::Task<PagingController<TemplateModel>::PageOutcome> localTemplatePage(TemplateLibraryScope* ref) {
   co_return PagingController<TemplateModel>::Page{ref->local().lastFilterState(), std::nullopt};
 }
 
@@ -117,28 +117,6 @@ LocalTemplateListWidget* localTemplateListWidget(TemplateLibraryScope& ref, doub
   return new LocalTemplateListWidget(ref, width, parent);
 }
 
-namespace {
-// The cloud grid says when the cloud gave no answer; a click asks again.
-PagedGridOptions cloudGridOptions(TemplateLibraryScope& ref) {
-  PagedGridOptions o = templateGridOptions();
-  QPointer<PagingController<TemplateModel>> pages(ref.cloud().controller());
-  o.errorBuilder = [pages] {
-    QWidget* box =
-        nullBoxWidget({.imageName = QString(), .title = QStringLiteral("NetworkCode6"), .width = uiRatio(400)});
-    box->setObjectName(QStringLiteral("cloudUnreachable"));
-    box->setCursor(Qt::PointingHandCursor);
-    // After the click: the retry replaces this box, which must outlive its event.
-    onLeftClick(box, [pages] {
-      afterThisEvent([pages] {
-        if (pages) pages->retry();
-      });
-    });
-    return box;
-  };
-  return o;
-}
-}  // namespace
-
 CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, double width, QWidget* parent)
     : QWidget(parent), ref_(ref) {
   setFixedWidth(qRound(width));
@@ -155,7 +133,7 @@ CloudTemplateListWidget::CloudTemplateListWidget(TemplateLibraryScope& ref, doub
             [scope](TemplateCellMenuType type, const TemplateModel& t) { onCloudMenu(*scope, type, t); },
             [scope](qint64 id) { scope->opener().openCloudTemplateWithID(id); });
       },
-      cloudGridOptions(ref_));
+      templateGridOptions());
   column->addWidget(grid_, 1);
   // A filter change redraws the cells without reloading.
   connect(&ref_.filter(), &TemplateFilterViewModel::changed, grid_, [this] { grid_->rebuildCells(); });

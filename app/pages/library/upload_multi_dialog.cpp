@@ -27,7 +27,7 @@
 
 namespace file_local {
 
-QCoro::Task<PagingController<TemplateModel>::Page> filteredLocal(TemplateLibraryScope* ref) {
+QCoro::Task<PagingController<TemplateModel>::PageOutcome> filteredLocal(TemplateLibraryScope* ref) {
   co_return PagingController<TemplateModel>::Page{ref->local().lastFilterState(), std::nullopt};
 }
 

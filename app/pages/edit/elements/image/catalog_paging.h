@@ -7,6 +7,7 @@
 #include "app/controls/paged_grid.h"
 #include "app/core/app_timer.h"
 #include "app/net/cancel_token.h"
+#include "app/net/cloud_outcome.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -27,7 +28,7 @@ QList<Item> newestFirst(QList<Item> all) {
 template <class Item>
 struct CatalogPaging {
   struct Hooks {
-    std::function<QCoro::Task<QList<Item>>(qint64)> load;
+    std::function<QCoro::Task<CloudOutcome<QList<Item>>>(qint64)> load;
     std::function<bool()> isFinal;                      // the page is the last whatever its size
     std::function<void(qint64, QList<Item>&)> shape{};  // changes a page before it is appended
   };
@@ -64,11 +65,13 @@ struct CatalogPaging {
 
  private:
   // A page shorter than the page size, or a final one, is the last.
-  QCoro::Task<typename PagingController<Item>::Page> loadPage(qint64 page) {
+  QCoro::Task<typename PagingController<Item>::PageOutcome> loadPage(qint64 page) {
     const QPointer<PagingList> alive(&list);
     auto loading = hooks_.load(page);
+    CloudOutcome<QList<Item>> got = co_await loading;
+    if (!got) co_return got.failure();
     typename PagingController<Item>::Page out;
-    out.items = co_await loading;
+    out.items = std::move(got).value();
     if (!alive) co_return out;
     if (hooks_.shape) hooks_.shape(page, out.items);
     if (!hooks_.isFinal() && out.items.size() >= pageSize_) out.nextKey = page + 1;

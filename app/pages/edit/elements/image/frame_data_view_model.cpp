@@ -33,7 +33,7 @@ QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
   co_return types;
 }
 
-QCoro::Task<QList<ResourceItem>> FrameDataViewModel::loadData(qint64 page) {
+QCoro::Task<CloudOutcome<QList<ResourceItem>>> FrameDataViewModel::loadData(qint64 page) {
   if (type_.id == kHistoryTypeId) {
     paging_.lastToken.reset();
     co_return newestFirst(boxes().getAllResourceModel(isFrame_));

@@ -34,7 +34,7 @@ class FrameDataViewModel : public QObject {
   QCoro::Task<void> fetchMore() { return loadNextPage(); }
 
   QCoro::Task<void> loadNextPage();
-  QCoro::Task<QList<ResourceItem>> loadData(qint64 page);
+  QCoro::Task<CloudOutcome<QList<ResourceItem>>> loadData(qint64 page);
   QCoro::Task<void> doSearch(QString word);
   QCoro::Task<void> updateSelectTypeModel(ResourceType type);
   // Replaces the item's record of this kind with one carrying the time now.

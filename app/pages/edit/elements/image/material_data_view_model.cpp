@@ -39,19 +39,17 @@ QString MaterialDataViewModel::shortDeviceName(const QString& deviceName) {
   return deviceName.section(QLatin1Char(','), 0, 0);
 }
 
-QCoro::Task<QList<MaterialDataModel>> MaterialDataViewModel::loadData(qint64 page) {
+QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> MaterialDataViewModel::loadData(qint64 page) {
   NetService& net = setup_.net ? *setup_.net : netService();
   if (typeId_ == kHistoryTypeId) {
     paging_.lastToken.reset();
     co_return newestFirst(boxes().getAllMaterialDataModel());
   }
   const std::shared_ptr<CancelToken> token = paging_.newToken();
-  // A failed page ends the list: the client has shown why.
   if (typeId_ == kMyFavoritesTypeId)
-    co_return (co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, token, page)).value_or({});
-  co_return (co_await NetServiceMaterialVip::getMaterialList(net, token, shortDeviceName(setup_.deviceName), page,
-                                                             typeId_, search_))
-      .value_or({});
+    co_return cloudPageRows(co_await NetServiceMaterialVip::getMyFavoriteMaterialList(net, token, page));
+  co_return cloudPageRows(co_await NetServiceMaterialVip::getMaterialList(
+      net, token, shortDeviceName(setup_.deviceName), page, typeId_, search_));
 }
 
 QCoro::Task<void> MaterialDataViewModel::loadNextPage() { return paging_.list.fetchMore(); }

@@ -48,7 +48,7 @@ class MaterialDataViewModel : public QObject {
   QCoro::Task<void> fetchMore() { return loadNextPage(); }
 
   QCoro::Task<void> loadNextPage();
-  QCoro::Task<QList<MaterialDataModel>> loadData(qint64 page);
+  QCoro::Task<CloudOutcome<QList<MaterialDataModel>>> loadData(qint64 page);
   QCoro::Task<void> doSearch(QString word);
   // onNeedLogin runs instead for the favourites while nobody is signed in.
   QCoro::Task<void> setTypeId(std::function<void()> onNeedLogin, qint64 id);
