@@ -207,7 +207,9 @@ QString failureText(const platform::Failure<BackupFailure>& failure) {
     case BackupFailure::templateNotReady:
       return QStringLiteral("template %1 not made ready: %2").arg(failure.arg(0), failure.arg(1));
     case BackupFailure::notMoved: return QStringLiteral("cannot move ") + failure.arg(0);
-    case BackupFailure::notStored: return QStringLiteral("the restored templates could not be stored");
+    case BackupFailure::notStored:
+      return QStringLiteral("the restored templates could not be stored (%1 of them stayed, whole)")
+          .arg(failure.arg(0));
   }
   throw std::logic_error("unknown backup failure");
 }
@@ -364,15 +366,19 @@ QCoro::Task<BackupResult<RestoreReport>> restoreBackup(QString zipPath, QString 
     if (!co_await done) allStored = false;
   }
   if (!allStored) {
+    // A record the box will not take back keeps its folder and the
+    // spreadsheets, so that what stays is whole; the failure says how many.
+    QStringList gone = moved;
     for (qsizetype i = 0; i < writes.size(); ++i)
       if (writes[i].accepted()) {
         const KestoWrite undo = store.deleteTemplateModel(prepared[i].record);
         auto undone = undo.written();
-        co_await undone;
+        if (!co_await undone) gone.removeOne(moved[i]);
       }
-    backupRemoveFolders(moved);
-    backupRemoveFiles(addedSheets);
-    co_return platform::failure(BackupFailure::notStored);
+    backupRemoveFolders(gone);
+    const qsizetype stayed = moved.size() - gone.size();
+    if (stayed == 0) backupRemoveFiles(addedSheets);
+    co_return platform::failure(BackupFailure::notStored, {QString::number(stayed)});
   }
   if (sources.pauses) co_await appDelay(1000);
   auto removed = FileToolEX::deleteDirectory(temp);

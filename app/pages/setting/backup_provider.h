@@ -34,7 +34,7 @@ enum class BackupFailure {
   templateNotReady,  // the member, the reason
   notCopied,         // the copy's own text
   notMoved,          // the folder that did not move
-  notStored,         // none: the box refused the restored records
+  notStored,         // how many restored records stayed: the box refused them and would not take them back
 };
 template <class T>
 using BackupResult = platform::Result<T, BackupFailure>;
@@ -70,7 +70,8 @@ QCoro::Task<BackupResult<RestoreReport>> restoreBackup(QString zipPath, QString 
 // with unsafe names are skipped and logged. Fails for a file that cannot be
 // read as a backup or holds no templates, or whose templates cannot be put
 // in place; the box, the template folder and the spreadsheet folder are
-// then as they were.
+// then as they were, but for records the box refused to take back (each
+// kept whole with its folder; the failure gives their number).
 QCoro::Task<BackupResult<void>> recove(QString zipPath, QString namePrefix, BackupSources sources = {});
 
 // The restore's temporary folder under the data folder.
