@@ -288,7 +288,7 @@ QCoro::Task<TemplateSaveResult<void>> EditTemplateViewModel::saveTemplateHistory
   q.localTemplateID = std::nullopt;
   const TemplateSaveResult<QString> made = getDirPath(h, true);
   if (!made) co_return made.failure();
-  const QString path = *made;
+  const QString& path = *made;
   // The folder is new: a copy that fails on the way leaves none behind.
   const template_save_detail::SaveUndo failed{.folder = path, .madeFolder = true, .vm = {}, .state = {}};
   if (!d.isEmpty() && s.localStorageType != 1) {
