@@ -54,8 +54,6 @@ QString templateBaseDir(const TemplateStorage& storage, bool history) {
   return storage.templateDir.isEmpty() ? FileTool::instance().templateDirPath() : storage.templateDir;
 }
 
-using SaveFailure = platform::Failure<TemplateSaveFailure>;
-
 TemplateSaveResult<void> templateWriteFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
