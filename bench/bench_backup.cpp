@@ -110,14 +110,16 @@ BENCHMARK(BM_Backup_ZipToolAlone)->Unit(benchmark::kMillisecond)->Iterations(bac
 // per iteration, as it would for a user restoring the file repeatedly.
 void BM_Restore_Provider(benchmark::State& state) {
   BackupBenchHome& h = BackupBenchHome::instance();
-  if (!QFileInfo::exists(h.zip)) backupBenchRun(backup(h.zip, h.sources()));
+  if (!QFileInfo::exists(h.zip) && !backupBenchRun(backup(h.zip, h.sources())))
+    return state.SkipWithError("the backup file was not written");
   for (auto _ : state) benchmark::DoNotOptimize(backupBenchRun(recove(h.zip, QStringLiteral("Restore"), h.sources())));
 }
 BENCHMARK(BM_Restore_Provider)->Unit(benchmark::kMillisecond)->Iterations(backupBenchPasses());
 
 void BM_Restore_ZipToolAlone(benchmark::State& state) {
   BackupBenchHome& h = BackupBenchHome::instance();
-  if (!QFileInfo::exists(h.zip)) backupBenchRun(backup(h.zip, h.sources()));
+  if (!QFileInfo::exists(h.zip) && !backupBenchRun(backup(h.zip, h.sources())))
+    return state.SkipWithError("the backup file was not written");
   const QString target = h.dir.filePath(QStringLiteral("unpacked"));
   for (auto _ : state) {
     QDir(target).removeRecursively();

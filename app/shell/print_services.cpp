@@ -43,11 +43,8 @@ QCoro::Task<void> writePrintHistory(TemplateModel printed, QByteArray cover, qin
   // The task made before the await: GCC 12 frees a temporary argument of an
   // awaited call twice.
   auto writing = record.saveTemplateHistoryToDB(std::move(preview), copies, printer);
-  try {
-    co_await std::move(writing);
-  } catch (const std::exception& e) {
-    llog().w(QStringLiteral("print history not written: %1").arg(QString::fromUtf8(e.what())));
-  }
+  if (const TemplateSaveResult<void> written = co_await std::move(writing); !written)
+    llog().w(QStringLiteral("print history not written: %1").arg(failureText(written.failure())));
   if (history) history->reloadData();
 }
 

@@ -222,7 +222,7 @@ class PanelHostTest : public ztest::EditScopeTest {
     click(child(host_.get(), "bg:add"));
     QVERIFY(advanceUntil([&] { return bool(pictures.lastCrop); }));
     QCOMPARE(pictures.cropRatio, 40.0 / 30.0);
-    const QString folder = board.templateViewModel()->getDirPath();
+    const QString folder = board.templateViewModel()->getDirPath().value();
     // The picked file never replaces the template's own preview.
     QVERIFY(!QFile::exists(QDir(folder).filePath("preview.png")));
     QVERIFY(QFile::exists(QDir(folder).filePath("preview(1).png")));

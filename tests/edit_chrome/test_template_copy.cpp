@@ -69,9 +69,9 @@ class TemplateCopyTest : public ztest::EditScopeTest {
 
     auto vm = std::make_unique<EditTemplateViewModel>(a);
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    QCoro::Task<TemplateModel> copying = copyTemplateToDB(*vm, QStringLiteral("B"));
+    QCoro::Task<TemplateSaveResult<TemplateModel>> copying = copyTemplateToDB(*vm, QStringLiteral("B"));
     vm.reset();  // the list drops its view model at once
-    const TemplateModel b = driveTask(std::move(copying));
+    const TemplateModel b = driveTask(std::move(copying)).value();
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     TempBoxes::settle();
 

@@ -1,7 +1,9 @@
 #include "app/core/file_tool_ex.h"
 #include "app/core/identifiers.h"
+#include "app/model/model_make_tool.h"
 #include "app/model/template_files.h"
 #include "app/pages/edit/state/edit_transaction.h"
+#include "app/pages/edit/state/template_settings.h"
 #include "app/store/engine/kesto_file.h"
 #include "edit_state_fixture.h"
 #include "support/cloud_double.h"
@@ -94,8 +96,9 @@ class EditSaveTest : public ztest::EditScopeTest {
     pic.write("picture");
     pic.close();
 
-    const TemplateModel copy = driveTask(
-        board.templateViewModel()->saveTemplateToDB({.allRibbonProvider = board.allRibbon(), .newName = "copy"}));
+    const TemplateModel copy = driveTask(board.templateViewModel()->saveTemplateToDB(
+                                             {.allRibbonProvider = board.allRibbon(), .newName = "copy"}))
+                                   .value();
     QCOMPARE(copy.name, QStringLiteral("copy"));
     QCOMPARE(copy.id, 0);
     QVERIFY(copy.localUUID != first.localUUID);
@@ -154,12 +157,12 @@ class EditSaveTest : public ztest::EditScopeTest {
       QVERIFY(bool(driveTask(FileToolEX::copyDirectory(origin, own))));
       QFile::remove(own + "/frame.png");  // one the copy lacks: taken from the original
       vm->updateModel(older);
-      made = driveTask(vm->saveTemplateToDB({.ribbonData = ribbons}));
+      made = driveTask(vm->saveTemplateToDB({.ribbonData = ribbons})).value();
     } else {
-      made = driveTask(vm->saveTemplateToDB({.ribbonData = ribbons, .newName = "copy"}));
+      made = driveTask(vm->saveTemplateToDB({.ribbonData = ribbons, .newName = "copy"})).value();
       own = QDir(boxes.templateDir()).filePath(made.localDirectoryName);
       if (step == "history") {
-        driveTask(vm->saveTemplateHistoryToDB(QByteArray("png"), 1, QStringLiteral("P1")));
+        QVERIFY(driveTask(vm->saveTemplateHistoryToDB(QByteArray("png"), 1, QStringLiteral("P1"))));
         const QList<TemplateModel> history = boxes.kesto().getAllTemplateHistoryModel();
         QCOMPARE(history.size(), 1);
         made = history[0];
@@ -218,6 +221,102 @@ class EditSaveTest : public ztest::EditScopeTest {
     QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
   }
 
+  // A save-as that fails at any step leaves things as they were: no new
+  // folder, no record, the open board under its old name and folder, its
+  // picture still in the original's folder (where its file still is).
+  void failedSaveAsLeavesEverythingAsItWas_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<TemplateSaveFailure>("kind");
+    QTest::newRow("the folder cannot be made") << "folder" << TemplateSaveFailure::folderNotMade;
+    QTest::newRow("the original's folder cannot be copied") << "copy" << TemplateSaveFailure::filesNotCopied;
+    QTest::newRow("the box refuses the write") << "box" << TemplateSaveFailure::boxRefused;
+    QTest::newRow("the document closes during the save") << "closed" << TemplateSaveFailure::documentClosed;
+  }
+  void failedSaveAsLeavesEverythingAsItWas() {
+    QFETCH(QString, step);
+    QFETCH(TemplateSaveFailure, kind);
+    TempBoxes boxes;
+    const auto noFaults = qScopeGuard([] { kesto::KestoFileFaults::set({}); });
+    const QString folderName = randomSHA1();
+    const QString origin = QDir(boxes.templateDir()).filePath(folderName);
+    QVERIFY(QDir().mkpath(origin));
+    QFile pic(origin + "/pic.png");
+    QVERIFY(pic.open(QIODevice::WriteOnly));
+    pic.write("picture");
+    pic.close();
+    TemplateModel t = labelTemplate({makeBaseImageModel(0, origin + "/pic.png", 5, 5)});
+    t.localDirectoryName = folderName;
+    auto board = std::make_unique<OpenBoard>(t, EditGlobalScope::instance());
+    const TemplateModel before = board->getLastState();
+    const auto picture = [&] { return board->allRibbon()->state().front()->content()->pictureSource(); };
+    QCOMPARE(picture(), origin + "/pic.png");
+
+    // What stands in the way, and how it is taken away again.
+    const QString away = boxes.templateDir() + ".away";
+    std::function<void()> undo = [] {};
+    if (step == "folder" || step == "copy") {
+      const QString moved = step == "folder" ? boxes.templateDir() : origin;
+      QVERIFY(QDir().rename(moved, away));
+      QFile blocker(moved);  // a file where the folder was
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+      blocker.close();
+      undo = [moved, away] { QFile::remove(moved) && QDir().rename(away, moved); };
+    } else if (step == "box") {
+      kesto::KestoFileFaults::set([](kesto::KestoFileOp op, const QString& path) {
+        return op == kesto::KestoFileOp::Write && path.endsWith(QLatin1String("/templatebox.kesto")) ? ENOSPC : 0;
+      });
+    }
+    auto saving =
+        board->templateViewModel()->saveTemplateToDB({.allRibbonProvider = board->allRibbon(), .newName = "copy"});
+    if (step == "closed") board.reset();
+    const TemplateSaveResult<TemplateModel> saved = driveTask(std::move(saving));
+    undo();
+    kesto::KestoFileFaults::set({});
+
+    QVERIFY(!saved);
+    QCOMPARE(saved.kind(), kind);
+    QCOMPARE(QDir(boxes.templateDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{t.localDirectoryName});
+    QCOMPARE(readAll(origin + "/pic.png"), QByteArray("picture"));
+    QVERIFY(boxes.kesto().getAllTemplateModel().isEmpty());
+    if (!board) return;
+    QCOMPARE(board->getLastState(), before);
+    QCOMPARE(picture(), origin + "/pic.png");
+  }
+
+  // A print-history copy or a library copy that cannot be stored leaves no
+  // folder behind.
+  void failedCopiesLeaveNoFolder_data() {
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("print history") << "history";
+    QTest::newRow("library copy") << "library";
+  }
+  void failedCopiesLeaveNoFolder() {
+    QFETCH(QString, copy);
+    TempBoxes boxes;
+    OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
+    QVERIFY(driveTask(board.saveTemplate({}, {})));
+    const QString box = copy == "history" ? "/templatehistorybox.kesto" : "/templatebox.kesto";
+    const auto noFaults = qScopeGuard([] { kesto::KestoFileFaults::set({}); });
+    kesto::KestoFileFaults::set([box](kesto::KestoFileOp op, const QString& path) {
+      return op == kesto::KestoFileOp::Write && path.endsWith(box) ? ENOSPC : 0;
+    });
+    const QString folders = copy == "history" ? boxes.historyDir() : boxes.templateDir();
+    const QStringList before = QDir(folders).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (copy == "history") {
+      const TemplateSaveResult<void> written =
+          driveTask(board.templateViewModel()->saveTemplateHistoryToDB(QByteArray("png"), 1, QStringLiteral("P1")));
+      QCOMPARE(written.kind(), TemplateSaveFailure::boxRefused);
+    } else {
+      EditTemplateViewModel source(board.getLastState());
+      const TemplateSaveResult<TemplateModel> copied = driveTask(copyTemplateToDB(source, QStringLiteral("B")));
+      QCOMPARE(copied.kind(), TemplateSaveFailure::boxRefused);
+      QCOMPARE(source.getLastState(), board.getLastState());
+    }
+    QCOMPARE(QDir(folders).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+    QCOMPARE(boxes.kesto().getAllTemplateModel().size(), 1);
+    QVERIFY(boxes.kesto().getAllTemplateHistoryModel().isEmpty());
+  }
+
   void changeDuringTheSaveStaysUnsaved() {
     TempBoxes boxes;
     OpenBoard board(labelTemplate({textAt(1, 1, 10, 3, 0)}), EditGlobalScope::instance());
@@ -249,7 +348,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     TemplateModel t = labelTemplate({});
     t.localDirectoryName = name;
     OpenBoard board(t, EditGlobalScope::instance());
-    const TemplateModel saved = driveTask(board.templateViewModel()->saveTemplateToDB({}));
+    const TemplateModel saved = driveTask(board.templateViewModel()->saveTemplateToDB({})).value();
     QVERIFY(saved.localDirectoryName != name);
     QVERIFY(isTemplateFolderName(saved.localDirectoryName));
     QCOMPARE(QDir(boxes.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);  // Database, TemplateLocal
@@ -263,7 +362,7 @@ class EditSaveTest : public ztest::EditScopeTest {
     QFile pic(QDir(boxes.templateDir()).filePath(local.localDirectoryName + "/pic.png"));
     QVERIFY(pic.open(QIODevice::WriteOnly));
     pic.close();
-    driveTask(board.templateViewModel()->saveTemplateHistoryToDB(QByteArray("png"), 3, QStringLiteral("P1")));
+    QVERIFY(driveTask(board.templateViewModel()->saveTemplateHistoryToDB(QByteArray("png"), 3, QStringLiteral("P1"))));
     const QList<TemplateModel> history = boxes.kesto().getAllTemplateHistoryModel();
     QCOMPARE(history.size(), 1);
     QCOMPARE(history[0].localStorageType, 1);
@@ -285,7 +384,7 @@ class EditSaveTest : public ztest::EditScopeTest {
   void downloadsOnlyWebAddresses() {
     QFETCH(QString, url);
     QTemporaryDir dir;
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, driveTask(downloadImage(dir.filePath("p.png"), url)));
+    QCOMPARE(driveTask(downloadImage(dir.filePath("p.png"), url)).kind(), TemplateSaveFailure::addressRefused);
     QVERIFY(!QFile::exists(dir.filePath("p.png")));
   }
 
@@ -294,10 +393,10 @@ class EditSaveTest : public ztest::EditScopeTest {
     cloud.on("GET", "/p.png", ztest::CloudReply::raw("PNGDATA", 200, "image/png"));
     cloud.on("GET", "/slow.png", ztest::CloudReply::never());
     QTemporaryDir dir;
-    driveTask(downloadImage(dir.filePath("p.png"), cloud.baseUrl() + "/p.png"));
+    QVERIFY(driveTask(downloadImage(dir.filePath("p.png"), cloud.baseUrl() + "/p.png")));
     QCOMPARE(readAll(dir.filePath("p.png")), QByteArray("PNGDATA"));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             driveTask(downloadImage(dir.filePath("s.png"), cloud.baseUrl() + "/slow.png", 200)));
+    QCOMPARE(driveTask(downloadImage(dir.filePath("s.png"), cloud.baseUrl() + "/slow.png", 200)).kind(),
+             TemplateSaveFailure::previewNotFetched);
     QVERIFY(!QFile::exists(dir.filePath("s.png")));
   }
 };

@@ -122,7 +122,7 @@ class NewImageTest : public ztest::EditScopeTest {
     OpenBoard& board = openBoard();
     const QString picked = newImagePicture(outside_.filePath("pics/a b.png"), {500, 500}, Qt::red);
     pictures_.newImage(board, {picked, QSize(500, 500), 0}, true);
-    const QString folder = board.templateViewModel()->getDirPath();
+    const QString folder = board.templateViewModel()->getDirPath().value();
     const QByteArray bytes = readAll(picked);
     const QString copy =
         QDir(folder).filePath(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + ".png");
@@ -188,7 +188,7 @@ class NewImageTest : public ztest::EditScopeTest {
     pictures_.newImage(board, {"https://pics.example/w.png", QSize(400, 200), 0}, false);
     clock_->advance(200);
     const RibbonElementPtr element = board.allRibbon()->state().back();
-    const QString folder = board.templateViewModel()->getDirPath();
+    const QString folder = board.templateViewModel()->getDirPath().value();
     const QByteArray ownPreview("the template's own preview");
     QFile preview(QDir(folder).filePath("preview.png"));
     QVERIFY(preview.open(QIODevice::WriteOnly));

@@ -18,6 +18,7 @@
 #include "app/pages/setting/backup_provider.h"
 #include "app/pages/setting/setting_widgets.h"
 #include "app/store/engine/kesto.h"
+#include "app/store/engine/kesto_file.h"
 #include "app/store/kesto_manager.h"
 #include "platform/zip/aes_zip_writer.h"
 #include "support/controls_fixture.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,7 +255,7 @@ class BackupTest : public QObject {
     addTemplate(QStringLiteral("Jar"));
     QVERIFY(QDir().mkpath(at("a-folder.zip")));
     for (const QString& target : {at("missing/folder/b.zip"), at("a-folder.zip")}) {
-      QVERIFY(!drive(backup(target, sources())));
+      QCOMPARE(drive(backup(target, sources())).kind(), BackupFailure::notPacked);
       QVERIFY(!QFileInfo(target).isFile());
     }
   }
@@ -320,15 +322,16 @@ class BackupTest : public QObject {
       return at(name);
     };
     const QString noSeparator = write("plain.zip", {{"jsonModels.txt", "{}"}});
-    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(noSeparator, "Restore", sources())));
+    QCOMPARE(drive(recove(noSeparator, "Restore", sources())).kind(), BackupFailure::noTemplateList);
     backupWriteFile(backupRestoreFolder(*files_) + "/jsonModels.txt", "{}");
     const QString noJson = write("nojson.zip", {{"\\other.txt", "x"}});
-    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(noJson, "Restore", sources())));
+    QCOMPARE(drive(recove(noJson, "Restore", sources())).kind(), BackupFailure::noTemplateList);
     backupWriteFile(at("garbage.zip"), "PK not really");
-    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(at("garbage.zip"), "Restore", sources())));
+    QCOMPARE(drive(recove(at("garbage.zip"), "Restore", sources())).kind(), BackupFailure::notUnpacked);
     const QString notTemplates = write("array.zip", {{"\\jsonModels.txt", "[1,2]"}});
-    QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(notTemplates, "Restore", sources())));
-    QVERIFY(!drive(recove(write("empty.zip", {{"\\jsonModels.txt", ""}}), "Restore", sources())));
+    QCOMPARE(drive(recove(notTemplates, "Restore", sources())).kind(), BackupFailure::notTemplates);
+    QCOMPARE(drive(recove(write("empty.zip", {{"\\jsonModels.txt", ""}}), "Restore", sources())).kind(),
+             BackupFailure::nothingToRestore);
     QVERIFY(box_->getAllTemplateModel().isEmpty());
 
     const QString evil = write("evil.zip", {{"\\jsonModels.txt", "{}"}, {"\\..\\..\\evil.txt", "evil"}});
@@ -401,7 +404,7 @@ class BackupTest : public QObject {
     };
 
     if (damaged) {
-      QVERIFY_THROWS_EXCEPTION(BackupRestoreError, drive(recove(at("hostile.zip"), "Restore", sources())));
+      QCOMPARE(drive(recove(at("hostile.zip"), "Restore", sources())).kind(), BackupFailure::notUnpacked);
       QCOMPARE(restoredFolders(), QStringList());
       QCOMPARE(backupTree(files_->templateDirPath()), templatesBefore);
     } else {
@@ -494,9 +497,10 @@ class BackupTest : public QObject {
     KestoManager freshBox(freshEngine);
     freshBox.setTokenKeyFile(at("fresh/config/token.key"));
     QVERIFY(!ztest::runTask(freshBox.initDB(at("fresh/Database"))));
-    const RestoreReport report = drive(restoreBackup(
+    const BackupResult<RestoreReport> restored = drive(restoreBackup(
         zip, QStringLiteral("Restore"), {.store = &freshBox, .files = &fresh, .password = {}, .pauses = true}));
-    QVERIFY(report.restored);
+    QVERIFY(restored);
+    const RestoreReport& report = *restored;
     QCOMPARE(report.templates, 2);
     QCOMPARE(report.skipped.size(), qsizetype(skipped));
     QStringList lostNow = report.lostBinding;
@@ -535,6 +539,47 @@ class BackupTest : public QObject {
     if (!clean) QCOMPARE(box->findChild<QLabel*>("resultFolder")->text(), detail);
     dismissTopDialog();
     QCoreApplication::setApplicationName(QStringLiteral("zantro_backup_test"));
+  }
+
+  // A restore whose records the box refuses takes back all it did: the
+  // template folders, the box and the spreadsheet folder are as they were
+  // (the spreadsheet it brought goes again), and once the box takes writes
+  // the same file restores whole.
+  void restoreThatCannotStoreTakesItAllBack() {
+    const QByteArray sheetBytes = "PK spreadsheet bytes of list.xlsx";
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(sheetBytes, QCryptographicHash::Md5).toHex());
+    const QString sheet = QDir(files_->excelDirPath()).filePath(md5 + "-list.xlsx");
+    backupWriteFile(sheet, sheetBytes);
+    TemplateModel jar = addTemplate(QStringLiteral("Jar"));
+    nlohmann::ordered_json list = readJson(jar.ribbonData.toStdString()).value();
+    const nlohmann::ordered_json excel = {{"fileName", "list.xlsx"}, {"md5", md5.toStdString()}, {"sheetName", "S"}};
+    list.push_back({{"type", 13}, {"data", excel.dump()}, {"position", 2}});
+    jar.ribbonData = QString::fromStdString(list.dump());
+    QVERIFY(ztest::runTask(box_->updateTemplateModel(jar).written()));
+    addTemplate(QStringLiteral("Box"));
+    const QString zip = at("backup.zip");
+    QVERIFY(drive(backup(zip, sources())));
+    QVERIFY(QFile::remove(sheet));  // the restore brings it back
+
+    const QList<TemplateModel> boxBefore = box_->getAllTemplateModel();
+    const QMap<QString, QByteArray> templatesBefore = backupTree(files_->templateDirPath());
+    const QMap<QString, QByteArray> sheetsBefore = backupTree(files_->excelDirPath());
+    const auto noFaults = qScopeGuard([] { kesto::KestoFileFaults::set({}); });
+    kesto::KestoFileFaults::set([](kesto::KestoFileOp op, const QString& path) {
+      return op == kesto::KestoFileOp::Write && path.endsWith(QLatin1String("/templatebox.kesto")) ? ENOSPC : 0;
+    });
+    QCOMPARE(drive(recove(zip, QStringLiteral("Restore"), sources())).kind(), BackupFailure::notStored);
+    kesto::KestoFileFaults::set({});
+    QCOMPARE(box_->getAllTemplateModel(), boxBefore);
+    QCOMPARE(backupTree(files_->templateDirPath()), templatesBefore);
+    QCOMPARE(backupTree(files_->excelDirPath()), sheetsBefore);
+
+    const BackupResult<RestoreReport> again = drive(restoreBackup(zip, QStringLiteral("Restore"), sources()));
+    QVERIFY(again);
+    QCOMPARE(again->templates, 2);
+    QCOMPARE(again->lostBinding, QStringList());
+    QCOMPARE(box_->getAllTemplateModel().size(), boxBefore.size() + 2);
+    QCOMPARE(backupRead(sheet), sheetBytes);
   }
 
   // The two tiles side by side: one size, their pictures (drawn on canvases

@@ -85,11 +85,9 @@ QCoro::Task<bool> copyUnderName(QPointer<TemplateLibraryScope> scope, TemplateMo
   TemplateModel copy = model;
   copy.localUUID = freshUuid();
   EditTemplateViewModel state(copy);
-  try {
-    auto copying = copyTemplateToDB(state, name);
-    co_await copying;
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("copy template: ") + QString::fromUtf8(e.what()));
+  auto copying = copyTemplateToDB(state, name);
+  if (const TemplateSaveResult<TemplateModel> copied = co_await copying; !copied) {
+    llog().e(QStringLiteral("copy template: ") + failureText(copied.failure()));
     showToastLocalize(kOperationFailed);
     co_return false;
   }

@@ -136,13 +136,11 @@ QCoro::Task<bool> saveNetTemplateToLocal(LibraryServices& services, TemplateLoca
     llog().w(QStringLiteral("save as local: spreadsheet check: ") + QString::fromUtf8(e.what()));
   }
   EditTemplateViewModel state(copy);
-  try {
-    EditTemplateViewModel::SaveArgs args;
-    args.ribbonData = copy.ribbonData;
-    auto saving = state.saveTemplateToDB(args);
-    co_await saving;
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("save as local failed: ") + QString::fromUtf8(e.what()));
+  EditTemplateViewModel::SaveArgs args;
+  args.ribbonData = copy.ribbonData;
+  auto saving = state.saveTemplateToDB(args);
+  if (const TemplateSaveResult<TemplateModel> saved = co_await saving; !saved) {
+    llog().e(QStringLiteral("save as local failed: ") + failureText(saved.failure()));
     co_return false;
   }
   if (list) list->reloadData();

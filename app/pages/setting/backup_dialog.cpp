@@ -263,8 +263,9 @@ QCoro::Task<void> BackupDialog::runBackup() {
   const BackupSources sources = context_.sources;
   const std::function<void(const QString&)> openFolder = context_.openFolder;
   auto written = backup(*path, sources);
-  const bool ok = co_await written;
+  const BackupResult<void> ok = co_await written;
   dismissDialog(QString::fromLatin1(kLoadingTag));
+  if (!ok) llog().e(QStringLiteral("backup failed: %1").arg(failureText(ok.failure())));
   // A failed backup is never shown as a success.
   if (ok)
     backupSuccessDialog(QFileInfo(*path).absolutePath(), openFolder);
@@ -288,17 +289,16 @@ QCoro::Task<void> BackupDialog::runRestore() {
   const QString name = QFileInfo(*path).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString extension = dot < 0 ? name : name.mid(dot + 1);
-  RestoreReport report;
+  std::optional<RestoreReport> report;
   if (extension == QLatin1String("zip")) {
     const BackupSources sources = context_.sources;
-    try {
-      auto run = restoreBackup(*path, controlsMessage(QStringLiteral("recove")), sources);
-      report = co_await run;
-    } catch (const std::exception& e) {
-      llog().e(QStringLiteral("restore failed: %1").arg(QString::fromUtf8(e.what())));
-    }
+    auto run = restoreBackup(*path, controlsMessage(QStringLiteral("recove")), sources);
+    if (const BackupResult<RestoreReport> restoredNow = co_await run; restoredNow)
+      report = *restoredNow;
+    else
+      llog().e(QStringLiteral("restore failed: %1").arg(failureText(restoredNow.failure())));
   }
-  const bool restored = report.restored;
+  const bool restored = report.has_value();
   if (restored && self) {
     if (context_.reloadLocalTemplates)
       context_.reloadLocalTemplates();
@@ -307,7 +307,7 @@ QCoro::Task<void> BackupDialog::runRestore() {
   }
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (restored)
-    recoverSuccessDialog(report);
+    recoverSuccessDialog(*report);
   else
     showToastLocalize(QStringLiteral("recover_failed"));
   llog().d(QString::fromUtf8("还原模板数据 结束"));

@@ -10,6 +10,7 @@
 #include "app/core/json_writer.h"
 #include "app/core/llog.h"
 #include "app/core/zip_tool.h"
+#include "app/model/record/record.h"
 #include "app/model/template_files.h"
 #include "app/model/template_model.h"
 #include "app/store/kesto_manager.h"
@@ -44,10 +45,11 @@ QString backupPassword(const BackupSources& s) {
   return s.password.isEmpty() ? AppSettings::instance().backupPassword() : s.password;
 }
 
-void backupWrite(const QString& path, const QByteArray& bytes) {
+BackupResult<void> backupWrite(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw BackupRestoreError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    return platform::failure(BackupFailure::fileNotWritten, {path, file.errorString()});
+  return {};
 }
 
 // A member name that is one folder inside the template folder: not empty,
@@ -109,12 +111,14 @@ QCoro::Task<void> backupCarrySpreadsheets(const QList<QPair<QString, QString>>& 
 
 // The spreadsheets a backup carries join the spreadsheet folder, each
 // unless a file of the same content is there already (never replacing one).
-QCoro::Task<void> restoreSpreadsheets(const QString& unpacked, const FileTool& files) {
+// Gives the files it added, for a restore that fails later to take away.
+QCoro::Task<QStringList> restoreSpreadsheets(const QString& unpacked, const FileTool& files) {
+  QStringList added;
   const QDir carried(QDir(unpacked).filePath(QString::fromLatin1(kBackupSpreadsheetFolder)));
-  if (!carried.exists()) co_return;
+  if (!carried.exists()) co_return added;
   auto listed = FileToolEX::getAllFilePath(carried.path());
   const FileToolResult<QList<FileInfoModel>> incoming = co_await listed;
-  if (!incoming) co_return;
+  if (!incoming) co_return added;
   auto listedHere = backupSpreadsheets(files);
   const QList<FileInfoModel> present = co_await listedHere;
   QDir().mkpath(files.excelDirPath());
@@ -123,13 +127,92 @@ QCoro::Task<void> restoreSpreadsheets(const QString& unpacked, const FileTool& f
     for (const FileInfoModel& p : present) have = have || (!f.md5.isEmpty() && p.md5 == f.md5);
     if (have) continue;
     auto copy = FileToolEX::copyFile(f.path, files.excelDirPath());
-    if (const FileToolResult<QString> copied = co_await copy; !copied)
+    if (const FileToolResult<QString> copied = co_await copy; copied)
+      added << *copied;
+    else
       llog().e(QStringLiteral("restore: spreadsheet %1 not put in place: %2")
                    .arg(QFileInfo(f.path).fileName(), failureText(copied.failure())));
   }
+  co_return added;
+}
+
+void backupRemoveFiles(const QStringList& paths) {
+  for (const QString& p : paths) QFile::remove(p);
+}
+
+// One template's folder made ready for the restore: empty without files of
+// its own, else its member's files (moved, or copied from where an earlier
+// record of the same member took them) with its template.json.
+QCoro::Task<BackupResult<void>> backupMakeReady(QString source, QString takenFrom, QString readyFolder,
+                                                QByteArray templateJson) {
+  if (source.isEmpty() && takenFrom.isEmpty()) {
+    if (!QDir().mkpath(readyFolder)) co_return platform::failure(BackupFailure::folderNotMade, {readyFolder});
+    co_return {};
+  }
+  if (!takenFrom.isEmpty()) {
+    // The same member twice: the second copy from the first.
+    auto copy = FileToolEX::copyDirectory(takenFrom, readyFolder);
+    if (const FileToolResult<void> copied = co_await copy; !copied)
+      co_return platform::failure(BackupFailure::notCopied, {failureText(copied.failure())});
+  } else if (!QDir().rename(source, readyFolder)) {
+    co_return platform::failure(BackupFailure::notMoved, {source});
+  }
+  co_return backupWrite(QDir(readyFolder).filePath(QStringLiteral("template.json")), templateJson);
+}
+
+// The backup itself, into the emptied staging folder.
+QCoro::Task<BackupResult<void>> backupInto(QString zipPath, const KestoManager& store, const FileTool& files,
+                                           QString password, bool pauses) {
+  const QString staging = files.backupDirPath();
+  const QList<QPair<QString, QString>> texts = store.convertModelToJsonString();
+  nlohmann::ordered_json map = nlohmann::ordered_json::object();
+  for (const auto& [folder, text] : texts) map[folder.toStdString()] = text.toStdString();
+  const QString json = QDir(staging).filePath(QString::fromLatin1(kBackupJsonFile));
+  if (const BackupResult<void> written = backupWrite(json, QByteArray::fromStdString(writeCompactJson(map))); !written)
+    co_return written;
+  qDebug().noquote() << QStringLiteral("JSON data written to ") + json;
+  for (const auto& entry : texts) {
+    const QString folder = entry.first;
+    const QString source = QDir(files.templateDirPath()).filePath(folder);
+    // A template without its folder keeps only its record.
+    if (!backupPlainFolderName(folder) || !QFileInfo(source).isDir()) continue;
+    auto copy = FileToolEX::copyDirectory(source, QDir(staging).filePath(folder));
+    if (const FileToolResult<void> copied = co_await copy; !copied)
+      llog().e(QStringLiteral("backup: folder %1 not copied: %2").arg(folder, failureText(copied.failure())));
+  }
+  auto carried = backupCarrySpreadsheets(texts, files, staging);
+  co_await carried;
+  llog().d(QString::fromUtf8("复制模板到备份目录 结束"));
+  if (pauses) co_await appDelay(1000);
+  auto packed = ZipTool::zipFiles(zipPath, staging, password);
+  if (const ZipToolResult<void> written = co_await packed; !written)
+    co_return platform::failure(BackupFailure::notPacked, {failureText(written.failure())});
+  if (pauses) co_await appDelay(2000);
+  llog().d(QString::fromUtf8("压缩 结束"));
+  co_return {};
 }
 
 }  // namespace
+
+QString failureText(const platform::Failure<BackupFailure>& failure) {
+  switch (failure.kind) {
+    case BackupFailure::folderNotMade: return QStringLiteral("cannot create ") + failure.arg(0);
+    case BackupFailure::fileNotWritten: return QStringLiteral("%1: %2").arg(failure.arg(0), failure.arg(1));
+    case BackupFailure::notPacked:
+    case BackupFailure::notUnpacked:
+    case BackupFailure::notCopied:
+    case BackupFailure::notTemplates: return failure.arg(0);
+    case BackupFailure::noTemplateList: return QStringLiteral("the file holds no jsonModels.txt");
+    case BackupFailure::nothingToRestore: return QStringLiteral("the file's jsonModels.txt is empty");
+    case BackupFailure::templateNotReady:
+      return QStringLiteral("template %1 not made ready: %2").arg(failure.arg(0), failure.arg(1));
+    case BackupFailure::notMoved: return QStringLiteral("cannot move ") + failure.arg(0);
+    case BackupFailure::notStored:
+      return QStringLiteral("the restored templates could not be stored (%1 of them stayed, whole)")
+          .arg(failure.arg(0));
+  }
+  throw std::logic_error("unknown backup failure");
+}
 
 QString backupRestoreFolder(const FileTool& files) {
   return QDir(files.appDataSaveDirectoryPath()).filePath(QStringLiteral("tmpBackup"));
@@ -162,55 +245,27 @@ QString restoredPicturePath(const QString& stored, const QString& member, const 
   return {};
 }
 
-QCoro::Task<bool> backup(QString zipPath, BackupSources sources) {
+QCoro::Task<BackupResult<void>> backup(QString zipPath, BackupSources sources) {
   KestoManager& store = sources.store ? *sources.store : kestoDB();
   const FileTool& files = sources.files ? *sources.files : fileTool();
   const QString password = backupPassword(sources);
   auto emptied = FileToolEX::deleteBackup(files);
   co_await emptied;
   if (sources.pauses) co_await appDelay(1000);
-  try {
-    const QString staging = files.backupDirPath();
-    const QList<QPair<QString, QString>> texts = store.convertModelToJsonString();
-    nlohmann::ordered_json map = nlohmann::ordered_json::object();
-    for (const auto& [folder, text] : texts) map[folder.toStdString()] = text.toStdString();
-    const QString json = QDir(staging).filePath(QString::fromLatin1(kBackupJsonFile));
-    backupWrite(json, QByteArray::fromStdString(writeCompactJson(map)));
-    qDebug().noquote() << QStringLiteral("JSON data written to ") + json;
-    for (const auto& entry : texts) {
-      const QString folder = entry.first;
-      const QString source = QDir(files.templateDirPath()).filePath(folder);
-      // A template without its folder keeps only its record.
-      if (!backupPlainFolderName(folder) || !QFileInfo(source).isDir()) continue;
-      auto copy = FileToolEX::copyDirectory(source, QDir(staging).filePath(folder));
-      if (const FileToolResult<void> copied = co_await copy; !copied)
-        llog().e(QStringLiteral("backup: folder %1 not copied: %2").arg(folder, failureText(copied.failure())));
-    }
-    auto carried = backupCarrySpreadsheets(texts, files, staging);
-    co_await carried;
-    llog().d(QString::fromUtf8("复制模板到备份目录 结束"));
-    if (sources.pauses) co_await appDelay(1000);
-    auto packed = ZipTool::zipFiles(zipPath, staging, password);
-    if (const ZipToolResult<void> written = co_await packed; !written) {
-      qDebug().noquote() << QStringLiteral("Error writing to file: ") + failureText(written.failure());
-      co_return false;
-    }
-    if (sources.pauses) co_await appDelay(2000);
-    llog().d(QString::fromUtf8("压缩 结束"));
-    co_return true;
-  } catch (const std::exception& e) {
-    qDebug().noquote() << QStringLiteral("Error writing to file: ") + QString::fromUtf8(e.what());
-  }
-  co_return false;
+  auto run = backupInto(std::move(zipPath), store, files, password, sources.pauses);
+  const BackupResult<void> written = co_await run;
+  if (!written) qDebug().noquote() << QStringLiteral("Error writing to file: ") + failureText(written.failure());
+  co_return written;
 }
 
-QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sources) {
+QCoro::Task<BackupResult<void>> recove(QString zipPath, QString namePrefix, BackupSources sources) {
   auto run = restoreBackup(std::move(zipPath), std::move(namePrefix), std::move(sources));
-  const RestoreReport report = co_await run;
-  co_return report.restored;
+  const BackupResult<RestoreReport> report = co_await run;
+  if (!report) co_return report.failure();
+  co_return {};
 }
 
-QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, BackupSources sources) {
+QCoro::Task<BackupResult<RestoreReport>> restoreBackup(QString zipPath, QString namePrefix, BackupSources sources) {
   RestoreReport outcome;
   KestoManager& store = sources.store ? *sources.store : kestoDB();
   const FileTool& files = sources.files ? *sources.files : fileTool();
@@ -225,29 +280,29 @@ QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, Ba
   const QString unpacked = QDir(temp).filePath(QStringLiteral("unpacked"));
   const QString ready = QDir(temp).filePath(QStringLiteral("ready"));
   if (!QDir().mkpath(unpacked) || !QDir().mkpath(ready))
-    throw BackupRestoreError(QStringLiteral("cannot create %1").arg(temp).toStdString());
+    co_return platform::failure(BackupFailure::folderNotMade, {temp});
   // Unsafe names are skipped (logged here); a damaged entry or a failed
   // write ends the restore before anything is stored.
   const ZipToolResult<UnzipReport> report = ZipTool::unZipFile(unpacked, zipPath, backupPassword(sources));
-  if (!report) throw BackupRestoreError(failureText(report.failure()).toStdString());
+  if (!report) co_return platform::failure(BackupFailure::notUnpacked, {failureText(report.failure())});
   for (const UnzipRejectedEntry& r : report->rejected) {
     llog().e(QStringLiteral("restore: entry not written: %1").arg(r.name));
     outcome.skipped << r.name;
   }
   QFile json(QDir(unpacked).filePath(QString::fromLatin1(kBackupJsonFile)));
-  if (!json.open(QIODevice::ReadOnly)) throw BackupRestoreError("the file holds no jsonModels.txt");
+  if (!json.open(QIODevice::ReadOnly)) co_return platform::failure(BackupFailure::noTemplateList);
   const QString text = QString::fromUtf8(json.readAll());
   json.close();
   llog().d(QStringLiteral("json : ") + text);
   if (text.isEmpty()) {
     llog().e(QString::fromUtf8("还原模板数据 失败"));
-    co_return outcome;
+    co_return platform::failure(BackupFailure::nothingToRestore);
   }
   QList<QPair<QString, TemplateModel>> members;
   try {
     members = KestoManager::convertJsonToMapModel(text);
-  } catch (const std::exception& e) {
-    throw BackupRestoreError(e.what());
+  } catch (const rec::ReadError& e) {
+    co_return platform::failure(BackupFailure::notTemplates, {QString::fromUtf8(e.what())});
   }
 
   // Every restored record and its folder, made ready in member order.
@@ -272,34 +327,18 @@ QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, Ba
     restored.localDirectoryName = folderName;
     restored = mapTemplateFileReferences(
         restored, [&](const QString& v) { return restoredPicturePath(v, member, written, folder); });
-    try {
-      if (!hasFolder) {
-        // No files of its own: the record with an empty folder.
-        if (!QDir().mkpath(readyFolder)) throw BackupRestoreError("cannot create " + readyFolder.toStdString());
-      } else {
-        if (takenBy.contains(member)) {
-          // The same member twice: the second copy from the first.
-          auto copy = FileToolEX::copyDirectory(takenBy.value(member), readyFolder);
-          if (const FileToolResult<void> copied = co_await copy; !copied)
-            throw BackupRestoreError(failureText(copied.failure()).toStdString());
-        } else if (!QDir().rename(source, readyFolder)) {
-          throw BackupRestoreError("cannot move " + source.toStdString());
-        }
-        takenBy.insert(member, readyFolder);
-        backupWrite(QDir(readyFolder).filePath(QStringLiteral("template.json")),
-                    templateModelToJson(restored).toUtf8());
-      }
-    } catch (const std::exception& e) {
-      throw BackupRestoreError(
-          QStringLiteral("template %1 not made ready: %2").arg(member, QString::fromUtf8(e.what())).toStdString());
-    }
+    auto making = backupMakeReady(hasFolder ? source : QString(), takenBy.value(member), readyFolder,
+                                  templateModelToJson(restored).toUtf8());
+    if (const BackupResult<void> made = co_await making; !made)
+      co_return platform::failure(BackupFailure::templateNotReady, {member, failureText(made.failure())});
+    if (hasFolder) takenBy.insert(member, readyFolder);
     prepared.append({restored, readyFolder});
   }
 
   // The spreadsheets first: they only add files, and the bindings are
   // checked against them.
   auto placed = restoreSpreadsheets(unpacked, files);
-  co_await placed;
+  const QStringList addedSheets = co_await placed;
   auto listed = backupSpreadsheets(files);
   const QList<FileInfoModel> sheets = co_await listed;
   for (const backup_detail::RestorePrepared& p : prepared)
@@ -307,15 +346,15 @@ QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, Ba
       if (FileToolExcel::findIn(sheets, bound->fileName, bound->md5).isEmpty()) outcome.lostBinding << p.record.name;
 
   // Into place: the folders first, then the records. Whatever fails undoes
-  // what went before it.
+  // what went before it, the spreadsheets it added included.
   QDir().mkpath(files.templateDirPath());
   QStringList moved;
   for (const backup_detail::RestorePrepared& p : prepared) {
     const QString folder = QDir(files.templateDirPath()).filePath(p.record.localDirectoryName);
     if (!QDir().rename(p.readyFolder, folder)) {
       backupRemoveFolders(moved);
-      throw BackupRestoreError(
-          QStringLiteral("cannot move %1 into the template folder").arg(p.readyFolder).toStdString());
+      backupRemoveFiles(addedSheets);
+      co_return platform::failure(BackupFailure::notMoved, {p.readyFolder});
     }
     moved << folder;
   }
@@ -327,20 +366,24 @@ QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, Ba
     if (!co_await done) allStored = false;
   }
   if (!allStored) {
+    // A record the box will not take back keeps its folder and the
+    // spreadsheets, so that what stays is whole; the failure says how many.
+    QStringList gone = moved;
     for (qsizetype i = 0; i < writes.size(); ++i)
       if (writes[i].accepted()) {
         const KestoWrite undo = store.deleteTemplateModel(prepared[i].record);
         auto undone = undo.written();
-        co_await undone;
+        if (!co_await undone) gone.removeOne(moved[i]);
       }
-    backupRemoveFolders(moved);
-    throw BackupRestoreError("the restored templates could not be stored");
+    backupRemoveFolders(gone);
+    const qsizetype stayed = moved.size() - gone.size();
+    if (stayed == 0) backupRemoveFiles(addedSheets);
+    co_return platform::failure(BackupFailure::notStored, {QString::number(stayed)});
   }
   if (sources.pauses) co_await appDelay(1000);
   auto removed = FileToolEX::deleteDirectory(temp);
   co_await removed;
   llog().d(QString::fromUtf8("还原模板数据 成功"));
-  outcome.restored = true;
   outcome.templates = int(prepared.size());
   co_return outcome;
 }

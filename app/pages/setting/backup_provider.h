@@ -3,10 +3,11 @@
 // box with a copy of its folder packed into one password-protected ZIP
 // file ("\jsonModels.txt" plus one folder per template), and the templates
 // of such a file added to the local list as new templates.
+#include "platform/failure/result.h"
+
 #include <qcoro/qcorotask.h>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 class FileTool;
 class KestoManager;
@@ -21,25 +22,37 @@ struct BackupSources {
   bool pauses = true;
 };
 
-class BackupRestoreError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// Why a backup or a restore did not happen; the arguments each kind takes.
+enum class BackupFailure {
+  folderNotMade,     // the folder
+  fileNotWritten,    // the file, the system's words
+  notPacked,         // the ZIP writer's text
+  notUnpacked,       // the ZIP reader's text: no ZIP file under the password, or a damaged entry
+  noTemplateList,    // none: the file holds no jsonModels.txt
+  nothingToRestore,  // none: its jsonModels.txt is empty
+  notTemplates,      // the decoder's text: jsonModels.txt is no object of template texts
+  templateNotReady,  // the member, the reason
+  notCopied,         // the copy's own text
+  notMoved,          // the folder that did not move
+  notStored,         // how many restored records stayed: the box refused them and would not take them back
 };
+template <class T>
+using BackupResult = platform::Result<T, BackupFailure>;
+// In English, for the log.
+QString failureText(const platform::Failure<BackupFailure>& failure);
 
-// Writes the backup file to `zipPath` (no extension added). False, after
-// the console line "Error writing to file: ...", when the box could not be
-// read, the staging folder not written or the file not packed or written;
-// a file is written whole or not at all, so the path never holds half a
-// backup. A template folder that cannot be copied only leaves that folder
-// out.
-QCoro::Task<bool> backup(QString zipPath, BackupSources sources = {});
+// Writes the backup file to `zipPath` (no extension added). Fails, after
+// the console line "Error writing to file: ...", when the staging folder
+// was not written or the file not packed or written; a file is written
+// whole or not at all, so the path never holds half a backup. A template
+// folder that cannot be copied only leaves that folder out.
+QCoro::Task<BackupResult<void>> backup(QString zipPath, BackupSources sources = {});
 
 // What a restore did, for the user: how many templates it added, the
 // entries of the file it left out (each "name: reason") and the restored
 // templates whose spreadsheet binding did not come with them (their names
 // as restored; the file is in none of the spreadsheet folders).
 struct RestoreReport {
-  bool restored = false;  // false: the file's jsonModels.txt is empty
   int templates = 0;
   QStringList skipped;
   QStringList lostBinding;
@@ -50,17 +63,16 @@ struct RestoreReport {
 inline constexpr const char* kBackupSpreadsheetFolder = "ExcelFile";
 
 // As recove, with what the user is to be told.
-QCoro::Task<RestoreReport> restoreBackup(QString zipPath, QString namePrefix, BackupSources sources = {});
+QCoro::Task<BackupResult<RestoreReport>> restoreBackup(QString zipPath, QString namePrefix, BackupSources sources = {});
 
 // Adds the templates of the backup file as new templates named `namePrefix`
-// + "_" + their name, each under a new folder: all of them or none. True
-// when restored; false when its jsonModels.txt is empty. Entries with
-// unsafe names are skipped and logged. Throws BackupRestoreError for a file
-// that cannot be read as a backup (not a ZIP file under the password, a
-// damaged entry, no jsonModels.txt, no object of template texts) or whose
-// templates cannot be put in place; the box and the template folder are
-// then as they were.
-QCoro::Task<bool> recove(QString zipPath, QString namePrefix, BackupSources sources = {});
+// + "_" + their name, each under a new folder: all of them or none. Entries
+// with unsafe names are skipped and logged. Fails for a file that cannot be
+// read as a backup or holds no templates, or whose templates cannot be put
+// in place; the box, the template folder and the spreadsheet folder are
+// then as they were, but for records the box refused to take back (each
+// kept whole with its folder; the failure gives their number).
+QCoro::Task<BackupResult<void>> recove(QString zipPath, QString namePrefix, BackupSources sources = {});
 
 // The restore's temporary folder under the data folder.
 QString backupRestoreFolder(const FileTool& files);

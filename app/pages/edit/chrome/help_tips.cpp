@@ -230,8 +230,12 @@ void EditLearningWidget::setBackground(const QString& croppedPath) {
   auto apply = [](QPointer<OpenBoard> boardAlive, QString cropped) -> QCoro::Task<void> {
     try {
       if (!boardAlive || !boardAlive->templateViewModel()) co_return;
-      const QString folder = boardAlive->templateViewModel()->getDirPath();
-      const FileToolResult<QString> copied = co_await FileToolEX::copyFile(cropped, folder);
+      const TemplateSaveResult<QString> folder = boardAlive->templateViewModel()->getDirPath();
+      if (!folder) {
+        llog().e(QStringLiteral("background picture not set: %1").arg(failureText(folder.failure())));
+        co_return;
+      }
+      const FileToolResult<QString> copied = co_await FileToolEX::copyFile(cropped, *folder);
       if (!copied) {
         llog().e(QStringLiteral("background picture not set: %1").arg(failureText(copied.failure())));
         co_return;
@@ -259,8 +263,12 @@ void EditLearningWidget::addMainBgImage() {
   auto run = [](QPointer<EditLearningWidget> self, QPointer<OpenBoard> board) -> QCoro::Task<void> {
     try {
       if (!board || !board->templateViewModel()) co_return;
-      const QString folder = board->templateViewModel()->getDirPath();
-      const std::optional<ImageToolData> picked = co_await editTool().selectImage(folder);
+      const TemplateSaveResult<QString> folder = board->templateViewModel()->getDirPath();
+      if (!folder) {
+        llog().e(QStringLiteral("background picture: %1").arg(failureText(folder.failure())));
+        co_return;
+      }
+      const std::optional<ImageToolData> picked = co_await editTool().selectImage(*folder);
       if (!picked || picked->isCancelled || picked->path.isEmpty() || !QFileInfo::exists(picked->path)) co_return;
       const QSize size = QImageReader(picked->path).size();
       if (size.width() <= 0 || size.height() <= 0) co_return;
@@ -289,16 +297,20 @@ void EditLearningWidget::cropMainBgImage() {
       if (!board || !board->templateViewModel()) co_return;
       const TemplateModel t = board->getLastState();
       QString path = t.bgColorImgStr;
+      const TemplateSaveResult<QString> folder = board->templateViewModel()->getDirPath();
+      if (!folder) {
+        llog().e(QStringLiteral("background crop: %1").arg(failureText(folder.failure())));
+        co_return;
+      }
       if (isWebPictureAddress(path)) {
-        const QString folder = board->templateViewModel()->getDirPath();
         showLoadingLocalize();
-        const std::optional<QString> local = co_await downloadWebPicture(path, folder);
+        const std::optional<QString> local = co_await downloadWebPicture(path, *folder);
         dismissDialog(QString::fromLatin1(kLoadingTag));
         if (!local) co_return;
         path = *local;
       } else {
         // Only a picture inside the template's own folder is opened.
-        const std::optional<QString> local = board::resolveLocalPicture(path, board->templateViewModel()->getDirPath());
+        const std::optional<QString> local = board::resolveLocalPicture(path, *folder);
         if (!local) {
           llog().e(QStringLiteral("background crop: the picture is not in the template's folder"));
           co_return;

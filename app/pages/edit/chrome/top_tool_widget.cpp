@@ -389,16 +389,13 @@ QCoro::Task<void> TopToolWidget::saveAsNewTemplate(QString name) {
     llog().e(QStringLiteral("capture failed: %1").arg(QString::fromUtf8(e.what())));
   }
   const TemplateModel remembered = vm->getLastState();
-  std::optional<TemplateModel> saved;
-  try {
-    EditTemplateViewModel::SaveArgs args{.allRibbonProvider = list.get(), .newName = name};
-    if (!capture.isEmpty()) args.imageData = capture;
-    saved = co_await vm->saveTemplateToDB(args);
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("save as new template failed: %1").arg(QString::fromUtf8(e.what())));
-  }
+  EditTemplateViewModel::SaveArgs args{.allRibbonProvider = list.get(), .newName = name};
+  if (!capture.isEmpty()) args.imageData = capture;
+  auto saving = vm->saveTemplateToDB(args);
+  const TemplateSaveResult<TemplateModel> saved = co_await saving;
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (!saved) {
+    llog().e(QStringLiteral("save as new template failed: %1").arg(failureText(saved.failure())));
     // Nothing was stored under the new name; the document is still unsaved.
     list->recordProvider().setDirty(true);
     showToastLocalize(QStringLiteral("tips_changeFailed"));

@@ -27,6 +27,24 @@
 #include <QSaveFile>
 #include <stdexcept>
 
+// Named, not anonymous: the save coroutines' frames hold it.
+namespace template_save_detail {
+// What a failed save puts back: the folder it made goes, the state it gave
+// the view model goes back to what it was.
+struct SaveUndo {
+  QString folder;
+  bool madeFolder = false;
+  QPointer<EditTemplateViewModel> vm;
+  std::optional<TemplateModel> state;
+  platform::Failure<TemplateSaveFailure> operator()(const platform::Failure<TemplateSaveFailure>& why) const {
+    if (madeFolder) QDir(folder).removeRecursively();
+    if (vm && state) vm->updateModel(*state);
+    llog().e(QStringLiteral("template not saved: ") + failureText(why));
+    return why;
+  }
+};
+}  // namespace template_save_detail
+
 namespace {
 
 constexpr double kTemplateDotsPerMM = 203 / 25.4;
@@ -36,10 +54,11 @@ QString templateBaseDir(const TemplateStorage& storage, bool history) {
   return storage.templateDir.isEmpty() ? FileTool::instance().templateDirPath() : storage.templateDir;
 }
 
-void templateWriteFile(const QString& path, const QByteArray& bytes) {
+TemplateSaveResult<void> templateWriteFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    return platform::failure(TemplateSaveFailure::fileNotWritten, {path, file.errorString()});
+  return {};
 }
 
 QString templateUpdateTime(const QDateTime& now) { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
@@ -47,6 +66,21 @@ QString templateUpdateTime(const QDateTime& now) { return now.toString(QStringLi
 QString templateFolderOrNew(const QString& name) { return isTemplateFolderName(name) ? name : randomSHA1(); }
 
 }  // namespace
+
+QString failureText(const platform::Failure<TemplateSaveFailure>& failure) {
+  switch (failure.kind) {
+    case TemplateSaveFailure::folderNotMade: return QStringLiteral("cannot create the folder ") + failure.arg(0);
+    case TemplateSaveFailure::fileNotWritten:
+      return QStringLiteral("cannot write %1: %2").arg(failure.arg(0), failure.arg(1));
+    case TemplateSaveFailure::filesNotCopied: return failure.arg(0);
+    case TemplateSaveFailure::documentClosed: return QStringLiteral("the document was closed during the save");
+    case TemplateSaveFailure::boxRefused: return QStringLiteral("the %1 box write failed").arg(failure.arg(0));
+    case TemplateSaveFailure::addressRefused:
+      return QStringLiteral("only http and https addresses are fetched, not '%1'").arg(failure.arg(0));
+    case TemplateSaveFailure::previewNotFetched: return QStringLiteral("download failed: ") + failure.arg(0);
+  }
+  throw std::logic_error("unknown template save failure");
+}
 
 EditTemplateViewModel::EditTemplateViewModel(const TemplateModel& model, QObject* parent)
     : QObject(parent), state_(model) {}
@@ -114,7 +148,7 @@ TemplateModel EditTemplateViewModel::getTemplateModel(const EditAllRibbon* allRi
   return copy;
 }
 
-QString EditTemplateViewModel::getDirPath(const QString& directoryName, bool isHistory) {
+TemplateSaveResult<QString> EditTemplateViewModel::getDirPath(const QString& directoryName, bool isHistory) {
   QString name = directoryName;
   if (name.isEmpty()) {
     name = templateFolderOrNew(state_.localDirectoryName);
@@ -124,7 +158,7 @@ QString EditTemplateViewModel::getDirPath(const QString& directoryName, bool isH
   }
   const QString base = templateBaseDir(EditGlobalScope::instance().storage(), isHistory);
   const QString path = QDir(base).filePath(name);
-  if (!QDir().mkpath(path)) throw std::runtime_error(("cannot create the folder " + path).toStdString());
+  if (!QDir().mkpath(path)) return platform::failure(TemplateSaveFailure::folderNotMade, {path});
   llog().d(QStringLiteral("保存的模板文件夹 :") + name);
   return path;
 }
@@ -134,7 +168,7 @@ QString EditTemplateViewModel::existingDirPath() const {
   return QDir(templateBaseDir(EditGlobalScope::instance().storage(), false)).filePath(state_.localDirectoryName);
 }
 
-QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args) {
+QCoro::Task<TemplateSaveResult<TemplateModel>> EditTemplateViewModel::saveTemplateToDB(SaveArgs args) {
   const QPointer<EditTemplateViewModel> self(this);
   const TemplateStorage storage = EditGlobalScope::instance().storage();
   const TemplateModel s = state_;
@@ -172,63 +206,67 @@ QCoro::Task<TemplateModel> EditTemplateViewModel::saveTemplateToDB(SaveArgs args
 
   // The folder and its files go first and the box entry last, so a failure
   // on the way leaves no entry without its folder; a folder made here goes
-  // again when the entry cannot be written.
+  // again and the board's state goes back to what it was.
   KestoManager& kesto = *storage.kesto;
   const bool had = kesto.checkHasTemplateModel(f);
   if (!had) updateModel(r);
   const QString g = QDir(templateBaseDir(storage, false)).filePath(f);
   const bool fresh = !QFileInfo::exists(g);
-  try {
-    getDirPath(f);
-    if (!c.isEmpty()) {
-      const FileToolResult<void> copied =
-          co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
-      if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
-    }
-    // The names follow the folder: a copy never names its original's files.
-    const TemplateModel followed = followTemplateFolder(r, g);
-    if (!(followed == r)) {
-      r = followed;
-      if (!had && self) updateModel(r);
-      // The open board's pictures follow too (a save-as reopens the board;
-      // a saved print-history copy stays open under its new folder).
-      if (args.allRibbonProvider && self)
-        for (const RibbonElementPtr& v : args.allRibbonProvider->state()) {
-          const QString was = v->content()->pictureSource();
-          const QString moved = followTemplateFolderName(was, g);
-          if (moved == was) continue;
-          if (RibbonContentPtr next = v->content()->withPictureSource(moved)) v->updateContent(next);
-        }
-    }
-    co_await appDelay(1000);
-    if (!self) throw std::runtime_error("the document was closed during the save");
-    templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
-    if (args.imageData) {
-      // A very large label's canvas is captured at a smaller ratio: the cut follows it.
-      const double ratio = render::LabelRenderer::captureRatio(state_.getLabelBoardExpansionUISize(), 1.0);
-      const QRectF label = getLabelBgRect();
-      const std::optional<QByteArray> preview = ImageTool::cropImage(
-          *args.imageData, QRectF(label.topLeft() * ratio, label.size() * ratio), std::nullopt, kLabelRadius());
-      if (preview) templateWriteFile(QDir(g).filePath(QStringLiteral("preview.png")), *preview);
-    } else if (p.startsWith(QStringLiteral("http"))) {
-      co_await downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
-    }
-  } catch (...) {
-    if (fresh) QDir(g).removeRecursively();
-    throw;
+  const template_save_detail::SaveUndo failed{
+      .folder = g, .madeFolder = fresh, .vm = self, .state = had ? std::nullopt : std::optional(s)};
+  if (const TemplateSaveResult<QString> made = getDirPath(f); !made) co_return failed(made.failure());
+  if (!c.isEmpty()) {
+    auto copying = FileToolEX::copyDirectory(QDir(templateBaseDir(storage, t == 1)).filePath(c), g);
+    if (const FileToolResult<void> copied = co_await copying; !copied)
+      co_return failed(platform::failure(TemplateSaveFailure::filesNotCopied, {failureText(copied.failure())}));
+  }
+  // The names follow the folder: a copy never names its original's files.
+  const TemplateModel followed = followTemplateFolder(r, g);
+  const bool moved = !(followed == r);
+  if (moved) {
+    r = followed;
+    if (!had && self) updateModel(r);
+  }
+  co_await appDelay(1000);
+  if (!self) co_return failed(platform::failure(TemplateSaveFailure::documentClosed));
+  if (const TemplateSaveResult<void> w =
+          templateWriteFile(QDir(g).filePath(QStringLiteral("template.json")), templateModelToJson(r).toUtf8());
+      !w)
+    co_return failed(w.failure());
+  if (args.imageData) {
+    // A very large label's canvas is captured at a smaller ratio: the cut follows it.
+    const double ratio = render::LabelRenderer::captureRatio(state_.getLabelBoardExpansionUISize(), 1.0);
+    const QRectF label = getLabelBgRect();
+    const std::optional<QByteArray> preview = ImageTool::cropImage(
+        *args.imageData, QRectF(label.topLeft() * ratio, label.size() * ratio), std::nullopt, kLabelRadius());
+    if (preview)
+      if (const TemplateSaveResult<void> w =
+              templateWriteFile(QDir(g).filePath(QStringLiteral("preview.png")), *preview);
+          !w)
+        co_return failed(w.failure());
+  } else if (p.startsWith(QStringLiteral("http"))) {
+    auto fetching = downloadImage(QDir(g).filePath(QStringLiteral("preview.png")), p);
+    if (const TemplateSaveResult<void> got = co_await fetching; !got) co_return failed(got.failure());
   }
 
   const KestoWrite write = had ? kesto.updateTemplateModel(r) : kesto.addTemplateModel(r);
-  const bool written = co_await write.written();
-  if (!written && fresh) QDir(g).removeRecursively();
-  if (!written) throw std::runtime_error("the template box write failed");
-  if (!self) throw std::runtime_error("the document was closed during the save");
+  if (!co_await write.written()) co_return failed(platform::failure(TemplateSaveFailure::boxRefused, {"template"}));
   emit EditGlobalScope::instance().templateBoxChanged();
+  // Saved: the open board's pictures follow the folder now (a save-as
+  // reopens the board; a saved print-history copy stays open under its new
+  // folder). Before, a failed save would have left them in a removed folder.
+  if (moved && args.allRibbonProvider && self)
+    for (const RibbonElementPtr& v : args.allRibbonProvider->state()) {
+      const QString was = v->content()->pictureSource();
+      const QString next = followTemplateFolderName(was, g);
+      if (next == was) continue;
+      if (RibbonContentPtr content = v->content()->withPictureSource(next)) v->updateContent(content);
+    }
   co_return r;
 }
 
-QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<QByteArray> preview, qint64 printNum,
-                                                                 std::optional<QString> printerName) {
+QCoro::Task<TemplateSaveResult<void>> EditTemplateViewModel::saveTemplateHistoryToDB(
+    std::optional<QByteArray> preview, qint64 printNum, std::optional<QString> printerName) {
   const TemplateStorage storage = EditGlobalScope::instance().storage();
   const TemplateModel s = state_;
   const QString d = isTemplateFolderName(s.localDirectoryName) ? s.localDirectoryName : QString();
@@ -246,34 +284,47 @@ QCoro::Task<void> EditTemplateViewModel::saveTemplateHistoryToDB(std::optional<Q
                                 .localHistoryPrintTimeMillis = QDateTime::currentMSecsSinceEpoch()});
   q.localHistoryPrintDevice = printerName;
   q.localTemplateID = std::nullopt;
-  const QString path = getDirPath(h, true);
+  const TemplateSaveResult<QString> made = getDirPath(h, true);
+  if (!made) co_return made.failure();
+  const QString& path = *made;
+  // The folder is new: a copy that fails on the way leaves none behind.
+  const template_save_detail::SaveUndo failed{.folder = path, .madeFolder = true, .vm = {}, .state = {}};
   if (!d.isEmpty() && s.localStorageType != 1) {
-    const FileToolResult<void> copied =
-        co_await FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
-    if (!copied) throw std::runtime_error(failureText(copied.failure()).toStdString());
+    auto copying = FileToolEX::copyDirectory(QDir(templateBaseDir(storage, false)).filePath(d), path);
+    if (const FileToolResult<void> copied = co_await copying; !copied)
+      co_return failed(platform::failure(TemplateSaveFailure::filesNotCopied, {failureText(copied.failure())}));
   }
   // The copy names its own folder's files; so does the record in the box.
   q = followTemplateFolder(q, path);
-  templateWriteFile(QDir(path).filePath(QStringLiteral("template.json")), templateModelToJson(q).toUtf8());
-  if (preview) templateWriteFile(QDir(path).filePath(QStringLiteral("preview.png")), *preview);
+  if (const TemplateSaveResult<void> w =
+          templateWriteFile(QDir(path).filePath(QStringLiteral("template.json")), templateModelToJson(q).toUtf8());
+      !w)
+    co_return failed(w.failure());
+  if (preview)
+    if (const TemplateSaveResult<void> w =
+            templateWriteFile(QDir(path).filePath(QStringLiteral("preview.png")), *preview);
+        !w)
+      co_return failed(w.failure());
   const KestoWrite write = storage.kesto->addTemplateHistoryModel(q);
-  if (!co_await write.written()) throw std::runtime_error("the history box write failed");
+  if (!co_await write.written()) co_return failed(platform::failure(TemplateSaveFailure::boxRefused, {"history"}));
   llog().d(QStringLiteral("模板打印历史 DB 保存成功"));
   emit EditGlobalScope::instance().historyBoxChanged();
+  co_return {};
 }
 
-QCoro::Task<void> downloadImage(QString path, QString url, int timeoutMs) {
+QCoro::Task<TemplateSaveResult<void>> downloadImage(QString path, QString url, int timeoutMs) {
   const QUrl address(url);
   const QString scheme = address.scheme().toLower();
   if (!address.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
-    throw std::invalid_argument("only http and https addresses are fetched");
+    co_return platform::failure(TemplateSaveFailure::addressRefused, {scheme});
   // Within the picture cap and deadline; the address's query may carry a
   // signature, so the reason names no address.
   NetDownloadLimits limits = netDownloadLimits(NetDownloadKind::picture);
   limits.idle = std::chrono::milliseconds(timeoutMs);
   QCoro::Task<NetDownloadResult> pending = netDownloadBytes(address, limits);
   const NetDownloadResult got = co_await std::move(pending);
-  if (!got) throw std::runtime_error(("download failed: " + failureText(got.failure())).toStdString());
-  templateWriteFile(path, got->body);
+  if (!got) co_return platform::failure(TemplateSaveFailure::previewNotFetched, {failureText(got.failure())});
+  if (const TemplateSaveResult<void> written = templateWriteFile(path, got->body); !written) co_return written;
   platform::consolePrint(QStringLiteral("图片下载完成！"));
+  co_return {};
 }

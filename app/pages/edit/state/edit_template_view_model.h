@@ -8,6 +8,7 @@
 // getLabelScaleZoomInBoard(), getEffectivePrintingRect(), changed().
 #include "app/model/template_files.h"
 #include "app/model/template_model.h"
+#include "platform/failure/result.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -18,6 +19,23 @@
 class EditAllRibbon;
 class PrinterModelLookup;
 struct TemplateStorage;
+
+// Why a template save, copy or print-history copy did not happen; the
+// arguments each kind takes. The step that fails returns it, and the chain
+// hands it on to the caller that tells the user.
+enum class TemplateSaveFailure {
+  folderNotMade,      // the folder
+  fileNotWritten,     // the file, the system's words
+  filesNotCopied,     // the copy's own text
+  documentClosed,     // none: the document went before its files were written
+  boxRefused,         // the box ("template" or "history")
+  addressRefused,     // the address: only http and https are fetched
+  previewNotFetched,  // the download's own text
+};
+template <class T>
+using TemplateSaveResult = platform::Result<T, TemplateSaveFailure>;
+// In English, for the log.
+QString failureText(const platform::Failure<TemplateSaveFailure>& failure);
 
 class EditTemplateViewModel : public QObject {
   Q_OBJECT
@@ -51,9 +69,9 @@ class EditTemplateViewModel : public QObject {
   // ---- saving (EditTemplateViewModelSaveEX)
   // The template's folder, made when missing. Without directoryName the
   // state's folder name is used (a new one is made and stored when it is
-  // empty or not a 40-digit lower-case hex name). Throws when the folder
+  // empty or not a 40-digit lower-case hex name). Fails when the folder
   // cannot be made.
-  QString getDirPath(const QString& directoryName = {}, bool isHistory = false);
+  TemplateSaveResult<QString> getDirPath(const QString& directoryName = {}, bool isHistory = false);
   // The template's folder when it has one of the program's names; empty
   // otherwise. Makes nothing.
   QString existingDirPath() const;
@@ -64,11 +82,13 @@ class EditTemplateViewModel : public QObject {
     std::optional<QByteArray> imageData{};
     std::optional<QString> newName{};
   };
-  // Save or save-as into the template box and the template's folder. Throws
-  // (after logging) when the box write or a file step failed.
-  QCoro::Task<TemplateModel> saveTemplateToDB(SaveArgs args);
-  QCoro::Task<void> saveTemplateHistoryToDB(std::optional<QByteArray> preview, qint64 printNum,
-                                            std::optional<QString> printerName);
+  // Save or save-as into the template box and the template's folder. A
+  // failed step leaves the box, a folder made here and the open board as
+  // they were (the board's pictures follow a new folder only once saved).
+  QCoro::Task<TemplateSaveResult<TemplateModel>> saveTemplateToDB(SaveArgs args);
+  // A print-history copy in its own folder; a failed one leaves no folder.
+  QCoro::Task<TemplateSaveResult<void>> saveTemplateHistoryToDB(std::optional<QByteArray> preview, qint64 printNum,
+                                                                std::optional<QString> printerName);
 
  signals:
   void changed();
@@ -81,5 +101,5 @@ class EditTemplateViewModel : public QObject {
 };
 
 // Fetches an http or https address (nothing else) into a file, with a
-// time-out; throws on refusal or failure.
-QCoro::Task<void> downloadImage(QString path, QString url, int timeoutMs = 30000);
+// time-out; the file is written whole or not at all.
+QCoro::Task<TemplateSaveResult<void>> downloadImage(QString path, QString url, int timeoutMs = 30000);

@@ -138,15 +138,15 @@ QCoro::Task<bool> OpenBoard::saveTemplate(std::function<void()> onCaptureDone, s
     llog().e(QStringLiteral("capture failed: ") + QString::fromUtf8(e.what()));
   }
   if (onCaptureDone) onCaptureDone();
-  try {
-    llog().d(QStringLiteral("保存模板2"));
-    EditTemplateViewModel::SaveArgs args{.allRibbonProvider = list.get()};
-    if (!capture.isEmpty()) args.imageData = capture;
-    co_await templateVm->saveTemplateToDB(args);
-    llog().d(QStringLiteral("保存模板3"));
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("保存模板失败: ") + QString::fromUtf8(e.what()));
+  llog().d(QStringLiteral("保存模板2"));
+  EditTemplateViewModel::SaveArgs args{.allRibbonProvider = list.get()};
+  if (!capture.isEmpty()) args.imageData = capture;
+  auto saving = templateVm->saveTemplateToDB(args);
+  if (const TemplateSaveResult<TemplateModel> saved = co_await saving; !saved) {
+    llog().e(QStringLiteral("保存模板失败: ") + failureText(saved.failure()));
     ok = false;
+  } else {
+    llog().d(QStringLiteral("保存模板3"));
   }
   dismissDialog(QString::fromLatin1(kLoadingTag));
   if (ok) {

@@ -73,7 +73,7 @@ TemplateModel templateCopyRecord(const TemplateModel& source, const QString& nam
   return copy;
 }
 
-QCoro::Task<TemplateModel> copyTemplateToDB(EditTemplateViewModel& vm, QString name) {
+QCoro::Task<TemplateSaveResult<TemplateModel>> copyTemplateToDB(EditTemplateViewModel& vm, QString name) {
   // Everything is taken now: the caller drops the view model at once.
   const QPointer<EditTemplateViewModel> alive(&vm);
   EditGlobalScope& global = EditGlobalScope::instance();
@@ -84,27 +84,31 @@ QCoro::Task<TemplateModel> copyTemplateToDB(EditTemplateViewModel& vm, QString n
   const QString sourceFolder = source.localDirectoryName;
   TemplateModel copy = templateCopyRecord(source, name, newFolder, QDateTime::currentDateTime());
 
-  if (!storage.kesto) throw std::runtime_error("copyTemplateToDB: no template store");
+  if (!storage.kesto) co_return platform::failure(TemplateSaveFailure::boxRefused, {QStringLiteral("template")});
   // The folder first: the copy's names follow it before the record is stored.
   const QString folder = QDir(base).filePath(newFolder);
-  if (!QDir().mkpath(folder)) throw std::runtime_error(("cannot create the folder " + folder).toStdString());
+  if (!QDir().mkpath(folder)) co_return platform::failure(TemplateSaveFailure::folderNotMade, {folder});
   if (!sourceFolder.isEmpty()) {
     // Only a folder the program made is read, so a record cannot point the
     // copy at another place.
     if (!isTemplateFolderName(sourceFolder)) {
       llog().e(QStringLiteral("copyTemplateToDB: folder name refused: %1").arg(sourceFolder));
     } else {
-      const FileToolResult<void> copied = co_await FileToolEX::copyDirectory(QDir(base).filePath(sourceFolder), folder);
-      if (!copied) {
+      auto copying = FileToolEX::copyDirectory(QDir(base).filePath(sourceFolder), folder);
+      if (const FileToolResult<void> copied = co_await copying; !copied) {
         QDir(folder).removeRecursively();
-        throw std::runtime_error(failureText(copied.failure()).toStdString());
+        co_return platform::failure(TemplateSaveFailure::filesNotCopied, {failureText(copied.failure())});
       }
     }
   }
   copy = followTemplateFolder(copy, folder);
   const KestoWrite write = storage.kesto->addTemplateModel(copy);
-  if (write.accepted() && alive) alive->updateModel(copy);
-  if (!co_await write.written()) throw std::runtime_error("copyTemplateToDB: the template box write failed");
+  if (!co_await write.written()) {
+    // No record names the folder: it goes.
+    QDir(folder).removeRecursively();
+    co_return platform::failure(TemplateSaveFailure::boxRefused, {QStringLiteral("template")});
+  }
+  if (alive) alive->updateModel(copy);
   emit EditGlobalScope::instance().templateBoxChanged();
   co_return copy;
 }

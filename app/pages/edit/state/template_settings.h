@@ -4,12 +4,12 @@
 // copy of a template into the local template store. None records an undo
 // step or marks the document changed; their callers do.
 #include "app/model/template_model.h"
+#include "app/pages/edit/state/edit_template_view_model.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QSizeF>
 
-class EditTemplateViewModel;
 struct TemplateStorage;
 
 namespace EditTemplateSettings {
@@ -31,8 +31,9 @@ QList<double> getRotationSize(const QSizeF& size, double rotation);
 // localUUID and folder, stored in the template box; the source's folder is
 // copied file by file. Everything it needs is taken at the call, so the view
 // model may be dropped at once; while it lives its state becomes the copy.
-// Returns the stored copy.
-QCoro::Task<TemplateModel> copyTemplateToDB(EditTemplateViewModel& vm, QString name);
+// Returns the stored copy; a copy that fails leaves neither its folder nor
+// its record.
+QCoro::Task<TemplateSaveResult<TemplateModel>> copyTemplateToDB(EditTemplateViewModel& vm, QString name);
 // The copy's record as it is stored (for a given moment and folder).
 TemplateModel templateCopyRecord(const TemplateModel& source, const QString& name, const QString& newFolder,
                                  const QDateTime& now);

@@ -114,8 +114,13 @@ QCoro::Task<void> imagePanelReplace(RibbonPanelContext c, std::shared_ptr<ImageP
     const PictureResult<ImageToolData> compressed = ImageTool::compressImage(picked);
     if (!compressed) llog().e(QStringLiteral("replace picture: %1").arg(failureText(compressed.failure())));
     const ImageToolData data = compressed.value_or(ImageToolData());
-    if (data.bytes && data.width > 0 && data.height > 0 && c.templateViewModel)
-      stored = ImageTool::storePictureCopy(c.templateViewModel->getDirPath(), *data.bytes);
+    if (data.bytes && data.width > 0 && data.height > 0 && c.templateViewModel) {
+      const TemplateSaveResult<QString> folder = c.templateViewModel->getDirPath();
+      if (folder)
+        stored = ImageTool::storePictureCopy(*folder, *data.bytes);
+      else
+        llog().e(QStringLiteral("replace picture: %1").arg(failureText(folder.failure())));
+    }
     if (!stored.isEmpty()) {
       const EditTransaction step(c.allRibbon);
       RibbonLocationViewModel& location = c.ribbon->location();
@@ -170,7 +175,9 @@ QCoro::Task<void> imagePanelCrop(RibbonPanelContext c, std::shared_ptr<ImagePane
     if (!vm || !c.templateViewModel) return;
     QFile file(cropPath);
     if (!file.open(QIODevice::ReadOnly)) return;
-    const QString stored = ImageTool::storePictureCopy(c.templateViewModel->getDirPath(), file.readAll());
+    const TemplateSaveResult<QString> folder = c.templateViewModel->getDirPath();
+    if (!folder) llog().e(QStringLiteral("crop picture: %1").arg(failureText(folder.failure())));
+    const QString stored = folder ? ImageTool::storePictureCopy(*folder, file.readAll()) : QString();
     if (stored.isEmpty()) return showToastLocalize(QStringLiteral("TheOperationFailed,pleaseTryAgain"));
     const EditTransaction step(c.allRibbon);
     RibbonLocationViewModel& location = c.ribbon->location();

@@ -170,8 +170,13 @@ void ImagePictures::newImage(OpenBoard& board, const PickedPicture& picture, boo
   QString copy;
   try {
     QFile file(picture.path);
-    if (file.open(QIODevice::ReadOnly) && board.templateViewModel())
-      copy = ImageTool::storePictureCopy(board.templateViewModel()->getDirPath(), file.readAll());
+    if (file.open(QIODevice::ReadOnly) && board.templateViewModel()) {
+      const TemplateSaveResult<QString> folder = board.templateViewModel()->getDirPath();
+      if (folder)
+        copy = ImageTool::storePictureCopy(*folder, file.readAll());
+      else
+        llog().e(QStringLiteral("newImage: %1").arg(failureText(folder.failure())));
+    }
   } catch (const std::exception& e) {
     llog().e(QStringLiteral("newImage: %1").arg(QString::fromUtf8(e.what())));
   }
