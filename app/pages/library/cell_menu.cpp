@@ -191,7 +191,7 @@ QCoro::Task<void> printTemplateFromList(TemplateLibraryScope& ref, TemplateModel
         failure = failureText(found.failure());
         break;
       }
-      const QString path = *found;
+      const QString& path = *found;
       if (path.isEmpty()) {
         failure = QStringLiteral("the bound spreadsheet is not on this computer");
         break;

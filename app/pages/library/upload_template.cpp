@@ -63,7 +63,7 @@ QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, Template
         llog().e(QStringLiteral("upload: ") + failureText(found.failure()));
         co_return failed;
       }
-      const QString path = *found;
+      const QString& path = *found;
       if (path.isEmpty() || !QFileInfo(path).isFile()) co_return failed;
       auto excelTask = NetServiceTemplateExcel::uploadTemplateExcel(*net, path);
       const CloudOutcome<CloudExcelItem> stored = co_await excelTask;

@@ -159,7 +159,7 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
   auto finding = sheets.find(binding.fileName, binding.md5);
   const FileToolResult<QString> located = co_await std::move(finding);
   if (!located) co_return refusedBinding(failureText(located.failure()));
-  const QString path = *located;
+  const QString& path = *located;
   if (path.isEmpty()) co_return refusedBinding(QStringLiteral("no such spreadsheet here"));
   // Found by its name only: a changed file would print other rows.
   if (!binding.md5.isEmpty()) {
