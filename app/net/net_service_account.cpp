@@ -99,8 +99,9 @@ QCoro::Task<CloudOutcome<void>> changeNickName(NetService& net, QString nickname
 }
 
 QCoro::Task<CloudOutcome<QString>> uploadAvatar(NetService& net, QString filePath) {
-  const NetBody form = NetBody::form(netFileForm(filePath));
-  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/user/uploadAvatar"), form);
+  const CloudOutcome<NetBody> form = netFileForm(filePath);
+  if (!form) co_return form.failure();
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/user/uploadAvatar"), *form);
   co_return co_await netRead(std::move(reply), &accountTextData);
 }
 

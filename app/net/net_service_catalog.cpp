@@ -54,9 +54,13 @@ QString catalogColumnLetters(qint64 index) {
 
 QString API::pathSegment(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-QHttpMultiPart* netFileForm(const QString& filePath) {
+CloudOutcome<NetBody> netFileForm(const QString& filePath) {
   auto file = std::make_unique<QFile>(filePath);
-  if (!file->open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + filePath.toStdString());
+  if (!file->open(QIODevice::ReadOnly)) {
+    const QString why = QStringLiteral("cannot read %1: %2").arg(filePath, file->errorString());
+    llog().e(QStringLiteral("file form: ") + why);
+    return CloudFailure{CloudFailureKind::notSent, 0, 0, why};
+  }
   auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
   QHttpPart part;
   // The name goes inside a quoted header value: quotes and line breaks out.
@@ -68,7 +72,7 @@ QHttpMultiPart* netFileForm(const QString& filePath) {
   part.setBodyDevice(file.get());
   file.release()->setParent(form);
   form->append(part);
-  return form;
+  return NetBody::form(form);
 }
 
 CategoryModel allTagCategory() {
@@ -293,8 +297,9 @@ namespace NetServiceTemplateExcel {
 namespace {
 QCoro::Task<CloudOutcome<CloudExcelItem>> uploadTo(NetService& net, QString route, QString filePath,
                                                    QString logPrefix) {
-  const NetBody form = NetBody::form(netFileForm(filePath));
-  CloudOutcome<QString> reply = co_await net.post(route + catalogFileMd5(filePath), form);
+  const CloudOutcome<NetBody> form = netFileForm(filePath);
+  if (!form) co_return form.failure();
+  CloudOutcome<QString> reply = co_await net.post(route + catalogFileMd5(filePath), *form);
   // Named: a capturing lambda may not be a temporary of the co_await.
   const std::function<CloudExcelItem(const QString&)> decode = [logPrefix](const QString& t) {
     const auto env = responseDecode<CloudExcelItem>(t, catalogConverter<CloudExcelItem>());
@@ -385,8 +390,9 @@ ExcelRibbonModel excelFromParserReply(const QString& filePath, const QString& re
 }
 
 QCoro::Task<CloudOutcome<ExcelRibbonModel>> parseXls(NetService& net, QString filePath) {
-  const NetBody form = NetBody::form(netFileForm(filePath));
-  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/template/parseXls"), form);
+  const CloudOutcome<NetBody> form = netFileForm(filePath);
+  if (!form) co_return form.failure();
+  CloudOutcome<QString> reply = co_await net.post(QStringLiteral("/api/template/parseXls"), *form);
   if (reply) llog().d(QStringLiteral("parseXls ") + reply->left(2000));
   // Named: a capturing lambda may not be a temporary of the co_await.
   const std::function<ExcelRibbonModel(const QString&)> decode = [filePath](const QString& t) {

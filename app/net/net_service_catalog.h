@@ -10,6 +10,7 @@
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
 #include "app/net/cloud_outcome.h"
+#include "app/net/net_types.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -92,6 +93,5 @@ QCoro::Task<CloudFileResult> downExcel(NetService& net, CloudExcelItem item, QSt
 }  // namespace NetServiceTemplateExcel
 
 // A multipart form with one part "file" holding the file under its base
-// name; throws when the file cannot be read.
-class QHttpMultiPart;
-QHttpMultiPart* netFileForm(const QString& filePath);
+// name; a file that cannot be read is a notSent failure (nothing goes out).
+CloudOutcome<NetBody> netFileForm(const QString& filePath);

@@ -24,12 +24,15 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -89,6 +92,14 @@ QString settingsPicture(const QTemporaryDir& dir, const QString& name, QSize siz
   image.fill(QColor(40, 120, 200));
   const QString path = dir.filePath(name);
   return image.save(path, format) ? path : QString();
+}
+
+// The message keys of the toasts the layer shows.
+QStringList toastKeys(DialogLayer* layer) {
+  QStringList keys;
+  for (QWidget* w : layer->openContents(LayerEntryKind::toast))
+    for (auto* t : w->findChildren<TextLocalize*>()) keys << t->text();
+  return keys;
 }
 
 Json countries() {
@@ -438,6 +449,44 @@ class AccountSettingsTest : public QObject {
     // The copies stay in the cache folder, one per step.
     QVERIFY(!QDir(fileTool().cacheDirectoryPath()).entryList({"*" + extension}, QDir::Files).isEmpty());
     setImageFileChooser(nullptr);
+  }
+
+  // A picture that cannot be read when it is sent: nothing goes out, the
+  // loading box closes, the user is told and the dialog stays for another
+  // try. A write-only kernel attribute stands for the picture: no one, the
+  // superuser included, may open it for reading.
+  void unreadableAvatarIsToldAndKeepsTheDialog() {
+    const QString unreadable = QStringLiteral("/sys/bus/cpu/drivers_probe");
+    if (!QFileInfo(unreadable).isFile() || QFile(unreadable).open(QIODevice::ReadOnly))
+      QSKIP("no file here that cannot be read");
+    QTemporaryDir dir;
+    const QString path = settingsPicture(dir, "pic.png", QSize(40, 40), "png");
+    QVERIFY(!path.isEmpty());
+    setImageFileChooser(std::make_shared<SettingsChooser>(path));
+    const auto restore = qScopeGuard([] { setImageFileChooser(nullptr); });
+    SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"emailVerification", 1}, {"accessToken", "T"}});
+    b.cloud.on("POST", "/api/user/uploadAvatar", CloudReply::envelope(200, "", "https://cdn.test/a.jpg"));
+    userSettingDialog(*b.vm);
+    QVERIFY(b.window.waitSettled());
+    QTest::mouseClick(b.find<QPushButton>("user_userImage"), Qt::LeftButton);
+    QTRY_VERIFY(b.find<QWidget>("avatarDialogBody"));
+    QVERIFY(b.window.waitSettled());
+    QTest::mouseClick(b.find<QPushButton>("button_newSelect"), Qt::LeftButton);
+    QVERIFY(b.window.waitSettled());
+    // The picked file and every copy the pick left become unreadable.
+    const QDir cache(fileTool().cacheDirectoryPath());
+    QStringList replaced{path};
+    for (const QString& name : cache.entryList({"*.png"}, QDir::Files)) replaced << cache.filePath(name);
+    for (const QString& file : replaced) {
+      QVERIFY(QFile::remove(file));
+      QVERIFY(QFile::link(unreadable, file));
+    }
+    QTest::mouseClick(b.find<QWidget>("avatarDialogBody")->findChild<QPushButton*>("button_save"), Qt::LeftButton);
+    QTRY_VERIFY2(toastKeys(b.window.layer).contains("uploadFailed"), qPrintable(toastKeys(b.window.layer).join(", ")));
+    QVERIFY(b.cloud.requestsTo("POST", "/api/user/uploadAvatar").isEmpty());
+    QVERIFY(!b.window.layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QVERIFY(b.window.layer->isOpen(QString::fromLatin1(kAvatarDialogTag)));
+    QCOMPARE(b.vm->model().avatar, QString());
   }
 
   // A picture that does not decode gives no file to upload.

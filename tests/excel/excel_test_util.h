@@ -40,7 +40,7 @@ class RecordingCloud final : public ExcelCloudService {
     co_return copy;
   }
   QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override { co_return {}; }
-  QCoro::Task<QString> downExcel(CloudExcelItem, QString) override { co_return {}; }
+  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override { co_return QString(); }
   QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
   QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
 };

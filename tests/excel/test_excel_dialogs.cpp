@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace estest;
@@ -51,9 +52,9 @@ class ScriptedCloud final : public ExcelCloudService {
     QList<CloudExcelItem> copy = list;
     co_return copy;
   }
-  QCoro::Task<QString> downExcel(CloudExcelItem, QString) override {
+  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override {
     ++downloads;
-    if (!download) throw ExcelCloudError("refused");
+    if (!download) co_return platform::failure(CloudFileFailure::notFetched, {QStringLiteral("refused")});
     QString path = *download;
     co_return path;
   }
@@ -296,6 +297,35 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(advanceUntil([&] { return used.size() == 1; }));
     QCOMPARE(used.first(), copy);
     QCOMPARE(cloud_.downloads, 1);
+  }
+
+  // A cloud row while the downloads folder cannot be listed: the user is
+  // told, nothing is downloaded and the picker stays usable.
+  void pickerCloudRowUnlistedFolder() {
+    excelPickerEnv().accessToken = [] { return QStringLiteral("tk"); };
+    CloudExcelItem row;
+    row.code = md5Of(kCsv);
+    row.fileName = QStringLiteral("stored.csv");
+    row.originalName = QStringLiteral("cloud.csv");
+    row.id = 8;
+    row.timestamp = 5;
+    cloud_.list = {row};
+    cloud_.download = writeFile(home_.filePath("cloud.csv"), kCsv);
+    QStringList used;
+    ExcelFilePick* pick = excelFilePickDialog([&](QString path) { used << path; });
+    QVERIFY(advanceUntil([&] { return pick->viewModel().state().size() == 1; }));
+    const QString folder = fileTool().excelNetDirPath();
+    QVERIFY(QDir(folder).removeRecursively());
+    writeFile(folder, "not a folder");
+    const auto restore = qScopeGuard([folder] { QFile::remove(folder); });
+    pressRow(pick->rowViews()[0]);
+    pressRow(pick->rowViews()[0]);
+    clock_->advance(kExcelDoubleTapMs + 1);
+    QVERIFY(advanceUntil([&] { return toastKeys(window_->layer).contains("openExcelError"); }));
+    QCOMPARE(cloud_.downloads, 0);
+    QVERIFY(!window_->layer->isOpen(QString::fromLatin1(kLoadingTag)));
+    QCOMPARE(openBody<ExcelFilePick>(window_->layer), pick);
+    QVERIFY(used.isEmpty());
   }
 
   // Signed out, the list holds the local rows only and a row's upload opens

@@ -12,6 +12,8 @@
 
 #include <sys/resource.h>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +37,23 @@ ExcelRibbonModel openWhileTicking(const QString& path, int& ticks) {
     loop.exec();
   });
 }
+// A cloud list whose every download fails.
+class FailingDownloads final : public ExcelCloudService {
+ public:
+  QList<CloudExcelItem> list;
+  int downloads = 0;
+  QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
+  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override {
+    QList<CloudExcelItem> copy = list;
+    co_return copy;
+  }
+  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override {
+    ++downloads;
+    co_return platform::failure(CloudFileFailure::notFetched, {QStringLiteral("HTTP 404")});
+  }
+  QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
+  QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
+};
 }  // namespace
 
 class ExcelToolTest : public QObject {
@@ -262,18 +281,66 @@ class ExcelToolTest : public QObject {
     const QByteArray a("x\n"), b("y\n");
     writeFile(local + "/data.csv", a);
     writeFile(net + "/" + md5Of(b) + "-a.csv", b);
-    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("a.csv", "")), net + "/" + md5Of(b) + "-a.csv");
-    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("zzz.csv", md5Of(a))), local + "/data.csv");
-    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("ata.csv", "")), QString());
-    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("", "")), QString());
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("a.csv", "")).value(), net + "/" + md5Of(b) + "-a.csv");
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("zzz.csv", md5Of(a))).value(), local + "/data.csv");
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("ata.csv", "")).value(), QString());
+    QCOMPARE(ztest::runTask(ExcelTool::getExcelFilePath("", "")).value(), QString());
 
     TemplateModel t = makeTemplateModel();
     t.ribbonData = "[]";
-    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)), QString("0"));
+    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)).value(), QString("0"));
     t.ribbonData = excelElementData("gone.csv");
-    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)), QString("1"));
+    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)).value(), QString("1"));
     t.ribbonData = excelElementData("data.csv");
-    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)), local + "/data.csv");
+    QCOMPARE(ztest::runTask(ExcelTool::checkHasExcel("", t)).value(), local + "/data.csv");
+  }
+
+  // A lookup that cannot finish says why instead of giving a path: a folder
+  // that cannot be listed (a file in its place), elements that do not read,
+  // a download of the cloud's copy that fails.
+  void lookUpFailures_data() {
+    QTest::addColumn<QString>("blocked");     // "local", "net" or "" (both folders list)
+    QTest::addColumn<QString>("ribbonData");  // "" one spreadsheet element bound to "cloud.csv"
+    QTest::addColumn<int>("kind");
+    QTest::newRow("own folder") << "local" << "" << int(ExcelLookupFailure::folderNotListed);
+    QTest::newRow("downloads folder") << "net" << "" << int(ExcelLookupFailure::folderNotListed);
+    QTest::newRow("no element list") << "" << "{" << int(ExcelLookupFailure::elementNotRead);
+    QTest::newRow("spreadsheet element") << "" << "[{\"data\":\"{\",\"position\":0,\"type\":13}]"
+                                         << int(ExcelLookupFailure::elementNotRead);
+    QTest::newRow("download") << "" << "" << int(ExcelLookupFailure::notDownloaded);
+  }
+  void lookUpFailures() {
+    QFETCH(QString, blocked);
+    QFETCH(QString, ribbonData);
+    QFETCH(int, kind);
+    const QString folder = blocked == "local" ? fileTool().excelDirPath() : fileTool().excelNetDirPath();
+    const QString aside = folder + ".aside";
+    if (!blocked.isEmpty()) {
+      QVERIFY(QDir().rename(folder, aside));
+      writeFile(folder, "not a folder");
+    }
+    const auto restore = qScopeGuard([&] {
+      if (blocked.isEmpty()) return;
+      QFile::remove(folder);
+      QDir().rename(aside, folder);
+    });
+    FailingDownloads cloud;
+    CloudExcelItem row;
+    row.originalName = QStringLiteral("cloud.csv");
+    cloud.list = {row};
+    setExcelCloud(&cloud);
+    TemplateModel t = makeTemplateModel();
+    t.ribbonData = ribbonData.isEmpty() ? excelElementData("cloud.csv") : ribbonData;
+    const ExcelLookupResult found = ztest::runTask(ExcelTool::checkHasExcel("token", t));
+    QVERIFY(!found);
+    QCOMPARE(int(found.kind()), kind);
+    QCOMPARE(cloud.downloads, kind == int(ExcelLookupFailure::notDownloaded) ? 1 : 0);
+    if (blocked.isEmpty()) return;
+    // The folder is named, for the log; the path lookup fails the same way.
+    QVERIFY2(failureText(found.failure()).contains(folder), qPrintable(failureText(found.failure())));
+    const FileToolResult<QString> path = ztest::runTask(ExcelTool::getExcelFilePath("cloud.csv", ""));
+    QVERIFY(!path);
+    QCOMPARE(path.kind(), FileToolFailure::folderNotListed);
   }
 };
 

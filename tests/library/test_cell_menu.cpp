@@ -1,4 +1,5 @@
 #include "app/controls/paged_grid.h"
+#include "app/core/file_tool.h"
 #include "app/pages/library/cell_menu.h"
 #include "app/pages/library/home_template_widget.h"
 #include "app/pages/library/template_cell.h"
@@ -10,9 +11,12 @@
 #include "support/test_registry.h"
 #include "upload_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 
 using namespace libtest;
@@ -203,9 +207,27 @@ class CellMenuTest : public ztest::EditScopeTest {
     QVERIFY(!window.layer->isOpen(kLoadingTag));
   }
 
-  // Print with a bound spreadsheet that is not on this computer: the
-  // loading box closes, the user is told, no panel opens.
+  // Print with a bound spreadsheet that is not on this computer, or whose
+  // folders cannot be listed: the loading box closes, the user is told, no
+  // panel opens.
+  void printWithoutItsSpreadsheet_data() {
+    QTest::addColumn<bool>("unlisted");  // the user's spreadsheet folder is a file
+    QTest::newRow("not here") << false;
+    QTest::newRow("folder unlisted") << true;
+  }
   void printWithoutItsSpreadsheet() {
+    QFETCH(bool, unlisted);
+    const QString folder = fileTool().excelDirPath();
+    if (unlisted) {
+      QVERIFY(QDir(folder).removeRecursively());
+      QFile blocker(folder);
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const auto restore = qScopeGuard([&] {
+      if (!unlisted) return;
+      QFile::remove(folder);
+      QDir().mkpath(folder);
+    });
     UploadParts parts;
     int panels = 0;
     parts.ref = std::make_unique<TemplateLibraryScope>(

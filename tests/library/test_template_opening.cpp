@@ -9,9 +9,11 @@
 #include "support/controls_fixture.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace libtest;
 
@@ -245,17 +247,31 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     QTest::addColumn<QString>("ribbonData");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("not an array") << "{" << "" << "docParseError";
-    QTest::newRow("unreadable spreadsheet") << "" << "bad.csv" << "openExcelError";
+    QTest::addColumn<bool>("unlisted");  // the downloads folder cannot be listed
+    QTest::newRow("not an array") << "{" << "" << "docParseError" << false;
+    QTest::newRow("unreadable spreadsheet") << "" << "bad.csv" << "openExcelError" << false;
+    QTest::newRow("spreadsheet folder unlisted") << "" << "bad.csv" << "docParseError" << true;
   }
   void failingStepsAddNoBoard() {
     QFETCH(QString, ribbonData);
     QFETCH(QString, file);
     QFETCH(QString, toast);
+    QFETCH(bool, unlisted);
     QFile bad(fileTool().excelDirPath() + "/bad.csv");
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("a,\xFF\n");
     bad.close();
+    const QString downloads = fileTool().excelNetDirPath();
+    if (unlisted) {
+      QVERIFY(QDir(downloads).removeRecursively());
+      QFile blocker(downloads);
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const auto restore = qScopeGuard([&] {
+      if (!unlisted) return;
+      QFile::remove(downloads);
+      QDir().mkpath(downloads);
+    });
     ztest::LayerWindow window;
     TempBoxes boxes;
     TemplateLibraryScope ref({});

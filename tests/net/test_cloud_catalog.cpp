@@ -2,6 +2,7 @@
 #include "app/net/cancel_token.h"
 #include "app/net/font_requests.h"
 #include "app/net/net_service.h"
+#include "app/net/net_service_account.h"
 #include "app/net/net_service_catalog.h"
 #include "app/net/net_service_frames.h"
 #include "app/net/net_service_material.h"
@@ -11,6 +12,7 @@
 #include "support/run_task.h"
 #include "support/test_registry.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -48,6 +50,14 @@ QCoro::Task<Json> asJson(QCoro::Task<CloudOutcome<T>> task) {
   const CloudOutcome<T> got = co_await std::move(task);
   if (!got) co_return failureJson(got.kind(), got.failure().status, got.failure().code);
   co_return rec::toJsonValue(*got);
+}
+
+// The failure of a call; none when it succeeded.
+template <class T>
+QCoro::Task<std::optional<CloudFailure>> failureOf(QCoro::Task<CloudOutcome<T>> task) {
+  const CloudOutcome<T> got = co_await std::move(task);
+  if (got) co_return std::nullopt;
+  co_return got.failure();
 }
 
 using Call = std::function<QCoro::Task<Json>(NetService&)>;
@@ -531,8 +541,33 @@ class SpreadsheetCloudTest : public QObject {
       QVERIFY(r.body.contains("\r\n\r\nXLSBYTES\r\n"));
       QCOMPARE(r.body.count("Content-Disposition"), 1);
     }
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             ztest::runTask(NetServiceTemplateExcel::uploadExcel(net, dir.filePath("no.xls"))));
+  }
+
+  // A file that cannot be read (none there, or a folder) sends nothing:
+  // each call that sends a file gives notSent and no request leaves.
+  void unreadableFileSendsNothing() {
+    NetWatch watch;
+    CloudDouble cloud;
+    NetService net(cloud.baseUrl(), {});
+    cloud.onAnyOther([](const ztest::RecordedRequest&) { return CloudReply::envelope(200, "", "x"); });
+    using Sent = std::function<QCoro::Task<std::optional<CloudFailure>>(const QString&)>;
+    const QList<std::pair<const char*, Sent>> calls{
+        {"uploadAvatar", [&net](const QString& f) { return failureOf(NetServiceUser::uploadAvatar(net, f)); }},
+        {"uploadExcel", [&net](const QString& f) { return failureOf(NetServiceTemplateExcel::uploadExcel(net, f)); }},
+        {"uploadTemplateExcel",
+         [&net](const QString& f) { return failureOf(NetServiceTemplateExcel::uploadTemplateExcel(net, f)); }},
+        {"parseXls", [&net](const QString& f) { return failureOf(NetServiceTemplateExcel::parseXls(net, f)); }},
+    };
+    QVERIFY(QDir(dir.path()).mkpath("folder.xls"));
+    for (const QString& file : {dir.filePath("no.xls"), dir.filePath("folder.xls")}) {
+      for (const auto& [name, call] : calls) {
+        const std::optional<CloudFailure> failed = ztest::runTask(call(file));
+        QVERIFY2(failed.has_value(), name);
+        QVERIFY2(failed->kind == CloudFailureKind::notSent, qPrintable(name + (": " + failed->message)));
+        QVERIFY2(failed->message.contains(file), qPrintable(failed->message));
+      }
+    }
+    QVERIFY(cloud.requests().isEmpty());
   }
 
   void spreadsheetDownload() {

@@ -92,13 +92,23 @@ class AvatarDialogBody : public QWidget {
     if (!pickedFile_ || !QFileInfo(chosen_).isFile()) return;
     auto run = [](QPointer<UserInfoViewModel> vmArg, QString pathArg) -> QCoro::Task<void> {
       showLoadingLocalize();
-      QString address;
+      std::optional<CloudOutcome<QString>> sent;
       if (vmArg) {
         auto upload = UserInfoViewModelEX::uploadAvatar(*vmArg, pathArg);
-        address = co_await upload;
+        sent = co_await upload;
       }
       dismissTopDialog();
-      if (!address.isEmpty()) dismissDialog(QString::fromLatin1(kAvatarDialogTag));
+      if (sent && sent->ok() && !sent->value().isEmpty()) {
+        dismissDialog(QString::fromLatin1(kAvatarDialogTag));
+        co_return;
+      }
+      // The dialog stays for another try. The client has told a refusal or
+      // a lost connection; a picture that could not be read for the form
+      // reached nobody, so it is told here.
+      if (sent && !sent->ok() && sent->kind() == CloudFailureKind::notSent) {
+        llog().e(QStringLiteral("avatar: ") + failureText(sent->failure()));
+        showToastLocalize(QStringLiteral("uploadFailed"));
+      }
     };
     auto task = run(vm_, chosen_);
     (void)task;

@@ -64,10 +64,11 @@ QCoro::Task<bool> changeNickName(UserInfoViewModel& vm, QString nickname) {
   co_return ok;
 }
 
-QCoro::Task<QString> uploadAvatar(UserInfoViewModel& vm, QString filePath) {
+QCoro::Task<CloudOutcome<QString>> uploadAvatar(UserInfoViewModel& vm, QString filePath) {
   QPointer<UserInfoViewModel> self(&vm);
-  const QString address = (co_await NetServiceUser::uploadAvatar(vm.service(), filePath)).value_or(QString());
-  if (!address.isEmpty() && self) self->updateModel(self->model().copyWith({.avatar = address}));
+  auto upload = NetServiceUser::uploadAvatar(vm.service(), filePath);
+  CloudOutcome<QString> address = co_await upload;
+  if (address && !address->isEmpty() && self) self->updateModel(self->model().copyWith({.avatar = *address}));
   co_return address;
 }
 

@@ -23,7 +23,9 @@ QCoro::Task<bool> bindNewEmail(UserInfoViewModel& vm, QString code, QString emai
 void updateBindId(UserInfoViewModel& vm, ThirdPartyType type, const QString& id);
 QCoro::Task<bool> unbind(UserInfoViewModel& vm, ThirdPartyType type);
 QCoro::Task<bool> changeNickName(UserInfoViewModel& vm, QString nickname);
-QCoro::Task<QString> uploadAvatar(UserInfoViewModel& vm, QString filePath);
+// The new avatar's address, kept in the model; the call's failure when
+// there is none.
+QCoro::Task<CloudOutcome<QString>> uploadAvatar(UserInfoViewModel& vm, QString filePath);
 QCoro::Task<bool> subscribe(UserInfoViewModel& vm);
 QCoro::Task<bool> changePassword(UserInfoViewModel& vm, QString newPassword, QString oldPassword);
 QCoro::Task<bool> cancelAccount(UserInfoViewModel& vm);

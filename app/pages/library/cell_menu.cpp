@@ -184,7 +184,12 @@ QCoro::Task<void> printTemplateFromList(TemplateLibraryScope& ref, TemplateModel
       if (wrapper.type != 13) continue;
       ExcelRibbonModel binding = excelRibbonModelFromJson(wrapper.data);
       auto finding = ExcelTool::getExcelFilePath(binding.fileName, binding.md5);
-      const QString path = co_await finding;
+      const FileToolResult<QString> found = co_await finding;
+      if (!found) {
+        failure = failureText(found.failure());
+        break;
+      }
+      const QString& path = *found;
       if (path.isEmpty()) {
         failure = QStringLiteral("the bound spreadsheet is not on this computer");
         break;

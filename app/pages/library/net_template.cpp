@@ -129,12 +129,9 @@ QCoro::Task<bool> saveNetTemplateToLocal(LibraryServices& services, TemplateLoca
   copy.userId = 0;
   copy.localUUID = uuidV4();
   copy.localStorageType = 0;
-  try {
-    auto checking = ExcelTool::checkHasExcel(services.accessToken(), copy);
-    co_await checking;
-  } catch (const std::exception& e) {
-    llog().w(QStringLiteral("save as local: spreadsheet check: ") + QString::fromUtf8(e.what()));
-  }
+  auto checking = ExcelTool::checkHasExcel(services.accessToken(), copy);
+  const ExcelLookupResult excel = co_await checking;
+  if (!excel) llog().w(QStringLiteral("save as local: spreadsheet check: ") + failureText(excel.failure()));
   EditTemplateViewModel state(copy);
   EditTemplateViewModel::SaveArgs args;
   args.ribbonData = copy.ribbonData;

@@ -69,16 +69,6 @@ bool isExcelAnswerPath(const QString& answer) {
 
 }  // namespace
 
-namespace library_detail {
-// Why an opening stopped, as the user is told it. Named (not file-local):
-// coroutine frames hold it.
-struct OpenFailure : std::runtime_error {
-  OpenFailure(const char* key, const std::string& why) : std::runtime_error(why), messageKey(key) {}
-  const char* messageKey;
-};
-}  // namespace library_detail
-using library_detail::OpenFailure;
-
 QString TemplateTool::getDeviceName(const QString& device) {
   const qsizetype comma = device.indexOf(u',');
   return comma < 0 ? device : device.left(comma);
@@ -95,26 +85,40 @@ bool TemplateTool::checkOpenTemplateMax(const std::optional<TemplateModel>& temp
   return false;
 }
 
-QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices& services, TemplateModel model) {
+QString failureText(const platform::Failure<TemplateTool::PrepareFailure>& failure) {
+  switch (failure.kind) {
+    case TemplateTool::PrepareFailure::notParsed: return QStringLiteral("the elements do not read: ") + failure.arg(0);
+    case TemplateTool::PrepareFailure::sheetNotRead:
+      return QStringLiteral("the spreadsheet does not read: ") + failure.arg(0);
+  }
+  throw std::logic_error("unknown template preparation failure");
+}
+
+QCoro::Task<TemplateTool::PrepareResult> TemplateTool::prepareRibbons(LibraryServices& services, TemplateModel model) {
+  using F = PrepareFailure;
   Prepared prepared;
   QList<EditRibbonBaseModel> wrappers;
   try {
     wrappers = ribbonTransformTool().getRibbonDataToModel(model.ribbonData);
-  } catch (const std::exception& e) {
-    throw OpenFailure("docParseError", e.what());
+  } catch (const rec::ReadError& e) {
+    co_return platform::failure(F::notParsed, {QString::fromUtf8(e.what())});
   }
   auto checking = ExcelTool::checkHasExcel(services.accessToken(), model);
-  const QString answer = co_await checking;
-  if (isExcelAnswerPath(answer)) {
-    llog().d(answer, QStringLiteral("excel"));
+  const ExcelLookupResult answer = co_await checking;
+  if (!answer) co_return platform::failure(F::notParsed, {failureText(answer.failure())});
+  if (isExcelAnswerPath(*answer)) {
+    llog().d(*answer, QStringLiteral("excel"));
     ExcelRibbonModel excel;
+    std::optional<QString> unread;
     try {
-      auto reading = ExcelTool::inOpenExcel(answer);
+      auto reading = ExcelTool::inOpenExcel(*answer);
       excel = co_await reading;
-    } catch (const std::exception& e) {
-      throw OpenFailure("openExcelError", e.what());
+    } catch (const std::runtime_error& e) {
+      // The file's length or first bytes cannot be read.
+      unread = QString::fromUtf8(e.what());
     }
-    if (excel.err) throw OpenFailure("openExcelError", "the spreadsheet file does not read");
+    if (unread) co_return platform::failure(F::sheetNotRead, {*unread});
+    if (excel.err) co_return platform::failure(F::sheetNotRead, {QStringLiteral("the spreadsheet file does not read")});
     prepared.excel = std::move(excel);
   } else {
     QList<EditRibbonBaseModel> kept;
@@ -127,7 +131,7 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices
         kept.push_back(wrapper);
     }
     wrappers = std::move(kept);
-    prepared.excelMissing = answer == QLatin1String("1");
+    prepared.excelMissing = *answer == QLatin1String("1");
   }
   if (FontDownViewModel* fonts = services.fonts()) {
     for (const EditRibbonBaseModel& wrapper : wrappers) {
@@ -135,12 +139,8 @@ QCoro::Task<TemplateTool::Prepared> TemplateTool::prepareRibbons(LibraryServices
       if (!font) continue;
       FontModel wanted;
       wanted.name = *font;
-      try {
-        auto asking = fonts->downFont(wanted);
-        co_await asking;
-      } catch (const std::exception& e) {
-        throw OpenFailure("docParseError", e.what());
-      }
+      auto asking = fonts->downFont(wanted);
+      co_await asking;
     }
   }
   prepared.ribbonData = ribbonTransformTool().getRibbonBaseModelToJson(wrappers);
@@ -157,24 +157,18 @@ QCoro::Task<bool> TemplateTool::openTemplate(bool isSystemTemplate, TemplateMode
   }
   showLoadingLocalize();
   Prepared prepared;
-  const char* failureKey = nullptr;
-  try {
-    if (!model.ribbonData.isEmpty()) {
-      auto preparing = prepareRibbons(services_, model);
-      prepared = co_await preparing;
-      model.ribbonData = prepared.ribbonData;
+  if (!model.ribbonData.isEmpty()) {
+    auto preparing = prepareRibbons(services_, model);
+    PrepareResult made = co_await preparing;
+    if (!made) {
+      llog().e(QStringLiteral("open template failed: ") + failureText(made.failure()));
+      dismissDialog(QString::fromLatin1(kLoadingTag));
+      showToastLocalize(made.kind() == PrepareFailure::sheetNotRead ? QStringLiteral("openExcelError")
+                                                                    : QStringLiteral("docParseError"));
+      co_return false;
     }
-  } catch (const OpenFailure& e) {
-    llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
-    failureKey = e.messageKey;
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("open template failed: ") + QString::fromUtf8(e.what()));
-    failureKey = "docParseError";
-  }
-  if (failureKey) {
-    dismissDialog(QString::fromLatin1(kLoadingTag));
-    showToastLocalize(QString::fromLatin1(failureKey));
-    co_return false;
+    prepared = std::move(made).value();
+    model.ribbonData = prepared.ribbonData;
   }
   const TemplateModel asArrived = model;
   if (isSystemTemplate) model.id = 0;

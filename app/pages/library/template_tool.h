@@ -12,6 +12,7 @@
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
 #include "app/pages/library/template_opener.h"
+#include "platform/failure/result.h"
 
 #include <qcoro/qcorotask.h>
 #include <QString>
@@ -40,14 +41,18 @@ class TemplateTool final : public TemplateOpener {
 
   // Prepares a template's elements for a board (the opening's fourth step):
   // the new ribbonData, the spreadsheet read for it when its file is here,
-  // and whether the bindings were dropped because it is missing. Throws
-  // for an unreadable ribbonData or spreadsheet.
+  // and whether the bindings were dropped because it is missing.
   struct Prepared {
     QString ribbonData;
     std::optional<ExcelRibbonModel> excel;
     bool excelMissing = false;
   };
-  static QCoro::Task<Prepared> prepareRibbons(LibraryServices& services, TemplateModel model);
+  // Why a preparation stopped (the argument is the reason): the elements or
+  // the lookup of their spreadsheet failed, or the spreadsheet found does
+  // not read. The user is told each with a message of its own.
+  enum class PrepareFailure { notParsed, sheetNotRead };
+  using PrepareResult = platform::Result<Prepared, PrepareFailure>;
+  static QCoro::Task<PrepareResult> prepareRibbons(LibraryServices& services, TemplateModel model);
 
  private:
   QCoro::Task<bool> openFetched(qint64 id, bool isSystem);

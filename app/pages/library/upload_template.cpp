@@ -58,7 +58,12 @@ QCoro::Task<UploadTemplateModel> uploadSteps(LibraryServices& services, Template
     if (!element) continue;
     if (const auto* excel = element->getIf<ExcelRibbonModel>()) {
       auto findTask = ExcelTool::getExcelFilePath(excel->fileName, excel->md5);
-      const QString path = co_await findTask;
+      const FileToolResult<QString> found = co_await findTask;
+      if (!found) {
+        llog().e(QStringLiteral("upload: ") + failureText(found.failure()));
+        co_return failed;
+      }
+      const QString& path = *found;
       if (path.isEmpty() || !QFileInfo(path).isFile()) co_return failed;
       auto excelTask = NetServiceTemplateExcel::uploadTemplateExcel(*net, path);
       const CloudOutcome<CloudExcelItem> stored = co_await excelTask;

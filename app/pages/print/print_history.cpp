@@ -156,13 +156,10 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
     co_return refusedBinding(QStringLiteral("the sheet name is not a plain file name"));
   const SheetFiles sheets = installedSheetFiles();
   if (!sheets.find || !sheets.open) co_return refusedBinding(QStringLiteral("no spreadsheet files installed"));
-  QString path;
-  try {
-    auto finding = sheets.find(binding.fileName, binding.md5);
-    path = co_await std::move(finding);
-  } catch (const std::exception& e) {
-    co_return refusedBinding(QString::fromUtf8(e.what()));
-  }
+  auto finding = sheets.find(binding.fileName, binding.md5);
+  const FileToolResult<QString> located = co_await std::move(finding);
+  if (!located) co_return refusedBinding(failureText(located.failure()));
+  const QString& path = *located;
   if (path.isEmpty()) co_return refusedBinding(QStringLiteral("no such spreadsheet here"));
   // Found by its name only: a changed file would print other rows.
   if (!binding.md5.isEmpty()) {

@@ -2,6 +2,7 @@
 // The print history: every printed template's record, newest first, a page
 // at a time, filtered by a range of print dates; a record opens in the
 // editor or prints again.
+#include "app/core/file_tool_ex.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
 #include "app/pages/print/print_panel.h"
@@ -88,8 +89,8 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record);
 // a record's spreadsheet is not found.
 struct SheetFiles {
   // The file of the two spreadsheet folders that a binding's name and
-  // digest name; "" when none.
-  std::function<QCoro::Task<QString>(QString fileName, QString md5)> find;
+  // digest name; "" when none; a failure when a folder cannot be listed.
+  std::function<QCoro::Task<FileToolResult<QString>>(QString fileName, QString md5)> find;
   // The file read into a binding (`err` when it does not read); throws when
   // it cannot be opened.
   std::function<QCoro::Task<ExcelRibbonModel>(QString path)> open;

@@ -5,17 +5,12 @@
 // one answers (nothing parsed, empty lists, failed transfers).
 #include "app/model/cloud_excel_item.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/net/cloud_outcome.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 #include <optional>
-#include <stdexcept>
-
-class ExcelCloudError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class ExcelCloudService {
  public:
@@ -26,9 +21,8 @@ class ExcelCloudService {
   // One page of the signed-in user's list (pages of 999 rows, from 1); -1
   // asks for every row at once.
   virtual QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64 page, QString accessToken) = 0;
-  // Downloads into ExcelNetFiles and gives the copy's path; throws
-  // ExcelCloudError when the download fails.
-  virtual QCoro::Task<QString> downExcel(CloudExcelItem row, QString accessToken) = 0;
+  // Downloads into ExcelNetFiles: the copy's path, or why there is none.
+  virtual QCoro::Task<CloudFileResult> downExcel(CloudExcelItem row, QString accessToken) = 0;
   // The new cloud row, or none when the upload failed (the client has told
   // the user why).
   virtual QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString path) = 0;

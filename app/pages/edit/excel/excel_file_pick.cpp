@@ -215,7 +215,7 @@ QCoro::Task<std::optional<CloudExcelItem>> ExcelFileViewModel::uploadExcel(Cloud
   co_return cloud;
 }
 
-QCoro::Task<QString> ExcelFileViewModel::downExcel(CloudExcelItem row) {
+QCoro::Task<CloudFileResult> ExcelFileViewModel::downExcel(CloudExcelItem row) {
   co_return co_await excelCloud().downExcel(row, token());
 }
 
@@ -441,28 +441,33 @@ QCoro::Task<void> ExcelFilePick::userExcel(std::optional<CloudExcelItem> row) {
     handOver(onPicked_, localPath(*row));
     co_return;
   }
-  const QString found = co_await ExcelTool::getExcelFilePath(row->fileName.value_or(QString()), row->code);
+  auto finding = ExcelTool::getExcelFilePath(row->fileName.value_or(QString()), row->code);
+  const FileToolResult<QString> found = co_await finding;
   if (!self) co_return;
-  if (!found.isEmpty()) {
-    closePicker();
-    handOver(onPicked_, found);
-    co_return;
-  }
-  showLoadingLocalize(QStringLiteral("fileDownloading"));
-  QString path;
-  try {
-    path = co_await vm_->downExcel(*row);
-  } catch (const std::exception& e) {
-    // The loading box must not stay: the failure is told and the picker stays usable.
-    dismissDialog(QString::fromLatin1(kLoadingTag));
-    logFailure(QString::fromUtf8(e.what()));
+  if (!found) {
+    // The picker stays usable; the user is told the file cannot be had.
+    logFailure(failureText(found.failure()));
     showToastLocalize(QStringLiteral("openExcelError"));
     co_return;
   }
+  if (!found->isEmpty()) {
+    closePicker();
+    handOver(onPicked_, *found);
+    co_return;
+  }
+  showLoadingLocalize(QStringLiteral("fileDownloading"));
+  auto download = vm_->downExcel(*row);
+  const CloudFileResult path = co_await download;
+  // The loading box must not stay: a failure is told and the picker stays usable.
   dismissDialog(QString::fromLatin1(kLoadingTag));
+  if (!path) {
+    logFailure(failureText(path.failure()));
+    showToastLocalize(QStringLiteral("openExcelError"));
+    co_return;
+  }
   const auto onPicked = onPicked_;
   if (self) self->closePicker();
-  if (onPicked) onPicked(path);
+  if (onPicked) onPicked(*path);
 }
 
 QCoro::Task<void> ExcelFilePick::uploadRow(CloudExcelItem row) {

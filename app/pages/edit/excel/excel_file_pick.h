@@ -5,6 +5,7 @@
 // using one hands a file path on disk to the caller (downloading a cloud
 // file first when no copy is here).
 #include "app/model/cloud_excel_item.h"
+#include "app/net/cloud_outcome.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -67,7 +68,7 @@ class ExcelFileViewModel : public QObject {
   // a local row for it; none (and "Open Excel Error") on failure.
   QCoro::Task<std::optional<CloudExcelItem>> addLocalFile(QString path);
   QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(CloudExcelItem row);
-  QCoro::Task<QString> downExcel(CloudExcelItem row);
+  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem row);
   QCoro::Task<void> deleteItem(CloudExcelItem row);
   void sortRefreshAllData(std::optional<CloudExcelItem> addModel = std::nullopt,
                           std::optional<CloudExcelItem> deleteModel = std::nullopt,

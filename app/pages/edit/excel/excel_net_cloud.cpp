@@ -7,14 +7,8 @@
 NetExcelCloud::NetExcelCloud(NetService& net, const FileTool& files) : net_(&net), files_(&files) {}
 
 QCoro::Task<QList<ExcelSheetModel>> NetExcelCloud::parseXls(QString path) {
-  CloudOutcome<ExcelRibbonModel> parsed = CloudFailure{CloudFailureKind::notSent, 0, 0, {}};
-  try {
-    auto request = NetServiceTemplateExcel::parseXls(*net_, path);
-    parsed = co_await request;
-  } catch (const std::runtime_error& e) {
-    // The file could not be read for the form.
-    parsed = CloudFailure{CloudFailureKind::notSent, 0, 0, QString::fromUtf8(e.what())};
-  }
+  auto request = NetServiceTemplateExcel::parseXls(*net_, path);
+  const CloudOutcome<ExcelRibbonModel> parsed = co_await request;
   if (!parsed) {
     // Nothing was parsed; the client has shown why.
     llog().d(QStringLiteral("parseXls ") + failureText(parsed.failure()));
@@ -33,23 +27,15 @@ QCoro::Task<QList<CloudExcelItem>> NetExcelCloud::getExcelList(qint64 page, QStr
   co_return (co_await one).value_or({});
 }
 
-QCoro::Task<QString> NetExcelCloud::downExcel(CloudExcelItem row, QString accessToken) {
+QCoro::Task<CloudFileResult> NetExcelCloud::downExcel(CloudExcelItem row, QString accessToken) {
   auto download = NetServiceTemplateExcel::downExcel(*net_, std::move(row), std::move(accessToken),
                                                      files_->cacheDirectoryPath(), files_->excelNetDirPath());
-  const CloudFileResult path = co_await download;
-  if (!path) throw ExcelCloudError(failureText(path.failure()).toStdString());
-  co_return *path;
+  co_return co_await download;
 }
 
 QCoro::Task<std::optional<CloudExcelItem>> NetExcelCloud::uploadExcel(QString path) {
-  CloudOutcome<CloudExcelItem> row = CloudFailure{CloudFailureKind::notSent, 0, 0, {}};
-  try {
-    auto upload = NetServiceTemplateExcel::uploadExcel(*net_, std::move(path));
-    row = co_await upload;
-  } catch (const std::runtime_error& e) {
-    // The file could not be read for the form.
-    row = CloudFailure{CloudFailureKind::notSent, 0, 0, QString::fromUtf8(e.what())};
-  }
+  auto upload = NetServiceTemplateExcel::uploadExcel(*net_, std::move(path));
+  const CloudOutcome<CloudExcelItem> row = co_await upload;
   if (!row) {
     llog().d(QStringLiteral("uploadExcel ") + failureText(row.failure()));
     co_return std::nullopt;

@@ -16,7 +16,7 @@ class NetExcelCloud final : public ExcelCloudService {
   QCoro::Task<QList<ExcelSheetModel>> parseXls(QString path) override;
   // The client sends the signed-in user's token itself.
   QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64 page, QString accessToken) override;
-  QCoro::Task<QString> downExcel(CloudExcelItem row, QString accessToken) override;
+  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem row, QString accessToken) override;
   QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString path) override;
   QCoro::Task<qint64> delExcel(qint64 id) override;
 

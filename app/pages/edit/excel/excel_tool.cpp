@@ -21,6 +21,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace ps = platform::spreadsheet;
 
@@ -69,12 +70,13 @@ ExcelRibbonModel excelStartingModel(const QString& path, const QString& fileName
   return model;
 }
 
-// A folder that cannot be listed throws, as the reads of the sheet do.
-QCoro::Task<QList<FileInfoModel>> excelBothFolders() {
+// The files of both folders, the user's own first; the first folder that
+// cannot be listed fails the whole list.
+QCoro::Task<FileToolResult<QList<FileInfoModel>>> excelBothFolders() {
   const FileToolResult<QList<FileInfoModel>> local = co_await FileToolExcel::getExcelLocalFiles();
-  if (!local) throw std::runtime_error(failureText(local.failure()).toStdString());
+  if (!local) co_return local.failure();
   const FileToolResult<QList<FileInfoModel>> net = co_await FileToolExcel::getExcelNetFiles();
-  if (!net) throw std::runtime_error(failureText(net.failure()).toStdString());
+  if (!net) co_return net.failure();
   co_return *local + *net;
 }
 
@@ -296,23 +298,34 @@ QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
   co_return result.model;
 }
 
-QCoro::Task<QString> ExcelTool::getExcelFilePath(QString fileName, QString md5) {
-  co_return FileToolExcel::findIn(co_await excelBothFolders(), fileName, md5);
+QCoro::Task<FileToolResult<QString>> ExcelTool::getExcelFilePath(QString fileName, QString md5) {
+  const FileToolResult<QList<FileInfoModel>> files = co_await excelBothFolders();
+  if (!files) co_return files.failure();
+  co_return FileToolExcel::findIn(*files, fileName, md5);
 }
 
-QCoro::Task<QString> ExcelTool::checkHasExcel(QString accessToken, TemplateModel templateModel) {
-  QString data;
-  bool found = false;
-  for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(templateModel.ribbonData)) {
-    if (wrapper.type == 13) {
-      data = wrapper.data;
-      found = true;
-      break;
-    }
+namespace {
+// The first spreadsheet element of a ribbonData text; none when it has none.
+// A text that does not read throws the reader's error.
+std::optional<ExcelRibbonModel> excelBindingOf(const QString& ribbonData) {
+  for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(ribbonData))
+    if (wrapper.type == 13) return excelRibbonModelFromJson(wrapper.data);
+  return std::nullopt;
+}
+}  // namespace
+
+QCoro::Task<ExcelLookupResult> ExcelTool::checkHasExcel(QString accessToken, TemplateModel templateModel) {
+  std::optional<ExcelRibbonModel> bound;
+  try {
+    bound = excelBindingOf(templateModel.ribbonData);
+  } catch (const rec::ReadError& e) {
+    co_return platform::failure(ExcelLookupFailure::elementNotRead, {QString::fromUtf8(e.what())});
   }
-  if (!found) co_return QStringLiteral("0");
-  const ExcelRibbonModel binding = excelRibbonModelFromJson(data);
-  const QString local = FileToolExcel::findIn(co_await excelBothFolders(), binding.fileName, binding.md5);
+  if (!bound) co_return QStringLiteral("0");
+  const ExcelRibbonModel& binding = *bound;
+  const FileToolResult<QList<FileInfoModel>> files = co_await excelBothFolders();
+  if (!files) co_return platform::failure(ExcelLookupFailure::folderNotListed, {failureText(files.failure())});
+  const QString local = FileToolExcel::findIn(*files, binding.fileName, binding.md5);
   if (!local.isEmpty()) co_return local;
   if (accessToken.isEmpty()) co_return QStringLiteral("1");
 
@@ -329,15 +342,31 @@ QCoro::Task<QString> ExcelTool::checkHasExcel(QString accessToken, TemplateModel
     if (!binding.md5.isEmpty() && row.code == binding.md5) wanted << row;
   if (wanted.isEmpty()) co_return QStringLiteral("1");
 
-  std::vector<QCoro::Task<QString>> downloads;
+  std::vector<QCoro::Task<CloudFileResult>> downloads;
   for (const auto& row : wanted) {
     co_await appDelay(300);
     downloads.push_back(excelCloud().downExcel(row, accessToken));
   }
+  // Every download is waited for; any that failed fails the lookup.
+  std::optional<platform::Failure<ExcelLookupFailure>> failed;
   QString first;
   for (size_t i = 0; i < downloads.size(); ++i) {
-    QString path = co_await std::move(downloads[i]);
-    if (i == 0) first = path;
+    const CloudFileResult path = co_await std::move(downloads[i]);
+    if (!path && !failed) failed = platform::failure(ExcelLookupFailure::notDownloaded, {failureText(path.failure())});
+    if (path && i == 0) first = *path;
   }
+  if (failed) co_return *failed;
   co_return first;
+}
+
+QString failureText(const platform::Failure<ExcelLookupFailure>& failure) {
+  switch (failure.kind) {
+    case ExcelLookupFailure::elementNotRead:
+      return QStringLiteral("the spreadsheet element does not read: ") + failure.arg(0);
+    case ExcelLookupFailure::folderNotListed:
+      return QStringLiteral("the spreadsheet folders cannot be listed: ") + failure.arg(0);
+    case ExcelLookupFailure::notDownloaded:
+      return QStringLiteral("the spreadsheet cannot be downloaded: ") + failure.arg(0);
+  }
+  throw std::logic_error("unknown spreadsheet lookup failure");
 }

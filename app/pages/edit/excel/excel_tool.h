@@ -1,8 +1,10 @@
 #pragma once
 // Opening spreadsheet files into binding models, finding the file a binding
 // refers to, and column letters. Stateless.
+#include "app/core/file_tool_ex.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/model/template_model.h"
+#include "platform/failure/result.h"
 
 #include <qcoro/qcorotask.h>
 #include <QString>
@@ -12,6 +14,16 @@ namespace platform::spreadsheet {
 struct SheetCell;
 struct Sheet;
 }  // namespace platform::spreadsheet
+
+// Why the file a template's spreadsheet element names could not be had;
+// each kind takes the inner failure's text.
+enum class ExcelLookupFailure {
+  elementNotRead,   // the template's elements or its spreadsheet element
+  folderNotListed,  // one of the two spreadsheet folders
+  notDownloaded,    // a copy from the signed-in user's cloud list
+};
+QString failureText(const platform::Failure<ExcelLookupFailure>& failure);
+using ExcelLookupResult = platform::Result<QString, ExcelLookupFailure>;
 
 class ExcelTool {
  public:
@@ -42,13 +54,14 @@ class ExcelTool {
 
   // A file of the two spreadsheet folders: the first whose digest is `md5`,
   // else the first whose name (less a leading digest and "-") is
-  // `fileName`; "" when none.
-  static QCoro::Task<QString> getExcelFilePath(QString fileName, QString md5);
+  // `fileName`; "" when none. Fails when a folder cannot be listed.
+  static QCoro::Task<FileToolResult<QString>> getExcelFilePath(QString fileName, QString md5);
 
   // "0": the template has no spreadsheet element; "1": its file is neither
   // here nor in the signed-in user's cloud list; else the file's path
-  // (downloaded when needed).
-  static QCoro::Task<QString> checkHasExcel(QString accessToken, TemplateModel templateModel);
+  // (downloaded when needed). Fails when the elements do not read, a folder
+  // cannot be listed or a download fails.
+  static QCoro::Task<ExcelLookupResult> checkHasExcel(QString accessToken, TemplateModel templateModel);
 
   // The base name less every "<digest>-".
   static QString nameWithoutDigest(const QString& path, const QString& md5);
