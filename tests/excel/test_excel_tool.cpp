@@ -136,7 +136,9 @@ class ExcelToolTest : public QObject {
     const ExcelRibbonModel text = ztest::runTask(ExcelTool::inOpenExcel(tiny));
     QCOMPARE(text.sheetName, QString("Sheet1"));
     QCOMPARE(text.sheetModelList[0].cells[0].rowDataList[0].value, std::optional<QString>("PK"));
-    QVERIFY_THROWS_EXCEPTION(std::exception, ztest::runTask(ExcelTool::inOpenExcel(dir.filePath("missing.csv"))));
+    const ExcelRibbonModel missing = ztest::runTask(ExcelTool::inOpenExcel(dir.filePath("missing.csv")));
+    QVERIFY(missing.err);
+    QVERIFY(missing.sheetModelList.isEmpty());
   }
 
   void backgroundThreshold_data() {

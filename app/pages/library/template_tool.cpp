@@ -108,16 +108,8 @@ QCoro::Task<TemplateTool::PrepareResult> TemplateTool::prepareRibbons(LibrarySer
   if (!answer) co_return platform::failure(F::notParsed, {failureText(answer.failure())});
   if (isExcelAnswerPath(*answer)) {
     llog().d(*answer, QStringLiteral("excel"));
-    ExcelRibbonModel excel;
-    std::optional<QString> unread;
-    try {
-      auto reading = ExcelTool::inOpenExcel(*answer);
-      excel = co_await reading;
-    } catch (const std::runtime_error& e) {
-      // The file's length or first bytes cannot be read.
-      unread = QString::fromUtf8(e.what());
-    }
-    if (unread) co_return platform::failure(F::sheetNotRead, {*unread});
+    auto reading = ExcelTool::inOpenExcel(*answer);
+    ExcelRibbonModel excel = co_await reading;
     if (excel.err) co_return platform::failure(F::sheetNotRead, {QStringLiteral("the spreadsheet file does not read")});
     prepared.excel = std::move(excel);
   } else {

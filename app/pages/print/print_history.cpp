@@ -167,13 +167,8 @@ QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
     const QString digest = co_await std::move(hashing);
     if (digest != binding.md5) co_return refusedBinding(QStringLiteral("the spreadsheet changed since the print"));
   }
-  ExcelRibbonModel read;
-  try {
-    auto reading = sheets.open(path);
-    read = co_await std::move(reading);
-  } catch (const std::exception& e) {
-    co_return refusedBinding(QString::fromUtf8(e.what()));
-  }
+  auto reading = sheets.open(path);
+  const ExcelRibbonModel read = co_await std::move(reading);
   if (read.err) co_return refusedBinding(QStringLiteral("the spreadsheet does not read"));
   binding.sheetModelList = read.sheetModelList;
   binding.filePath = path;

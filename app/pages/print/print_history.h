@@ -91,8 +91,8 @@ struct SheetFiles {
   // The file of the two spreadsheet folders that a binding's name and
   // digest name; "" when none; a failure when a folder cannot be listed.
   std::function<QCoro::Task<FileToolResult<QString>>(QString fileName, QString md5)> find;
-  // The file read into a binding (`err` when it does not read); throws when
-  // it cannot be opened.
+  // The file read into a binding (`err` when it is not there or does not
+  // read).
   std::function<QCoro::Task<ExcelRibbonModel>(QString path)> open;
 };
 void setSheetFiles(SheetFiles files);

@@ -53,14 +53,7 @@ ExcelImportDataViewModel::ExcelImportDataViewModel(ExcelRibbonModel key, QObject
 
 QCoro::Task<void> ExcelImportDataViewModel::load() {
   QPointer<ExcelImportDataViewModel> self(this);
-  ExcelRibbonModel read;
-  try {
-    read = co_await ExcelTool::inOpenExcel(state_.filePath.value_or(QString()));
-  } catch (const std::exception& e) {
-    llog().d(QStringLiteral("打开excel异常 ") + QString::fromUtf8(e.what()));
-    read = state_;
-    read.err = true;
-  }
+  const ExcelRibbonModel read = co_await ExcelTool::inOpenExcel(state_.filePath.value_or(QString()));
   // A read that ends after the dialog closed is dropped.
   if (self) set(initSelectAll(read));
 }

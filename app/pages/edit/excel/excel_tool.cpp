@@ -266,8 +266,12 @@ ExcelRibbonModel ExcelTool::openExcel(const QString& path) {
 
 QCoro::Task<ExcelRibbonModel> ExcelTool::inOpenExcel(QString path) {
   const QFileInfo info(path);
-  if (!info.exists() || !info.isFile())
-    throw std::runtime_error(QStringLiteral("cannot read %1").arg(path).toStdString());
+  if (!info.exists() || !info.isFile()) {
+    LLog::instance().d(QStringLiteral("打开excel异常 ") + QStringLiteral("cannot read %1").arg(path));
+    ExcelRibbonModel missing = excelStartingModel(path, info.fileName());
+    missing.err = true;
+    co_return missing;
+  }
   const qint64 length = info.size();
   const bool xlsx = isXLSXFileType(path);
   const bool xls = isXLSFileType(path);
@@ -329,12 +333,8 @@ QCoro::Task<ExcelLookupResult> ExcelTool::checkHasExcel(QString accessToken, Tem
   if (!local.isEmpty()) co_return local;
   if (accessToken.isEmpty()) co_return QStringLiteral("1");
 
-  QList<CloudExcelItem> list;
-  try {
-    list = co_await excelCloud().getExcelList(-1, accessToken);
-  } catch (const std::exception& e) {
-    LLog::instance().d(QStringLiteral("excel list: ") + QString::fromUtf8(e.what()));
-  }
+  // A list that cannot be had is empty; the client has shown why.
+  const QList<CloudExcelItem> list = co_await excelCloud().getExcelList(-1, accessToken);
   QList<CloudExcelItem> wanted;
   for (const auto& row : list)
     if (!row.originalName.isEmpty() && row.originalName == binding.fileName) wanted << row;

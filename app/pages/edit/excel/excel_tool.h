@@ -43,8 +43,8 @@ class ExcelTool {
 
   // Every caller's entry: xlsx is read here (on a worker from 100,000
   // bytes), xls goes to the cloud parser, anything else is comma-separated
-  // text, always read on a worker (a text file over the part cap gives
-  // `err`). Throws when the file's length or first bytes cannot be read.
+  // text, always read on a worker. A file that is not there or does not
+  // read, or a text file over the part cap, gives `err`.
   static QCoro::Task<ExcelRibbonModel> inOpenExcel(QString path);
 
   // The local reader for xlsx and comma-separated files; never throws: a
