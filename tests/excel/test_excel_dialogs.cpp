@@ -575,7 +575,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QCOMPARE(done->selectedIndexes, (QList<qint64>{2, 1}));
     qsizetype sheets = 0, texts = 0;
     for (const auto& w : wrappers) {
-      sheets += w.type == 13;
+      sheets += w.type == value(RibbonType::excel);
       texts += w.type == 1;
       QVERIFY(!w.isPreview);
     }
@@ -803,7 +803,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     const auto saved = ribbonTransformTool().getRibbonDataToModel(list.getRibbonData());
     QString data;
     for (const auto& w : saved)
-      if (w.type == 13) data = w.data;
+      if (w.type == value(RibbonType::excel)) data = w.data;
     QCOMPARE(data, QStringLiteral("{\"fileName\":\"t.csv\",\"seletedIndexs\":[3,1],\"sheetName\":\"Sheet1\","
                                   "\"firstRowSelected\":true,\"md5\":\"%1\"}")
                        .arg(md5Of(kCsv)));

@@ -2,6 +2,7 @@
 
 #include "app/controls/toast.h"
 #include "app/core/llog.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
 #include "app/pages/auth/login_dialog.h"
@@ -181,7 +182,7 @@ QCoro::Task<void> printTemplateFromList(TemplateLibraryScope& ref, TemplateModel
   QString failure;
   try {
     for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(copy.ribbonData)) {
-      if (wrapper.type != 13) continue;
+      if (!ribbonTraitsOfCode(wrapper.type).sheet) continue;
       ExcelRibbonModel binding = excelRibbonModelFromJson(wrapper.data);
       auto finding = ExcelTool::getExcelFilePath(binding.fileName, binding.md5);
       const FileToolResult<QString> found = co_await finding;

@@ -2,6 +2,7 @@
 
 #include "app/controls/text_localize.h"
 #include "app/core/llog.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
@@ -17,7 +18,7 @@ namespace {
 bool hasSpreadsheetElement(const TemplateModel& model) {
   try {
     for (const EditRibbonBaseModel& w : ribbonTransformTool().getRibbonDataToModel(model.ribbonData))
-      if (w.type == 13) return true;
+      if (ribbonTraitsOfCode(w.type).sheet) return true;
   } catch (const std::exception&) {
     // An element list that does not read holds no binding to upload.
   }

@@ -5,6 +5,7 @@
 #include "app/core/llog.h"
 #include "app/core/work_pool.h"
 #include "app/model/ribbon_enum.h"
+#include "app/model/ribbon_kinds.h"
 #include "app/model/ribbon_transform_tool.h"
 #include "app/pages/edit/excel/excel_cloud.h"
 #include "platform/spreadsheet/csv_reader.h"
@@ -313,7 +314,7 @@ namespace {
 // A text that does not read throws the reader's error.
 std::optional<ExcelRibbonModel> excelBindingOf(const QString& ribbonData) {
   for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(ribbonData))
-    if (wrapper.type == 13) return excelRibbonModelFromJson(wrapper.data);
+    if (ribbonTraitsOfCode(wrapper.type).sheet) return excelRibbonModelFromJson(wrapper.data);
   return std::nullopt;
 }
 }  // namespace
