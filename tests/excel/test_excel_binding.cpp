@@ -5,11 +5,14 @@
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_row_index.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace estest;
@@ -245,6 +248,46 @@ class ExcelBindingTest : public QObject {
     advanceUntil([] { return false; }, 50);
     QVERIFY(!list.recordProvider().hasUndo());
     QVERIFY(!list.recordProvider().isDirty());
+  }
+
+  // Each bindable kind's column entry reads and writes the element's
+  // binding fields (the stored keys the binding owns) and keeps every other
+  // field, the symbology of a kind with a choice of one included.
+  void eachBindableKindsEntryKeepsItsBinding_data() {
+    QTest::addColumn<qint64>("code");
+    for (RibbonType t : ribbonKinds().types())
+      if (ribbonTraits(t).bindable) QTest::newRow(qPrintable(enumText(t))) << value(t);
+  }
+  void eachBindableKindsEntryKeepsItsBinding() {
+    QFETCH(qint64, code);
+    const RibbonKind& kind = *ribbonKinds().findByCode(code);
+    const SheetColumnKind* entry = SheetColumnKinds::instance().find(kind.type);
+    QVERIFY(entry && entry->binding && entry->withBinding);
+    const RibbonModel made = kind.make();
+    const SheetBinding was = entry->binding(made);
+    const SheetBinding set{.code = 77,
+                           .content = QStringLiteral("r1c2"),
+                           .fileName = QStringLiteral("list.xlsx"),
+                           .columnName = QStringLiteral("Price"),
+                           .coordinate = QStringLiteral("C")};
+    const RibbonModel bound = entry->withBinding(made, set);
+    QCOMPARE(&bound.kind(), &kind);
+    const SheetBinding read = entry->binding(bound);
+    QCOMPARE(read.content, set.content);
+    QCOMPARE(read.fileName, set.fileName);
+    QCOMPARE(read.columnName, set.columnName);
+    QCOMPARE(read.coordinate, set.coordinate);
+    QCOMPARE(read.code, was.code);
+    QCOMPARE(was.code == -1, !ribbonTraits(kind.type).codeChoice);
+
+    QJsonObject before = QJsonDocument::fromJson(made.toJson().toUtf8()).object();
+    QJsonObject after = QJsonDocument::fromJson(bound.toJson().toUtf8()).object();
+    QCOMPARE(after.value("excelColumCoordinate").toString(), set.coordinate);
+    for (const char* key : {"content", "excelFileName", "excelColumnName", "excelColumCoordinate"}) {
+      before.remove(QLatin1String(key));
+      after.remove(QLatin1String(key));
+    }
+    QCOMPARE(after, before);
   }
 
   void bindingTests() {

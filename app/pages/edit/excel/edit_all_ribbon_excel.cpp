@@ -23,31 +23,27 @@
 
 namespace {
 
-// The binding fields of a text, barcode or 2-D code element.
-struct BindFields {
+// A bound element's binding fields and its kind.
+struct BindFields : SheetBinding {
   RibbonType type = RibbonType::empty;
-  qint64 code = -1;
-  QString content, fileName, columnName, coordinate;
 };
 
-template <class M>
-BindFields bindFieldsOfModel(const M& m, RibbonType type, qint64 code) {
-  return {type, code, m.content, m.excelFileName, m.excelColumnName, m.excelColumnCoordinate};
+// The column entry of a kind that binds, or null.
+const SheetColumnKind* bindingKind(const EditRibbonElement& v) {
+  const RibbonType type = v.typeEnum();
+  if (v.isInert() || !ribbonTraits(type).bindable) return nullptr;
+  const SheetColumnKind* kind = SheetColumnKinds::instance().find(type);
+  return kind && kind->binding && kind->withBinding ? kind : nullptr;
 }
 
 std::optional<BindFields> bindFields(const EditRibbonElement& v) {
-  const RibbonType type = v.typeEnum();
-  if (v.isInert() || !ribbonTraits(type).bindable) return std::nullopt;
-  try {
-    const std::optional<RibbonModel> model = getRibbonModel(v.getRibbonModel());
-    if (!model) return std::nullopt;
-    if (const auto* t = model->getIf<TextRibbonModel>()) return bindFieldsOfModel(*t, type, -1);
-    if (const auto* b = model->getIf<BarcodeRibbonModel>()) return bindFieldsOfModel(*b, type, b->encodingType);
-    if (const auto* q = model->getIf<QrRibbonModel>()) return bindFieldsOfModel(*q, type, q->encodingType);
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("excel binding: ") + QString::fromUtf8(e.what()));
-  }
-  return std::nullopt;
+  const SheetColumnKind* kind = bindingKind(v);
+  const std::optional<RibbonModel>& model = v.modelNow();
+  if (!kind || !model) return std::nullopt;
+  BindFields f;
+  static_cast<SheetBinding&>(f) = kind->binding(*model);
+  f.type = v.typeEnum();
+  return f;
 }
 
 // The model test: bound by file name, whatever the kind.
@@ -57,36 +53,21 @@ bool boundByView(const BindFields& f) {
   return ribbonTraits(f.type).codeChoice ? !f.columnName.isEmpty() : !f.fileName.isEmpty();
 }
 
-template <class M>
-QString editedData(M m, const std::function<void(BindFields&)>& edit, RibbonType type, qint64 code) {
-  BindFields f = bindFieldsOfModel(m, type, code);
-  edit(f);
-  m.content = f.content;
-  m.excelFileName = f.fileName;
-  m.excelColumnName = f.columnName;
-  m.excelColumnCoordinate = f.coordinate;
-  return ribbonModelToJson(RibbonModel{m});
-}
-
 // The element's content with its binding fields edited; geometry, style and
 // every other field stay.
-void editBinding(EditRibbonElement& v, const std::function<void(BindFields&)>& edit) {
+void editBinding(EditRibbonElement& v, const std::function<void(SheetBinding&)>& edit) {
+  const SheetColumnKind* kind = bindingKind(v);
+  const std::optional<RibbonModel>& model = v.modelNow();
+  if (!kind || !model) return;
+  SheetBinding b = kind->binding(*model);
+  edit(b);
   EditRibbonBaseModel wrapper = v.getRibbonModel();
-  const std::optional<RibbonModel> model = getRibbonModel(wrapper);
-  if (!model) return;
-  if (const auto* t = model->getIf<TextRibbonModel>())
-    wrapper.data = editedData(*t, edit, RibbonType::text, -1);
-  else if (const auto* b = model->getIf<BarcodeRibbonModel>())
-    wrapper.data = editedData(*b, edit, RibbonType::barcode, b->encodingType);
-  else if (const auto* q = model->getIf<QrRibbonModel>())
-    wrapper.data = editedData(*q, edit, RibbonType::qrcode, q->encodingType);
-  else
-    return;
+  wrapper.data = kind->withBinding(*model, b).toJson();
   v.updateContent(ElementEditKinds::instance().decodeOrInert(wrapper));
 }
 
 void clearBinding(EditRibbonElement& v) {
-  editBinding(v, [](BindFields& f) { f.fileName = f.columnName = f.coordinate = QString(); });
+  editBinding(v, [](SheetBinding& f) { f.fileName = f.columnName = f.coordinate = QString(); });
 }
 
 template <class Pred>
@@ -224,7 +205,7 @@ void indexExcelRow(EditAllRibbon& list, qint64 index) {
             ? ExcelRibbonModelEX::getExcelRowModel(*model, std::nullopt, f->coordinate, index).value.value_or(QString())
             : QString();
     if (value == f->content) continue;
-    editBinding(*v, [&](BindFields& b) { b.content = value; });
+    editBinding(*v, [&](SheetBinding& b) { b.content = value; });
   }
 }
 
@@ -304,7 +285,7 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
                                         .rect = QRectF(stored.x, stored.y, stored.width, stored.height)});
     return;
   }
-  editBinding(*v, [&](BindFields& f) {
+  editBinding(*v, [&](SheetBinding& f) {
     f.content = sample;
     f.fileName = model->fileName;
     f.columnName = title;
@@ -456,20 +437,23 @@ void boundAt(M& m, const SheetColumnPlace& at) {
 }  // namespace
 
 SheetColumnKind textSheetColumnKind() {
-  return {.make = [](const SheetColumnPlace& at) {
-    const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
-    TextRibbonModel m = newTextModel(at.firstValue);
-    const double labelWidth = dotsToMM(at.labelBgRect.width());
-    if (at.printable && labelWidth != 0)
-      m.width = labelWidth - at.x;
-    else if (at.printable)
-      m.width = dotsToMM(at.printable->width()) - at.x;
-    else
-      m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
-    m.height = size.height();
-    boundAt(m, at);
-    return SheetColumnElement{wrapperOf(m, value(RibbonType::text)), m.height};
-  }};
+  return {.make =
+              [](const SheetColumnPlace& at) {
+                const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
+                TextRibbonModel m = newTextModel(at.firstValue);
+                const double labelWidth = dotsToMM(at.labelBgRect.width());
+                if (at.printable && labelWidth != 0)
+                  m.width = labelWidth - at.x;
+                else if (at.printable)
+                  m.width = dotsToMM(at.printable->width()) - at.x;
+                else
+                  m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
+                m.height = size.height();
+                boundAt(m, at);
+                return SheetColumnElement{wrapperOf(m, value(RibbonType::text)), m.height};
+              },
+          .binding = sheetBindingOf<TextRibbonModel>(),
+          .withBinding = sheetBindingInto<TextRibbonModel>()};
 }
 
 SheetColumnKind barcodeSheetColumnKind() {
@@ -493,6 +477,8 @@ SheetColumnKind barcodeSheetColumnKind() {
             boundAt(m, at);
             return SheetColumnElement{wrapperOf(m, value(RibbonType::barcode)), m.height};
           },
+      .binding = sheetBindingOf<BarcodeRibbonModel>(),
+      .withBinding = sheetBindingInto<BarcodeRibbonModel>(),
   };
 }
 
@@ -515,5 +501,7 @@ SheetColumnKind qrSheetColumnKind() {
             boundAt(m, at);
             return SheetColumnElement{wrapperOf(m, value(RibbonType::qrcode)), m.height};
           },
+      .binding = sheetBindingOf<QrRibbonModel>(),
+      .withBinding = sheetBindingInto<QrRibbonModel>(),
   };
 }
