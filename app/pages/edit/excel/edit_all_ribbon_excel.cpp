@@ -17,7 +17,6 @@
 
 #include <QFontMetricsF>
 #include <QPointer>
-#include <QUuid>
 #include <algorithm>
 #include <functional>
 
@@ -79,40 +78,16 @@ bool anyElement(const EditAllRibbon& list, Pred pred) {
 
 double dotsToMM(double dots) { return dots / kBoardDotsPerMM; }
 
-QString freshUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
-TextRibbonModel newTextModel(const QString& content) {
-  TextRibbonModel m = makeTextModel();
-  m.fontSize = 3;
-  m.content = content;
-  m.isLock = false;
-  m.font = QString();
-  m.isBold = m.isObliqueness = m.isUnderline = m.isStrikethrough = m.antiWhite = false;
-  m.textAlignment = 0;
-  m.textDir = 0;
-  m.rotation = m.wordSpacing = m.lineSpacing = m.angle = 0;
-  m.isVip = 0;
-  m.ribbonUUID = freshUuid();
-  return m;
-}
-
-EditRibbonBaseModel wrapperOf(const RibbonModel& model, qint64 type) {
-  EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(ribbonModelToJson(model), type);
-  w.position = 0;
-  w.tag = 0;
-  return w;
-}
-
 // A column-title label ("Title:") at (x, y) millimetres.
 EditRibbonBaseModel titleLabel(const NewColumnCellModel& cell, double x, double y, bool newExcelPreview) {
   const QString text = cell.columnTitle + QStringLiteral(":");
   const QSizeF size = EditAllRibbonExcel::excelMeasureText(text, 25);
-  TextRibbonModel label = newTextModel(text);
+  TextRibbonModel label = sheetTextModel(text);
   label.x = x;
   label.y = y;
   label.width = size.width() * 1.05;
   label.height = size.height();
-  EditRibbonBaseModel w = wrapperOf(label, value(RibbonType::text));
+  EditRibbonBaseModel w = sheetElementWrapper(label);
   w.isPreview = true;
   w.newExcelPreview = newExcelPreview;
   w.newExcelIndex = cell.colIndex;
@@ -421,87 +396,3 @@ QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel ce
 }
 
 }  // namespace EditAllRibbonExcel
-
-namespace {
-
-// A new bound element's place and the column it shows.
-template <class M>
-void boundAt(M& m, const SheetColumnPlace& at) {
-  m.x = at.x;
-  m.y = at.y;
-  m.excelFileName = at.fileName;
-  m.excelColumnName = at.columnTitle;
-  m.excelColumnCoordinate = at.columnLetters;
-}
-
-}  // namespace
-
-SheetColumnKind textSheetColumnKind() {
-  return {.make =
-              [](const SheetColumnPlace& at) {
-                const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
-                TextRibbonModel m = newTextModel(at.firstValue);
-                const double labelWidth = dotsToMM(at.labelBgRect.width());
-                if (at.printable && labelWidth != 0)
-                  m.width = labelWidth - at.x;
-                else if (at.printable)
-                  m.width = dotsToMM(at.printable->width()) - at.x;
-                else
-                  m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
-                m.height = size.height();
-                boundAt(m, at);
-                return SheetColumnElement{wrapperOf(m, value(RibbonType::text)), m.height};
-              },
-          .binding = sheetBindingOf<TextRibbonModel>(),
-          .withBinding = sheetBindingInto<TextRibbonModel>()};
-}
-
-SheetColumnKind barcodeSheetColumnKind() {
-  return {
-      .codeName = [](qint64 code) { return displayName(fromValue<BarcodeEncodingType>(code)); },
-      .fits = &excelColumnFitsBarcode,
-      .make =
-          [](const SheetColumnPlace& at) {
-            BarcodeRibbonModel m = makeBarcodeModel();
-            m.width = std::max(20.0, EditAllRibbonExcel::excelMeasureText(at.firstValue, 21).width());
-            m.height = 10;
-            m.content = at.firstValue;
-            m.codeString = QString();
-            m.fontSize = 2.4;
-            m.style = 2;
-            m.wordSpacing = 0;
-            m.encodingType = at.code;
-            m.rotation = 0;
-            m.isVip = 0;
-            m.ribbonUUID = freshUuid();
-            boundAt(m, at);
-            return SheetColumnElement{wrapperOf(m, value(RibbonType::barcode)), m.height};
-          },
-      .binding = sheetBindingOf<BarcodeRibbonModel>(),
-      .withBinding = sheetBindingInto<BarcodeRibbonModel>(),
-  };
-}
-
-SheetColumnKind qrSheetColumnKind() {
-  return {
-      .codeName = [](qint64 code) { return displayName(fromValue<QrcodeEncodingType>(code)); },
-      .fits = [](const ExcelRibbonModel& binding, qint64 column,
-                 qint64) { return excelColumnFitsQrcode(binding, column); },
-      .make =
-          [](const SheetColumnPlace& at) {
-            QrRibbonModel m = makeQrModel();
-            const bool pdf417 = at.code == value(QrcodeEncodingType::pdf417);
-            m.width = pdf417 ? 15 : 10;
-            m.height = pdf417 ? 4.5 : 10;
-            m.content = at.firstValue;
-            m.encodingType = at.code;
-            m.rotation = 0;
-            m.isVip = 0;
-            m.ribbonUUID = freshUuid();
-            boundAt(m, at);
-            return SheetColumnElement{wrapperOf(m, value(RibbonType::qrcode)), m.height};
-          },
-      .binding = sheetBindingOf<QrRibbonModel>(),
-      .withBinding = sheetBindingInto<QrRibbonModel>(),
-  };
-}

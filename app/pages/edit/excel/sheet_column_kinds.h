@@ -9,6 +9,7 @@
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
+#include "app/model/ribbons/text_ribbon_model.h"
 
 #include <QRectF>
 #include <QString>
@@ -104,14 +105,20 @@ class SheetColumnKinds {
   RibbonKindMap<SheetColumnKind> entries_;
 };
 
-// Every cell of the column (header cell left out) passes the barcode check
-// of `code`; no cells pass.
-bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code);
-// Every cell of the column has a value.
-bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
-
-// The built-in bindable kinds' entries (their makers use the binding's
-// defaults for new elements, edit_all_ribbon_excel.cpp).
-[[nodiscard]] SheetColumnKind textSheetColumnKind();
-[[nodiscard]] SheetColumnKind barcodeSheetColumnKind();
-[[nodiscard]] SheetColumnKind qrSheetColumnKind();
+// A new text with the binding's defaults (small, plain, straight, no font
+// of its own) showing `content`: column titles and bound texts start so.
+[[nodiscard]] TextRibbonModel sheetTextModel(const QString& content);
+// A fresh wrapper of a new element the binding adds (position and tag 0).
+[[nodiscard]] EditRibbonBaseModel sheetElementWrapper(const RibbonModel& model);
+// A column entry's new element: `m` at the place `at` gives, bound to its
+// column.
+template <class M>
+SheetColumnElement sheetColumnElement(M m, const SheetColumnPlace& at) {
+  m.x = at.x;
+  m.y = at.y;
+  m.excelFileName = at.fileName;
+  m.excelColumnName = at.columnTitle;
+  m.excelColumnCoordinate = at.columnLetters;
+  const double height = m.height;
+  return {sheetElementWrapper(RibbonModel(std::move(m))), height};
+}
