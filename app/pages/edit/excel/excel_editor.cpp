@@ -10,7 +10,6 @@
 #include "app/model/ribbons/barcode_ribbon_model.h"
 #include "app/model/ribbons/qr_ribbon_model.h"
 #include "app/model/ribbons/text_ribbon_model.h"
-#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
@@ -192,20 +191,19 @@ QWidget* ExcelEditorSpreadsheet::excelTopToolBar(OpenBoard& board) {
   return bar;
 }
 
-QWidget* ExcelEditorSpreadsheet::excelToolButton(OpenBoard& board) {
+QWidget* ExcelEditorSpreadsheet::excelToolButton(OpenBoard& board, const QString& icon, const QString& key) {
   EditAllRibbon* list = board.allRibbon();
   // Unbound: the toolbar's own button starts the import.
   if (!list || !list->hasExcel()) return nullptr;
   QPointer<OpenBoard> b(&board);
   auto holder = std::make_shared<QPointer<QWidget>>();
-  auto* button =
-      new ImageBtnWidget(insertBarIcon(RibbonType::excel), QStringLiteral("eidtor_ribbonExcel"), [b, holder] {
-        QWidget* self = *holder;
-        if (!b || !self) return;
-        QMenu* menu = OpenBoardExcel::excelMenu(*b, self);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
-      });
+  auto* button = new ImageBtnWidget(icon, key, [b, holder] {
+    QWidget* self = *holder;
+    if (!b || !self) return;
+    QMenu* menu = OpenBoardExcel::excelMenu(*b, self);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
+  });
   *holder = button;
   return button;
 }
