@@ -3,6 +3,7 @@
 // binding columns in place or by replacing the element.
 #include "app/controls/input_num_widget.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/excel/sheet_column_kinds.h"
@@ -288,6 +289,44 @@ class ExcelBindingTest : public QObject {
       after.remove(QLatin1String(key));
     }
     QCOMPARE(after, before);
+  }
+
+  // A new data source for the bound elements (the binding's "Change Data
+  // Source"): each bound element of a kind that binds keeps its column,
+  // shows the new sheet's second row under the new file and title, or loses
+  // its binding (and keeps what it shows) when the column is gone or, for a
+  // code, holds an empty cell; an unbound element and one of another kind
+  // stay as they are.
+  void aNewSourceRebindsEachBoundElement() {
+    ExcelRibbonModel source = binding({1, 2}, true, 4, 2);
+    source.fileName = QStringLiteral("new.csv");
+    source.sheetModelList[1].cells[2].rowDataList[1].value = QString();
+    const ExcelBindDataViewModel vm(source);
+    QrRibbonModel qr = makeQrModel();
+    qr.content = QStringLiteral("old-qr");
+    qr.excelFileName = QStringLiteral("t.csv");
+    qr.excelColumnName = QStringLiteral("T1");
+    qr.excelColumnCoordinate = QStringLiteral("B");
+    BarcodeRibbonModel barcode = makeBarcodeModel();
+    barcode.excelFileName = QStringLiteral("t.csv");
+    barcode.excelColumnCoordinate = QStringLiteral("A");
+    const QList<EditRibbonBaseModel> before{boundText("B", 0), wrap(barcode, 1), wrap(qr, 2),
+                                            boundText("C", 3), boundText("", 4), wrap(makeShapeModel(), 5)};
+    const QList<EditRibbonBaseModel> after = updateRibbonContent(before, source.fileName, vm);
+    QCOMPARE(after.size(), before.size());
+    const auto fields = [&after](qsizetype i) { return boundFieldsOf(*getRibbonModel(after[i])).value(); };
+    const auto same = [](const SheetBinding& f, const QStringList& want) {
+      return QStringList{f.content, f.fileName, f.columnName, f.coordinate} == want;
+    };
+    QVERIFY(same(fields(0), {"r1c1", "new.csv", "T1", "B"}));
+    QVERIFY(same(fields(1), {"r1c0", "new.csv", "T0", "A"}));
+    QVERIFY(same(fields(2), {"old-qr", "", "", ""}));
+    QVERIFY(same(fields(3), {"old", "", "", ""}));
+    const TextRibbonModel text = getRibbonModel(after[0])->get<TextRibbonModel>();
+    QVERIFY(text.isBold);
+    QCOMPARE(text.width, 20.0);
+    QCOMPARE(after[4].data, before[4].data);
+    QCOMPARE(after[5].data, before[5].data);
   }
 
   void bindingTests() {

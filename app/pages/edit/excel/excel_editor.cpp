@@ -18,6 +18,7 @@
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
@@ -140,14 +141,8 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
     std::optional<qint64> preselect;
     if (change) {
       QString letters;
-      if (const auto m = getRibbonModel(e->getRibbonModel())) {
-        if (const auto* t = m->getIf<TextRibbonModel>())
-          letters = t->excelColumnCoordinate;
-        else if (const auto* b = m->getIf<BarcodeRibbonModel>())
-          letters = b->excelColumnCoordinate;
-        else if (const auto* q = m->getIf<QrRibbonModel>())
-          letters = q->excelColumnCoordinate;
-      }
+      if (const auto m = getRibbonModel(e->getRibbonModel()))
+        if (const auto fields = boundFieldsOf(*m)) letters = fields->coordinate;
       if (!letters.isEmpty()) preselect = ExcelTool::columnLetterToIndex(letters);
     }
     bindRibbonDialog(

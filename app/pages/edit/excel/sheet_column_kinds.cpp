@@ -23,6 +23,12 @@ QList<RibbonType> SheetColumnKinds::missingKinds() const {
   return missing;
 }
 
+std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model) {
+  const SheetColumnKind* kind = SheetColumnKinds::instance().find(model.type());
+  if (!kind || !kind->binding) return std::nullopt;
+  return kind->binding(model);
+}
+
 TextRibbonModel sheetTextModel(const QString& content) {
   TextRibbonModel m = makeTextModel();
   m.fontSize = 3;

@@ -105,6 +105,10 @@ class SheetColumnKinds {
   RibbonKindMap<SheetColumnKind> entries_;
 };
 
+// The binding fields of an element of a kind that binds (its kind's column
+// entry reads them); none for an element of any other kind.
+[[nodiscard]] std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model);
+
 // A new text with the binding's defaults (small, plain, straight, no font
 // of its own) showing `content`: column titles and bound texts start so.
 [[nodiscard]] TextRibbonModel sheetTextModel(const QString& content);
