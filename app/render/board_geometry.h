@@ -17,8 +17,10 @@ struct HandleFacts {
   RibbonType type = RibbonType::empty;
   bool doubleInput = false;
   std::optional<qint64> textTextDir;  // text-like kinds: 0 straight, 1 vertical, 2 arc
-  std::optional<qint64> qrType;       // 2-D codes: encodingType (2 is PDF417)
-  std::optional<qint64> shapeType;    // shapes: ShapeOption code (2 is the circle)
+  // The kind's own code its handles depend on, read from its model by its
+  // entry: a 2-D code's encodingType (2 is PDF417), a shape's ShapeOption
+  // (2 is the circle).
+  std::optional<qint64> form;
   bool operator==(const HandleFacts&) const = default;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The renderer's entry of each built-in element kind: its painter, its
-// handle policy and the facts its handles read from the element. Each kind's
+// handle policy and the facts its handles read from the element's model. Each kind's
 // folder (app/pages/edit/elements/<kind>) adds its entry to a KindRegistry
 // in the kind's one registration.
 #include "app/render/kind_painters.h"

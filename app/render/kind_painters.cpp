@@ -48,10 +48,10 @@ HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDra
   return kindEntry(facts.type).handles(facts, rotation, isFreeDrag);
 }
 
-HandleFacts handleFactsOf(RibbonType type, const QString& data) {
+HandleFacts handleFactsOf(RibbonType type, const std::optional<RibbonModel>& model) {
   HandleFacts f;
   f.type = type;
-  if (const KindEntry& e = kindEntry(type); e.readFacts) e.readFacts(f, data);
+  if (const KindEntry& e = kindEntry(type); e.readFacts && model) e.readFacts(f, *model);
   return f;
 }
 

@@ -17,8 +17,8 @@
 namespace render {
 
 using HandlePolicy = HandleSet (*)(const HandleFacts& facts, double rotation, bool isFreeDrag);
-// Fills the kind's own handle facts from its element JSON.
-using FactsReader = void (*)(HandleFacts& facts, const QString& data);
+// Fills the kind's own handle facts from its element's model.
+using FactsReader = void (*)(HandleFacts& facts, const RibbonModel& model);
 
 struct KindEntry {
   RibbonType type = RibbonType::empty;
@@ -67,9 +67,10 @@ inline const KindEntry& kindEntry(RibbonType type) { return KindRegistry::instan
 
 // The handles an element offers at its rotation.
 [[nodiscard]] HandleSet handleSetFor(const HandleFacts& facts, double rotation, bool isFreeDrag);
-// The derived handle facts of a stored element (its kind and the fields
-// its handles depend on); an unreadable data text leaves them unset.
-[[nodiscard]] HandleFacts handleFactsOf(RibbonType type, const QString& data);
+// The handle facts of an element (its kind and what its handles depend on),
+// read from the model it is drawn from; without one (its data could not be
+// read) the kind's own facts stay unset.
+[[nodiscard]] HandleFacts handleFactsOf(RibbonType type, const std::optional<RibbonModel>& model);
 // Whether the element's corner handles resize freely.
 [[nodiscard]] bool cornersFree(bool isFreeDrag);
 

@@ -30,7 +30,7 @@ SceneElement sceneElementOf(const EditRibbonBaseModel& wrapper, const QRectF& la
   el.model = getRibbonModel(wrapper);
   el.geometry = getLocationModel(el.model, wrapper).updateWithLabelFrameAndRotate(labelRect);
   el.geometry.tag = wrapper.tag;
-  el.facts = handleFactsOf(el.type, wrapper.data);
+  el.facts = handleFactsOf(el.type, el.model);
   return el;
 }
 

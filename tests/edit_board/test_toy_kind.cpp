@@ -15,6 +15,7 @@
 #include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
 #include "app/pages/edit/editor/open_board_stack.h"
 #include "app/render/label_renderer.h"
+#include "app/render/scene_builder.h"
 #include "edit_board/fake_kind/fake_badge_kind.h"
 #include "edit_board/own_kind_tables.h"
 #include "edit_state/edit_state_fixture.h"
@@ -169,6 +170,32 @@ class ToyKindTest : public ztest::EditScopeTest {
     QWidget* panel = t.area->findChild<QWidget*>(QString::fromLatin1(fakebadge::kPanelName));
     QVERIFY(panel);
     QVERIFY(panel->isVisible());
+  }
+
+  // Its handle facts come from its model through its own entry: a stored
+  // badge of the darkest shade offers all eight handles on the board (the
+  // editor's model) and in a stored scene (the model read where the scene
+  // is built); a lighter one its corners.
+  void itsHandlesFollowItsModel_data() {
+    QTest::addColumn<qint64>("shade");
+    QTest::addColumn<int>("handles");
+    QTest::newRow("darkest") << fakebadge::kDarkest << 8;
+    QTest::newRow("lighter") << fakebadge::kDarkest - 1 << 4;
+  }
+  void itsHandlesFollowItsModel() {
+    QFETCH(qint64, shade);
+    QFETCH(int, handles);
+    ToyEditor t;
+    const QString data = QStringLiteral(R"({"x":5,"y":5,"width":20,"height":10,"shade":%1})").arg(shade);
+    const EditRibbonBaseModel stored = ribbonTransformTool().makeBaseModel(data, fakebadge::kCode);
+    t.list().addNewRibbon({stored});
+    const QList<render::HitItem> items = board::boardHitItems(*t.canvas()->document(), t.canvas()->zoom());
+    QCOMPARE(items.size(), qsizetype(1));
+    QCOMPARE(items[0].handles.count(), handles);
+
+    const render::SceneElement el = render::sceneElementOf(stored, QRectF(0, 0, 400, 300));
+    QCOMPARE(el.facts.form.value_or(-1), shade);
+    QCOMPARE(render::handleSetFor(el.facts, 0, false).count(), handles);
   }
 
   // The top bar asks the kind's traits, not its type: the badge counts as a

@@ -111,7 +111,7 @@ class PanelHostTest : public ztest::EditScopeTest {
       void indexFirst(OpenBoard&) override {}
       void showImportExcelDialog(OpenBoard&) override { ++imports; }
       QWidget* excelTopToolBar(OpenBoard&) override { return nullptr; }
-      QWidget* excelToolButton(OpenBoard&) override { return nullptr; }
+      QWidget* excelToolButton(OpenBoard&, const QString&, const QString&) override { return nullptr; }
     } sheet;
     editorServices().setSpreadsheet(&sheet);
     OpenBoard& board = open();

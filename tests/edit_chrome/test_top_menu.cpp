@@ -80,7 +80,7 @@ struct RecordingSheet final : EditorSpreadsheet {
   void indexFirst(OpenBoard&) override { calls << "indexFirst"; }
   void showImportExcelDialog(OpenBoard&) override { calls << "import"; }
   QWidget* excelTopToolBar(OpenBoard&) override { return nullptr; }
-  QWidget* excelToolButton(OpenBoard&) override { return nullptr; }
+  QWidget* excelToolButton(OpenBoard&, const QString&, const QString&) override { return nullptr; }
 };
 
 EditRibbonBaseModel imageAt(qint64 position) {

@@ -202,8 +202,9 @@ class EditElementListTest : public ztest::EditScopeTest {
   }
 
   // The model the board draws is the one the element's stored data gives,
-  // as opened and after a move, a resize and a quarter turn; an element the
-  // editor cannot show has none.
+  // and that data the text its content writes, as opened and after a move,
+  // a resize and a quarter turn; an element the editor cannot show has no
+  // model and keeps its text.
   void drawnModelIsTheStoredOne_data() {
     QTest::addColumn<qint64>("code");
     for (RibbonType t : ribbonKinds().types())
@@ -223,6 +224,8 @@ class EditElementListTest : public ztest::EditScopeTest {
       QVERIFY2(*drawn == getRibbonModel(stored).value(),
                qPrintable(QString::fromUtf8(when) + QStringLiteral(": ") + drawn->toJson() + QStringLiteral(" / ") +
                           stored.data));
+      // The stored text is the one the kind's content writes, byte for byte.
+      QCOMPARE(stored.data, element->content()->toJson(at.originalLocationModel()));
     };
     sameAsStored("opened");
     at.setState(at.state().copyWith({.x = at.state().x + 24, .y = at.state().y + 8}));
@@ -232,6 +235,7 @@ class EditElementListTest : public ztest::EditScopeTest {
     sameAsStored("turned");
     QVERIFY(doc.allRibbon()->state().back()->isInert());
     QVERIFY(!doc.allRibbon()->state().back()->modelNow());
+    QCOMPARE(doc.allRibbon()->state().back()->getRibbonModel().data, QStringLiteral("{}"));
   }
 
   void closingReleasesTheDocument() {

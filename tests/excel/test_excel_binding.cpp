@@ -3,13 +3,17 @@
 // binding columns in place or by replacing the element.
 #include "app/controls/input_num_widget.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
+#include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_row_index.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/edit_transaction.h"
 #include "edit_state/edit_state_fixture.h"
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace estest;
@@ -245,6 +249,84 @@ class ExcelBindingTest : public QObject {
     advanceUntil([] { return false; }, 50);
     QVERIFY(!list.recordProvider().hasUndo());
     QVERIFY(!list.recordProvider().isDirty());
+  }
+
+  // Each bindable kind's column entry reads and writes the element's
+  // binding fields (the stored keys the binding owns) and keeps every other
+  // field, the symbology of a kind with a choice of one included.
+  void eachBindableKindsEntryKeepsItsBinding_data() {
+    QTest::addColumn<qint64>("code");
+    for (RibbonType t : ribbonKinds().types())
+      if (ribbonTraits(t).bindable) QTest::newRow(qPrintable(enumText(t))) << value(t);
+  }
+  void eachBindableKindsEntryKeepsItsBinding() {
+    QFETCH(qint64, code);
+    const RibbonKind& kind = *ribbonKinds().findByCode(code);
+    const SheetColumnKind* entry = SheetColumnKinds::instance().find(kind.type);
+    QVERIFY(entry && entry->binding && entry->withBinding);
+    const RibbonModel made = kind.make();
+    const SheetBinding was = entry->binding(made);
+    const SheetBinding set{.code = 77,
+                           .content = QStringLiteral("r1c2"),
+                           .fileName = QStringLiteral("list.xlsx"),
+                           .columnName = QStringLiteral("Price"),
+                           .coordinate = QStringLiteral("C")};
+    const RibbonModel bound = entry->withBinding(made, set);
+    QCOMPARE(&bound.kind(), &kind);
+    const SheetBinding read = entry->binding(bound);
+    QCOMPARE(read.content, set.content);
+    QCOMPARE(read.fileName, set.fileName);
+    QCOMPARE(read.columnName, set.columnName);
+    QCOMPARE(read.coordinate, set.coordinate);
+    QCOMPARE(read.code, was.code);
+    QCOMPARE(was.code == -1, !ribbonTraits(kind.type).codeChoice);
+
+    QJsonObject before = QJsonDocument::fromJson(made.toJson().toUtf8()).object();
+    QJsonObject after = QJsonDocument::fromJson(bound.toJson().toUtf8()).object();
+    QCOMPARE(after.value("excelColumCoordinate").toString(), set.coordinate);
+    for (const char* key : {"content", "excelFileName", "excelColumnName", "excelColumCoordinate"}) {
+      before.remove(QLatin1String(key));
+      after.remove(QLatin1String(key));
+    }
+    QCOMPARE(after, before);
+  }
+
+  // A new data source for the bound elements (the binding's "Change Data
+  // Source"): each bound element of a kind that binds keeps its column,
+  // shows the new sheet's second row under the new file and title, or loses
+  // its binding (and keeps what it shows) when the column is gone or, for a
+  // code, holds an empty cell; an unbound element and one of another kind
+  // stay as they are.
+  void aNewSourceRebindsEachBoundElement() {
+    ExcelRibbonModel source = binding({1, 2}, true, 4, 2);
+    source.fileName = QStringLiteral("new.csv");
+    source.sheetModelList[1].cells[2].rowDataList[1].value = QString();
+    const ExcelBindDataViewModel vm(source);
+    QrRibbonModel qr = makeQrModel();
+    qr.content = QStringLiteral("old-qr");
+    qr.excelFileName = QStringLiteral("t.csv");
+    qr.excelColumnName = QStringLiteral("T1");
+    qr.excelColumnCoordinate = QStringLiteral("B");
+    BarcodeRibbonModel barcode = makeBarcodeModel();
+    barcode.excelFileName = QStringLiteral("t.csv");
+    barcode.excelColumnCoordinate = QStringLiteral("A");
+    const QList<EditRibbonBaseModel> before{boundText("B", 0), wrap(barcode, 1), wrap(qr, 2),
+                                            boundText("C", 3), boundText("", 4), wrap(makeShapeModel(), 5)};
+    const QList<EditRibbonBaseModel> after = updateRibbonContent(before, source.fileName, vm);
+    QCOMPARE(after.size(), before.size());
+    const auto fields = [&after](qsizetype i) { return boundFieldsOf(*getRibbonModel(after[i])).value(); };
+    const auto same = [](const SheetBinding& f, const QStringList& want) {
+      return QStringList{f.content, f.fileName, f.columnName, f.coordinate} == want;
+    };
+    QVERIFY(same(fields(0), {"r1c1", "new.csv", "T1", "B"}));
+    QVERIFY(same(fields(1), {"r1c0", "new.csv", "T0", "A"}));
+    QVERIFY(same(fields(2), {"old-qr", "", "", ""}));
+    QVERIFY(same(fields(3), {"old", "", "", ""}));
+    const TextRibbonModel text = getRibbonModel(after[0])->get<TextRibbonModel>();
+    QVERIFY(text.isBold);
+    QCOMPARE(text.width, 20.0);
+    QCOMPARE(after[4].data, before[4].data);
+    QCOMPARE(after[5].data, before[5].data);
   }
 
   void bindingTests() {

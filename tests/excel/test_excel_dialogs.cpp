@@ -1,6 +1,7 @@
 // The spreadsheet dialogs with real clicks on the virtual clock: the file
 // picker, the import grid, the column dialog, the bind-data dialog, and the
 // editor's whole chain from a picked file to a bound board.
+#include "app/controls/image_btn_widget.h"
 #include "app/controls/public_dialog.h"
 #include "app/controls/qz_button.h"
 #include "app/controls/text_localize.h"
@@ -11,6 +12,7 @@
 #include "app/net/net_service.h"
 #include "app/pages/auth/login_dialog.h"
 #include "app/pages/auth/user_info_view_model.h"
+#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
@@ -827,7 +829,8 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     editorBoards(global).addEditorModel(labelTemplate({textAt(1, 1, 10, 4, 0)}));
     OpenBoard& board = *editorBoards(global).currentBoard();
     QVERIFY(!sheets.excelTopToolBar(board));
-    QVERIFY(!sheets.excelToolButton(board));
+    const QString icon = insertBarIconPath(QStringLiteral("editor_bg_add")), key = QStringLiteral("add");
+    QVERIFY(!sheets.excelToolButton(board, icon, key));
     const ExcelRibbonModel b = bindingOf({{"Code"}, {"A1"}, {"B2"}, {"C3"}}, {1, 3});
     EditAllRibbon& list = *board.allRibbon();
     EditRibbonBaseModel sheet =
@@ -836,6 +839,15 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
                       {.recordAction = false});
     EditAllRibbonExcel::bindExcelToRibbon(list, {0, RibbonType::text, -1, -1}, 0, false, 0);
     QVERIFY(EditAllRibbonExcel::anyOneBindExcel(list));
+    {
+      // Bound, the bar's button shows the icon and caption of the bar's
+      // entry it is given.
+      std::unique_ptr<QWidget> own(sheets.excelToolButton(board, icon, key));
+      auto* shown = dynamic_cast<ImageBtnWidget*>(own.get());
+      QVERIFY(shown);
+      QCOMPARE(shown->image(), icon);
+      QCOMPARE(shown->tooltipKey(), key);
+    }
     std::unique_ptr<QWidget> bar(sheets.excelTopToolBar(board));
     auto* rows = qobject_cast<ExcelRowBar*>(bar.get());
     QVERIFY(rows);
@@ -854,7 +866,7 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(confirm);
     tap(confirm);
     QVERIFY(!EditAllRibbonExcel::getExcelModel(list));
-    std::unique_ptr<QWidget> button(sheets.excelToolButton(board));
+    std::unique_ptr<QWidget> button(sheets.excelToolButton(board, icon, key));
     QVERIFY(!button);
   }
   // A panel's column binding: 100 ms later the column dialog, its choice

@@ -2,12 +2,16 @@
 #include "app/model/table/text_sticker_item.h"
 #include "app/render/board_geometry.h"
 #include "app/render/kind_painters.h"
+#include "app/render/scene_builder.h"
 #include "support/test_registry.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace render;
 Q_DECLARE_METATYPE(render::HandleFacts)
+Q_DECLARE_METATYPE(RibbonType)
 Q_DECLARE_METATYPE(render::Handle)
 
 namespace {
@@ -20,9 +24,24 @@ HandleFacts facts(RibbonType t, std::optional<TextDirectionAlignmentType> dir = 
   HandleFacts f;
   f.type = t;
   if (dir) f.textTextDir = value(*dir);
-  if (qr) f.qrType = value(*qr);
-  if (shape) f.shapeType = value(*shape);
+  if (qr) f.form = value(*qr);
+  if (shape) f.form = value(*shape);
   return f;
+}
+// The model a stored element's data gives.
+std::optional<RibbonModel> storedModel(RibbonType t, const QString& data) {
+  EditRibbonBaseModel wrapper;
+  wrapper.type = value(t);
+  wrapper.data = data;
+  return paintedModelOf(wrapper);
+}
+// The data of a new element of the kind with `fields` (a JSON object) set
+// over its maker's.
+QString newElementData(RibbonType t, const QString& fields) {
+  QJsonObject data = QJsonDocument::fromJson(ribbonKinds().find(t)->make().toJson().toUtf8()).object();
+  const QJsonObject own = QJsonDocument::fromJson(fields.toUtf8()).object();
+  for (auto it = own.begin(); it != own.end(); ++it) data[it.key()] = it.value();
+  return QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
 }
 QString handleNames(const HandleSet& s) {
   static const char* names[] = {"TL", "TR", "BL", "BR", "T", "B", "L", "R"};
@@ -83,32 +102,50 @@ class BoardGeometryTest : public QObject {
     QVERIFY(!kindEntry(RibbonType::empty).takesMouse);
   }
 
-  void factsFromStoredData() {
-    QCOMPARE(handleFactsOf(RibbonType::text, R"({"textDir":2,"angel":90})").textTextDir.value_or(-1), 2);
-    QCOMPARE(handleFactsOf(RibbonType::text, R"({"content":"a"})").textTextDir.value_or(-1), 0);
-    QCOMPARE(handleFactsOf(RibbonType::qrcode, R"({"encodingType":2})").qrType.value_or(-1), 2);
-    QCOMPARE(handleFactsOf(RibbonType::shape, R"({"shape":2})").shapeType.value_or(-1), 2);
-    QVERIFY(!handleFactsOf(RibbonType::shape, "not json").shapeType);
-    QVERIFY(!handleFactsOf(RibbonType::barcode, R"({"textDir":1})").textTextDir);
+  // A kind's own facts come from the model its data gives (read once, by
+  // the kind's record), never from the data text.
+  void factsFromTheModel_data() {
+    QTest::addColumn<RibbonType>("type");
+    QTest::addColumn<QString>("fields");  // set over a new element's
+    QTest::addColumn<qint64>("textDir");  // -1: none
+    QTest::addColumn<qint64>("form");     // -1: none
+    QTest::newRow("arc text") << RibbonType::text << R"({"textDir":2,"angel":90})" << qint64(2) << qint64(-1);
+    QTest::newRow("straight text") << RibbonType::text << "{}" << qint64(0) << qint64(-1);
+    QTest::newRow("vertical serial") << RibbonType::serial << R"({"textDir":1})" << qint64(1) << qint64(-1);
+    QTest::newRow("vertical date") << RibbonType::time << R"({"textDir":1})" << qint64(1) << qint64(-1);
+    QTest::newRow("pdf417") << RibbonType::qrcode << R"({"encodingType":2})" << qint64(-1) << qint64(2);
+    QTest::newRow("circle") << RibbonType::shape << R"({"shape":2})" << qint64(-1) << qint64(2);
+    QTest::newRow("a barcode has none") << RibbonType::barcode << R"({"textDir":1})" << qint64(-1) << qint64(-1);
+  }
+  void factsFromTheModel() {
+    QFETCH(RibbonType, type);
+    QFETCH(QString, fields);
+    QFETCH(qint64, textDir);
+    QFETCH(qint64, form);
+    const std::optional<RibbonModel> model = storedModel(type, newElementData(type, fields));
+    QVERIFY(model);
+    const HandleFacts f = handleFactsOf(type, model);
+    QCOMPARE(f.type, type);
+    QCOMPARE(f.textTextDir.value_or(-1), textDir);
+    QCOMPARE(f.form.value_or(-1), form);
   }
 
-  // Only the element's own field counts, read as a parsed document would.
-  void factFieldLikeTheDocument_data() {
-    QTest::addColumn<QString>("data");
-    QTest::addColumn<qint64>("shape");  // -1: none
-    QTest::newRow("nested field of that name") << R"({"style":{"shape":2},"shape":4})" << qint64(4);
-    QTest::newRow("only nested") << R"({"style":{"shape":2},"list":[{"shape":3}]})" << qint64(-1);
-    QTest::newRow("repeated: the last") << R"({"shape":2,"shape":5})" << qint64(5);
-    QTest::newRow("repeated, last not a number") << R"({"shape":2,"shape":"5"})" << qint64(-1);
-    QTest::newRow("an object as the value") << R"({"shape":{"a":1}})" << qint64(-1);
-    QTest::newRow("a fraction") << R"({"shape":3.7})" << qint64(3);
-    QTest::newRow("an array at the top") << R"([{"shape":2}])" << qint64(-1);
-    QTest::newRow("cut short") << R"({"shape":2,"x":)" << qint64(-1);
-  }
-  void factFieldLikeTheDocument() {
-    QFETCH(QString, data);
-    QFETCH(qint64, shape);
-    QCOMPARE(handleFactsOf(RibbonType::shape, data).shapeType.value_or(-1), shape);
+  // Data no record reads (not JSON, cut short, a required field missing)
+  // gives no model and so no facts of the kind's own; a model of another
+  // kind (a 2-D code handed to the shape's entry) gives none either.
+  void noFactsWithoutItsModel() {
+    for (const QString& data :
+         {QStringLiteral("not json"), QStringLiteral(R"({"shape":2,"x":)"), QStringLiteral(R"({"shape":2})")}) {
+      QVERIFY(!storedModel(RibbonType::shape, data));
+      const HandleFacts f = handleFactsOf(RibbonType::shape, storedModel(RibbonType::shape, data));
+      QCOMPARE(f.type, RibbonType::shape);
+      QVERIFY(!f.form);
+    }
+    const std::optional<RibbonModel> qr =
+        storedModel(RibbonType::qrcode, newElementData(RibbonType::qrcode, R"({"encodingType":2})"));
+    QVERIFY(qr);
+    QVERIFY(!handleFactsOf(RibbonType::shape, qr).form);
+    QCOMPARE(handleFactsOf(RibbonType::qrcode, qr).form.value_or(-1), qint64(2));
   }
 
   void frameBoxes_data() {

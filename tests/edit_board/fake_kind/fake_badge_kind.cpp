@@ -42,7 +42,15 @@ class BadgePainter final : public render::KindPainter {
   }
 };
 
-render::HandleSet badgeHandles(const render::HandleFacts&, double, bool) { return {true, false, false, false, false}; }
+// Its handles follow its model: a badge of the darkest shade offers all
+// eight, any other its corners.
+void badgeFacts(render::HandleFacts& f, const RibbonModel& model) {
+  if (const auto* m = model.getIf<FakeBadge>()) f.form = m->shade;
+}
+render::HandleSet badgeHandles(const render::HandleFacts& f, double, bool) {
+  return {true, f.form == fakebadge::kDarkest, f.form == fakebadge::kDarkest, f.form == fakebadge::kDarkest,
+          f.form == fakebadge::kDarkest};
+}
 
 // The editing state: the decoded badge held as a framed content.
 using BadgeContent = FramedContent<FakeBadge, RibbonType(fakebadge::kCode)>;
@@ -64,6 +72,7 @@ void registerFakeBadgeKind(const ElementKindTables& t) {
   render::KindEntry entry;
   entry.painter = std::make_shared<BadgePainter>();
   entry.handles = badgeHandles;
+  entry.readFacts = badgeFacts;
   t.painters.add(fakebadge::kType, std::move(entry));
   board::ElementHooks hooks;
   hooks.onTapSelf = [](board::BoardCanvas&, qint64, const QPointF&) {};  // a press on the selected badge

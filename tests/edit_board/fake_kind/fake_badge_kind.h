@@ -37,6 +37,9 @@ inline constexpr const char* kPanelName = "fakeBadgePanel";
 inline constexpr const char* kBarKey = "add";
 inline constexpr const char* kBarIcon = "editor_bg_add";
 inline constexpr int kBarOrder = 35;
+// The shade whose badge offers all eight handles (any other: its corners),
+// read from its model by its renderer entry.
+inline constexpr qint64 kDarkest = 3;
 
 }  // namespace fakebadge
 

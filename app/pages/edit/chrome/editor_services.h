@@ -63,8 +63,10 @@ class EditorSpreadsheet {
   virtual void showImportExcelDialog(OpenBoard& board) = 0;
   // The top bar's data area; null while the document has no binding.
   virtual QWidget* excelTopToolBar(OpenBoard& board) = 0;
-  // The new-element toolbar's spreadsheet button.
-  virtual QWidget* excelToolButton(OpenBoard& board) = 0;
+  // The new-element toolbar's spreadsheet button of a bound board, with the
+  // icon (a resource path) and caption key of the bar's entry; null while
+  // the board has no binding.
+  virtual QWidget* excelToolButton(OpenBoard& board, const QString& icon, const QString& key) = 0;
 };
 
 // A picture chosen in a catalog or the image picker.

@@ -34,11 +34,6 @@ const InsertBarEntry* InsertBarTable::find(RibbonType type) const {
 
 QString insertBarIconPath(const QString& stem) { return QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(stem); }
 
-QString insertBarIcon(RibbonType type) {
-  const InsertBarEntry* e = InsertBarTable::instance().find(type);
-  return e ? insertBarIconPath(e->icon) : QString();
-}
-
 void addToBoard(OpenBoard* board, const EditRibbonBaseModel& wrapper) {
   if (board && board->allRibbon()) board->allRibbon()->addNewRibbon({wrapper});
 }

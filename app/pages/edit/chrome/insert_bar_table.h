@@ -25,9 +25,9 @@ struct InsertBarEntry {
   // Adds the kind's element to the board as it is when the button is used
   // (at once, or after a picker the kind opens).
   std::function<void(::OpenBoard& board)> add;
-  // The kind's own button while it wants one (null: the bar's icon button
-  // running `add`).
-  std::function<QWidget*(::OpenBoard& board)> button = {};
+  // The kind's own button while it wants one, showing this entry's icon and
+  // caption (null: the bar's icon button running `add`).
+  std::function<QWidget*(::OpenBoard& board, const InsertBarEntry& entry)> button = {};
 };
 
 class InsertBarTable {
@@ -56,7 +56,5 @@ class InsertBarTable {
 
 // The resource path of an icon stem on the bar.
 [[nodiscard]] QString insertBarIconPath(const QString& stem);
-// The icon of the kind's entry in the program's table (empty: none).
-[[nodiscard]] QString insertBarIcon(RibbonType type);
 // Adds the wrapped element to the board's element list, if it has one.
 void addToBoard(::OpenBoard* board, const EditRibbonBaseModel& wrapper);

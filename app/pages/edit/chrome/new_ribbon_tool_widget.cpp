@@ -43,7 +43,7 @@ void NewRibbonToolWidget::rebuild() {
   const QPointer<NewRibbonToolWidget> self(this);
   for (const InsertBarEntry* entry : InsertBarTable::instance().ordered()) {
     column->addSpacing(5);  // logical pixels, not scaled
-    QWidget* button = entry->button ? entry->button(board_) : nullptr;
+    QWidget* button = entry->button ? entry->button(board_, *entry) : nullptr;
     if (!button)
       button = new ImageBtnWidget(insertBarIconPath(entry->icon), entry->key, [self, add = entry->add] {
         // The board as it is when the button is used.

@@ -63,7 +63,7 @@ render::SceneElement StateBoardDocument::sceneOf(const EditRibbonElement& v) con
   s.geometry = v.location().state();
   s.wrapper = v.getRibbonModel();
   s.model = v.modelNow();
-  s.facts = render::handleFactsOf(s.type, s.wrapper.data);
+  s.facts = render::handleFactsOf(s.type, s.model);
   s.facts.doubleInput = v.doubleTap().state();
   s.circularRect = v.location().circularRect;
   s.selectedCells = v.content()->cellSelection();

@@ -19,18 +19,20 @@ void registerExcelKind(const ElementKindTables& t) {
   t.editing.add(excelEditKind());
   // Unbound, the bar's button starts the import; bound, the binding's own
   // button opens its menu.
-  t.insertBar.add(RibbonType::excel, InsertBarEntry{.order = 110,
-                                                    .key = nameKey(RibbonType::excel),
-                                                    .icon = QStringLiteral("editor_new_excel"),
-                                                    .add =
-                                                        [](OpenBoard& board) {
-                                                          if (EditorSpreadsheet* sheet = editorServices().spreadsheet())
-                                                            sheet->showImportExcelDialog(board);
-                                                          else
-                                                            logMissingService("spreadsheet");
-                                                        },
-                                                    .button = [](OpenBoard& board) -> QWidget* {
-                                                      EditorSpreadsheet* sheet = editorServices().spreadsheet();
-                                                      return sheet ? sheet->excelToolButton(board) : nullptr;
-                                                    }});
+  t.insertBar.add(
+      RibbonType::excel,
+      InsertBarEntry{.order = 110,
+                     .key = nameKey(RibbonType::excel),
+                     .icon = QStringLiteral("editor_new_excel"),
+                     .add =
+                         [](OpenBoard& board) {
+                           if (EditorSpreadsheet* sheet = editorServices().spreadsheet())
+                             sheet->showImportExcelDialog(board);
+                           else
+                             logMissingService("spreadsheet");
+                         },
+                     .button = [](OpenBoard& board, const InsertBarEntry& entry) -> QWidget* {
+                       EditorSpreadsheet* sheet = editorServices().spreadsheet();
+                       return sheet ? sheet->excelToolButton(board, insertBarIconPath(entry.icon), entry.key) : nullptr;
+                     }});
 }

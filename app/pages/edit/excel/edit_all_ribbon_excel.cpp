@@ -17,37 +17,32 @@
 
 #include <QFontMetricsF>
 #include <QPointer>
-#include <QUuid>
 #include <algorithm>
 #include <functional>
 
 namespace {
 
-// The binding fields of a text, barcode or 2-D code element.
-struct BindFields {
+// A bound element's binding fields and its kind.
+struct BindFields : SheetBinding {
   RibbonType type = RibbonType::empty;
-  qint64 code = -1;
-  QString content, fileName, columnName, coordinate;
 };
 
-template <class M>
-BindFields bindFieldsOfModel(const M& m, RibbonType type, qint64 code) {
-  return {type, code, m.content, m.excelFileName, m.excelColumnName, m.excelColumnCoordinate};
+// The column entry of a kind that binds, or null.
+const SheetColumnKind* bindingKind(const EditRibbonElement& v) {
+  const RibbonType type = v.typeEnum();
+  if (v.isInert() || !ribbonTraits(type).bindable) return nullptr;
+  const SheetColumnKind* kind = SheetColumnKinds::instance().find(type);
+  return kind && kind->binding && kind->withBinding ? kind : nullptr;
 }
 
 std::optional<BindFields> bindFields(const EditRibbonElement& v) {
-  const RibbonType type = v.typeEnum();
-  if (v.isInert() || !ribbonTraits(type).bindable) return std::nullopt;
-  try {
-    const std::optional<RibbonModel> model = getRibbonModel(v.getRibbonModel());
-    if (!model) return std::nullopt;
-    if (const auto* t = model->getIf<TextRibbonModel>()) return bindFieldsOfModel(*t, type, -1);
-    if (const auto* b = model->getIf<BarcodeRibbonModel>()) return bindFieldsOfModel(*b, type, b->encodingType);
-    if (const auto* q = model->getIf<QrRibbonModel>()) return bindFieldsOfModel(*q, type, q->encodingType);
-  } catch (const std::exception& e) {
-    llog().e(QStringLiteral("excel binding: ") + QString::fromUtf8(e.what()));
-  }
-  return std::nullopt;
+  const SheetColumnKind* kind = bindingKind(v);
+  const std::optional<RibbonModel>& model = v.modelNow();
+  if (!kind || !model) return std::nullopt;
+  BindFields f;
+  static_cast<SheetBinding&>(f) = kind->binding(*model);
+  f.type = v.typeEnum();
+  return f;
 }
 
 // The model test: bound by file name, whatever the kind.
@@ -57,36 +52,21 @@ bool boundByView(const BindFields& f) {
   return ribbonTraits(f.type).codeChoice ? !f.columnName.isEmpty() : !f.fileName.isEmpty();
 }
 
-template <class M>
-QString editedData(M m, const std::function<void(BindFields&)>& edit, RibbonType type, qint64 code) {
-  BindFields f = bindFieldsOfModel(m, type, code);
-  edit(f);
-  m.content = f.content;
-  m.excelFileName = f.fileName;
-  m.excelColumnName = f.columnName;
-  m.excelColumnCoordinate = f.coordinate;
-  return ribbonModelToJson(RibbonModel{m});
-}
-
 // The element's content with its binding fields edited; geometry, style and
 // every other field stay.
-void editBinding(EditRibbonElement& v, const std::function<void(BindFields&)>& edit) {
+void editBinding(EditRibbonElement& v, const std::function<void(SheetBinding&)>& edit) {
+  const SheetColumnKind* kind = bindingKind(v);
+  const std::optional<RibbonModel>& model = v.modelNow();
+  if (!kind || !model) return;
+  SheetBinding b = kind->binding(*model);
+  edit(b);
   EditRibbonBaseModel wrapper = v.getRibbonModel();
-  const std::optional<RibbonModel> model = getRibbonModel(wrapper);
-  if (!model) return;
-  if (const auto* t = model->getIf<TextRibbonModel>())
-    wrapper.data = editedData(*t, edit, RibbonType::text, -1);
-  else if (const auto* b = model->getIf<BarcodeRibbonModel>())
-    wrapper.data = editedData(*b, edit, RibbonType::barcode, b->encodingType);
-  else if (const auto* q = model->getIf<QrRibbonModel>())
-    wrapper.data = editedData(*q, edit, RibbonType::qrcode, q->encodingType);
-  else
-    return;
+  wrapper.data = kind->withBinding(*model, b).toJson();
   v.updateContent(ElementEditKinds::instance().decodeOrInert(wrapper));
 }
 
 void clearBinding(EditRibbonElement& v) {
-  editBinding(v, [](BindFields& f) { f.fileName = f.columnName = f.coordinate = QString(); });
+  editBinding(v, [](SheetBinding& f) { f.fileName = f.columnName = f.coordinate = QString(); });
 }
 
 template <class Pred>
@@ -98,40 +78,16 @@ bool anyElement(const EditAllRibbon& list, Pred pred) {
 
 double dotsToMM(double dots) { return dots / kBoardDotsPerMM; }
 
-QString freshUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
-TextRibbonModel newTextModel(const QString& content) {
-  TextRibbonModel m = makeTextModel();
-  m.fontSize = 3;
-  m.content = content;
-  m.isLock = false;
-  m.font = QString();
-  m.isBold = m.isObliqueness = m.isUnderline = m.isStrikethrough = m.antiWhite = false;
-  m.textAlignment = 0;
-  m.textDir = 0;
-  m.rotation = m.wordSpacing = m.lineSpacing = m.angle = 0;
-  m.isVip = 0;
-  m.ribbonUUID = freshUuid();
-  return m;
-}
-
-EditRibbonBaseModel wrapperOf(const RibbonModel& model, qint64 type) {
-  EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(ribbonModelToJson(model), type);
-  w.position = 0;
-  w.tag = 0;
-  return w;
-}
-
 // A column-title label ("Title:") at (x, y) millimetres.
 EditRibbonBaseModel titleLabel(const NewColumnCellModel& cell, double x, double y, bool newExcelPreview) {
   const QString text = cell.columnTitle + QStringLiteral(":");
   const QSizeF size = EditAllRibbonExcel::excelMeasureText(text, 25);
-  TextRibbonModel label = newTextModel(text);
+  TextRibbonModel label = sheetTextModel(text);
   label.x = x;
   label.y = y;
   label.width = size.width() * 1.05;
   label.height = size.height();
-  EditRibbonBaseModel w = wrapperOf(label, value(RibbonType::text));
+  EditRibbonBaseModel w = sheetElementWrapper(label);
   w.isPreview = true;
   w.newExcelPreview = newExcelPreview;
   w.newExcelIndex = cell.colIndex;
@@ -224,7 +180,7 @@ void indexExcelRow(EditAllRibbon& list, qint64 index) {
             ? ExcelRibbonModelEX::getExcelRowModel(*model, std::nullopt, f->coordinate, index).value.value_or(QString())
             : QString();
     if (value == f->content) continue;
-    editBinding(*v, [&](BindFields& b) { b.content = value; });
+    editBinding(*v, [&](SheetBinding& b) { b.content = value; });
   }
 }
 
@@ -304,7 +260,7 @@ void bindExcelToRibbon(EditAllRibbon& list, const BindDataTypeModel& choice, qin
                                         .rect = QRectF(stored.x, stored.y, stored.width, stored.height)});
     return;
   }
-  editBinding(*v, [&](BindFields& f) {
+  editBinding(*v, [&](SheetBinding& f) {
     f.content = sample;
     f.fileName = model->fileName;
     f.columnName = title;
@@ -440,80 +396,3 @@ QCoro::Task<void> changeNewRibbonType(EditAllRibbon& list, NewColumnCellModel ce
 }
 
 }  // namespace EditAllRibbonExcel
-
-namespace {
-
-// A new bound element's place and the column it shows.
-template <class M>
-void boundAt(M& m, const SheetColumnPlace& at) {
-  m.x = at.x;
-  m.y = at.y;
-  m.excelFileName = at.fileName;
-  m.excelColumnName = at.columnTitle;
-  m.excelColumnCoordinate = at.columnLetters;
-}
-
-}  // namespace
-
-SheetColumnKind textSheetColumnKind() {
-  return {.make = [](const SheetColumnPlace& at) {
-    const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
-    TextRibbonModel m = newTextModel(at.firstValue);
-    const double labelWidth = dotsToMM(at.labelBgRect.width());
-    if (at.printable && labelWidth != 0)
-      m.width = labelWidth - at.x;
-    else if (at.printable)
-      m.width = dotsToMM(at.printable->width()) - at.x;
-    else
-      m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
-    m.height = size.height();
-    boundAt(m, at);
-    return SheetColumnElement{wrapperOf(m, value(RibbonType::text)), m.height};
-  }};
-}
-
-SheetColumnKind barcodeSheetColumnKind() {
-  return {
-      .codeName = [](qint64 code) { return displayName(fromValue<BarcodeEncodingType>(code)); },
-      .fits = &excelColumnFitsBarcode,
-      .make =
-          [](const SheetColumnPlace& at) {
-            BarcodeRibbonModel m = makeBarcodeModel();
-            m.width = std::max(20.0, EditAllRibbonExcel::excelMeasureText(at.firstValue, 21).width());
-            m.height = 10;
-            m.content = at.firstValue;
-            m.codeString = QString();
-            m.fontSize = 2.4;
-            m.style = 2;
-            m.wordSpacing = 0;
-            m.encodingType = at.code;
-            m.rotation = 0;
-            m.isVip = 0;
-            m.ribbonUUID = freshUuid();
-            boundAt(m, at);
-            return SheetColumnElement{wrapperOf(m, value(RibbonType::barcode)), m.height};
-          },
-  };
-}
-
-SheetColumnKind qrSheetColumnKind() {
-  return {
-      .codeName = [](qint64 code) { return displayName(fromValue<QrcodeEncodingType>(code)); },
-      .fits = [](const ExcelRibbonModel& binding, qint64 column,
-                 qint64) { return excelColumnFitsQrcode(binding, column); },
-      .make =
-          [](const SheetColumnPlace& at) {
-            QrRibbonModel m = makeQrModel();
-            const bool pdf417 = at.code == value(QrcodeEncodingType::pdf417);
-            m.width = pdf417 ? 15 : 10;
-            m.height = pdf417 ? 4.5 : 10;
-            m.content = at.firstValue;
-            m.encodingType = at.code;
-            m.rotation = 0;
-            m.isVip = 0;
-            m.ribbonUUID = freshUuid();
-            boundAt(m, at);
-            return SheetColumnElement{wrapperOf(m, value(RibbonType::qrcode)), m.height};
-          },
-  };
-}

@@ -19,6 +19,7 @@
 #include "app/pages/edit/excel/excel_import.h"
 #include "app/pages/edit/excel/excel_tool.h"
 #include "app/pages/edit/excel/excel_widgets.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
@@ -90,27 +91,6 @@ ExcelCellModel ExcelBindDataViewModel::getExcelRowModel(const QString& letters) 
 
 namespace {
 
-template <class M>
-M unbound(M m) {
-  m.excelFileName.clear();
-  m.excelColumnName.clear();
-  m.excelColumnCoordinate.clear();
-  return m;
-}
-
-template <class M>
-M rebind(M m, const ExcelBindDataViewModel& vm, const QString& fileName, const QList<ExcelCellModel>& titles,
-         qint64 position, bool isCode) {
-  if (position < 0 || position > titles.size() - 1) return unbound(m);
-  if (isCode)
-    for (const auto& cell : ExcelRibbonModelEX::getColumnList(vm.state(), position))
-      if (cell.value.value_or(QString()).isEmpty()) return unbound(m);
-  m.content = vm.getExcelRowModel(m.excelColumnCoordinate).value.value_or(QString());
-  m.excelFileName = fileName;
-  m.excelColumnName = titles[position].value.value_or(QString());
-  return m;
-}
-
 qint64 positionOf(const QString& letters) {
   // Empty letters name no column: the element is unbound.
   if (letters.isEmpty()) return -1;
@@ -119,6 +99,29 @@ qint64 positionOf(const QString& letters) {
   } catch (const std::exception&) {
     return -1;
   }
+}
+
+SheetBinding unbound(SheetBinding b) {
+  b.fileName.clear();
+  b.columnName.clear();
+  b.coordinate.clear();
+  return b;
+}
+
+// The binding of an element after the binding's file changed: the same
+// column of the new file, or none when it has no such column (or, for a
+// code, an empty cell in it).
+SheetBinding rebound(SheetBinding b, const ExcelBindDataViewModel& vm, const QString& fileName,
+                     const QList<ExcelCellModel>& titles, bool isCode) {
+  const qint64 position = positionOf(b.coordinate);
+  if (position < 0 || position > titles.size() - 1) return unbound(b);
+  if (isCode)
+    for (const auto& cell : ExcelRibbonModelEX::getColumnList(vm.state(), position))
+      if (cell.value.value_or(QString()).isEmpty()) return unbound(b);
+  b.content = vm.getExcelRowModel(b.coordinate).value.value_or(QString());
+  b.fileName = fileName;
+  b.columnName = titles[position].value.value_or(QString());
+  return b;
 }
 
 // By the stored code, so a registered kind outside the built-in enumeration counts too.
@@ -132,14 +135,12 @@ QList<EditRibbonBaseModel> updateRibbonContent(const QList<EditRibbonBaseModel>&
   QList<EditRibbonBaseModel> out;
   for (const auto& w : wrappers) {
     const auto model = isBindable(w.type) ? getRibbonModel(w) : std::nullopt;
+    const SheetColumnKind* kind = model ? SheetColumnKinds::instance().find(model->type()) : nullptr;
     std::optional<RibbonModel> next;
-    if (model) {
-      if (const auto* t = model->getIf<TextRibbonModel>(); t && !t->excelFileName.isEmpty())
-        next = rebind(*t, vm, fileName, titles, positionOf(t->excelColumnCoordinate), false);
-      else if (const auto* b = model->getIf<BarcodeRibbonModel>(); b && !b->excelFileName.isEmpty())
-        next = rebind(*b, vm, fileName, titles, positionOf(b->excelColumnCoordinate), true);
-      else if (const auto* q = model->getIf<QrRibbonModel>(); q && !q->excelFileName.isEmpty())
-        next = rebind(*q, vm, fileName, titles, positionOf(q->excelColumnCoordinate), true);
+    if (kind && kind->binding && kind->withBinding) {
+      const SheetBinding was = kind->binding(*model);
+      if (!was.fileName.isEmpty())
+        next = kind->withBinding(*model, rebound(was, vm, fileName, titles, ribbonTraits(model->type()).codeChoice));
     }
     out << (next ? w.copyWith({.data = next->toJson()}) : w);
   }
@@ -213,12 +214,12 @@ void clearLayout(QWidget* w) {
 
 QString kindOfElement(const EditRibbonElement& e) {
   const auto m = getRibbonModel(e.getRibbonModel());
-  if (!m) return {};
-  if (m->getIf<TextRibbonModel>()) return controlsMessage(QStringLiteral("eidtor_ribbonText"));
+  const SheetColumnKind* kind = m ? SheetColumnKinds::instance().find(m->type()) : nullptr;
+  if (!kind || !kind->binding) return {};
+  // Named by its symbology when it has a choice of one, else by its kind.
+  if (!kind->codeName) return controlsMessage(nameKey(m->type()));
   try {
-    if (const auto* b = m->getIf<BarcodeRibbonModel>())
-      return displayName(fromValue<BarcodeEncodingType>(b->encodingType));
-    if (const auto* q = m->getIf<QrRibbonModel>()) return displayName(fromValue<QrcodeEncodingType>(q->encodingType));
+    return kind->codeName(kind->binding(*m).code);
   } catch (const std::exception&) {
   }
   return {};
@@ -229,14 +230,9 @@ struct BindingFields {
 };
 BindingFields bindingOf(const EditRibbonElement& e) {
   const auto m = getRibbonModel(e.getRibbonModel());
-  if (!m) return {};
-  if (const auto* t = m->getIf<TextRibbonModel>())
-    return {t->excelFileName, t->excelColumnName, t->excelColumnCoordinate, t->content};
-  if (const auto* b = m->getIf<BarcodeRibbonModel>())
-    return {b->excelFileName, b->excelColumnName, b->excelColumnCoordinate, b->content};
-  if (const auto* q = m->getIf<QrRibbonModel>())
-    return {q->excelFileName, q->excelColumnName, q->excelColumnCoordinate, q->content};
-  return {};
+  const std::optional<SheetBinding> f = m ? boundFieldsOf(*m) : std::nullopt;
+  if (!f) return {};
+  return {f->fileName, f->columnName, f->coordinate, f->content};
 }
 
 }  // namespace

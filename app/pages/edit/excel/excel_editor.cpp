@@ -10,7 +10,6 @@
 #include "app/model/ribbons/barcode_ribbon_model.h"
 #include "app/model/ribbons/qr_ribbon_model.h"
 #include "app/model/ribbons/text_ribbon_model.h"
-#include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_data.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
@@ -19,6 +18,7 @@
 #include "app/pages/edit/excel/excel_row_bar.h"
 #include "app/pages/edit/excel/excel_row_index.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_ribbon_element.h"
 #include "app/pages/edit/state/edit_template_view_model.h"
@@ -141,14 +141,8 @@ void excelBindElementColumn(EditAllRibbon& list, qint64 tag, bool change) {
     std::optional<qint64> preselect;
     if (change) {
       QString letters;
-      if (const auto m = getRibbonModel(e->getRibbonModel())) {
-        if (const auto* t = m->getIf<TextRibbonModel>())
-          letters = t->excelColumnCoordinate;
-        else if (const auto* b = m->getIf<BarcodeRibbonModel>())
-          letters = b->excelColumnCoordinate;
-        else if (const auto* q = m->getIf<QrRibbonModel>())
-          letters = q->excelColumnCoordinate;
-      }
+      if (const auto m = getRibbonModel(e->getRibbonModel()))
+        if (const auto fields = boundFieldsOf(*m)) letters = fields->coordinate;
       if (!letters.isEmpty()) preselect = ExcelTool::columnLetterToIndex(letters);
     }
     bindRibbonDialog(
@@ -192,20 +186,19 @@ QWidget* ExcelEditorSpreadsheet::excelTopToolBar(OpenBoard& board) {
   return bar;
 }
 
-QWidget* ExcelEditorSpreadsheet::excelToolButton(OpenBoard& board) {
+QWidget* ExcelEditorSpreadsheet::excelToolButton(OpenBoard& board, const QString& icon, const QString& key) {
   EditAllRibbon* list = board.allRibbon();
   // Unbound: the toolbar's own button starts the import.
   if (!list || !list->hasExcel()) return nullptr;
   QPointer<OpenBoard> b(&board);
   auto holder = std::make_shared<QPointer<QWidget>>();
-  auto* button =
-      new ImageBtnWidget(insertBarIcon(RibbonType::excel), QStringLiteral("eidtor_ribbonExcel"), [b, holder] {
-        QWidget* self = *holder;
-        if (!b || !self) return;
-        QMenu* menu = OpenBoardExcel::excelMenu(*b, self);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
-      });
+  auto* button = new ImageBtnWidget(icon, key, [b, holder] {
+    QWidget* self = *holder;
+    if (!b || !self) return;
+    QMenu* menu = OpenBoardExcel::excelMenu(*b, self);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    popupInsideWindow(menu, self, QPoint(self->width(), 0), self->height());
+  });
   *holder = button;
   return button;
 }

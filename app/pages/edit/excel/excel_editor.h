@@ -53,7 +53,7 @@ class ExcelEditorSpreadsheet final : public EditorSpreadsheet {
   void indexFirst(OpenBoard& board) override;
   void showImportExcelDialog(OpenBoard& board) override;
   QWidget* excelTopToolBar(OpenBoard& board) override;
-  QWidget* excelToolButton(OpenBoard& board) override;
+  QWidget* excelToolButton(OpenBoard& board, const QString& icon, const QString& key) override;
 };
 
 // Installs the spreadsheet pages into the editor (once per run).

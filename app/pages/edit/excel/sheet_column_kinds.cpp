@@ -1,6 +1,8 @@
 #include "app/pages/edit/excel/sheet_column_kinds.h"
 
-#include "app/model/codes/barcode_tool.h"
+#include "app/core/identifiers.h"
+#include "app/model/model_make_tool.h"
+#include "app/model/ribbon_transform_tool.h"
 
 namespace {
 SheetColumnKinds* sheetColumnsStandIn = nullptr;
@@ -21,14 +23,30 @@ QList<RibbonType> SheetColumnKinds::missingKinds() const {
   return missing;
 }
 
-bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
-    if (barcodeTool().validContentFilter(code, cell.value.value_or(QString()), true).isEmpty()) return false;
-  return true;
+std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model) {
+  const SheetColumnKind* kind = SheetColumnKinds::instance().find(model.type());
+  if (!kind || !kind->binding) return std::nullopt;
+  return kind->binding(model);
 }
 
-bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex) {
-  for (const auto& cell : ExcelRibbonModelEX::getColumnList(binding, colIndex))
-    if (cell.value.value_or(QString()).isEmpty()) return false;
-  return true;
+TextRibbonModel sheetTextModel(const QString& content) {
+  TextRibbonModel m = makeTextModel();
+  m.fontSize = 3;
+  m.content = content;
+  m.isLock = false;
+  m.font = QString();
+  m.isBold = m.isObliqueness = m.isUnderline = m.isStrikethrough = m.antiWhite = false;
+  m.textAlignment = 0;
+  m.textDir = 0;
+  m.rotation = m.wordSpacing = m.lineSpacing = m.angle = 0;
+  m.isVip = 0;
+  m.ribbonUUID = uuidV4();
+  return m;
+}
+
+EditRibbonBaseModel sheetElementWrapper(const RibbonModel& model) {
+  EditRibbonBaseModel w = ribbonTransformTool().makeBaseModel(ribbonModelToJson(model), model.kind().code);
+  w.position = 0;
+  w.tag = 0;
+  return w;
 }

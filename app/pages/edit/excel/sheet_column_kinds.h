@@ -1,13 +1,15 @@
 #pragma once
 // What a kind that binds to a spreadsheet column (RibbonKindTraits::bindable)
-// does with one: the caption of its choice, whether a column's values fit it
-// and the new element bound to a column. Each bindable kind's registration
+// does with one: the caption of its choice, whether a column's values fit it,
+// the new element bound to a column and the read and write of an element's
+// binding fields. Each bindable kind's registration
 // adds its entry; the binding's dialogs and the elements it adds ask the
 // entry and never name a kind. A table is a plain object over one model
 // table (a test makes its own); the binding reads the program's.
 #include "app/model/edit_ribbon_base_model.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
+#include "app/model/ribbons/text_ribbon_model.h"
 
 #include <QRectF>
 #include <QString>
@@ -31,6 +33,15 @@ struct SheetColumnElement {
   double height = 0;  // mm: the next new element goes this much lower
 };
 
+// What a bound element shows and the column it shows it from.
+struct SheetBinding {
+  qint64 code = -1;  // its symbology (-1: a kind without a choice of one)
+  QString content;
+  QString fileName;    // the binding's file; empty: not bound
+  QString columnName;  // the column's title
+  QString coordinate;  // the column's letters
+};
+
 struct SheetColumnKind {
   // The name of the chosen symbology, shown after the kind's name; throws
   // std::invalid_argument for a code the kind does not know. None: the
@@ -40,7 +51,38 @@ struct SheetColumnKind {
   // code. None: any value can.
   std::function<bool(const ExcelRibbonModel& binding, qint64 column, qint64 code)> fits = {};
   std::function<SheetColumnElement(const SheetColumnPlace&)> make;
+  // The element's binding fields, and the element with them changed (its
+  // symbology and every other field kept).
+  std::function<SheetBinding(const RibbonModel&)> binding;
+  std::function<RibbonModel(const RibbonModel&, const SheetBinding&)> withBinding;
 };
+
+// The binding read and write of a model that keeps them in content,
+// excelFileName, excelColumnName and excelColumnCoordinate (and its
+// symbology, if it has one, in encodingType).
+template <class M>
+std::function<SheetBinding(const RibbonModel&)> sheetBindingOf() {
+  return [](const RibbonModel& model) {
+    const M& m = model.get<M>();
+    SheetBinding b{.content = m.content,
+                   .fileName = m.excelFileName,
+                   .columnName = m.excelColumnName,
+                   .coordinate = m.excelColumnCoordinate};
+    if constexpr (requires { m.encodingType; }) b.code = m.encodingType;
+    return b;
+  };
+}
+template <class M>
+std::function<RibbonModel(const RibbonModel&, const SheetBinding&)> sheetBindingInto() {
+  return [](const RibbonModel& model, const SheetBinding& b) {
+    M m = model.get<M>();
+    m.content = b.content;
+    m.excelFileName = b.fileName;
+    m.excelColumnName = b.columnName;
+    m.excelColumnCoordinate = b.coordinate;
+    return RibbonModel(model.kind(), std::move(m));
+  };
+}
 
 class SheetColumnKinds {
  public:
@@ -63,14 +105,24 @@ class SheetColumnKinds {
   RibbonKindMap<SheetColumnKind> entries_;
 };
 
-// Every cell of the column (header cell left out) passes the barcode check
-// of `code`; no cells pass.
-bool excelColumnFitsBarcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64 code);
-// Every cell of the column has a value.
-bool excelColumnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex);
+// The binding fields of an element of a kind that binds (its kind's column
+// entry reads them); none for an element of any other kind.
+[[nodiscard]] std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model);
 
-// The built-in bindable kinds' entries (their makers use the binding's
-// defaults for new elements, edit_all_ribbon_excel.cpp).
-[[nodiscard]] SheetColumnKind textSheetColumnKind();
-[[nodiscard]] SheetColumnKind barcodeSheetColumnKind();
-[[nodiscard]] SheetColumnKind qrSheetColumnKind();
+// A new text with the binding's defaults (small, plain, straight, no font
+// of its own) showing `content`: column titles and bound texts start so.
+[[nodiscard]] TextRibbonModel sheetTextModel(const QString& content);
+// A fresh wrapper of a new element the binding adds (position and tag 0).
+[[nodiscard]] EditRibbonBaseModel sheetElementWrapper(const RibbonModel& model);
+// A column entry's new element: `m` at the place `at` gives, bound to its
+// column.
+template <class M>
+SheetColumnElement sheetColumnElement(M m, const SheetColumnPlace& at) {
+  m.x = at.x;
+  m.y = at.y;
+  m.excelFileName = at.fileName;
+  m.excelColumnName = at.columnTitle;
+  m.excelColumnCoordinate = at.columnLetters;
+  const double height = m.height;
+  return {sheetElementWrapper(RibbonModel(std::move(m))), height};
+}

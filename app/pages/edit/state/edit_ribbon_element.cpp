@@ -51,8 +51,13 @@ const std::optional<RibbonModel>& EditRibbonElement::modelNow() const { return d
 
 EditRibbonElement::DataCache& EditRibbonElement::dataNow() const {
   const EditRibbonLocationModel stored = location_->originalLocationModel();
-  if (!cache_ || cache_->content != content_ || !(cache_->stored == stored))
-    cache_ = DataCache{content_, stored, content_->toJson(stored), content_->modelAt(stored), std::nullopt};
+  if (!cache_ || cache_->content != content_ || !(cache_->stored == stored)) {
+    // The model is built once and its text written from it; an element
+    // never drawn has no model and keeps its own text.
+    std::optional<RibbonModel> model = content_->modelAt(stored);
+    QString data = model ? model->toJson() : content_->toJson(stored);
+    cache_ = DataCache{content_, stored, std::move(data), std::move(model), std::nullopt};
+  }
   return *cache_;
 }
 

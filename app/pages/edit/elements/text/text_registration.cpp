@@ -10,10 +10,37 @@
 #include "app/pages/edit/elements/text/text_board_views.h"
 #include "app/pages/edit/elements/text/text_kinds.h"
 #include "app/pages/edit/elements/text/text_panels.h"
+#include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/render/kind_entries.h"
 
 #include <QDateTime>
+
+namespace {
+
+// A text bound to a column shows the column's first value; with the
+// printable area known it reaches the label's right edge (the printable
+// area's for a label of no width), else it is twice its first value wide.
+SheetColumnKind textSheetColumnKind() {
+  return {.make =
+              [](const SheetColumnPlace& at) {
+                const QSizeF size = EditAllRibbonExcel::excelMeasureText(at.firstValue, 25);
+                TextRibbonModel m = sheetTextModel(at.firstValue);
+                const double labelWidth = at.labelBgRect.width() / kBoardDotsPerMM;
+                if (at.printable && labelWidth != 0)
+                  m.width = labelWidth - at.x;
+                else if (at.printable)
+                  m.width = at.printable->width() / kBoardDotsPerMM - at.x;
+                else
+                  m.width = size.width() > 0 ? size.width() * 2 : size.height() * 4;
+                m.height = size.height();
+                return sheetColumnElement(m, at);
+              },
+          .binding = sheetBindingOf<TextRibbonModel>(),
+          .withBinding = sheetBindingInto<TextRibbonModel>()};
+}
+
+}  // namespace
 
 void registerTextKind(const ElementKindTables& t) {
   t.model.add(textRibbonKind());
