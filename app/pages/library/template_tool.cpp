@@ -10,6 +10,7 @@
 #include "app/model/ribbons/ribbon_model.h"
 #include "app/pages/edit/elements/text/font_view_models.h"
 #include "app/pages/edit/excel/excel_tool.h"
+#include "app/pages/edit/excel/sheet_column_kinds.h"
 #include "app/pages/edit/state/document_scope.h"
 #include "app/pages/edit/state/open_boards.h"
 #include "app/pages/library/library_services.h"
@@ -20,14 +21,6 @@
 
 namespace {
 
-template <class M>
-QString unboundData(M m) {
-  m.excelFileName = QString();
-  m.excelColumnName = QString();
-  m.excelColumnCoordinate = QString();
-  return ribbonModelToJson(RibbonModel{std::move(m)});
-}
-
 // The wrapper with its element's binding fields emptied; the wrapper's own
 // fields (position, tag, isVip, ...) and every other field of the element
 // stay. An element that does not decode is left as it is (the board skips it).
@@ -35,12 +28,7 @@ EditRibbonBaseModel unboundWrapper(EditRibbonBaseModel wrapper) {
   try {
     const std::optional<RibbonModel> model = getRibbonModel(wrapper);
     if (!model) return wrapper;
-    if (const auto* t = model->getIf<TextRibbonModel>())
-      wrapper.data = unboundData(*t);
-    else if (const auto* b = model->getIf<BarcodeRibbonModel>())
-      wrapper.data = unboundData(*b);
-    else if (const auto* q = model->getIf<QrRibbonModel>())
-      wrapper.data = unboundData(*q);
+    if (const std::optional<RibbonModel> unbound = unboundModelOf(*model)) wrapper.data = ribbonModelToJson(*unbound);
   } catch (const std::exception& e) {
     llog().w(QStringLiteral("open template: element kept as stored: ") + QString::fromUtf8(e.what()));
   }

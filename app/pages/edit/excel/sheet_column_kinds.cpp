@@ -29,6 +29,16 @@ std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model) {
   return kind->binding(model);
 }
 
+std::optional<RibbonModel> unboundModelOf(const RibbonModel& model) {
+  const SheetColumnKind* kind = SheetColumnKinds::instance().find(model.type());
+  if (!kind || !kind->binding || !kind->withBinding) return std::nullopt;
+  SheetBinding unbound = kind->binding(model);
+  unbound.fileName.clear();
+  unbound.columnName.clear();
+  unbound.coordinate.clear();
+  return kind->withBinding(model, unbound);
+}
+
 TextRibbonModel sheetTextModel(const QString& content) {
   TextRibbonModel m = makeTextModel();
   m.fontSize = 3;

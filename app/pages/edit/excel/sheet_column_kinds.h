@@ -108,6 +108,10 @@ class SheetColumnKinds {
 // The binding fields of an element of a kind that binds (its kind's column
 // entry reads them); none for an element of any other kind.
 [[nodiscard]] std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model);
+// The element bound to nothing: its file, column title and letters emptied,
+// its content, symbology and every other field kept; none for an element of
+// a kind that does not bind.
+[[nodiscard]] std::optional<RibbonModel> unboundModelOf(const RibbonModel& model);
 
 // A new text with the binding's defaults (small, plain, straight, no font
 // of its own) showing `content`: column titles and bound texts start so.
