@@ -500,7 +500,11 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     const int text = int(RibbonType::text), bar = int(RibbonType::barcode), qr = int(RibbonType::qrcode);
     QTest::newRow("text column") << QStringList{"col:1"} << qint64(1) << text << false;
     QTest::newRow("qr kind, column with an empty cell") << QStringList{"qr", "col:1"} << qint64(-1) << qr << true;
-    QTest::newRow("column first, qr kind after") << QStringList{"col:1", "qr"} << qint64(1) << qr << false;
+    // The kind is held to the column as the column is to the kind: the order
+    // of the two choices does not get a gap past the check.
+    QTest::newRow("column with an empty cell, qr kind after")
+        << QStringList{"col:1", "qr"} << qint64(1) << text << true;
+    QTest::newRow("full column, qr kind after") << QStringList{"col:0", "qr"} << qint64(0) << qr << false;
     QTest::newRow("ean13 before any column") << QStringList{"ean13"} << qint64(-1) << bar << false;
     QTest::newRow("ean13 then a text column") << QStringList{"ean13", "col:1"} << qint64(-1) << bar << true;
     QTest::newRow("ean13 then a digit column") << QStringList{"ean13", "col:0"} << qint64(0) << bar << false;
@@ -522,11 +526,11 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
       if (s.startsWith("col"))
         d->chooseColumn(arg.toLongLong());
       else if (s == "text")
-        d->chooseText();
+        d->chooseKind(RibbonType::text, -1);
       else if (s == "ean13")
-        d->chooseBarcode(BarcodeEncodingType::ean13);
+        d->chooseKind(RibbonType::barcode, value(BarcodeEncodingType::ean13));
       else
-        d->chooseQrcode(QrcodeEncodingType::qrcode);
+        d->chooseKind(RibbonType::qrcode, value(QrcodeEncodingType::qrcode));
     }
     QCOMPARE(d->choice().colIndex, colIndex);
     QCOMPARE(int(d->choice().type), type);

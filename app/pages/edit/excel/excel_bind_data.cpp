@@ -568,19 +568,8 @@ void ExcelBindDataWidget::rebuildColumnTable() {
       box->setObjectName("excelColumnKind");
       auto* menu = new QMenu(box);
       const qint64 pos = c.colIndex;
-      menu->addAction(controlsMessage(QStringLiteral("eidtor_ribbonText")), this, [this, pos] {
-        chooseColumnKind(pos, {-1, RibbonType::text, -1, -1});
-      });
-      QMenu* bars = menu->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonBarcode")));
-      for (BarcodeEncodingType t : kBarcodeEncodingTypeMembers)
-        bars->addAction(displayName(t), this, [this, pos, t] {
-          chooseColumnKind(pos, {-1, RibbonType::barcode, value(t), -1});
-        });
-      QMenu* codes = menu->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonQRCode")));
-      for (QrcodeEncodingType t : kQrcodeEncodingTypeMembers)
-        codes->addAction(displayName(t), this, [this, pos, t] {
-          chooseColumnKind(pos, {-1, RibbonType::qrcode, value(t), -1});
-        });
+      addColumnKindChoices(menu, this,
+                           [this, pos](const BindDataTypeModel& kindChoice) { chooseColumnKind(pos, kindChoice); });
       QObject::connect(box, &QObject::destroyed, menu, [] {});
       auto* opener = new ExcelGlyphButton(ExcelGlyph::arrowDown, Qt::black, 30, [menu, box] {
         if (menu->isVisible())

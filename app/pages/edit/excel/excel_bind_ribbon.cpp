@@ -27,6 +27,22 @@ bool excelColumnFits(const ExcelRibbonModel& binding, qint64 colIndex, const Bin
 
 bool isSpreadsheetBindable(RibbonType type) { return ribbonTraits(type).bindable; }
 
+void addColumnKindChoices(QMenu* menu, QObject* context, const std::function<void(const BindDataTypeModel&)>& chosen) {
+  const SheetColumnKinds& columns = SheetColumnKinds::instance();
+  for (RibbonType type : ribbonKinds().types()) {
+    const SheetColumnKind* kind = columns.find(type);
+    if (!kind || !ribbonTraits(type).bindable) continue;
+    const QString caption = controlsMessage(nameKey(type));
+    if (kind->codes.isEmpty() || !kind->codeName) {
+      menu->addAction(caption, context, [chosen, type] { chosen({-1, type, -1, -1}); });
+      continue;
+    }
+    QMenu* codes = menu->addMenu(caption);
+    for (qint64 code : kind->codes)
+      codes->addAction(kind->codeName(code), context, [chosen, type, code] { chosen({-1, type, code, -1}); });
+  }
+}
+
 QString excelKindText(const BindDataTypeModel& choice) {
   // Only the kinds a column can be bound to are offered; the codes add their
   // encoding to the kind's name.
@@ -129,13 +145,7 @@ ExcelBindRibbonDialog::ExcelBindRibbonDialog(RibbonType kind, ExcelRibbonModel b
   col->addWidget(buttons_);
 
   menu_ = new QMenu(this);
-  menu_->addAction(controlsMessage(QStringLiteral("eidtor_ribbonText")), this, [this] { chooseText(); });
-  QMenu* bars = menu_->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonBarcode")));
-  for (BarcodeEncodingType t : kBarcodeEncodingTypeMembers)
-    bars->addAction(displayName(t), this, [this, t] { chooseBarcode(t); });
-  QMenu* codes = menu_->addMenu(controlsMessage(QStringLiteral("eidtor_ribbonQRCode")));
-  for (QrcodeEncodingType t : kQrcodeEncodingTypeMembers)
-    codes->addAction(displayName(t), this, [this, t] { chooseQrcode(t); });
+  addColumnKindChoices(menu_, this, [this](const BindDataTypeModel& c) { chooseKind(c.type, c.code); });
   refresh();
 }
 
@@ -175,33 +185,18 @@ void ExcelBindRibbonDialog::toggleMenu() {
 
 void ExcelBindRibbonDialog::mismatch() { showToastLocalize(QStringLiteral("dataCodeMismatch")); }
 
-std::optional<BindDataTypeModel> ExcelBindRibbonDialog::checkValid(BarcodeEncodingType type,
-                                                                   const BindDataTypeModel& current) const {
-  BindDataTypeModel next{current.colIndex, RibbonType::barcode, value(type), -1};
-  if (!excelColumnFits(binding_, current.colIndex, next)) return std::nullopt;
-  return next;
-}
-
 void ExcelBindRibbonDialog::chooseColumn(qint64 column) {
   if (!excelColumnFits(binding_, column, choice_)) return mismatch();
   choice_.colIndex = column;
   refresh();
 }
 
-void ExcelBindRibbonDialog::chooseText() {
-  choice_ = BindDataTypeModel{choice_.colIndex, RibbonType::text, -1, -1};
-  refresh();
-}
-
-void ExcelBindRibbonDialog::chooseBarcode(BarcodeEncodingType type) {
-  const auto next = checkValid(type, choice_);
-  if (!next) return mismatch();
-  choice_ = *next;
-  refresh();
-}
-
-void ExcelBindRibbonDialog::chooseQrcode(QrcodeEncodingType type) {
-  choice_ = BindDataTypeModel{choice_.colIndex, RibbonType::qrcode, value(type), -1};
+void ExcelBindRibbonDialog::chooseKind(RibbonType type, qint64 code) {
+  // Every kind is held to the chosen column, as choosing the column holds
+  // it to the chosen kind: the order of the two choices never matters.
+  const BindDataTypeModel next{choice_.colIndex, type, code, -1};
+  if (!excelColumnFits(binding_, choice_.colIndex, next)) return mismatch();
+  choice_ = next;
   refresh();
 }
 

@@ -23,6 +23,9 @@ bool excelColumnFits(const ExcelRibbonModel& binding, qint64 colIndex, const Bin
 bool isSpreadsheetBindable(RibbonType type);
 // The text a kind choice shows: "Text", or "Barcode / Code128".
 QString excelKindText(const BindDataTypeModel& choice);
+// Fills a kind menu from the bindable kinds' column entries: an entry per
+// kind, or a menu of its symbologies; `chosen` gets the choice (no column).
+void addColumnKindChoices(QMenu* menu, QObject* context, const std::function<void(const BindDataTypeModel&)>& chosen);
 // The column titles the dialogs offer: one per cell of the first row.
 QStringList excelColumnTitles(const ExcelRibbonModel& binding);
 
@@ -42,11 +45,9 @@ class ExcelBindRibbonDialog : public QWidget {
 
   // What the list and the menu do when an entry is chosen.
   void chooseColumn(qint64 column);
-  void chooseText();
-  void chooseBarcode(BarcodeEncodingType type);
-  void chooseQrcode(QrcodeEncodingType type);
-  // The choice with code `type`, or none when the column's data does not fit it.
-  std::optional<BindDataTypeModel> checkValid(BarcodeEncodingType type, const BindDataTypeModel& current) const;
+  // A kind and its symbology (-1: none) for the chosen column; refused with
+  // a toast when the column's data does not fit it.
+  void chooseKind(RibbonType type, qint64 code);
 
  private:
   void refresh();

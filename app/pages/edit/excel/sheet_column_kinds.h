@@ -47,6 +47,9 @@ struct SheetColumnKind {
   // std::invalid_argument for a code the kind does not know. None: the
   // kind's name alone.
   std::function<QString(qint64 code)> codeName = {};
+  // The symbologies a column can be bound with, in the order the kind
+  // menus offer them; empty: the kind has no choice of one.
+  QList<qint64> codes = {};
   // Whether every value of the column can be shown by the kind with the
   // code. None: any value can.
   std::function<bool(const ExcelRibbonModel& binding, qint64 column, qint64 code)> fits = {};

@@ -13,6 +13,7 @@
 #include "app/render/kind_entries.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -31,11 +32,20 @@ bool columnFitsQrcode(const ExcelRibbonModel& binding, qint64 colIndex, qint64) 
   return true;
 }
 
+// The stored codes of an enumeration's members, in their order.
+template <class E, std::size_t N>
+QList<qint64> codesOf(const std::array<E, N>& members) {
+  QList<qint64> codes;
+  for (E member : members) codes.push_back(value(member));
+  return codes;
+}
+
 // A barcode bound to a column: the chosen symbology, 10 mm tall, at least
 // 20 mm wide, its digits below it.
 SheetColumnKind barcodeSheetColumnKind() {
   return {
       .codeName = [](qint64 code) { return displayName(fromValue<BarcodeEncodingType>(code)); },
+      .codes = codesOf(kBarcodeEncodingTypeMembers),
       .fits = &columnFitsBarcode,
       .make =
           [](const SheetColumnPlace& at) {
@@ -63,6 +73,7 @@ SheetColumnKind barcodeSheetColumnKind() {
 SheetColumnKind qrSheetColumnKind() {
   return {
       .codeName = [](qint64 code) { return displayName(fromValue<QrcodeEncodingType>(code)); },
+      .codes = codesOf(kQrcodeEncodingTypeMembers),
       .fits = &columnFitsQrcode,
       .make =
           [](const SheetColumnPlace& at) {
