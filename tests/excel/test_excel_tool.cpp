@@ -141,6 +141,30 @@ class ExcelToolTest : public QObject {
     QVERIFY(missing.sheetModelList.isEmpty());
   }
 
+  // A file that is there but cannot be opened reads as one that does not
+  // read, as a missing one does: the callers take `err`, nothing throws. A
+  // write-only kernel attribute stands for it: no one, the superuser
+  // included, may open it for reading.
+  void unopenableFileDoesNotRead() {
+    const QString unreadable = QStringLiteral("/sys/bus/cpu/drivers_probe");
+    if (!QFileInfo(unreadable).isFile() || QFile(unreadable).open(QIODevice::ReadOnly))
+      QSKIP("no file here that cannot be read");
+    QTemporaryDir dir;
+    for (const char* name : {"sheet.csv", "sheet.xlsx"}) {
+      const QString link = dir.filePath(QString::fromLatin1(name));
+      QVERIFY(QFile::link(unreadable, link));
+      QVERIFY(!ExcelTool::isXLSXFileType(link));
+      ExcelRibbonModel read;
+      try {
+        read = ztest::runTask(ExcelTool::inOpenExcel(link));
+      } catch (const std::exception& e) {
+        QFAIL(qPrintable(QStringLiteral("%1 threw: %2").arg(name, e.what())));
+      }
+      QVERIFY2(read.err, name);
+      QVERIFY(read.sheetModelList.isEmpty());
+    }
+  }
+
   void backgroundThreshold_data() {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("onWorker");

@@ -30,10 +30,11 @@ namespace {
 
 std::atomic<bool> excelOpenedOnWorker{false};
 
+// A file that cannot be opened has no signature; its reading then refuses
+// it as a file that does not read.
 bool excelSignatureAt(const QString& path, const char* signature) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()).toStdString());
+  if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray head = file.read(4);
   return head.size() == 4 && head == QByteArray(signature, 4);
 }

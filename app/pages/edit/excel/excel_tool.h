@@ -36,8 +36,8 @@ class ExcelTool {
   static QString columnIndexToLetter(qint64 index);
   static qint64 columnLetterToIndex(const QString& letters);
 
-  // The first four bytes are the signature; throws std::runtime_error when
-  // the file cannot be opened.
+  // The first four bytes are the signature; false for a file that cannot be
+  // opened.
   static bool isXLSXFileType(const QString& path);
   static bool isXLSFileType(const QString& path);
 
