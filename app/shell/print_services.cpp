@@ -17,7 +17,6 @@
 #include "app/pages/print/label_export.h"
 #include "app/pages/print/print_history.h"
 #include "app/pages/print/print_panel.h"
-#include "app/pages/print/print_server.h"
 #include "app/store/kesto_manager.h"
 
 #include <QBuffer>
