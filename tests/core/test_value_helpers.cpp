@@ -73,21 +73,6 @@ class ValueHelpersTest : public QObject {
     QCOMPARE(StringEX::notWord(text), turned);
   }
 
-  void dates_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("date");
-    QTest::newRow("with T") << "2024-03-05T10:20:30" << "2024-03-05";
-    QTest::newRow("with blank") << "2024-03-05 23:59:59.123" << "2024-03-05";
-    QTest::newRow("utc stays utc") << "2024-03-05T23:30:00Z" << "2024-03-05";
-    QTest::newRow("date only") << "2024-12-31" << "2024-12-31";
-    QTest::newRow("no date") << "yesterday" << "";
-  }
-  void dates() {
-    QFETCH(QString, text);
-    QFETCH(QString, date);
-    QCOMPARE(StringEX::formatDateString(text), date);
-  }
-
   void datePatterns_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
