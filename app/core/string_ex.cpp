@@ -1,6 +1,5 @@
 #include "app/core/string_ex.h"
 
-#include <QDateTime>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -45,15 +44,6 @@ QSizeF StringEX::textSize(const QString& s, const QFont& style, const TextSizeOp
   // first ascent and the last descent then keep the font's own.
   if (options.ignoreAscentAndDescent) height -= lineHeight - natural;
   return {width, height};
-}
-
-QString StringEX::formatDateString(const QString& s) {
-  QString text = s;
-  if (text.size() > 10 && text[10] == u' ') text[10] = u'T';
-  QDateTime d = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (d.isValid()) return d.date().toString(QStringLiteral("yyyy-MM-dd"));
-  const QDate date = QDate::fromString(text, Qt::ISODate);
-  return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 bool StringEX::notWord(const QString& s) {

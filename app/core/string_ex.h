@@ -1,6 +1,5 @@
 #pragma once
-// Text measured in a font, dates read out of texts and the printable-first-
-// character test.
+// Text measured in a font and the printable-first-character test.
 #include <QFont>
 #include <QSizeF>
 #include <QString>
@@ -18,9 +17,6 @@ struct TextSizeOptions {
   double height = 0;
 };
 QSizeF textSize(const QString& s, const QFont& style, const TextSizeOptions& options = {});
-// An ISO 8601 date-time (a blank may separate date and time) as "yyyy-MM-dd";
-// "" when the text is no such date.
-QString formatDateString(const QString& s);
 // True when the first character is printable ASCII other than the blank, or
 // a full-width form (U+FF01 to U+FF5E).
 bool notWord(const QString& s);

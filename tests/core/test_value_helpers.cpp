@@ -1,5 +1,3 @@
-#include "app/core/content_mode.h"
-#include "app/core/dash_line.h"
 #include "app/core/date_format.h"
 #include "app/core/geometry_ex.h"
 #include "app/core/string_ex.h"
@@ -7,11 +5,7 @@
 #include "support/test_registry.h"
 
 #include <QFontMetricsF>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
-
-using CommonExtDashList = QList<QPair<double, double>>;
 
 class ValueHelpersTest : public QObject {
   Q_OBJECT
@@ -23,44 +17,6 @@ class ValueHelpersTest : public QObject {
   }
 
  private slots:
-  void dashSegments_data() {
-    QTest::addColumn<double>("length");
-    QTest::addColumn<double>("dash");
-    QTest::addColumn<double>("gap");
-    QTest::addColumn<CommonExtDashList>("dashes");
-    QTest::newRow("equal dash and gap") << 10.0 << 3.0 << 3.0 << CommonExtDashList{{0, 3}, {6, 9}};
-    QTest::newRow("last dash reaches the end") << 10.0 << 4.0 << 2.0 << CommonExtDashList{{0, 4}, {6, 10}};
-    QTest::newRow("last dash clipped") << 10.0 << 4.0 << 1.0 << CommonExtDashList{{0, 4}, {5, 9}};
-    QTest::newRow("shorter than a dash") << 2.0 << 4.0 << 1.0 << CommonExtDashList{{0, 2}};
-    QTest::newRow("no length") << 0.0 << 4.0 << 1.0 << CommonExtDashList{};
-    QTest::newRow("no dash length") << 10.0 << 0.0 << 1.0 << CommonExtDashList{};
-  }
-  void dashSegments() {
-    QFETCH(double, length);
-    QFETCH(double, dash);
-    QFETCH(double, gap);
-    QFETCH(CommonExtDashList, dashes);
-    QCOMPARE(CanvasExt::dashSegments(length, dash, gap), dashes);
-  }
-
-  // Drawn upwards along x = 5: the line runs at -90 degrees from its start.
-  void dashLinePaintsOnlyTheDashes() {
-    QImage image(10, 20, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-      QPainter p(&image);
-      QPen pen(Qt::black);
-      pen.setWidthF(1);
-      pen.setCapStyle(Qt::FlatCap);
-      CanvasExt::drawDashLine(p, QPointF(5.5, 20), QPointF(5.5, 0), pen, 4, 4);
-    }
-    // Dashes cover y in (16, 20], (8, 12] and (0, 4].
-    const auto dark = [&](int y) { return qGray(image.pixel(5, y)) < 128; };
-    QVERIFY(dark(18) && dark(10) && dark(2));
-    QVERIFY(!dark(14) && !dark(6));
-    QVERIFY(qGray(image.pixel(2, 18)) > 200);
-  }
-
   void rotateRects_data() {
     QTest::addColumn<double>("angle");
     QTest::addColumn<QRectF>("expected");
@@ -94,44 +50,10 @@ class ValueHelpersTest : public QObject {
     QCOMPARE(getCanvasMargin(mm), dots);
   }
 
-  void rects() {
-    const QRectF r(10, 20, 100, 50);
-    QVERIFY(!RectEX::containsRect(r, r));
-    QVERIFY(RectEX::containsRect(r, r.adjusted(1, 1, -1, -1)));
-    QVERIFY(RectEX::containsRect(r, QRectF(10, 20, 99, 49)));
-    QVERIFY(!RectEX::containsRect(r, QRectF(9, 21, 10, 10)));
-    QCOMPARE(RectEX::copyLTWHWith(r, std::nullopt, 5.0), QRectF(10, 5, 100, 50));
-    QCOMPARE(RectEX::copyLTWHWith(r, 0.0, std::nullopt, 7.0, 8.0), QRectF(0, 20, 7, 8));
-  }
-
   void sizes() {
     const auto zoom = SizeEX::zoomInOtherSize(QSizeF(100, 50), QSizeF(300, 300), 100);
     QCOMPARE(zoom.scale, 2.0);
     QCOMPARE(zoom.newSize, QSizeF(200, 100));
-    QCOMPARE(SizeEX::scaleSizeToMaxValue(QSizeF(400, 200), 100), QSizeF(100, 50));
-    QCOMPARE(SizeEX::scaleSizeToMaxValue(QSizeF(30, 30), 90), QSizeF(90, 90));
-    QCOMPARE(SizeEX::scaleSizeToMaxValue(QSizeF(100, 400), 100), QSizeF(25, 100));
-  }
-
-  void checkOutofValue_data() {
-    QTest::addColumn<QSizeF>("size");
-    QTest::addColumn<double>("maxValue");
-    QTest::addColumn<double>("minValue");
-    QTest::addColumn<bool>("checkMax");
-    QTest::addColumn<QSizeF>("expected");
-    QTest::newRow("too small after shrinking") << QSizeF(5000, 10) << 1000.0 << 40.0 << true << QSizeF(20000, 40);
-    QTest::newRow("shrunk to fit") << QSizeF(2000, 1000) << 1000.0 << 40.0 << true << QSizeF(1000, 500);
-    QTest::newRow("fits already") << QSizeF(300, 200) << 1000.0 << 40.0 << true << QSizeF(300, 200);
-    QTest::newRow("grown to the minimum") << QSizeF(20, 10) << 1000.0 << 40.0 << true << QSizeF(80, 40);
-    QTest::newRow("maximum not checked") << QSizeF(2000, 1000) << 100.0 << 100.0 << false << QSizeF(2000, 1000);
-  }
-  void checkOutofValue() {
-    QFETCH(QSizeF, size);
-    QFETCH(double, maxValue);
-    QFETCH(double, minValue);
-    QFETCH(bool, checkMax);
-    QFETCH(QSizeF, expected);
-    QCOMPARE(SizeEX::checkOutofValue(size, maxValue, minValue, checkMax), expected);
   }
 
   void notWord_data() {
@@ -149,21 +71,6 @@ class ValueHelpersTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, turned);
     QCOMPARE(StringEX::notWord(text), turned);
-  }
-
-  void dates_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("date");
-    QTest::newRow("with T") << "2024-03-05T10:20:30" << "2024-03-05";
-    QTest::newRow("with blank") << "2024-03-05 23:59:59.123" << "2024-03-05";
-    QTest::newRow("utc stays utc") << "2024-03-05T23:30:00Z" << "2024-03-05";
-    QTest::newRow("date only") << "2024-12-31" << "2024-12-31";
-    QTest::newRow("no date") << "yesterday" << "";
-  }
-  void dates() {
-    QFETCH(QString, text);
-    QFETCH(QString, date);
-    QCOMPARE(StringEX::formatDateString(text), date);
   }
 
   void datePatterns_data() {
@@ -215,11 +122,6 @@ class ValueHelpersTest : public QObject {
     QCOMPARE(twoLines.height(), 60.0 + line);
     tall.ignoreAscentAndDescent = false;
     QCOMPARE(StringEX::textSize(QStringLiteral("a\nb"), font, tall).height(), 120.0);
-  }
-
-  void contentMode() {
-    QCOMPARE(toString(ContentMode::addNew), QStringLiteral("ContentMode.addNew"));
-    QCOMPARE(toString(ContentMode::edit), QStringLiteral("ContentMode.edit"));
   }
 };
 

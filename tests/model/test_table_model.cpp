@@ -125,7 +125,7 @@ class TableModelTest : public QObject {
   void styleTravelsBothWays() {
     const TableDetailRibbonModel stored{.content = "x",
                                         .antiWhite = true,
-                                        .textAlignment = 2,
+                                        .textAlignment = value(TextAlignmentType::right),
                                         .isBold = true,
                                         .isUnderline = true,
                                         .font = "Noto",

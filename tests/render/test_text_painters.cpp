@@ -446,7 +446,7 @@ class TextPaintersTest : public QObject {
     }
 
     // Underline and strike-through: two solid bands across the text.
-    c.look.textAlignment = 0;
+    c.look.textAlignment = value(TextAlignmentType::left);
     c.look.isUnderline = c.look.isStrikethrough = true;
     QImage image = painted(c, {300, 60});
     QRect ink = inkRect(image);
