@@ -14,19 +14,21 @@ EditRibbonLocationModel locateTable(const TableRibbonModel& m, const EditRibbonL
       {.x = m.x, .y = m.y, .height = size.height(), .width = size.width(), .rotation = m.rotation, .isLock = m.isLock});
 }
 
-}  // namespace
-
 void checkTextCodes(const TextRibbonModel& m) { (void)fromValue<TextAlignmentType>(m.textAlignment); }
-
-void checkBarcodeCodes(const BarcodeRibbonModel& m) { (void)fromValue<BarcodeEncodingType>(m.encodingType); }
-
-void checkQrCodes(const QrRibbonModel& m) { (void)fromValue<QrcodeEncodingType>(m.encodingType); }
 
 void checkTimeCodes(const TimeRibbonModel& m) {
   (void)fromValue<DateFormatType>(m.dateFormat);
   (void)fromValue<TimeFormatType>(m.timeFormat);
   (void)fromValue<TextAlignmentType>(m.textAlignment);
 }
+
+void checkSerialCodes(const SerialRibbonModel& m) { (void)fromValue<TextAlignmentType>(m.textAlignment); }
+
+}  // namespace
+
+void checkBarcodeCodes(const BarcodeRibbonModel& m) { (void)fromValue<BarcodeEncodingType>(m.encodingType); }
+
+void checkQrCodes(const QrRibbonModel& m) { (void)fromValue<QrcodeEncodingType>(m.encodingType); }
 
 void checkTableCodes(const TableRibbonModel& m) {
   for (const auto& row : m.dataArray)
@@ -37,8 +39,6 @@ void checkTableCodes(const TableRibbonModel& m) {
 }
 
 void checkShapeCodes(const ShapeRibbonModel& m) { (void)fromValue<ShapeOption>(m.shape); }
-
-void checkSerialCodes(const SerialRibbonModel& m) { (void)fromValue<TextAlignmentType>(m.textAlignment); }
 
 RibbonKindSpec<TextRibbonModel> textRibbonKind() {
   return {

@@ -9,15 +9,12 @@
 
 // The checks of the kinds' stored codes: each looks up every code the views
 // turn into an enumeration member and throws the lookup's
-// std::invalid_argument for the first unknown one. The kinds' rows and the
-// editing entries both use them.
-void checkTextCodes(const TextRibbonModel& m);
+// std::invalid_argument for the first unknown one. The kinds' rows use them
+// all; the framed kinds' editing entries take these four.
 void checkBarcodeCodes(const BarcodeRibbonModel& m);
 void checkQrCodes(const QrRibbonModel& m);
-void checkTimeCodes(const TimeRibbonModel& m);
 void checkTableCodes(const TableRibbonModel& m);
 void checkShapeCodes(const ShapeRibbonModel& m);
-void checkSerialCodes(const SerialRibbonModel& m);
 
 RibbonKindSpec<TextRibbonModel> textRibbonKind();
 RibbonKindSpec<BarcodeRibbonModel> barcodeRibbonKind();
