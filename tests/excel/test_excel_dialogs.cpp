@@ -43,27 +43,6 @@ using namespace exceltest;
 
 namespace sheetsdialogs {
 
-// A cloud whose list and download are scripted; a download may fail.
-class ScriptedCloud final : public ExcelCloudService {
- public:
-  QList<CloudExcelItem> list;
-  std::optional<QString> download;  // none: the download fails
-  int downloads = 0;
-  QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
-  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override {
-    QList<CloudExcelItem> copy = list;
-    co_return copy;
-  }
-  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override {
-    ++downloads;
-    if (!download) co_return platform::failure(CloudFileFailure::notFetched, {QStringLiteral("refused")});
-    QString path = *download;
-    co_return path;
-  }
-  QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
-  QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
-};
-
 class MemoryUserBox final : public UserModelBox {
  public:
   UserModel stored = UserModel::empty();
