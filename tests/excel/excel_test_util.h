@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 namespace exceltest {
 
@@ -52,8 +54,10 @@ class ScriptedCloud final : public ExcelCloudService {
   QList<CloudExcelItem> list;
   std::optional<QString> download;  // none: the download fails
   int downloads = 0;
+  bool listThrows = false;  // a programming error below the list
   QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
   QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override {
+    if (listThrows) throw std::logic_error("the list broke");
     QList<CloudExcelItem> copy = list;
     co_return copy;
   }
