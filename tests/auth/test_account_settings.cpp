@@ -72,6 +72,14 @@ struct SettingsBench {
       if (auto* found = w->findChild<W*>(name)) return found;
     return nullptr;
   }
+  // Opens the settings dialog and, by a click on the avatar, its avatar
+  // dialog; false when either does not come up.
+  bool openAvatarDialog() {
+    userSettingDialog(*vm);
+    if (!window.waitSettled()) return false;
+    QTest::mouseClick(find<QPushButton>("user_userImage"), Qt::LeftButton);
+    return QTest::qWaitFor([this] { return find<QWidget>("avatarDialogBody") != nullptr; }) && window.waitSettled();
+  }
 };
 
 // Gives one prepared path per pick.
@@ -416,11 +424,7 @@ class AccountSettingsTest : public QObject {
     setImageFileChooser(std::make_shared<SettingsChooser>(path));
     SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"emailVerification", 1}, {"accessToken", "T"}});
     b.cloud.on("POST", "/api/user/uploadAvatar", CloudReply::envelope(200, "", "https://cdn.test/a.jpg"));
-    userSettingDialog(*b.vm);
-    QVERIFY(b.window.waitSettled());
-    QTest::mouseClick(b.find<QPushButton>("user_userImage"), Qt::LeftButton);
-    QTRY_VERIFY(b.find<QWidget>("avatarDialogBody"));
-    QVERIFY(b.window.waitSettled());
+    QVERIFY(b.openAvatarDialog());
     // Save before a pick uploads nothing.
     QTest::mouseClick(b.find<QWidget>("avatarDialogBody")->findChild<QPushButton*>("button_save"), Qt::LeftButton);
     QTest::qWait(50);
@@ -466,11 +470,7 @@ class AccountSettingsTest : public QObject {
     const auto restore = qScopeGuard([] { setImageFileChooser(nullptr); });
     SettingsBench b(Json{{"id", 5}, {"email", "a@b.co"}, {"emailVerification", 1}, {"accessToken", "T"}});
     b.cloud.on("POST", "/api/user/uploadAvatar", CloudReply::envelope(200, "", "https://cdn.test/a.jpg"));
-    userSettingDialog(*b.vm);
-    QVERIFY(b.window.waitSettled());
-    QTest::mouseClick(b.find<QPushButton>("user_userImage"), Qt::LeftButton);
-    QTRY_VERIFY(b.find<QWidget>("avatarDialogBody"));
-    QVERIFY(b.window.waitSettled());
+    QVERIFY(b.openAvatarDialog());
     QTest::mouseClick(b.find<QPushButton>("button_newSelect"), Qt::LeftButton);
     QVERIFY(b.window.waitSettled());
     // The picked file and every copy the pick left become unreadable.

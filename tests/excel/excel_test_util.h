@@ -1,12 +1,15 @@
 #pragma once
-// Helpers of the spreadsheet tests: files, digests, workbooks, and a cloud
-// stand-in that records what reaches the xls parser.
+// Helpers of the spreadsheet tests: files, digests, workbooks, and cloud
+// stand-ins (one records what reaches the xls parser, one scripts the list
+// and the download).
 #include "app/pages/edit/excel/excel_cloud.h"
 #include "support/xlsx_fixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 namespace exceltest {
 
@@ -41,6 +44,29 @@ class RecordingCloud final : public ExcelCloudService {
   }
   QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override { co_return {}; }
   QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override { co_return QString(); }
+  QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
+  QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
+};
+
+// A cloud whose list and download are scripted; a download may fail.
+class ScriptedCloud final : public ExcelCloudService {
+ public:
+  QList<CloudExcelItem> list;
+  std::optional<QString> download;  // none: the download fails
+  int downloads = 0;
+  bool listThrows = false;  // a programming error below the list
+  QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
+  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override {
+    if (listThrows) throw std::logic_error("the list broke");
+    QList<CloudExcelItem> copy = list;
+    co_return copy;
+  }
+  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override {
+    ++downloads;
+    if (!download) co_return platform::failure(CloudFileFailure::notFetched, {QStringLiteral("refused")});
+    QString path = *download;
+    co_return path;
+  }
   QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
   QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
 };

@@ -7,6 +7,7 @@
 #include "app/controls/text_localize.h"
 #include "app/controls/toggle_buttons.h"
 #include "app/core/file_tool.h"
+#include "app/core/llog.h"
 #include "app/model/ribbons/text_ribbon_model.h"
 #include "app/model/user_model_box.h"
 #include "app/net/net_service.h"
@@ -42,27 +43,6 @@ using namespace estest;
 using namespace exceltest;
 
 namespace sheetsdialogs {
-
-// A cloud whose list and download are scripted; a download may fail.
-class ScriptedCloud final : public ExcelCloudService {
- public:
-  QList<CloudExcelItem> list;
-  std::optional<QString> download;  // none: the download fails
-  int downloads = 0;
-  QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
-  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override {
-    QList<CloudExcelItem> copy = list;
-    co_return copy;
-  }
-  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override {
-    ++downloads;
-    if (!download) co_return platform::failure(CloudFileFailure::notFetched, {QStringLiteral("refused")});
-    QString path = *download;
-    co_return path;
-  }
-  QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
-  QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
-};
 
 class MemoryUserBox final : public UserModelBox {
  public:
@@ -299,6 +279,21 @@ class ExcelDialogsTest : public ztest::EditScopeTest {
     QVERIFY(advanceUntil([&] { return used.size() == 1; }));
     QCOMPARE(used.first(), copy);
     QCOMPARE(cloud_.downloads, 1);
+  }
+
+  // A page load that throws (a programming error: the list's failures come
+  // back empty) keeps the picker and leaves its reason in the log.
+  void pickerLogsAPageLoadThatThrows() {
+    excelPickerEnv().accessToken = [] { return QStringLiteral("tk"); };
+    cloud_.listThrows = true;
+    QStringList errors;
+    LLog::setSink([&errors](LogLevel level, const QString& line) {
+      if (level == LogLevel::error) errors << line;
+    });
+    const auto restore = qScopeGuard([] { LLog::setSink({}); });
+    ExcelFilePick* pick = excelFilePickDialog([](QString) {});
+    QVERIFY(advanceUntil([&] { return errors.join(u'\n').contains("the list broke"); }));
+    QCOMPARE(openBody<ExcelFilePick>(window_->layer), pick);
   }
 
   // A cloud row while the downloads folder cannot be listed: the user is

@@ -37,23 +37,6 @@ ExcelRibbonModel openWhileTicking(const QString& path, int& ticks) {
     loop.exec();
   });
 }
-// A cloud list whose every download fails.
-class FailingDownloads final : public ExcelCloudService {
- public:
-  QList<CloudExcelItem> list;
-  int downloads = 0;
-  QCoro::Task<QList<ExcelSheetModel>> parseXls(QString) override { co_return {}; }
-  QCoro::Task<QList<CloudExcelItem>> getExcelList(qint64, QString) override {
-    QList<CloudExcelItem> copy = list;
-    co_return copy;
-  }
-  QCoro::Task<CloudFileResult> downExcel(CloudExcelItem, QString) override {
-    ++downloads;
-    co_return platform::failure(CloudFileFailure::notFetched, {QStringLiteral("HTTP 404")});
-  }
-  QCoro::Task<std::optional<CloudExcelItem>> uploadExcel(QString) override { co_return std::nullopt; }
-  QCoro::Task<qint64> delExcel(qint64) override { co_return -1; }
-};
 }  // namespace
 
 class ExcelToolTest : public QObject {
@@ -350,7 +333,7 @@ class ExcelToolTest : public QObject {
       QFile::remove(folder);
       QDir().rename(aside, folder);
     });
-    FailingDownloads cloud;
+    ScriptedCloud cloud;  // every download fails
     CloudExcelItem row;
     row.originalName = QStringLiteral("cloud.csv");
     cloud.list = {row};

@@ -10,6 +10,11 @@
 #include "app/pages/library/template_tool.h"
 #include "edit_state/edit_state_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <optional>
+#include <utility>
+
 namespace libtest {
 
 using estest::advanceUntil;
@@ -42,6 +47,23 @@ inline TemplateModel storedTemplate(TempBoxes& boxes, const QString& name, int i
   boxes.kesto().addTemplateModel(t);
   return t;
 }
+
+// For its span, `folder` is a plain file, so it cannot be listed; an empty
+// folder comes back after. `made` says the file took the folder's place.
+struct UnlistedFolder {
+  explicit UnlistedFolder(QString folder) : path(std::move(folder)) {
+    QFile blocker(path);
+    made = QDir(path).removeRecursively() && blocker.open(QIODevice::WriteOnly);
+  }
+  ~UnlistedFolder() {
+    QFile::remove(path);
+    QDir().mkpath(path);
+  }
+  UnlistedFolder(const UnlistedFolder&) = delete;
+  UnlistedFolder& operator=(const UnlistedFolder&) = delete;
+  QString path;
+  bool made = false;
+};
 
 // The elements of a board as the editing state holds them.
 inline QList<EditRibbonBaseModel> boardWrappers(const OpenBoard& board) {

@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 
 using namespace libtest;
@@ -217,17 +216,8 @@ class CellMenuTest : public ztest::EditScopeTest {
   }
   void printWithoutItsSpreadsheet() {
     QFETCH(bool, unlisted);
-    const QString folder = fileTool().excelDirPath();
-    if (unlisted) {
-      QVERIFY(QDir(folder).removeRecursively());
-      QFile blocker(folder);
-      QVERIFY(blocker.open(QIODevice::WriteOnly));
-    }
-    const auto restore = qScopeGuard([&] {
-      if (!unlisted) return;
-      QFile::remove(folder);
-      QDir().mkpath(folder);
-    });
+    std::optional<UnlistedFolder> blocked;
+    if (unlisted) QVERIFY(blocked.emplace(fileTool().excelDirPath()).made);
     UploadParts parts;
     int panels = 0;
     parts.ref = std::make_unique<TemplateLibraryScope>(

@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 using namespace libtest;
 
@@ -261,17 +260,8 @@ class TemplateOpeningTest : public ztest::EditScopeTest {
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("a,\xFF\n");
     bad.close();
-    const QString downloads = fileTool().excelNetDirPath();
-    if (unlisted) {
-      QVERIFY(QDir(downloads).removeRecursively());
-      QFile blocker(downloads);
-      QVERIFY(blocker.open(QIODevice::WriteOnly));
-    }
-    const auto restore = qScopeGuard([&] {
-      if (!unlisted) return;
-      QFile::remove(downloads);
-      QDir().mkpath(downloads);
-    });
+    std::optional<UnlistedFolder> blocked;
+    if (unlisted) QVERIFY(blocked.emplace(fileTool().excelNetDirPath()).made);
     ztest::LayerWindow window;
     TempBoxes boxes;
     TemplateLibraryScope ref({});

@@ -625,12 +625,15 @@ class ReprintTest : public QObject {
     QVERIFY(!found.binding->sheetModelList.isEmpty());
   }
 
-  // A folder that cannot be listed is a failed look-up, not an exception.
+  // A folder that cannot be listed is a failed look-up, not an exception,
+  // even while the other folder holds the file; the reason names the folder.
   void missingFolders() {
+    put("r.csv", kPrinted);
     QVERIFY(QDir(fileTool().excelNetDirPath()).removeRecursively());
     const print::ReprintBinding found = ztest::runTask(print::reprintBinding(record("r.csv")));
     QVERIFY(found.failed);
     QVERIFY(!found.binding);
+    QVERIFY2(found.reason.contains(fileTool().excelNetDirPath()), qPrintable(found.reason));
   }
 
   // Without the spreadsheet files handed in, a bound record is refused, never read.

@@ -66,7 +66,7 @@ void editBinding(EditRibbonElement& v, const std::function<void(SheetBinding&)>&
 }
 
 void clearBinding(EditRibbonElement& v) {
-  editBinding(v, [](SheetBinding& f) { f.fileName = f.columnName = f.coordinate = QString(); });
+  editBinding(v, [](SheetBinding& f) { f = unboundBinding(f); });
 }
 
 template <class Pred>

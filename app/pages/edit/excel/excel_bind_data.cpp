@@ -10,10 +10,7 @@
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"
 #include "app/model/ribbon_transform_tool.h"
-#include "app/model/ribbons/barcode_ribbon_model.h"
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
-#include "app/model/ribbons/qr_ribbon_model.h"
-#include "app/model/ribbons/text_ribbon_model.h"
 #include "app/pages/edit/excel/edit_all_ribbon_excel.h"
 #include "app/pages/edit/excel/excel_bind_ribbon.h"
 #include "app/pages/edit/excel/excel_import.h"
@@ -101,23 +98,16 @@ qint64 positionOf(const QString& letters) {
   }
 }
 
-SheetBinding unbound(SheetBinding b) {
-  b.fileName.clear();
-  b.columnName.clear();
-  b.coordinate.clear();
-  return b;
-}
-
 // The binding of an element after the binding's file changed: the same
 // column of the new file, or none when it has no such column (or, for a
 // code, an empty cell in it).
 SheetBinding rebound(SheetBinding b, const ExcelBindDataViewModel& vm, const QString& fileName,
                      const QList<ExcelCellModel>& titles, bool isCode) {
   const qint64 position = positionOf(b.coordinate);
-  if (position < 0 || position > titles.size() - 1) return unbound(b);
+  if (position < 0 || position > titles.size() - 1) return unboundBinding(b);
   if (isCode)
     for (const auto& cell : ExcelRibbonModelEX::getColumnList(vm.state(), position))
-      if (cell.value.value_or(QString()).isEmpty()) return unbound(b);
+      if (cell.value.value_or(QString()).isEmpty()) return unboundBinding(b);
   b.content = vm.getExcelRowModel(b.coordinate).value.value_or(QString());
   b.fileName = fileName;
   b.columnName = titles[position].value.value_or(QString());

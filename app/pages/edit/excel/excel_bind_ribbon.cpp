@@ -9,7 +9,6 @@
 #include "app/core/app_colors.h"
 #include "app/core/identifiers.h"
 #include "app/core/screen_manage.h"
-#include "app/model/codes/barcode_tool.h"
 #include "app/model/ribbon_kinds.h"
 #include "app/pages/edit/excel/excel_widgets.h"
 #include "app/pages/edit/excel/sheet_column_kinds.h"

@@ -131,7 +131,9 @@ QCoro::Task<void> ExcelFileViewModel::loadNextPage() {
     lastPage_ = rows.size() < kExcelPageSize;
     emit changed();
   } catch (const std::exception& e) {
-    if (self) emit failed(QString::fromUtf8(e.what()));
+    // A programming error (the failures of the list come back empty): the
+    // rows already shown stay, and the log keeps why.
+    llog().e(QStringLiteral("excel list page: ") + QString::fromUtf8(e.what()));
   }
 }
 

@@ -76,8 +76,6 @@ class ExcelFileViewModel : public QObject {
 
  signals:
   void changed();
-  // A page request failed; the rows already shown stay.
-  void failed(const QString& why);
 
  private:
   KestoManager& boxes() const;

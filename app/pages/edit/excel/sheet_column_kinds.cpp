@@ -23,6 +23,13 @@ QList<RibbonType> SheetColumnKinds::missingKinds() const {
   return missing;
 }
 
+SheetBinding unboundBinding(SheetBinding b) {
+  b.fileName.clear();
+  b.columnName.clear();
+  b.coordinate.clear();
+  return b;
+}
+
 std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model) {
   const SheetColumnKind* kind = SheetColumnKinds::instance().find(model.type());
   if (!kind || !kind->binding) return std::nullopt;
@@ -32,11 +39,7 @@ std::optional<SheetBinding> boundFieldsOf(const RibbonModel& model) {
 std::optional<RibbonModel> unboundModelOf(const RibbonModel& model) {
   const SheetColumnKind* kind = SheetColumnKinds::instance().find(model.type());
   if (!kind || !kind->binding || !kind->withBinding) return std::nullopt;
-  SheetBinding unbound = kind->binding(model);
-  unbound.fileName.clear();
-  unbound.columnName.clear();
-  unbound.coordinate.clear();
-  return kind->withBinding(model, unbound);
+  return kind->withBinding(model, unboundBinding(kind->binding(model)));
 }
 
 TextRibbonModel sheetTextModel(const QString& content) {

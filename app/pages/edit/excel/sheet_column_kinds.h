@@ -41,6 +41,9 @@ struct SheetBinding {
   QString columnName;  // the column's title
   QString coordinate;  // the column's letters
 };
+// `b` bound to nothing: its file, column title and letters emptied, its
+// content and symbology kept.
+[[nodiscard]] SheetBinding unboundBinding(SheetBinding b);
 
 struct SheetColumnKind {
   // The name of the chosen symbology, shown after the kind's name; throws
