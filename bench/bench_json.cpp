@@ -121,11 +121,9 @@ QByteArray bjHostileReply(int kind) {
   return "{\"ret\":200,\"msg\":\"\",\"data\":[],\"pad\":" + pad + "}";
 }
 
+// A reply the reader refuses comes back as a bad reply, not a throw.
 QCoro::Task<void> bjFetchOnWorker(NetService& net) {
-  try {
-    benchmark::DoNotOptimize(co_await NetServiceTemplate::getCategory(net, QStringLiteral("ZL-200")));
-  } catch (const std::exception&) {
-  }
+  benchmark::DoNotOptimize(co_await NetServiceTemplate::getCategory(net, QStringLiteral("ZL-200")));
 }
 
 QCoro::Task<void> bjFetchOnUiThread(NetService& net) {

@@ -9,7 +9,9 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inc")
 
 CODE, COMMENT, LITERAL, INCLUDE = "code", "comment", "literal", "include"
 
-_IDENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+# A name may hold letters past ASCII, as C++ allows; the lexer starts one
+# at any letter.
+_IDENT = re.compile(r"[^\W\d]\w*")
 # A number with its digit separators (1'000) and exponent signs, so that
 # neither is read as the start of a literal or an operator.
 _NUMBER = re.compile(r"\.?[0-9](?:[0-9A-Za-z_.]|'[0-9A-Za-z]|[eEpP][+-])*")
