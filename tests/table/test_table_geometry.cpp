@@ -229,7 +229,7 @@ class TableGeometryTest : public ztest::EditScopeTest {
     for (auto& row : t.dataArray) row[2].contentW = 12;
     t.selectList = selection;
     auto vm = bareViewModel(t);
-    vm->changeSelectCellWH2(kind, width, std::nullopt);
+    vm->resizeSelectedCells(kind, width, std::nullopt);
     vm->updateStateDataArray();
     QList<double> got;
     const TableRibbonModel kept = vm->getLastState();

@@ -78,8 +78,6 @@ BoardPage::BoardPage(BoardDocument* doc, const QSizeF& windowSize, QWidget* pare
 
 void BoardPage::layoutArea() { canvas_->setGeometry(area_->rect()); }
 
-void BoardPage::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
-
 bool BoardPage::eventFilter(QObject* watched, QEvent* e) {
   // The board area is the layout probe: the canvas follows its real size.
   if (watched == area_ && e->type() == QEvent::Resize) layoutArea();

@@ -29,7 +29,8 @@ const QList<ChromeIconEntry>& chromeIconTable() {
 
 QString chromeIcon(const QString& key) {
   for (const ChromeIconEntry& e : chromeIconTable())
-    if (key == QLatin1String(e.key))
-      return QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(QLatin1String(e.file));
+    if (key == QLatin1String(e.key)) return chromeIconPath(QLatin1String(e.file));
   return {};
 }
+
+QString chromeIconPath(const QString& stem) { return QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(stem); }

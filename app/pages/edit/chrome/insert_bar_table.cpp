@@ -1,5 +1,6 @@
 #include "app/pages/edit/chrome/insert_bar_table.h"
 
+#include "app/pages/edit/chrome/chrome_icons.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/open_boards.h"
 
@@ -32,7 +33,7 @@ const InsertBarEntry* InsertBarTable::find(RibbonType type) const {
   return own && *own ? &**own : nullptr;
 }
 
-QString insertBarIconPath(const QString& stem) { return QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(stem); }
+QString insertBarIconPath(const QString& stem) { return chromeIconPath(stem); }
 
 void addToBoard(OpenBoard* board, const EditRibbonBaseModel& wrapper) {
   if (board && board->allRibbon()) board->allRibbon()->addNewRibbon({wrapper});

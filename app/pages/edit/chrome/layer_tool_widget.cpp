@@ -3,6 +3,7 @@
 #include "app/controls/tool_buttons.h"
 #include "app/core/app_colors.h"
 #include "app/core/screen_manage.h"
+#include "app/pages/edit/chrome/chrome_icons.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
 #include "app/pages/edit/state/edit_all_ribbon_layer.h"
 #include "app/pages/edit/state/element_state.h"
@@ -88,8 +89,7 @@ void LayerToolWidget::rebuild() {
     const bool enabled = tags.size() >= e.needs;
     auto command = e.command;
     auto* b = new LayerBtnWidget(
-        QStringLiteral(":/assets/zantro/icons/%1@2x.png").arg(QLatin1String(e.icon)), QLatin1String(e.key),
-        enabled ? QColor(Qt::black) : kGrayTextColor,
+        chromeIconPath(QLatin1String(e.icon)), QLatin1String(e.key), enabled ? QColor(Qt::black) : kGrayTextColor,
         // The shared button passes taps on even when grey.
         [board, tags, command, enabled] {
           if (enabled && board && board->allRibbon()) command(*board->allRibbon(), tags);

@@ -27,7 +27,6 @@ class KindsGenericContent final : public RibbonContent {
     return ribbonTransformTool().loadLocationDataFrom(RibbonModel{model_}, position, tag);
   }
 
-  QString toJson(const EditRibbonLocationModel& g) const override { return ribbonModelToJson(*modelAt(g)); }
   std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& g) const override {
     const RibbonModel model{model_};
     return model.kind().place(model, g);
@@ -171,7 +170,6 @@ class KindsTableContent final : public RibbonContent {
   EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override {
     return ribbonTransformTool().loadLocationDataFrom(model_, position, tag);
   }
-  QString toJson(const EditRibbonLocationModel& g) const override { return ribbonModelToJson(*modelAt(g)); }
   std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& g) const override {
     return model_.kind().place(model_, g);
   }
@@ -263,4 +261,10 @@ RibbonContentPtr ElementEditKinds::decodeOrInert(const EditRibbonBaseModel& wrap
 
 RibbonContentPtr makeInertContent(const EditRibbonBaseModel& wrapper) {
   return std::make_shared<KindsInertContent>(ribbonTypeOfCode(wrapper.type), wrapper);
+}
+
+QString RibbonContent::toJson(const EditRibbonLocationModel& stored) const {
+  const std::optional<RibbonModel> model = modelAt(stored);
+  if (!model) throw std::logic_error("a content without a model writes its own text");
+  return model->toJson();
 }

@@ -37,8 +37,9 @@ class RibbonContent {
   // The stored geometry (millimetres, relative to the label, unturned) with
   // the given position and tag; zero for kinds without geometry.
   virtual EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const = 0;
-  // The element's JSON text with the given stored geometry.
-  virtual QString toJson(const EditRibbonLocationModel& stored) const = 0;
+  // The element's JSON text with the given stored geometry: its model's
+  // text; a content without a model writes its own.
+  virtual QString toJson(const EditRibbonLocationModel& stored) const;
   // The element's model with the given stored geometry, what toJson writes
   // and the renderer draws; none for an element that is never drawn.
   virtual std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& stored) const = 0;

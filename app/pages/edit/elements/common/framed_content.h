@@ -42,9 +42,7 @@ class FramedContent : public RibbonContent {
     return rec::compactText(placed(stored).toJson());
   }
   std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& stored) const override {
-    const RibbonKind* kind = ribbonKindOfModel(typeid(M));
-    if (!kind) return std::nullopt;
-    return RibbonModel(*kind, placed(stored));
+    return RibbonModel(placed(stored));
   }
   // The frame learns the kind and nothing more.
   std::optional<CombinedModel> combined(const CombinedModel& current) const override {

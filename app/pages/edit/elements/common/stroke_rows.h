@@ -3,6 +3,8 @@
 // switch (solid or dashed) and the two number fields of the stroke (width
 // 0.3-3.0 mm, dash interval 0.3-5.0 mm). The rows call back with what the
 // user chose and show what they are told.
+#include "app/pages/edit/state/edit_transaction.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +17,33 @@ struct StrokeRowsActions {
   std::function<void(double)> thickness;  // a finished or stepped value
   std::function<void(double)> gap;
 };
+
+// The rows' actions on a stroked element's view model (its updateDotted,
+// updatelineThickness and updatelineGap), each change one undo step of
+// `list`: a width equal to the one in force is no step, every reported gap
+// is one (the current one too). `beforeWidth` runs inside the step before a
+// new width is set.
+template <class StrokeViewModel>
+StrokeRowsActions strokeEditActions(EditAllRibbon* list, StrokeViewModel* vm,
+                                    std::function<void(double)> beforeWidth = {}) {
+  return {.dotted =
+              [list, vm](bool dotted) {
+                const EditTransaction step(list);
+                vm->updateDotted(dotted);
+              },
+          .thickness =
+              [list, vm, beforeWidth](double mm) {
+                const EditTransaction step(list);
+                if (mm == vm->getLastState().lineThickness) return;
+                if (beforeWidth) beforeWidth(mm);
+                vm->updatelineThickness(mm);
+              },
+          .gap =
+              [list, vm](double mm) {
+                const EditTransaction step(list, {.evenUnchanged = true});
+                vm->updatelineGap(mm);
+              }};
+}
 
 class StrokeRows {
  public:

@@ -3,7 +3,6 @@
 #include "app/core/screen_manage.h"
 #include "app/pages/edit/elements/common/stroke_rows.h"
 #include "app/pages/edit/state/edit_all_ribbon.h"
-#include "app/pages/edit/state/edit_transaction.h"
 #include "app/pages/edit/state/element_state.h"
 #include "app/render/shape_painters.h"
 
@@ -40,27 +39,11 @@ QWidget* editLineToolWidget(const RibbonPanelContext& c) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(qRound(uiRatio(8)));
   col->addWidget(elementsHeading(QStringLiteral("eidtor_ribbonLine")));
+  // The box grows with the stroke.
   auto rows = std::make_shared<StrokeRows>(col, m.isDotted, m.lineThickness, m.lineGap,
-                                           StrokeRowsActions{.dotted =
-                                                                 [c, vm](bool dotted) {
-                                                                   const EditTransaction step(c.allRibbon);
-                                                                   vm->updateDotted(dotted);
-                                                                 },
-                                                             // The box grows with the stroke.
-                                                             .thickness =
-                                                                 [c, vm](double mm) {
-                                                                   const EditTransaction step(c.allRibbon);
-                                                                   if (mm == vm->getLastState().lineThickness) return;
-                                                                   c.ribbon->location().updateH(lineBoxHeight(mm));
-                                                                   vm->updatelineThickness(mm);
-                                                                 },
-                                                             // Every reported gap counts, the current one too.
-                                                             .gap =
-                                                                 [c, vm](double mm) {
-                                                                   const EditTransaction step(c.allRibbon,
-                                                                                              {.evenUnchanged = true});
-                                                                   vm->updatelineGap(mm);
-                                                                 }});
+                                           strokeEditActions(c.allRibbon, vm, [ribbon = c.ribbon](double mm) {
+                                             ribbon->location().updateH(lineBoxHeight(mm));
+                                           }));
   col->addStretch();
   QObject::connect(vm, &ElementViewModel::changed, panel, [vm, rows] {
     const LineRibbonModel now = vm->getLastState();

@@ -93,25 +93,8 @@ QWidget* editShapeToolWidget(const RibbonPanelContext& c) {
   fill->addWidget(filled);
   col->addWidget(fillRow);
 
-  auto rows = std::make_shared<StrokeRows>(col, m.isDotted, m.lineThickness, m.lineGap,
-                                           StrokeRowsActions{.dotted =
-                                                                 [c, vm](bool dotted) {
-                                                                   const EditTransaction step(c.allRibbon);
-                                                                   vm->updateDotted(dotted);
-                                                                 },
-                                                             .thickness =
-                                                                 [c, vm](double mm) {
-                                                                   const EditTransaction step(c.allRibbon);
-                                                                   if (mm == vm->getLastState().lineThickness) return;
-                                                                   vm->updatelineThickness(mm);
-                                                                 },
-                                                             // Every reported gap counts, the current one too.
-                                                             .gap =
-                                                                 [c, vm](double mm) {
-                                                                   const EditTransaction step(c.allRibbon,
-                                                                                              {.evenUnchanged = true});
-                                                                   vm->updatelineGap(mm);
-                                                                 }});
+  auto rows =
+      std::make_shared<StrokeRows>(col, m.isDotted, m.lineThickness, m.lineGap, strokeEditActions(c.allRibbon, vm));
   col->addStretch();
 
   QObject::connect(vm, &ElementViewModel::changed, panel, [vm, kind, filled, rows] {

@@ -328,9 +328,9 @@ class TablePanel : public QWidget {
     const EditTransaction step(c_.allRibbon);
     if (tablePanelSameShown(v, width ? shownWidth() : shownHeight())) return;
     if (width)
-      vm_->changeSelectCellWH2(kind, v, std::nullopt);
+      vm_->resizeSelectedCells(kind, v, std::nullopt);
     else
-      vm_->changeSelectCellWH2(kind, std::nullopt, v);
+      vm_->resizeSelectedCells(kind, std::nullopt, v);
     tableUpdateNewSize(location(), *vm_);
   }
 

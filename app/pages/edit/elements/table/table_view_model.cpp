@@ -285,7 +285,7 @@ void EditTableRibbonViewModel::updateBoardWidth(double boardW) {
   updateModel(next);
 }
 
-void EditTableRibbonViewModel::changeSelectCellWH2(int kind, std::optional<double> width,
+void EditTableRibbonViewModel::resizeSelectedCells(int kind, std::optional<double> width,
                                                    std::optional<double> height) {
   if (!width && !height) return;
   const TableCellPos first = getFirstSelectRowCol();

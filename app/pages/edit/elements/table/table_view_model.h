@@ -63,7 +63,7 @@ class EditTableRibbonViewModel : public QObject {
   QList<double> dragMaxAndMinBase(double rotation) const;
   void updateTableData(double dw, double dh);
   void updateBoardWidth(double boardW);
-  void changeSelectCellWH2(int kind, std::optional<double> width, std::optional<double> height);
+  void resizeSelectedCells(int kind, std::optional<double> width, std::optional<double> height);
   TableCellPos getFirstSelectRowCol() const;
   QRectF getTableSize(double rotation) const { return TableTool::getTableSize(cellGrid, rotation); }
   QList<QList<QRectF>> getTableCellSize() const { return TableTool::getTableCellSize(cellGrid); }

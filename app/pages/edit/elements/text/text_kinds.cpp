@@ -58,11 +58,6 @@ std::optional<RibbonModel> TextLikeContent<M>::modelAt(const EditRibbonLocationM
 }
 
 template <class M>
-QString TextLikeContent<M>::toJson(const EditRibbonLocationModel& g) const {
-  return ribbonModelToJson(*modelAt(g));
-}
-
-template <class M>
 std::optional<CombinedModel> TextLikeContent<M>::combined(const CombinedModel& current) const {
   CombinedModel next = current;
   next.ribbonType = textKindsType<M>();

@@ -15,7 +15,6 @@ class TextLikeContent final : public RibbonContent {
   const M& model() const { return model_; }
   RibbonType ribbonType() const override;
   EditRibbonLocationModel storedLocation(qint64 position, qint64 tag) const override;
-  QString toJson(const EditRibbonLocationModel& stored) const override;
   std::optional<RibbonModel> modelAt(const EditRibbonLocationModel& stored) const override;
   // The frame follows the direction, the arc angle and the spacing.
   std::optional<CombinedModel> combined(const CombinedModel& current) const override;
