@@ -14,6 +14,7 @@
 #include "app/pages/edit/chrome/insert_bar_table.h"
 #include "app/pages/edit/chrome/new_ribbon_tool_widget.h"
 #include "app/pages/edit/editor/open_board_stack.h"
+#include "app/pages/edit/state/editor_keyboard.h"
 #include "app/render/label_renderer.h"
 #include "app/render/scene_builder.h"
 #include "edit_board/fake_kind/fake_badge_kind.h"
