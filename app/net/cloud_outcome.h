@@ -21,9 +21,6 @@ struct CloudFailure {
   int status = 0;   // the HTTP status of an answer; 0 when none came
   qint64 code = 0;  // the reply's "ret" of a refusal at status 200
   QString message;  // for the log; carries no token and no query
-
-  // No answer came at all: out of reach or past its time.
-  bool unanswered() const { return kind == CloudFailureKind::unreachable || kind == CloudFailureKind::timedOut; }
 };
 
 template <class T>

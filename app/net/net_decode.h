@@ -54,12 +54,6 @@ QCoro::Task<T> netDecodedWith(QString text, std::function<T(const QString&)> dec
   co_return std::move(*out.value);
 }
 
-template <class F>
-auto netDecoded(QString text, F decode) {
-  using T = std::invoke_result_t<F&, const QString&>;
-  return netDecodedWith<T>(std::move(text), std::function<T(const QString&)>(std::move(decode)));
-}
-
 // A call's reply read into its value: a failed call passes its failure on;
 // a reply its decoder cannot read is a bad reply (logged with the reader's
 // words), as a reply that is no JSON is.

@@ -218,19 +218,22 @@ CloudOutcome<QString> NetService::goodBodyText(const NetResponse& response) {
   }
 }
 
-CloudFailure NetService::cloudFailureOf(const NetOutcome& outcome) {
+namespace {
+// The kind of a transport failure or of a reply a hook turned down.
+CloudFailure cloudFailureOf(const NetOutcome& outcome) {
   const QString message = outcome.failure ? outcome.failure->message : QString();
   if (outcome.turnedDown) {
     // An answer came: a result code the hooks would not take is a refusal,
     // anything else a reply that cannot be read.
     const NetResponse& reply = *outcome.turnedDown;
-    const CloudOutcome<QString> checked = goodBodyText(reply);
+    const CloudOutcome<QString> checked = NetService::goodBodyText(reply);
     if (!checked) return CloudFailure{checked.kind(), reply.statusCode, checked.failure().code, message};
     return CloudFailure{CloudFailureKind::refused, reply.statusCode, 0, message};
   }
   const NetFailureKind kind = outcome.failure ? outcome.failure->kind : NetFailureKind::unknown;
   return CloudFailure{cloudFailureKindOf(kind), 0, 0, message};
 }
+}  // namespace
 
 QCoro::Task<CloudOutcome<QString>> NetService::run(NetRequest request, bool checkResponse) {
   QPointer<NetService> self(this);

@@ -54,8 +54,6 @@ class NetService : public QObject {
 
   // The body text when the reply is good, else why not.
   static CloudOutcome<QString> goodBodyText(const NetResponse& response);
-  // The kind of a transport failure or of a reply a hook turned down.
-  static CloudFailure cloudFailureOf(const NetOutcome& outcome);
 
   // Saves the address's last segment, as one safe name, into the folder,
   // fetched with a plain client of its own: no base address, none of the

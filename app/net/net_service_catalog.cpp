@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-#include <stdexcept>
 
 using Json = nlohmann::ordered_json;
 

@@ -20,7 +20,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <algorithm>
-#include <stdexcept>
 
 namespace NetServiceShare {
 QCoro::Task<CloudOutcome<StorageCredentials>> getStorageCredentials(NetService& net, QString devId) {

@@ -329,7 +329,8 @@ QCoro::Task<void> HomeRightColumn::fetchBanners() {
     auto asking = getBanner(services);
     banners = co_await asking;
   } catch (const std::exception& e) {
-    // A reply that does not decode: the area shows nothing.
+    // Nobody awaits this task: what a service throws is logged here. An
+    // unreadable reply is no exception but a failure, which getBanner drops.
     llog().e(QStringLiteral("banner list: ") + QString::fromUtf8(e.what()));
   }
   // A later fetch has the newer list.
