@@ -93,6 +93,21 @@ class FrameCatalogTest : public ztest::EditScopeTest {
     QCOMPARE(driveTask(plain.typeList()), (QList<ResourceType>{{kHistoryTypeId, "history"}, {0, "all_tag"}}));
   }
 
+  // The page may close while its categories are on their way: the list
+  // still comes, read from nothing of the view model that is gone.
+  void categoriesOutliveTheirViewModel() {
+    CloudDouble cloud;
+    CloudReply late = CloudReply::envelope(200, "", nlohmann::ordered_json::array({{{"id", 9}, {"name", "Lace"}}}));
+    late.delayMs = 100;
+    cloud.on("GET", "/api/templateVip/getBorderTypeList", late);
+    NetService net(cloud.baseUrl(), API::defHeaders(QStringLiteral("1")));
+    auto vm = std::make_unique<FrameDataViewModel>(setupFor(net, true));
+    QCoro::Task<QList<ResourceType>> asking = vm->typeList();
+    vm.reset();
+    QCOMPARE(driveTask(std::move(asking)),
+             (QList<ResourceType>{{kHistoryTypeId, "history"}, {-1, "我的设计"}, {0, "all_tag"}, {9, "Lace"}}));
+  }
+
   // A switch cancels the page on its way: it never lands, and page 1 of the
   // new category is asked for 100 ms later.
   void switchSupersedesTheRunningPage() {

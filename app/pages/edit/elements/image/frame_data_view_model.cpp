@@ -20,6 +20,8 @@ KestoManager& FrameDataViewModel::boxes() const { return setup_.boxes ? *setup_.
 
 QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
   NetService& net = setup_.net ? *setup_.net : netService();
+  // Read before the wait: the page and its view model may be gone after it.
+  const bool designer = setup_.isDesigner;
   // Two awaits in one conditional miscompile with GCC 12: one each.
   QList<ResourceType> types;
   // Without the cloud's types the chips offer the client's own.
@@ -28,7 +30,7 @@ QCoro::Task<QList<ResourceType>> FrameDataViewModel::typeList() {
   else
     types = (co_await NetServiceTemplate::getResourceTypeList(net, setup_.deviceName)).value_or({});
   types.prepend({0, QStringLiteral("all_tag")});
-  if (setup_.isDesigner) types.prepend({kMyDesignsTypeId, QStringLiteral("我的设计")});
+  if (designer) types.prepend({kMyDesignsTypeId, QStringLiteral("我的设计")});
   types.prepend({kHistoryTypeId, QStringLiteral("history")});
   co_return types;
 }
