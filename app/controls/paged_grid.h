@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMarginsF>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -98,8 +99,18 @@ class PagingController : public PagingList {
     const Loader loader = loader_;
     status_ = Status::loading;
     emit changed();
+    // A loader that throws (a programming error: failures come as outcomes)
+    // still ends the loading, so the list shows its note instead of a
+    // spinner for good; the throw goes on to whoever asked.
+    auto unfinished = qScopeGuard([this, self, started] {
+      if (!self || started != generation_ || status_ != Status::loading) return;
+      status_ = Status::failed;
+      error_ = QStringLiteral("the page could not be asked for");
+      emit changed();
+    });
     auto pending = loader(nextKey_);
     PageOutcome got = co_await pending;
+    unfinished.dismiss();
     if (!self || started != generation_) co_return;
     if (!got) {
       status_ = Status::failed;

@@ -8,15 +8,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <stdexcept>
 
 namespace {
 
 using Ints = PagingController<int>;
 
 // A page of `count` entries numbered from `first`, after `delayMs` of the
-// virtual clock; a negative count fails it instead.
+// virtual clock; a count of -1 fails it instead, -2 throws (a loader's fault).
 QCoro::Task<Ints::PageOutcome> delayedPage(qint64 delayMs, int first, int count, std::optional<qint64> next) {
   if (delayMs > 0) co_await appDelay(delayMs);
+  if (count == -2) throw std::logic_error("a loader's fault");
   if (count < 0) co_return CloudFailure{CloudFailureKind::badReply, 200, 0, QStringLiteral("page failed")};
   Ints::Page page;
   for (int i = 0; i < count; ++i) page.items << first + i;
@@ -48,6 +50,7 @@ class PagedGridTest : public QObject {
     QTest::newRow("none") << 0 << false << int(PagedGrid::Shown::empty);
     QTest::newRow("none while busy") << 0 << true << int(PagedGrid::Shown::loading);
     QTest::newRow("failure") << -1 << false << int(PagedGrid::Shown::error);
+    QTest::newRow("a loader that throws") << -2 << false << int(PagedGrid::Shown::error);
   }
   void statesOfTheFirstPage() {
     QFETCH(int, count);
