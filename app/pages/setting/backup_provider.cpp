@@ -91,7 +91,10 @@ QCoro::Task<void> backupCarrySpreadsheets(const QList<QPair<QString, QString>>& 
     std::optional<TemplateSpreadsheet> bound;
     try {
       bound = templateSpreadsheet(templateModelFromJson(entry.second));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // The template itself goes into the backup as it is; only its
+      // spreadsheet cannot be told.
+      llog().e(QStringLiteral("backup: %1 does not read: %2").arg(entry.first, QString::fromUtf8(e.what())));
     }
     if (!bound) continue;
     const QString path = FileToolExcel::findIn(sheets, bound->fileName, bound->md5);

@@ -1,6 +1,7 @@
 #include "app/pages/setting/setting_data_provider.h"
 
 #include "app/core/file_tool_ex.h"
+#include "app/core/llog.h"
 
 #include <QPointer>
 
@@ -25,7 +26,9 @@ QCoro::Task<void> CacheSizeProvider::measure(quint64 generation) {
   std::optional<qint64> size;
   try {
     size = co_await cacheSize(tool_);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The size stays unknown: the page says it could not be measured.
+    llog().e(QStringLiteral("cache size: ") + QString::fromUtf8(e.what()));
   }
   if (!self || generation != generation_) co_return;
   if (size) {
