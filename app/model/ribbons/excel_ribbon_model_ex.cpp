@@ -1,5 +1,8 @@
 #include "app/model/ribbons/excel_ribbon_model_ex.h"
 
+#include "app/model/ribbon_kinds.h"
+#include "app/model/ribbon_transform_tool.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -22,6 +25,12 @@ std::optional<ExcelRibbonModel> excelRibbonModelFromRunTimeJson(const rec::Json&
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::optional<ExcelRibbonModel> sheetBindingOf(const QString& ribbonData) {
+  for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(ribbonData))
+    if (ribbonTraitsOfCode(wrapper.type).sheet) return excelRibbonModelFromJson(wrapper.data);
+  return std::nullopt;
 }
 
 const ExcelCellModel& excelEmptyCell() {

@@ -14,6 +14,11 @@ rec::Json excelRibbonModelRunTimeJson(const ExcelRibbonModel& model);
 // The run-time copy back; nothing when the value holds no binding.
 std::optional<ExcelRibbonModel> excelRibbonModelFromRunTimeJson(const rec::Json& json);
 
+// The binding of the first spreadsheet element of a template's element list
+// (its ribbonData text); none when it has none. A text that does not read
+// throws the reader's error.
+std::optional<ExcelRibbonModel> sheetBindingOf(const QString& ribbonData);
+
 // The cell every look-up gives when there is none: row 0, column 0, value "".
 const ExcelCellModel& excelEmptyCell();
 

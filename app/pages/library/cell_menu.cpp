@@ -2,9 +2,8 @@
 
 #include "app/controls/toast.h"
 #include "app/core/llog.h"
-#include "app/model/ribbon_kinds.h"
-#include "app/model/ribbon_transform_tool.h"
 #include "app/model/ribbons/excel_ribbon_model.h"
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/pages/auth/login_dialog.h"
 #include "app/pages/auth/user_info_view_model.h"
 #include "app/pages/edit/excel/excel_tool.h"
@@ -181,30 +180,24 @@ QCoro::Task<void> printTemplateFromList(TemplateLibraryScope& ref, TemplateModel
   std::optional<ExcelRibbonModel> excel;
   QString failure;
   try {
-    for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(copy.ribbonData)) {
-      if (!ribbonTraitsOfCode(wrapper.type).sheet) continue;
-      ExcelRibbonModel binding = excelRibbonModelFromJson(wrapper.data);
-      auto finding = ExcelTool::getExcelFilePath(binding.fileName, binding.md5);
+    if (std::optional<ExcelRibbonModel> binding = sheetBindingOf(copy.ribbonData)) {
+      auto finding = ExcelTool::getExcelFilePath(binding->fileName, binding->md5);
       const FileToolResult<QString> found = co_await finding;
       if (!found) {
         failure = failureText(found.failure());
-        break;
-      }
-      const QString& path = *found;
-      if (path.isEmpty()) {
+      } else if (found->isEmpty()) {
         failure = QStringLiteral("the bound spreadsheet is not on this computer");
-        break;
+      } else {
+        auto reading = ExcelTool::inOpenExcel(*found);
+        const ExcelRibbonModel read = co_await reading;
+        if (read.err || read.sheetModelList.isEmpty()) {
+          failure = QStringLiteral("the bound spreadsheet does not read");
+        } else {
+          binding->sheetModelList = read.sheetModelList;
+          binding->filePath = *found;
+          excel = std::move(binding);
+        }
       }
-      auto reading = ExcelTool::inOpenExcel(path);
-      const ExcelRibbonModel read = co_await reading;
-      if (read.err || read.sheetModelList.isEmpty()) {
-        failure = QStringLiteral("the bound spreadsheet does not read");
-        break;
-      }
-      binding.sheetModelList = read.sheetModelList;
-      binding.filePath = path;
-      excel = binding;
-      break;
     }
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());

@@ -12,7 +12,7 @@
 #include "app/core/llog.h"
 #include "app/core/screen_manage.h"
 #include "app/model/ribbon_enum.h"
-#include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/pages/print/print_icons.h"
 #include "app/pages/print/printer_models.h"
 #include "app/store/kesto_manager.h"
@@ -135,21 +135,14 @@ void setSheetFiles(SheetFiles files) { installedSheetFiles() = std::move(files);
 
 QCoro::Task<ReprintBinding> reprintBinding(TemplateModel record) {
   ReprintBinding out;
-  QString data;
-  bool found = false;
+  std::optional<ExcelRibbonModel> bound;
   try {
-    for (const EditRibbonBaseModel& w : ribbonTransformTool().getRibbonDataToModel(record.ribbonData)) {
-      if (ribbonTraitsOfCode(w.type).sheet) {
-        data = w.data;
-        found = true;
-        break;
-      }
-    }
+    bound = sheetBindingOf(record.ribbonData);
   } catch (const std::exception& e) {
     co_return refusedBinding(QString::fromUtf8(e.what()));
   }
-  if (!found) co_return out;
-  ExcelRibbonModel binding = excelRibbonModelFromJson(data);
+  if (!bound) co_return out;
+  ExcelRibbonModel binding = std::move(*bound);
   // The name comes from the record: it only ever selects among the files
   // the two folders list.
   if (!binding.fileName.isEmpty() && !isPlainSheetName(binding.fileName))

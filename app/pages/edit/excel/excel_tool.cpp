@@ -5,8 +5,7 @@
 #include "app/core/llog.h"
 #include "app/core/work_pool.h"
 #include "app/model/ribbon_enum.h"
-#include "app/model/ribbon_kinds.h"
-#include "app/model/ribbon_transform_tool.h"
+#include "app/model/ribbons/excel_ribbon_model_ex.h"
 #include "app/pages/edit/excel/excel_cloud.h"
 #include "platform/spreadsheet/csv_reader.h"
 #include "platform/spreadsheet/xlsx_reader.h"
@@ -310,20 +309,10 @@ QCoro::Task<FileToolResult<QString>> ExcelTool::getExcelFilePath(QString fileNam
   co_return FileToolExcel::findIn(*files, fileName, md5);
 }
 
-namespace {
-// The first spreadsheet element of a ribbonData text; none when it has none.
-// A text that does not read throws the reader's error.
-std::optional<ExcelRibbonModel> excelBindingOf(const QString& ribbonData) {
-  for (const EditRibbonBaseModel& wrapper : ribbonTransformTool().getRibbonDataToModel(ribbonData))
-    if (ribbonTraitsOfCode(wrapper.type).sheet) return excelRibbonModelFromJson(wrapper.data);
-  return std::nullopt;
-}
-}  // namespace
-
 QCoro::Task<ExcelLookupResult> ExcelTool::checkHasExcel(QString accessToken, TemplateModel templateModel) {
   std::optional<ExcelRibbonModel> bound;
   try {
-    bound = excelBindingOf(templateModel.ribbonData);
+    bound = sheetBindingOf(templateModel.ribbonData);
   } catch (const rec::ReadError& e) {
     co_return platform::failure(ExcelLookupFailure::elementNotRead, {QString::fromUtf8(e.what())});
   }
